@@ -1,0 +1,30 @@
+# Every third-party dependency is found once here and exposed as an imported target.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(fmt REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(glm REQUIRED)
+if(NOT KORVO_FUZZ)
+	find_package(GTest REQUIRED)
+	if(KORVO_BENCHMARKS)
+		find_package(benchmark REQUIRED)
+	endif()
+endif()
+
+add_library(KorvoGlm INTERFACE)
+target_link_libraries(KorvoGlm INTERFACE glm::glm)
+target_compile_definitions(KorvoGlm INTERFACE GLM_FORCE_DEPTH_ZERO_TO_ONE GLM_ENABLE_EXPERIMENTAL)
+
+add_library(KorvoStb INTERFACE)
+target_include_directories(KorvoStb SYSTEM INTERFACE /usr/include/stb)
+
+pkg_check_modules(KorvoLua REQUIRED IMPORTED_TARGET lua5.4-c++)
+pkg_check_modules(KorvoGlfw REQUIRED IMPORTED_TARGET glfw3)
+pkg_check_modules(KorvoOpenAl REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(KorvoSndfile REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(KorvoAssimp REQUIRED IMPORTED_TARGET assimp)
+find_package(Vulkan REQUIRED)
+find_program(KORVO_GLSLC glslc REQUIRED)
+
+add_library(KorvoTestSupport INTERFACE)
+target_include_directories(KorvoTestSupport INTERFACE "${CMAKE_SOURCE_DIR}/Engine/TestSupport")

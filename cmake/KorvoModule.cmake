@@ -1,0 +1,42 @@
+# korvo_add_module(Name DEPS <public deps> PRIVATE_DEPS <private deps>)
+# A module is Public/ (its include directory), Private/ (its sources) and Tests/
+# (GoogleTest sources, one executable per module, run by CTest).
+function(korvo_add_module NAME)
+	cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+	file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Private/*.cpp")
+	add_library(${NAME} STATIC ${sources})
+	target_include_directories(${NAME} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/Public"
+		PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Private")
+	target_link_libraries(${NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS} KorvoWarnings)
+	if(NOT KORVO_FUZZ AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/Tests")
+		file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Tests/*.cpp")
+		if(test_sources)
+			add_executable(${NAME}Tests ${test_sources})
+			target_include_directories(${NAME}Tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Private"
+				"${CMAKE_CURRENT_SOURCE_DIR}/Tests")
+			target_link_libraries(${NAME}Tests PRIVATE ${NAME} ${ARG_PRIVATE_DEPS} KorvoWarnings KorvoTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
+			target_compile_definitions(${NAME}Tests PRIVATE
+				KORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+				KORVO_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
+			gtest_discover_tests(${NAME}Tests DISCOVERY_MODE PRE_TEST
+				WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" PROPERTIES LABELS ${NAME})
+		endif()
+	endif()
+endfunction()
+
+# korvo_add_fuzzer(Name SOURCE <file> LIBS <libs> SEEDS <folders>)
+function(korvo_add_fuzzer NAME)
+	cmake_parse_arguments(ARG "" "SOURCE" "LIBS;SEEDS" ${ARGN})
+	add_executable(${NAME} ${ARG_SOURCE})
+	target_link_libraries(${NAME} PRIVATE ${ARG_LIBS})
+	target_link_options(${NAME} PRIVATE -fsanitize=fuzzer)
+	list(JOIN ARG_SEEDS "\n" seed_text)
+	file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${NAME}.seeds" "${seed_text}\n")
+endfunction()
+
+# korvo_add_benchmark(Name SOURCE <file> LIBS <libs>)
+function(korvo_add_benchmark NAME)
+	cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+	add_executable(${NAME} ${ARG_SOURCE})
+	target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} KorvoWarnings benchmark::benchmark benchmark::benchmark_main)
+endfunction()
