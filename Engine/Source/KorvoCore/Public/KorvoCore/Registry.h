@@ -1,0 +1,333 @@
+#pragma once
+
+// The entity registry of one world. Entities are generation-checked handles; each
+// component type lives in its own sparse-set pool owned by the registry. One thread uses
+// a registry at a time and nothing here locks. Misuse (changing entities or pools while
+// Each runs, touching dead entities, adding twice) is a failed CORE_CHECK, never a result.
+// References to components stay valid until a component of the same type is next added
+// or removed; pools themselves never move.
+
+#include "KorvoCore/Assert.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+struct FEntity
+{
+	static constexpr std::uint32_t InvalidId = 0xFFFFFFFFu;
+
+	std::uint32_t Id = InvalidId;
+	std::uint32_t Generation = 0;
+
+	bool IsNull() const { return Id == InvalidId; }
+
+	friend bool operator==(const FEntity&, const FEntity&) = default;
+};
+
+// Generation in the high half, Id in the low half; both directions are unchecked.
+inline std::uint64_t EntityToHandle(FEntity Entity)
+{
+	return (static_cast<std::uint64_t>(Entity.Generation) << 32) | Entity.Id;
+}
+
+inline FEntity EntityFromHandle(std::uint64_t Handle)
+{
+	return FEntity{static_cast<std::uint32_t>(Handle & 0xFFFFFFFFu), static_cast<std::uint32_t>(Handle >> 32)};
+}
+
+class FRegistry
+{
+public:
+	// Generations wrap inside 21 bits so every handle fits in a double's exact integers.
+	static constexpr std::uint32_t GenerationMask = 0x1FFFFFu;
+
+	class IPool
+	{
+	public:
+		virtual ~IPool() = default;
+		virtual bool Contains(std::uint32_t Id) const = 0;
+		// Only for an Id the pool contains.
+		virtual void Remove(std::uint32_t Id) = 0;
+		virtual std::uint64_t Size() const = 0;
+		virtual const std::vector<std::uint32_t>& GetEntityIds() const = 0;
+	};
+
+	// Dense components reached from an entity Id through a sparse index array.
+	template <typename T>
+	class TPool final : public IPool
+	{
+	public:
+		static constexpr std::uint32_t Missing = 0xFFFFFFFFu;
+
+		bool Contains(std::uint32_t Id) const override { return Id < Sparse.size() && Sparse[Id] != Missing; }
+
+		std::uint64_t Size() const override { return Components.size(); }
+
+		const std::vector<std::uint32_t>& GetEntityIds() const override { return EntityIds; }
+
+		// Unchecked: the caller has seen Contains(Id).
+		T& Get(std::uint32_t Id) { return Components[Sparse[Id]]; }
+
+		// Only for an Id the pool does not hold yet.
+		T& Insert(std::uint32_t Id, T&& Component)
+		{
+			if (Id >= Sparse.size())
+			{
+				Sparse.resize(static_cast<std::size_t>(Id) + 1, Missing);
+			}
+			Sparse[Id] = static_cast<std::uint32_t>(Components.size());
+			EntityIds.push_back(Id);
+			Components.push_back(std::move(Component));
+			return Components.back();
+		}
+
+		// Swap-with-last: at most one component moves, nothing reallocates.
+		void Remove(std::uint32_t Id) override
+		{
+			const std::uint32_t Dense = Sparse[Id];
+			const std::uint32_t Last = static_cast<std::uint32_t>(Components.size()) - 1;
+			if (Dense != Last)
+			{
+				const std::uint32_t Moved = EntityIds[Last];
+				Components[Dense] = std::move(Components[Last]);
+				EntityIds[Dense] = Moved;
+				Sparse[Moved] = Dense;
+			}
+			Components.pop_back();
+			EntityIds.pop_back();
+			Sparse[Id] = Missing;
+		}
+
+		std::vector<std::uint32_t> Sparse;
+		std::vector<std::uint32_t> EntityIds;
+		std::vector<T> Components;
+	};
+
+	// Raises the iteration depth for its lifetime, so every way out of Each restores it.
+	class FIterationScope
+	{
+	public:
+		explicit FIterationScope(std::uint32_t& InDepth) : Depth(InDepth) { ++Depth; }
+		~FIterationScope() { --Depth; }
+		FIterationScope(const FIterationScope&) = delete;
+		FIterationScope& operator=(const FIterationScope&) = delete;
+
+	private:
+		std::uint32_t& Depth;
+	};
+
+	FRegistry() = default;
+	FRegistry(const FRegistry&) = delete;
+	FRegistry& operator=(const FRegistry&) = delete;
+
+	FEntity CreateEntity()
+	{
+		CORE_CHECK(IterationDepth == 0, "Entities cannot be created while iterating with Each");
+		std::uint32_t Id = 0;
+		if (FreeIds.empty())
+		{
+			Id = static_cast<std::uint32_t>(Generations.size());
+			CORE_CHECK(Id != FEntity::InvalidId);
+			Generations.push_back(0);
+			Alive.push_back(0);
+		}
+		else
+		{
+			std::pop_heap(FreeIds.begin(), FreeIds.end(), std::greater<>());
+			Id = FreeIds.back();
+			FreeIds.pop_back();
+		}
+		Alive[Id] = 1;
+		++AliveCount;
+		return FEntity{Id, Generations[Id]};
+	}
+
+	void DestroyEntity(FEntity Entity)
+	{
+		CORE_CHECK(IterationDepth == 0, "Entities cannot be destroyed while iterating with Each");
+		CORE_CHECK(IsAlive(Entity), "DestroyEntity called with a dead or null entity");
+		for (const std::unique_ptr<IPool>& Pool : Pools)
+		{
+			if (Pool && Pool->Contains(Entity.Id))
+			{
+				Pool->Remove(Entity.Id);
+			}
+		}
+		Alive[Entity.Id] = 0;
+		Generations[Entity.Id] = (Generations[Entity.Id] + 1) & GenerationMask;
+		FreeIds.push_back(Entity.Id);
+		std::push_heap(FreeIds.begin(), FreeIds.end(), std::greater<>());
+		--AliveCount;
+	}
+
+	bool IsAlive(FEntity Entity) const
+	{
+		return Entity.Id < Generations.size() && Alive[Entity.Id] == 1 && Generations[Entity.Id] == Entity.Generation;
+	}
+
+	// Ascending Id order; scene saving and entity listings rely on it.
+	std::vector<FEntity> GetAliveEntities() const
+	{
+		std::vector<FEntity> Entities;
+		Entities.reserve(AliveCount);
+		for (std::uint32_t Id = 0; Id < Generations.size(); ++Id)
+		{
+			if (Alive[Id] == 1)
+			{
+				Entities.push_back(FEntity{Id, Generations[Id]});
+			}
+		}
+		return Entities;
+	}
+
+	std::uint32_t GetAliveCount() const { return AliveCount; }
+	std::uint32_t GetIterationDepth() const { return IterationDepth; }
+	std::size_t GetPoolTableSize() const { return Pools.size(); }
+
+	// Without arguments the component holds its default member values.
+	template <typename T, typename... TArgs>
+	T& Add(FEntity Entity, TArgs&&... Args)
+	{
+		CORE_CHECK(IterationDepth == 0, "Components cannot be added while iterating with Each");
+		CORE_CHECK(IsAlive(Entity), "Add called with a dead or null entity");
+		TPool<T>& Pool = GetOrCreatePool<T>();
+		CORE_CHECK(!Pool.Contains(Entity.Id), "Entity already has this component");
+		T Component{std::forward<TArgs>(Args)...};
+		return Pool.Insert(Entity.Id, std::move(Component));
+	}
+
+	template <typename T>
+	void Remove(FEntity Entity)
+	{
+		CORE_CHECK(IterationDepth == 0, "Components cannot be removed while iterating with Each");
+		CORE_CHECK(Has<T>(Entity), "Remove called for a component the entity does not have");
+		FindPool<T>()->TPool<T>::Remove(Entity.Id);
+	}
+
+	template <typename T>
+	bool Has(FEntity Entity) const
+	{
+		if (!IsAlive(Entity))
+		{
+			return false;
+		}
+		const TPool<T>* Pool = FindPool<T>();
+		return Pool != nullptr && Pool->Contains(Entity.Id);
+	}
+
+	// Null for a dead, stale or null handle and for an entity without a T.
+	template <typename T>
+	T* TryGet(FEntity Entity)
+	{
+		if (!IsAlive(Entity))
+		{
+			return nullptr;
+		}
+		TPool<T>* Pool = FindPool<T>();
+		if (Pool == nullptr || !Pool->Contains(Entity.Id))
+		{
+			return nullptr;
+		}
+		return &Pool->Get(Entity.Id);
+	}
+
+	template <typename T>
+	const T* TryGet(FEntity Entity) const
+	{
+		return const_cast<FRegistry*>(this)->TryGet<T>(Entity);
+	}
+
+	template <typename T>
+	T& Get(FEntity Entity)
+	{
+		T* Component = TryGet<T>(Entity);
+		CORE_CHECK(Component != nullptr, "Get called for a component the entity does not have");
+		return *Component;
+	}
+
+	// Never creates a pool.
+	template <typename T>
+	TPool<T>* FindPool() const
+	{
+		const std::uint64_t Index = TypeIndex<T>();
+		if (Index >= Pools.size() || !Pools[Index])
+		{
+			return nullptr;
+		}
+		return static_cast<TPool<T>*>(Pools[Index].get());
+	}
+
+	template <typename T>
+	TPool<T>& GetOrCreatePool()
+	{
+		const std::uint64_t Index = TypeIndex<T>();
+		if (Index >= Pools.size())
+		{
+			Pools.resize(Index + 1);
+		}
+		if (!Pools[Index])
+		{
+			Pools[Index] = std::make_unique<TPool<T>>();
+		}
+		return static_cast<TPool<T>&>(*Pools[Index]);
+	}
+
+	// Calls Visitor(FEntity, Ts&...) for every entity holding all of Ts, following the
+	// smallest pool. Creating, destroying, adding or removing inside the visitor is fatal.
+	template <typename... Ts, typename TVisitor>
+	void Each(TVisitor&& Visitor)
+	{
+		static_assert(sizeof...(Ts) > 0, "Each needs at least one component type");
+		const std::tuple<TPool<Ts>*...> Listed{FindPool<Ts>()...};
+		const bool bAllPresent = std::apply([](auto*... Pool) { return ((Pool != nullptr) && ...); }, Listed);
+		if (!bAllPresent)
+		{
+			return;
+		}
+		const IPool* Driver = nullptr;
+		std::apply(
+		    [&Driver](auto*... Pool) {
+			    ((Driver = (Driver == nullptr || Pool->Size() < Driver->Size()) ? static_cast<const IPool*>(Pool) : Driver),
+			     ...);
+		    },
+		    Listed);
+		FIterationScope Scope(IterationDepth);
+		for (const std::uint32_t Id : Driver->GetEntityIds())
+		{
+			const bool bHasAll = std::apply([Id](auto*... Pool) { return (Pool->Contains(Id) && ...); }, Listed);
+			if (!bHasAll)
+			{
+				continue;
+			}
+			const FEntity Entity{Id, Generations[Id]};
+			std::apply([&Visitor, &Entity, Id](auto*... Pool) { Visitor(Entity, Pool->Get(Id)...); }, Listed);
+		}
+	}
+
+	static std::uint64_t& TypeCounter()
+	{
+		static std::uint64_t Counter = 0;
+		return Counter;
+	}
+
+	// Process-wide, in order of first use; never stored or sent anywhere.
+	template <typename T>
+	static std::uint64_t TypeIndex()
+	{
+		static const std::uint64_t Index = TypeCounter()++;
+		return Index;
+	}
+
+private:
+	std::vector<std::uint32_t> Generations;
+	std::vector<std::uint8_t> Alive;
+	std::vector<std::uint32_t> FreeIds;
+	std::vector<std::unique_ptr<IPool>> Pools;
+	std::uint32_t AliveCount = 0;
+	std::uint32_t IterationDepth = 0;
+};

@@ -1,0 +1,308 @@
+#include "KorvoCore/Registry.h"
+
+#include "CheckLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+struct FValue
+{
+	int Number = 42;
+	std::string Text = "default";
+};
+
+struct FNeverAdded
+{
+	int Number = 0;
+};
+
+// Counts live instances so double or missing destructions show up.
+struct FCounted
+{
+	static inline int Live = 0;
+	bool bOwns = true;
+	FCounted() { ++Live; }
+	FCounted(FCounted&& Other) noexcept : bOwns(Other.bOwns) { Other.bOwns = false; }
+	FCounted& operator=(FCounted&& Other) noexcept
+	{
+		if (bOwns)
+		{
+			--Live;
+		}
+		bOwns = Other.bOwns;
+		Other.bOwns = false;
+		return *this;
+	}
+	~FCounted()
+	{
+		if (bOwns)
+		{
+			--Live;
+		}
+	}
+};
+
+class RegistryPoolTests : public testing::Test
+{
+protected:
+	FEntity MakeEntities(std::uint32_t Count)
+	{
+		FEntity Last;
+		for (std::uint32_t Index = 0; Index < Count; ++Index)
+		{
+			Last = Registry.CreateEntity();
+		}
+		return Last;
+	}
+
+	FRegistry::TPool<FValue>& Pool() { return *Registry.FindPool<FValue>(); }
+
+	FRegistry Registry;
+};
+
+const std::uint32_t Missing = FRegistry::TPool<FValue>::Missing;
+} // namespace
+
+TEST_F(RegistryPoolTests, FirstAddCreatesThePoolInTheSlotOfItsTypeIndex)
+{
+	MakeEntities(1);
+	EXPECT_EQ(Registry.GetPoolTableSize(), 0u);
+	Registry.Add<FValue>(FEntity{0, 0});
+	EXPECT_EQ(Registry.GetPoolTableSize(), FRegistry::TypeIndex<FValue>() + 1);
+	EXPECT_EQ(Pool().Size(), 1u);
+}
+
+TEST_F(RegistryPoolTests, SparseArrayGrowsToTheLargestIdOnly)
+{
+	MakeEntities(8);
+	Registry.Add<FValue>(FEntity{7, 0});
+	EXPECT_EQ(Pool().Sparse, (std::vector<std::uint32_t>{Missing, Missing, Missing, Missing, Missing, Missing, Missing, 0}));
+	EXPECT_EQ(Pool().EntityIds, (std::vector<std::uint32_t>{7}));
+	Registry.Add<FValue>(FEntity{3, 0});
+	EXPECT_EQ(Pool().Sparse.size(), 8u);
+	EXPECT_EQ(Pool().Sparse[3], 1u);
+	EXPECT_EQ(Pool().EntityIds, (std::vector<std::uint32_t>{7, 3}));
+}
+
+TEST_F(RegistryPoolTests, RemovalMovesTheLastComponentIntoTheGap)
+{
+	MakeEntities(10);
+	for (const std::uint32_t Id : {5u, 9u, 2u})
+	{
+		Registry.Add<FValue>(FEntity{Id, 0}, static_cast<int>(Id));
+	}
+	Registry.Remove<FValue>(FEntity{5, 0});
+	EXPECT_EQ(Pool().EntityIds, (std::vector<std::uint32_t>{2, 9}));
+	EXPECT_EQ(Pool().Sparse[2], 0u);
+	EXPECT_EQ(Pool().Sparse[9], 1u);
+	EXPECT_EQ(Pool().Sparse[5], Missing);
+	EXPECT_EQ(Pool().Size(), 2u);
+	EXPECT_EQ(Registry.TryGet<FValue>(FEntity{2, 0})->Number, 2) << "the moved component is found at its new place";
+	EXPECT_EQ(Registry.TryGet<FValue>(FEntity{9, 0})->Number, 9);
+}
+
+TEST_F(RegistryPoolTests, RemovingTheLastDenseSlotMovesNothing)
+{
+	MakeEntities(3);
+	Registry.Add<FValue>(FEntity{0, 0}, 0);
+	Registry.Add<FValue>(FEntity{1, 0}, 1);
+	Registry.Remove<FValue>(FEntity{1, 0});
+	EXPECT_EQ(Pool().EntityIds, (std::vector<std::uint32_t>{0}));
+	EXPECT_EQ(Pool().Sparse, (std::vector<std::uint32_t>{0, Missing}));
+}
+
+TEST_F(RegistryPoolTests, PoolOutlivesItsLastComponentAndIsReused)
+{
+	const FEntity Entity = MakeEntities(3);
+	FValue& Added = Registry.Add<FValue>(Entity);
+	Added.Number = 7;
+	FRegistry::TPool<FValue>* const Before = Registry.FindPool<FValue>();
+	Registry.Remove<FValue>(Entity);
+	ASSERT_EQ(Registry.FindPool<FValue>(), Before);
+	EXPECT_EQ(Before->Size(), 0u);
+	EXPECT_TRUE(Before->GetEntityIds().empty());
+	EXPECT_EQ(Before->Sparse, (std::vector<std::uint32_t>{Missing, Missing, Missing}));
+	int Visits = 0;
+	Registry.Each<FValue>([&Visits](FEntity, FValue&) { ++Visits; });
+	EXPECT_EQ(Visits, 0);
+	const FValue& Again = Registry.Add<FValue>(Entity);
+	EXPECT_EQ(Registry.FindPool<FValue>(), Before);
+	EXPECT_EQ(Again.Number, 42) << "a re-added component starts from its defaults";
+	EXPECT_EQ(Again.Text, "default");
+}
+
+TEST_F(RegistryPoolTests, ConstructionArgumentsInitialiseMembersInOrder)
+{
+	const FEntity Entity = MakeEntities(1);
+	const FValue& Added = Registry.Add<FValue>(Entity, 5, std::string("given"));
+	EXPECT_EQ(Added.Number, 5);
+	EXPECT_EQ(Added.Text, "given");
+}
+
+TEST_F(RegistryPoolTests, LookupsOfAMissingTypeCreateNothing)
+{
+	const FEntity Entity = MakeEntities(1);
+	Registry.Add<FValue>(Entity);
+	const std::size_t TableSize = Registry.GetPoolTableSize();
+	const FRegistry& ConstRegistry = Registry;
+	EXPECT_EQ(Registry.FindPool<FNeverAdded>(), nullptr);
+	EXPECT_FALSE(Registry.Has<FNeverAdded>(Entity));
+	EXPECT_EQ(Registry.TryGet<FNeverAdded>(Entity), nullptr);
+	EXPECT_EQ(ConstRegistry.TryGet<FNeverAdded>(Entity), nullptr);
+	int Visits = 0;
+	Registry.Each<FValue, FNeverAdded>([&Visits](FEntity, FValue&, FNeverAdded&) { ++Visits; });
+	EXPECT_EQ(Visits, 0);
+	EXPECT_EQ(Registry.GetPoolTableSize(), TableSize);
+}
+
+TEST_F(RegistryPoolTests, LookupsRefuseNullStaleAndComponentlessHandles)
+{
+	const FEntity Holder = MakeEntities(2);
+	Registry.Add<FValue>(Holder);
+	EXPECT_FALSE(Registry.Has<FValue>(FEntity{}));
+	EXPECT_EQ(Registry.TryGet<FValue>(FEntity{}), nullptr);
+	EXPECT_FALSE(Registry.Has<FValue>(FEntity{0, 0})) << "entity 0 has no component";
+
+	Registry.DestroyEntity(Holder);
+	const FEntity Reused = Registry.CreateEntity();
+	Registry.Add<FValue>(Reused);
+	EXPECT_EQ(Reused.Id, Holder.Id);
+	EXPECT_FALSE(Registry.Has<FValue>(Holder));
+	EXPECT_EQ(Registry.TryGet<FValue>(Holder), nullptr);
+	EXPECT_TRUE(Registry.Has<FValue>(Reused));
+}
+
+TEST_F(RegistryPoolTests, IdBeyondTheSparseArrayIsAbsentWithoutGrowth)
+{
+	MakeEntities(1);
+	Registry.Add<FValue>(FEntity{0, 0});
+	const FEntity Late = Registry.CreateEntity();
+	EXPECT_FALSE(Pool().Contains(Late.Id));
+	EXPECT_FALSE(Registry.Has<FValue>(Late));
+	EXPECT_EQ(Pool().Sparse.size(), 1u);
+}
+
+TEST_F(RegistryPoolTests, ConstAndMutableTryGetAgree)
+{
+	const FEntity Entity = MakeEntities(1);
+	Registry.Add<FValue>(Entity);
+	const FRegistry& ConstRegistry = Registry;
+	EXPECT_EQ(ConstRegistry.TryGet<FValue>(Entity), Registry.TryGet<FValue>(Entity));
+	EXPECT_EQ(&Registry.Get<FValue>(Entity), Registry.TryGet<FValue>(Entity));
+}
+
+TEST_F(RegistryPoolTests, SizeMatchesTheIdListAndEveryIdIsContained)
+{
+	MakeEntities(20);
+	for (std::uint32_t Id = 0; Id < 20; Id += 2)
+	{
+		Registry.Add<FValue>(FEntity{Id, 0});
+	}
+	Registry.Remove<FValue>(FEntity{4, 0});
+	Registry.DestroyEntity(FEntity{10, 0});
+	EXPECT_EQ(Pool().Size(), Pool().GetEntityIds().size());
+	EXPECT_EQ(Pool().Size(), 8u);
+	for (const std::uint32_t Id : Pool().GetEntityIds())
+	{
+		EXPECT_TRUE(Pool().Contains(Id)) << Id;
+	}
+}
+
+TEST(RegistryOwnershipTests, EveryComponentIsDestroyedExactlyOnce)
+{
+	FCounted::Live = 0;
+	{
+		FRegistry Registry;
+		std::vector<FEntity> Entities;
+		for (int Index = 0; Index < 6; ++Index)
+		{
+			Entities.push_back(Registry.CreateEntity());
+			Registry.Add<FCounted>(Entities.back());
+		}
+		EXPECT_EQ(FCounted::Live, 6);
+		Registry.Remove<FCounted>(Entities[0]);
+		Registry.DestroyEntity(Entities[3]);
+		EXPECT_EQ(FCounted::Live, 4);
+	}
+	EXPECT_EQ(FCounted::Live, 0);
+}
+
+TEST(RegistryOwnershipTests, TwoRegistriesKeepSeparatePools)
+{
+	FRegistry First;
+	FRegistry Second;
+	const FEntity A = First.CreateEntity();
+	const FEntity B = Second.CreateEntity();
+	First.Add<FValue>(A, 1);
+	Second.Add<FValue>(B, 2);
+	EXPECT_NE(First.FindPool<FValue>(), Second.FindPool<FValue>());
+	EXPECT_EQ(First.Get<FValue>(A).Number, 1);
+	EXPECT_EQ(Second.Get<FValue>(B).Number, 2);
+}
+
+TEST(RegistryPoolDeathTest, MisusedAddRemoveAndGetAreFatal)
+{
+	struct FCase
+	{
+		const char* Condition;
+		const char* Message;
+		void (*Misuse)(FRegistry&);
+	};
+	const FCase Cases[] = {
+	    {"IsAlive(Entity)", "Add called with a dead or null entity",
+	     [](FRegistry& Registry) { Registry.Add<FValue>(FEntity{}); }},
+	    {"IsAlive(Entity)", "Add called with a dead or null entity",
+	     [](FRegistry& Registry) {
+		     const FEntity Entity = Registry.CreateEntity();
+		     Registry.DestroyEntity(Entity);
+		     Registry.CreateEntity();
+		     Registry.Add<FValue>(Entity);
+	     }},
+	    {"!Pool.Contains(Entity.Id)", "Entity already has this component",
+	     [](FRegistry& Registry) {
+		     const FEntity Entity = Registry.CreateEntity();
+		     Registry.Add<FValue>(Entity);
+		     Registry.Add<FValue>(Entity);
+	     }},
+	    {"Has<T>(Entity)", "Remove called for a component the entity does not have",
+	     [](FRegistry& Registry) { Registry.Remove<FValue>(Registry.CreateEntity()); }},
+	    {"Has<T>(Entity)", "Remove called for a component the entity does not have",
+	     [](FRegistry& Registry) {
+		     const FEntity Entity = Registry.CreateEntity();
+		     Registry.Add<FValue>(Registry.CreateEntity());
+		     Registry.Remove<FValue>(Entity);
+	     }},
+	    {"Has<T>(Entity)", "Remove called for a component the entity does not have",
+	     [](FRegistry& Registry) {
+		     const FEntity Entity = Registry.CreateEntity();
+		     Registry.Add<FValue>(Entity);
+		     Registry.DestroyEntity(Entity);
+		     Registry.Remove<FValue>(Entity);
+	     }},
+	    {"Component != nullptr", "Get called for a component the entity does not have",
+	     [](FRegistry& Registry) { Registry.Get<FValue>(FEntity{}); }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_DEATH(
+		    {
+			    FRegistry Registry;
+			    Case.Misuse(Registry);
+		    },
+		    MakeCheckLinePattern(Case.Condition, "Registry.h", Case.Message))
+		    << Case.Message;
+	}
+}
+
+TEST(RegistryPoolCheckTests, FailedAddOfADeadEntityCreatesNoPool)
+{
+	FAssert::SetHandler([](const FAssertFailure& Failure) { throw std::string(Failure.Message); });
+	FRegistry Registry;
+	EXPECT_THROW(Registry.Add<FNeverAdded>(FEntity{}), std::string);
+	FAssert::SetHandler(nullptr);
+	EXPECT_EQ(Registry.FindPool<FNeverAdded>(), nullptr);
+	EXPECT_EQ(Registry.GetPoolTableSize(), 0u);
+}
