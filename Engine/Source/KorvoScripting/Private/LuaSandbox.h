@@ -1,0 +1,31 @@
+#pragma once
+
+// What the Lua state builds around the library: the counting allocator, the instruction
+// budget hook and the sandboxed library set. Private to the scripting module.
+
+#include <cstddef>
+#include <cstdint>
+
+struct lua_State;
+struct lua_Debug;
+
+// The allocator's bookkeeping; its address is Lua's allocator user pointer for the life of
+// the state, so the hook and the safe pcall reach the budget from any coroutine.
+struct FAllocState
+{
+	std::uint64_t UsedBytes = 0;
+	std::uint64_t MaxBytes = 0;
+	std::int64_t InstructionBudget = 0;
+	std::int64_t InstructionsLeft = 0;
+};
+
+// Lua's allocation function over FAllocState; refuses any growth past MaxBytes.
+void* AllocateCounted(void* User, void* Block, std::size_t OldSize, std::size_t NewSize);
+
+// Count hook run every HookInterval instructions; raises once the budget is spent.
+void BudgetHook(lua_State* L, lua_Debug* Debug);
+
+FAllocState& GetAllocState(lua_State* L);
+
+// Native function: opens the safe libraries and removes what scripts must not reach.
+int OpenSandbox(lua_State* L);
