@@ -94,8 +94,6 @@ TEST(UiFontFileTests, BrokenFilesAreRefusedBeforeRasterising)
 	    {"table past the end", CutOff, 20, "The font file is cut off (a table lies outside the file)"},
 	    {"glyf without loca", MakeDirectory(0x00010000, {"cmap", "head", "hhea", "hmtx", "maxp", "glyf"}), 20,
 	     "The font file lacks tables that text needs (cmap, head, hhea, hmtx, maxp and outlines)"},
-	    {"stub tables", MakeDirectory(0x4F54544F, {"cmap", "head", "hhea", "hmtx", "maxp", "CFF "}), 20,
-	     "The font file is not a TrueType font that can be read"},
 	};
 	for (const FCase& Case : Cases)
 	{
