@@ -58,7 +58,8 @@ protected:
 		return Last;
 	}
 
-	FRegistry::TPool<FValue>& Pool() { return *Registry.FindPool<FValue>(); }
+	// Only called once the pool exists, so this never creates one.
+	FRegistry::TPool<FValue>& Pool() { return Registry.GetOrCreatePool<FValue>(); }
 
 	FRegistry Registry;
 };

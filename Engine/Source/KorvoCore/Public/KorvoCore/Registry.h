@@ -206,7 +206,8 @@ public:
 	{
 		CORE_CHECK(IterationDepth == 0, "Components cannot be removed while iterating with Each");
 		CORE_CHECK(Has<T>(Entity), "Remove called for a component the entity does not have");
-		FindPool<T>()->TPool<T>::Remove(Entity.Id);
+		// Has<T> has seen the pool, so the slot is filled.
+		static_cast<TPool<T>&>(*Pools[TypeIndex<T>()]).TPool<T>::Remove(Entity.Id);
 	}
 
 	template <typename T>
