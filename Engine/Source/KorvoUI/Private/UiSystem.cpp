@@ -267,3 +267,36 @@ FStatus FUiSystem::SetWidgetImage(std::string_view Screen, std::string_view Widg
 		return FStatus::Success();
 	});
 }
+
+FUiDrawList FUiSystem::BuildDrawList(const glm::vec2& SurfacePixels, IUiResources& Resources) const
+{
+	FUiDrawList Result;
+	for (const std::string& Name : Shown)
+	{
+		const FUiDocument& Document = *FindScreen(Name);
+		const FUiLayout Layout = ComputeUiLayout(Document, SurfacePixels);
+		FUiInteraction Interaction;
+		if (Hovered.Screen == Name)
+		{
+			Interaction.Hovered = IndexInDocument(Document, Hovered.Widget);
+		}
+		if (Pressed.Screen == Name && Pressed == Hovered)
+		{
+			Interaction.Pressed = IndexInDocument(Document, Pressed.Widget);
+		}
+		if (Navigating && Focused.Screen == Name)
+		{
+			Interaction.Focused = IndexInDocument(Document, Focused.Widget);
+		}
+		if (const auto Found = Blends.find(Name); Found != Blends.end())
+		{
+			for (const glm::vec2& Pair : Found->second)
+			{
+				Interaction.HoverBlends.push_back(Pair.x);
+				Interaction.PressBlends.push_back(Pair.y);
+			}
+		}
+		AppendUiDrawList(Result, BuildUiDrawList(Document, Layout, Interaction, Resources));
+	}
+	return Result;
+}

@@ -7,6 +7,7 @@
 
 #include "KorvoCore/Result.h"
 #include "KorvoUI/UiDocument.h"
+#include "KorvoUI/UiDrawList.h"
 #include "KorvoUI/UiLayout.h"
 
 #include <cstdint>
@@ -106,6 +107,9 @@ public:
 	FStatus SetWidgetColor(std::string_view Screen, std::string_view Widget, const glm::vec4& Color);
 	FStatus SetWidgetOpacity(std::string_view Screen, std::string_view Widget, float Opacity);
 	FStatus SetWidgetImage(std::string_view Screen, std::string_view Widget, std::string Image);
+
+	// Every shown screen, bottom first, in framebuffer pixels of a surface of that size.
+	FUiDrawList BuildDrawList(const glm::vec2& SurfacePixels, IUiResources& Resources) const;
 
 	// One frame of input over the shown screens; a negative dt makes every blend jump.
 	void Update(const FUiInput& Input, const glm::vec2& SurfacePixels, float DeltaSeconds);
