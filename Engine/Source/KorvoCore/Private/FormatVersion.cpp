@@ -1,0 +1,115 @@
+#include "KorvoCore/FormatVersion.h"
+
+#include <fmt/format.h>
+
+namespace
+{
+const FFormatUpgradeStep* FindUsableStep(const FFormatInfo& Format, std::int32_t FromVersion)
+{
+	for (const FFormatUpgradeStep& Step : Format.Steps)
+	{
+		if (Step.FromVersion == FromVersion && Step.Upgrade != nullptr)
+		{
+			return &Step;
+		}
+	}
+	return nullptr;
+}
+
+bool IsAcceptedVersion(const FOrderedJson& Value)
+{
+	if (Value.is_number_unsigned())
+	{
+		return Value.get<std::uint64_t>() <= static_cast<std::uint64_t>(MaxFormatVersion);
+	}
+	if (Value.is_number_integer())
+	{
+		const std::int64_t Number = Value.get<std::int64_t>();
+		return Number >= 0 && Number <= MaxFormatVersion;
+	}
+	return false;
+}
+} // namespace
+
+TResult<std::int32_t> ReadFormatVersion(const FOrderedJson& Document, const FFormatInfo& Format)
+{
+	const auto Member = Document.is_object() ? Document.find(Format.VersionKey) : Document.end();
+	if (!Document.is_object() || Member == Document.end())
+	{
+		if (Format.bMissingKeyMeansCurrent)
+		{
+			return TResult<std::int32_t>::Success(Format.CurrentVersion);
+		}
+		return TResult<std::int32_t>::Failure(
+		    fmt::format("The {} file has no \"{}\" (a whole number)", Format.Name, Format.VersionKey));
+	}
+	if (!IsAcceptedVersion(*Member))
+	{
+		return TResult<std::int32_t>::Failure(
+		    fmt::format("The \"{}\" of the {} file must be a whole number", Format.VersionKey, Format.Name));
+	}
+	return TResult<std::int32_t>::Success(static_cast<std::int32_t>(Member->get<std::int64_t>()));
+}
+
+EFormatAge GetFormatAge(std::int32_t Version, const FFormatInfo& Format)
+{
+	if (Version > Format.CurrentVersion)
+	{
+		return EFormatAge::Newer;
+	}
+	return Version < Format.CurrentVersion ? EFormatAge::Older : EFormatAge::Current;
+}
+
+TResult<std::int32_t> UpgradeFormat(FOrderedJson& Document, const FFormatInfo& Format)
+{
+	const TResult<std::int32_t> Version = ReadFormatVersion(Document, Format);
+	if (!Version)
+	{
+		return Version;
+	}
+	if (GetFormatAge(Version.Value, Format) == EFormatAge::Newer)
+	{
+		return TResult<std::int32_t>::Failure(
+		    fmt::format("The {} file has version {}, newer than the version {} that this KORVO reads: update KORVO to "
+		                "open it",
+		                Format.Name, Version.Value, Format.CurrentVersion));
+	}
+	for (std::int32_t From = Version.Value; From < Format.CurrentVersion; ++From)
+	{
+		if (FindUsableStep(Format, From) == nullptr)
+		{
+			return TResult<std::int32_t>::Failure(
+			    fmt::format("The {} file has version {} and this KORVO cannot upgrade it (no step from version {})",
+			                Format.Name, Version.Value, From));
+		}
+	}
+	std::int32_t StepsRun = 0;
+	for (std::int32_t From = Version.Value; From < Format.CurrentVersion; ++From)
+	{
+		FStatus Status;
+		try
+		{
+			Status = FindUsableStep(Format, From)->Upgrade(Document);
+		}
+		catch (const nlohmann::json::exception& Error)
+		{
+			Status = FStatus::Failure(Error.what());
+		}
+		if (!Status)
+		{
+			return TResult<std::int32_t>::Failure(
+			    fmt::format("Upgrading the {} file from version {} failed: {}", Format.Name, From, Status.Error));
+		}
+		++StepsRun;
+	}
+	if (StepsRun > 0)
+	{
+		Document[Format.VersionKey] = Format.CurrentVersion;
+	}
+	return TResult<std::int32_t>::Success(StepsRun);
+}
+
+std::string DumpFormatJson(const FOrderedJson& Document, const FFormatInfo& Format)
+{
+	return Document.dump(Format.Indent, Format.IndentChar, false, nlohmann::json::error_handler_t::replace) + "\n";
+}
