@@ -1,0 +1,237 @@
+#include "KorvoPhysics/ConvexHull.h"
+
+#include "GeometryExpectations.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace
+{
+using FTriangle = std::array<std::uint32_t, 3>;
+
+glm::vec3 TriangleNormal(const FConvexHullMesh& Hull, const FTriangle& Triangle)
+{
+	const glm::vec3& A = Hull.Vertices[Triangle[0]];
+	return glm::cross(Hull.Vertices[Triangle[1]] - A, Hull.Vertices[Triangle[2]] - A);
+}
+
+// Closed (every directed edge has its reverse exactly once), triangles with distinct corners,
+// and every input point on or inside every face plane.
+testing::AssertionResult IsClosedHullAround(const FConvexHullMesh& Hull, const std::vector<glm::vec3>& Points,
+                                            float Tolerance)
+{
+	if (Hull.Vertices.size() < 4 || Hull.Triangles.size() < 4)
+	{
+		return testing::AssertionFailure() << "the hull is not solid";
+	}
+	std::map<std::pair<std::uint32_t, std::uint32_t>, int> Edges;
+	for (const FTriangle& Triangle : Hull.Triangles)
+	{
+		if (Triangle[0] == Triangle[1] || Triangle[1] == Triangle[2] || Triangle[0] == Triangle[2])
+		{
+			return testing::AssertionFailure() << "a triangle repeats a corner";
+		}
+		for (int Corner = 0; Corner < 3; ++Corner)
+		{
+			++Edges[{Triangle[static_cast<std::size_t>(Corner)], Triangle[static_cast<std::size_t>((Corner + 1) % 3)]}];
+		}
+	}
+	for (const auto& [Edge, Count] : Edges)
+	{
+		const auto Reverse = Edges.find({Edge.second, Edge.first});
+		if (Count != 1 || Reverse == Edges.end() || Reverse->second != 1)
+		{
+			return testing::AssertionFailure() << "edge " << Edge.first << "-" << Edge.second << " is not shared once";
+		}
+	}
+	for (const FTriangle& Triangle : Hull.Triangles)
+	{
+		const glm::vec3 Normal = glm::normalize(TriangleNormal(Hull, Triangle));
+		const glm::vec3& A = Hull.Vertices[Triangle[0]];
+		for (const glm::vec3& Point : Points)
+		{
+			if (glm::dot(Normal, Point - A) > Tolerance)
+			{
+				return testing::AssertionFailure() << "point (" << Point.x << ", " << Point.y << ", " << Point.z
+				                                   << ") lies outside a face";
+			}
+		}
+	}
+	return testing::AssertionSuccess();
+}
+
+bool HasVertex(const FConvexHullMesh& Hull, const glm::vec3& Point)
+{
+	return std::find(Hull.Vertices.begin(), Hull.Vertices.end(), Point) != Hull.Vertices.end();
+}
+} // namespace
+
+TEST(ConvexHullTests, TetrahedronKeepsTheSeedOrderAndWinding)
+{
+	const FConvexHullMesh Hull = BuildConvexHull(std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+	EXPECT_THAT(Hull.Vertices, testing::ElementsAre(glm::vec3(0, 0, 0), glm::vec3(0, 1, 0), glm::vec3(1, 0, 0),
+	                                                glm::vec3(0, 0, 1)));
+	EXPECT_THAT(Hull.Triangles, testing::ElementsAre(FTriangle{0, 1, 2}, FTriangle{0, 2, 3}, FTriangle{0, 3, 1},
+	                                                 FTriangle{2, 1, 3}));
+}
+
+TEST(ConvexHullTests, CubeCornersGiveTwelveOutwardTrianglesAndUnitVolume)
+{
+	const FConvexHullMesh Hull = BuildConvexHull(MakeCubeCorners());
+	EXPECT_EQ(Hull.Vertices.size(), 8u);
+	EXPECT_EQ(Hull.Triangles.size(), 12u);
+	for (const FTriangle& Triangle : Hull.Triangles)
+	{
+		const glm::vec3 Centroid =
+		    (Hull.Vertices[Triangle[0]] + Hull.Vertices[Triangle[1]] + Hull.Vertices[Triangle[2]]) / 3.0f;
+		EXPECT_GT(glm::dot(TriangleNormal(Hull, Triangle), Centroid), 0.0f) << "normals point away from the centre";
+	}
+	EXPECT_FLOAT_EQ(Hull.GetVolume(), 1.0f);
+	EXPECT_TRUE(IsClosedHullAround(Hull, MakeCubeCorners(), 1e-6f));
+}
+
+TEST(ConvexHullTests, InteriorRepeatedAndNonFinitePointsChangeNothing)
+{
+	const FConvexHullMesh Plain = BuildConvexHull(MakeCubeCorners());
+	std::vector<glm::vec3> Noisy = MakeCubeCorners();
+	const float Inf = std::numeric_limits<float>::infinity();
+	const float NaN = std::numeric_limits<float>::quiet_NaN();
+	Noisy.insert(Noisy.begin() + 3, glm::vec3(0.0f));
+	Noisy.push_back(glm::vec3(0.5f));
+	Noisy.push_back(glm::vec3(-0.5f));
+	Noisy.insert(Noisy.begin(), glm::vec3(NaN, 0, 0));
+	Noisy.push_back(glm::vec3(0, Inf, 0));
+	Noisy.push_back(glm::vec3(0, 0, -Inf));
+	Noisy.push_back(glm::vec3(0.1f, -0.2f, 0.3f));
+	const FConvexHullMesh Hull = BuildConvexHull(Noisy);
+	EXPECT_EQ(Hull.Vertices.size(), Plain.Vertices.size());
+	for (const glm::vec3& Corner : MakeCubeCorners())
+	{
+		EXPECT_TRUE(HasVertex(Hull, Corner));
+	}
+	EXPECT_FLOAT_EQ(Hull.GetVolume(), 1.0f);
+}
+
+TEST(ConvexHullTests, PointsWithoutVolumeGiveTheEmptyHull)
+{
+	const float NaN = std::numeric_limits<float>::quiet_NaN();
+	const std::pair<std::string, std::vector<glm::vec3>> Cases[] = {
+	    {"no points", {}},
+	    {"three points", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+	    {"points on the X axis", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {5, 0, 0}, {-3, 0, 0}}},
+	    {"points in the plane z = 0", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0.5f, 0.2f, 0}}},
+	    {"copies of one point", {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}}},
+	    {"four points of which one is NaN", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {NaN, 0, 1}}},
+	};
+	for (const auto& [Name, Points] : Cases)
+	{
+		SCOPED_TRACE(Name);
+		const FConvexHullMesh Hull = BuildConvexHull(Points);
+		EXPECT_TRUE(Hull.Vertices.empty());
+		EXPECT_TRUE(Hull.Triangles.empty());
+		EXPECT_EQ(Hull.GetVolume(), 0.0f);
+	}
+}
+
+TEST(ConvexHullTests, RandomCloudsGiveClosedHullsAroundEveryPoint)
+{
+	std::mt19937 Random(1234);
+	for (int Round = 0; Round < 40; ++Round)
+	{
+		SCOPED_TRACE(Round);
+		const std::size_t Count = 5 + static_cast<std::size_t>(Round) * 12;
+		std::vector<glm::vec3> Points =
+		    Round % 2 == 0 ? MakeRandomPoints(Random, Count, 3.0f) : MakeSpherePoints(Random, Count, 2.0f);
+		// Repeats of hull points must not disturb the build.
+		Points.push_back(Points.front());
+		const FConvexHullMesh Hull = BuildConvexHull(Points);
+		EXPECT_TRUE(IsClosedHullAround(Hull, Points, 1e-4f));
+		for (const glm::vec3& Vertex : Hull.Vertices)
+		{
+			EXPECT_NE(std::find(Points.begin(), Points.end(), Vertex), Points.end()) << "vertices are input points";
+		}
+	}
+}
+
+TEST(ConvexHullTests, GridOfCoplanarPointsOnCubeFacesStaysClosed)
+{
+	// Many points lie exactly in the hull's face planes: the tolerance must keep them out.
+	std::vector<glm::vec3> Points;
+	for (int X = 0; X <= 4; ++X)
+	{
+		for (int Y = 0; Y <= 4; ++Y)
+		{
+			for (int Z = 0; Z <= 4; ++Z)
+			{
+				Points.emplace_back(static_cast<float>(X) * 0.25f, static_cast<float>(Y) * 0.25f,
+				                    static_cast<float>(Z) * 0.25f);
+			}
+		}
+	}
+	const FConvexHullMesh Hull = BuildConvexHull(Points);
+	EXPECT_TRUE(IsClosedHullAround(Hull, Points, 1e-5f));
+	EXPECT_NEAR(Hull.GetVolume(), 1.0f, 1e-5f);
+}
+
+TEST(ConvexHullTests, LimitedHullKeepsSmallHullsAndCutsLargeOnes)
+{
+	const std::vector<glm::vec3> Cube = MakeCubeCorners();
+	EXPECT_EQ(BuildLimitedConvexHull(Cube, 100).Vertices.size(), 8u);
+
+	const FConvexHullMesh Four = BuildLimitedConvexHull(Cube, 4);
+	EXPECT_EQ(Four.Vertices.size(), 4u);
+	EXPECT_EQ(Four.Triangles.size(), 4u);
+	for (const glm::vec3& Vertex : Four.Vertices)
+	{
+		EXPECT_NE(std::find(Cube.begin(), Cube.end(), Vertex), Cube.end());
+	}
+	const FConvexHullMesh Two = BuildLimitedConvexHull(Cube, 2);
+	EXPECT_EQ(Two.Vertices, Four.Vertices) << "a limit under 4 works as 4";
+	EXPECT_EQ(Two.Triangles, Four.Triangles);
+}
+
+TEST(ConvexHullTests, LimitedHullNeverExceedsItsLimitOrTwoHundredFiftySix)
+{
+	std::mt19937 Random(99);
+	const std::vector<glm::vec3> Sphere = MakeSpherePoints(Random, 1000, 1.0f);
+	const FConvexHullMesh Full = BuildConvexHull(Sphere);
+	for (const std::size_t Limit : {std::size_t{4}, std::size_t{5}, std::size_t{7}, std::size_t{32},
+	                                std::size_t{100}, std::size_t{256}, std::size_t{1000}})
+	{
+		SCOPED_TRACE(Limit);
+		const FConvexHullMesh Limited = BuildLimitedConvexHull(Sphere, Limit);
+		ASSERT_FALSE(Limited.Triangles.empty());
+		EXPECT_LE(Limited.Vertices.size(), std::min<std::size_t>(Limit, 256));
+		for (const glm::vec3& Vertex : Limited.Vertices)
+		{
+			EXPECT_TRUE(HasVertex(Full, Vertex)) << "vertices of the limited hull are vertices of the full hull";
+		}
+		EXPECT_TRUE(IsClosedHullAround(Limited, Limited.Vertices, 1e-5f));
+	}
+}
+
+TEST(ConvexHullTests, LimitedHullOfThinSlivers)
+{
+	// Long thin needles and flat plates, where few spread directions may pick a solid set.
+	std::mt19937 Random(7);
+	for (int Round = 0; Round < 20; ++Round)
+	{
+		SCOPED_TRACE(Round);
+		std::vector<glm::vec3> Points = MakeRandomPoints(Random, 300, 1.0f);
+		const glm::vec3 Squash = Round % 2 == 0 ? glm::vec3(100.0f, 0.001f, 0.001f) : glm::vec3(1.0f, 1e-4f, 1.0f);
+		for (glm::vec3& Point : Points)
+		{
+			Point *= Squash;
+		}
+		const FConvexHullMesh Full = BuildConvexHull(Points);
+		const FConvexHullMesh Limited = BuildLimitedConvexHull(Points, 4);
+		EXPECT_EQ(Limited.Triangles.empty(), Full.Triangles.empty());
+		EXPECT_LE(Limited.Vertices.size(), 4u);
+	}
+}
