@@ -1,0 +1,112 @@
+#pragma once
+
+// The state of one glTF import run and the small JSON readers its steps share. Private to
+// the loader: built by LoadGltfFromMemory for one call, run once, discarded. Every reader's
+// failure already carries the element's path, so callers return it unchanged.
+
+#include "KorvoAssets/GltfAccessors.h"
+#include "KorvoAssets/GltfLoader.h"
+#include "KorvoAssets/ImportedModel.h"
+#include "KorvoCore/Result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace KorvoGltf
+{
+using FJson = nlohmann::json;
+
+// Whole-file read, refused above MaxBytes before anything is read.
+TResult<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& Path, std::uint64_t MaxBytes);
+
+bool IsJsonNestingTooDeep(std::string_view Text, std::uint32_t MaxDepth);
+
+const FJson* Find(const FJson& Value, const char* Key);
+std::string At(const std::string& Path, const std::string& Message);
+TResult<std::uint32_t> ReadUInt(const FJson& Value, std::uint64_t Max, const std::string& Path);
+TResult<std::int32_t> ReadIndexMember(const FJson& Object, const char* Key, std::size_t Count, std::int32_t Default,
+                                      const std::string& Path);
+std::string ReadName(const FJson& Object);
+TResult<float> ReadFloat(const FJson& Value, const std::string& Path);
+TResult<float> ReadFloatMember(const FJson& Object, const char* Key, float Default, float Min, float Max,
+                               const std::string& Path);
+FStatus ReadFloatArrayMember(const FJson& Object, const char* Key, std::size_t N, float* Out,
+                             const std::string& Path);
+
+// Shortest text that reads back as the same single-precision number (1e+06, 0.5).
+std::string FormatShortestFloat(float Value);
+
+struct FBufferView
+{
+	std::int32_t Buffer = -1;
+	std::uint64_t ByteOffset = 0;
+	std::uint64_t ByteLength = 0;
+	std::uint32_t ByteStride = 0; // 0 = tightly packed
+};
+
+struct FAccessor
+{
+	std::int32_t BufferView = -1;
+	std::uint64_t ByteOffset = 0;
+	std::uint32_t ComponentType = 0;
+	bool bNormalized = false;
+	std::uint32_t Count = 0;
+	std::uint32_t ComponentCount = 0;
+};
+
+class FImporter
+{
+public:
+	FImporter(const FJson& InDocument, std::span<const std::uint8_t> InBinaryChunk, bool bInHasBinaryChunk,
+	          const std::filesystem::path& InBaseDirectory, const FGltfLimits& InLimits, std::uint64_t InputBytes);
+
+	TResult<FImportedModel> Run();
+
+private:
+	FStatus CheckAsset();
+	FStatus CheckExtensions();
+	FStatus LoadBuffers();
+	FStatus LoadBufferViews();
+	FStatus LoadAccessors();
+	FStatus LoadImages();
+	FStatus LoadSamplersAndTextures();
+	FStatus LoadMaterials();
+	FStatus LoadMeshes();
+	FStatus LoadNodes();
+	FStatus LoadSkins();
+	FStatus LoadAnimations();
+
+	TResult<const FJson*> GetArray(const char* Key) const;
+	TResult<std::vector<std::uint8_t>> LoadUri(const std::string& Uri);
+	TResult<std::int32_t> ReadTextureRef(const FJson& Object, const char* Key, const std::string& Path,
+	                                     const FJson** OutInfo, bool bDropOtherTexCoord) const;
+	TResult<FImportedPrimitive> LoadPrimitive(const FJson& Primitive, const std::string& Path) const;
+	TResult<std::vector<float>> ReadAttribute(const FJson& Attributes, const char* Name, std::uint32_t Components,
+	                                          std::uint32_t ExpectedCount, bool bRequired,
+	                                          const std::string& Path) const;
+	TResult<FDecomposedTransform> ReadNodeTransform(const FJson& Node, const std::string& Path) const;
+	FAccessorSource MakeSource(const FAccessor& Accessor) const;
+	TResult<std::vector<float>> ReadAccessorFloats(std::uint32_t AccessorIndex, std::uint32_t Components,
+	                                               bool bRequireFloat, const std::string& Path) const;
+
+	const FJson& Document;
+	std::span<const std::uint8_t> BinaryChunk;
+	bool bHasBinaryChunk = false;
+	std::filesystem::path BaseDirectory;
+	FGltfLimits Limits;
+	// Every byte this model has read so far (its own file and every external one), held
+	// against MaxFileBytes as one total so a file naming one large buffer many times stays
+	// bounded.
+	std::uint64_t BytesRead = 0;
+	std::vector<std::vector<std::uint8_t>> OwnedBuffers;
+	std::vector<std::span<const std::uint8_t>> Buffers;
+	std::vector<FBufferView> BufferViews;
+	std::vector<FAccessor> Accessors;
+	FImportedModel Model;
+};
+} // namespace KorvoGltf

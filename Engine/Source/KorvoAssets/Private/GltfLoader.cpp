@@ -1,0 +1,158 @@
+#include "KorvoAssets/GltfLoader.h"
+
+#include "GltfImporter.h"
+#include "KorvoAssets/GlbContainer.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <system_error>
+
+namespace KorvoGltf
+{
+TResult<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& Path, std::uint64_t MaxBytes)
+{
+	using FResult = TResult<std::vector<std::uint8_t>>;
+	std::error_code Error;
+	const std::uintmax_t Size = std::filesystem::file_size(Path, Error);
+	if (Error)
+	{
+		return FResult::Failure(fmt::format("Cannot read '{}': {}", Path.string(), Error.message()));
+	}
+	if (Size > MaxBytes)
+	{
+		return FResult::Failure(fmt::format("'{}' is larger than the limit of {} bytes", Path.string(), MaxBytes));
+	}
+	std::ifstream Stream(Path, std::ios::binary);
+	if (!Stream)
+	{
+		return FResult::Failure(fmt::format("Cannot open '{}'", Path.string()));
+	}
+	std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Size));
+	Stream.read(reinterpret_cast<char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+	if (static_cast<std::uintmax_t>(Stream.gcount()) != Size)
+	{
+		return FResult::Failure(fmt::format("Could not read all of '{}'", Path.string()));
+	}
+	return FResult::Success(std::move(Bytes));
+}
+
+bool IsJsonNestingTooDeep(std::string_view Text, std::uint32_t MaxDepth)
+{
+	std::uint32_t Depth = 0;
+	bool bInString = false;
+	bool bEscaped = false;
+	for (const char Character : Text)
+	{
+		if (bInString)
+		{
+			if (bEscaped)
+			{
+				bEscaped = false;
+			}
+			else if (Character == '\\')
+			{
+				bEscaped = true;
+			}
+			else if (Character == '"')
+			{
+				bInString = false;
+			}
+		}
+		else if (Character == '"')
+		{
+			bInString = true;
+		}
+		else if (Character == '[' || Character == '{')
+		{
+			if (++Depth > MaxDepth)
+			{
+				return true;
+			}
+		}
+		else if ((Character == ']' || Character == '}') && Depth > 0)
+		{
+			--Depth;
+		}
+	}
+	return false;
+}
+
+FImporter::FImporter(const FJson& InDocument, std::span<const std::uint8_t> InBinaryChunk, bool bInHasBinaryChunk,
+                     const std::filesystem::path& InBaseDirectory, const FGltfLimits& InLimits,
+                     std::uint64_t InputBytes)
+    : Document(InDocument), BinaryChunk(InBinaryChunk), bHasBinaryChunk(bInHasBinaryChunk),
+      BaseDirectory(InBaseDirectory), Limits(InLimits), BytesRead(InputBytes)
+{
+}
+
+TResult<FImportedModel> FImporter::Run()
+{
+	// Later steps index the tables that earlier ones built, so the order is fixed.
+	FStatus (FImporter::*const Steps[])() = {
+	    &FImporter::CheckAsset,    &FImporter::CheckExtensions,         &FImporter::LoadBuffers,
+	    &FImporter::LoadBufferViews, &FImporter::LoadAccessors,         &FImporter::LoadImages,
+	    &FImporter::LoadSamplersAndTextures, &FImporter::LoadMaterials, &FImporter::LoadMeshes,
+	    &FImporter::LoadNodes,     &FImporter::LoadSkins,               &FImporter::LoadAnimations,
+	};
+	for (const auto Step : Steps)
+	{
+		FStatus Status = (this->*Step)();
+		if (!Status)
+		{
+			return TResult<FImportedModel>::Failure(std::move(Status.Error));
+		}
+	}
+	return TResult<FImportedModel>::Success(std::move(Model));
+}
+} // namespace KorvoGltf
+
+TResult<FImportedModel> LoadGltfFromMemory(std::span<const std::uint8_t> Bytes,
+                                           const std::filesystem::path& BaseDirectory, const FGltfLimits& Limits)
+{
+	using FResult = TResult<FImportedModel>;
+	if (Bytes.size() > Limits.MaxFileBytes)
+	{
+		return FResult::Failure("The glTF file is larger than the allowed limit");
+	}
+	std::string_view Text(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
+	std::span<const std::uint8_t> BinaryChunk;
+	bool bHasBinaryChunk = false;
+	if (LooksLikeGlb(Bytes))
+	{
+		TResult<FGlbContents> Contents = ParseGlbContainer(Bytes);
+		if (!Contents)
+		{
+			return FResult::Failure(std::move(Contents.Error));
+		}
+		Text = Contents.Value.Json;
+		BinaryChunk = Contents.Value.BinaryChunk;
+		bHasBinaryChunk = Contents.Value.bHasBinaryChunk;
+	}
+	if (KorvoGltf::IsJsonNestingTooDeep(Text, Limits.MaxJsonDepth))
+	{
+		return FResult::Failure("The glTF JSON is nested too deeply");
+	}
+	const KorvoGltf::FJson Document = KorvoGltf::FJson::parse(Text, nullptr, false, false);
+	if (Document.is_discarded() || !Document.is_object())
+	{
+		return FResult::Failure("The glTF file is not valid JSON");
+	}
+	KorvoGltf::FImporter Importer(Document, BinaryChunk, bHasBinaryChunk, BaseDirectory, Limits, Bytes.size());
+	return Importer.Run();
+}
+
+TResult<FImportedModel> LoadGltfFromFile(const std::filesystem::path& Path, const FGltfLimits& Limits)
+{
+	TResult<std::vector<std::uint8_t>> Bytes = KorvoGltf::ReadFileBytes(Path, Limits.MaxFileBytes);
+	if (!Bytes)
+	{
+		return TResult<FImportedModel>::Failure(std::move(Bytes.Error));
+	}
+	TResult<FImportedModel> Model = LoadGltfFromMemory(Bytes.Value, Path.parent_path(), Limits);
+	if (!Model)
+	{
+		return TResult<FImportedModel>::Failure(fmt::format("'{}': {}", Path.string(), Model.Error));
+	}
+	return Model;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// Turns one glTF accessor's bytes into plain arrays: floats for attributes, skins and
+// animations, 32-bit indices for index lists. Knows nothing of the JSON document; the
+// layout check guarantees no byte outside the view is read. Messages carry no location.
+// Pure; any thread.
+
+#include "KorvoCore/Result.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+enum class EGltfComponentType : std::uint32_t
+{
+	Int8 = 5120,
+	UInt8 = 5121,
+	Int16 = 5122,
+	UInt16 = 5123,
+	UInt32 = 5125,
+	Float = 5126,
+};
+
+// Views memory it does not own; the caller keeps it alive during the call.
+struct FAccessorSource
+{
+	std::span<const std::uint8_t> Data; // the whole buffer view
+	std::uint64_t Offset = 0;            // of the first element inside Data
+	std::uint32_t Stride = 0;            // 0 = tightly packed
+	std::uint32_t Count = 0;
+	std::uint32_t ComponentType = 0; // an EGltfComponentType code
+	std::uint32_t ComponentCount = 1;
+	bool bNormalized = false;
+};
+
+// Bytes per component; 0 for a code that is not a glTF component type (5124 included).
+std::uint32_t GetComponentSize(std::uint32_t ComponentType);
+
+// Count x ComponentCount floats, element after element; fails as a whole on a NaN or infinity.
+TResult<std::vector<float>> DecodeFloatAccessor(const FAccessorSource& Source);
+
+// Count unsigned indices widened to 32 bits; the normalised flag is ignored.
+TResult<std::vector<std::uint32_t>> DecodeIndexAccessor(const FAccessorSource& Source);
