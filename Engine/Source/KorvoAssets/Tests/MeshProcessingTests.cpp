@@ -1,0 +1,123 @@
+#include "KorvoAssets/MeshProcessing.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+FStaticMeshData MakeMesh(const std::vector<glm::vec3>& Positions, std::vector<std::uint32_t> Indices)
+{
+	FStaticMeshData Mesh;
+	for (const glm::vec3& Position : Positions)
+	{
+		Mesh.Vertices.emplace_back().Position = Position;
+	}
+	Mesh.Indices = std::move(Indices);
+	return Mesh;
+}
+
+FStaticMeshData MakeQuad(bool bMirrorU)
+{
+	FStaticMeshData Mesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 3});
+	const glm::vec2 UVs[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+	for (std::size_t Index = 0; Index < 4; ++Index)
+	{
+		Mesh.Vertices[Index].Normal = glm::vec3(0, 0, 1);
+		Mesh.Vertices[Index].UV = bMirrorU ? glm::vec2(1.0f - UVs[Index].x, UVs[Index].y) : UVs[Index];
+	}
+	return Mesh;
+}
+} // namespace
+
+TEST(MeshProcessingTests, ValidationNamesTheFirstBrokenRule)
+{
+	const float NaN = std::numeric_limits<float>::quiet_NaN();
+	struct FCase
+	{
+		FStaticMeshData Mesh;
+		const char* Error;
+	};
+	const FCase Cases[] = {
+	    {FStaticMeshData{}, ""},
+	    {MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2, 0}), "The index count 4 is not a multiple of 3"},
+	    {MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 5}), "Index 2 (value 5) is outside the 3 vertices"},
+	    {MakeMesh({{0, 0, 0}, {NaN, 0, 0}, {0, 1, 0}}, {0, 1, 2}), "Vertex 1 has a non-finite position"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FStatus Status = ValidateStaticMesh(Case.Mesh);
+		EXPECT_EQ(bool(Status), Case.Error[0] == '\0');
+		EXPECT_EQ(Status.Error, Case.Error);
+	}
+}
+
+TEST(MeshProcessingTests, FlatNormalsGiveEveryTriangleItsOwnVertices)
+{
+	FStaticMeshData Shared = MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {5, 5, 5}}, {0, 1, 2, 0, 2, 3, 4});
+	GenerateFlatNormals(Shared);
+	ASSERT_EQ(Shared.Vertices.size(), 6u);
+	EXPECT_EQ(Shared.Indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
+	for (const FStaticVertex& Vertex : Shared.Vertices)
+	{
+		EXPECT_EQ(Vertex.Normal, glm::vec3(0, 0, 1));
+	}
+	EXPECT_EQ(Shared.Vertices[5].Position, glm::vec3(0, 1, 0));
+
+	FStaticMeshData Line = MakeMesh({{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {0, 1, 2});
+	Line.Vertices[0].Normal = glm::vec3(1, 0, 0);
+	GenerateFlatNormals(Line);
+	EXPECT_EQ(Line.Vertices[0].Normal, glm::vec3(0, 1, 0));
+}
+
+TEST(MeshProcessingTests, NormalisingFallsBackToUp)
+{
+	FStaticMeshData Mesh = MakeMesh({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {});
+	Mesh.Vertices[0].Normal = glm::vec3(0, 3, 4);
+	Mesh.Vertices[1].Normal = glm::vec3(0, 0, 0);
+	Mesh.Vertices[2].Normal = glm::vec3(std::numeric_limits<float>::infinity(), 0, 0);
+	NormalizeNormals(Mesh);
+	EXPECT_NEAR(Mesh.Vertices[0].Normal.y, 0.6f, 1e-6f);
+	EXPECT_NEAR(Mesh.Vertices[0].Normal.z, 0.8f, 1e-6f);
+	EXPECT_EQ(Mesh.Vertices[1].Normal, glm::vec3(0, 1, 0));
+	EXPECT_EQ(Mesh.Vertices[2].Normal, glm::vec3(0, 1, 0));
+}
+
+TEST(MeshProcessingTests, TangentsFollowTheUDirectionAndItsHandedness)
+{
+	FStaticMeshData Quad = MakeQuad(false);
+	GenerateTangents(Quad);
+	for (const FStaticVertex& Vertex : Quad.Vertices)
+	{
+		EXPECT_EQ(Vertex.Tangent, glm::vec4(1, 0, 0, 1));
+	}
+	FStaticMeshData Mirrored = MakeQuad(true);
+	GenerateTangents(Mirrored);
+	for (const FStaticVertex& Vertex : Mirrored.Vertices)
+	{
+		EXPECT_EQ(Vertex.Tangent, glm::vec4(-1, 0, 0, -1));
+	}
+}
+
+TEST(MeshProcessingTests, VerticesWithoutUsableUvsGetAPerpendicularTangent)
+{
+	FStaticMeshData Mesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}}, {0, 1, 2, 3, 4, 5});
+	for (std::size_t Index = 0; Index < 3; ++Index)
+	{
+		Mesh.Vertices[Index].Normal = glm::vec3(0, 1, 0);
+		Mesh.Vertices[Index + 3].Normal = glm::vec3(1, 0, 0);
+	}
+	GenerateTangents(Mesh);
+	EXPECT_EQ(Mesh.Vertices[0].Tangent, glm::vec4(0, 0, -1, 1));
+	EXPECT_EQ(Mesh.Vertices[3].Tangent, glm::vec4(0, 0, 1, 1));
+}
+
+TEST(MeshProcessingTests, BoundsIgnoreNaNComponents)
+{
+	EXPECT_EQ(ComputeBounds(FStaticMeshData{}).Min, glm::vec3(0));
+	EXPECT_EQ(ComputeBounds(FStaticMeshData{}).Max, glm::vec3(0));
+	const float NaN = std::numeric_limits<float>::quiet_NaN();
+	const FBounds Bounds = ComputeBounds(MakeMesh({{1, 2, 3}, {-1, NaN, 5}, {0, 4, -2}}, {}));
+	EXPECT_EQ(Bounds.Min, glm::vec3(-1, 2, -2));
+	EXPECT_EQ(Bounds.Max, glm::vec3(1, 4, 5));
+}
