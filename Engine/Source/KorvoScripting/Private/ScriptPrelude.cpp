@@ -1,0 +1,6 @@
+#include "KorvoScripting/ScriptPrelude.h"
+
+const char* GetKorvoPrelude()
+{
+	return "";
+}
