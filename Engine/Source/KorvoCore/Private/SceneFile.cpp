@@ -1,0 +1,299 @@
+#include "KorvoCore/SceneFile.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <system_error>
+
+namespace
+{
+using FEntityList = std::vector<FEntity>;
+
+struct FStagedField
+{
+	const FFieldInfo* Field = nullptr;
+	FFieldValue Value;
+};
+
+struct FStagedComponent
+{
+	const FComponentInfo* Component = nullptr;
+	std::vector<FStagedField> Fields;
+};
+
+using FStagedEntity = std::vector<FStagedComponent>;
+
+FStatus StageComponent(const FComponentInfo& Info, const FOrderedJson& Json, FStagedComponent& OutStaged)
+{
+	if (!Json.is_object())
+	{
+		return FStatus::Failure(fmt::format("component '{}' must be an object", Info.Name));
+	}
+	OutStaged.Component = &Info;
+	for (const auto& [Key, Value] : Json.items())
+	{
+		const FFieldInfo* Field = Info.FindField(Key);
+		if (Field == nullptr)
+		{
+			return FStatus::Failure(fmt::format("component '{}' has no field '{}'", Info.Name, Key));
+		}
+		TResult<FFieldValue> Converted = FieldValueFromJson(Field->Type, Value);
+		if (!Converted)
+		{
+			return FStatus::Failure(fmt::format("{}.{}: {}", Info.Name, Field->Name, Converted.Error));
+		}
+		if (!Field->Validate(Converted.Value))
+		{
+			return FStatus::Failure(fmt::format("{}.{}: the value is not valid for this field", Info.Name, Field->Name));
+		}
+		OutStaged.Fields.push_back(FStagedField{Field, std::move(Converted.Value)});
+	}
+	return FStatus::Success();
+}
+
+FStatus StageEntity(const FTypeRegistry& Types, const FOrderedJson& Json, FStagedEntity& OutStaged)
+{
+	if (!Json.is_object())
+	{
+		return FStatus::Failure("must be an object");
+	}
+	for (const auto& [Key, Value] : Json.items())
+	{
+		if (Key != "components")
+		{
+			return FStatus::Failure(fmt::format("unknown key '{}' (an entity only has 'components')", Key));
+		}
+	}
+	const auto Components = Json.find("components");
+	if (Components == Json.end())
+	{
+		return FStatus::Success();
+	}
+	if (!Components->is_object())
+	{
+		return FStatus::Failure("'components' must be an object");
+	}
+	for (const auto& [Key, Value] : Components->items())
+	{
+		const FComponentInfo* Info = Types.Find(Key);
+		if (Info == nullptr)
+		{
+			return FStatus::Failure(fmt::format("unknown component '{}'", Key));
+		}
+		FStagedComponent Staged;
+		if (FStatus Status = StageComponent(*Info, Value, Staged); !Status)
+		{
+			return Status;
+		}
+		OutStaged.push_back(std::move(Staged));
+	}
+	return FStatus::Success();
+}
+
+TResult<std::vector<FStagedEntity>> StageScene(const FTypeRegistry& Types, std::string_view Text)
+{
+	using FResult = TResult<std::vector<FStagedEntity>>;
+	FOrderedJson Document;
+	try
+	{
+		Document = FOrderedJson::parse(Text.begin(), Text.end(), nullptr, true, false);
+	}
+	catch (const nlohmann::json::exception& Error)
+	{
+		return FResult::Failure(fmt::format("Scene is not valid JSON: {}", Error.what()));
+	}
+	if (!Document.is_object())
+	{
+		return FResult::Failure("Scene must be a JSON object");
+	}
+	for (const auto& [Key, Value] : Document.items())
+	{
+		if (Key != "format" && Key != "version" && Key != "entities")
+		{
+			return FResult::Failure(
+			    fmt::format("Unknown key '{}' in the scene (expected format, version and entities)", Key));
+		}
+	}
+	const auto Format = Document.find("format");
+	if (Format == Document.end() || !Format->is_string() || Format->get<std::string>() != SceneFormatName)
+	{
+		return FResult::Failure(fmt::format("Not a scene file: \"format\" must be \"{}\"", SceneFormatName));
+	}
+	if (const TResult<std::int32_t> Upgraded = UpgradeFormat(Document, GetSceneFormatInfo()); !Upgraded)
+	{
+		return FResult::Failure(Upgraded.Error);
+	}
+	const auto Entities = Document.find("entities");
+	if (Entities == Document.end() || !Entities->is_array())
+	{
+		return FResult::Failure("Scene is missing an \"entities\" array");
+	}
+	std::vector<FStagedEntity> Staged;
+	Staged.reserve(Entities->size());
+	for (std::size_t Index = 0; Index < Entities->size(); ++Index)
+	{
+		FStagedEntity Entity;
+		if (const FStatus Status = StageEntity(Types, (*Entities)[Index], Entity); !Status)
+		{
+			return FResult::Failure(fmt::format("Entity {}: {}", Index, Status.Error));
+		}
+		Staged.push_back(std::move(Entity));
+	}
+	return FResult::Success(std::move(Staged));
+}
+
+FEntityList CommitScene(FRegistry& Registry, const std::vector<FStagedEntity>& Staged)
+{
+	FEntityList Created;
+	Created.reserve(Staged.size());
+	for (const FStagedEntity& StagedEntity : Staged)
+	{
+		const FEntity Entity = Registry.CreateEntity();
+		for (const FStagedComponent& Component : StagedEntity)
+		{
+			Component.Component->Add(Registry, Entity);
+			void* Target = Component.Component->Get(Registry, Entity);
+			for (const FStagedField& Field : Component.Fields)
+			{
+				const bool bWritten = Field.Field->Set(Target, Field.Value);
+				CORE_CHECK(bWritten, "A validated value was rejected for {}.{}", Component.Component->Name,
+				           Field.Field->Name);
+			}
+		}
+		Created.push_back(Entity);
+	}
+	return Created;
+}
+
+void RemoveQuietly(const std::filesystem::path& Path)
+{
+	std::error_code Ignored;
+	std::filesystem::remove(Path, Ignored);
+}
+} // namespace
+
+const FFormatInfo& GetSceneFormatInfo()
+{
+	static const FFormatInfo Info = [] {
+		FFormatInfo Scene;
+		Scene.Name = "scene";
+		Scene.Extension = ".kmap";
+		Scene.VersionKey = "version";
+		Scene.bMissingKeyMeansCurrent = false;
+		Scene.CurrentVersion = SceneFormatVersion;
+		Scene.Indent = 1;
+		Scene.IndentChar = '\t';
+		return Scene;
+	}();
+	return Info;
+}
+
+TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeRegistry& Types)
+{
+	FOrderedJson Entities = FOrderedJson::array();
+	for (const FEntity Entity : Registry.GetAliveEntities())
+	{
+		FOrderedJson Components = FOrderedJson::object();
+		for (const std::unique_ptr<FComponentInfo>& Info : Types.GetAll())
+		{
+			const void* Component = Info->GetConst(Registry, Entity);
+			if (Component == nullptr)
+			{
+				continue;
+			}
+			FOrderedJson Fields = FOrderedJson::object();
+			for (const FFieldInfo& Field : Info->Fields)
+			{
+				const FFieldValue Value = Field.Get(Component);
+				// A non-finite value would be written as 0, turning a rotation into [0,0,0,0]
+				// that the reader refuses: the scene would be lost on the next load.
+				if (!IsFiniteFieldValue(Value))
+				{
+					return TResult<std::string>::Failure(
+					    fmt::format("Entity {} cannot be saved: {}.{} holds a non-finite value", EntityToHandle(Entity),
+					                Info->Name, Field.Name));
+				}
+				Fields[Field.Name] = FieldValueToJson(Value);
+			}
+			Components[Info->Name] = std::move(Fields);
+		}
+		FOrderedJson EntityJson = FOrderedJson::object();
+		EntityJson["components"] = std::move(Components);
+		Entities.push_back(std::move(EntityJson));
+	}
+	FOrderedJson Document = FOrderedJson::object();
+	Document["format"] = SceneFormatName;
+	Document["version"] = SceneFormatVersion;
+	Document["entities"] = std::move(Entities);
+	return TResult<std::string>::Success(DumpFormatJson(Document, GetSceneFormatInfo()));
+}
+
+FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, const std::filesystem::path& Path)
+{
+	const TResult<std::string> Text = SaveSceneToString(Registry, Types);
+	if (!Text)
+	{
+		return Text.ToStatus();
+	}
+	std::filesystem::path Temporary = Path;
+	Temporary += ".tmp";
+	{
+		std::ofstream Stream(Temporary, std::ios::binary | std::ios::trunc);
+		if (!Stream)
+		{
+			return FStatus::Failure(fmt::format("Cannot open '{}' for writing", Temporary.string()));
+		}
+		Stream.write(Text.Value.data(), static_cast<std::streamsize>(Text.Value.size()));
+		Stream.flush();
+		Stream.close();
+		if (!Stream)
+		{
+			RemoveQuietly(Temporary);
+			return FStatus::Failure(fmt::format("Failed to write '{}'", Temporary.string()));
+		}
+	}
+	std::error_code RenameError;
+	std::filesystem::rename(Temporary, Path, RenameError);
+	if (RenameError)
+	{
+		RemoveQuietly(Temporary);
+		return FStatus::Failure(fmt::format("Cannot replace '{}': {}", Path.string(), RenameError.message()));
+	}
+	return FStatus::Success();
+}
+
+TResult<FEntityList> LoadSceneFromString(FRegistry& Registry, const FTypeRegistry& Types, std::string_view Text)
+{
+	TResult<std::vector<FStagedEntity>> Staged = StageScene(Types, Text);
+	if (!Staged)
+	{
+		return TResult<FEntityList>::Failure(std::move(Staged.Error));
+	}
+	return TResult<FEntityList>::Success(CommitScene(Registry, Staged.Value));
+}
+
+TResult<FEntityList> LoadSceneFromFile(FRegistry& Registry, const FTypeRegistry& Types,
+                                       const std::filesystem::path& Path)
+{
+	std::ifstream Stream(Path, std::ios::binary);
+	if (!Stream)
+	{
+		return TResult<FEntityList>::Failure(fmt::format("Cannot open scene file '{}'", Path.string()));
+	}
+	std::string Text;
+	char Chunk[65536];
+	while (Stream.read(Chunk, sizeof(Chunk)) || Stream.gcount() > 0)
+	{
+		Text.append(Chunk, static_cast<std::size_t>(Stream.gcount()));
+	}
+	if (Stream.bad())
+	{
+		return TResult<FEntityList>::Failure(fmt::format("Failed to read scene file '{}'", Path.string()));
+	}
+	TResult<FEntityList> Loaded = LoadSceneFromString(Registry, Types, Text);
+	if (!Loaded)
+	{
+		return TResult<FEntityList>::Failure(fmt::format("{}: {}", Path.string(), Loaded.Error));
+	}
+	return Loaded;
+}

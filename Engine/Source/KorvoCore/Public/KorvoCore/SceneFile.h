@@ -1,0 +1,40 @@
+#pragma once
+
+// Scene files (".kmap"): every alive entity with every registered component it carries and
+// every reflected field, written in a fixed order (entities by Id, components in
+// registration order, fields in field order) so an unchanged scene saves to the same bytes.
+// Loading is strict and all-or-nothing: the text is validated and staged first, and only a
+// scene without any fault creates entities. Use on the thread that owns the registry,
+// never while it is being iterated.
+
+#include "KorvoCore/FieldValueJson.h"
+#include "KorvoCore/FormatVersion.h"
+#include "KorvoCore/Reflection.h"
+#include "KorvoCore/Registry.h"
+#include "KorvoCore/Result.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr const char* SceneFormatName = "korvo-scene";
+inline constexpr std::int32_t SceneFormatVersion = 1;
+
+const FFormatInfo& GetSceneFormatInfo();
+
+// The file text. Fails, naming the entity, component and field, when a float holds
+// infinity or NaN: such a value cannot be written so that the scene loads again.
+TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeRegistry& Types);
+
+// Writes Path + ".tmp" and renames it over Path; on any failure the target is untouched
+// and the temporary file is gone.
+FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, const std::filesystem::path& Path);
+
+// The created entities in file order. On failure the registry is exactly as before.
+TResult<std::vector<FEntity>> LoadSceneFromString(FRegistry& Registry, const FTypeRegistry& Types,
+                                                  std::string_view Text);
+
+// As LoadSceneFromString; messages of the text are prefixed with "<path>: ".
+TResult<std::vector<FEntity>> LoadSceneFromFile(FRegistry& Registry, const FTypeRegistry& Types,
+                                                const std::filesystem::path& Path);
