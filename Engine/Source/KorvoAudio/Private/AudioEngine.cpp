@@ -479,7 +479,7 @@ void FAudioEngine::Update(float DeltaSeconds)
 	{
 		if (!Impl->bPaused && DeltaSeconds > 0.0f && std::isfinite(DeltaSeconds))
 		{
-			const double Seconds = std::min(DeltaSeconds, LongestHeadlessUpdateSeconds);
+			const double Seconds = static_cast<double>(std::min(DeltaSeconds, LongestHeadlessUpdateSeconds));
 			long Frames = std::lround(Seconds * Impl->SampleRate);
 			Impl->MixBuffer.resize(HeadlessBlockFrames * ChannelCount);
 			// The mixed samples are dropped: mixing only moves every sound on in time.

@@ -74,6 +74,10 @@ sf_count_t TellMemory(void* UserData)
 	return static_cast<FSoundDecoder::FState*>(UserData)->Position;
 }
 
+// No real recording goes beyond this; a damaged header claiming more would make every stream
+// buffer huge.
+constexpr int HighestSampleRate = 384000;
+
 bool IsSupportedFormat(int Format)
 {
 	switch (Format & SF_FORMAT_TYPEMASK)
@@ -115,7 +119,7 @@ TResult<std::unique_ptr<FSoundDecoder>> FSoundDecoder::FinishOpen(std::unique_pt
 	{
 		return FOpenResult::Failure("The file is not a WAV, MP3 or FLAC sound.");
 	}
-	if (Opened->Info.channels < 1 || Opened->Info.samplerate < 1)
+	if (Opened->Info.channels < 1 || Opened->Info.samplerate < 1 || Opened->Info.samplerate > HighestSampleRate)
 	{
 		return FOpenResult::Failure(fmt::format("The sound has '{}' channels at '{}' Hz, which cannot be played.",
 		                                        Opened->Info.channels, Opened->Info.samplerate));

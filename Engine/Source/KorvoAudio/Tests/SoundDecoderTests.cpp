@@ -78,6 +78,7 @@ TEST(SoundDecoder, RefusesWhatIsNotAWavFlacOrMp3Sound)
 	    {"These are notes, not a sound.", "The file cannot be read as a sound (Format not recognised.)."},
 	    {AudioTest::MakeAiffBytes(), "The file is not a WAV, MP3 or FLAC sound."},
 	    {Wav.substr(0, 30), "The file cannot be read as a sound (Error in WAV file. No 'data' chunk marker.)."},
+	    {AudioTest::MakeToneWav(0.01, 384001), "The sound has '1' channels at '384001' Hz, which cannot be played."},
 	};
 	for (const auto& [Bytes, Error] : Cases)
 	{
@@ -86,6 +87,7 @@ TEST(SoundDecoder, RefusesWhatIsNotAWavFlacOrMp3Sound)
 		EXPECT_EQ(Result.Error, Error);
 		EXPECT_EQ(Result.Value, nullptr);
 	}
+	EXPECT_NE(OpenOrFail(AudioTest::MakeToneWav(0.01, 384000)), nullptr) << "the highest rate still opens";
 }
 
 TEST(SoundDecoder, OpensTheCommittedFlacAndMp3Files)
