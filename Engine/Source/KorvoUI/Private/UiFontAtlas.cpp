@@ -1,8 +1,10 @@
 #include "KorvoUI/UiFontAtlas.h"
 
+#include "FontTables.h"
+#include "StbTrueTypeBounded.h"
+
 #include <fmt/format.h>
 #include <stb_rect_pack.h>
-#include <stb_truetype.h>
 
 #include <array>
 #include <cmath>
@@ -90,12 +92,26 @@ TResult<std::shared_ptr<const FUiFontAtlas>> FUiFontAtlas::Create(std::span<cons
 	{
 		return FResult::Failure(Checked.Error);
 	}
+	if (FStatus Checked = CheckFontTables(FontBytes); !Checked)
+	{
+		return FResult::Failure(Checked.Error);
+	}
 	const unsigned char* Data = FontBytes.data();
 	stbtt_fontinfo Font;
-	const int FontOffset = stbtt_GetFontOffsetForIndex(Data, 0);
-	if (FontOffset < 0 || !stbtt_InitFont(&Font, Data, FontOffset))
+	if (!InitFontWithinBounds(Font, Data, FontBytes.size()))
 	{
 		return FResult::Failure("The font file is not a TrueType font that can be read");
+	}
+	// Metrics are looked up by whatever glyph the character map names: it must exist.
+	for (const FCodeRange& Range : BakedRanges)
+	{
+		for (int Offset = 0; Offset < Range.Count; ++Offset)
+		{
+			if (stbtt_FindGlyphIndex(&Font, static_cast<int>(Range.First) + Offset) >= Font.numGlyphs)
+			{
+				return FResult::Failure("The font file is damaged (its 'cmap' table is broken)");
+			}
+		}
 	}
 	const float Scale = stbtt_ScaleForPixelHeight(&Font, static_cast<float>(Size));
 	int FontAscent = 0;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace
@@ -99,6 +101,93 @@ TEST(UiFontFileTests, BrokenFilesAreRefusedBeforeRasterising)
 	{
 		const TResult<std::shared_ptr<const FUiFontAtlas>> Result = FUiFontAtlas::Create(Case.Bytes, Case.Size);
 		EXPECT_FALSE(Result) << Case.Name;
+		EXPECT_EQ(Result.Error, Case.Expected) << Case.Name;
+	}
+}
+
+namespace
+{
+std::uint32_t GetU16(const std::vector<std::uint8_t>& Bytes, std::size_t Offset)
+{
+	return (static_cast<std::uint32_t>(Bytes[Offset]) << 8) | Bytes[Offset + 1];
+}
+
+std::uint32_t GetU32(const std::vector<std::uint8_t>& Bytes, std::size_t Offset)
+{
+	return (GetU16(Bytes, Offset) << 16) | GetU16(Bytes, Offset + 2);
+}
+
+// The directory record of a table: its offset field sits at +8, its length at +12.
+std::size_t FindRecord(const std::vector<std::uint8_t>& Bytes, const char* Tag)
+{
+	for (std::size_t Index = 0; Index < GetU16(Bytes, 4); ++Index)
+	{
+		const std::size_t Record = 12 + 16 * Index;
+		if (std::equal(Tag, Tag + 4, Bytes.begin() + static_cast<std::ptrdiff_t>(Record)))
+		{
+			return Record;
+		}
+	}
+	return 0;
+}
+
+std::size_t TableOffset(const std::vector<std::uint8_t>& Bytes, const char* Tag)
+{
+	return GetU32(Bytes, FindRecord(Bytes, Tag) + 8);
+}
+} // namespace
+
+TEST(UiFontFileTests, DamagedTablesOfARealFontAreRefused)
+{
+	const std::filesystem::path Roboto = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf";
+	if (!std::filesystem::exists(Roboto))
+	{
+		GTEST_SKIP() << "The Roboto font package is not installed at " << Roboto;
+	}
+	const std::vector<std::uint8_t> Font = ReadBytes(Roboto);
+	struct FCase
+	{
+		const char* Name;
+		std::function<void(std::vector<std::uint8_t>&)> Damage;
+		const char* Expected;
+	};
+	const FCase Cases[] = {
+	    {"no long metrics", [](auto& B) { PutU16(B, TableOffset(B, "hhea") + 34, 0); },
+	     "The font file is damaged (its 'hmtx' table is broken)"},
+	    {"unknown location format", [](auto& B) { PutU16(B, TableOffset(B, "head") + 50, 2); },
+	     "The font file is damaged (its 'head' table is broken)"},
+	    {"short maxp", [](auto& B) { PutU32(B, FindRecord(B, "maxp") + 12, 4); },
+	     "The font file is damaged (its 'maxp' table is broken)"},
+	    {"glyph past the glyph table",
+	     [](auto& B) {
+		     const bool bLong = GetU16(B, TableOffset(B, "head") + 50) == 1;
+		     const std::size_t Loca = TableOffset(B, "loca");
+		     bLong ? PutU32(B, Loca + 4, 0x7FFFFFF0u) : PutU16(B, Loca + 2, 0xFFF0);
+	     },
+	     "The font file is damaged (its 'loca' table is broken)"},
+	    {"inverted glyph box",
+	     [](auto& B) {
+		     // Find the first glyph with an outline and swap its xMin above its xMax.
+		     const bool bLong = GetU16(B, TableOffset(B, "head") + 50) == 1;
+		     const std::size_t Loca = TableOffset(B, "loca");
+		     for (std::uint32_t Glyph = 0;; ++Glyph)
+		     {
+			     const std::size_t Start = bLong ? GetU32(B, Loca + 4 * Glyph) : 2 * GetU16(B, Loca + 2 * Glyph);
+			     const std::size_t End = bLong ? GetU32(B, Loca + 4 * Glyph + 4) : 2 * GetU16(B, Loca + 2 * Glyph + 2);
+			     if (End > Start)
+			     {
+				     PutU16(B, TableOffset(B, "glyf") + Start + 2, 0x7000);
+				     return;
+			     }
+		     }
+	     },
+	     "The font file is damaged (its 'glyf' table is broken)"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		std::vector<std::uint8_t> Damaged = Font;
+		Case.Damage(Damaged);
+		const TResult<std::shared_ptr<const FUiFontAtlas>> Result = FUiFontAtlas::Create(Damaged, 16);
 		EXPECT_EQ(Result.Error, Case.Expected) << Case.Name;
 	}
 }
