@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <stdexcept>
 #include <string>
 
 using ::testing::HasSubstr;
@@ -135,6 +136,8 @@ TEST(LuaStateTests, HostStepErrorsAndCallbackErrorsAreBothStatuses)
 	std::unique_ptr<FLuaState> Lua = MakeState();
 	const FStatus Raised = Lua->RunHostStep([](lua_State* L) { luaL_error(L, "step failed"); });
 	EXPECT_THAT(Raised.Error, StartsWith("step failed\nstack traceback:"));
+	const FStatus Thrown = Lua->RunHostStep([](lua_State*) { throw std::length_error("host text too long"); });
+	EXPECT_THAT(Thrown.Error, StartsWith("host text too long\nstack traceback:"));
 
 	FStatus Callback;
 	const FStatus Outer = Lua->RunHostStep(

@@ -50,8 +50,11 @@ TEST_P(FMisbehavingModuleTest, DisablesOnlyItsOwnEntity)
 	const FEntity Odd = MakeScripted("Odd");
 	const FEntity Fine = MakeScripted("Tracer");
 	Engine->Update(0.0f);
-	EXPECT_THAT(Engine->GetScriptError(Odd), HasSubstr(GetParam().Expected));
+	const std::string Error = Engine->GetScriptError(Odd);
+	EXPECT_THAT(Error, HasSubstr(GetParam().Expected));
 	EXPECT_EQ(Engine->GetScriptError(Fine), "");
+	EXPECT_THAT(Log.TakeMessages(), ::testing::ElementsAre(fmt::format("Script 'Odd' on entity {} was disabled: {}",
+	                                                                   EntityToHandle(Odd), Error)));
 	Engine->QueueAnimationEvents({FAnimationEvent{Odd, "x"}, FAnimationEvent{Fine, "y"}});
 	Engine->Update(0.0f);
 	EXPECT_THAT(TakeTrace(), HasSubstr(std::to_string(EntityToHandle(Fine)) + ".anim:y"));
@@ -60,17 +63,16 @@ TEST_P(FMisbehavingModuleTest, DisablesOnlyItsOwnEntity)
 
 INSTANTIATE_TEST_SUITE_P(
     ScriptEngine, FMisbehavingModuleTest,
-    ::testing::Values(
-        FMisbehaviour{"RaisingIndex", "return setmetatable({}, {__index = function(t, k) error('no ' .. k, 0) end})",
-                      "no OnStart\nstack traceback:"},
-        FMisbehaviour{"LoopingIndex", "return setmetatable({}, {__index = function() while true do end end})",
-                      "script exceeded the instruction budget"},
-        FMisbehaviour{"IndexChain",
-                      "local deep = setmetatable({}, {__index = function() error('deep', 0) end}) "
-                      "return setmetatable({}, {__index = deep})",
-                      "deep"},
-        FMisbehaviour{"CallableNonFunction",
-                      "return { OnStart = setmetatable({}, {__call = function() error('called') end}) }", ""}),
+    ::testing::Values(FMisbehaviour{"RaisingIndex",
+                                    "return setmetatable({}, {__index = function(t, k) error('no ' .. k, 0) end})",
+                                    "no OnStart\nstack traceback:"},
+                      FMisbehaviour{"LoopingIndex",
+                                    "return setmetatable({}, {__index = function() while true do end end})",
+                                    "script exceeded the instruction budget"},
+                      FMisbehaviour{"IndexChain",
+                                    "local deep = setmetatable({}, {__index = function() error('deep', 0) end}) "
+                                    "return setmetatable({}, {__index = deep})",
+                                    "deep"}),
     [](const ::testing::TestParamInfo<FMisbehaviour>& Info) { return std::string(Info.param.Name); });
 
 TEST_F(FScriptEngineTest, RaisingIndexWhilePausedDisablesInsteadOfPanicking)
@@ -80,6 +82,7 @@ TEST_F(FScriptEngineTest, RaisingIndexWhilePausedDisablesInsteadOfPanicking)
 	Engine->SetPaused(true);
 	Engine->Update(0.0f);
 	EXPECT_THAT(Engine->GetScriptError(Odd), StartsWith("no RunWhilePaused\nstack traceback:"));
+	EXPECT_EQ(Log.TakeMessages().size(), 1u);
 }
 
 class FScriptMemoryTest : public FScriptEngineTest
@@ -134,6 +137,11 @@ TEST_F(FScriptMemoryTest, ModuleThatFillsMemoryLeavesEveryHostStepFailingCleanly
 	{
 		const std::string Error = Engine->GetScriptError(Entity);
 		EXPECT_TRUE(Error.empty() || Error.find("not enough memory") != std::string::npos) << Error;
+	}
+	for (const std::string& Line : Log.TakeMessages())
+	{
+		EXPECT_THAT(Line, ::testing::MatchesRegex(
+		                      "Script '(Tracer|Hog)' on entity [0-9]+ was disabled: .*not enough memory.*"));
 	}
 	EXPECT_EQ(Engine->AddScript("More", "return { Big = string.rep('y', 100000) }").Error,
 	          "Script 'More': not enough memory");

@@ -46,6 +46,16 @@ TEST_F(FScriptEngineTest, FailedStartDisablesTheInstanceAndLogsOnce)
 	                                             H(Entity))));
 }
 
+TEST_F(FScriptEngineTest, CallbacksThatAreNotFunctionsAreSkipped)
+{
+	AddModule("Odd", "return { OnStart = setmetatable({}, {__call = function() error('called') end}), OnUpdate = 5 }");
+	const FEntity Entity = MakeScripted("Odd");
+	Engine->Update(0.0f);
+	Engine->Update(0.0f);
+	EXPECT_EQ(Engine->GetScriptError(Entity), "");
+	EXPECT_THAT(Log.TakeMessages(), IsEmpty());
+}
+
 TEST_F(FScriptEngineTest, UnknownScriptIsDisabledUntilTheModuleArrives)
 {
 	const FEntity Entity = MakeScripted("Later");
@@ -100,6 +110,8 @@ TEST_F(FScriptEngineTest, DeadEntitiesLoseTheirInstances)
 	Registry.Get<FScriptComponent>(Entity).Script = "Broken";
 	Engine->Update(0.0f);
 	EXPECT_NE(Engine->GetScriptError(Entity), "");
+	EXPECT_THAT(Log.TakeMessages(),
+	            ElementsAre(StartsWith("Script 'Broken' on entity 0 was disabled: Broken.lua:1: x")));
 	Registry.DestroyEntity(Entity);
 	Engine->Update(0.0f);
 	EXPECT_EQ(Engine->GetScriptError(Entity), "");
@@ -135,6 +147,9 @@ TEST_F(FScriptEngineTest, FailingCollisionCallbackDisablesOnlyThatEntity)
 	FScriptEngineTestAccess::DeliverCollisions(*Engine, {FScriptCollision{A, B, false}});
 	EXPECT_EQ(TakeTrace(), fmt::format("{}.collision:{}", H(B), H(A)));
 	EXPECT_THAT(Engine->GetScriptError(A), StartsWith("Fragile.lua:1: hit"));
+	EXPECT_THAT(Log.TakeMessages(), ElementsAre(StartsWith(fmt::format("Script 'Fragile' on entity {} was disabled: "
+	                                                                   "Fragile.lua:1: hit\nstack traceback:",
+	                                                                   H(A)))));
 	Engine->Update(0.0f);
 	EXPECT_EQ(TakeTrace(), fmt::format("{}.update:0.0", H(B)));
 }
