@@ -39,10 +39,10 @@ bool TFieldTraits<glm::quat>::Sanitize(glm::quat& Value)
 	}
 	// In double: huge finite components would overflow a float sum of squares to
 	// infinity and "normalise" to (0,0,0,0), which nothing downstream accepts.
-	const double X = Value.x;
-	const double Y = Value.y;
-	const double Z = Value.z;
-	const double W = Value.w;
+	const double X = static_cast<double>(Value.x);
+	const double Y = static_cast<double>(Value.y);
+	const double Z = static_cast<double>(Value.z);
+	const double W = static_cast<double>(Value.w);
 	const double Length = std::sqrt(X * X + Y * Y + Z * Z + W * W);
 	constexpr double Tolerance = static_cast<double>(1e-6f);
 	if (Length < Tolerance)
