@@ -135,30 +135,51 @@ glm::dvec3 ScatteredLight(const glm::dvec3& View, const glm::dvec3& Sun, double 
 	const double Mu = glm::dot(View, Sun);
 	return SunScale * (RayleighBeta * RayleighSum * RayleighPhase(Mu) + MieScattering * Haze * MieSum * MiePhase(Mu));
 }
+
+// What every direction of one sky shares: the sanitised sun and haze and the ground's
+// radiance, which depends on neither the view direction nor the texel.
+struct FSkyContext
+{
+	glm::dvec3 Sun{0.0, 1.0, 0.0};
+	double Haze = 1.0;
+	glm::dvec3 Ground{0.0};
+};
+
+FSkyContext MakeSkyContext(const FSkyParameters& Sky)
+{
+	FSkyContext Context;
+	Context.Sun = SafeNormalize(glm::dvec3(Sky.SunDirection));
+	Context.Haze = SanitizeHaze(Sky.Haze);
+	const glm::dvec3 Zenith = ScatteredLight(glm::dvec3(0.0, 1.0, 0.0), Context.Sun, Context.Haze);
+	glm::dvec3 Sunlight(0.0);
+	if (const std::optional<FOpticalDepth> Depth = SunOpticalDepth(Viewer, Context.Sun))
+	{
+		Sunlight = Transmittance(Depth->Rayleigh, Depth->Mie, Context.Haze) * std::max(Context.Sun.y, 0.0) * SunScale /
+		           std::numbers::pi;
+	}
+	Context.Ground = (1.3 * Zenith + Sunlight) * glm::dvec3(Sky.GroundColor);
+	return Context;
+}
+
+glm::vec3 ComputeSkyRadiance(const glm::vec3& Direction, const FSkyContext& Context)
+{
+	const glm::dvec3 D = SafeNormalize(glm::dvec3(Direction));
+	const glm::dvec3 Light =
+	    ScatteredLight(glm::normalize(glm::dvec3(D.x, std::max(D.y, 0.002), D.z)), Context.Sun, Context.Haze);
+	if (D.y >= 0.0)
+	{
+		return Sanitize(Light);
+	}
+	// Below the horizon the ground fades in and fully replaces the sky 0.06 down.
+	const double W = std::clamp(D.y / -0.06, 0.0, 1.0);
+	const double Blend = W * W * (3.0 - 2.0 * W);
+	return Sanitize((1.0 - Blend) * Light + Blend * Context.Ground);
+}
 } // namespace
 
 glm::vec3 ComputeSkyRadiance(const glm::vec3& Direction, const FSkyParameters& Sky)
 {
-	const glm::dvec3 D = SafeNormalize(glm::dvec3(Direction));
-	const glm::dvec3 Sun = SafeNormalize(glm::dvec3(Sky.SunDirection));
-	const double Haze = SanitizeHaze(Sky.Haze);
-
-	const glm::dvec3 Sky3 = ScatteredLight(glm::normalize(glm::dvec3(D.x, std::max(D.y, 0.002), D.z)), Sun, Haze);
-	if (D.y >= 0.0)
-	{
-		return Sanitize(Sky3);
-	}
-	const glm::dvec3 Zenith = ScatteredLight(glm::dvec3(0.0, 1.0, 0.0), Sun, Haze);
-	glm::dvec3 Sunlight(0.0);
-	if (const std::optional<FOpticalDepth> Depth = SunOpticalDepth(Viewer, Sun))
-	{
-		Sunlight =
-		    Transmittance(Depth->Rayleigh, Depth->Mie, Haze) * std::max(Sun.y, 0.0) * SunScale / std::numbers::pi;
-	}
-	const glm::dvec3 Ground = (1.3 * Zenith + Sunlight) * glm::dvec3(Sky.GroundColor);
-	const double W = std::clamp(D.y / -0.06, 0.0, 1.0);
-	const double Blend = W * W * (3.0 - 2.0 * W);
-	return Sanitize((1.0 - Blend) * Sky3 + Blend * Ground);
+	return ComputeSkyRadiance(Direction, MakeSkyContext(Sky));
 }
 
 glm::vec3 ComputeSunTransmittance(const glm::vec3& SunDirection, float Haze)
@@ -176,8 +197,9 @@ FCubemap MakeAtmosphereSky(std::uint32_t FaceSize, const FSkyParameters& Sky)
 {
 	CORE_CHECK(FaceSize > 0, "The cubemap size must be positive");
 	FCubemap Cube = MakeConstantCubemap(FaceSize, glm::vec3(0.0f));
+	const FSkyContext Context = MakeSkyContext(Sky);
 	RunFaceTasks(
-	    [&Cube, &Sky, FaceSize](std::uint32_t Face)
+	    [&Cube, &Context, FaceSize](std::uint32_t Face)
 	    {
 		    const float Extent = static_cast<float>(FaceSize);
 		    for (std::uint32_t Y = 0; Y < FaceSize; ++Y)
@@ -186,7 +208,7 @@ FCubemap MakeAtmosphereSky(std::uint32_t FaceSize, const FSkyParameters& Sky)
 			    {
 				    const glm::vec3 Direction = glm::normalize(
 				        CubeFaceUvToDirection(Face, (float(X) + 0.5f) / Extent, (float(Y) + 0.5f) / Extent));
-				    Cube.Texel(Face, X, Y) = ComputeSkyRadiance(Direction, Sky);
+				    Cube.Texel(Face, X, Y) = ComputeSkyRadiance(Direction, Context);
 			    }
 		    }
 	    });

@@ -1,0 +1,1 @@
+korvo_add_benchmark(EnvironmentBenchmark SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/EnvironmentBenchmark.cpp LIBS KorvoAssets)
