@@ -203,6 +203,7 @@ TEST_F(FHeadlessAudio, PlaysOnlyDecodableFilesInsideTheContentFolder)
 	FTempFolder Outside;
 	const std::filesystem::path OutsideFile = Outside.Write("a.wav", MakeToneWav(0.25));
 	std::filesystem::create_directory_symlink(Outside.Get(), Content.Get() / "Linked");
+	std::filesystem::create_directory_symlink(Content.Get() / "Loop", Content.Get() / "Loop");
 	const std::string Aiff = AudioTest::MakeAiffBytes();
 	Content.Write("Sounds/Tone.aiff", Aiff);
 	Content.Write("Sounds/Tone.wav", Aiff);
@@ -219,6 +220,8 @@ TEST_F(FHeadlessAudio, PlaysOnlyDecodableFilesInsideTheContentFolder)
 	    {"Linked/a.wav", "Sound 'Linked/a.wav' is outside the content folder"},
 	    {"Sounds/Missing.wav", "Sound file not found: Sounds/Missing.wav"},
 	    {"Sounds", "Sound file not found: Sounds"},
+	    {"Sounds/Half.wav/a.wav", "Sound file not found: Sounds/Half.wav/a.wav"},
+	    {"Loop/a.wav", "Bad sound path 'Loop/a.wav': Too many levels of symbolic links"},
 	    {"Sounds/Notes.wav", "Cannot play 'Sounds/Notes.wav" + Undecodable},
 	    {"Sounds/Tone.aiff", "Cannot play 'Sounds/Tone.aiff" + Undecodable},
 	    {"Sounds/Tone.wav", "Cannot play 'Sounds/Tone.wav" + Undecodable},
