@@ -1,0 +1,1 @@
+korvo_add_benchmark(SceneBenchmark SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/SceneBenchmark.cpp LIBS KorvoCore)

@@ -1,0 +1,86 @@
+// Scene text throughput both ways for a 10,000-entity scene of named, placed models;
+// bytes_per_second is the scene text's size over the time of one save or one load.
+
+#include "KorvoCore/BuiltinComponents.h"
+#include "KorvoCore/Components.h"
+#include "KorvoCore/SceneFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+
+namespace
+{
+constexpr int EntityCount = 10000;
+
+void FillScene(FRegistry& Registry)
+{
+	for (int Index = 0; Index < EntityCount; ++Index)
+	{
+		const FEntity Entity = Registry.CreateEntity();
+		Registry.Add<FNameComponent>(Entity, fmt::format("Crate {}", Index));
+		FTransformComponent& Transform = Registry.Add<FTransformComponent>(Entity);
+		Transform.Position = glm::vec3(static_cast<float>(Index) * 0.37f, 1.25f, static_cast<float>(Index % 97) * -2.1f);
+		Transform.Rotation = glm::normalize(glm::quat(0.9f, 0.1f, static_cast<float>(Index % 13) * 0.03f, 0.2f));
+		Registry.Add<FModelComponent>(Entity).Asset = "Models/Crate.glb";
+	}
+}
+
+class FSceneFixture : public benchmark::Fixture
+{
+public:
+	// The fixture object is reused across runs, so it is filled only once.
+	void SetUp(const benchmark::State&) override
+	{
+		if (!Text.empty())
+		{
+			return;
+		}
+		RegisterBuiltinComponents(Types);
+		FillScene(Registry);
+		TResult<std::string> Saved = SaveSceneToString(Registry, Types);
+		if (!Saved)
+		{
+			std::abort();
+		}
+		Text = std::move(Saved.Value);
+	}
+
+	void TearDown(const benchmark::State&) override {}
+
+	FTypeRegistry Types;
+	FRegistry Registry;
+	std::string Text;
+};
+} // namespace
+
+BENCHMARK_DEFINE_F(FSceneFixture, SaveScene)(benchmark::State& State)
+{
+	for (auto _ : State)
+	{
+		TResult<std::string> Saved = SaveSceneToString(Registry, Types);
+		benchmark::DoNotOptimize(Saved.Value.data());
+	}
+	State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations()) * static_cast<std::int64_t>(Text.size()));
+}
+
+BENCHMARK_DEFINE_F(FSceneFixture, LoadScene)(benchmark::State& State)
+{
+	for (auto _ : State)
+	{
+		FRegistry Target;
+		TResult<std::vector<FEntity>> Loaded = LoadSceneFromString(Target, Types, Text);
+		if (!Loaded)
+		{
+			State.SkipWithError(Loaded.Error.c_str());
+			break;
+		}
+		benchmark::DoNotOptimize(Loaded.Value.data());
+	}
+	State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations()) * static_cast<std::int64_t>(Text.size()));
+}
+
+BENCHMARK_REGISTER_F(FSceneFixture, SaveScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_REGISTER_F(FSceneFixture, LoadScene)->Unit(benchmark::kMillisecond);
