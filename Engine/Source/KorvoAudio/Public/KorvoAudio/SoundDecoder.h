@@ -1,9 +1,10 @@
 #pragma once
 
 // Reads WAV (including WAVE_FORMAT_EXTENSIBLE and RF64), FLAC and MP3 sounds as float frames,
-// mixed down to mono or stereo as the caller asks. Sample rates above 384000 Hz are refused. Any other file, even one the decoding
-// library could read, is refused so the engine plays the same formats everywhere. Samples
-// that are not finite are read as silence so a damaged file cannot poison the whole mix.
+// mixed down to mono or stereo as the caller asks. Any other file, even one the decoding
+// library could read, is refused so the engine plays the same formats everywhere, and so is a
+// sample rate above 384000 Hz. Samples that are not finite are read as silence so a damaged
+// file cannot poison the whole mix.
 
 #include "KorvoCore/Result.h"
 
