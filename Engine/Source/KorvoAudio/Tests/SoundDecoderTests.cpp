@@ -5,6 +5,7 @@
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <limits>
 
@@ -88,6 +89,53 @@ TEST(SoundDecoder, RefusesWhatIsNotAWavFlacOrMp3Sound)
 		EXPECT_EQ(Result.Value, nullptr);
 	}
 	EXPECT_NE(OpenOrFail(AudioTest::MakeToneWav(0.01, 384000)), nullptr) << "the highest rate still opens";
+}
+
+TEST(SoundDecoder, AcceptsOnlyTheWavFlacAndMp3Containers)
+{
+	struct FCase
+	{
+		const char* Name;
+		int Format;
+		bool bAccepted;
+	};
+	const FCase Cases[] = {
+	    {"a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, true},
+	    {"b.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, true},
+	    {"c.wav", SF_FORMAT_RF64 | SF_FORMAT_FLOAT, true},
+	    {"d.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, true},
+	    {"e.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, true},
+	    {"f.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, false},
+	    {"g.au", SF_FORMAT_AU | SF_FORMAT_PCM_16, false},
+	    {"h.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_16, false},
+	    {"i.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, false},
+	    {"j.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, false},
+	};
+	FTempFolder Folder;
+	const std::vector<float> Tone = AudioTest::MakeTone(0.1, 16000, 1, 440.0, 0.5);
+	for (const FCase& Case : Cases)
+	{
+		SF_INFO Info{};
+		Info.samplerate = 16000;
+		Info.channels = 1;
+		Info.format = Case.Format;
+		const std::filesystem::path File = Folder.Get() / Case.Name;
+		SNDFILE* Writer = sf_open(File.c_str(), SFM_WRITE, &Info);
+		if (Writer == nullptr)
+		{
+			ADD_FAILURE() << "libsndfile cannot write " << Case.Name << ": " << sf_strerror(nullptr);
+			continue;
+		}
+		sf_writef_float(Writer, Tone.data(), static_cast<sf_count_t>(Tone.size()));
+		sf_close(Writer);
+
+		const TResult<std::unique_ptr<FSoundDecoder>> Result = FSoundDecoder::OpenFile(File);
+		EXPECT_EQ(static_cast<bool>(Result), Case.bAccepted) << Case.Name << ": " << Result.Error;
+		if (!Case.bAccepted)
+		{
+			EXPECT_EQ(Result.Error, "The file is not a WAV, MP3 or FLAC sound.") << Case.Name;
+		}
+	}
 }
 
 TEST(SoundDecoder, OpensTheCommittedFlacAndMp3Files)
