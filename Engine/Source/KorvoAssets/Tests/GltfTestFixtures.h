@@ -85,3 +85,78 @@ inline TResult<FImportedModel> LoadDocumentForTest(const nlohmann::json& Documen
 	    std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size()), BaseDirectory,
 	    Limits);
 }
+
+// Appends typed arrays to one embedded buffer, one view and one accessor each.
+class FGltfBufferBuilder
+{
+public:
+	template <typename T>
+	int Add(const std::vector<T>& Values, std::uint32_t ComponentType, const char* Type, std::size_t Components)
+	{
+		while (Bytes.size() % 4 != 0)
+		{
+			Bytes.push_back(0);
+		}
+		const std::size_t Offset = Bytes.size();
+		AppendBytesForTest(Bytes, Values);
+		Views.push_back({{"buffer", 0}, {"byteOffset", Offset}, {"byteLength", Values.size() * sizeof(T)}});
+		Accessors.push_back({{"bufferView", Views.size() - 1},
+		                     {"componentType", ComponentType},
+		                     {"count", Values.size() / Components},
+		                     {"type", Type}});
+		return static_cast<int>(Accessors.size() - 1);
+	}
+
+	void WriteInto(nlohmann::json& Document) const
+	{
+		Document["buffers"] = {{{"byteLength", Bytes.size()}, {"uri", MakeDataUriForTest(Bytes)}}};
+		Document["bufferViews"] = Views;
+		Document["accessors"] = Accessors;
+	}
+
+private:
+	std::vector<std::uint8_t> Bytes;
+	nlohmann::json Views = nlohmann::json::array();
+	nlohmann::json Accessors = nlohmann::json::array();
+};
+
+// Accessors: 0 POSITION, 1 NORMAL, 2 JOINTS_0 (u8), 3 WEIGHTS_0, 4 inverse binds (2 MAT4),
+// 5 key times (0, 0.5, 1), 6 translations (3 VEC3), 7 rotations (3 VEC4). Nodes: 0 the
+// skinned mesh, 1 and 2 the joints (2 a child of 1). One skin, one animation of node 2.
+inline nlohmann::json MakeSkinnedDocument()
+{
+	FGltfBufferBuilder Builder;
+	Builder.Add(std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}, 5126, "VEC3", 3);
+	Builder.Add(std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, 1}, 5126, "VEC3", 3);
+	Builder.Add(std::vector<std::uint8_t>{0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, 5121, "VEC4", 4);
+	Builder.Add(std::vector<float>{0.2f, 0.2f, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, 5126, "VEC4", 4);
+	std::vector<float> Matrices(32, 0.0f);
+	for (int Matrix = 0; Matrix < 2; ++Matrix)
+	{
+		for (int Diagonal = 0; Diagonal < 4; ++Diagonal)
+		{
+			Matrices[static_cast<std::size_t>(16 * Matrix + 5 * Diagonal)] = 1.0f;
+		}
+	}
+	Matrices[16 + 13] = -2.0f;
+	Builder.Add(Matrices, 5126, "MAT4", 16);
+	Builder.Add(std::vector<float>{0, 0.5f, 1}, 5126, "SCALAR", 1);
+	Builder.Add(std::vector<float>{0, 0, 0, 1, 2, 3, 2, 4, 6}, 5126, "VEC3", 3);
+	Builder.Add(std::vector<float>{0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1}, 5126, "VEC4", 4);
+	nlohmann::json Document = {
+	    {"asset", {{"version", "2.0"}}},
+	    {"meshes",
+	     {{{"primitives",
+	        {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"JOINTS_0", 2}, {"WEIGHTS_0", 3}}}}}}}}},
+	    {"nodes", {{{"mesh", 0}, {"skin", 0}}, {{"name", "Hip"}, {"children", {2}}}, {{"name", "Knee"}}}},
+	    {"skins", {{{"name", "Legs"}, {"joints", {1, 2}}, {"inverseBindMatrices", 4}}}},
+	    {"animations",
+	     {{{"name", "Walk"},
+	       {"samplers", {{{"input", 5}, {"output", 6}}, {{"input", 5}, {"output", 7}, {"interpolation", "STEP"}}}},
+	       {"channels",
+	        {{{"sampler", 0}, {"target", {{"node", 2}, {"path", "translation"}}}},
+	         {{"sampler", 1}, {"target", {{"node", 2}, {"path", "rotation"}}}}}}}}},
+	};
+	Builder.WriteInto(Document);
+	return Document;
+}

@@ -1,0 +1,194 @@
+#include "GltfTestFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using nlohmann::json;
+
+namespace
+{
+struct FCase
+{
+	const char* Name;
+	std::function<void(json&)> Change;
+	std::string Error;
+};
+
+void ExpectErrors(const json& Base, const std::vector<FCase>& Cases)
+{
+	for (const FCase& Case : Cases)
+	{
+		json Document = Base;
+		Case.Change(Document);
+		const TResult<FImportedModel> Result = LoadDocumentForTest(Document);
+		EXPECT_FALSE(Result) << Case.Name;
+		EXPECT_EQ(Result.Error, Case.Error) << Case.Name;
+	}
+}
+
+// Eight cube corners with 36 indices, plus normals, tangents and UVs that a test may attach.
+json MakeCubeDocument()
+{
+	std::vector<float> Positions;
+	std::vector<float> Normals;
+	std::vector<float> Tangents;
+	std::vector<float> UVs;
+	for (int Corner = 0; Corner < 8; ++Corner)
+	{
+		const float X = float(Corner & 1);
+		const float Y = float((Corner >> 1) & 1);
+		const float Z = float((Corner >> 2) & 1);
+		Positions.insert(Positions.end(), {X, Y, Z});
+		Normals.insert(Normals.end(), {0, 2, 0});
+		Tangents.insert(Tangents.end(), {1, 0, 0, Corner == 0 ? -0.5f : 0.0f});
+		UVs.insert(UVs.end(), {X, Z});
+	}
+	const std::vector<std::uint16_t> Indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+	                                            2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+	FGltfBufferBuilder Builder;
+	Builder.Add(Positions, 5126, "VEC3", 3);
+	Builder.Add(Indices, 5123, "SCALAR", 1);
+	Builder.Add(Normals, 5126, "VEC3", 3);
+	Builder.Add(Tangents, 5126, "VEC4", 4);
+	Builder.Add(UVs, 5126, "VEC2", 2);
+	Builder.Add(std::vector<float>(7 * 3, 0.0f), 5126, "VEC3", 3);
+	json Document = {
+	    {"asset", {{"version", "2.0"}}},
+	    {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}}}, {"indices", 1}}}}}}},
+	};
+	Builder.WriteInto(Document);
+	return Document;
+}
+
+TResult<FImportedModel> LoadCube(const std::function<void(json&)>& Change)
+{
+	json Document = MakeCubeDocument();
+	Change(Document);
+	return LoadDocumentForTest(Document);
+}
+} // namespace
+
+TEST(GltfMeshTests, GivenNormalsKeepVerticesShared)
+{
+	const TResult<FImportedModel> Result = LoadCube([](json& D) {
+		D["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 2;
+		D["meshes"][0]["primitives"][0]["attributes"]["TANGENT"] = 3;
+		D["meshes"][0]["primitives"][0]["attributes"]["TEXCOORD_0"] = 4;
+		D["meshes"][0]["primitives"][0]["attributes"]["COLOR_0"] = 0;
+		D["meshes"][0]["primitives"][0]["attributes"]["TEXCOORD_1"] = 4;
+	});
+	ASSERT_TRUE(Result) << Result.Error;
+	const FStaticMeshData& Mesh = Result.Value.Meshes[0].Primitives[0].Mesh;
+	ASSERT_EQ(Mesh.Vertices.size(), 8u);
+	EXPECT_EQ(Mesh.Indices.size(), 36u);
+	EXPECT_EQ(Mesh.Vertices[3].Normal, glm::vec3(0, 1, 0)) << "given normals are normalised";
+	EXPECT_EQ(Mesh.Vertices[0].Tangent, glm::vec4(1, 0, 0, -1)) << "a negative w becomes -1";
+	EXPECT_EQ(Mesh.Vertices[1].Tangent, glm::vec4(1, 0, 0, 1)) << "w = 0 becomes +1";
+	EXPECT_EQ(Mesh.Vertices[5].UV, glm::vec2(1, 1));
+}
+
+TEST(GltfMeshTests, MissingNormalsAndTangentsAreMade)
+{
+	const TResult<FImportedModel> Result = LoadCube([](json&) {});
+	ASSERT_TRUE(Result) << Result.Error;
+	const FStaticMeshData& Mesh = Result.Value.Meshes[0].Primitives[0].Mesh;
+	ASSERT_EQ(Mesh.Vertices.size(), 36u);
+	for (const FStaticVertex& Vertex : Mesh.Vertices)
+	{
+		EXPECT_NEAR(glm::length(Vertex.Normal), 1.0f, 1e-6f);
+		EXPECT_NEAR(glm::dot(glm::vec3(Vertex.Tangent), Vertex.Normal), 0.0f, 1e-6f);
+	}
+}
+
+TEST(GltfMeshTests, APrimitiveWithoutIndicesCountsItsVertices)
+{
+	json Document = MakeCubeDocument();
+	Document["accessors"][0]["count"] = 6;
+	Document["meshes"][0]["primitives"][0].erase("indices");
+	const TResult<FImportedModel> Six = LoadDocumentForTest(Document);
+	ASSERT_TRUE(Six) << Six.Error;
+	EXPECT_EQ(Six.Value.Meshes[0].Primitives[0].Mesh.Indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
+
+	Document["accessors"][0]["count"] = 4;
+	EXPECT_EQ(LoadDocumentForTest(Document).Error,
+	          "meshes[0].primitives[0]: The index count 4 is not a multiple of 3");
+}
+
+TEST(GltfMeshTests, RefusesPrimitivesItCannotDraw)
+{
+	ExpectErrors(MakeCubeDocument(),
+	             {
+	                 {"meshes object", [](json& D) { D["meshes"] = json::object(); }, "meshes: expected an array"},
+	                 {"no primitives", [](json& D) { D["meshes"][0]["primitives"] = json::array(); },
+	                  "meshes[0]: primitives must be a non-empty array"},
+	                 {"mesh text", [](json& D) { D["meshes"][0] = "cube"; },
+	                  "meshes[0]: primitives must be a non-empty array"},
+	                 {"primitive text", [](json& D) { D["meshes"][0]["primitives"][0] = 1; },
+	                  "meshes[0].primitives[0]: expected an object"},
+	                 {"lines", [](json& D) { D["meshes"][0]["primitives"][0]["mode"] = 1; },
+	                  "meshes[0].primitives[0]: only triangle lists (mode 4) are supported"},
+	                 {"mode 101", [](json& D) { D["meshes"][0]["primitives"][0]["mode"] = 101; },
+	                  "meshes[0].primitives[0].mode: 101 is larger than the allowed 100"},
+	                 {"no attributes", [](json& D) { D["meshes"][0]["primitives"][0].erase("attributes"); },
+	                  "meshes[0].primitives[0]: attributes are missing"},
+	                 {"no position", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"] = json::object(); },
+	                  "meshes[0].primitives[0]: the POSITION attribute is required"},
+	                 {"position text", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["POSITION"] = "0"; },
+	                  "meshes[0].primitives[0].POSITION: expected a non-negative integer"},
+	                 {"missing accessor", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 9; },
+	                  "meshes[0].primitives[0]: NORMAL refers to accessor 9, which does not exist"},
+	                 {"wrong width", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["TEXCOORD_0"] = 0; },
+	                  "meshes[0].primitives[0]: TEXCOORD_0 must have 2 components"},
+	                 {"short normals", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 5; },
+	                  "meshes[0].primitives[0]: NORMAL has 7 elements but POSITION has 8"},
+	                 {"decoder failure", [](json& D) {
+		                  D["accessors"][2]["byteOffset"] = 4;
+		                  D["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 2;
+	                  },
+	                  "meshes[0].primitives[0].NORMAL: The accessor reaches past the end of its buffer view"},
+	                 {"missing index accessor", [](json& D) { D["meshes"][0]["primitives"][0]["indices"] = 9; },
+	                  "meshes[0].primitives[0]: indices refers to accessor 9, which does not exist"},
+	                 {"float indices", [](json& D) { D["meshes"][0]["primitives"][0]["indices"] = 0; },
+	                  "meshes[0].primitives[0].indices: Indices must be unsigned 8, 16 or 32 bit integers"},
+	                 {"index out of range", [](json& D) { D["accessors"][0]["count"] = 7; },
+	                  "meshes[0].primitives[0]: Index 10 (value 7) is outside the 7 vertices"},
+	                 {"joints without weights",
+	                  [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["JOINTS_0"] = 3; },
+	                  "meshes[0].primitives[0]: JOINTS_0 and WEIGHTS_0 must come together"},
+	             });
+}
+
+TEST(GltfMeshTests, SkinningDataIsNormalisedOrBoundToTheFirstJoint)
+{
+	const TResult<FImportedModel> Result = LoadDocumentForTest(MakeSkinnedDocument());
+	ASSERT_TRUE(Result) << Result.Error;
+	const FImportedPrimitive& Primitive = Result.Value.Meshes[0].Primitives[0];
+	ASSERT_EQ(Primitive.Joints.size(), 3u);
+	EXPECT_EQ(Primitive.Joints[0], glm::u16vec4(0, 1, 0, 0));
+	EXPECT_EQ(Primitive.Weights[0], glm::vec4(0.5f, 0.5f, 0, 0));
+	EXPECT_EQ(Primitive.Joints[1], glm::u16vec4(1, 0, 0, 0));
+	EXPECT_EQ(Primitive.Weights[1], glm::vec4(1, 0, 0, 0));
+	EXPECT_EQ(Primitive.Joints[2], glm::u16vec4(0, 0, 0, 0)) << "a weightless vertex goes to joint 0";
+	EXPECT_EQ(Primitive.Weights[2], glm::vec4(1, 0, 0, 0));
+	EXPECT_EQ(Primitive.Mesh.Vertices.size(), 3u) << "skinned meshes carry normals, so nothing is split";
+}
+
+TEST(GltfMeshTests, RefusesSkinningDataItCannotUse)
+{
+	ExpectErrors(MakeSkinnedDocument(),
+	             {
+	                 {"pairing first", [](json& D) {
+		                  D["meshes"][0]["primitives"][0]["attributes"].erase("WEIGHTS_0");
+		                  D["meshes"][0]["primitives"][0]["attributes"].erase("NORMAL");
+	                  },
+	                  "meshes[0].primitives[0]: JOINTS_0 and WEIGHTS_0 must come together"},
+	                 {"second set", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["WEIGHTS_1"] = 3; },
+	                  "meshes[0].primitives[0]: JOINTS_1 and WEIGHTS_1 (more than four joints per vertex) are not "
+	                  "supported"},
+	                 {"no normals", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"].erase("NORMAL"); },
+	                  "meshes[0].primitives[0]: a skinned mesh needs NORMAL"},
+	                 {"fractional joint", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["JOINTS_0"] = 3; },
+	                  "meshes[0].primitives[0]: joint indices must be whole numbers and weights must not be negative"},
+	             });
+}
