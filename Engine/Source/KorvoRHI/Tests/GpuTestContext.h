@@ -1,0 +1,49 @@
+#pragma once
+
+// A headless GPU device for tests: instance, the first physical device with a graphics queue
+// (lavapipe under the test command), a device with the layer's features, and an FGpuDevice.
+// With KORVO_TEST_VALIDATION=1 and the Khronos validation layer installed, validation is on
+// and every validation error is collected, so a fixture can fail the test on it.
+
+#include "KorvoRHI/GpuDevice.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// True when the test command asks for validation and the layer is installed.
+bool IsTestValidationEnabled();
+
+class FGpuTestMessages final : public IGpuMessageCallback
+{
+public:
+	void Message(EGpuMessageSeverity Severity, const char* Text) override;
+	// Error and fatal messages since the last call.
+	std::vector<std::string> TakeErrors();
+
+private:
+	std::mutex Mutex;
+	std::vector<std::string> Errors;
+};
+
+class FGpuTestContext
+{
+public:
+	// Null with OutReason set when no Vulkan device can be made on this machine.
+	static std::unique_ptr<FGpuTestContext> Create(std::string& OutReason);
+	~FGpuTestContext();
+	FGpuTestContext(const FGpuTestContext&) = delete;
+	FGpuTestContext& operator=(const FGpuTestContext&) = delete;
+
+	FGpuDevice& GetDevice() { return *Device; }
+	FGpuTestMessages& GetMessages() { return Messages; }
+
+private:
+	FGpuTestContext() = default;
+
+	FGpuTestMessages Messages;
+	VkInstance Instance = VK_NULL_HANDLE;
+	VkDevice VulkanDevice = VK_NULL_HANDLE;
+	FGpuDeviceRef Device;
+};
