@@ -305,6 +305,19 @@ std::vector<FUiEvent> FUiSystem::TakeEvents()
 	return Taken;
 }
 
+void AddUiGamepad(FUiInput& Input, const FGamepadReading& Gamepad)
+{
+	if (!Gamepad.bConnected)
+	{
+		return;
+	}
+	Input.Up = Input.Up || Gamepad.LeftStickY > 0.6f;
+	Input.Down = Input.Down || Gamepad.LeftStickY < -0.6f;
+	Input.Left = Input.Left || Gamepad.LeftStickX < -0.6f;
+	Input.Right = Input.Right || Gamepad.LeftStickX > 0.6f;
+	Input.Confirm = Input.Confirm || Gamepad.bA;
+}
+
 const char* GetUiEventTypeName(EUiEventType Type)
 {
 	switch (Type)

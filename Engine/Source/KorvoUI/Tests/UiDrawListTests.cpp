@@ -299,3 +299,27 @@ TEST(UiDrawListTests, ScreensAppendInStackingOrder)
 	EXPECT_EQ(List.Indices[6], 4u);
 	EXPECT_EQ(Bytes(List.Vertices[4].Color)[2], 255) << "the top screen comes last";
 }
+
+TEST(UiDrawListTests, HoverBlendsFollowTheTransition)
+{
+	FUiSystem System;
+	FUiDocument Document = MakeScreen();
+	FUiWidget Button = MakeAt(EUiWidgetType::Button, "Play", {0, 0}, {100, 40});
+	Button.Transition = 0.25f;
+	Document.Root.Children.push_back(Button);
+	ASSERT_TRUE(System.AddScreen(Document));
+	ASSERT_TRUE(System.Show("Test"));
+	FUiInput Pointer;
+	Pointer.HasPointer = true;
+	Pointer.Pointer = {50, 20};
+	FFakeResources Resources;
+	const auto RedOfButton = [&] { return Bytes(System.BuildDrawList({800, 600}, Resources).Vertices[0].Color)[0]; };
+
+	System.Update(Pointer, {800, 600}, 0.1f);
+	EXPECT_EQ(RedOfButton(), 61) << "blend 0.4 between red 0.2 and the hover red 0.3";
+	System.Update(Pointer, {800, 600}, 0.1f);
+	System.Update(Pointer, {800, 600}, 0.1f);
+	EXPECT_EQ(RedOfButton(), 77) << "settled at the hover colour";
+	System.Update(FUiInput(), {800, 600}, -1.0f);
+	EXPECT_EQ(RedOfButton(), 51) << "a negative step jumps back at once";
+}

@@ -284,3 +284,50 @@ TEST(UiHandlerNameTests, NamesForScripts)
 	EXPECT_EQ(GetUiScreenScriptName("Hud"), "Hud");
 	EXPECT_EQ(GetUiScreenScriptName("a.b"), "a.b");
 }
+
+TEST(UiGamepadTests, StickPastThresholdNavigates)
+{
+	struct FCase
+	{
+		float X;
+		float Y;
+		bool bA;
+		bool bConnected;
+		FUiInput Expected;
+	};
+	const auto Flags = [](bool bUp, bool bDown, bool bLeft, bool bRight, bool bConfirm) {
+		FUiInput Input;
+		Input.Up = bUp;
+		Input.Down = bDown;
+		Input.Left = bLeft;
+		Input.Right = bRight;
+		Input.Confirm = bConfirm;
+		return Input;
+	};
+	const FCase Cases[] = {
+	    {0.0f, 0.6f, false, true, Flags(false, false, false, false, false)},
+	    {0.0f, 0.61f, false, true, Flags(true, false, false, false, false)},
+	    {-0.7f, -0.9f, true, true, Flags(false, true, true, false, true)},
+	    {0.9f, 0.0f, false, true, Flags(false, false, false, true, false)},
+	    {0.9f, 0.9f, true, false, Flags(false, false, false, false, false)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FGamepadReading Pad;
+		Pad.bConnected = Case.bConnected;
+		Pad.LeftStickX = Case.X;
+		Pad.LeftStickY = Case.Y;
+		Pad.bA = Case.bA;
+		FUiInput Input;
+		AddUiGamepad(Input, Pad);
+		EXPECT_EQ(Input.Up, Case.Expected.Up) << Case.X << "," << Case.Y;
+		EXPECT_EQ(Input.Down, Case.Expected.Down) << Case.X << "," << Case.Y;
+		EXPECT_EQ(Input.Left, Case.Expected.Left) << Case.X << "," << Case.Y;
+		EXPECT_EQ(Input.Right, Case.Expected.Right) << Case.X << "," << Case.Y;
+		EXPECT_EQ(Input.Confirm, Case.Expected.Confirm) << Case.X << "," << Case.Y;
+	}
+	FUiInput Held;
+	Held.Up = true;
+	AddUiGamepad(Held, FGamepadReading{});
+	EXPECT_TRUE(Held.Up) << "a flag already set stays set";
+}

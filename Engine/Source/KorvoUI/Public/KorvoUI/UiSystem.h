@@ -6,6 +6,7 @@
 // on its main-loop thread; nothing here blocks or locks.
 
 #include "KorvoCore/Result.h"
+#include "KorvoPlatform/PlatformInput.h"
 #include "KorvoUI/UiDocument.h"
 #include "KorvoUI/UiDrawList.h"
 #include "KorvoUI/UiLayout.h"
@@ -146,6 +147,9 @@ private:
 	bool bPreviousConfirm = false;
 	glm::vec2 LastPointer{-1.0f, -1.0f};
 };
+
+// ORs the first gamepad into the input: the left stick past 0.6 navigates, A confirms.
+void AddUiGamepad(FUiInput& Input, const FGamepadReading& Gamepad);
 
 // "click", "value" or "toggle" (any unknown value reads as click).
 const char* GetUiEventTypeName(EUiEventType Type);
