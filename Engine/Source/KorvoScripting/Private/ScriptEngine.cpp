@@ -40,7 +40,7 @@ int TakeReference(lua_State* L)
 } // namespace
 
 FScriptEngine::FScriptEngine(FRegistry& InRegistry, const FTypeRegistry& InTypes, const FLuaLimits& Limits)
-    : Registry(InRegistry), Types(InTypes), Lua(FLuaState::Create(Limits))
+    : Registry(InRegistry), Types(InTypes), Commands(InRegistry, InTypes), Lua(FLuaState::Create(Limits))
 {
 	CORE_CHECK(Lua != nullptr, "Could not create the Lua state");
 	Lua->SetUserData(this);

@@ -171,3 +171,15 @@ TEST_F(FScriptEngineTest, ScriptErrorIsEmptyWhileRunningAndTheMessageOnceDisable
 	EXPECT_THAT(Log.TakeMessages(),
 	            ElementsAre(fmt::format("Script 'Fails' on entity {} was disabled: {}", EntityToHandle(Bad), Error)));
 }
+
+TEST_F(FScriptEngineTest, SceneCommandsWorkOnTheEngineRegistry)
+{
+	const TResult<FEntity> Created = Engine->GetCommands().CreateEntity("Scripted");
+	ASSERT_TRUE(Created.bOk);
+	EXPECT_TRUE(Engine->GetCommands().AddComponent(Created.Value, "Script").bOk);
+	EXPECT_TRUE(
+	    Engine->GetCommands().SetField(Created.Value, "Script", "Script", FFieldValue(std::string("Tracer"))).bOk);
+	AddModule("Tracer", TracingModule);
+	Engine->Update(0.0f);
+	EXPECT_EQ(TakeTrace(), fmt::format("{0}.start {0}.update:0.0", EntityToHandle(Created.Value)));
+}

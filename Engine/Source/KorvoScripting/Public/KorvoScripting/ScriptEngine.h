@@ -11,6 +11,7 @@
 #include "KorvoCore/Reflection.h"
 #include "KorvoCore/Registry.h"
 #include "KorvoCore/Result.h"
+#include "KorvoCore/SceneCommands.h"
 #include "KorvoScripting/AnimationEvent.h"
 #include "KorvoScripting/LuaState.h"
 
@@ -112,6 +113,7 @@ public:
 
 	FRegistry& GetRegistry() { return Registry; }
 	const FTypeRegistry& GetTypes() const { return Types; }
+	FSceneCommands& GetCommands() { return Commands; }
 
 private:
 	friend struct FScriptEngineTestAccess;
@@ -134,6 +136,7 @@ private:
 
 	FRegistry& Registry;
 	const FTypeRegistry& Types;
+	FSceneCommands Commands;
 	std::unique_ptr<FLuaState> Lua;
 	std::map<std::string, FModule, std::less<>> Modules;
 	std::unordered_map<std::uint64_t, FInstance> Instances;
