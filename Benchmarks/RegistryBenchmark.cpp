@@ -17,9 +17,9 @@ constexpr std::uint32_t EntityCount = 1000000;
 
 void SetPerEntityTime(benchmark::State& State, std::uint64_t EntitiesPerIteration)
 {
-	State.counters["PerEntity"] = benchmark::Counter(static_cast<double>(EntitiesPerIteration),
-	                                                 benchmark::Counter::kIsIterationInvariantRate |
-	                                                     benchmark::Counter::kInvert);
+	State.counters["PerEntity"] =
+	    benchmark::Counter(static_cast<double>(EntitiesPerIteration),
+	                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void FillRegistry(FRegistry& Registry)
@@ -80,9 +80,8 @@ void EachOverTwoTypes(benchmark::State& State)
 	for (auto _ : State)
 	{
 		Registry.Each<FTransformComponent, FSpinComponent>(
-		    [](FEntity, FTransformComponent& Transform, const FSpinComponent& Spin) {
-			    Transform.Position.y += Spin.RadiansPerSecond;
-		    });
+		    [](FEntity, FTransformComponent& Transform, const FSpinComponent& Spin)
+		    { Transform.Position.y += Spin.RadiansPerSecond; });
 		benchmark::ClobberMemory();
 	}
 	SetPerEntityTime(State, EntityCount);

@@ -22,7 +22,8 @@ void FillScene(FRegistry& Registry)
 		const FEntity Entity = Registry.CreateEntity();
 		Registry.Add<FNameComponent>(Entity, fmt::format("Crate {}", Index));
 		FTransformComponent& Transform = Registry.Add<FTransformComponent>(Entity);
-		Transform.Position = glm::vec3(static_cast<float>(Index) * 0.37f, 1.25f, static_cast<float>(Index % 97) * -2.1f);
+		Transform.Position =
+		    glm::vec3(static_cast<float>(Index) * 0.37f, 1.25f, static_cast<float>(Index % 97) * -2.1f);
 		Transform.Rotation = glm::normalize(glm::quat(0.9f, 0.1f, static_cast<float>(Index % 13) * 0.03f, 0.2f));
 		Registry.Add<FModelComponent>(Entity).Asset = "Models/Crate.glb";
 	}

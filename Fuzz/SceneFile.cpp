@@ -1,8 +1,8 @@
 // Scene reader on arbitrary bytes: a load either fails cleanly or succeeds, and a loaded
 // scene saves, reloads and saves again to the same bytes.
 
-#include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/SceneFile.h"
+#include "KorvoCore/BuiltinComponents.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
-	static const FTypeRegistry* const Types = [] {
+	static const FTypeRegistry* const Types = []
+	{
 		auto* Registry = new FTypeRegistry();
 		RegisterBuiltinComponents(*Registry);
 		return Registry;

@@ -5,8 +5,7 @@
 
 void RegisterBuiltinComponents(FTypeRegistry& Types)
 {
-	Types.Register<FNameComponent>("Name")
-	    .Field("Name", &FNameComponent::Name);
+	Types.Register<FNameComponent>("Name").Field("Name", &FNameComponent::Name);
 
 	Types.Register<FTransformComponent>("Transform")
 	    .Field("Position", &FTransformComponent::Position)

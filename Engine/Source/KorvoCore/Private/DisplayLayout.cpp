@@ -18,7 +18,8 @@ std::int64_t OverlapArea(const FIntRect& A, const FIntRect& B)
 // Four times the squared centre distance, on doubled coordinates so centres stay whole.
 std::int64_t CentreDistance(const FIntRect& A, const FIntRect& B)
 {
-	const std::int64_t Dx = (2 * static_cast<std::int64_t>(A.X) + A.Width) - (2 * static_cast<std::int64_t>(B.X) + B.Width);
+	const std::int64_t Dx =
+	    (2 * static_cast<std::int64_t>(A.X) + A.Width) - (2 * static_cast<std::int64_t>(B.X) + B.Width);
 	const std::int64_t Dy =
 	    (2 * static_cast<std::int64_t>(A.Y) + A.Height) - (2 * static_cast<std::int64_t>(B.Y) + B.Height);
 	return Dx * Dx + Dy * Dy;
@@ -49,7 +50,10 @@ std::int32_t ClampPosition(std::int32_t Position, std::int32_t MonitorStart, std
 }
 } // namespace
 
-const char* GetWindowModeName(EWindowMode Mode) { return Mode == EWindowMode::Fullscreen ? "fullscreen" : "windowed"; }
+const char* GetWindowModeName(EWindowMode Mode)
+{
+	return Mode == EWindowMode::Fullscreen ? "fullscreen" : "windowed";
+}
 
 bool ParseWindowMode(std::string_view Text, EWindowMode& OutMode)
 {

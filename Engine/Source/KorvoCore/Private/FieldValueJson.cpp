@@ -52,8 +52,7 @@ bool ReadFloat(const FOrderedJson& Json, float& OutValue)
 	return true;
 }
 
-template <std::size_t Count>
-bool ReadFloatArray(const FOrderedJson& Json, float (&OutValues)[Count])
+template <std::size_t Count> bool ReadFloatArray(const FOrderedJson& Json, float (&OutValues)[Count])
 {
 	if (!Json.is_array() || Json.size() != Count)
 	{
@@ -71,7 +70,8 @@ bool ReadFloatArray(const FOrderedJson& Json, float (&OutValues)[Count])
 
 TResult<FFieldValue> Expected(const char* Expectation, EFieldType Type)
 {
-	return TResult<FFieldValue>::Failure(fmt::format("expected {} for a {} field", Expectation, FieldTypeToString(Type)));
+	return TResult<FFieldValue>::Failure(
+	    fmt::format("expected {} for a {} field", Expectation, FieldTypeToString(Type)));
 }
 } // namespace
 

@@ -83,4 +83,7 @@ void FGpuTimingSmoother::Add(const FGpuTimings& Sample)
 	++SampleCount;
 }
 
-void FGpuTimingSmoother::Reset() { *this = FGpuTimingSmoother(); }
+void FGpuTimingSmoother::Reset()
+{
+	*this = FGpuTimingSmoother();
+}

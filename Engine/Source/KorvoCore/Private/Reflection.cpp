@@ -2,7 +2,10 @@
 
 #include <cmath>
 
-EFieldType GetFieldValueType(const FFieldValue& Value) { return static_cast<EFieldType>(Value.index()); }
+EFieldType GetFieldValueType(const FFieldValue& Value)
+{
+	return static_cast<EFieldType>(Value.index());
+}
 
 const char* FieldTypeToString(EFieldType Type)
 {
@@ -24,7 +27,10 @@ const char* FieldTypeToString(EFieldType Type)
 	return "Unknown";
 }
 
-bool TFieldTraits<float>::Sanitize(float& Value) { return std::isfinite(Value); }
+bool TFieldTraits<float>::Sanitize(float& Value)
+{
+	return std::isfinite(Value);
+}
 
 bool TFieldTraits<glm::vec3>::Sanitize(glm::vec3& Value)
 {

@@ -6,7 +6,10 @@
 
 namespace
 {
-std::string Describe(FEntity Entity) { return fmt::format("Entity {}", EntityToHandle(Entity)); }
+std::string Describe(FEntity Entity)
+{
+	return fmt::format("Entity {}", EntityToHandle(Entity));
+}
 
 FStatus RequireAlive(const FRegistry& Registry, FEntity Entity)
 {
@@ -44,8 +47,7 @@ TResult<const FFieldInfo*> RequireField(const FRegistry& Registry, const FTypeRe
 	const FFieldInfo* Found = Info.Value->FindField(Field);
 	if (Found == nullptr)
 	{
-		return TResult<const FFieldInfo*>::Failure(
-		    fmt::format("Component '{}' has no field '{}'", Component, Field));
+		return TResult<const FFieldInfo*>::Failure(fmt::format("Component '{}' has no field '{}'", Component, Field));
 	}
 	OutInfo = Info.Value;
 	return TResult<const FFieldInfo*>::Success(Found);
@@ -110,7 +112,10 @@ FStatus FSceneCommands::RemoveComponent(FEntity Entity, std::string_view Type)
 	return FStatus::Success();
 }
 
-std::vector<FEntity> FSceneCommands::ListEntities() const { return Registry.GetAliveEntities(); }
+std::vector<FEntity> FSceneCommands::ListEntities() const
+{
+	return Registry.GetAliveEntities();
+}
 
 TResult<std::vector<std::string>> FSceneCommands::ListComponents(FEntity Entity) const
 {
@@ -140,8 +145,7 @@ std::vector<std::string> FSceneCommands::ListComponentTypes() const
 	return Names;
 }
 
-TResult<FFieldValue> FSceneCommands::GetField(FEntity Entity, std::string_view Component,
-                                              std::string_view Field) const
+TResult<FFieldValue> FSceneCommands::GetField(FEntity Entity, std::string_view Component, std::string_view Field) const
 {
 	const FComponentInfo* Info = nullptr;
 	const TResult<const FFieldInfo*> Found = RequireField(Registry, Types, Entity, Component, Field, Info);
@@ -179,9 +183,9 @@ FStatus FSceneCommands::SetField(FEntity Entity, std::string_view Component, std
 	}
 	if (!Found.Value->Set(Target, Value))
 	{
-		return FStatus::Failure(fmt::format(
-		    "The value is not valid for field '{}.{}' (it must be finite, and rotations must be non-zero)", Component,
-		    Field));
+		return FStatus::Failure(
+		    fmt::format("The value is not valid for field '{}.{}' (it must be finite, and rotations must be non-zero)",
+		                Component, Field));
 	}
 	return FStatus::Success();
 }

@@ -44,7 +44,8 @@ FStatus StageComponent(const FComponentInfo& Info, const FOrderedJson& Json, FSt
 		}
 		if (!Field->Validate(Converted.Value))
 		{
-			return FStatus::Failure(fmt::format("{}.{}: the value is not valid for this field", Info.Name, Field->Name));
+			return FStatus::Failure(
+			    fmt::format("{}.{}: the value is not valid for this field", Info.Name, Field->Name));
 		}
 		OutStaged.Fields.push_back(FStagedField{Field, std::move(Converted.Value)});
 	}
@@ -174,7 +175,8 @@ void RemoveQuietly(const std::filesystem::path& Path)
 
 const FFormatInfo& GetSceneFormatInfo()
 {
-	static const FFormatInfo Info = [] {
+	static const FFormatInfo Info = []
+	{
 		FFormatInfo Scene;
 		Scene.Name = "scene";
 		Scene.Extension = ".kmap";

@@ -19,9 +19,18 @@ struct FDefault
 	FFieldValue Value;
 };
 
-FFieldValue Text(const char* Value) { return std::string(Value); }
-FFieldValue Int(std::int32_t Value) { return Value; }
-FFieldValue Vec(float X, float Y, float Z) { return glm::vec3(X, Y, Z); }
+FFieldValue Text(const char* Value)
+{
+	return std::string(Value);
+}
+FFieldValue Int(std::int32_t Value)
+{
+	return Value;
+}
+FFieldValue Vec(float X, float Y, float Z)
+{
+	return glm::vec3(X, Y, Z);
+}
 
 // Every reflected field of the built-in types in registration order, with its default.
 const std::vector<FDefault>& GetExpectedDefaults()
@@ -177,9 +186,9 @@ TEST_F(BuiltinComponentsTests, SeventeenTypesInOrderWithTheirFieldCounts)
 		Total += Info->Fields.size();
 	}
 	const std::vector<std::pair<std::string, std::size_t>> Expected = {
-	    {"Name", 1},         {"Transform", 3},    {"Spin", 2},   {"Model", 4},    {"DirectionalLight", 4},
-	    {"PointLight", 3},   {"SpotLight", 5},    {"Camera", 4}, {"Environment", 9}, {"Sea", 9},
-	    {"Fog", 7},          {"Animation", 10},   {"Brush", 13}, {"Terrain", 18}, {"Foliage", 25},
+	    {"Name", 1},         {"Transform", 3},      {"Spin", 2},   {"Model", 4},       {"DirectionalLight", 4},
+	    {"PointLight", 3},   {"SpotLight", 5},      {"Camera", 4}, {"Environment", 9}, {"Sea", 9},
+	    {"Fog", 7},          {"Animation", 10},     {"Brush", 13}, {"Terrain", 18},    {"Foliage", 25},
 	    {"NimbraVolume", 5}, {"ReflectionProbe", 4}};
 	EXPECT_EQ(Listed, Expected);
 	EXPECT_EQ(Total, 126u);
@@ -244,7 +253,8 @@ TEST(BuiltinComponentsDeathTest, SecondRegistrationStopsAtTheDuplicateName)
 		    RegisterBuiltinComponents(Types);
 		    RegisterBuiltinComponents(Types);
 	    },
-	    MakeCheckLinePattern("Find(Name) == nullptr", "Reflection.h", "A component named 'Name' is already registered"));
+	    MakeCheckLinePattern("Find(Name) == nullptr", "Reflection.h",
+	                         "A component named 'Name' is already registered"));
 }
 
 TEST(TransformMatrixTests, DefaultTransformIsTheIdentity)

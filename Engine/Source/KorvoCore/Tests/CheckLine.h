@@ -20,7 +20,8 @@ inline std::string EscapeForDeathTest(std::string_view Text)
 	return Escaped;
 }
 
-inline std::string MakeCheckLinePattern(std::string_view Condition, std::string_view HeaderName, std::string_view Message)
+inline std::string MakeCheckLinePattern(std::string_view Condition, std::string_view HeaderName,
+                                        std::string_view Message)
 {
 	return "^\\[Error\\] Assert: Check failed: " + EscapeForDeathTest(Condition) + " \\(.*/" +
 	       EscapeForDeathTest(HeaderName) + ":[0-9]+\\) " + EscapeForDeathTest(Message) + "\n$";

@@ -11,9 +11,18 @@ FStatus AppendTrail(FOrderedJson& Document, int FromVersion)
 	return FStatus::Success();
 }
 
-FStatus StepFrom1(FOrderedJson& Document) { return AppendTrail(Document, 1); }
-FStatus StepFrom2(FOrderedJson& Document) { return AppendTrail(Document, 2); }
-FStatus FailingStep(FOrderedJson&) { return FStatus::Failure("The 'trail' key is malformed."); }
+FStatus StepFrom1(FOrderedJson& Document)
+{
+	return AppendTrail(Document, 1);
+}
+FStatus StepFrom2(FOrderedJson& Document)
+{
+	return AppendTrail(Document, 2);
+}
+FStatus FailingStep(FOrderedJson&)
+{
+	return FStatus::Failure("The 'trail' key is malformed.");
+}
 FStatus ThrowingStep(FOrderedJson& Document)
 {
 	Document.at("absent");
@@ -132,9 +141,11 @@ TEST(FormatVersionTests, UpgradeFailuresAndTheirMessages)
 	};
 	const FCase Cases[] = {
 	    {BothSteps, 4,
-	     "The sample file has version 4, newer than the version 3 that this KORVO reads: update KORVO to open it", true},
+	     "The sample file has version 4, newer than the version 3 that this KORVO reads: update KORVO to open it",
+	     true},
 	    {OnlyFrom2, 1, "The sample file has version 1 and this KORVO cannot upgrade it (no step from version 1)", true},
-	    {UnsetFrom1, 1, "The sample file has version 1 and this KORVO cannot upgrade it (no step from version 1)", true},
+	    {UnsetFrom1, 1, "The sample file has version 1 and this KORVO cannot upgrade it (no step from version 1)",
+	     true},
 	    {{}, 0, "The sample file has version 0 and this KORVO cannot upgrade it (no step from version 0)", true},
 	    {FailingFrom2, 1, "Upgrading the sample file from version 2 failed: The 'trail' key is malformed.", false},
 	    {BothSteps, "2", "The \"version\" of the sample file must be a whole number", true},

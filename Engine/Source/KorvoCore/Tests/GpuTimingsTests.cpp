@@ -68,8 +68,8 @@ TEST(GpuTimingSmootherTests, FirstSampleIsCopiedLaterOnesBlendATenth)
 TEST(GpuTimingSmootherTests, OutOfRangeTimesAreClampedOrZeroed)
 {
 	FGpuTimingSmoother Smoother;
-	Smoother.Add(MakeTimings(-3.0f, 5000.0f, std::numeric_limits<float>::infinity(),
-	                         std::numeric_limits<float>::quiet_NaN()));
+	Smoother.Add(
+	    MakeTimings(-3.0f, 5000.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()));
 	EXPECT_EQ(Smoother.Get().Milliseconds, (std::array<float, 4>{0.0f, 1000.0f, 0.0f, 0.0f}));
 }
 

@@ -34,7 +34,10 @@ struct FUnregistered
 constexpr float Infinity = std::numeric_limits<float>::infinity();
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
-bool SameBits(const glm::quat& A, const glm::quat& B) { return std::memcmp(&A, &B, sizeof(glm::quat)) == 0; }
+bool SameBits(const glm::quat& A, const glm::quat& B)
+{
+	return std::memcmp(&A, &B, sizeof(glm::quat)) == 0;
+}
 
 class ReflectionTests : public testing::Test
 {
@@ -105,7 +108,7 @@ TEST_F(ReflectionTests, FieldsKeepCallOrderAndTheirMemberTypes)
 		Listed.emplace_back(Field.Name, Field.Type);
 	}
 	const std::vector<std::pair<std::string, EFieldType>> Expected = {
-	    {"Flag", EFieldType::Bool},   {"Count", EFieldType::Int32},   {"Speed", EFieldType::Float},
+	    {"Flag", EFieldType::Bool},    {"Count", EFieldType::Int32},   {"Speed", EFieldType::Float},
 	    {"Label", EFieldType::String}, {"Position", EFieldType::Vec3}, {"Rotation", EFieldType::Quat},
 	    {"Scale", EFieldType::Vec3}};
 	EXPECT_EQ(Listed, Expected);
@@ -156,14 +159,16 @@ TEST_F(ReflectionTests, ValuesAreAcceptedOrRefusedByTheRulesOfTheirKind)
 	};
 	for (const FCase& Case : Cases)
 	{
-		SCOPED_TRACE(testing::Message() << Case.Field << " with a " << FieldTypeToString(GetFieldValueType(Case.Value)));
+		SCOPED_TRACE(testing::Message() << Case.Field << " with a "
+		                                << FieldTypeToString(GetFieldValueType(Case.Value)));
 		const FSample Before;
 		EXPECT_EQ(FieldOf(Case.Field).Validate(Case.Value), Case.bAccepted);
 		FSample Target;
 		EXPECT_EQ(FieldOf(Case.Field).Set(&Target, Case.Value), Case.bAccepted);
 		if (!Case.bAccepted)
 		{
-			EXPECT_EQ(FieldOf(Case.Field).Get(&Target), FieldOf(Case.Field).Get(&Before)) << "a refused value changes nothing";
+			EXPECT_EQ(FieldOf(Case.Field).Get(&Target), FieldOf(Case.Field).Get(&Before))
+			    << "a refused value changes nothing";
 		}
 	}
 }
@@ -292,17 +297,34 @@ TEST(TypeRegistryDeathTest, RegistrationMistakesAreFatal)
 		void (*Misuse)(FTypeRegistry&);
 	};
 	const FCase Cases[] = {
-	    {"!Name.empty()", "Component names cannot be empty", [](FTypeRegistry& Types) { Types.Register<FSample>(""); }},
+	    {"!Name.empty()", "Component names cannot be empty",
+	     [](FTypeRegistry& Types)
+	     {
+		     Types.Register<FSample>("");
+	     }},
 	    {"Find(Name) == nullptr", "A component named 'Sample' is already registered",
-	     [](FTypeRegistry& Types) { Types.Register<FOther>("Sample"); }},
+	     [](FTypeRegistry& Types)
+	     {
+		     Types.Register<FOther>("Sample");
+	     }},
 	    {"Find(Name) == nullptr", "A component named 'Sample' is already registered",
-	     [](FTypeRegistry& Types) { Types.Register<FSample>("Sample"); }},
+	     [](FTypeRegistry& Types)
+	     {
+		     Types.Register<FSample>("Sample");
+	     }},
 	    {"Existing != TypeId", "The C++ type of component 'Renamed' is already registered",
-	     [](FTypeRegistry& Types) { Types.Register<FSample>("Renamed"); }},
+	     [](FTypeRegistry& Types)
+	     {
+		     Types.Register<FSample>("Renamed");
+	     }},
 	    {"!FieldName.empty()", "Field names cannot be empty (component 'Other')",
-	     [](FTypeRegistry& Types) { Types.Register<FOther>("Other").Field("", &FOther::Speed); }},
+	     [](FTypeRegistry& Types)
+	     {
+		     Types.Register<FOther>("Other").Field("", &FOther::Speed);
+	     }},
 	    {"Info.FindField(FieldName) == nullptr", "Component 'Sample2' already has a field named 'Position'",
-	     [](FTypeRegistry& Types) {
+	     [](FTypeRegistry& Types)
+	     {
 		     Types.Register<FUnregistered>("Sample2")
 		         .Field("Position", &FUnregistered::Value)
 		         .Field("Position", &FUnregistered::Value);

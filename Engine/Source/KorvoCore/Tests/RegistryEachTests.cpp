@@ -44,10 +44,12 @@ protected:
 	FVisits VisitBoth()
 	{
 		FVisits Visits;
-		Registry.Each<FFirst, FSecond>([&Visits](FEntity Entity, const FFirst& First, const FSecond& Second) {
-			EXPECT_EQ(Second.Value, First.Value * 10);
-			Visits.emplace_back(Entity.Id, First.Value);
-		});
+		Registry.Each<FFirst, FSecond>(
+		    [&Visits](FEntity Entity, const FFirst& First, const FSecond& Second)
+		    {
+			    EXPECT_EQ(Second.Value, First.Value * 10);
+			    Visits.emplace_back(Entity.Id, First.Value);
+		    });
 		return Visits;
 	}
 
@@ -110,10 +112,12 @@ TEST_F(RegistryEachTests, HandleIsAliveWithItsCurrentGeneration)
 	const FEntity Old = Make(true, false, 1);
 	Registry.DestroyEntity(Old);
 	const FEntity Reused = Make(true, false, 2);
-	Registry.Each<FFirst>([&](FEntity Entity, FFirst&) {
-		EXPECT_EQ(Entity, Reused);
-		EXPECT_TRUE(Registry.IsAlive(Entity));
-	});
+	Registry.Each<FFirst>(
+	    [&](FEntity Entity, FFirst&)
+	    {
+		    EXPECT_EQ(Entity, Reused);
+		    EXPECT_TRUE(Registry.IsAlive(Entity));
+	    });
 }
 
 TEST_F(RegistryEachTests, NestedWalksAndLookupsAreAllowed)
@@ -121,13 +125,15 @@ TEST_F(RegistryEachTests, NestedWalksAndLookupsAreAllowed)
 	const FEntity A = Make(true, true, 1);
 	Make(true, false, 2);
 	std::vector<std::uint32_t> Depths;
-	Registry.Each<FFirst>([&](FEntity, FFirst&) {
-		Depths.push_back(Registry.GetIterationDepth());
-		EXPECT_NE(Registry.TryGet<FSecond>(A), nullptr);
-		EXPECT_EQ(Registry.GetAliveEntities().size(), 2u);
-		Registry.Each<FSecond>([&](FEntity, FSecond&) { Depths.push_back(Registry.GetIterationDepth()); });
-		Depths.push_back(Registry.GetIterationDepth());
-	});
+	Registry.Each<FFirst>(
+	    [&](FEntity, FFirst&)
+	    {
+		    Depths.push_back(Registry.GetIterationDepth());
+		    EXPECT_NE(Registry.TryGet<FSecond>(A), nullptr);
+		    EXPECT_EQ(Registry.GetAliveEntities().size(), 2u);
+		    Registry.Each<FSecond>([&](FEntity, FSecond&) { Depths.push_back(Registry.GetIterationDepth()); });
+		    Depths.push_back(Registry.GetIterationDepth());
+	    });
 	EXPECT_EQ(Depths, (std::vector<std::uint32_t>{1, 2, 1, 1, 2, 1}));
 	EXPECT_EQ(Registry.GetIterationDepth(), 0u);
 }
@@ -143,10 +149,12 @@ TEST_F(RegistryEachTests, VisitorLeavingByExceptionRestoresTheDepth)
 TEST_F(RegistryEachTests, ChangesThroughReferencesStay)
 {
 	const FEntity Entity = Make(true, true, 1);
-	Registry.Each<FFirst, FSecond>([](FEntity, FFirst& First, FSecond& Second) {
-		First.Value = 5;
-		Second.Value = 6;
-	});
+	Registry.Each<FFirst, FSecond>(
+	    [](FEntity, FFirst& First, FSecond& Second)
+	    {
+		    First.Value = 5;
+		    Second.Value = 6;
+	    });
 	EXPECT_EQ(Registry.Get<FFirst>(Entity).Value, 5);
 	EXPECT_EQ(Registry.Get<FSecond>(Entity).Value, 6);
 }
@@ -175,17 +183,36 @@ TEST(RegistryEachDeathTest, ChangingEntitiesOrPoolsDuringAWalkIsFatal)
 		void (*Misuse)(FRegistry&, FEntity);
 	};
 	const FCase Cases[] = {
-	    {"Entities cannot be created while iterating with Each", [](FRegistry& Registry, FEntity) { Registry.CreateEntity(); }},
+	    {"Entities cannot be created while iterating with Each",
+	     [](FRegistry& Registry, FEntity)
+	     {
+		     Registry.CreateEntity();
+	     }},
 	    {"Entities cannot be destroyed while iterating with Each",
-	     [](FRegistry& Registry, FEntity Entity) { Registry.DestroyEntity(Entity); }},
+	     [](FRegistry& Registry, FEntity Entity)
+	     {
+		     Registry.DestroyEntity(Entity);
+	     }},
 	    {"Components cannot be added while iterating with Each",
-	     [](FRegistry& Registry, FEntity Entity) { Registry.Add<FSecond>(Entity); }},
+	     [](FRegistry& Registry, FEntity Entity)
+	     {
+		     Registry.Add<FSecond>(Entity);
+	     }},
 	    {"Components cannot be added while iterating with Each",
-	     [](FRegistry& Registry, FEntity) { Registry.Add<FFirst>(FEntity{}); }},
+	     [](FRegistry& Registry, FEntity)
+	     {
+		     Registry.Add<FFirst>(FEntity{});
+	     }},
 	    {"Components cannot be removed while iterating with Each",
-	     [](FRegistry& Registry, FEntity Entity) { Registry.Remove<FFirst>(Entity); }},
+	     [](FRegistry& Registry, FEntity Entity)
+	     {
+		     Registry.Remove<FFirst>(Entity);
+	     }},
 	    {"Components cannot be removed while iterating with Each",
-	     [](FRegistry& Registry, FEntity Entity) { Registry.Remove<FSecond>(Entity); }},
+	     [](FRegistry& Registry, FEntity Entity)
+	     {
+		     Registry.Remove<FSecond>(Entity);
+	     }},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -206,10 +233,12 @@ TEST(RegistryEachDeathTest, NestedWalkBlocksCreationUntilBothEnd)
 	    {
 		    FRegistry Registry;
 		    Registry.Add<FFirst>(Registry.CreateEntity());
-		    Registry.Each<FFirst>([&Registry](FEntity, FFirst&) {
-			    Registry.Each<FFirst>([](FEntity, FFirst&) {});
-			    Registry.CreateEntity();
-		    });
+		    Registry.Each<FFirst>(
+		        [&Registry](FEntity, FFirst&)
+		        {
+			        Registry.Each<FFirst>([](FEntity, FFirst&) {});
+			        Registry.CreateEntity();
+		        });
 	    },
 	    MakeCheckLinePattern("IterationDepth == 0", "Registry.h",
 	                         "Entities cannot be created while iterating with Each"));

@@ -143,8 +143,8 @@ TEST(RegistryEntityTests, DestroyRemovesExactlyTheEntitysComponents)
 
 TEST(RegistryEntityDeathTest, DestroyingAHandleThatIsNotAliveIsFatal)
 {
-	const std::string Pattern = MakeCheckLinePattern("IsAlive(Entity)", "Registry.h",
-	                                                 "DestroyEntity called with a dead or null entity");
+	const std::string Pattern =
+	    MakeCheckLinePattern("IsAlive(Entity)", "Registry.h", "DestroyEntity called with a dead or null entity");
 	EXPECT_DEATH(
 	    {
 		    FRegistry Registry;

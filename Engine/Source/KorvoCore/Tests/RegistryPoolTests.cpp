@@ -80,7 +80,8 @@ TEST_F(RegistryPoolTests, SparseArrayGrowsToTheLargestIdOnly)
 {
 	MakeEntities(8);
 	Registry.Add<FValue>(FEntity{7, 0});
-	EXPECT_EQ(Pool().Sparse, (std::vector<std::uint32_t>{Missing, Missing, Missing, Missing, Missing, Missing, Missing, 0}));
+	EXPECT_EQ(Pool().Sparse,
+	          (std::vector<std::uint32_t>{Missing, Missing, Missing, Missing, Missing, Missing, Missing, 0}));
 	EXPECT_EQ(Pool().EntityIds, (std::vector<std::uint32_t>{7}));
 	Registry.Add<FValue>(FEntity{3, 0});
 	EXPECT_EQ(Pool().Sparse.size(), 8u);
@@ -254,37 +255,50 @@ TEST(RegistryPoolDeathTest, MisusedAddRemoveAndGetAreFatal)
 	};
 	const FCase Cases[] = {
 	    {"IsAlive(Entity)", "Add called with a dead or null entity",
-	     [](FRegistry& Registry) { Registry.Add<FValue>(FEntity{}); }},
+	     [](FRegistry& Registry)
+	     {
+		     Registry.Add<FValue>(FEntity{});
+	     }},
 	    {"IsAlive(Entity)", "Add called with a dead or null entity",
-	     [](FRegistry& Registry) {
+	     [](FRegistry& Registry)
+	     {
 		     const FEntity Entity = Registry.CreateEntity();
 		     Registry.DestroyEntity(Entity);
 		     Registry.CreateEntity();
 		     Registry.Add<FValue>(Entity);
 	     }},
 	    {"!Pool.Contains(Entity.Id)", "Entity already has this component",
-	     [](FRegistry& Registry) {
+	     [](FRegistry& Registry)
+	     {
 		     const FEntity Entity = Registry.CreateEntity();
 		     Registry.Add<FValue>(Entity);
 		     Registry.Add<FValue>(Entity);
 	     }},
 	    {"Has<T>(Entity)", "Remove called for a component the entity does not have",
-	     [](FRegistry& Registry) { Registry.Remove<FValue>(Registry.CreateEntity()); }},
+	     [](FRegistry& Registry)
+	     {
+		     Registry.Remove<FValue>(Registry.CreateEntity());
+	     }},
 	    {"Has<T>(Entity)", "Remove called for a component the entity does not have",
-	     [](FRegistry& Registry) {
+	     [](FRegistry& Registry)
+	     {
 		     const FEntity Entity = Registry.CreateEntity();
 		     Registry.Add<FValue>(Registry.CreateEntity());
 		     Registry.Remove<FValue>(Entity);
 	     }},
 	    {"Has<T>(Entity)", "Remove called for a component the entity does not have",
-	     [](FRegistry& Registry) {
+	     [](FRegistry& Registry)
+	     {
 		     const FEntity Entity = Registry.CreateEntity();
 		     Registry.Add<FValue>(Entity);
 		     Registry.DestroyEntity(Entity);
 		     Registry.Remove<FValue>(Entity);
 	     }},
 	    {"Component != nullptr", "Get called for a component the entity does not have",
-	     [](FRegistry& Registry) { Registry.Get<FValue>(FEntity{}); }},
+	     [](FRegistry& Registry)
+	     {
+		     Registry.Get<FValue>(FEntity{});
+	     }},
 	};
 	for (const FCase& Case : Cases)
 	{

@@ -30,7 +30,8 @@ std::string ReadFile(const std::filesystem::path& Path)
 
 // Golden scene texts live beside this file. Running the tests with KORVO_UPDATE_GOLDEN=1
 // (Tools/RegenerateSceneGoldens.sh) rewrites them from the current writer on purpose.
-const std::filesystem::path GoldenFolder = std::filesystem::path(KORVO_SOURCE_DIR) / "Engine/Source/KorvoCore/Tests/Golden";
+const std::filesystem::path GoldenFolder =
+    std::filesystem::path(KORVO_SOURCE_DIR) / "Engine/Source/KorvoCore/Tests/Golden";
 
 void ExpectMatchesGolden(const std::string& Text, const char* Name)
 {
@@ -129,10 +130,10 @@ TEST_F(SceneFileTests, FloatsAreWrittenByTheShortestTextRule)
 		float Value;
 		const char* Text;
 	};
-	const FCase Cases[] = {{0.1f, "0.1"},          {1.0f, "1"},         {10000.0f, "10000"},
-	                       {100000.0f, "100000.0"}, {1e-7f, "1e-07"},    {-0.0f, "0"},
-	                       {1.5f, "1.5"},           {-2.0f, "-2"},       {3.4028235e+38f, "3.4028235e+38"},
-	                       {0.3f, "0.3"},           {123456.7f, "123456.7"}};
+	const FCase Cases[] = {
+	    {0.1f, "0.1"},          {1.0f, "1"},   {10000.0f, "10000"}, {100000.0f, "100000.0"},           {1e-7f, "1e-07"},
+	    {-0.0f, "0"},           {1.5f, "1.5"}, {-2.0f, "-2"},       {3.4028235e+38f, "3.4028235e+38"}, {0.3f, "0.3"},
+	    {123456.7f, "123456.7"}};
 	for (const FCase& Case : Cases)
 	{
 		EXPECT_EQ(FieldValueToJson(Case.Value).dump(), Case.Text) << Case.Value;
@@ -163,8 +164,8 @@ TEST_F(SceneFileTests, FloatTextReadsBackToTheSameFloat)
 TEST_F(SceneFileTests, NonFiniteFloatFromElsewhereIsWrittenAsZeroWithAWarning)
 {
 	FLogCapture Capture;
-	EXPECT_EQ(FieldValueToJson(glm::vec3(std::numeric_limits<float>::infinity(), 1.0f,
-	                                     std::numeric_limits<float>::quiet_NaN()))
+	EXPECT_EQ(FieldValueToJson(
+	              glm::vec3(std::numeric_limits<float>::infinity(), 1.0f, std::numeric_limits<float>::quiet_NaN()))
 	              .dump(),
 	          "[0.0,1,0.0]");
 	EXPECT_THAT(Capture.TakeMessages(), testing::ElementsAre("A non-finite float was written to a scene as 0",
@@ -198,7 +199,8 @@ TEST_F(SceneFileTests, EntitiesWithoutComponentsRoundTrip)
 	const std::string Text = Save(Registry);
 	EXPECT_NE(Text.find("\t\t{\n\t\t\t\"components\": {}\n\t\t}"), std::string::npos) << Text;
 	FRegistry Other;
-	const TResult<std::vector<FEntity>> Loaded = LoadSceneFromString(Other, Types, SceneWith("{}, {\"components\": {}}"));
+	const TResult<std::vector<FEntity>> Loaded =
+	    LoadSceneFromString(Other, Types, SceneWith("{}, {\"components\": {}}"));
 	ASSERT_TRUE(Loaded) << Loaded.Error;
 	EXPECT_EQ(Loaded.Value.size(), 2u);
 	EXPECT_EQ(Other.GetAliveCount(), 2u);
@@ -300,7 +302,8 @@ TEST_F(SceneFileTests, MalformedScenesFailWithTheirMessageAndChangeNothing)
 	    {R"({"format": "korvo-scene", "version": 1})", "Scene is missing an \"entities\" array"},
 	    {R"({"format": "korvo-scene", "version": 1, "entities": {}})", "Scene is missing an \"entities\" array"},
 	    {SceneWith("5"), "Entity 0: must be an object"},
-	    {SceneWith(R"({"components": {}, "name": "x"})"), "Entity 0: unknown key 'name' (an entity only has 'components')"},
+	    {SceneWith(R"({"components": {}, "name": "x"})"),
+	     "Entity 0: unknown key 'name' (an entity only has 'components')"},
 	    {SceneWith(R"({"components": []})"), "Entity 0: 'components' must be an object"},
 	    {SceneWith(R"({"components": {"Transfrom": {}}})"), "Entity 0: unknown component 'Transfrom'"},
 	    {SceneWith(R"({"components": {"Transform": []}})"), "Entity 0: component 'Transform' must be an object"},
@@ -328,7 +331,8 @@ TEST_F(SceneFileTests, MalformedScenesFailWithTheirMessageAndChangeNothing)
 	     "Entity 0: Model.Visible: expected true or false for a Bool field"},
 	    {SceneWith(R"({"components": {"Model": {"Visible": 0}}})"),
 	     "Entity 0: Model.Visible: expected true or false for a Bool field"},
-	    {SceneWith(R"({"components": {"Model": {"Asset": 5}}})"), "Entity 0: Model.Asset: expected a string for a String field"},
+	    {SceneWith(R"({"components": {"Model": {"Asset": 5}}})"),
+	     "Entity 0: Model.Asset: expected a string for a String field"},
 	    {SceneWith(R"({"components": {"Transform": {"Rotation": [0, 0, 0, 0]}}})"),
 	     "Entity 0: Transform.Rotation: the value is not valid for this field"},
 	    {SceneWith(R"({"components": {"Transform": {"Rotation": [0, 0, 1]}}})"),
@@ -380,7 +384,8 @@ TEST_F(SceneFileTests, FileFailuresNameThePath)
 	EXPECT_EQ(LoadSceneFromFile(Registry, Types, Broken).Error,
 	          fmt::format("{}: Entity 0: must be an object", Broken.string()));
 	const std::filesystem::path Empty = Folder.Write("Empty.kmap", "");
-	EXPECT_TRUE(LoadSceneFromFile(Registry, Types, Empty).Error.starts_with(Empty.string() + ": Scene is not valid JSON: "));
+	EXPECT_TRUE(
+	    LoadSceneFromFile(Registry, Types, Empty).Error.starts_with(Empty.string() + ": Scene is not valid JSON: "));
 
 	const std::filesystem::path NoFolder = Folder.Get() / "Absent" / "Level.kmap";
 	EXPECT_EQ(SaveSceneToFile(Registry, Types, NoFolder).Error,
@@ -411,8 +416,8 @@ TEST_F(SceneFileTests, NonFiniteValueRefusesTheSaveAndKeepsTheOldFile)
 
 	const FEntity Broken = Registry.CreateEntity();
 	Registry.Add<FTransformComponent>(Broken).Rotation.x = std::numeric_limits<float>::infinity();
-	const std::string Expected = fmt::format(
-	    "Entity {} cannot be saved: Transform.Rotation holds a non-finite value", EntityToHandle(Broken));
+	const std::string Expected =
+	    fmt::format("Entity {} cannot be saved: Transform.Rotation holds a non-finite value", EntityToHandle(Broken));
 	EXPECT_EQ(SaveSceneToString(Registry, Types).Error, Expected);
 	FLogCapture Capture;
 	EXPECT_EQ(SaveSceneToFile(Registry, Types, Target).Error, Expected);

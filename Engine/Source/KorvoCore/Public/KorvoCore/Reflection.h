@@ -42,47 +42,40 @@ const char* FieldTypeToString(EFieldType Type);
 
 // Defined for the six member types only, so a field of any other type does not compile.
 // Sanitize accepts or refuses a candidate value and may adjust it in place.
-template <typename V>
-struct TFieldTraits;
+template <typename V> struct TFieldTraits;
 
-template <>
-struct TFieldTraits<bool>
+template <> struct TFieldTraits<bool>
 {
 	static constexpr EFieldType Type = EFieldType::Bool;
 	static bool Sanitize(bool&) { return true; }
 };
 
-template <>
-struct TFieldTraits<std::int32_t>
+template <> struct TFieldTraits<std::int32_t>
 {
 	static constexpr EFieldType Type = EFieldType::Int32;
 	static bool Sanitize(std::int32_t&) { return true; }
 };
 
-template <>
-struct TFieldTraits<float>
+template <> struct TFieldTraits<float>
 {
 	static constexpr EFieldType Type = EFieldType::Float;
 	static bool Sanitize(float& Value);
 };
 
-template <>
-struct TFieldTraits<std::string>
+template <> struct TFieldTraits<std::string>
 {
 	static constexpr EFieldType Type = EFieldType::String;
 	static bool Sanitize(std::string&) { return true; }
 };
 
-template <>
-struct TFieldTraits<glm::vec3>
+template <> struct TFieldTraits<glm::vec3>
 {
 	static constexpr EFieldType Type = EFieldType::Vec3;
 	static bool Sanitize(glm::vec3& Value);
 };
 
 // Refuses non-finite and near-zero quaternions and rescales the rest to unit length.
-template <>
-struct TFieldTraits<glm::quat>
+template <> struct TFieldTraits<glm::quat>
 {
 	static constexpr EFieldType Type = EFieldType::Quat;
 	static bool Sanitize(glm::quat& Value);
@@ -117,14 +110,12 @@ struct FComponentInfo
 //   Types.Register<FTransformComponent>("Transform")
 //       .Field("Position", &FTransformComponent::Position)
 //       .Field("Rotation", &FTransformComponent::Rotation);
-template <typename T>
-class TComponentBuilder
+template <typename T> class TComponentBuilder
 {
 public:
 	explicit TComponentBuilder(FComponentInfo& InInfo) : Info(InInfo) {}
 
-	template <typename V>
-	TComponentBuilder& Field(std::string FieldName, V T::*Member)
+	template <typename V> TComponentBuilder& Field(std::string FieldName, V T::*Member)
 	{
 		CORE_CHECK(!FieldName.empty(), "Field names cannot be empty (component '{}')", Info.Name);
 		CORE_CHECK(Info.FindField(FieldName) == nullptr, "Component '{}' already has a field named '{}'", Info.Name,
@@ -132,10 +123,12 @@ public:
 		FFieldInfo NewField;
 		NewField.Name = std::move(FieldName);
 		NewField.Type = TFieldTraits<V>::Type;
-		NewField.Get = [Member](const void* Component) {
+		NewField.Get = [Member](const void* Component)
+		{
 			return FFieldValue(std::in_place_type<V>, static_cast<const T*>(Component)->*Member);
 		};
-		NewField.Validate = [](const FFieldValue& Value) {
+		NewField.Validate = [](const FFieldValue& Value)
+		{
 			const V* Held = std::get_if<V>(&Value);
 			if (Held == nullptr)
 			{
@@ -144,7 +137,8 @@ public:
 			V Candidate = *Held;
 			return TFieldTraits<V>::Sanitize(Candidate);
 		};
-		NewField.Set = [Member](void* Component, const FFieldValue& Value) {
+		NewField.Set = [Member](void* Component, const FFieldValue& Value)
+		{
 			const V* Held = std::get_if<V>(&Value);
 			if (Held == nullptr)
 			{
@@ -174,8 +168,7 @@ public:
 	FTypeRegistry& operator=(const FTypeRegistry&) = delete;
 
 	// Name and native type must both be new; the returned builder adds the fields.
-	template <typename T>
-	TComponentBuilder<T> Register(std::string Name)
+	template <typename T> TComponentBuilder<T> Register(std::string Name)
 	{
 		CORE_CHECK(!Name.empty(), "Component names cannot be empty");
 		CORE_CHECK(Find(Name) == nullptr, "A component named '{}' is already registered", Name);
@@ -186,11 +179,24 @@ public:
 		}
 		auto Info = std::make_unique<FComponentInfo>();
 		Info->Name = std::move(Name);
-		Info->Has = [](const FRegistry& Registry, FEntity Entity) { return Registry.Has<T>(Entity); };
-		Info->Add = [](FRegistry& Registry, FEntity Entity) { Registry.Add<T>(Entity); };
-		Info->Remove = [](FRegistry& Registry, FEntity Entity) { Registry.Remove<T>(Entity); };
-		Info->Get = [](FRegistry& Registry, FEntity Entity) -> void* { return Registry.TryGet<T>(Entity); };
-		Info->GetConst = [](const FRegistry& Registry, FEntity Entity) -> const void* {
+		Info->Has = [](const FRegistry& Registry, FEntity Entity)
+		{
+			return Registry.Has<T>(Entity);
+		};
+		Info->Add = [](FRegistry& Registry, FEntity Entity)
+		{
+			Registry.Add<T>(Entity);
+		};
+		Info->Remove = [](FRegistry& Registry, FEntity Entity)
+		{
+			Registry.Remove<T>(Entity);
+		};
+		Info->Get = [](FRegistry& Registry, FEntity Entity) -> void*
+		{
+			return Registry.TryGet<T>(Entity);
+		};
+		Info->GetConst = [](const FRegistry& Registry, FEntity Entity) -> const void*
+		{
 			return Registry.TryGet<T>(Entity);
 		};
 		FComponentInfo& Stored = *Info;

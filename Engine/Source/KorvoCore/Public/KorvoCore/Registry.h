@@ -58,8 +58,7 @@ public:
 	};
 
 	// Dense components reached from an entity Id through a sparse index array.
-	template <typename T>
-	class TPool final : public IPool
+	template <typename T> class TPool final : public IPool
 	{
 	public:
 		static constexpr std::uint32_t Missing = 0xFFFFFFFFu;
@@ -190,8 +189,7 @@ public:
 	std::size_t GetPoolTableSize() const { return Pools.size(); }
 
 	// Without arguments the component holds its default member values.
-	template <typename T, typename... TArgs>
-	T& Add(FEntity Entity, TArgs&&... Args)
+	template <typename T, typename... TArgs> T& Add(FEntity Entity, TArgs&&... Args)
 	{
 		CORE_CHECK(IterationDepth == 0, "Components cannot be added while iterating with Each");
 		CORE_CHECK(IsAlive(Entity), "Add called with a dead or null entity");
@@ -201,8 +199,7 @@ public:
 		return Pool.Insert(Entity.Id, std::move(Component));
 	}
 
-	template <typename T>
-	void Remove(FEntity Entity)
+	template <typename T> void Remove(FEntity Entity)
 	{
 		CORE_CHECK(IterationDepth == 0, "Components cannot be removed while iterating with Each");
 		CORE_CHECK(Has<T>(Entity), "Remove called for a component the entity does not have");
@@ -210,8 +207,7 @@ public:
 		static_cast<TPool<T>&>(*Pools[TypeIndex<T>()]).TPool<T>::Remove(Entity.Id);
 	}
 
-	template <typename T>
-	bool Has(FEntity Entity) const
+	template <typename T> bool Has(FEntity Entity) const
 	{
 		if (!IsAlive(Entity))
 		{
@@ -222,8 +218,7 @@ public:
 	}
 
 	// Null for a dead, stale or null handle and for an entity without a T.
-	template <typename T>
-	T* TryGet(FEntity Entity)
+	template <typename T> T* TryGet(FEntity Entity)
 	{
 		if (!IsAlive(Entity))
 		{
@@ -237,14 +232,12 @@ public:
 		return &Pool->Get(Entity.Id);
 	}
 
-	template <typename T>
-	const T* TryGet(FEntity Entity) const
+	template <typename T> const T* TryGet(FEntity Entity) const
 	{
 		return const_cast<FRegistry*>(this)->TryGet<T>(Entity);
 	}
 
-	template <typename T>
-	T& Get(FEntity Entity)
+	template <typename T> T& Get(FEntity Entity)
 	{
 		T* Component = TryGet<T>(Entity);
 		CORE_CHECK(Component != nullptr, "Get called for a component the entity does not have");
@@ -252,8 +245,7 @@ public:
 	}
 
 	// Never creates a pool.
-	template <typename T>
-	TPool<T>* FindPool() const
+	template <typename T> TPool<T>* FindPool() const
 	{
 		const std::uint64_t Index = TypeIndex<T>();
 		if (Index >= Pools.size() || !Pools[Index])
@@ -263,8 +255,7 @@ public:
 		return static_cast<TPool<T>*>(Pools[Index].get());
 	}
 
-	template <typename T>
-	TPool<T>& GetOrCreatePool()
+	template <typename T> TPool<T>& GetOrCreatePool()
 	{
 		const std::uint64_t Index = TypeIndex<T>();
 		if (Index >= Pools.size())
@@ -280,8 +271,7 @@ public:
 
 	// Calls Visitor(FEntity, Ts&...) for every entity holding all of Ts, following the
 	// smallest pool. Creating, destroying, adding or removing inside the visitor is fatal.
-	template <typename... Ts, typename TVisitor>
-	void Each(TVisitor&& Visitor)
+	template <typename... Ts, typename TVisitor> void Each(TVisitor&& Visitor)
 	{
 		static_assert(sizeof...(Ts) > 0, "Each needs at least one component type");
 		const std::tuple<TPool<Ts>*...> Listed{FindPool<Ts>()...};
@@ -293,7 +283,8 @@ public:
 		const IPool* Driver = nullptr;
 		std::apply(
 		    [&Driver](auto*... Pool) {
-			    ((Driver = (Driver == nullptr || Pool->Size() < Driver->Size()) ? static_cast<const IPool*>(Pool) : Driver),
+			    ((Driver =
+			          (Driver == nullptr || Pool->Size() < Driver->Size()) ? static_cast<const IPool*>(Pool) : Driver),
 			     ...);
 		    },
 		    Listed);
@@ -317,8 +308,7 @@ public:
 	}
 
 	// Process-wide, in order of first use; never stored or sent anywhere.
-	template <typename T>
-	static std::uint64_t TypeIndex()
+	template <typename T> static std::uint64_t TypeIndex()
 	{
 		static const std::uint64_t Index = TypeCounter()++;
 		return Index;
