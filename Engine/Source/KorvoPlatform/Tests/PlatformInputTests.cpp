@@ -286,32 +286,58 @@ TEST_F(FPlatformInputTest, LockingCapturesTheCursorWithRawMotionWhereOffered)
 	}
 }
 
-// Locked, GLFW keeps its own cursor position, so tests running side by side on the same
-// display cannot move it from under this one.
+struct FTrackedDeltas
+{
+	bool bFocusHeld = true;
+	std::vector<std::pair<float, float>> Deltas;
+};
+
+// Locked, GLFW keeps its own cursor position, so other windows on the display cannot move
+// it; but GLFW only moves the cursor of a focused window, and tests running side by side
+// on the same display take the focus from each other.
+FTrackedDeltas TrackScriptedCursor(FWindow& Window)
+{
+	GLFWwindow* Handle = Window.GetNativeHandle();
+	FTrackedDeltas Result;
+	FMouseMotionTracker Tracker;
+	const auto Step = [&]
+	{
+		float DeltaX = 99.0f;
+		float DeltaY = 99.0f;
+		Tracker.Update(Window, DeltaX, DeltaY);
+		Result.Deltas.emplace_back(DeltaX, DeltaY);
+	};
+	const auto MoveTo = [&](double X, double Y)
+	{
+		glfwSetCursorPos(Handle, X, Y);
+		Result.bFocusHeld = Result.bFocusHeld && glfwGetWindowAttrib(Handle, GLFW_FOCUSED) == GLFW_TRUE;
+	};
+	SetCursorLocked(Window, false);
+	glfwFocusWindow(Handle);
+	Step();
+	SetCursorLocked(Window, true);
+	MoveTo(100.0, 100.0);
+	Step();
+	MoveTo(110.0, 96.0);
+	Step();
+	SetCursorLocked(Window, false);
+	Step();
+	return Result;
+}
+
 TEST_F(FPlatformInputTest, TrackerFollowsTheCursorOfTheWindow)
 {
-	GLFWwindow* Handle = Window->GetNativeHandle();
-	FMouseMotionTracker Tracker;
-	float DeltaX = 0.0f;
-	float DeltaY = 0.0f;
-	Tracker.Update(*Window, DeltaX, DeltaY);
-	EXPECT_EQ(DeltaX, 0.0f) << "the first update reports no movement";
-	EXPECT_EQ(DeltaY, 0.0f);
-
-	SetCursorLocked(*Window, true);
-	glfwSetCursorPos(Handle, 100.0, 100.0);
-	Tracker.Update(*Window, DeltaX, DeltaY);
-	EXPECT_EQ(DeltaX, 0.0f) << "the update right after locking reports no movement";
-	EXPECT_EQ(DeltaY, 0.0f);
-
-	glfwSetCursorPos(Handle, 110.0, 96.0);
-	Tracker.Update(*Window, DeltaX, DeltaY);
-	EXPECT_FLOAT_EQ(DeltaX, 10.0f);
-	EXPECT_FLOAT_EQ(DeltaY, -4.0f);
-
-	SetCursorLocked(*Window, false);
-	Tracker.Update(*Window, DeltaX, DeltaY);
-	EXPECT_EQ(DeltaX, 0.0f) << "the update right after releasing reports no movement";
-	EXPECT_EQ(DeltaY, 0.0f);
+	const std::vector<std::pair<float, float>> Expected = {{0.0f, 0.0f}, {0.0f, 0.0f}, {10.0f, -4.0f}, {0.0f, 0.0f}};
+	for (int Attempt = 0; Attempt < 10; ++Attempt)
+	{
+		const FTrackedDeltas Tracked = TrackScriptedCursor(*Window);
+		if (Tracked.bFocusHeld)
+		{
+			EXPECT_EQ(Tracked.Deltas, Expected)
+			    << "first update, update after locking, a move of (+10, -4), update after releasing";
+			return;
+		}
+	}
+	GTEST_SKIP() << "Other windows on the display kept taking the focus.";
 }
 } // namespace

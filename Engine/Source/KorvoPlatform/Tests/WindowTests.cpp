@@ -7,6 +7,7 @@
 #include <vulkan/vulkan.h>
 
 #include <GLFW/glfw3.h>
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -117,6 +118,9 @@ TEST_F(FWindowTest, CreatesAVulkanSurfaceThePresentQueueCanUse)
 	CreateInfo.ppEnabledExtensionNames = Names.data();
 	VkInstance Instance = VK_NULL_HANDLE;
 	ASSERT_EQ(vkCreateInstance(&CreateInfo, nullptr, &Instance), VK_SUCCESS);
+	// The loader unloads the software driver with the instance, and LeakSanitizer would then
+	// report the driver's own globals as leaks from an unknown module: keep it loaded.
+	dlopen("libvulkan_lvp.so", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 
 	void* Surface = nullptr;
 	EXPECT_EQ(Window->CreateVulkanSurface(Instance, Surface), VK_SUCCESS);
