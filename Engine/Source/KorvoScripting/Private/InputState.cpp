@@ -1,6 +1,6 @@
 #include "KorvoScripting/InputState.h"
 
-#include "KorvoScripting/GamepadReading.h"
+#include "KorvoPlatform/PlatformInput.h"
 
 #include <algorithm>
 #include <cmath>
