@@ -237,6 +237,19 @@ TEST_F(SceneFileTests, ListedFieldsAreSetAndTheRestKeepDefaults)
 	EXPECT_EQ(Registry.Get<FCameraComponent>(Loaded[0]).FarPlane, std::numeric_limits<float>::max());
 }
 
+TEST_F(SceneFileTests, HugeFiniteRotationLoadsNormalisedAndSavesLoadably)
+{
+	const std::vector<FEntity> Loaded =
+	    Load(SceneWith(R"({"components": {"Transform": {"Rotation": [3e38, 3e38, 0, 0]}}})"));
+	ASSERT_EQ(Loaded.size(), 1u);
+	const glm::quat Rotation = Registry.Get<FTransformComponent>(Loaded[0]).Rotation;
+	EXPECT_NEAR(Rotation.x, 0.70710678f, 1e-6f);
+	EXPECT_NEAR(Rotation.y, 0.70710678f, 1e-6f);
+	FRegistry Reloaded;
+	const TResult<std::vector<FEntity>> Again = LoadSceneFromString(Reloaded, Types, Save(Registry));
+	EXPECT_TRUE(Again) << Again.Error;
+}
+
 TEST_F(SceneFileTests, DuplicateKeysCountOnceWithTheLastValue)
 {
 	const std::vector<FEntity> Loaded = Load(SceneWith(
