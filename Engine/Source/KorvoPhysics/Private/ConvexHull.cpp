@@ -9,12 +9,16 @@
 #include <cfloat>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 namespace
 {
 // The editor's collision tool and the collision file both stop at 256 hull vertices.
 constexpr std::size_t MaxLimitedHullVertices = 256;
+
+// How far an edge of a finished hull may fold in, in units of the build's tolerance.
+constexpr double ConvexityToleranceFactor = 10.0;
 
 struct FHullFace
 {
@@ -25,6 +29,8 @@ struct FHullFace
 	double Offset = 0.0;
 	bool bAlive = true;
 	std::vector<std::uint32_t> Outside;
+	// The step that last reached this face while collecting the faces the eye sees.
+	std::size_t VisitStep = 0;
 
 	double DistanceTo(const glm::dvec3& Point) const { return glm::dot(Normal, Point) - Offset; }
 };
@@ -42,6 +48,154 @@ FHullFace MakeFace(const std::vector<glm::dvec3>& Points, std::uint32_t A, std::
 	return Face;
 }
 
+std::uint64_t EdgeKey(std::uint32_t From, std::uint32_t To) { return (std::uint64_t{From} << 32) | To; }
+
+// The growing face list of one build, with the edge adjacency of the alive faces and the
+// faces that still have points outside them.
+struct FHullBuild
+{
+	const std::vector<glm::dvec3>& Points;
+	double Eps = 0.0;
+	std::vector<FHullFace> Faces;
+	std::unordered_map<std::uint64_t, std::uint32_t> EdgeOwners;
+	std::set<std::uint32_t> FacesWithOutside;
+
+	void AddFace(FHullFace Face)
+	{
+		const std::uint32_t Index = static_cast<std::uint32_t>(Faces.size());
+		EdgeOwners[EdgeKey(Face.A, Face.B)] = Index;
+		EdgeOwners[EdgeKey(Face.B, Face.C)] = Index;
+		EdgeOwners[EdgeKey(Face.C, Face.A)] = Index;
+		Faces.push_back(std::move(Face));
+	}
+
+	void RemoveFace(std::uint32_t Index)
+	{
+		FHullFace& Face = Faces[Index];
+		for (const std::uint64_t Key : {EdgeKey(Face.A, Face.B), EdgeKey(Face.B, Face.C), EdgeKey(Face.C, Face.A)})
+		{
+			const auto Owner = EdgeOwners.find(Key);
+			if (Owner != EdgeOwners.end() && Owner->second == Index)
+			{
+				EdgeOwners.erase(Owner);
+			}
+		}
+		Face.bAlive = false;
+		Face.Outside.clear();
+		Face.Outside.shrink_to_fit();
+		FacesWithOutside.erase(Index);
+	}
+
+	// The first face in face order, then list order, from which the point lies outside.
+	bool OfferPoint(std::uint32_t Point, std::size_t FirstFace, std::size_t EndFace)
+	{
+		for (std::size_t Index = FirstFace; Index < EndFace; ++Index)
+		{
+			FHullFace& Face = Faces[Index];
+			if (Face.bAlive && Face.DistanceTo(Points[Point]) > Eps)
+			{
+				Face.Outside.push_back(Point);
+				FacesWithOutside.insert(static_cast<std::uint32_t>(Index));
+				return true;
+			}
+		}
+		return false;
+	}
+
+	// The faces the eye lies outside of that are connected to the current face, in face
+	// order. For a convex hull these are all the faces it sees; walking the adjacency keeps
+	// faces that only round-off makes visible elsewhere from tearing the surface apart.
+	std::vector<std::uint32_t> FindVisibleFaces(std::uint32_t Current, std::uint32_t Eye, std::size_t Step)
+	{
+		std::vector<std::uint32_t> Visible = {Current};
+		Faces[Current].VisitStep = Step;
+		for (std::size_t Next = 0; Next < Visible.size(); ++Next)
+		{
+			const FHullFace& Face = Faces[Visible[Next]];
+			for (const std::uint64_t Key : {EdgeKey(Face.B, Face.A), EdgeKey(Face.C, Face.B), EdgeKey(Face.A, Face.C)})
+			{
+				const auto Owner = EdgeOwners.find(Key);
+				if (Owner == EdgeOwners.end())
+				{
+					continue;
+				}
+				FHullFace& Neighbour = Faces[Owner->second];
+				if (Neighbour.VisitStep != Step && Neighbour.bAlive)
+				{
+					Neighbour.VisitStep = Step;
+					if (Neighbour.DistanceTo(Points[Eye]) > Eps)
+					{
+						Visible.push_back(Owner->second);
+					}
+				}
+			}
+		}
+		std::sort(Visible.begin(), Visible.end());
+		return Visible;
+	}
+
+	// Closed (every edge of an alive face meets its reverse in exactly one other alive face)
+	// and nowhere folded in by more than the tolerance: then the surface bounds a convex body
+	// and every dropped point, being inside an earlier hull, is inside it.
+	bool IsClosedAndConvex(double Tolerance) const
+	{
+		std::size_t EdgeCount = 0;
+		for (std::uint32_t Index = 0; Index < Faces.size(); ++Index)
+		{
+			const FHullFace& Face = Faces[Index];
+			if (!Face.bAlive)
+			{
+				continue;
+			}
+			for (const auto& [From, To] : {std::pair{Face.A, Face.B}, std::pair{Face.B, Face.C}, std::pair{Face.C, Face.A}})
+			{
+				const auto Owner = EdgeOwners.find(EdgeKey(From, To));
+				const auto Reverse = EdgeOwners.find(EdgeKey(To, From));
+				if (Owner == EdgeOwners.end() || Owner->second != Index || Reverse == EdgeOwners.end())
+				{
+					return false;
+				}
+				const FHullFace& Neighbour = Faces[Reverse->second];
+				const std::uint32_t Opposite =
+				    Neighbour.A != From && Neighbour.A != To ? Neighbour.A
+				                                             : (Neighbour.B != From && Neighbour.B != To ? Neighbour.B : Neighbour.C);
+				if (Face.DistanceTo(Points[Opposite]) > Tolerance)
+				{
+					return false;
+				}
+				++EdgeCount;
+			}
+		}
+		return EdgeCount == EdgeOwners.size() && HasNoFoldedVertex();
+	}
+
+	// Around a vertex of a convex surface the corner angles add up to at most a full turn; a
+	// surface that wraps around itself while every edge looks convex has more.
+	bool HasNoFoldedVertex() const
+	{
+		std::unordered_map<std::uint32_t, double> AngleSums;
+		for (const FHullFace& Face : Faces)
+		{
+			if (!Face.bAlive)
+			{
+				continue;
+			}
+			const std::array<std::uint32_t, 3> Corners = {Face.A, Face.B, Face.C};
+			for (std::size_t Corner = 0; Corner < 3; ++Corner)
+			{
+				const glm::dvec3& At = Points[Corners[Corner]];
+				const glm::dvec3 ToNext = Points[Corners[(Corner + 1) % 3]] - At;
+				const glm::dvec3 ToPrevious = Points[Corners[(Corner + 2) % 3]] - At;
+				AngleSums[Corners[Corner]] +=
+				    std::atan2(glm::length(glm::cross(ToNext, ToPrevious)), glm::dot(ToNext, ToPrevious));
+			}
+		}
+		constexpr double FullTurn = 6.283185307179586;
+		return std::all_of(AngleSums.begin(), AngleSums.end(),
+		                   [](const auto& Entry) { return Entry.second < FullTurn + 1e-6; });
+	}
+};
+
 std::vector<glm::vec3> SphereDirections(int Count)
 {
 	std::vector<glm::vec3> Directions;
@@ -58,14 +212,16 @@ std::vector<glm::vec3> SphereDirections(int Count)
 }
 
 // Walks the alive faces in face order and numbers the points as they are first met.
-FConvexHullMesh CollectMesh(const std::vector<FHullFace>& Faces, const std::vector<std::uint32_t>& AliveFaces,
-                            const std::vector<glm::vec3>& Points)
+FConvexHullMesh CollectMesh(const std::vector<FHullFace>& Faces, const std::vector<glm::vec3>& Points)
 {
 	FConvexHullMesh Mesh;
 	std::vector<std::uint32_t> VertexOfPoint(Points.size(), UINT32_MAX);
-	for (const std::uint32_t FaceIndex : AliveFaces)
+	for (const FHullFace& Face : Faces)
 	{
-		const FHullFace& Face = Faces[FaceIndex];
+		if (!Face.bAlive)
+		{
+			continue;
+		}
 		std::array<std::uint32_t, 3> Triangle{};
 		const std::array<std::uint32_t, 3> Corners = {Face.A, Face.B, Face.C};
 		for (std::size_t Corner = 0; Corner < 3; ++Corner)
@@ -102,6 +258,108 @@ float FConvexHullMesh::GetVolume() const
 	return std::abs(Sum) / 6.0f;
 }
 
+namespace
+{
+// False when the build went wrong; round-off near the tolerance can fold the surface.
+bool BuildHullWithTolerance(const std::vector<glm::vec3>& Finite, const std::vector<glm::dvec3>& Wide,
+                            const FHullSeed& Seed, double Eps, FConvexHullMesh& OutMesh)
+{
+	const std::size_t Count = Finite.size();
+	FHullBuild Build{Wide, Eps, {}, {}, {}};
+
+	const std::array<std::uint32_t, 4>& S = Seed.Indices;
+	const glm::dvec3 Centroid = 0.25 * (Wide[S[0]] + Wide[S[1]] + Wide[S[2]] + Wide[S[3]]);
+	auto AddOrientedFace = [&](std::uint32_t A, std::uint32_t B, std::uint32_t C) {
+		FHullFace Face = MakeFace(Wide, A, B, C);
+		if (Face.DistanceTo(Centroid) > 0.0)
+		{
+			Face = MakeFace(Wide, A, C, B);
+		}
+		Build.AddFace(std::move(Face));
+	};
+	AddOrientedFace(S[0], S[1], S[2]);
+	AddOrientedFace(S[0], S[1], S[3]);
+	AddOrientedFace(S[0], S[2], S[3]);
+	AddOrientedFace(S[1], S[2], S[3]);
+	for (std::uint32_t Point = 0; Point < Count; ++Point)
+	{
+		if (Point != S[0] && Point != S[1] && Point != S[2] && Point != S[3])
+		{
+			Build.OfferPoint(Point, 0, Build.Faces.size());
+		}
+	}
+
+	// Every step makes its eye point a vertex and takes it out of every conflict list, so a
+	// sound build ends long before this bound.
+	const std::size_t MaxSteps = 4 * Count + 16;
+	std::set<std::pair<std::uint32_t, std::uint32_t>> Edges;
+	std::vector<std::uint32_t> Orphans;
+	for (std::size_t Step = 1; !Build.FacesWithOutside.empty(); ++Step)
+	{
+		if (Step > MaxSteps)
+		{
+			return false;
+		}
+		const std::uint32_t Current = *Build.FacesWithOutside.begin();
+		const FHullFace& CurrentFace = Build.Faces[Current];
+		std::uint32_t Eye = CurrentFace.Outside[0];
+		double EyeDistance = CurrentFace.DistanceTo(Wide[Eye]);
+		for (const std::uint32_t Point : CurrentFace.Outside)
+		{
+			const double Distance = CurrentFace.DistanceTo(Wide[Point]);
+			if (Distance > EyeDistance)
+			{
+				EyeDistance = Distance;
+				Eye = Point;
+			}
+		}
+
+		Edges.clear();
+		Orphans.clear();
+		for (const std::uint32_t FaceIndex : Build.FindVisibleFaces(Current, Eye, Step))
+		{
+			const FHullFace& Face = Build.Faces[FaceIndex];
+			Edges.emplace(Face.A, Face.B);
+			Edges.emplace(Face.B, Face.C);
+			Edges.emplace(Face.C, Face.A);
+			for (const std::uint32_t Point : Face.Outside)
+			{
+				// A copy of the eye lies on every new face and inside every face the eye does not
+				// see, so it would only be offered to every face and dropped; dropping it at once
+				// keeps meshes with shared corners from going quadratic.
+				if (Point != Eye && Wide[Point] != Wide[Eye])
+				{
+					Orphans.push_back(Point);
+				}
+			}
+			Build.RemoveFace(FaceIndex);
+		}
+
+		const std::size_t FirstNewFace = Build.Faces.size();
+		for (const std::pair<std::uint32_t, std::uint32_t>& Edge : Edges)
+		{
+			if (!Edges.contains({Edge.second, Edge.first}))
+			{
+				Build.AddFace(MakeFace(Wide, Edge.first, Edge.second, Eye));
+			}
+		}
+		for (const std::uint32_t Point : Orphans)
+		{
+			if (!Build.OfferPoint(Point, FirstNewFace, Build.Faces.size()))
+			{
+				Build.OfferPoint(Point, 0, FirstNewFace);
+			}
+		}
+	}
+	if (!Build.IsClosedAndConvex(ConvexityToleranceFactor * Eps))
+	{
+		return false;
+	}
+	OutMesh = CollectMesh(Build.Faces, Finite);
+	return true;
+}
+} // namespace
+
 FConvexHullMesh BuildConvexHull(std::span<const glm::vec3> Points)
 {
 	const std::vector<glm::vec3> Finite = FinitePoints(Points);
@@ -110,162 +368,19 @@ FConvexHullMesh BuildConvexHull(std::span<const glm::vec3> Points)
 	{
 		return FConvexHullMesh();
 	}
-	const std::size_t Count = Finite.size();
-	const double Eps = Seed.Eps;
-	std::vector<glm::dvec3> Wide(Finite.begin(), Finite.end());
-
-	const std::array<std::uint32_t, 4>& S = Seed.Indices;
-	const glm::dvec3 Centroid = 0.25 * (Wide[S[0]] + Wide[S[1]] + Wide[S[2]] + Wide[S[3]]);
-	std::vector<FHullFace> Faces;
-	std::vector<std::uint32_t> AliveFaces;
-	auto AddOrientedFace = [&](std::uint32_t A, std::uint32_t B, std::uint32_t C) {
-		FHullFace Face = MakeFace(Wide, A, B, C);
-		if (Face.DistanceTo(Centroid) > 0.0)
-		{
-			Face = MakeFace(Wide, A, C, B);
-		}
-		AliveFaces.push_back(static_cast<std::uint32_t>(Faces.size()));
-		Faces.push_back(std::move(Face));
-	};
-	AddOrientedFace(S[0], S[1], S[2]);
-	AddOrientedFace(S[0], S[1], S[3]);
-	AddOrientedFace(S[0], S[2], S[3]);
-	AddOrientedFace(S[1], S[2], S[3]);
-
-	for (std::uint32_t Point = 0; Point < Count; ++Point)
+	const std::vector<glm::dvec3> Wide(Finite.begin(), Finite.end());
+	// Clouds with many nearly coplanar points (the flat caps and rings of real meshes) can
+	// fold a build at the finest tolerance; a coarser one treats them as coplanar. A hull
+	// that leaves points outside is worse than none, so the last resort is the empty hull.
+	for (const double Factor : {1.0, 1e3, 1e6})
 	{
-		if (Point == S[0] || Point == S[1] || Point == S[2] || Point == S[3])
+		FConvexHullMesh Mesh;
+		if (BuildHullWithTolerance(Finite, Wide, Seed, Seed.Eps * Factor, Mesh))
 		{
-			continue;
-		}
-		for (FHullFace& Face : Faces)
-		{
-			if (Face.DistanceTo(Wide[Point]) > Eps)
-			{
-				Face.Outside.push_back(Point);
-				break;
-			}
+			return Mesh;
 		}
 	}
-
-	// Every step makes its eye point a vertex and takes it out of every conflict list, so a
-	// sound build ends long before this bound; reaching it means the geometry went wrong,
-	// and a hull that leaves points outside is worse than no hull.
-	const std::size_t MaxIterations = 4 * Count + 16;
-	std::set<std::pair<std::uint32_t, std::uint32_t>> Edges;
-	std::vector<std::uint32_t> Visible;
-	std::vector<std::uint32_t> Orphans;
-	std::vector<std::uint32_t> StillAlive;
-	std::size_t Iteration = 0;
-	for (;; ++Iteration)
-	{
-		std::uint32_t Current = UINT32_MAX;
-		for (const std::uint32_t FaceIndex : AliveFaces)
-		{
-			if (!Faces[FaceIndex].Outside.empty())
-			{
-				Current = FaceIndex;
-				break;
-			}
-		}
-		if (Current == UINT32_MAX)
-		{
-			break;
-		}
-		if (Iteration >= MaxIterations)
-		{
-			return FConvexHullMesh();
-		}
-
-		const std::vector<std::uint32_t>& CurrentOutside = Faces[Current].Outside;
-		std::uint32_t Eye = CurrentOutside[0];
-		double EyeDistance = Faces[Current].DistanceTo(Wide[Eye]);
-		for (const std::uint32_t Point : CurrentOutside)
-		{
-			const double Distance = Faces[Current].DistanceTo(Wide[Point]);
-			if (Distance > EyeDistance)
-			{
-				EyeDistance = Distance;
-				Eye = Point;
-			}
-		}
-
-		Visible.clear();
-		Visible.push_back(Current);
-		for (const std::uint32_t FaceIndex : AliveFaces)
-		{
-			if (FaceIndex != Current && Faces[FaceIndex].DistanceTo(Wide[Eye]) > Eps)
-			{
-				Visible.push_back(FaceIndex);
-			}
-		}
-		std::sort(Visible.begin(), Visible.end());
-
-		Edges.clear();
-		Orphans.clear();
-		for (const std::uint32_t FaceIndex : Visible)
-		{
-			FHullFace& Face = Faces[FaceIndex];
-			Edges.emplace(Face.A, Face.B);
-			Edges.emplace(Face.B, Face.C);
-			Edges.emplace(Face.C, Face.A);
-			for (const std::uint32_t Point : Face.Outside)
-			{
-				if (Point != Eye)
-				{
-					Orphans.push_back(Point);
-				}
-			}
-			Face.bAlive = false;
-			Face.Outside.clear();
-			Face.Outside.shrink_to_fit();
-		}
-
-		const std::size_t FirstNewFace = Faces.size();
-		for (const std::pair<std::uint32_t, std::uint32_t>& Edge : Edges)
-		{
-			if (!Edges.contains({Edge.second, Edge.first}))
-			{
-				Faces.push_back(MakeFace(Wide, Edge.first, Edge.second, Eye));
-			}
-		}
-
-		StillAlive.clear();
-		for (const std::uint32_t FaceIndex : AliveFaces)
-		{
-			if (Faces[FaceIndex].bAlive)
-			{
-				StillAlive.push_back(FaceIndex);
-			}
-		}
-		for (const std::uint32_t Point : Orphans)
-		{
-			bool bPlaced = false;
-			for (std::size_t FaceIndex = FirstNewFace; FaceIndex < Faces.size() && !bPlaced; ++FaceIndex)
-			{
-				if (Faces[FaceIndex].DistanceTo(Wide[Point]) > Eps)
-				{
-					Faces[FaceIndex].Outside.push_back(Point);
-					bPlaced = true;
-				}
-			}
-			for (std::size_t Index = 0; Index < StillAlive.size() && !bPlaced; ++Index)
-			{
-				FHullFace& Face = Faces[StillAlive[Index]];
-				if (Face.DistanceTo(Wide[Point]) > Eps)
-				{
-					Face.Outside.push_back(Point);
-					bPlaced = true;
-				}
-			}
-		}
-		for (std::size_t FaceIndex = FirstNewFace; FaceIndex < Faces.size(); ++FaceIndex)
-		{
-			StillAlive.push_back(static_cast<std::uint32_t>(FaceIndex));
-		}
-		std::swap(AliveFaces, StillAlive);
-	}
-	return CollectMesh(Faces, AliveFaces, Finite);
+	return FConvexHullMesh();
 }
 
 FConvexHullMesh BuildLimitedConvexHull(std::span<const glm::vec3> Points, std::size_t MaxVertices)

@@ -1,6 +1,7 @@
 #include "KorvoPhysics/ConvexHull.h"
 
 #include "GeometryExpectations.h"
+#include "MeshBuilders.h"
 
 #include <gmock/gmock.h>
 
@@ -233,5 +234,42 @@ TEST(ConvexHullTests, LimitedHullOfThinSlivers)
 		const FConvexHullMesh Limited = BuildLimitedConvexHull(Points, 4);
 		EXPECT_EQ(Limited.Triangles.empty(), Full.Triangles.empty());
 		EXPECT_LE(Limited.Vertices.size(), 4u);
+	}
+}
+
+TEST(ConvexHullTests, HalvesOfATorusWithFlatRingsStayConvex)
+{
+	// The corners of half a torus: exactly flat rings of points a hair above or below each
+	// other once rounded to floats. Such clouds folded the surface at the finest tolerance.
+	const FTestMesh Torus = MakeTorusMesh(50, 50, 1.0f, 0.35f);
+	glm::vec3 Mean(0.0f);
+	for (std::size_t Start = 0; Start < Torus.Indices.size(); Start += 3)
+	{
+		for (std::size_t Corner = 0; Corner < 3; ++Corner)
+		{
+			Mean += Torus.Vertices[Torus.Indices[Start + Corner]] / 3.0f;
+		}
+	}
+	Mean /= static_cast<float>(Torus.Indices.size() / 3);
+	for (int Axis = 0; Axis < 3; ++Axis)
+	{
+		for (const bool bUpper : {false, true})
+		{
+			SCOPED_TRACE(testing::Message() << "axis " << Axis << (bUpper ? " upper" : " lower"));
+			std::vector<glm::vec3> Points;
+			for (std::size_t Start = 0; Start < Torus.Indices.size(); Start += 3)
+			{
+				const glm::vec3 A = Torus.Vertices[Torus.Indices[Start]];
+				const glm::vec3 B = Torus.Vertices[Torus.Indices[Start + 1]];
+				const glm::vec3 C = Torus.Vertices[Torus.Indices[Start + 2]];
+				if ((((A + B + C) / 3.0f)[Axis] >= Mean[Axis]) == bUpper)
+				{
+					Points.insert(Points.end(), {A, B, C});
+				}
+			}
+			const FConvexHullMesh Hull = BuildConvexHull(Points);
+			EXPECT_TRUE(IsClosedHullAround(Hull, Points, 1e-5f));
+			EXPECT_LT(Hull.GetVolume(), 2.0f) << "half of the torus hull's volume, about 1.8 or 1.9";
+		}
 	}
 }

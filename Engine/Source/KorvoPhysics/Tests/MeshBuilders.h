@@ -61,3 +61,31 @@ inline FTestMesh MakeSphereMesh(int Rings, int Segments, float Radius, const glm
 	}
 	return Mesh;
 }
+
+// A torus of Major x Minor quads around Y, each split into two triangles.
+inline FTestMesh MakeTorusMesh(int Major, int Minor, float RingRadius, float TubeRadius)
+{
+	FTestMesh Mesh;
+	for (int I = 0; I < Major; ++I)
+	{
+		const float U = 6.2831853f * static_cast<float>(I) / static_cast<float>(Major);
+		for (int J = 0; J < Minor; ++J)
+		{
+			const float V = 6.2831853f * static_cast<float>(J) / static_cast<float>(Minor);
+			const float Ring = RingRadius + TubeRadius * std::cos(V);
+			Mesh.Vertices.emplace_back(Ring * std::cos(U), TubeRadius * std::sin(V), Ring * std::sin(U));
+		}
+	}
+	const auto At = [Major, Minor](int I, int J) {
+		return static_cast<std::uint32_t>((I % Major) * Minor + (J % Minor));
+	};
+	for (int I = 0; I < Major; ++I)
+	{
+		for (int J = 0; J < Minor; ++J)
+		{
+			Mesh.Indices.insert(Mesh.Indices.end(), {At(I, J), At(I + 1, J), At(I, J + 1)});
+			Mesh.Indices.insert(Mesh.Indices.end(), {At(I, J + 1), At(I + 1, J), At(I + 1, J + 1)});
+		}
+	}
+	return Mesh;
+}
