@@ -34,7 +34,8 @@ void LoadModel(benchmark::State& State, const std::filesystem::path& Path)
 	State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Bytes.size()));
 }
 
-const bool bRegistered = [] {
+const bool bRegistered = []
+{
 	const std::filesystem::path Root = std::filesystem::path(KORVO_TESTDATA_DIR) / "gltf";
 	std::error_code Error;
 	std::vector<std::filesystem::path> Folders;

@@ -17,7 +17,10 @@ std::uint32_t ReadUInt32(std::span<const std::uint8_t> Bytes, std::size_t Offset
 }
 } // namespace
 
-bool LooksLikeGlb(std::span<const std::uint8_t> Bytes) { return Bytes.size() >= 4 && ReadUInt32(Bytes, 0) == GlbMagic; }
+bool LooksLikeGlb(std::span<const std::uint8_t> Bytes)
+{
+	return Bytes.size() >= 4 && ReadUInt32(Bytes, 0) == GlbMagic;
+}
 
 TResult<FGlbContents> ParseGlbContainer(std::span<const std::uint8_t> Bytes)
 {

@@ -8,8 +8,7 @@
 
 namespace
 {
-template <typename T>
-T ReadValue(const std::uint8_t* Address)
+template <typename T> T ReadValue(const std::uint8_t* Address)
 {
 	// Views need not be aligned inside their buffers, so never dereference a cast pointer.
 	T Value;
@@ -127,8 +126,8 @@ TResult<std::vector<float>> DecodeFloatAccessor(const FAccessorSource& Source)
 		const std::uint8_t* Element = Source.Data.data() + Source.Offset + Index * Stride.Value;
 		for (std::uint32_t Component = 0; Component < Source.ComponentCount; ++Component)
 		{
-			const float Value = ConvertComponent(Element + std::size_t(Component) * ComponentSize, Type,
-			                                     Source.bNormalized);
+			const float Value =
+			    ConvertComponent(Element + std::size_t(Component) * ComponentSize, Type, Source.bNormalized);
 			if (!std::isfinite(Value))
 			{
 				return FResult::Failure("The accessor contains a NaN or infinity");

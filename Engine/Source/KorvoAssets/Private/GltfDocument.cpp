@@ -16,7 +16,10 @@ namespace
 constexpr std::array<std::string_view, 2> SupportedExtensions = {"KHR_materials_emissive_strength",
                                                                  "KHR_mesh_quantization"};
 
-std::string ElementPath(const char* Array, std::size_t Index) { return fmt::format("{}[{}]", Array, Index); }
+std::string ElementPath(const char* Array, std::size_t Index)
+{
+	return fmt::format("{}[{}]", Array, Index);
+}
 } // namespace
 
 FStatus FImporter::CheckAsset()

@@ -35,8 +35,7 @@ std::string ReadName(const FJson& Object);
 TResult<float> ReadFloat(const FJson& Value, const std::string& Path);
 TResult<float> ReadFloatMember(const FJson& Object, const char* Key, float Default, float Min, float Max,
                                const std::string& Path);
-FStatus ReadFloatArrayMember(const FJson& Object, const char* Key, std::size_t N, float* Out,
-                             const std::string& Path);
+FStatus ReadFloatArrayMember(const FJson& Object, const char* Key, std::size_t N, float* Out, const std::string& Path);
 
 // Shortest text that reads back as the same single-precision number (1e+06, 0.5).
 std::string FormatShortestFloat(float Value);

@@ -18,7 +18,10 @@ const FJson* Find(const FJson& Value, const char* Key)
 	return Member == Value.end() ? nullptr : &*Member;
 }
 
-std::string At(const std::string& Path, const std::string& Message) { return Path + ": " + Message; }
+std::string At(const std::string& Path, const std::string& Message)
+{
+	return Path + ": " + Message;
+}
 
 TResult<std::uint32_t> ReadUInt(const FJson& Value, std::uint64_t Max, const std::string& Path)
 {

@@ -90,10 +90,18 @@ TResult<FImportedModel> FImporter::Run()
 {
 	// Later steps index the tables that earlier ones built, so the order is fixed.
 	FStatus (FImporter::*const Steps[])() = {
-	    &FImporter::CheckAsset,    &FImporter::CheckExtensions,         &FImporter::LoadBuffers,
-	    &FImporter::LoadBufferViews, &FImporter::LoadAccessors,         &FImporter::LoadImages,
-	    &FImporter::LoadSamplersAndTextures, &FImporter::LoadMaterials, &FImporter::LoadMeshes,
-	    &FImporter::LoadNodes,     &FImporter::LoadSkins,               &FImporter::LoadAnimations,
+	    &FImporter::CheckAsset,
+	    &FImporter::CheckExtensions,
+	    &FImporter::LoadBuffers,
+	    &FImporter::LoadBufferViews,
+	    &FImporter::LoadAccessors,
+	    &FImporter::LoadImages,
+	    &FImporter::LoadSamplersAndTextures,
+	    &FImporter::LoadMaterials,
+	    &FImporter::LoadMeshes,
+	    &FImporter::LoadNodes,
+	    &FImporter::LoadSkins,
+	    &FImporter::LoadAnimations,
 	};
 	for (const auto Step : Steps)
 	{

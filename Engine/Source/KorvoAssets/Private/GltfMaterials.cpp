@@ -186,8 +186,8 @@ TResult<std::int32_t> FImporter::ReadTextureRef(const FJson& Object, const char*
 				return FResult::Failure(At(InfoPath, "only TEXCOORD_0 is supported"));
 			}
 			FLog::Write(ELogVerbosity::Warning, "Renderer",
-			            fmt::format("{}: the texture uses TEXCOORD_{}, which is not supported; it is left out", InfoPath,
-			                        Set.Value));
+			            fmt::format("{}: the texture uses TEXCOORD_{}, which is not supported; it is left out",
+			                        InfoPath, Set.Value));
 			return FResult::Success(-1);
 		}
 	}
@@ -266,7 +266,8 @@ FStatus FImporter::LoadMaterials()
 		Material.NormalTexture = Normal.Value;
 		if (Info != nullptr)
 		{
-			const TResult<float> Scale = ReadFloatMember(*Info, "scale", 1.0f, -1000.0f, 1000.0f, Path + ".normalTexture");
+			const TResult<float> Scale =
+			    ReadFloatMember(*Info, "scale", 1.0f, -1000.0f, 1000.0f, Path + ".normalTexture");
 			if (!Scale)
 			{
 				return Scale.ToStatus();

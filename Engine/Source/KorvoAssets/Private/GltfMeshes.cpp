@@ -70,7 +70,8 @@ TResult<std::vector<float>> FImporter::ReadAttribute(const FJson& Attributes, co
 	}
 	if (Index.Value >= Accessors.size())
 	{
-		return FResult::Failure(At(Path, fmt::format("{} refers to accessor {}, which does not exist", Name, Index.Value)));
+		return FResult::Failure(
+		    At(Path, fmt::format("{} refers to accessor {}, which does not exist", Name, Index.Value)));
 	}
 	const FAccessor& Accessor = Accessors[Index.Value];
 	if (Accessor.ComponentCount != Components)
@@ -126,8 +127,8 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 		std::uint32_t Components;
 		std::vector<float> Values;
 	};
-	FOptional Optionals[] = {{"NORMAL", 3, {}}, {"TANGENT", 4, {}}, {"TEXCOORD_0", 2, {}},
-	                         {"JOINTS_0", 4, {}}, {"WEIGHTS_0", 4, {}}};
+	FOptional Optionals[] = {
+	    {"NORMAL", 3, {}}, {"TANGENT", 4, {}}, {"TEXCOORD_0", 2, {}}, {"JOINTS_0", 4, {}}, {"WEIGHTS_0", 4, {}}};
 	for (FOptional& Optional : Optionals)
 	{
 		TResult<std::vector<float>> Values =
@@ -152,7 +153,8 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 	}
 	if (Find(*Attributes, "JOINTS_1") != nullptr || Find(*Attributes, "WEIGHTS_1") != nullptr)
 	{
-		return FResult::Failure(At(Path, "JOINTS_1 and WEIGHTS_1 (more than four joints per vertex) are not supported"));
+		return FResult::Failure(
+		    At(Path, "JOINTS_1 and WEIGHTS_1 (more than four joints per vertex) are not supported"));
 	}
 	if (bHasJoints && !bHasNormals)
 	{
@@ -165,8 +167,8 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 	for (std::size_t Vertex = 0; Vertex < VertexCount; ++Vertex)
 	{
 		FStaticVertex& Out = Mesh.Vertices[Vertex];
-		Out.Position = glm::vec3(Positions.Value[3 * Vertex], Positions.Value[3 * Vertex + 1],
-		                         Positions.Value[3 * Vertex + 2]);
+		Out.Position =
+		    glm::vec3(Positions.Value[3 * Vertex], Positions.Value[3 * Vertex + 1], Positions.Value[3 * Vertex + 2]);
 		if (bHasNormals)
 		{
 			Out.Normal = glm::vec3(Normals[3 * Vertex], Normals[3 * Vertex + 1], Normals[3 * Vertex + 2]);

@@ -129,8 +129,8 @@ FStatus FImporter::LoadNodes()
 			FImportedNode& ChildNode = Model.Nodes[Child.Value];
 			if (Child.Value == Index || ChildNode.Parent != -1)
 			{
-				return FStatus::Failure(
-				    At(ChildrenPath, fmt::format("node {} has more than one parent or is its own parent", Child.Value)));
+				return FStatus::Failure(At(
+				    ChildrenPath, fmt::format("node {} has more than one parent or is its own parent", Child.Value)));
 			}
 			ChildNode.Parent = static_cast<std::int32_t>(Index);
 			Model.Nodes[Index].Children.push_back(static_cast<std::int32_t>(Child.Value));
@@ -167,7 +167,8 @@ FStatus FImporter::LoadNodes()
 				}
 				if (Model.Nodes[Root.Value].Parent != -1)
 				{
-					return FStatus::Failure(At(RootsPath, fmt::format("node {} is a child of another node", Root.Value)));
+					return FStatus::Failure(
+					    At(RootsPath, fmt::format("node {} is a child of another node", Root.Value)));
 				}
 				// A root listed twice would be drawn twice and use up the flattening walk's
 				// budget of one visit per node, hiding later nodes.

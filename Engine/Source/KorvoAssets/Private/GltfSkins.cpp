@@ -125,8 +125,9 @@ FStatus FImporter::LoadSkins()
 				{
 					if (Joints[Slot] >= JointCount)
 					{
-						return FStatus::Failure(At(Path, fmt::format("a vertex uses joint {}, but the skin has {} joints",
-						                                             Joints[Slot], JointCount)));
+						return FStatus::Failure(
+						    At(Path, fmt::format("a vertex uses joint {}, but the skin has {} joints", Joints[Slot],
+						                         JointCount)));
 					}
 				}
 			}

@@ -20,9 +20,15 @@ bool IsFbxOrObjExtension(const std::filesystem::path& Path)
 }
 } // namespace
 
-bool IsTerrainAsset(std::string_view Name) { return Name.starts_with("terrain:"); }
+bool IsTerrainAsset(std::string_view Name)
+{
+	return Name.starts_with("terrain:");
+}
 
-bool IsBrushAsset(std::string_view Name) { return Name.starts_with("brush:"); }
+bool IsBrushAsset(std::string_view Name)
+{
+	return Name.starts_with("brush:");
+}
 
 FImportedModel MakeCubeModel()
 {
@@ -87,7 +93,8 @@ TResult<FImportedModel> LoadModelAsset(std::string_view Name, const std::filesys
 	}
 	if (IsBrushAsset(Name))
 	{
-		return FResult::Failure(fmt::format("Brush model '{}' cannot be made: brush shapes are not available yet", Name));
+		return FResult::Failure(
+		    fmt::format("Brush model '{}' cannot be made: brush shapes are not available yet", Name));
 	}
 	if (Name.starts_with("builtin:"))
 	{
@@ -104,8 +111,7 @@ TResult<FImportedModel> LoadModelAsset(std::string_view Name, const std::filesys
 	}
 	if (IsFbxOrObjExtension(Path.Value))
 	{
-		return FResult::Failure(
-		    fmt::format("Cannot load model '{}': FBX and OBJ models are not supported yet", Name));
+		return FResult::Failure(fmt::format("Cannot load model '{}': FBX and OBJ models are not supported yet", Name));
 	}
 	TResult<FImportedModel> Model = LoadGltfFromFile(Path.Value, FGltfLimits{});
 	if (!Model)

@@ -37,7 +37,10 @@ void AddMeshItems(const FImportedModel& Model, std::int32_t MeshIndex, std::int3
 }
 } // namespace
 
-glm::mat4 GetNodeLocalMatrix(const FDecomposedTransform& Transform) { return ToMatrix(Transform); }
+glm::mat4 GetNodeLocalMatrix(const FDecomposedTransform& Transform)
+{
+	return ToMatrix(Transform);
+}
 
 std::vector<FModelDrawItem> FlattenModel(const FImportedModel& Model)
 {

@@ -41,7 +41,10 @@ int HexValue(char Character)
 }
 } // namespace
 
-bool IsDataUri(std::string_view Uri) { return StartsWithNoCase(Uri, "data:"); }
+bool IsDataUri(std::string_view Uri)
+{
+	return StartsWithNoCase(Uri, "data:");
+}
 
 TResult<FDataUri> ParseDataUri(std::string_view Uri)
 {
@@ -132,7 +135,8 @@ TResult<std::filesystem::path> ResolveRelativeUri(const std::filesystem::path& B
 		return FResult::Failure("A URI must be a relative path, not a URL or a drive path");
 	}
 	const std::filesystem::path Normal = std::filesystem::path(Text).lexically_normal();
-	if (Normal.empty() || Normal == "." || Normal.is_absolute() || Normal.has_root_name() || Normal.has_root_directory())
+	if (Normal.empty() || Normal == "." || Normal.is_absolute() || Normal.has_root_name() ||
+	    Normal.has_root_directory())
 	{
 		return FResult::Failure("A URI must be a relative path");
 	}

@@ -7,8 +7,7 @@
 
 namespace
 {
-template <typename T>
-std::vector<std::uint8_t> ToBytes(const std::vector<T>& Values)
+template <typename T> std::vector<std::uint8_t> ToBytes(const std::vector<T>& Values)
 {
 	std::vector<std::uint8_t> Bytes(Values.size() * sizeof(T));
 	std::memcpy(Bytes.data(), Values.data(), Bytes.size());
@@ -86,7 +85,8 @@ TEST(GltfAccessorsTests, RefusesLayoutsThatLeaveTheView)
 		FAccessorSource Source;
 		const char* Error; // empty when it must decode
 	};
-	auto With = [&Base](auto Change) {
+	auto With = [&Base](auto Change)
+	{
 		FAccessorSource Source = Base;
 		Change(Source);
 		return Source;
@@ -101,10 +101,13 @@ TEST(GltfAccessorsTests, RefusesLayoutsThatLeaveTheView)
 	    {"no elements", With([](FAccessorSource& S) { S.Count = 0; }), "An accessor needs at least one element"},
 	    {"stride below element", With([](FAccessorSource& S) { S.Stride = 8; }),
 	     "The byte stride is smaller than one element"},
-	    {"stride not a multiple", With([](FAccessorSource& S) {
-		     S.ComponentCount = 1;
-		     S.Stride = 6;
-	     }),
+	    {"stride not a multiple",
+	     With(
+	         [](FAccessorSource& S)
+	         {
+		         S.ComponentCount = 1;
+		         S.Stride = 6;
+	         }),
 	     "The byte stride must be a multiple of the component size"},
 	    {"offset not a multiple", With([](FAccessorSource& S) { S.Offset = 2; }),
 	     "The accessor offset must be a multiple of the component size"},
@@ -116,10 +119,13 @@ TEST(GltfAccessorsTests, RefusesLayoutsThatLeaveTheView)
 	     "The accessor reaches past the end of its buffer view"},
 	    {"normalised float", With([](FAccessorSource& S) { S.bNormalized = true; }),
 	     "Only 8 and 16 bit integer components can be normalised"},
-	    {"normalised uint32", With([](FAccessorSource& S) {
-		     S.bNormalized = true;
-		     S.ComponentType = 5125;
-	     }),
+	    {"normalised uint32",
+	     With(
+	         [](FAccessorSource& S)
+	         {
+		         S.bNormalized = true;
+		         S.ComponentType = 5125;
+	         }),
 	     "Only 8 and 16 bit integer components can be normalised"},
 	};
 	for (const FCase& Case : Cases)
@@ -132,8 +138,7 @@ TEST(GltfAccessorsTests, RefusesLayoutsThatLeaveTheView)
 
 TEST(GltfAccessorsTests, ANonFiniteFloatFailsTheWholeAccessor)
 {
-	const std::vector<std::uint8_t> Bytes =
-	    ToBytes(std::vector<float>{1, 2, std::numeric_limits<float>::quiet_NaN()});
+	const std::vector<std::uint8_t> Bytes = ToBytes(std::vector<float>{1, 2, std::numeric_limits<float>::quiet_NaN()});
 	const TResult<std::vector<float>> Result = DecodeFloatAccessor(MakeSource(Bytes, EGltfComponentType::Float, 3));
 	EXPECT_FALSE(Result);
 	EXPECT_EQ(Result.Error, "The accessor contains a NaN or infinity");
@@ -143,7 +148,8 @@ TEST(GltfAccessorsTests, ANonFiniteFloatFailsTheWholeAccessor)
 TEST(GltfAccessorsTests, IndicesAreWidenedUnsignedScalars)
 {
 	const std::vector<std::uint8_t> Bytes = {0, 255};
-	const TResult<std::vector<std::uint32_t>> Small = DecodeIndexAccessor(MakeSource(Bytes, EGltfComponentType::UInt8, 2));
+	const TResult<std::vector<std::uint32_t>> Small =
+	    DecodeIndexAccessor(MakeSource(Bytes, EGltfComponentType::UInt8, 2));
 	ASSERT_TRUE(Small) << Small.Error;
 	EXPECT_EQ(Small.Value, (std::vector<std::uint32_t>{0, 255}));
 

@@ -40,7 +40,8 @@ TResult<FImportedModel> LoadText(std::string_view Text, const FGltfLimits& Limit
 std::vector<std::uint8_t> MakeGlbForTest(const std::string& JsonText, const std::vector<std::uint8_t>& Binary)
 {
 	std::vector<std::uint8_t> Bytes;
-	auto Put = [&Bytes](std::uint32_t Value) {
+	auto Put = [&Bytes](std::uint32_t Value)
+	{
 		for (int Shift = 0; Shift < 32; Shift += 8)
 		{
 			Bytes.push_back(static_cast<std::uint8_t>(Value >> Shift));
@@ -105,7 +106,8 @@ TEST(GltfLoaderTests, RefusesInputsThatAreNotAGltfDocument)
 
 TEST(GltfLoaderTests, NestingIsLimitedBeforeParsing)
 {
-	auto Nested = [](int Depth, const char* Inside) {
+	auto Nested = [](int Depth, const char* Inside)
+	{
 		std::string Text = R"({"asset":{"version":"2.0"},"extras":)";
 		for (int Level = 1; Level < Depth; ++Level)
 		{
@@ -186,7 +188,8 @@ TEST(GltfLoaderTests, ContentDecidesBetweenJsonAndGlb)
 TEST(GltfLoaderTests, BufferViewAndAccessorTablesAreChecked)
 {
 	ExpectDocumentErrors({
-	    {"buffer without length", [](json& D) { D["buffers"][0].erase("byteLength"); }, "buffers[0]: byteLength is missing"},
+	    {"buffer without length", [](json& D) { D["buffers"][0].erase("byteLength"); },
+	     "buffers[0]: byteLength is missing"},
 	    {"negative length", [](json& D) { D["buffers"][0]["byteLength"] = -1; },
 	     "buffers[0].byteLength: expected a non-negative integer"},
 	    {"fractional length", [](json& D) { D["buffers"][0]["byteLength"] = 4.0; },
@@ -198,12 +201,14 @@ TEST(GltfLoaderTests, BufferViewAndAccessorTablesAreChecked)
 	     "buffers[0]: a buffer without a uri is only valid as the first buffer of a .glb"},
 	    {"short data", [](json& D) { D["buffers"][0]["byteLength"] = 50; },
 	     "buffers[0]: byteLength is 50 but only 42 bytes are available"},
-	    {"zero length", [](json& D) { D["buffers"][0]["byteLength"] = 0; }, "buffers[0]: byteLength must be at least 1"},
+	    {"zero length", [](json& D) { D["buffers"][0]["byteLength"] = 0; },
+	     "buffers[0]: byteLength must be at least 1"},
 	    {"bad data uri", [](json& D) { D["buffers"][0]["uri"] = "data:application/octet-stream;base64,QQ="; },
 	     "buffers[0]: Invalid base64 padding"},
 	    {"view without length", [](json& D) { D["bufferViews"][0].erase("byteLength"); },
 	     "bufferViews[0]: byteLength is missing"},
-	    {"view without buffer", [](json& D) { D["bufferViews"][0].erase("buffer"); }, "bufferViews[0]: buffer is missing"},
+	    {"view without buffer", [](json& D) { D["bufferViews"][0].erase("buffer"); },
+	     "bufferViews[0]: buffer is missing"},
 	    {"view of a missing buffer", [](json& D) { D["bufferViews"][0]["buffer"] = 1; },
 	     "bufferViews[0].buffer: index 1 does not exist (there are 1)"},
 	    {"stride 6", [](json& D) { D["bufferViews"][0]["byteStride"] = 6; },
@@ -233,7 +238,9 @@ TEST(GltfLoaderTests, BufferViewAndAccessorTablesAreChecked)
 	     "accessors[0]: accessor type 'MAT3' is not supported"},
 	    {"normalized text", [](json& D) { D["accessors"][0]["normalized"] = "yes"; },
 	     "accessors[0]: normalized must be true or false"},
-	    {"first failing step wins", [](json& D) {
+	    {"first failing step wins",
+	     [](json& D)
+	     {
 		     D["bufferViews"][0]["byteStride"] = 6;
 		     D["accessors"][0]["type"] = "MAT3";
 	     },

@@ -86,23 +86,24 @@ TEST(GltfMaterialTests, ImagesSamplersAndTexturesKeepFileOrder)
 
 TEST(GltfMaterialTests, EveryMaterialMemberIsRead)
 {
-	const TResult<FImportedModel> Result = LoadWith([](json& D) {
-		D["materials"][0] = {
-		    {"pbrMetallicRoughness",
-		     {{"baseColorFactor", {0.5, 0.25, 1, 0.5}},
-		      {"metallicFactor", 0.25},
-		      {"roughnessFactor", 0.75},
-		      {"baseColorTexture", {{"index", 1}, {"texCoord", 0}}},
-		      {"metallicRoughnessTexture", {{"index", 0}}}}},
-		    {"normalTexture", {{"index", 1}, {"scale", -2}}},
-		    {"occlusionTexture", {{"index", 0}, {"strength", 0.5}}},
-		    {"emissiveTexture", {{"index", 1}}},
-		    {"emissiveFactor", {1, 0.5, 0}},
-		    {"extensions", {{"KHR_materials_emissive_strength", {{"emissiveStrength", 4}}}}},
-		    {"alphaMode", "MASK"},
-		    {"alphaCutoff", 0.25},
-		    {"doubleSided", true}};
-	});
+	const TResult<FImportedModel> Result = LoadWith(
+	    [](json& D)
+	    {
+		    D["materials"][0] = {{"pbrMetallicRoughness",
+		                          {{"baseColorFactor", {0.5, 0.25, 1, 0.5}},
+		                           {"metallicFactor", 0.25},
+		                           {"roughnessFactor", 0.75},
+		                           {"baseColorTexture", {{"index", 1}, {"texCoord", 0}}},
+		                           {"metallicRoughnessTexture", {{"index", 0}}}}},
+		                         {"normalTexture", {{"index", 1}, {"scale", -2}}},
+		                         {"occlusionTexture", {{"index", 0}, {"strength", 0.5}}},
+		                         {"emissiveTexture", {{"index", 1}}},
+		                         {"emissiveFactor", {1, 0.5, 0}},
+		                         {"extensions", {{"KHR_materials_emissive_strength", {{"emissiveStrength", 4}}}}},
+		                         {"alphaMode", "MASK"},
+		                         {"alphaCutoff", 0.25},
+		                         {"doubleSided", true}};
+	    });
 	ASSERT_TRUE(Result) << Result.Error;
 	const FImportedMaterial& Material = Result.Value.Materials[0];
 	EXPECT_EQ(Material.BaseColor, glm::vec4(0.5f, 0.25f, 1.0f, 0.5f));
@@ -120,10 +121,12 @@ TEST(GltfMaterialTests, EveryMaterialMemberIsRead)
 	EXPECT_EQ(Material.AlphaCutoff, 0.25f);
 	EXPECT_TRUE(Material.bDoubleSided);
 
-	const TResult<FImportedModel> Opaque = LoadWith([](json& D) {
-		D["materials"][0]["alphaMode"] = "BLEND";
-		D["materials"][0]["alphaCutoff"] = 0.75;
-	});
+	const TResult<FImportedModel> Opaque = LoadWith(
+	    [](json& D)
+	    {
+		    D["materials"][0]["alphaMode"] = "BLEND";
+		    D["materials"][0]["alphaCutoff"] = 0.75;
+	    });
 	ASSERT_TRUE(Opaque) << Opaque.Error;
 	EXPECT_EQ(Opaque.Value.Materials[0].AlphaMode, EImportedAlphaMode::Blend);
 	EXPECT_EQ(Opaque.Value.Materials[0].AlphaCutoff, 0.75f);
@@ -132,9 +135,10 @@ TEST(GltfMaterialTests, EveryMaterialMemberIsRead)
 TEST(GltfMaterialTests, AMapOnAnotherUvSetIsDroppedWithAWarning)
 {
 	FLogCapture Capture;
-	const TResult<FImportedModel> Result = LoadWith([](json& D) {
-		D["materials"][0]["normalTexture"] = {{"index", 0}, {"texCoord", 1}, {"scale", 3}};
-	});
+	const TResult<FImportedModel> Result = LoadWith(
+	    [](json& D) {
+		    D["materials"][0]["normalTexture"] = {{"index", 0}, {"texCoord", 1}, {"scale", 3}};
+	    });
 	ASSERT_TRUE(Result) << Result.Error;
 	EXPECT_EQ(Result.Value.Materials[0].NormalTexture, -1);
 	EXPECT_EQ(Result.Value.Materials[0].NormalScale, 3.0f);
@@ -156,7 +160,8 @@ TEST(GltfMaterialTests, RefusesImagesAndTexturesItCannotUse)
 	         "images[0]: an image needs exactly one of uri and bufferView"},
 	        {"no source", [](json& D) { D["images"][0].erase("uri"); },
 	         "images[0]: an image needs exactly one of uri and bufferView"},
-	        {"numeric mime type", [](json& D) { D["images"][0]["mimeType"] = 1; }, "images[0]: mimeType must be a string"},
+	        {"numeric mime type", [](json& D) { D["images"][0]["mimeType"] = 1; },
+	         "images[0]: mimeType must be a string"},
 	        {"view without mime type", [](json& D) { D["images"][1].erase("mimeType"); },
 	         "images[1]: an image in a buffer view needs a mimeType"},
 	        {"missing view", [](json& D) { D["images"][1]["bufferView"] = 9; },
@@ -173,7 +178,9 @@ TEST(GltfMaterialTests, RefusesImagesAndTexturesItCannotUse)
 	         "samplers[0].wrapS: 100001 is larger than the allowed 100000"},
 	        {"texture without source", [](json& D) { D["textures"][0].erase("source"); },
 	         "textures[0]: textures without an image source are not supported"},
-	        {"source before sampler", [](json& D) {
+	        {"source before sampler",
+	         [](json& D)
+	         {
 		         D["textures"][0]["source"] = 7;
 		         D["textures"][0]["sampler"] = 7;
 	         },
@@ -190,31 +197,46 @@ TEST(GltfMaterialTests, RefusesMaterialValuesOutsideTheirRanges)
 	    {"string material", [](json& D) { D["materials"][0] = "red"; }, "materials[0]: expected an object"},
 	    {"pbr array", [](json& D) { D["materials"][0]["pbrMetallicRoughness"] = json::array(); },
 	     "materials[0].pbrMetallicRoughness: expected an object"},
-	    {"three colour values", [](json& D) { D["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1, 1}; },
+	    {"three colour values",
+	     [](json& D) {
+		     D["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1, 1};
+	     },
 	     "materials[0].pbrMetallicRoughness.baseColorFactor: expected an array of 4 numbers"},
 	    {"colour above one",
-	     [](json& D) { D["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1.5, 1, 1}; },
+	     [](json& D) {
+		     D["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1.5, 1, 1};
+	     },
 	     "materials[0].pbrMetallicRoughness.baseColorFactor: values must be between 0 and 1"},
 	    {"colour text",
-	     [](json& D) { D["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, "x", 1, 1}; },
+	     [](json& D) {
+		     D["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, "x", 1, 1};
+	     },
 	     "materials[0].pbrMetallicRoughness.baseColorFactor: expected a number"},
 	    {"huge colour",
-	     [](json& D) { D["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1e39, 1, 1}; },
+	     [](json& D) {
+		     D["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1e39, 1, 1};
+	     },
 	     "materials[0].pbrMetallicRoughness.baseColorFactor: the number is not finite or does not fit a float"},
 	    {"metallic 1.5", [](json& D) { D["materials"][0]["pbrMetallicRoughness"]["metallicFactor"] = 1.5; },
 	     "materials[0].pbrMetallicRoughness.metallicFactor: 1.5 is outside the range 0 to 1"},
-	    {"emissive strength", [](json& D) {
-		     D["materials"][0]["extensions"]["KHR_materials_emissive_strength"]["emissiveStrength"] = 2000000;
-	     },
+	    {"emissive strength",
+	     [](json& D)
+	     { D["materials"][0]["extensions"]["KHR_materials_emissive_strength"]["emissiveStrength"] = 2000000; },
 	     "materials[0].extensions.KHR_materials_emissive_strength.emissiveStrength: 2e+06 is outside the range 0 to "
 	     "1e+06"},
-	    {"normal scale", [](json& D) { D["materials"][0]["normalTexture"] = {{"index", 0}, {"scale", 1001}}; },
+	    {"normal scale",
+	     [](json& D) {
+		     D["materials"][0]["normalTexture"] = {{"index", 0}, {"scale", 1001}};
+	     },
 	     "materials[0].normalTexture.scale: 1001 is outside the range -1000 to 1000"},
 	    {"texture reference number", [](json& D) { D["materials"][0]["emissiveTexture"] = 0; },
 	     "materials[0].emissiveTexture: expected an object"},
 	    {"texture without index", [](json& D) { D["materials"][0]["occlusionTexture"] = json::object(); },
 	     "materials[0].occlusionTexture: index is missing"},
-	    {"texture out of range", [](json& D) { D["materials"][0]["normalTexture"] = {{"index", 4}}; },
+	    {"texture out of range",
+	     [](json& D) {
+		     D["materials"][0]["normalTexture"] = {{"index", 4}};
+	     },
 	     "materials[0].normalTexture.index: index 4 does not exist (there are 2)"},
 	    {"base colour on set 1",
 	     [](json& D) {

@@ -71,13 +71,15 @@ TResult<FImportedModel> LoadCube(const std::function<void(json&)>& Change)
 
 TEST(GltfMeshTests, GivenNormalsKeepVerticesShared)
 {
-	const TResult<FImportedModel> Result = LoadCube([](json& D) {
-		D["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 2;
-		D["meshes"][0]["primitives"][0]["attributes"]["TANGENT"] = 3;
-		D["meshes"][0]["primitives"][0]["attributes"]["TEXCOORD_0"] = 4;
-		D["meshes"][0]["primitives"][0]["attributes"]["COLOR_0"] = 0;
-		D["meshes"][0]["primitives"][0]["attributes"]["TEXCOORD_1"] = 4;
-	});
+	const TResult<FImportedModel> Result = LoadCube(
+	    [](json& D)
+	    {
+		    D["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 2;
+		    D["meshes"][0]["primitives"][0]["attributes"]["TANGENT"] = 3;
+		    D["meshes"][0]["primitives"][0]["attributes"]["TEXCOORD_0"] = 4;
+		    D["meshes"][0]["primitives"][0]["attributes"]["COLOR_0"] = 0;
+		    D["meshes"][0]["primitives"][0]["attributes"]["TEXCOORD_1"] = 4;
+	    });
 	ASSERT_TRUE(Result) << Result.Error;
 	const FStaticMeshData& Mesh = Result.Value.Meshes[0].Primitives[0].Mesh;
 	ASSERT_EQ(Mesh.Vertices.size(), 8u);
@@ -111,52 +113,52 @@ TEST(GltfMeshTests, APrimitiveWithoutIndicesCountsItsVertices)
 	EXPECT_EQ(Six.Value.Meshes[0].Primitives[0].Mesh.Indices, (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
 
 	Document["accessors"][0]["count"] = 4;
-	EXPECT_EQ(LoadDocumentForTest(Document).Error,
-	          "meshes[0].primitives[0]: The index count 4 is not a multiple of 3");
+	EXPECT_EQ(LoadDocumentForTest(Document).Error, "meshes[0].primitives[0]: The index count 4 is not a multiple of 3");
 }
 
 TEST(GltfMeshTests, RefusesPrimitivesItCannotDraw)
 {
-	ExpectErrors(MakeCubeDocument(),
-	             {
-	                 {"meshes object", [](json& D) { D["meshes"] = json::object(); }, "meshes: expected an array"},
-	                 {"no primitives", [](json& D) { D["meshes"][0]["primitives"] = json::array(); },
-	                  "meshes[0]: primitives must be a non-empty array"},
-	                 {"mesh text", [](json& D) { D["meshes"][0] = "cube"; },
-	                  "meshes[0]: primitives must be a non-empty array"},
-	                 {"primitive text", [](json& D) { D["meshes"][0]["primitives"][0] = 1; },
-	                  "meshes[0].primitives[0]: expected an object"},
-	                 {"lines", [](json& D) { D["meshes"][0]["primitives"][0]["mode"] = 1; },
-	                  "meshes[0].primitives[0]: only triangle lists (mode 4) are supported"},
-	                 {"mode 101", [](json& D) { D["meshes"][0]["primitives"][0]["mode"] = 101; },
-	                  "meshes[0].primitives[0].mode: 101 is larger than the allowed 100"},
-	                 {"no attributes", [](json& D) { D["meshes"][0]["primitives"][0].erase("attributes"); },
-	                  "meshes[0].primitives[0]: attributes are missing"},
-	                 {"no position", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"] = json::object(); },
-	                  "meshes[0].primitives[0]: the POSITION attribute is required"},
-	                 {"position text", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["POSITION"] = "0"; },
-	                  "meshes[0].primitives[0].POSITION: expected a non-negative integer"},
-	                 {"missing accessor", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 9; },
-	                  "meshes[0].primitives[0]: NORMAL refers to accessor 9, which does not exist"},
-	                 {"wrong width", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["TEXCOORD_0"] = 0; },
-	                  "meshes[0].primitives[0]: TEXCOORD_0 must have 2 components"},
-	                 {"short normals", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 5; },
-	                  "meshes[0].primitives[0]: NORMAL has 7 elements but POSITION has 8"},
-	                 {"decoder failure", [](json& D) {
-		                  D["accessors"][2]["byteOffset"] = 4;
-		                  D["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 2;
-	                  },
-	                  "meshes[0].primitives[0].NORMAL: The accessor reaches past the end of its buffer view"},
-	                 {"missing index accessor", [](json& D) { D["meshes"][0]["primitives"][0]["indices"] = 9; },
-	                  "meshes[0].primitives[0]: indices refers to accessor 9, which does not exist"},
-	                 {"float indices", [](json& D) { D["meshes"][0]["primitives"][0]["indices"] = 0; },
-	                  "meshes[0].primitives[0].indices: Indices must be unsigned 8, 16 or 32 bit integers"},
-	                 {"index out of range", [](json& D) { D["accessors"][0]["count"] = 7; },
-	                  "meshes[0].primitives[0]: Index 10 (value 7) is outside the 7 vertices"},
-	                 {"joints without weights",
-	                  [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["JOINTS_0"] = 3; },
-	                  "meshes[0].primitives[0]: JOINTS_0 and WEIGHTS_0 must come together"},
-	             });
+	ExpectErrors(
+	    MakeCubeDocument(),
+	    {
+	        {"meshes object", [](json& D) { D["meshes"] = json::object(); }, "meshes: expected an array"},
+	        {"no primitives", [](json& D) { D["meshes"][0]["primitives"] = json::array(); },
+	         "meshes[0]: primitives must be a non-empty array"},
+	        {"mesh text", [](json& D) { D["meshes"][0] = "cube"; }, "meshes[0]: primitives must be a non-empty array"},
+	        {"primitive text", [](json& D) { D["meshes"][0]["primitives"][0] = 1; },
+	         "meshes[0].primitives[0]: expected an object"},
+	        {"lines", [](json& D) { D["meshes"][0]["primitives"][0]["mode"] = 1; },
+	         "meshes[0].primitives[0]: only triangle lists (mode 4) are supported"},
+	        {"mode 101", [](json& D) { D["meshes"][0]["primitives"][0]["mode"] = 101; },
+	         "meshes[0].primitives[0].mode: 101 is larger than the allowed 100"},
+	        {"no attributes", [](json& D) { D["meshes"][0]["primitives"][0].erase("attributes"); },
+	         "meshes[0].primitives[0]: attributes are missing"},
+	        {"no position", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"] = json::object(); },
+	         "meshes[0].primitives[0]: the POSITION attribute is required"},
+	        {"position text", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["POSITION"] = "0"; },
+	         "meshes[0].primitives[0].POSITION: expected a non-negative integer"},
+	        {"missing accessor", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 9; },
+	         "meshes[0].primitives[0]: NORMAL refers to accessor 9, which does not exist"},
+	        {"wrong width", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["TEXCOORD_0"] = 0; },
+	         "meshes[0].primitives[0]: TEXCOORD_0 must have 2 components"},
+	        {"short normals", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 5; },
+	         "meshes[0].primitives[0]: NORMAL has 7 elements but POSITION has 8"},
+	        {"decoder failure",
+	         [](json& D)
+	         {
+		         D["accessors"][2]["byteOffset"] = 4;
+		         D["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 2;
+	         },
+	         "meshes[0].primitives[0].NORMAL: The accessor reaches past the end of its buffer view"},
+	        {"missing index accessor", [](json& D) { D["meshes"][0]["primitives"][0]["indices"] = 9; },
+	         "meshes[0].primitives[0]: indices refers to accessor 9, which does not exist"},
+	        {"float indices", [](json& D) { D["meshes"][0]["primitives"][0]["indices"] = 0; },
+	         "meshes[0].primitives[0].indices: Indices must be unsigned 8, 16 or 32 bit integers"},
+	        {"index out of range", [](json& D) { D["accessors"][0]["count"] = 7; },
+	         "meshes[0].primitives[0]: Index 10 (value 7) is outside the 7 vertices"},
+	        {"joints without weights", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["JOINTS_0"] = 3; },
+	         "meshes[0].primitives[0]: JOINTS_0 and WEIGHTS_0 must come together"},
+	    });
 }
 
 TEST(GltfMeshTests, SkinningDataIsNormalisedOrBoundToTheFirstJoint)
@@ -176,19 +178,22 @@ TEST(GltfMeshTests, SkinningDataIsNormalisedOrBoundToTheFirstJoint)
 
 TEST(GltfMeshTests, RefusesSkinningDataItCannotUse)
 {
-	ExpectErrors(MakeSkinnedDocument(),
-	             {
-	                 {"pairing first", [](json& D) {
-		                  D["meshes"][0]["primitives"][0]["attributes"].erase("WEIGHTS_0");
-		                  D["meshes"][0]["primitives"][0]["attributes"].erase("NORMAL");
-	                  },
-	                  "meshes[0].primitives[0]: JOINTS_0 and WEIGHTS_0 must come together"},
-	                 {"second set", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["WEIGHTS_1"] = 3; },
-	                  "meshes[0].primitives[0]: JOINTS_1 and WEIGHTS_1 (more than four joints per vertex) are not "
-	                  "supported"},
-	                 {"no normals", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"].erase("NORMAL"); },
-	                  "meshes[0].primitives[0]: a skinned mesh needs NORMAL"},
-	                 {"fractional joint", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["JOINTS_0"] = 3; },
-	                  "meshes[0].primitives[0]: joint indices must be whole numbers and weights must not be negative"},
-	             });
+	ExpectErrors(
+	    MakeSkinnedDocument(),
+	    {
+	        {"pairing first",
+	         [](json& D)
+	         {
+		         D["meshes"][0]["primitives"][0]["attributes"].erase("WEIGHTS_0");
+		         D["meshes"][0]["primitives"][0]["attributes"].erase("NORMAL");
+	         },
+	         "meshes[0].primitives[0]: JOINTS_0 and WEIGHTS_0 must come together"},
+	        {"second set", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["WEIGHTS_1"] = 3; },
+	         "meshes[0].primitives[0]: JOINTS_1 and WEIGHTS_1 (more than four joints per vertex) are not "
+	         "supported"},
+	        {"no normals", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"].erase("NORMAL"); },
+	         "meshes[0].primitives[0]: a skinned mesh needs NORMAL"},
+	        {"fractional joint", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["JOINTS_0"] = 3; },
+	         "meshes[0].primitives[0]: joint indices must be whole numbers and weights must not be negative"},
+	    });
 }

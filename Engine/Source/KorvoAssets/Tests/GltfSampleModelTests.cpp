@@ -52,7 +52,8 @@ TEST(GltfSampleModelTests, EverySampleLoadsOrIsRefusedForWhatItUses)
 	};
 	for (const FCase& Case : Cases)
 	{
-		const std::filesystem::path Path = GetTestDataFolder() / "gltf" / Case.Name / (std::string(Case.Name) + ".gltf");
+		const std::filesystem::path Path =
+		    GetTestDataFolder() / "gltf" / Case.Name / (std::string(Case.Name) + ".gltf");
 		const TResult<FImportedModel> Model = LoadGltfFromFile(Path);
 		if (Case.Error[0] == '\0')
 		{

@@ -62,9 +62,20 @@ TEST(GltfSkinTests, RefusesSkinsThatCannotDriveTheirMeshes)
 	     "skins[0]: joints must be a non-empty array"},
 	    {"too many joints", [](json& D) { D["skins"][0]["joints"] = std::vector<int>(65537, 0); },
 	     "skins[0]: has 65537 joints, but at most 65536 are supported"},
-	    {"missing joint", [](json& D) { D["skins"][0]["joints"] = {1, 5}; }, "skins[0].joints: node 5 does not exist"},
-	    {"joint twice", [](json& D) { D["skins"][0]["joints"] = {2, 1, 2}; }, "skins[0].joints: node 2 is listed twice"},
-	    {"joint text", [](json& D) { D["skins"][0]["joints"] = {1, "2"}; },
+	    {"missing joint",
+	     [](json& D) {
+		     D["skins"][0]["joints"] = {1, 5};
+	     },
+	     "skins[0].joints: node 5 does not exist"},
+	    {"joint twice",
+	     [](json& D) {
+		     D["skins"][0]["joints"] = {2, 1, 2};
+	     },
+	     "skins[0].joints: node 2 is listed twice"},
+	    {"joint text",
+	     [](json& D) {
+		     D["skins"][0]["joints"] = {1, "2"};
+	     },
 	     "skins[0].joints: expected a non-negative integer"},
 	    {"matrix count", [](json& D) { D["skins"][0]["joints"] = {1}; },
 	     "skins[0]: has 1 joints but 2 inverse bind matrices"},
@@ -73,16 +84,17 @@ TEST(GltfSkinTests, RefusesSkinsThatCannotDriveTheirMeshes)
 	    {"missing matrix accessor", [](json& D) { D["skins"][0]["inverseBindMatrices"] = 40; },
 	     "skins[0].inverseBindMatrices: accessor 40 does not exist"},
 	    {"missing skin", [](json& D) { D["nodes"][0]["skin"] = 5; }, "nodes[0]: skin 5 does not exist"},
-	    {"missing skin without mesh", [](json& D) {
-		     D["nodes"][1]["skin"] = 5;
-	     },
-	     "nodes[1]: skin 5 does not exist"},
-	    {"mesh without joints", [](json& D) {
+	    {"missing skin without mesh", [](json& D) { D["nodes"][1]["skin"] = 5; }, "nodes[1]: skin 5 does not exist"},
+	    {"mesh without joints",
+	     [](json& D)
+	     {
 		     D["meshes"][0]["primitives"][0]["attributes"].erase("JOINTS_0");
 		     D["meshes"][0]["primitives"][0]["attributes"].erase("WEIGHTS_0");
 	     },
 	     "nodes[0]: the node has a skin, but its mesh has no JOINTS_0 and WEIGHTS_0"},
-	    {"joint past the skin", [](json& D) {
+	    {"joint past the skin",
+	     [](json& D)
+	     {
 		     D["skins"][0]["joints"] = {1};
 		     D["skins"][0].erase("inverseBindMatrices");
 	     },
@@ -113,13 +125,15 @@ TEST(GltfAnimationTests, ChannelsKeepTheirKeysAsStored)
 
 TEST(GltfAnimationTests, UnusableChannelsAreSkippedAndClipsNamed)
 {
-	const TResult<FImportedModel> Result = LoadWith([](json& D) {
-		D["animations"][0]["name"] = "";
-		D["animations"][0]["channels"][0]["target"]["path"] = "weights";
-		D["animations"][0]["channels"][1]["target"].erase("node");
-		D["animations"].push_back({{"samplers", {{{"input", 5}, {"output", 6}}}},
-		                           {"channels", {{{"sampler", 0}, {"target", {{"node", 1}, {"path", "scale"}}}}}}});
-	});
+	const TResult<FImportedModel> Result = LoadWith(
+	    [](json& D)
+	    {
+		    D["animations"][0]["name"] = "";
+		    D["animations"][0]["channels"][0]["target"]["path"] = "weights";
+		    D["animations"][0]["channels"][1]["target"].erase("node");
+		    D["animations"].push_back({{"samplers", {{{"input", 5}, {"output", 6}}}},
+		                               {"channels", {{{"sampler", 0}, {"target", {{"node", 1}, {"path", "scale"}}}}}}});
+	    });
 	ASSERT_TRUE(Result) << Result.Error;
 	ASSERT_EQ(Result.Value.Animations.size(), 2u);
 	EXPECT_EQ(Result.Value.Animations[0].Name, "Animation0");
@@ -156,7 +170,9 @@ TEST(GltfAnimationTests, RefusesChannelsItCannotPlay)
 	     Sampler + ": CUBICSPLINE interpolation is not supported"},
 	    {"lower-case step", [](json& D) { D["animations"][0]["samplers"][0]["interpolation"] = "step"; },
 	     Sampler + ": interpolation must be LINEAR or STEP"},
-	    {"both indices malformed", [](json& D) {
+	    {"both indices malformed",
+	     [](json& D)
+	     {
 		     D["animations"][0]["samplers"][0]["input"] = -1;
 		     D["animations"][0]["samplers"][0]["output"] = -1;
 	     },
@@ -165,7 +181,9 @@ TEST(GltfAnimationTests, RefusesChannelsItCannotPlay)
 	     Sampler + ": accessor 6 must have 1 components per element"},
 	    {"rotation as vec3", [](json& D) { D["animations"][0]["samplers"][1]["output"] = 6; },
 	     "animations[0].samplers[1]: accessor 6 must have 4 components per element"},
-	    {"normalised times", [](json& D) {
+	    {"normalised times",
+	     [](json& D)
+	     {
 		     D["accessors"][5]["componentType"] = 5123;
 		     D["accessors"][5]["normalized"] = true;
 	     },
@@ -181,7 +199,8 @@ TEST(GltfAnimationTests, KeyTimesMustIncrease)
 		std::vector<float> Times;
 		bool bOk;
 	};
-	const FTimes Cases[] = {{{0, 0.5f, 1}, true}, {{0, 0.5f, 0.5f}, false}, {{-0.1f, 0, 1}, false}, {{0.2f, 0.1f, 1}, false}};
+	const FTimes Cases[] = {
+	    {{0, 0.5f, 1}, true}, {{0, 0.5f, 0.5f}, false}, {{-0.1f, 0, 1}, false}, {{0.2f, 0.1f, 1}, false}};
 	for (const FTimes& Case : Cases)
 	{
 		json Document = MakeSkinnedDocument();

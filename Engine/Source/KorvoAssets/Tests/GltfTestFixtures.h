@@ -19,8 +19,8 @@ inline std::string EncodeBase64ForTest(const std::vector<std::uint8_t>& Bytes)
 	std::size_t Index = 0;
 	for (; Index + 3 <= Bytes.size(); Index += 3)
 	{
-		const std::uint32_t Group = (std::uint32_t(Bytes[Index]) << 16) | (std::uint32_t(Bytes[Index + 1]) << 8) |
-		                            Bytes[Index + 2];
+		const std::uint32_t Group =
+		    (std::uint32_t(Bytes[Index]) << 16) | (std::uint32_t(Bytes[Index + 1]) << 8) | Bytes[Index + 2];
 		for (int Shift = 18; Shift >= 0; Shift -= 6)
 		{
 			Text.push_back(Digits[(Group >> Shift) & 63]);
@@ -42,8 +42,7 @@ inline std::string EncodeBase64ForTest(const std::vector<std::uint8_t>& Bytes)
 	return Text;
 }
 
-template <typename T>
-void AppendBytesForTest(std::vector<std::uint8_t>& Out, const std::vector<T>& Values)
+template <typename T> void AppendBytesForTest(std::vector<std::uint8_t>& Out, const std::vector<T>& Values)
 {
 	const std::size_t Start = Out.size();
 	Out.resize(Start + Values.size() * sizeof(T));
@@ -66,7 +65,8 @@ inline nlohmann::json MakeTriangleDocument()
 	    {"asset", {{"version", "2.0"}}},
 	    {"buffers", {{{"byteLength", Bytes.size()}, {"uri", MakeDataUriForTest(Bytes)}}}},
 	    {"bufferViews",
-	     {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}}, {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 6}}}},
+	     {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}},
+	      {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 6}}}},
 	    {"accessors",
 	     {{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
 	      {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}}},
@@ -146,8 +146,7 @@ inline nlohmann::json MakeSkinnedDocument()
 	nlohmann::json Document = {
 	    {"asset", {{"version", "2.0"}}},
 	    {"meshes",
-	     {{{"primitives",
-	        {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"JOINTS_0", 2}, {"WEIGHTS_0", 3}}}}}}}}},
+	     {{{"primitives", {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"JOINTS_0", 2}, {"WEIGHTS_0", 3}}}}}}}}},
 	    {"nodes", {{{"mesh", 0}, {"skin", 0}}, {{"name", "Hip"}, {"children", {2}}}, {{"name", "Knee"}}}},
 	    {"skins", {{{"name", "Legs"}, {"joints", {1, 2}}, {"inverseBindMatrices", 4}}}},
 	    {"animations",

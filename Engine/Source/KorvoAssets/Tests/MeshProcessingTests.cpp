@@ -101,7 +101,8 @@ TEST(MeshProcessingTests, TangentsFollowTheUDirectionAndItsHandedness)
 
 TEST(MeshProcessingTests, VerticesWithoutUsableUvsGetAPerpendicularTangent)
 {
-	FStaticMeshData Mesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}}, {0, 1, 2, 3, 4, 5});
+	FStaticMeshData Mesh =
+	    MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 0, 1}, {0, 1, 1}}, {0, 1, 2, 3, 4, 5});
 	for (std::size_t Index = 0; Index < 3; ++Index)
 	{
 		Mesh.Vertices[Index].Normal = glm::vec3(0, 1, 0);

@@ -16,7 +16,10 @@ std::array<float, 16> ToArray(const glm::mat4& Matrix)
 	return Elements;
 }
 
-std::array<float, 16> Identity() { return ToArray(glm::mat4(1.0f)); }
+std::array<float, 16> Identity()
+{
+	return ToArray(glm::mat4(1.0f));
+}
 } // namespace
 
 TEST(TransformDecompositionTests, IdentityDecomposesToTheIdentityTransform)

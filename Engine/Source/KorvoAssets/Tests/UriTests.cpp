@@ -52,9 +52,13 @@ TEST(UriTests, PercentDecodingIsStrict)
 		const char* Expected; // the decoded text, or the message
 	};
 	const FCase Cases[] = {
-	    {"a%20b", true, "a b"},        {"%41+", true, "A+"},     {"%2F%5c", true, "/\\"},
-	    {"ab%4", false, "Incomplete %-escape in a URI"},         {"%", false, "Incomplete %-escape in a URI"},
-	    {"%G0", false, "Invalid %-escape in a URI"},             {"%00", false, "A URI cannot contain an encoded NUL"},
+	    {"a%20b", true, "a b"},
+	    {"%41+", true, "A+"},
+	    {"%2F%5c", true, "/\\"},
+	    {"ab%4", false, "Incomplete %-escape in a URI"},
+	    {"%", false, "Incomplete %-escape in a URI"},
+	    {"%G0", false, "Invalid %-escape in a URI"},
+	    {"%00", false, "A URI cannot contain an encoded NUL"},
 	};
 	for (const FCase& Case : Cases)
 	{

@@ -14,7 +14,7 @@ struct FGlbContents
 {
 	std::string_view Json;
 	std::span<const std::uint8_t> BinaryChunk; // the first BIN chunk after the JSON one
-	bool bHasBinaryChunk = false;               // also true for an empty BIN chunk
+	bool bHasBinaryChunk = false;              // also true for an empty BIN chunk
 };
 
 // At least 4 bytes starting with the "glTF" magic.

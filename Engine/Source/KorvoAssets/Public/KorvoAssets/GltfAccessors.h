@@ -25,8 +25,8 @@ enum class EGltfComponentType : std::uint32_t
 struct FAccessorSource
 {
 	std::span<const std::uint8_t> Data; // the whole buffer view
-	std::uint64_t Offset = 0;            // of the first element inside Data
-	std::uint32_t Stride = 0;            // 0 = tightly packed
+	std::uint64_t Offset = 0;           // of the first element inside Data
+	std::uint32_t Stride = 0;           // 0 = tightly packed
 	std::uint32_t Count = 0;
 	std::uint32_t ComponentType = 0; // an EGltfComponentType code
 	std::uint32_t ComponentCount = 1;

@@ -29,5 +29,4 @@ TResult<FImportedModel> LoadGltfFromFile(const std::filesystem::path& Path, cons
 
 // The bytes need to stay valid for the call only; the model owns copies of all it keeps.
 TResult<FImportedModel> LoadGltfFromMemory(std::span<const std::uint8_t> Bytes,
-                                           const std::filesystem::path& BaseDirectory,
-                                           const FGltfLimits& Limits = {});
+                                           const std::filesystem::path& BaseDirectory, const FGltfLimits& Limits = {});

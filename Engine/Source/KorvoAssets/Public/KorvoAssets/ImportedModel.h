@@ -116,7 +116,7 @@ struct FImportedNode
 struct FSkin
 {
 	std::string Name;
-	std::vector<std::int32_t> Joints;            // node index of each joint, in joint order
+	std::vector<std::int32_t> Joints;           // node index of each joint, in joint order
 	std::vector<glm::mat4> InverseBindMatrices; // one per joint; may be empty or shorter
 };
 
@@ -135,8 +135,8 @@ struct FImportedModel
 	std::vector<FImportedTexture> Textures;
 	std::vector<FImportedSampler> Samplers;
 	std::vector<FImportedImage> Images;
-	std::vector<FImportedNode> Nodes;           // source order
-	std::vector<std::int32_t> RootNodes;        // walked in this order
+	std::vector<FImportedNode> Nodes;    // source order
+	std::vector<std::int32_t> RootNodes; // walked in this order
 	std::vector<FSkin> Skins;
 	std::vector<FAnimationClip> Animations;
 };
