@@ -3,6 +3,7 @@
 #include "ApplicationIconImages.h"
 #include "KorvoPlatform/Window.h"
 #include "KorvoTest/LogCapture.h"
+#include "KorvoTest/TempFolder.h"
 #include "WindowTestFixture.h"
 
 #define GLFW_EXPOSE_NATIVE_X11
@@ -37,6 +38,21 @@ TEST(ApplicationIcon, TableHoldsSixSquarePngsSmallestFirst)
 		EXPECT_EQ(ReadBigEndian32(Image.Png, 20), std::uint32_t(Image.Size)) << "IHDR height of " << Image.Size;
 		const std::uint8_t ColorType = Image.Png[25];
 		EXPECT_EQ(ColorType, Image.Size <= 32 ? 6 : 3) << "RGBA up to 32 px, palette above, at " << Image.Size;
+	}
+}
+
+// The artwork is committed twice: as viewable PNG files and as the embedded arrays, both
+// written by Tools/MakeApplicationIcon.py. They must not drift apart.
+TEST(ApplicationIcon, EmbeddedImagesEqualTheCommittedArtwork)
+{
+	const std::filesystem::path Icons = std::filesystem::path(KORVO_SOURCE_DIR) / "Engine/Source/KorvoPlatform/Icons";
+	for (const FApplicationIconImage& Image : GetApplicationIconImages())
+	{
+		const std::string File = FTempFolder::Read(Icons / ("ApplicationIcon" + std::to_string(Image.Size) + ".png"));
+		EXPECT_TRUE(std::equal(Image.Png.begin(), Image.Png.end(), File.begin(), File.end(),
+		                       [](std::uint8_t Embedded, char Committed)
+		                       { return Embedded == static_cast<std::uint8_t>(Committed); }))
+		    << Image.Size << " px: run Tools/MakeApplicationIcon.py again";
 	}
 }
 
