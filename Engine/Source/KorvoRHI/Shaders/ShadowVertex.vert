@@ -1,0 +1,15 @@
+#version 450
+#extension GL_GOOGLE_include_directive : require
+#define KORVO_FRAME_EXTENT 2
+#include "FrameBlock.glsl"
+#include "DrawBlock.glsl"
+
+layout(location = 0) in vec3 InPosition;
+layout(location = 3) in vec2 InUv;
+layout(location = 0) out vec2 OutUv;
+
+void main()
+{
+	OutUv = InUv;
+	gl_Position = Frame.LightViewProjection * (Draw.Model * vec4(InPosition, 1.0));
+}
