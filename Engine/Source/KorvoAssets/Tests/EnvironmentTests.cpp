@@ -1,5 +1,6 @@
 #include "KorvoAssets/Environment.h"
 
+#include "KorvoCore/Assert.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -275,4 +276,57 @@ TEST(EnvironmentTests, PanoramaFilesLoadAndFailWithTheirMessages)
 	}
 	const TResult<FCubemap> Largest = LoadEnvironmentAsset("largest.hdr", Root, Settings, Sky);
 	EXPECT_TRUE(Largest) << Largest.Error;
+}
+
+TEST(EnvironmentTests, PreconditionsAreFatalChecks)
+{
+	struct FCaught
+	{
+		std::string Condition;
+		std::string Message;
+	};
+	FAssert::SetHandler([](const FAssertFailure& Failure) { throw FCaught{Failure.Condition, Failure.Message}; });
+	struct FCase
+	{
+		const char* Name;
+		void (*Run)();
+		const char* Condition;
+		const char* Message;
+	};
+	const FCase Cases[] = {
+	    {"invalid source", [] { BuildIblData(FCubemap(), FIblSettings()); }, "Source.IsValid()",
+	     "Cannot build lighting from an invalid cubemap"},
+	    {"invalid projection", [] { ComputeSphericalHarmonics(FCubemap()); }, "Cube.IsValid()",
+	     "Cannot project an invalid cubemap"},
+	    {"irradiance size 0", [] { BuildIrradianceCubemap(FShCoefficients{}, 0); }, "Size > 0",
+	     "The cubemap size must be positive"},
+	    {"empty resample", [] { ResampleCubemap(FCubemapChain(), 4); }, "!Source.Levels.empty() && Size > 0",
+	     "Cannot resample an empty cubemap"},
+	    {"empty filter", [] { BuildSpecularChain(FCubemapChain(), 4, 4); }, "!SourceChain.Levels.empty()",
+	     "Cannot filter an empty cubemap"},
+	    {"no samples", [] { BuildSpecularChain(BuildCubemapChain(MakeConstantCubemap(2, glm::vec3(1.0f))), 2, 0); },
+	     "SampleCount > 0", "The sample count must be positive"},
+	    {"panorama face size 0",
+	     [] { EquirectToCubemap(MakePanorama(2, 1, [](int, int) { return glm::vec3(1); }), 0); }, "FaceSize > 0",
+	     "The cubemap size must be positive"},
+	    {"invalid panorama", [] { EquirectToCubemap(FHdrImage(), 4); },
+	     "Image.Width > 0 && Image.Height > 0 && Image.Texels.size() == std::size_t(Image.Width) * "
+	     "std::size_t(Image.Height) * 3",
+	     "The HDR image is invalid"},
+	    {"procedural size 0", [] { MakeProceduralSky(0); }, "FaceSize > 0", "The cubemap size must be positive"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		try
+		{
+			Case.Run();
+			ADD_FAILURE() << Case.Name << ": no check";
+		}
+		catch (const FCaught& Caught)
+		{
+			EXPECT_EQ(Caught.Condition, Case.Condition) << Case.Name;
+			EXPECT_EQ(Caught.Message, Case.Message) << Case.Name;
+		}
+	}
+	FAssert::SetHandler(nullptr);
 }
