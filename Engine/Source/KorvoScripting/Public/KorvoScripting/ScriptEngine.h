@@ -13,6 +13,7 @@
 #include "KorvoCore/Result.h"
 #include "KorvoCore/SceneCommands.h"
 #include "KorvoScripting/AnimationEvent.h"
+#include "KorvoScripting/EntityTemplate.h"
 #include "KorvoScripting/LuaState.h"
 
 #include <cstdint>
@@ -110,6 +111,20 @@ public:
 	void SetPaused(bool bInPaused) { bPaused = bInPaused; }
 	bool IsPaused() const { return bPaused; }
 	double GetTimeSeconds() const { return TimeSeconds; }
+	// Where scene paths that scripts ask for must stay, also through symbolic links; while it
+	// is empty only the form of a path is checked.
+	void SetContentFolder(std::filesystem::path Folder) { ContentFolder = std::move(Folder); }
+	const std::filesystem::path& GetContentFolder() const { return ContentFolder; }
+
+	// Prefabs live as long as the engine; defining a name again replaces its template.
+	FStatus DefinePrefab(std::string Name, std::vector<FTemplateComponent> Components);
+	bool HasPrefab(std::string_view Name) const;
+	// Adds the missing components, then sets the listed fields; work done before a failure stays.
+	FStatus ApplyTemplate(FEntity Entity, const std::vector<FTemplateComponent>& Components);
+	// A new entity from the prefab and then the overrides; on failure no entity is left behind.
+	TResult<FEntity> SpawnPrefab(std::string_view Name, const std::vector<FTemplateComponent>& Overrides);
+	// A new entity with every component and reflected field of the source; none left on failure.
+	TResult<FEntity> CloneEntity(FEntity Source);
 
 	FRegistry& GetRegistry() { return Registry; }
 	const FTypeRegistry& GetTypes() const { return Types; }
@@ -139,6 +154,7 @@ private:
 	FSceneCommands Commands;
 	std::unique_ptr<FLuaState> Lua;
 	std::map<std::string, FModule, std::less<>> Modules;
+	std::map<std::string, std::vector<FTemplateComponent>, std::less<>> Prefabs;
 	std::unordered_map<std::uint64_t, FInstance> Instances;
 	std::vector<FEntity> Entities;
 	std::vector<FAnimationEvent> AnimationEvents;
@@ -152,4 +168,5 @@ private:
 	bool bPaused = false;
 	std::optional<std::string> SceneLoadRequest;
 	std::string CurrentScene;
+	std::filesystem::path ContentFolder;
 };
