@@ -2,10 +2,12 @@
 
 // A clip animates the nodes of one model through keyed channels, each driving the
 // translation, rotation or scale of one node (by its index in the model's node list),
-// plus the clip's events and curves. Plain data.
+// plus the clip's events and curves. Plain data; the operations keep no state, never fail
+// and may run on any thread as long as their inputs do not change meanwhile.
 
 #include "KorvoAssets/AnimationCurve.h"
 #include "KorvoAssets/AnimationNotify.h"
+#include "KorvoAssets/TransformDecomposition.h"
 
 #include <glm/glm.hpp>
 
@@ -43,3 +45,26 @@ struct FAnimationClip
 	std::vector<FAnimationNotify> Notifies;
 	std::vector<FAnimationCurve> Curves;
 };
+
+struct FImportedModel;
+
+// The flat view of a model's node list, one entry per node in node order; sidecar files
+// name their nodes against it.
+struct FAnimationRig
+{
+	std::vector<std::string> NodeNames; // may be empty or repeated
+	std::vector<std::int32_t> Parents;
+	std::vector<FDecomposedTransform> RestTransforms;
+};
+
+// The clip time to sample at: 0 for a non-finite time or a duration that is not a positive
+// finite number; wrapped into 0..Duration when looping, else clamped.
+float WrapAnimationTime(float Time, float Duration, bool bLoop);
+
+// Overwrites, in Pose (one transform per node), the parts that the clip's channels drive;
+// everything else stays as passed, so callers fill the pose with the rest transforms first.
+// A channel without keys, or with unequal time and value lists, changes nothing. Allocates
+// nothing.
+void SampleClip(const FAnimationClip& Clip, float Time, bool bLoop, std::vector<FDecomposedTransform>& Pose);
+
+FAnimationRig MakeAnimationRig(const FImportedModel& Model);
