@@ -22,8 +22,10 @@ std::string GetDecoderReason()
 
 // What the HDR decoder reads through. Past the end of the file stb would read zeros
 // forever, and a zero run length in its run-length decoder never advances: a file cut short
-// inside a scanline would hang. So past the end the reader hands out non-zero filler, which
-// always makes progress, and remembers that the file was truncated.
+// inside a scanline would hang. So past the end the reader hands out filler and remembers
+// that the file was truncated. The filler is 0x02: as run counts it always advances, and as
+// the start of the next scanline it announces 514 texels, which ends decoding at once for
+// any other width instead of grinding through the rest of a large image.
 struct FHdrMemoryReader
 {
 	const std::uint8_t* Data = nullptr;
@@ -32,7 +34,7 @@ struct FHdrMemoryReader
 	bool bTruncated = false;
 };
 
-constexpr std::uint8_t HdrFillerByte = 0xFF;
+constexpr std::uint8_t HdrFillerByte = 0x02;
 
 int ReadHdrBytes(void* User, char* Buffer, int Count)
 {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -346,6 +347,40 @@ TEST(HdrDecoding, RefusesBrokenForeignOversizedAndTruncatedFilesWithExactMessage
 		EXPECT_EQ(Result.Error, Case.Message) << Case.Name;
 		EXPECT_TRUE(Result.Value.Texels.empty()) << Case.Name;
 	}
+}
+
+// The decoder's failure reason is kept per thread; shared, one thread's message would show
+// up in another's result.
+TEST(ImageDecoding, ThreadsDecodingAtOnceEachGetTheirOwnMessages)
+{
+	const FBytes Png = EncodePng(64, 64, 4, FBytes(64 * 64 * 4, 3));
+	const std::vector<std::pair<FBytes, std::string>> Inputs = {
+	    {Truncate(Png, Png.size() - 40), "Cannot decode the image: outofdata"},
+	    {MakeRawPng(16, 16, 8, 6, {}), "Cannot decode the image: no IDAT"},
+	    {Png, ""},
+	};
+	std::vector<int> Mismatches(8, 0);
+	std::vector<std::thread> Threads;
+	for (std::size_t Thread = 0; Thread < Mismatches.size(); ++Thread)
+	{
+		Threads.emplace_back(
+		    [&, Thread]
+		    {
+			    for (std::size_t Round = 0; Round < 200; ++Round)
+			    {
+				    const auto& [Bytes, Message] = Inputs[(Thread + Round) % Inputs.size()];
+				    const TResult<FDecodedImage> Result = DecodeImage(Bytes, FImageLimits{});
+				    Mismatches[Thread] += Result.Error == Message && (Message.empty() == Result.bOk) ? 0 : 1;
+				    Mismatches[Thread] +=
+				        GenerateMipChain(FDecodedImage{2, 2, FBytes(16, 200)}, true).size() == 2 ? 0 : 1;
+			    }
+		    });
+	}
+	for (std::thread& Thread : Threads)
+	{
+		Thread.join();
+	}
+	EXPECT_EQ(Mismatches, std::vector<int>(8, 0));
 }
 
 FDecodedImage MakeImage(std::uint32_t Width, std::uint32_t Height, FBytes Pixels)
