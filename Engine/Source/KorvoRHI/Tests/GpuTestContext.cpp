@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +13,15 @@ bool IsTestValidationEnabled()
 {
 	const char* Setting = std::getenv("KORVO_TEST_VALIDATION");
 	return Setting != nullptr && std::strcmp(Setting, "1") == 0 && IsGpuValidationLayerAvailable();
+}
+
+void PinVulkanDriverLibraries()
+{
+	for (const char* Library : {"libvulkan_lvp.so", "libVkLayer_khronos_validation.so"})
+	{
+		// RTLD_NOLOAD: only a library that is already loaded gains a reference; nothing new loads.
+		dlopen(Library, RTLD_NOW | RTLD_NOLOAD);
+	}
 }
 
 void FGpuTestMessages::Message(EGpuMessageSeverity Severity, const char* Text)
@@ -40,6 +51,7 @@ std::unique_ptr<FGpuTestContext> FGpuTestContext::Create(std::string& OutReason)
 	}
 	std::uint32_t Count = 0;
 	vkEnumeratePhysicalDevices(Context->Instance, &Count, nullptr);
+	PinVulkanDriverLibraries();
 	std::vector<VkPhysicalDevice> PhysicalDevices(Count);
 	vkEnumeratePhysicalDevices(Context->Instance, &Count, PhysicalDevices.data());
 	for (VkPhysicalDevice PhysicalDevice : PhysicalDevices)

@@ -36,6 +36,7 @@ protected:
 		ASSERT_NE(Window, nullptr);
 		Renderer = FVulkanRenderer::Create(*Window, IsTestValidationEnabled());
 		ASSERT_NE(Renderer, nullptr);
+		PinVulkanDriverLibraries();
 		// Creation lines are informational; only what follows is checked.
 		Log.Take();
 	}
