@@ -30,9 +30,14 @@ glm::vec3 FCubemap::Sample(const glm::vec3& Direction) const
 	const float Tx = Fx - X0f;
 	const float Ty = Fy - Y0f;
 	const int Last = static_cast<int>(Size) - 1;
+	// Clamped before the conversion, so an infinite direction component cannot index out of range.
 	auto ClampIndex = [Last](float Value)
 	{
-		return static_cast<std::uint32_t>(std::clamp(static_cast<int>(Value), 0, Last));
+		if (!(Value >= 0.0f))
+		{
+			return 0u;
+		}
+		return static_cast<std::uint32_t>(std::min(Value, static_cast<float>(Last)));
 	};
 	const std::uint32_t X0 = ClampIndex(X0f);
 	const std::uint32_t X1 = ClampIndex(X0f + 1.0f);

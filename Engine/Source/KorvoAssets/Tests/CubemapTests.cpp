@@ -302,3 +302,13 @@ TEST(HalfFloatTests, ToHalfRgbaAppendsOpaqueAlpha)
 	const std::vector<std::uint16_t> Halves = ToHalfRgba({glm::vec3(1.0f, 2.0f, 3.0f), glm::vec3(-2.0f, NaN, 0.5f)});
 	EXPECT_THAT(Halves, ::testing::ElementsAre(0x3C00, 0x4000, 0x4200, 0x3C00, 0xC000, 0x0000, 0x3800, 0x3C00));
 }
+
+TEST(CubemapTests, InfiniteDirectionsStayOnTheFace)
+{
+	const FCubemap Cube = MakeIndexedCubemap(4);
+	EXPECT_EQ(Cube.Sample(glm::vec3(Infinity, 1.0f, 0.0f)), glm::vec3(0.0f, 1.5f, 1.5f));
+	// Infinite over infinite gives a NaN coordinate; the read stays inside the face (the
+	// sanitizer build checks the indices) and only the weights turn NaN.
+	const glm::vec3 Sample = Cube.Sample(glm::vec3(Infinity, Infinity, 0.0f));
+	EXPECT_TRUE(std::isnan(Sample.x));
+}

@@ -287,7 +287,9 @@ glm::vec3 SampleNimbraAtlas(const FNimbraAtlas& Atlas, const FNimbraVolumeShader
 	const float Spacing = ShaderData.Vectors[1].w;
 	const glm::vec3 Outside = glm::max(Origin - Position, Position - Max);
 	const float Distance = std::max({Outside.x, Outside.y, Outside.z});
-	OutCoverage = std::clamp(1.0f - Distance / (0.5f * Spacing), 0.0f, 1.0f);
+	const float Coverage = 1.0f - Distance / (0.5f * Spacing);
+	// NaN (a non-finite point or an unusable spacing) counts as not covered.
+	OutCoverage = Coverage > 0.0f ? std::min(Coverage, 1.0f) : 0.0f;
 	if (OutCoverage == 0.0f)
 	{
 		return glm::vec3(0.0f);
@@ -298,6 +300,10 @@ glm::vec3 SampleNimbraAtlas(const FNimbraAtlas& Atlas, const FNimbraVolumeShader
 	    glm::clamp((Lookup - Origin) * glm::vec3(ShaderData.Vectors[2]) + HalfTexel, HalfTexel, 1.0f - HalfTexel);
 	const glm::vec3 AtlasUvw = Uvw * glm::vec3(ShaderData.Vectors[4]) + glm::vec3(ShaderData.Vectors[5]);
 	const glm::vec3 T = AtlasUvw * glm::vec3(Atlas.Size) - 0.5f;
+	if (!IsFinite(T))
+	{
+		return glm::vec3(0.0f);
+	}
 	const glm::vec3 Base = glm::floor(T);
 	const glm::vec3 Fraction = T - Base;
 	FNimbraSh Corner{};
@@ -305,9 +311,9 @@ glm::vec3 SampleNimbraAtlas(const FNimbraAtlas& Atlas, const FNimbraVolumeShader
 	    BlendCorners(Fraction, false,
 	                 [&](int Bx, int By, int Bz) -> const FNimbraSh&
 	                 {
-		                 const int X = std::clamp(int(Base.x) + Bx, 0, Atlas.Size.x - 1);
-		                 const int Y = std::clamp(int(Base.y) + By, 0, Atlas.Size.y - 1);
-		                 const int Z = std::clamp(int(Base.z) + Bz, 0, Atlas.Size.z - 1);
+		                 const int X = int(std::clamp(Base.x + float(Bx), 0.0f, float(Atlas.Size.x - 1)));
+		                 const int Y = int(std::clamp(Base.y + float(By), 0.0f, float(Atlas.Size.y - 1)));
+		                 const int Z = int(std::clamp(Base.z + float(Bz), 0.0f, float(Atlas.Size.z - 1)));
 		                 const std::size_t Texel =
 		                     (std::size_t(Z) * std::size_t(Atlas.Size.y) + std::size_t(Y)) * std::size_t(Atlas.Size.x) +
 		                     std::size_t(X);

@@ -234,3 +234,17 @@ TEST(NimbraGridTests, ShaderDataAndAtlasSampling)
 	EXPECT_EQ(Coverage, 0.0f);
 	EXPECT_EQ(SampleNimbraAtlas(FNimbraAtlas(), FirstData, Point, Normal, Coverage), glm::vec3(0.0f));
 }
+
+TEST(NimbraGridTests, AtlasSamplingOfNonFinitePointsIsEmpty)
+{
+	const FNimbraProbeGrid Grids[] = {MakeGrid({2, 2, 2})};
+	const FNimbraAtlas Atlas = BuildNimbraAtlas(Grids);
+	const FNimbraVolumeShaderData Data = GetNimbraVolumeShaderData(Atlas, 0, 1.0f);
+	float Coverage = -1.0f;
+	EXPECT_EQ(SampleNimbraAtlas(Atlas, Data, glm::vec3(NaN, 0.5f, 0.5f), glm::vec3(0, 1, 0), Coverage),
+	          glm::vec3(0.0f));
+	EXPECT_EQ(Coverage, 0.0f);
+	Coverage = -1.0f;
+	EXPECT_EQ(SampleNimbraAtlas(Atlas, Data, glm::vec3(0.5f), glm::vec3(NaN), Coverage), glm::vec3(0.0f));
+	EXPECT_EQ(Coverage, 1.0f);
+}
