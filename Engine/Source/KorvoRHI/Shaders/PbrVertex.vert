@@ -3,6 +3,7 @@
 #define KORVO_FRAME_EXTENT 2
 #include "FrameBlock.glsl"
 #include "DrawBlock.glsl"
+#include "WindOffset.glsl"
 
 layout(location = 0) in vec3 InPosition;
 layout(location = 1) in vec3 InNormal;
@@ -17,9 +18,11 @@ layout(location = 3) out vec4 OutWorldTangent;
 void main()
 {
 	vec4 World = Draw.Model * vec4(InPosition, 1.0);
+	World.xyz += GetWindOffset(World.xyz);
 	OutWorldPosition = World.xyz;
-	OutWorldNormal = mat3(Draw.Model) * InNormal;
-	OutUv = InUv;
+	// The normal follows the inverse transpose so that non-uniform scale keeps it perpendicular.
+	OutWorldNormal = transpose(inverse(mat3(Draw.Model))) * InNormal;
 	OutWorldTangent = vec4(mat3(Draw.Model) * InTangent.xyz, InTangent.w);
+	OutUv = InUv * Draw.Extra.yz;
 	gl_Position = Frame.ViewProjection * World;
 }

@@ -3,6 +3,7 @@
 #define KORVO_FRAME_EXTENT 2
 #include "FrameBlock.glsl"
 #include "DrawBlock.glsl"
+#include "WindOffset.glsl"
 
 layout(location = 0) in vec3 InPosition;
 layout(location = 3) in vec2 InUv;
@@ -10,6 +11,8 @@ layout(location = 0) out vec2 OutUv;
 
 void main()
 {
-	OutUv = InUv;
-	gl_Position = Frame.LightViewProjection * (Draw.Model * vec4(InPosition, 1.0));
+	OutUv = InUv * Draw.Extra.yz;
+	vec4 World = Draw.Model * vec4(InPosition, 1.0);
+	World.xyz += GetWindOffset(World.xyz);
+	gl_Position = Frame.LightViewProjection * World;
 }

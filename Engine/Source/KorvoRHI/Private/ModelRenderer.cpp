@@ -1,0 +1,369 @@
+#include "KorvoRHI/ModelRenderer.h"
+
+#include "KorvoCore/Assert.h"
+#include "KorvoCore/Log.h"
+#include "KorvoRHI/PbrShaders.h"
+#include "KorvoRHI/RendererBlocks.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+void LogRendererError(std::string_view Message)
+{
+	FLog::Write(ELogVerbosity::Error, "Renderer", Message);
+}
+
+FGpuShaderRef CreateShader(FGpuDevice& Device, EGpuShaderStage Stage, std::span<const std::uint32_t> Words,
+                           const char* DebugName)
+{
+	FGpuShaderDesc Desc;
+	Desc.Stage = Stage;
+	Desc.EntryName = "main";
+	Desc.DebugName = DebugName;
+	return Device.CreateShader(Desc, Words);
+}
+
+FGpuBufferRef CreateConstantBuffer(FGpuDevice& Device, std::uint64_t Bytes, const char* DebugName)
+{
+	FGpuBufferDesc Desc;
+	Desc.ByteSize = Bytes;
+	Desc.bIsConstantBuffer = true;
+	Desc.InitialState = EGpuResourceState::ConstantBuffer;
+	Desc.DebugName = DebugName;
+	return Device.CreateBuffer(Desc);
+}
+
+FGpuBindingLayoutRef CreateLayout(FGpuDevice& Device, EGpuShaderStage Visibility,
+                                  std::vector<FGpuBindingLayoutItem> Items)
+{
+	FGpuBindingLayoutDesc Desc;
+	Desc.Visibility = Visibility;
+	Desc.Items = std::move(Items);
+	return Device.CreateBindingLayout(Desc);
+}
+
+FGpuSamplerRef CreateClampedSampler(FGpuDevice& Device, EGpuFilter Filter, EGpuFilter MipFilter)
+{
+	FGpuSamplerDesc Desc;
+	Desc.MinFilter = Filter;
+	Desc.MagFilter = Filter;
+	Desc.MipFilter = MipFilter;
+	Desc.AddressU = EGpuAddressMode::Clamp;
+	Desc.AddressV = EGpuAddressMode::Clamp;
+	Desc.AddressW = EGpuAddressMode::Clamp;
+	return Device.CreateSampler(Desc);
+}
+} // namespace
+
+std::uint32_t GetOcclusionExtent(std::uint32_t Extent)
+{
+	return Extent < 2 ? 1u : (Extent + 1u) / 2u;
+}
+
+bool IsGeneratedAsset(std::string_view Name)
+{
+	return Name.starts_with("brush:") || Name.starts_with("terrain:");
+}
+
+FScopedMilliseconds::~FScopedMilliseconds()
+{
+	const auto Elapsed = std::chrono::steady_clock::now() - Start;
+	*Target = static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(Elapsed).count()) / 1.0e6f;
+}
+
+FModelRenderer::FModelRenderer(FGpuDevice* InDevice, std::filesystem::path InContentRoot)
+    : Device(InDevice->GetRef()), ContentRoot(std::move(InContentRoot)), StartTime(std::chrono::steady_clock::now())
+{
+}
+
+FModelRenderer::~FModelRenderer() = default;
+
+std::unique_ptr<FModelRenderer> FModelRenderer::Create(FGpuDevice* Device, std::filesystem::path ContentRoot)
+{
+	CORE_CHECK(Device != nullptr);
+	std::unique_ptr<FModelRenderer> Renderer(new FModelRenderer(Device, std::move(ContentRoot)));
+	if (!Renderer->Initialize())
+	{
+		return nullptr;
+	}
+	return Renderer;
+}
+
+void FModelRenderer::SetSea(std::optional<FSeaSettings> InSea)
+{
+	Sea = InSea;
+}
+
+void FModelRenderer::SetLocalLights(std::vector<FLocalLight> Lights)
+{
+	LocalLights = std::move(Lights);
+}
+
+void FModelRenderer::SetFog(std::optional<FFogSettings> InFog)
+{
+	Fog = InFog;
+}
+
+bool FModelRenderer::Initialize()
+{
+	FGpuDevice& Gpu = *Device;
+	PbrVertexShader = CreateShader(Gpu, EGpuShaderStage::Vertex, GetPbrVertexSpirv(), "PbrVertex");
+	PbrPixelShader = CreateShader(Gpu, EGpuShaderStage::Pixel, GetPbrFragmentSpirv(), "PbrPixel");
+	TonemapVertexShader = CreateShader(Gpu, EGpuShaderStage::Vertex, GetTonemapVertexSpirv(), "TonemapVertex");
+	TonemapPixelShader = CreateShader(Gpu, EGpuShaderStage::Pixel, GetTonemapFragmentSpirv(), "TonemapPixel");
+	SkyVertexShader = CreateShader(Gpu, EGpuShaderStage::Vertex, GetSkyVertexSpirv(), "SkyVertex");
+	SkyPixelShader = CreateShader(Gpu, EGpuShaderStage::Pixel, GetSkyFragmentSpirv(), "SkyPixel");
+	OceanVertexShader = CreateShader(Gpu, EGpuShaderStage::Vertex, GetOceanVertexSpirv(), "OceanVertex");
+	OceanPixelShader = CreateShader(Gpu, EGpuShaderStage::Pixel, GetOceanFragmentSpirv(), "OceanPixel");
+	FogPixelShader = CreateShader(Gpu, EGpuShaderStage::Pixel, GetFogFragmentSpirv(), "FogPixel");
+	FogBlurPixelShader = CreateShader(Gpu, EGpuShaderStage::Pixel, GetFogBlurFragmentSpirv(), "FogBlurPixel");
+	ShadowVertexShader = CreateShader(Gpu, EGpuShaderStage::Vertex, GetShadowVertexSpirv(), "ShadowVertex");
+	ShadowPixelShader = CreateShader(Gpu, EGpuShaderStage::Pixel, GetShadowFragmentSpirv(), "ShadowPixel");
+	DepthVertexShader = CreateShader(Gpu, EGpuShaderStage::Vertex, GetDepthVertexSpirv(), "DepthVertex");
+	SsaoPixelShader = CreateShader(Gpu, EGpuShaderStage::Pixel, GetSsaoFragmentSpirv(), "SsaoPixel");
+	SsaoBlurPixelShader = CreateShader(Gpu, EGpuShaderStage::Pixel, GetSsaoBlurFragmentSpirv(), "SsaoBlurPixel");
+	SkinComputeShader = CreateShader(Gpu, EGpuShaderStage::Compute, GetSkinComputeSpirv(), "SkinCompute");
+
+	if (SkinComputeShader != nullptr)
+	{
+		SkinLayout =
+		    CreateLayout(Gpu, EGpuShaderStage::Compute,
+		                 {FGpuBindingLayoutItem::PushConstants(0, sizeof(FSkinPush)),
+		                  FGpuBindingLayoutItem::StructuredBuffer(0), FGpuBindingLayoutItem::StructuredBuffer(1),
+		                  FGpuBindingLayoutItem::StructuredBuffer(2), FGpuBindingLayoutItem::RWStructuredBuffer(0)});
+		if (SkinLayout != nullptr)
+		{
+			FGpuComputePipelineDesc Desc;
+			Desc.ComputeShader = SkinComputeShader;
+			Desc.BindingLayouts = {SkinLayout};
+			SkinPipeline = Gpu.CreateComputePipeline(Desc);
+		}
+		if (SkinPipeline == nullptr)
+		{
+			FLog::Write(ELogVerbosity::Warning, "Renderer",
+			            "GPU skinning is not available: the CPU skins the characters");
+		}
+	}
+
+	const FGpuShaderRef* GraphicsShaders[] = {
+	    &PbrVertexShader,    &PbrPixelShader,    &TonemapVertexShader, &TonemapPixelShader, &SkyVertexShader,
+	    &SkyPixelShader,     &OceanVertexShader, &OceanPixelShader,    &FogPixelShader,     &FogBlurPixelShader,
+	    &ShadowVertexShader, &ShadowPixelShader, &DepthVertexShader,   &SsaoPixelShader,    &SsaoBlurPixelShader};
+	if (std::any_of(std::begin(GraphicsShaders), std::end(GraphicsShaders),
+	                [](const FGpuShaderRef* Shader) { return *Shader == nullptr; }))
+	{
+		LogRendererError("Failed to create the shaders");
+		return false;
+	}
+
+	StaticInputLayout = Gpu.CreateInputLayout({
+	    {"POSITION", EGpuFormat::RGB32_FLOAT, 0, 0, sizeof(FStaticVertex), false},
+	    {"NORMAL", EGpuFormat::RGB32_FLOAT, 0, 12, sizeof(FStaticVertex), false},
+	    {"TANGENT", EGpuFormat::RGBA32_FLOAT, 0, 24, sizeof(FStaticVertex), false},
+	    {"TEXCOORD", EGpuFormat::RG32_FLOAT, 0, 40, sizeof(FStaticVertex), false},
+	});
+	if (StaticInputLayout == nullptr)
+	{
+		LogRendererError("Failed to create the input layout");
+		return false;
+	}
+
+	FrameConstants = CreateConstantBuffer(Gpu, sizeof(FFrame), "FrameConstants");
+	CommandList = FrameConstants != nullptr ? Gpu.CreateCommandList() : nullptr;
+	if (FrameConstants == nullptr || CommandList == nullptr)
+	{
+		LogRendererError("Failed to create the frame constants or the command list");
+		return false;
+	}
+
+	FrameLayout = CreateLayout(
+	    Gpu, EGpuShaderStage::AllGraphics,
+	    {FGpuBindingLayoutItem::PushConstants(0, sizeof(FDraw)), FGpuBindingLayoutItem::ConstantBuffer(1)});
+	if (FrameLayout != nullptr)
+	{
+		FrameBindings = Gpu.CreateBindingSet({{FGpuBindingSetItem::MakePushConstants(0, sizeof(FDraw)),
+		                                       FGpuBindingSetItem::MakeConstantBuffer(1, FrameConstants)}},
+		                                     FrameLayout);
+	}
+	TonemapLayout =
+	    CreateLayout(Gpu, EGpuShaderStage::Pixel,
+	                 {FGpuBindingLayoutItem::PushConstants(0, sizeof(FTonemap)), FGpuBindingLayoutItem::Texture(0)});
+	std::vector<FGpuBindingLayoutItem> MaterialItems;
+	for (std::uint32_t Slot = 0; Slot < 5; ++Slot)
+	{
+		MaterialItems.push_back(FGpuBindingLayoutItem::Texture(Slot));
+	}
+	for (std::uint32_t Slot = 0; Slot < 5; ++Slot)
+	{
+		MaterialItems.push_back(FGpuBindingLayoutItem::Sampler(Slot));
+	}
+	MaterialLayout = CreateLayout(Gpu, EGpuShaderStage::Pixel, std::move(MaterialItems));
+	EnvironmentLayout = CreateLayout(Gpu, EGpuShaderStage::Pixel,
+	                                 {FGpuBindingLayoutItem::Texture(8), FGpuBindingLayoutItem::Texture(9),
+	                                  FGpuBindingLayoutItem::Texture(10), FGpuBindingLayoutItem::Sampler(8)});
+	PassFrameLayout = CreateLayout(Gpu, EGpuShaderStage::AllGraphics, {FGpuBindingLayoutItem::ConstantBuffer(1)});
+	if (PassFrameLayout != nullptr)
+	{
+		PassFrameBindings =
+		    Gpu.CreateBindingSet({{FGpuBindingSetItem::MakeConstantBuffer(1, FrameConstants)}}, PassFrameLayout);
+	}
+	OceanConstants = CreateConstantBuffer(Gpu, sizeof(FOcean), "OceanConstants");
+	OceanLayout = CreateLayout(Gpu, EGpuShaderStage::AllGraphics, {FGpuBindingLayoutItem::ConstantBuffer(2)});
+	if (OceanConstants != nullptr && OceanLayout != nullptr)
+	{
+		OceanBindings =
+		    Gpu.CreateBindingSet({{FGpuBindingSetItem::MakeConstantBuffer(2, OceanConstants)}}, OceanLayout);
+	}
+	ScreenConstants = CreateConstantBuffer(Gpu, sizeof(FScreen), "ScreenConstants");
+	FogConstants = CreateConstantBuffer(Gpu, sizeof(FFog), "FogConstants");
+	FogLayout = CreateLayout(Gpu, EGpuShaderStage::Pixel,
+	                         {FGpuBindingLayoutItem::ConstantBuffer(3), FGpuBindingLayoutItem::Texture(0),
+	                          FGpuBindingLayoutItem::Sampler(0)});
+	FGpuTextureDesc ShadowDesc;
+	ShadowDesc.Width = ShadowMapSize;
+	ShadowDesc.Height = ShadowMapSize;
+	ShadowDesc.Format = EGpuFormat::D32;
+	ShadowDesc.bIsShaderResource = true;
+	ShadowDesc.bIsRenderTarget = true;
+	ShadowDesc.InitialState = EGpuResourceState::ShaderResource;
+	ShadowDesc.DebugName = "ShadowMap";
+	ShadowMap = Gpu.CreateTexture(ShadowDesc);
+	PointSampler = CreateClampedSampler(Gpu, EGpuFilter::Point, EGpuFilter::Point);
+	ShadowOcclusionLayout = CreateLayout(Gpu, EGpuShaderStage::Pixel,
+	                                     {FGpuBindingLayoutItem::Texture(12), FGpuBindingLayoutItem::Texture(13),
+	                                      FGpuBindingLayoutItem::Texture(14), FGpuBindingLayoutItem::Sampler(12)});
+	NimbraSampler = CreateClampedSampler(Gpu, EGpuFilter::Linear, EGpuFilter::Point);
+	NimbraLayout = CreateLayout(Gpu, EGpuShaderStage::Pixel,
+	                            {FGpuBindingLayoutItem::Texture(16), FGpuBindingLayoutItem::Texture(17),
+	                             FGpuBindingLayoutItem::Texture(18), FGpuBindingLayoutItem::Texture(19),
+	                             FGpuBindingLayoutItem::Sampler(16), FGpuBindingLayoutItem::Texture(20),
+	                             FGpuBindingLayoutItem::Sampler(20)});
+	ReflectionProbeSampler = CreateClampedSampler(Gpu, EGpuFilter::Linear, EGpuFilter::Linear);
+	if (ReflectionProbeSampler == nullptr)
+	{
+		LogRendererError("Failed to create the reflection probe sampler");
+		return false;
+	}
+	if (NimbraSampler == nullptr || NimbraLayout == nullptr)
+	{
+		LogRendererError("Failed to create the Nimbra binding layout");
+		return false;
+	}
+
+	SsaoLayout = CreateLayout(Gpu, EGpuShaderStage::Pixel,
+	                          {FGpuBindingLayoutItem::ConstantBuffer(1), FGpuBindingLayoutItem::ConstantBuffer(4),
+	                           FGpuBindingLayoutItem::Texture(0), FGpuBindingLayoutItem::Texture(1),
+	                           FGpuBindingLayoutItem::Sampler(0)});
+	SsaoBlurLayout = CreateLayout(Gpu, EGpuShaderStage::Pixel,
+	                              {FGpuBindingLayoutItem::ConstantBuffer(1), FGpuBindingLayoutItem::Texture(0),
+	                               FGpuBindingLayoutItem::Texture(1), FGpuBindingLayoutItem::Sampler(0)});
+	if (ShadowMap != nullptr)
+	{
+		FGpuFramebufferDesc Desc;
+		Desc.DepthAttachment = {ShadowMap, {}};
+		ShadowFramebuffer = Gpu.CreateFramebuffer(Desc);
+	}
+	EnvironmentSampler = CreateClampedSampler(Gpu, EGpuFilter::Linear, EGpuFilter::Linear);
+
+	const bool bLayoutsMade = FrameLayout && FrameBindings && TonemapLayout && MaterialLayout && EnvironmentLayout &&
+	                          PassFrameLayout && PassFrameBindings && OceanLayout && OceanBindings && FogConstants &&
+	                          ScreenConstants && FogLayout && EnvironmentSampler && ShadowOcclusionLayout &&
+	                          PointSampler && ShadowFramebuffer && SsaoLayout && SsaoBlurLayout;
+	if (!bLayoutsMade)
+	{
+		LogRendererError("Failed to create the binding layouts");
+		return false;
+	}
+
+	CommandList->Open();
+	const std::uint8_t White[4] = {255, 255, 255, 255};
+	const std::uint8_t FlatNormal[4] = {128, 128, 255, 255};
+	DefaultWhiteTexture = CreateTexture({FImageMip{1, 1, {White, White + 4}}}, false, "DefaultWhite");
+	DefaultFlatNormalTexture =
+	    CreateTexture({FImageMip{1, 1, {FlatNormal, FlatNormal + 4}}}, false, "DefaultFlatNormal");
+	const bool bGiMade = CreateEmptyGiResources();
+	CommandList->Close();
+	if (DefaultWhiteTexture == nullptr || DefaultFlatNormalTexture == nullptr)
+	{
+		LogRendererError("Failed to create the default textures");
+		return false;
+	}
+	if (!bGiMade)
+	{
+		LogRendererError("Failed to create the Nimbra binding layout");
+		return false;
+	}
+	if (!ExecuteUploads())
+	{
+		return false;
+	}
+
+	DefaultMaterialBindings = CreateDefaultMaterialBindings();
+	if (DefaultMaterialBindings == nullptr)
+	{
+		LogRendererError("Failed to create the default material bindings");
+		return false;
+	}
+	return true;
+}
+
+// Until baked GI lands, set 4 of the surface pipelines binds black volumes and an empty probe
+// array; the frame block says there are none, so the shader never reads them.
+bool FModelRenderer::CreateEmptyGiResources()
+{
+	const std::uint16_t Zero[4] = {0, 0, 0, 0};
+	for (std::size_t Index = 0; Index < EmptyNimbraTextures.size(); ++Index)
+	{
+		FGpuTextureDesc Desc;
+		Desc.Format = EGpuFormat::RGBA16_FLOAT;
+		Desc.Dimension = EGpuTextureDimension::Texture3D;
+		Desc.DebugName = "NimbraEmpty";
+		EmptyNimbraTextures[Index] = Device->CreateTexture(Desc);
+		if (EmptyNimbraTextures[Index] == nullptr)
+		{
+			return false;
+		}
+		CommandList->WriteTexture(EmptyNimbraTextures[Index].get(), 0, 0, Zero, sizeof(Zero));
+	}
+	FGpuTextureDesc ArrayDesc;
+	ArrayDesc.Format = EGpuFormat::RGBA16_FLOAT;
+	ArrayDesc.Dimension = EGpuTextureDimension::TextureCubeArray;
+	ArrayDesc.ArraySize = 6;
+	ArrayDesc.DebugName = "ReflectionProbesEmpty";
+	EmptyReflectionArray = Device->CreateTexture(ArrayDesc);
+	if (EmptyReflectionArray == nullptr)
+	{
+		return false;
+	}
+	for (std::uint32_t Face = 0; Face < 6; ++Face)
+	{
+		CommandList->WriteTexture(EmptyReflectionArray.get(), Face, 0, Zero, sizeof(Zero));
+	}
+	NimbraBindings = Device->CreateBindingSet(
+	    {{FGpuBindingSetItem::MakeTexture(16, EmptyNimbraTextures[0]),
+	      FGpuBindingSetItem::MakeTexture(17, EmptyNimbraTextures[1]),
+	      FGpuBindingSetItem::MakeTexture(18, EmptyNimbraTextures[2]),
+	      FGpuBindingSetItem::MakeTexture(19, EmptyNimbraTextures[3]),
+	      FGpuBindingSetItem::MakeSampler(16, NimbraSampler), FGpuBindingSetItem::MakeTexture(20, EmptyReflectionArray),
+	      FGpuBindingSetItem::MakeSampler(20, ReflectionProbeSampler)}},
+	    NimbraLayout);
+	return NimbraBindings != nullptr;
+}
+
+bool FModelRenderer::ExecuteUploads()
+{
+	if (!Device->ExecuteCommandList(*CommandList))
+	{
+		LogRendererError("Failed to execute the renderer's uploads");
+		return false;
+	}
+	Device->WaitForIdle();
+	return true;
+}
+
+const FModelRenderer::FGpuModel* FModelRenderer::FindModel(std::uint32_t ModelIndex) const
+{
+	return ModelIndex < Models.size() ? &Models[ModelIndex] : nullptr;
+}

@@ -1,0 +1,168 @@
+#include "ModelRendererTestFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ranges>
+
+namespace
+{
+constexpr std::uint32_t Size = 64;
+
+// Whole-number distance of a pixel's colour channels from an expected colour.
+int GetColorDistance(const FRgba8& Pixel, const glm::vec3& Expected)
+{
+	int Largest = 0;
+	for (int Channel = 0; Channel < 3; ++Channel)
+	{
+		Largest = std::max(Largest, static_cast<int>(std::lround(std::abs(Pixel[Channel] - Expected[Channel]))));
+	}
+	return Largest;
+}
+
+glm::vec3 GetExpectedClear(const FRenderSettings& Settings)
+{
+	return {GetExpectedTonemapped(Settings.ClearColor[0]), GetExpectedTonemapped(Settings.ClearColor[1]),
+	        GetExpectedTonemapped(Settings.ClearColor[2])};
+}
+
+float GetLuminance(const FRgba8& Pixel)
+{
+	return 0.2126f * Pixel[0] + 0.7152f * Pixel[1] + 0.0722f * Pixel[2];
+}
+
+class FFrameRenderingTest : public FModelRendererTest
+{
+protected:
+	FModelInstance MakeCube(const glm::vec3& Position, const glm::vec3& Scale = glm::vec3(1.0f))
+	{
+		FModelInstance Instance;
+		Instance.ModelIndex = Renderer().ResolveModel("builtin:cube");
+		Instance.World = glm::scale(glm::translate(glm::mat4(1.0f), Position), Scale);
+		return Instance;
+	}
+
+	const FRgba8& At(const std::vector<FRgba8>& Pixels, glm::ivec2 Pixel)
+	{
+		return Pixels[std::size_t(Pixel.y) * Size + std::size_t(Pixel.x)];
+	}
+};
+} // namespace
+
+TEST_F(FFrameRenderingTest, EmptyDrawListShowsTheToneMappedClearColourInUnormAndSrgbTargets)
+{
+	const FRenderSettings Settings;
+	const glm::vec3 Expected = GetExpectedClear(Settings);
+	EXPECT_NEAR(Expected.x, 85.0f, 1.0f);
+	EXPECT_NEAR(Expected.y, 92.0f, 1.0f);
+	EXPECT_NEAR(Expected.z, 112.0f, 1.0f);
+	// Both targets report generation 1: the tone-mapping pipeline must still follow the format.
+	for (EGpuFormat Format : {EGpuFormat::RGBA8_UNORM, EGpuFormat::SRGBA8_UNORM, EGpuFormat::RGBA8_UNORM})
+	{
+		FOffscreenTarget Target = MakeTarget(Size, Size, Format);
+		const std::vector<FRgba8> Pixels = RenderAndRead(Renderer(), Target, FCamera{}, {}, Settings);
+		ASSERT_EQ(Pixels.size(), std::size_t(Size) * Size);
+		const int Worst = std::ranges::max(
+		    Pixels | std::views::transform([&](const FRgba8& Pixel) { return GetColorDistance(Pixel, Expected); }));
+		EXPECT_LE(Worst, 1) << "format " << GetGpuFormatInfo(Format).Name;
+	}
+}
+
+TEST_F(FFrameRenderingTest, CubeAboveTheViewCentreAppearsInTheUpperHalfWithBackFacesCulled)
+{
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	const FRenderSettings Settings;
+	const std::vector<FRgba8> Pixels =
+	    RenderAndRead(Renderer(), Target, FCamera{}, {MakeCube({0.0f, 1.0f, 0.0f})}, Settings);
+	const glm::vec3 Clear = GetExpectedClear(Settings);
+	std::size_t Upper = 0;
+	std::size_t Lower = 0;
+	for (std::size_t Index = 0; Index < Pixels.size(); ++Index)
+	{
+		if (GetColorDistance(Pixels[Index], Clear) > 3)
+		{
+			(Index / Size < Size / 2 ? Upper : Lower) += 1;
+		}
+	}
+	EXPECT_GT(Upper, 50u) << "the cube covers part of the upper half";
+	EXPECT_EQ(Lower, 0u) << "nothing is drawn in the lower half";
+	EXPECT_GT(GetColorDistance(At(Pixels, {Size / 2, Size / 4}), Clear), 3);
+}
+
+TEST_F(FFrameRenderingTest, DebugViewsShowNormalsBaseColourAndEdges)
+{
+	FModelInstance Cube = MakeCube({0.0f, 0.0f, 0.0f}, glm::vec3(2.0f));
+	FMaterialParams Red;
+	Red.BaseColor = {1.0f, 0.0f, 0.0f, 1.0f};
+	FRenderSettings Settings;
+	const glm::ivec2 Centre = {Size / 2, Size / 2};
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+
+	Settings.DebugView = 2;
+	const FRgba8 Normal = At(RenderAndRead(Renderer(), Target, FCamera{}, {Cube}, Settings), Centre);
+	EXPECT_LE(GetColorDistance(Normal,
+	                           {GetExpectedTonemapped(0.5f), GetExpectedTonemapped(0.5f), GetExpectedTonemapped(1.0f)}),
+	          2)
+	    << "the face toward the camera has the normal (0, 0, 1)";
+
+	Settings.DebugView = 1;
+	Cube.MaterialOverride = Red;
+	const FRgba8 Unlit = At(RenderAndRead(Renderer(), Target, FCamera{}, {Cube}, Settings), Centre);
+	EXPECT_LE(GetColorDistance(Unlit, {232.0f, 0.0f, 0.0f}), 2);
+
+	Settings.DebugView = 3;
+	const std::vector<FRgba8> Wire = RenderAndRead(Renderer(), Target, FCamera{}, {Cube}, Settings);
+	const glm::vec3 WireColor = {GetExpectedTonemapped(0.9f), GetExpectedTonemapped(0.95f),
+	                             GetExpectedTonemapped(1.0f)};
+	const std::size_t EdgePixels = static_cast<std::size_t>(
+	    std::ranges::count_if(Wire, [&](const FRgba8& Pixel) { return GetColorDistance(Pixel, WireColor) <= 2; }));
+	EXPECT_GT(EdgePixels, std::size_t(Size)) << "the cube's edges are drawn";
+	EXPECT_LT(EdgePixels, std::size_t(Size) * Size / 4) << "the faces are not filled";
+}
+
+TEST_F(FFrameRenderingTest, CubeCastsAShadowOnTheGround)
+{
+	FCamera Camera;
+	Camera.Position = {0.0f, 5.0f, 6.0f};
+	Camera.Target = {0.0f, 0.0f, 0.0f};
+	FMainLight Light;
+	Light.Direction = glm::normalize(glm::vec3(1.0f, 1.0f, 0.0f));
+	Light.Radiance = glm::vec3(3.0f);
+	const std::vector<FModelInstance> Instances = {MakeCube({0.0f, -0.05f, 0.0f}, {10.0f, 0.1f, 10.0f}),
+	                                               MakeCube({0.0f, 1.0f, 0.0f})};
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	const std::vector<FRgba8> Pixels =
+	    RenderAndRead(Renderer(), Target, Camera, Instances, FRenderSettings{}, MakeNoSky(), Light);
+	const FRgba8& Shadowed = At(Pixels, ProjectToPixel(Camera, Size, Size, {-1.4f, 0.0f, 0.0f}));
+	const FRgba8& Lit = At(Pixels, ProjectToPixel(Camera, Size, Size, {1.4f, 0.0f, 0.0f}));
+	EXPECT_LT(GetLuminance(Shadowed) + 10.0f, GetLuminance(Lit));
+
+	FRenderSettings NoShadows;
+	NoShadows.bShadows = false;
+	const std::vector<FRgba8> Unshadowed =
+	    RenderAndRead(Renderer(), Target, Camera, Instances, NoShadows, MakeNoSky(), Light);
+	EXPECT_NEAR(GetLuminance(At(Unshadowed, ProjectToPixel(Camera, Size, Size, {-1.4f, 0.0f, 0.0f}))),
+	            GetLuminance(At(Unshadowed, ProjectToPixel(Camera, Size, Size, {1.4f, 0.0f, 0.0f}))), 4.0f)
+	    << "without the shadow map both points get the same light";
+}
+
+TEST_F(FFrameRenderingTest, InstancesPastTheModelListAreSkipped)
+{
+	FModelInstance Missing = MakeCube({0.0f, 0.0f, 0.0f}, glm::vec3(2.0f));
+	Missing.ModelIndex = static_cast<std::uint32_t>(Renderer().GetModelCount());
+	const FRenderSettings Settings;
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	const std::vector<FRgba8> Pixels = RenderAndRead(Renderer(), Target, FCamera{}, {Missing}, Settings);
+	EXPECT_LE(GetColorDistance(At(Pixels, {Size / 2, Size / 2}), GetExpectedClear(Settings)), 1);
+}
+
+TEST_F(FFrameRenderingTest, BuiltinSkyIsDrawnBehindTheScene)
+{
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	const FRenderSettings Settings;
+	const std::vector<FRgba8> Pixels =
+	    RenderAndRead(Renderer(), Target, FCamera{}, {}, Settings, FEnvironmentSettings{});
+	EXPECT_GT(GetColorDistance(At(Pixels, {Size / 2, Size / 8}), GetExpectedClear(Settings)), 5)
+	    << "the sky replaces the clear colour";
+	EXPECT_EQ(Renderer().GetEnvironment().Name, "builtin:sky");
+	EXPECT_EQ(Renderer().GetEnvironment().MaxSpecularLevel, 7.0f);
+}
