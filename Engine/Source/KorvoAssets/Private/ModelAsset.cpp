@@ -1,8 +1,12 @@
 #include "KorvoAssets/ModelAsset.h"
 
+#include "KorvoAssets/BrushModel.h"
 #include "KorvoAssets/GltfLoader.h"
 #include "KorvoAssets/MeshProcessing.h"
+#include "KorvoAssets/TerrainModel.h"
 #include "KorvoAssets/Uri.h"
+#include "KorvoCore/Brush.h"
+#include "KorvoCore/TerrainStore.h"
 
 #include <fmt/format.h>
 
@@ -88,13 +92,22 @@ TResult<FImportedModel> LoadModelAsset(std::string_view Name, const std::filesys
 	using FResult = TResult<FImportedModel>;
 	if (IsTerrainAsset(Name))
 	{
-		// No terrain grids can be published in this build, so no terrain name has heights.
-		return FResult::Failure(fmt::format("The heights of terrain '{}' are not available", Name));
+		// The name carries no heights: the model exists only while the sync keeps its grid published.
+		const FSharedHeightGrid Grid = FindTerrain(std::string(Name));
+		if (!Grid)
+		{
+			return FResult::Failure(fmt::format("The heights of terrain '{}' are not available", Name));
+		}
+		return FResult::Success(MakeTerrainModel(*Grid));
 	}
 	if (IsBrushAsset(Name))
 	{
-		return FResult::Failure(
-		    fmt::format("Brush model '{}' cannot be made: brush shapes are not available yet", Name));
+		TResult<FBrushComponent> Brush = ParseBrushAsset(Name);
+		if (!Brush)
+		{
+			return FResult::Failure(std::move(Brush.Error));
+		}
+		return FResult::Success(MakeBrushModel(Brush.Value));
 	}
 	if (Name.starts_with("builtin:"))
 	{

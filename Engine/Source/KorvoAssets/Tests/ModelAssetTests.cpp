@@ -1,4 +1,5 @@
 #include "KorvoAssets/ModelAsset.h"
+#include "KorvoCore/TerrainStore.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoTest/TestData.h"
 
@@ -60,7 +61,8 @@ TEST(ModelAssetTests, NamesThatCannotBeLoadedSayWhy)
 	    {"builtin:Cube", "Unknown built-in model 'builtin:Cube'"},
 	    {"builtin:sky", "Unknown built-in model 'builtin:sky'"},
 	    {"terrain:0123456789abcdef", "The heights of terrain 'terrain:0123456789abcdef' are not available"},
-	    {"brush:Box;Width=2", "Brush model 'brush:Box;Width=2' cannot be made: brush shapes are not available yet"},
+	    {"brush:Box;Width=2", "Unknown brush setting 'Width' in 'brush:Box;Width=2'"},
+	    {"brush:box", "Unknown brush shape 'box' in 'brush:box'"},
 	    {"../x.glb", "Model '../x.glb' is not a valid asset path: A URI cannot leave its folder"},
 	    {"/abs/x.glb", "Model '/abs/x.glb' is not a valid asset path: A URI must be relative, not absolute"},
 	    {"Models/Rock.FBX", "Cannot load model 'Models/Rock.FBX': FBX and OBJ models are not supported yet"},
@@ -99,4 +101,26 @@ TEST(ModelAssetTests, LoadsASampleModelByItsContentRelativeName)
 	const TResult<FImportedModel> Result = LoadModelAsset("gltf/Box/Box.gltf", GetTestDataFolder());
 	ASSERT_TRUE(Result) << Result.Error;
 	EXPECT_EQ(Result.Value.Nodes.size(), 2u);
+}
+
+TEST(ModelAssetTests, GeneratedNamesLoadTheirGeneratedModels)
+{
+	const TResult<FImportedModel> Brush = LoadModelAsset("brush:Cylinder;Size=2,1,2;Sides=8", "/nowhere");
+	ASSERT_TRUE(Brush) << Brush.Error;
+	ASSERT_EQ(Brush.Value.Meshes.size(), 1u);
+	EXPECT_EQ(Brush.Value.Meshes[0].Name, "Brush");
+	EXPECT_EQ(Brush.Value.Meshes[0].Primitives[0].Mesh.Vertices.size(), 8u * 4u + 2u * 8u);
+
+	FTerrainComponent Terrain;
+	Terrain.Resolution = 9;
+	const std::string Name = MakeTerrainAsset(Terrain);
+	ClearPublishedTerrains();
+	EXPECT_EQ(LoadModelAsset(Name, "/nowhere").Error, "The heights of terrain '" + Name + "' are not available");
+	AcquireTerrainGrid(Terrain);
+	const TResult<FImportedModel> Loaded = LoadModelAsset(Name, "/nowhere");
+	ClearPublishedTerrains();
+	ASSERT_TRUE(Loaded) << Loaded.Error;
+	ASSERT_EQ(Loaded.Value.Meshes.size(), 1u);
+	EXPECT_EQ(Loaded.Value.Meshes[0].Name, "Terrain");
+	EXPECT_EQ(Loaded.Value.Meshes[0].Primitives[0].Mesh.Vertices.size(), 81u);
 }
