@@ -1,5 +1,7 @@
 #include "KorvoPhysics/CompiledCollision.h"
 
+#include "KorvoPhysics/TerrainCollision.h"
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/matrix.hpp>
@@ -215,6 +217,19 @@ bool CollideWorldCollisionShape(const FWorldCollision& World, const FConvexShape
 	    World,
 	    [&Shape, bShapeFirst](const FConvexShape& PartShape, FContact& Contact) {
 		    return bShapeFirst ? CollideConvex(Shape, PartShape, Contact) : CollideConvex(PartShape, Shape, Contact);
+	    },
+	    OutContact);
+}
+
+bool CollideWorldCollisionTerrain(const FWorldCollision& World, const FTerrainSurface& Surface, FContact& OutContact)
+{
+	return FindDeepestContact(
+	    World,
+	    [&Surface](const FConvexShape& PartShape, FContact& Contact) {
+		    glm::vec3 Min;
+		    glm::vec3 Max;
+		    GetShapeBounds(PartShape, Min, Max);
+		    return CollideBoxTerrain((Min + Max) * 0.5f, (Max - Min) * 0.5f, Surface, Contact);
 	    },
 	    OutContact);
 }

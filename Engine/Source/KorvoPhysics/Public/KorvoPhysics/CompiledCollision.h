@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+struct FTerrainSurface;
+
 struct FCompiledCollision
 {
 	FCollisionSet Set;
@@ -75,6 +77,10 @@ bool CollideWorldCollisions(const FWorldCollision& A, const FWorldCollision& B, 
 // As above against one shape; bShapeFirst puts the shape first in each test.
 bool CollideWorldCollisionShape(const FWorldCollision& World, const FConvexShape& Shape, bool bShapeFirst,
                                 FContact& OutContact);
+
+// The deepest contact of any part's axis-aligned bounds with the terrain (the terrain sees
+// parts as boxes); the normal points from the part into the terrain.
+bool CollideWorldCollisionTerrain(const FWorldCollision& World, const FTerrainSurface& Surface, FContact& OutContact);
 
 // The nearest hit over every placed part (a later part wins a tie); Direction must be of unit
 // length for world distances. OutHit is written only when true.
