@@ -79,8 +79,7 @@ TResult<std::vector<FTemplateComponent>> ReadEntityTemplate(lua_State* L, int In
 			const FStatus Converted = ReadFieldValue(L, -1, Field->Type, Value);
 			if (!Converted)
 			{
-				return FTemplateFailure::Failure(
-				    fmt::format("{}.{}: {}", ComponentName, FieldName, Converted.Error));
+				return FTemplateFailure::Failure(fmt::format("{}.{}: {}", ComponentName, FieldName, Converted.Error));
 			}
 			if (!Field->Validate(Value))
 			{

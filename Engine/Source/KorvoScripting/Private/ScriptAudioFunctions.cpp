@@ -17,8 +17,8 @@ namespace
 // Once per process, not per engine: a game without sound would otherwise warn at every scene.
 bool bWarned = false;
 
-constexpr std::array<std::string_view, 8> OptionNames = {"volume", "pitch", "pan", "loop", "stream", "position",
-                                                         "min_distance", "max_distance"};
+constexpr std::array<std::string_view, 8> OptionNames = {"volume", "pitch",    "pan",          "loop",
+                                                         "stream", "position", "min_distance", "max_distance"};
 
 FAudioEngine* FindAudio(lua_State* L)
 {

@@ -19,7 +19,8 @@ EInputKey ArgKey(lua_State* L, int Position)
 {
 	if (lua_type(L, Position) != LUA_TSTRING)
 	{
-		RaiseError(L, fmt::format("bad argument #{}: a key name is expected (one of {})", Position, ListInputKeyNames()));
+		RaiseError(L,
+		           fmt::format("bad argument #{}: a key name is expected (one of {})", Position, ListInputKeyNames()));
 	}
 	const std::string Name = ArgString(L, Position);
 	const std::optional<EInputKey> Key = ParseInputKey(Name);

@@ -10,8 +10,8 @@ namespace
 bool HasBadForm(std::string_view Path)
 {
 	return Path.empty() || Path.size() > MaxScriptScenePathBytes || Path.front() == '/' || Path.front() == '\\' ||
-	       Path.find("..") != std::string_view::npos || Path.find_first_of(std::string_view(":\\\0", 3)) !=
-	                                                        std::string_view::npos;
+	       Path.find("..") != std::string_view::npos ||
+	       Path.find_first_of(std::string_view(":\\\0", 3)) != std::string_view::npos;
 }
 
 // Both sides resolved through their links; the target may not exist yet, its folders may.

@@ -196,8 +196,7 @@ TEST_F(FArgumentTest, ArgumentReadersReturnTheValueOrRaiseTheUniformMessageWithT
 			    lua_pushstring(L, Case.Reader);
 			    lua_pushcclosure(L, CallReader, 1);
 			    lua_setglobal(L, "read");
-			    const std::string Source = fmt::format(
-			        "local ok, v = pcall(read, {}) return v", Case.Arguments);
+			    const std::string Source = fmt::format("local ok, v = pcall(read, {}) return v", Case.Arguments);
 			    ASSERT_TRUE(Lua->Load(Source, "=reader").bOk);
 			    ASSERT_TRUE(Lua->CallFromHostStep(0, 1).bOk);
 			    std::size_t Length = 0;

@@ -83,8 +83,10 @@ TEST_F(FAudioFunctionTest, PlayStartsASoundWhoseIdTheOtherFunctionsControl)
 	          "false false");
 	EXPECT_EQ(Eval("korvo.audio.set_master_volume(10) return korvo.audio.get_master_volume()"), "10.0");
 	EXPECT_EQ(Audio->GetMasterVolume(), 10.0f);
-	EXPECT_EQ(ErrorOf("korvo.audio.set_master_volume(10.5)"), "bad argument #1: the master volume must be from 0 to 10");
-	EXPECT_EQ(ErrorOf("korvo.audio.set_master_volume(-0.1)"), "bad argument #1: the master volume must be from 0 to 10");
+	EXPECT_EQ(ErrorOf("korvo.audio.set_master_volume(10.5)"),
+	          "bad argument #1: the master volume must be from 0 to 10");
+	EXPECT_EQ(ErrorOf("korvo.audio.set_master_volume(-0.1)"),
+	          "bad argument #1: the master volume must be from 0 to 10");
 	EXPECT_EQ(Audio->GetMasterVolume(), 10.0f);
 }
 
@@ -168,10 +170,10 @@ TEST_F(FScriptInterfaceTest, WithoutAudioEveryFunctionDoesNothingAndOneWarningIs
 		    FScriptEngine Second(Registry, Types, Limits);
 		    static_cast<void>(Second.Execute("korvo.audio.stop_all()"));
 		    const std::vector<std::string> Messages = Log.TakeMessages();
-		    const bool bOk = Answers == "nil Audio is not available false false false false false 0.0" &&
-		                     Messages == std::vector<std::string>{"Audio is not available: korvo.audio does nothing"} &&
-		                     ErrorOf("korvo.audio.stop('x')") ==
-		                         "bad argument #1: expected a sound id (from korvo.audio.play)";
+		    const bool bOk =
+		        Answers == "nil Audio is not available false false false false false 0.0" &&
+		        Messages == std::vector<std::string>{"Audio is not available: korvo.audio does nothing"} &&
+		        ErrorOf("korvo.audio.stop('x')") == "bad argument #1: expected a sound id (from korvo.audio.play)";
 		    std::exit(bOk ? 0 : 1);
 	    },
 	    ::testing::ExitedWithCode(0), "");

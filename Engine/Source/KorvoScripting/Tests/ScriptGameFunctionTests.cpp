@@ -40,16 +40,18 @@ TEST_F(FGameFunctionTest, TheMainCameraIsChosenByFlagAndOnlyCameraEntitiesCanBec
 	EXPECT_EQ(ErrorOf("korvo.camera.set_main(" + H(Plain) + ")"), "The entity has no Camera component");
 	Registry.DestroyEntity(Plain);
 	EXPECT_EQ(ErrorOf("korvo.camera.set_main(" + H(Plain) + ")"), "The entity has no Camera component");
-	EXPECT_EQ(ErrorOf("korvo.camera.set_main()"), "bad argument #1: expected an entity handle (a non-negative integer)");
+	EXPECT_EQ(ErrorOf("korvo.camera.set_main()"),
+	          "bad argument #1: expected an entity handle (a non-negative integer)");
 	EXPECT_EQ(Eval("return korvo.camera.main()"), H(Second));
 }
 
 TEST_F(FGameFunctionTest, InputReportsNothingHeldWithoutAnInputState)
 {
-	EXPECT_EQ(Eval("local x, y = korvo.input.mouse_delta() return table.concat({tostring(korvo.input.down('W')), "
-	               "tostring(korvo.input.pressed('W')), korvo.input.axis('A', 'D'), x, y, korvo.input.analog('LeftStickX'), "
-	               "tostring(korvo.input.cursor_locked())}, ' ')"),
-	          "false false 0 0.0 0.0 0.0 false");
+	EXPECT_EQ(
+	    Eval("local x, y = korvo.input.mouse_delta() return table.concat({tostring(korvo.input.down('W')), "
+	         "tostring(korvo.input.pressed('W')), korvo.input.axis('A', 'D'), x, y, korvo.input.analog('LeftStickX'), "
+	         "tostring(korvo.input.cursor_locked())}, ' ')"),
+	    "false false 0 0.0 0.0 0.0 false");
 	EXPECT_EQ(Eval("korvo.input.set_cursor_locked(true) return tostring(korvo.input.cursor_locked())"), "false");
 }
 
@@ -79,7 +81,8 @@ TEST_F(FGameFunctionTest, KeysAxesMouseAndTheCursorRequestReadTheLinkedInput)
 	Pad.bConnected = true;
 	Pad.RightTrigger = 1.0f;
 	Input.SetGamepad(Pad);
-	EXPECT_EQ(Eval("return korvo.input.analog('righttrigger')"), fmt::format("{:.1f}", Input.GetAxis(EInputAxis::RightTrigger)));
+	EXPECT_EQ(Eval("return korvo.input.analog('righttrigger')"),
+	          fmt::format("{:.1f}", Input.GetAxis(EInputAxis::RightTrigger)));
 	EXPECT_GT(Input.GetAxis(EInputAxis::RightTrigger), 0.5f);
 
 	EXPECT_EQ(Eval("korvo.input.set_cursor_locked(true) return tostring(korvo.input.cursor_locked())"), "true");

@@ -71,10 +71,10 @@ TEST_F(FScriptInterfaceTest, TheFunctionListNamesEveryInstalledFunctionOnceAndPr
 	std::string Checks;
 	for (const FScriptFunctionInfo& Info : GetScriptFunctions())
 	{
-		const std::string Path =
-		    Info.Table == nullptr ? Info.Name
-		                          : (Info.Table[0] == '\0' ? "korvo." + std::string(Info.Name)
-		                                                   : "korvo." + std::string(Info.Table) + "." + Info.Name);
+		const std::string Path = Info.Table == nullptr
+		                             ? Info.Name
+		                             : (Info.Table[0] == '\0' ? "korvo." + std::string(Info.Name)
+		                                                      : "korvo." + std::string(Info.Table) + "." + Info.Name);
 		EXPECT_TRUE(Seen.insert(Path).second) << Path << " is listed twice";
 		EXPECT_THAT(Info.Signature, ::testing::StartsWith(Path + "(")) << Path;
 		Checks += "assert(type(" + Path + ") == 'function', '" + Path + "') ";
@@ -154,7 +154,8 @@ TEST(FScriptLogLineTest, CutsBeforeAWholeCharacterAndKeepsTextThatFits)
 	EXPECT_EQ(MakeScriptLogLine(Fits), Fits);
 	// A two-byte character straddling the limit is dropped whole.
 	const std::string Straddling = std::string(MaxScriptLogLineBytes - 1, 'x') + "\xC3\xA9" + "tail";
-	EXPECT_EQ(MakeScriptLogLine(Straddling), std::string(MaxScriptLogLineBytes - 1, 'x') + std::string(ScriptLogCutMarker));
+	EXPECT_EQ(MakeScriptLogLine(Straddling),
+	          std::string(MaxScriptLogLineBytes - 1, 'x') + std::string(ScriptLogCutMarker));
 	EXPECT_EQ(MakeScriptLogLine("caf\xC3\xA9 \xE2\x82\xAC"), "caf\xC3\xA9 \xE2\x82\xAC");
 
 	FScriptLogLine Line;

@@ -171,7 +171,8 @@ TEST_F(FAnimationFunctionTest, CurvesAreReadFromTheSampledValues)
 	EXPECT_EQ(Eval("return tostring(korvo.animation.curve(" + E + ", 'Tail', nil))"), "nil");
 	EXPECT_EQ(Eval("local d = {} return korvo.animation.curve(" + E + ", 'Tail', d) == d"), "true");
 	EXPECT_EQ(Eval("return korvo.animation.curve(" + E + ", 'Tail', 'none')"), "none");
-	EXPECT_EQ(Eval("local c = korvo.animation.curves(" + E + ") local n = 0 for _ in pairs(c) do n = n + 1 end "
+	EXPECT_EQ(Eval("local c = korvo.animation.curves(" + E +
+	               ") local n = 0 for _ in pairs(c) do n = n + 1 end "
 	               "return n .. ' ' .. c.Foot .. ' ' .. c.Hand"),
 	          "2 1.0 0.25");
 }

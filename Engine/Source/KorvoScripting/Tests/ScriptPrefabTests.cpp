@@ -36,9 +36,9 @@ protected:
 
 TEST_F(FPrefabTest, TemplatesAreReadInRegistrationOrderWithOnlyTheGivenFields)
 {
-	const TResult<std::vector<FTemplateComponent>> Template =
-	    Read("{Model = {Asset = 'a.glb'}, Transform = {Scale = {x = 2, y = 2, z = 2}, Position = {x = 1, y = 2, z = 3}},"
-	         " Name = {}}");
+	const TResult<std::vector<FTemplateComponent>> Template = Read(
+	    "{Model = {Asset = 'a.glb'}, Transform = {Scale = {x = 2, y = 2, z = 2}, Position = {x = 1, y = 2, z = 3}},"
+	    " Name = {}}");
 	ASSERT_TRUE(Template.bOk) << Template.Error;
 	ASSERT_EQ(Template.Value.size(), 3u);
 	EXPECT_EQ(Template.Value[0].Name, "Name");
@@ -66,8 +66,7 @@ TEST_F(FPrefabTest, TemplateProblemsAreReportedAndThroughDefineCarryThePrefabNam
 	    {"{Transform = 5}", "'Transform' must be a table of fields"},
 	    {"{Transform = {[1] = 2}}", "'Transform' field names must be strings"},
 	    {"{Transform = {Colour = 1}}", "Component 'Transform' has no field 'Colour'"},
-	    {"{Transform = {Position = 'up'}}",
-	     "Transform.Position: expected a vec3 table {x=, y=, z=} of finite numbers"},
+	    {"{Transform = {Position = 'up'}}", "Transform.Position: expected a vec3 table {x=, y=, z=} of finite numbers"},
 	    {"{Transform = {Rotation = {x = 0, y = 0, z = 0, w = 0}}}",
 	     "Transform.Rotation: the value is not valid for this field"},
 	};

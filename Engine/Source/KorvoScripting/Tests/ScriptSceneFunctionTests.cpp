@@ -46,8 +46,7 @@ TEST_F(FSceneFunctionTest, GetReturnsEachFieldTypeAsItsLuaValue)
 	const std::string E = H(Hero);
 	EXPECT_EQ(Eval("local v = korvo.get(" + E + ", 'Animation', 'Speed') return v == 0.1 and 'wide' or math.type(v)"),
 	          "float");
-	EXPECT_EQ(Eval("return korvo.get(" + E + ", 'Animation', 'Speed') == " + fmt::format("{}", double(0.1f))),
-	          "true");
+	EXPECT_EQ(Eval("return korvo.get(" + E + ", 'Animation', 'Speed') == " + fmt::format("{}", double(0.1f))), "true");
 	EXPECT_EQ(Eval("return korvo.get(" + E + ", 'Animation', 'Clip') == 'ru\\0n'"), "true");
 	EXPECT_EQ(Eval("return tostring(korvo.get(" + E + ", 'Animation', 'Loop'))"), "true");
 	EXPECT_EQ(Eval("local p = korvo.get(" + E + ", 'Transform', 'Position') return p.x .. ' ' .. p.y .. ' ' .. p.z"),
@@ -82,8 +81,10 @@ TEST_F(FSceneFunctionTest, SetChecksTypeFieldAndValueInOrderAndRaisesTheServiceM
 	Registry.Add<FScriptComponent>(Hero);
 	Registry.Add<FCameraComponent>(Hero);
 	EXPECT_EQ(ErrorOf("korvo.set(" + E + ", 'Name', 'Name', 5)"), "Name.Name: expected a string, got number");
-	EXPECT_EQ(Eval("korvo.set(" + E + ", 'Transform', 'Position', {x = 4, y = 5, z = 6}) "
-	               "korvo.set(" + E + ", 'Name', 'Name', 'Villain') return 'set'"),
+	EXPECT_EQ(Eval("korvo.set(" + E +
+	               ", 'Transform', 'Position', {x = 4, y = 5, z = 6}) "
+	               "korvo.set(" +
+	               E + ", 'Name', 'Name', 'Villain') return 'set'"),
 	          "set");
 	EXPECT_EQ(Registry.Get<FTransformComponent>(Hero).Position, glm::vec3(4, 5, 6));
 	EXPECT_EQ(Registry.Get<FNameComponent>(Hero).Name, "Villain");
@@ -136,7 +137,8 @@ TEST_F(FSceneFunctionTest, EntitiesAreCreatedNamedOrNotFoundByExactNameAndDestro
 	const std::string E = H(Hero);
 	EXPECT_EQ(Eval("korvo.entity.destroy(" + E + ") return tostring(korvo.entity.alive(" + E + "))"), "false");
 	EXPECT_EQ(ErrorOf("korvo.entity.destroy(" + E + ")"), "Entity " + E + " does not exist");
-	EXPECT_EQ(ErrorOf("korvo.entity.alive(1.5)"), "bad argument #1: expected an entity handle (a non-negative integer)");
+	EXPECT_EQ(ErrorOf("korvo.entity.alive(1.5)"),
+	          "bad argument #1: expected an entity handle (a non-negative integer)");
 	EXPECT_EQ(Eval("return tostring(korvo.entity.alive(0))"), "true");
 }
 
@@ -148,11 +150,16 @@ TEST_F(FSceneFunctionTest, ComponentsAreAddedRemovedAndQueriedByTypeName)
 	const std::string E = H(Entity);
 	const std::string D = H(Dead);
 	EXPECT_EQ(Eval("korvo.component.add(" + E + ", 'Transform') korvo.component.add(" + E +
-	               ", 'Name') local before = table.concat(korvo.component.list(" + E + "), ',') "
-	               "korvo.component.remove(" + E + ", 'Name') "
-	               "return before .. ' ' .. tostring(korvo.component.has(" + E + ", 'Transform')) .. ' ' .. "
-	               "tostring(korvo.component.has(" + E + ", 'Name')) .. ' ' .. tostring(korvo.component.has(" + D +
-	               ", 'Transform'))"),
+	               ", 'Name') local before = table.concat(korvo.component.list(" + E +
+	               "), ',') "
+	               "korvo.component.remove(" +
+	               E +
+	               ", 'Name') "
+	               "return before .. ' ' .. tostring(korvo.component.has(" +
+	               E +
+	               ", 'Transform')) .. ' ' .. "
+	               "tostring(korvo.component.has(" +
+	               E + ", 'Name')) .. ' ' .. tostring(korvo.component.has(" + D + ", 'Transform'))"),
 	          "Name,Transform true false false");
 	ExpectErrors({
 	    {"korvo.component.add(" + E + ", 'Transform')", "Entity " + E + " already has component 'Transform'"},

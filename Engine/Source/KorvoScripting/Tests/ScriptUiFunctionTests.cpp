@@ -91,8 +91,10 @@ TEST_F(FUiFunctionTest, RefusedChangesRaiseTheScreenSystemsMessagesAndChangeNoth
 	    {"korvo.ui.set_value('Menu', 'Title', 1)", "'Title' is a Text: only a ProgressBar or a Slider has a value"},
 	    {"korvo.ui.set_visible('Menu', 'Play', 1)", "bad argument #3: expected a boolean, got number"},
 	    {"korvo.ui.set_enabled('Menu', 'Play', nil)", "bad argument #3: expected a boolean, got nil"},
-	    {"korvo.ui.set_color('Menu', 'Title', 0.1, 0.2)", "bad argument #5: expected a finite number that fits in a float"},
-	    {"korvo.ui.set_opacity('Menu', 'Title', 1/0)", "bad argument #3: expected a finite number that fits in a float"},
+	    {"korvo.ui.set_color('Menu', 'Title', 0.1, 0.2)",
+	     "bad argument #5: expected a finite number that fits in a float"},
+	    {"korvo.ui.set_opacity('Menu', 'Title', 1/0)",
+	     "bad argument #3: expected a finite number that fits in a float"},
 	    {"korvo.ui.set_image('Menu', 'Play')", "bad argument #3: expected a string, got no value"},
 	    {"korvo.ui.get_text('Nope', 'Title')", "There is no UI screen 'Nope'"},
 	    {"korvo.ui.get_value('Menu', 'Nope')", "The UI screen 'Menu' has no widget 'Nope'"},
@@ -130,7 +132,8 @@ TEST_F(FScriptInterfaceTest, WithoutAUserInterfaceEveryUiFunctionAnswersEmptyAnd
 		        Answers == "false false false 0 0 false nil nil nil" &&
 		        Log.TakeMessages() ==
 		            std::vector<std::string>{"The user interface is not available: korvo.ui does nothing"} &&
-		        ErrorOf("korvo.ui.set_visible('Menu', 'Title', 1)") == "bad argument #3: expected a boolean, got number";
+		        ErrorOf("korvo.ui.set_visible('Menu', 'Title', 1)") ==
+		            "bad argument #3: expected a boolean, got number";
 		    std::exit(bOk ? 0 : 1);
 	    },
 	    ::testing::ExitedWithCode(0), "");
