@@ -90,9 +90,9 @@ std::vector<std::uint64_t> FindNotifiesInWindow(const std::vector<FAnimationNoti
 		return Found;
 	}
 
-	double Lo = std::min(From, To);
-	double Hi = std::max(From, To);
-	const double Length = Duration;
+	double Lo = static_cast<double>(std::min(From, To));
+	double Hi = static_cast<double>(std::max(From, To));
+	const double Length = static_cast<double>(Duration);
 	if (Hi - Lo > 8.0 * Length)
 	{
 		if (bForward)

@@ -1,0 +1,51 @@
+#pragma once
+
+// A model's animation sidecar: "<model name>.kanim" beside the model below the Content
+// folder, holding whole clips (which replace or extend the model's own) and the model's
+// blend spaces. Channels name nodes through the model's animation rig. Reading is strict
+// about shapes but leaves out single items that do not fit the model, with a warning each;
+// nothing here logs. Saving writes a ".tmp" file and renames it over the target.
+
+#include "KorvoAssets/AnimationClip.h"
+#include "KorvoAssets/BlendSpace.h"
+#include "KorvoCore/FormatVersion.h"
+#include "KorvoCore/Result.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct FParsedAnimations
+{
+	std::vector<FAnimationClip> Clips;
+	std::vector<FBlendSpace> BlendSpaces;
+	std::vector<std::string> Warnings; // one per left-out channel, event or curve, in reading order
+};
+
+// The sidecar's relative name, or empty for names with a scheme, a leading slash or a
+// backslash (generated models have none).
+std::string GetAnimationSidecarName(std::string_view ModelName);
+
+const FFormatInfo& GetAnimationsFormatInfo();
+
+TResult<FParsedAnimations> ParseAnimationAsset(std::string_view Text, const FAnimationRig& Rig);
+
+std::string SerializeAnimationAsset(const std::vector<FAnimationClip>& Clips,
+                                    const std::vector<FBlendSpace>& BlendSpaces, const FAnimationRig& Rig);
+std::string SerializeAnimationAsset(const std::vector<FAnimationClip>& Clips, const FAnimationRig& Rig);
+
+// A missing sidecar (or a model without one) loads as empty, without a message.
+TResult<FParsedAnimations> LoadAnimationSidecar(std::string_view ModelName,
+                                                const std::filesystem::path& ContentDirectory,
+                                                const FAnimationRig& Rig);
+
+// With nothing to keep the file is removed.
+FStatus SaveAnimationSidecar(std::string_view ModelName, const std::filesystem::path& ContentDirectory,
+                             const std::vector<FAnimationClip>& Clips, const std::vector<FBlendSpace>& BlendSpaces,
+                             const FAnimationRig& Rig);
+FStatus SaveAnimationSidecar(std::string_view ModelName, const std::filesystem::path& ContentDirectory,
+                             const std::vector<FAnimationClip>& Clips, const FAnimationRig& Rig);
+
+// Source clips replace the first Target clip of the same name in place, or are appended.
+void MergeAnimationClips(std::vector<FAnimationClip>& Target, const std::vector<FAnimationClip>& Source);
