@@ -1,0 +1,75 @@
+#include "ModelRendererTestFixture.h"
+
+#include "KorvoTest/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr std::uint32_t Size = 32;
+
+using FEnvironmentTest = FModelRendererTest;
+} // namespace
+
+TEST_F(FEnvironmentTest, MissingHdrFallsBackToTheBuiltinSkyOnce)
+{
+	std::unique_ptr<FModelRenderer> Fresh = FModelRenderer::Create(&Device(), ContentRoot());
+	ASSERT_NE(Fresh, nullptr);
+	FEnvironmentSettings Environment;
+	Environment.Asset = "Skies/Missing.hdr";
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FLogCapture Log;
+	const std::vector<FRgba8> Pixels = RenderAndRead(*Fresh, Target, FCamera{}, {}, FRenderSettings{}, Environment);
+	const std::vector<FCapturedLine> Lines = Log.Take();
+	std::vector<std::string> Problems;
+	for (const FCapturedLine& Line : Lines)
+	{
+		if (Line.Verbosity >= ELogVerbosity::Warning)
+		{
+			Problems.push_back(Line.Message);
+		}
+	}
+	ASSERT_EQ(Problems.size(), 2u);
+	EXPECT_THAT(Problems[0], ::testing::HasSubstr("Skies/Missing.hdr"));
+	EXPECT_EQ(Problems[1], "Using the built-in sky instead of 'Skies/Missing.hdr'");
+	EXPECT_EQ(Fresh->GetEnvironment().Name, "builtin:sky");
+	const FRgba8& Top = Pixels[Size / 8 * Size + Size / 2];
+	const FRenderSettings Defaults;
+	EXPECT_GT(std::abs(float(Top[2]) - GetExpectedTonemapped(Defaults.ClearColor[2])), 5.0f) << "the sky is drawn";
+
+	RenderAndRead(*Fresh, Target, FCamera{}, {}, FRenderSettings{}, Environment);
+	EXPECT_THAT(Log.TakeMessages(), ::testing::IsEmpty()) << "later frames report nothing more";
+	Fresh.reset();
+	Device().WaitForIdle();
+}
+
+TEST_F(FEnvironmentTest, ChangedSunRebuildsTheBuiltinSkyOnTheNinthRequest)
+{
+	std::unique_ptr<FModelRenderer> Fresh = FModelRenderer::Create(&Device(), ContentRoot());
+	ASSERT_NE(Fresh, nullptr);
+	FModelRenderer& Sky = *Fresh;
+	FSkyParameters Parameters;
+	Parameters.SunDirection = glm::normalize(glm::vec3(0.3f, 0.8f, 0.2f));
+	ASSERT_TRUE(Sky.EnsureEnvironment("", Parameters)) << "an empty name builds the built-in sky";
+	ASSERT_EQ(Sky.GetEnvironment().Name, "builtin:sky");
+	EXPECT_EQ(Sky.GetEnvironment().MaxSpecularLevel, 7.0f);
+	FSkyParameters Moved = Parameters;
+	Moved.SunDirection = glm::normalize(glm::vec3(0.3f, 0.8f, -0.4f));
+	ASSERT_TRUE(SkyParametersDiffer(Parameters, Moved));
+	for (int Request = 1; Request <= 8; ++Request)
+	{
+		ASSERT_TRUE(Sky.EnsureEnvironment("builtin:sky", Moved));
+		EXPECT_FALSE(Sky.GetEnvironment().Sky.SunDirection == Moved.SunDirection) << "request " << Request;
+	}
+	ASSERT_TRUE(Sky.EnsureEnvironment("builtin:sky", Moved));
+	EXPECT_TRUE(Sky.GetEnvironment().Sky.SunDirection == Moved.SunDirection);
+	Fresh.reset();
+	Device().WaitForIdle();
+}
+
+TEST_F(FEnvironmentTest, CubeTextureOfAnEmptyChainIsNull)
+{
+	EXPECT_EQ(Renderer().CreateCubeTexture(FCubemapChain{}, "Empty"), nullptr);
+}

@@ -1,0 +1,223 @@
+#include "ModelRendererTestFixture.h"
+
+#include "KorvoAssets/ModelAsset.h"
+#include "KorvoCore/Base64Text.h"
+#include "KorvoCore/Terrain.h"
+#include "KorvoCore/TerrainStore.h"
+#include "KorvoTest/LogCapture.h"
+#include "KorvoTest/TestData.h"
+
+#include <gmock/gmock.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wcast-qual"
+#pragma GCC diagnostic ignored "-Wuseless-cast"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include <cstring>
+
+namespace
+{
+constexpr std::uint32_t Size = 64;
+
+std::string EncodePng(std::uint32_t Width, std::uint32_t Height, const std::vector<std::uint8_t>& Rgba)
+{
+	std::string Bytes;
+	stbi_write_png_to_func(
+	    [](void* Context, void* Data, int Count) {
+		    static_cast<std::string*>(Context)->append(static_cast<const char*>(Data), static_cast<std::size_t>(Count));
+	    },
+	    &Bytes, static_cast<int>(Width), static_cast<int>(Height), 4, Rgba.data(), static_cast<int>(Width * 4));
+	return Bytes;
+}
+
+std::string EncodeBase64(std::string_view Bytes)
+{
+	return EncodeBase64Text({reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size()});
+}
+
+// A unit quad facing +Z whose base colour is a 2 x 2 texture (red, green / blue, white),
+// sampled without filtering, as a self-contained glTF file.
+std::string MakeTexturedQuadGltf()
+{
+	const float Positions[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+	const float Normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+	const float Uvs[] = {0, 1, 1, 1, 1, 0, 0, 0};
+	const std::uint32_t Indices[] = {0, 1, 2, 0, 2, 3};
+	std::string Buffer;
+	Buffer.append(reinterpret_cast<const char*>(Positions), sizeof(Positions));
+	Buffer.append(reinterpret_cast<const char*>(Normals), sizeof(Normals));
+	Buffer.append(reinterpret_cast<const char*>(Uvs), sizeof(Uvs));
+	Buffer.append(reinterpret_cast<const char*>(Indices), sizeof(Indices));
+	const std::string Png = EncodePng(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+	return R"({"asset": {"version": "2.0"},
+"buffers": [{"byteLength": 152, "uri": "data:application/octet-stream;base64,)" +
+	       EncodeBase64(Buffer) + R"("}],
+"bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 48},
+	{"buffer": 0, "byteOffset": 96, "byteLength": 32}, {"buffer": 0, "byteOffset": 128, "byteLength": 24}],
+"accessors": [
+	{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-1, -1, 0], "max": [1, 1, 0]},
+	{"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC3"},
+	{"bufferView": 2, "componentType": 5126, "count": 4, "type": "VEC2"},
+	{"bufferView": 3, "componentType": 5125, "count": 6, "type": "SCALAR"}],
+"images": [{"uri": "data:image/png;base64,)" +
+	       EncodeBase64(Png) + R"("}],
+"samplers": [{"magFilter": 9728, "minFilter": 9728}],
+"textures": [{"source": 0, "sampler": 0}],
+"materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
+"meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "TEXCOORD_0": 2}, "indices": 3, "material": 0}]}],
+"nodes": [{"mesh": 0}], "scenes": [{"nodes": [0]}], "scene": 0}
+)";
+}
+
+int GetColorDistance(const FRgba8& Pixel, const FRgba8& Expected)
+{
+	int Largest = 0;
+	for (int Channel = 0; Channel < 3; ++Channel)
+	{
+		Largest = std::max(Largest, std::abs(int(Pixel[Channel]) - int(Expected[Channel])));
+	}
+	return Largest;
+}
+
+using FModelCacheTest = FModelRendererTest;
+} // namespace
+
+TEST_F(FModelCacheTest, MissingFileReportsOneErrorAndStaysUnusable)
+{
+	const std::string Expected = LoadModelAsset("Models/Missing.gltf", ContentRoot()).Error;
+	ASSERT_FALSE(Expected.empty());
+	FLogCapture Log;
+	EXPECT_EQ(Renderer().ResolveModel("Models/Missing.gltf"), InvalidModelIndex);
+	EXPECT_EQ(Renderer().ResolveModel("Models/Missing.gltf"), InvalidModelIndex);
+	const std::vector<FCapturedLine> Lines = Log.Take();
+	ASSERT_EQ(Lines.size(), 1u);
+	EXPECT_EQ(Lines[0].Verbosity, ELogVerbosity::Error);
+	EXPECT_EQ(Lines[0].Category, "Renderer");
+	EXPECT_EQ(Lines[0].Message, Expected);
+}
+
+TEST_F(FModelCacheTest, BuiltinCubeLoadsOnceWithItsBounds)
+{
+	FModelRenderer& Cache = Renderer();
+	FLogCapture Log;
+	const std::size_t Before = Cache.GetModelCount();
+	const std::uint32_t Index = Cache.ResolveModel("builtin:cube");
+	ASSERT_NE(Index, InvalidModelIndex);
+	EXPECT_EQ(Cache.ResolveModel("builtin:cube"), Index);
+	if (Before == Index)
+	{
+		EXPECT_THAT(Log.TakeMessages(), ::testing::ElementsAre("Loaded model 'builtin:cube' (1 draws)"));
+	}
+	glm::vec3 Min(0.0f);
+	glm::vec3 Max(0.0f);
+	ASSERT_TRUE(Cache.GetModelBounds(Index, Min, Max));
+	EXPECT_EQ(Min, glm::vec3(-0.5f));
+	EXPECT_EQ(Max, glm::vec3(0.5f));
+	EXPECT_FALSE(Cache.GetModelBounds(static_cast<std::uint32_t>(Cache.GetModelCount()), Min, Max));
+	const FModelRenderer::FGpuModel* Model = Cache.FindModel(Index);
+	ASSERT_NE(Model, nullptr);
+	ASSERT_EQ(Model->Primitives.size(), 1u);
+	EXPECT_EQ(Model->Primitives[0][0].IndexCount, 36u);
+	EXPECT_EQ(Model->Primitives[0][0].WireIndexCount, 2u * 5u * 6u)
+	    << "each face has its own corners: four sides and a diagonal";
+	EXPECT_EQ(Model->MaterialBindings.size(), 1u);
+}
+
+TEST_F(FModelCacheTest, ReleasedGeneratedModelsGiveTheirSlotToTheNextOne)
+{
+	FTerrainComponent Terrain;
+	PublishTerrain("terrain:0000000000000001", std::make_shared<const FHeightGrid>(MakeFlatHeightGrid(Terrain)));
+	PublishTerrain("terrain:0000000000000002", std::make_shared<const FHeightGrid>(MakeFlatHeightGrid(Terrain)));
+	FModelRenderer& Cache = Renderer();
+	const std::uint32_t First = Cache.ResolveModel("terrain:0000000000000001");
+	ASSERT_NE(First, InvalidModelIndex);
+	const std::size_t Count = Cache.GetModelCount();
+	Cache.ReleaseUnusedGeneratedModels({});
+	EXPECT_EQ(Cache.FindModel(First)->DrawItems.size(), 0u) << "the released model's buffers are gone";
+	const std::uint32_t Second = Cache.ResolveModel("terrain:0000000000000002");
+	EXPECT_EQ(Second, First);
+	EXPECT_EQ(Cache.GetModelCount(), Count) << "an edit does not grow the model list";
+	Cache.ReleaseUnusedGeneratedModels({"terrain:0000000000000002"});
+	EXPECT_EQ(Cache.ResolveModel("terrain:0000000000000002"), Second) << "a name in use stays cached";
+	ClearPublishedTerrains();
+}
+
+TEST_F(FModelCacheTest, TexturedModelRendersWithItsTexture)
+{
+	Content->Write("Models/TexturedQuad.gltf", MakeTexturedQuadGltf());
+	const std::uint32_t Index = Renderer().ResolveModel("Models/TexturedQuad.gltf");
+	ASSERT_NE(Index, InvalidModelIndex);
+	ASSERT_EQ(Renderer().FindModel(Index)->Textures.size(), 1u);
+	FModelInstance Quad;
+	Quad.ModelIndex = Index;
+	FCamera Camera;
+	Camera.Position = {0.0f, 0.0f, 2.0f};
+	FRenderSettings Settings;
+	Settings.DebugView = 1;
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	const std::vector<FRgba8> Pixels = RenderAndRead(Renderer(), Target, Camera, {Quad}, Settings);
+	const std::uint8_t Full = static_cast<std::uint8_t>(std::lround(GetExpectedTonemapped(1.0f)));
+	const struct
+	{
+		glm::vec3 Point;
+		FRgba8 Expected;
+	} Cases[] = {
+	    {{-0.5f, 0.5f, 0.0f}, {Full, 0, 0, 255}},
+	    {{0.5f, 0.5f, 0.0f}, {0, Full, 0, 255}},
+	    {{-0.5f, -0.5f, 0.0f}, {0, 0, Full, 255}},
+	    {{0.5f, -0.5f, 0.0f}, {Full, Full, Full, 255}},
+	};
+	for (const auto& Case : Cases)
+	{
+		const glm::ivec2 Pixel = ProjectToPixel(Camera, Size, Size, Case.Point);
+		const FRgba8& Seen = Pixels[std::size_t(Pixel.y) * Size + std::size_t(Pixel.x)];
+		EXPECT_LE(GetColorDistance(Seen, Case.Expected), 2)
+		    << "at (" << Case.Point.x << ", " << Case.Point.y << ") saw " << int(Seen[0]) << ", " << int(Seen[1])
+		    << ", " << int(Seen[2]);
+	}
+}
+
+TEST_F(FModelCacheTest, TexturedSampleModelShowsMoreThanOneColour)
+{
+	KORVO_REQUIRE_TESTDATA("gltf/BoxTextured/BoxTextured.gltf");
+	std::unique_ptr<FModelRenderer> Samples = FModelRenderer::Create(&Device(), GetTestDataFolder() / "gltf");
+	ASSERT_NE(Samples, nullptr);
+	const std::uint32_t Textured = Samples->ResolveModel("BoxTextured/BoxTextured.gltf");
+	const std::uint32_t Plain = Samples->ResolveModel("builtin:cube");
+	ASSERT_NE(Textured, InvalidModelIndex);
+	FCamera Camera;
+	Camera.Position = {0.0f, 0.0f, 2.2f};
+	FRenderSettings Settings;
+	Settings.DebugView = 1;
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	auto CountColours = [&](std::uint32_t ModelIndex)
+	{
+		FModelInstance Instance;
+		Instance.ModelIndex = ModelIndex;
+		std::vector<FRgba8> Pixels = RenderAndRead(*Samples, Target, Camera, {Instance}, Settings);
+		std::vector<FRgba8> Centre;
+		for (std::uint32_t Y = Size / 4; Y < 3 * Size / 4; ++Y)
+		{
+			for (std::uint32_t X = Size / 4; X < 3 * Size / 4; ++X)
+			{
+				Centre.push_back(Pixels[Y * Size + X]);
+			}
+		}
+		std::ranges::sort(Centre);
+		return std::distance(Centre.begin(), std::unique(Centre.begin(), Centre.end()));
+	};
+	EXPECT_GT(CountColours(Textured), 2) << "the logo texture shows on the face";
+	EXPECT_EQ(CountColours(Plain), 1) << "an untextured face is one colour in the unlit view";
+	Samples.reset();
+	Device().WaitForIdle();
+}
