@@ -18,7 +18,8 @@ class FGpuDrawTest : public FGpuDeviceTest
 {
 protected:
 	// A pipeline of the colour shaders for the target's formats.
-	FGpuGraphicsPipelineRef MakeColorPipeline(const FTestTarget& Target, EGpuCullMode Cull)
+	FGpuGraphicsPipelineRef MakeColorPipeline(const FTestTarget& Target, EGpuCullMode Cull,
+	                                          const FGpuBlendTarget& Blend = {})
 	{
 		FGpuGraphicsPipelineDesc Desc;
 		Desc.VertexShader = MakeShader(EGpuShaderStage::Vertex, GetTestColorVertexSpirv());
@@ -29,6 +30,7 @@ protected:
 		});
 		Desc.RenderState.Raster.CullMode = Cull;
 		Desc.RenderState.Raster.bFrontCounterClockwise = true;
+		Desc.RenderState.Blend[0] = Blend;
 		return Device().CreateGraphicsPipeline(Desc, Target.Framebuffer->GetInfo());
 	}
 
@@ -206,4 +208,96 @@ TEST_F(FGpuDrawTest, ConstantBufferWritesBetweenDrawsReachTheirOwnDraws)
 			EXPECT_EQ(Pixels[std::size_t(Y * 8 + X)], Expected) << "pixel " << X << ", " << Y;
 		}
 	}
+}
+
+TEST_F(FGpuDrawTest, SixteenBitIndexedDrawWithABaseVertexBlendsOverTheClear)
+{
+	FTestTarget Target = MakeTarget(4, 4);
+	FGpuBlendTarget Blend;
+	Blend.bBlendEnable = true;
+	Blend.SrcBlend = EGpuBlendFactor::SrcAlpha;
+	Blend.DestBlend = EGpuBlendFactor::InvSrcAlpha;
+	Blend.SrcBlendAlpha = EGpuBlendFactor::One;
+	Blend.DestBlendAlpha = EGpuBlendFactor::InvSrcAlpha;
+	FGpuGraphicsPipelineRef Pipeline = MakeColorPipeline(Target, EGpuCullMode::None, Blend);
+	// Four vertices that must not be drawn, then the covering triangle at base vertex 4.
+	const FColorVertex Unused{{0.0f, 0.0f, 0.5f}, {0.0f, 1.0f, 0.0f, 1.0f}};
+	const std::vector<FColorVertex> Vertices = {Unused,
+	                                            Unused,
+	                                            Unused,
+	                                            Unused,
+	                                            {{-1.0f, -1.0f, 0.5f}, {1.0f, 0.0f, 0.0f, 0.25f}},
+	                                            {{3.0f, -1.0f, 0.5f}, {1.0f, 0.0f, 0.0f, 0.25f}},
+	                                            {{-1.0f, 3.0f, 0.5f}, {1.0f, 0.0f, 0.0f, 0.25f}}};
+	const std::uint16_t Indices[] = {0, 1, 2};
+	FGpuBufferRef VertexBuffer = MakeVertexBuffer(Vertices);
+	FGpuBufferDesc IndexDesc;
+	IndexDesc.ByteSize = sizeof(Indices);
+	IndexDesc.bIsIndexBuffer = true;
+	IndexDesc.InitialState = EGpuResourceState::IndexBuffer;
+	IndexDesc.DebugName = "TestIndices";
+	FGpuBufferRef IndexBuffer = Device().CreateBuffer(IndexDesc);
+
+	FGpuCommandListRef List = Device().CreateCommandList();
+	List->Open();
+	List->WriteBuffer(VertexBuffer.get(), Vertices.data(), Vertices.size() * sizeof(FColorVertex));
+	List->WriteBuffer(IndexBuffer.get(), Indices, sizeof(Indices));
+	List->ClearTextureFloat(Target.Color.get(), {}, {0.0f, 0.0f, 1.0f, 1.0f});
+	FGpuGraphicsState State;
+	State.Pipeline = Pipeline.get();
+	State.Framebuffer = Target.Framebuffer.get();
+	State.VertexBuffers = {{VertexBuffer.get(), 0, 0}};
+	State.IndexBuffer = {IndexBuffer.get(), EGpuFormat::R16_UINT, 0};
+	State.Viewport = FGpuViewport::FromSize(4.0f, 4.0f);
+	List->SetGraphicsState(State);
+	FGpuDrawArguments Arguments;
+	Arguments.VertexCount = 3;
+	Arguments.StartVertexLocation = 4;
+	List->DrawIndexed(Arguments);
+	List->Close();
+	ExecuteAndWait(*List);
+
+	EXPECT_THAT(ReadPixels(*Target.Color), ::testing::Each(FRgba8{64, 0, 191, 255}))
+		<< "a quarter of red over blue, alpha kept at one";
+}
+
+TEST_F(FGpuDrawTest, DepthWrittenByADrawIsReadByTheNextPass)
+{
+	FTestTarget Scene = MakeTarget(4, 4, true);
+	const float A[3] = {-1.0f, -1.0f, 0.0f};
+	const float B[3] = {3.0f, -1.0f, 0.0f};
+	const float C[3] = {-1.0f, 3.0f, 0.0f};
+	DrawVertices(Scene, {MakeVertex(A, 0.25f), MakeVertex(B, 0.25f), MakeVertex(C, 0.25f)}, EGpuCullMode::None);
+
+	FTestTarget Shown = MakeTarget(4, 4);
+	FGpuBindingLayoutDesc LayoutDesc;
+	LayoutDesc.Visibility = EGpuShaderStage::Pixel;
+	LayoutDesc.Items = {FGpuBindingLayoutItem::Texture(0), FGpuBindingLayoutItem::Sampler(0)};
+	FGpuBindingLayoutRef Layout = Device().CreateBindingLayout(LayoutDesc);
+	FGpuSamplerDesc Point;
+	Point.MinFilter = Point.MagFilter = Point.MipFilter = EGpuFilter::Point;
+	FGpuBindingSetRef Set = Device().CreateBindingSet(
+		{{FGpuBindingSetItem::MakeTexture(0, Scene.Depth), FGpuBindingSetItem::MakeSampler(0, Device().CreateSampler(Point))}},
+		Layout);
+	ASSERT_NE(Set, nullptr);
+	FGpuGraphicsPipelineDesc Desc;
+	Desc.VertexShader = MakeShader(EGpuShaderStage::Vertex, GetTestFullScreenVertexSpirv());
+	Desc.PixelShader = MakeShader(EGpuShaderStage::Pixel, GetTestShowTextureFragmentSpirv());
+	Desc.RenderState.Raster.CullMode = EGpuCullMode::None;
+	Desc.BindingLayouts = {Layout};
+	FGpuGraphicsPipelineRef Pipeline = Device().CreateGraphicsPipeline(Desc, Shown.Framebuffer->GetInfo());
+	ASSERT_NE(Pipeline, nullptr);
+	FGpuCommandListRef List = Device().CreateCommandList();
+	List->Open();
+	FGpuGraphicsState State;
+	State.Pipeline = Pipeline.get();
+	State.Framebuffer = Shown.Framebuffer.get();
+	State.Bindings = {Set.get()};
+	State.Viewport = FGpuViewport::FromSize(4.0f, 4.0f);
+	List->SetGraphicsState(State);
+	List->Draw({3});
+	List->Close();
+	ExecuteAndWait(*List);
+
+	EXPECT_THAT(ReadPixels(*Shown.Color), ::testing::Each(FRgba8{64, 64, 64, 255})) << "depth 0.25 everywhere";
 }
