@@ -1,0 +1,156 @@
+#include "KorvoCore/Systems.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+bool IsFading(const FAnimationComponent& Animation)
+{
+	return !Animation.FadeClip.empty() || !Animation.FadeBlendSpace.empty();
+}
+
+void EndFade(FAnimationComponent& Animation)
+{
+	Animation.FadeClip.clear();
+	Animation.FadeBlendSpace.clear();
+}
+
+void UpdateSource(FAnimationComponent& Animation)
+{
+	const bool bChanged = Animation.BlendSpace != Animation.ActiveBlendSpace ||
+	                      (Animation.BlendSpace.empty() && Animation.Clip != Animation.ActiveClip);
+	if (!bChanged)
+	{
+		Animation.ActiveClip = Animation.Clip;
+		return;
+	}
+	const bool bOldSet = !Animation.ActiveClip.empty() || !Animation.ActiveBlendSpace.empty();
+	const bool bNewSet = !Animation.Clip.empty() || !Animation.BlendSpace.empty();
+	const bool bCanFade = Animation.bPlaying && bOldSet && bNewSet && std::isfinite(Animation.BlendTime) &&
+	                      Animation.BlendTime > 0.0f && std::isfinite(Animation.ActiveTime);
+	const bool bOldWasClip = Animation.ActiveBlendSpace.empty();
+	Animation.FadeClip = bCanFade && bOldWasClip ? Animation.ActiveClip : std::string();
+	Animation.FadeBlendSpace = bCanFade && !bOldWasClip ? Animation.ActiveBlendSpace : std::string();
+	Animation.FadeBlendX = Animation.SmoothedBlendX;
+	Animation.FadeBlendY = Animation.SmoothedBlendY;
+	Animation.FadeTime = Animation.ActiveTime;
+	Animation.bFadeLoop = Animation.bActiveLoop;
+	Animation.FadeElapsed = 0.0f;
+	Animation.ActiveClip = Animation.Clip;
+	Animation.ActiveBlendSpace = Animation.BlendSpace;
+	Animation.bSmoothedBlendValid = false;
+}
+
+void UpdateBlendPoint(FAnimationComponent& Animation, float DeltaSeconds)
+{
+	const bool bTargetFinite = std::isfinite(Animation.BlendX) && std::isfinite(Animation.BlendY);
+	const float TargetX = bTargetFinite ? Animation.BlendX : 0.0f;
+	const float TargetY = bTargetFinite ? Animation.BlendY : 0.0f;
+	if (Animation.bSmoothedBlendValid && std::isfinite(Animation.BlendResponse) && Animation.BlendResponse > 0.0f)
+	{
+		const float Fraction = 1.0f - std::exp(-DeltaSeconds / Animation.BlendResponse);
+		Animation.SmoothedBlendX += (TargetX - Animation.SmoothedBlendX) * Fraction;
+		Animation.SmoothedBlendY += (TargetY - Animation.SmoothedBlendY) * Fraction;
+		return;
+	}
+	Animation.SmoothedBlendX = TargetX;
+	Animation.SmoothedBlendY = TargetY;
+	Animation.bSmoothedBlendValid = true;
+}
+
+void UpdateTime(FAnimationComponent& Animation, float DeltaSeconds)
+{
+	if (!Animation.bPlaying || !std::isfinite(Animation.Speed) || !std::isfinite(Animation.Time))
+	{
+		EndFade(Animation);
+		Animation.ActiveTime = Animation.Time;
+		return;
+	}
+	const float Before = Animation.Time;
+	const bool bPlainClip = Animation.BlendSpace.empty() && !Animation.Clip.empty();
+	Animation.Time += Animation.Speed * DeltaSeconds;
+	if (!Animation.bLoop && Animation.Time < 0.0f)
+	{
+		Animation.Time = 0.0f;
+	}
+	if (bPlainClip && std::isfinite(Animation.Time))
+	{
+		Animation.bEventWindowValid = true;
+		Animation.EventWindowStart = Before;
+		Animation.EventWindowEnd = Animation.Time;
+	}
+	if (IsFading(Animation))
+	{
+		Animation.FadeTime += Animation.Speed * DeltaSeconds;
+		Animation.FadeElapsed += DeltaSeconds;
+		if (!(Animation.FadeElapsed < Animation.BlendTime))
+		{
+			EndFade(Animation);
+		}
+	}
+	Animation.ActiveTime = Animation.Time;
+}
+} // namespace
+
+void UpdateSpinSystem(FRegistry& Registry, float DeltaSeconds)
+{
+	Registry.Each<FTransformComponent, FSpinComponent>(
+	    [DeltaSeconds](FEntity, FTransformComponent& Transform, FSpinComponent& Spin)
+	    {
+		    const float Length = glm::length(Spin.Axis);
+		    if (!(Length >= 1e-6f))
+		    {
+			    return;
+		    }
+		    const glm::quat Step = glm::angleAxis(Spin.RadiansPerSecond * DeltaSeconds, Spin.Axis / Length);
+		    Transform.Rotation = glm::normalize(Step * Transform.Rotation);
+	    });
+}
+
+void UpdateAnimationSystem(FRegistry& Registry, float DeltaSeconds)
+{
+	if (!std::isfinite(DeltaSeconds) || DeltaSeconds < 0.0f)
+	{
+		return;
+	}
+	Registry.Each<FAnimationComponent>(
+	    [DeltaSeconds](FEntity, FAnimationComponent& Animation)
+	    {
+		    Animation.bEventWindowValid = false;
+		    UpdateSource(Animation);
+		    Animation.bActiveLoop = Animation.bLoop;
+		    UpdateBlendPoint(Animation, DeltaSeconds);
+		    UpdateTime(Animation, DeltaSeconds);
+	    });
+}
+
+float GetAnimationFadeWeight(const FAnimationComponent& Animation)
+{
+	if (!IsFading(Animation) || !(Animation.BlendTime > 0.0f) || !std::isfinite(Animation.FadeElapsed))
+	{
+		return 0.0f;
+	}
+	const float T = std::clamp(Animation.FadeElapsed / Animation.BlendTime, 0.0f, 1.0f);
+	return 1.0f - T * T * (3.0f - 2.0f * T);
+}
+
+glm::vec2 GetAnimationBlendPoint(const FAnimationComponent& Animation)
+{
+	return Animation.bSmoothedBlendValid ? glm::vec2(Animation.SmoothedBlendX, Animation.SmoothedBlendY)
+	                                     : glm::vec2(Animation.BlendX, Animation.BlendY);
+}
+
+std::optional<float> FindAnimationCurveValue(const FAnimationComponent& Animation, std::string_view Name)
+{
+	for (const FAnimationCurveValue& Value : Animation.CurveValues)
+	{
+		if (Value.Name == Name)
+		{
+			return Value.Value;
+		}
+	}
+	return std::nullopt;
+}
