@@ -90,6 +90,12 @@ TEST(ConvexCollisionTests, RotatedBoxAndHullShapesCollide)
 	EXPECT_NEAR(Contact.Depth, std::sqrt(0.5f) - 0.5f, 1e-4f);
 	EXPECT_FALSE(CollideConvex(Diamond, MakeSphereShape({1.3f, 0, 0}, 0.5f), Contact));
 
+	// A flat plate has no volume either; the sphere leaves it along the plate's normal.
+	const std::vector<glm::vec3> Plate = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+	ASSERT_TRUE(CollideConvex(MakeHullShape(Plate.data(), Plate.size()), MakeSphereShape({0.2f, 0, 0.1f}, 0.5f), Contact));
+	EXPECT_TRUE(IsNear(Contact.Normal, {0, 1, 0}, 1e-5f));
+	EXPECT_NEAR(Contact.Depth, 0.5f, 1e-5f);
+
 	const std::vector<glm::vec3> Cube = MakeCubeCorners();
 	const FConvexShape Hull = MakeHullShape(Cube.data(), Cube.size());
 	ASSERT_TRUE(CollideConvex(MakeSphereShape({0, 0.8f, 0}, 0.5f), Hull, Contact));
