@@ -32,7 +32,8 @@ std::vector<glm::vec3> MakeSphereCloud(std::size_t Count)
 	while (Points.size() < Count)
 	{
 		const glm::vec3 Direction(Normal(Random), Normal(Random), Normal(Random));
-		const float Length = std::sqrt(Direction.x * Direction.x + Direction.y * Direction.y + Direction.z * Direction.z);
+		const float Length =
+		    std::sqrt(Direction.x * Direction.x + Direction.y * Direction.y + Direction.z * Direction.z);
 		if (Length > 1e-3f)
 		{
 			Points.push_back(Direction / Length);
@@ -56,7 +57,10 @@ void MakeTorus(std::vector<glm::vec3>& OutVertices, std::vector<std::uint32_t>& 
 			OutVertices.emplace_back(Ring * std::cos(U), 0.35f * std::sin(V), Ring * std::sin(U));
 		}
 	}
-	const auto At = [](int I, int J) { return static_cast<std::uint32_t>((I % Major) * Minor + (J % Minor)); };
+	const auto At = [](int I, int J)
+	{
+		return static_cast<std::uint32_t>((I % Major) * Minor + (J % Minor));
+	};
 	for (int I = 0; I < Major; ++I)
 	{
 		for (int J = 0; J < Minor; ++J)

@@ -172,8 +172,7 @@ FStatus ReadCapsules(const FJson& Root, FCollisionSet& Set)
 		}
 		if (!Center || !Rotation || !Radius || !HalfSegment)
 		{
-			return FStatus::Failure(
-			    "A capsule of the collision file is not Center, Rotation, Radius and HalfSegment");
+			return FStatus::Failure("A capsule of the collision file is not Center, Rotation, Radius and HalfSegment");
 		}
 		Set.Capsules.push_back(FCollisionCapsule{*Center, *Rotation, *Radius, *HalfSegment});
 	}

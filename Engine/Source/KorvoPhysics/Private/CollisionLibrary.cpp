@@ -15,8 +15,8 @@ namespace
 {
 bool IsNormalModelName(std::string_view Name)
 {
-	return Name != "." && !Name.starts_with("./") && !Name.ends_with("/.") && Name.find("/./") == std::string_view::npos &&
-	       Name.find("//") == std::string_view::npos;
+	return Name != "." && !Name.starts_with("./") && !Name.ends_with("/.") &&
+	       Name.find("/./") == std::string_view::npos && Name.find("//") == std::string_view::npos;
 }
 
 // Drops "." elements and repeated separators; a leading separator stays (such names are
@@ -62,9 +62,8 @@ TResult<std::string> ReadCollisionFile(const std::filesystem::path& Path)
 	const std::uintmax_t Size = std::filesystem::file_size(Path, Error);
 	if (!Error && Size > MaxCollisionFileBytes)
 	{
-		return TResult<std::string>::Failure(
-		    fmt::format("The collision file has {} bytes, more than the {} a collision set can need", Size,
-		                MaxCollisionFileBytes));
+		return TResult<std::string>::Failure(fmt::format(
+		    "The collision file has {} bytes, more than the {} a collision set can need", Size, MaxCollisionFileBytes));
 	}
 	std::ifstream Stream(Path, std::ios::binary);
 	std::string Text;
@@ -75,9 +74,8 @@ TResult<std::string> ReadCollisionFile(const std::filesystem::path& Path)
 		// The file may have grown since its size was taken.
 		if (Text.size() > MaxCollisionFileBytes)
 		{
-			return TResult<std::string>::Failure(
-			    fmt::format("The collision file has more than the {} bytes a collision set can need",
-			                MaxCollisionFileBytes));
+			return TResult<std::string>::Failure(fmt::format(
+			    "The collision file has more than the {} bytes a collision set can need", MaxCollisionFileBytes));
 		}
 	}
 	return TResult<std::string>::Success(std::move(Text));
@@ -220,4 +218,7 @@ void FCollisionLibrary::Invalidate(std::string_view ModelName)
 	}
 }
 
-void FCollisionLibrary::InvalidateAll() { Cache.clear(); }
+void FCollisionLibrary::InvalidateAll()
+{
+	Cache.clear();
+}

@@ -199,7 +199,9 @@ bool CollideWorldCollisions(const FWorldCollision& A, const FWorldCollision& B, 
 		const FConvexShape ShapeA = PartA.MakeShape();
 		FContact Best;
 		if (FindDeepestContact(
-		        B, [&ShapeA](const FConvexShape& ShapeB, FContact& Contact) { return CollideConvex(ShapeA, ShapeB, Contact); },
+		        B,
+		        [&ShapeA](const FConvexShape& ShapeB, FContact& Contact)
+		        { return CollideConvex(ShapeA, ShapeB, Contact); },
 		        Best) &&
 		    (!bFound || Best.Depth > OutContact.Depth))
 		{
@@ -215,9 +217,8 @@ bool CollideWorldCollisionShape(const FWorldCollision& World, const FConvexShape
 {
 	return FindDeepestContact(
 	    World,
-	    [&Shape, bShapeFirst](const FConvexShape& PartShape, FContact& Contact) {
-		    return bShapeFirst ? CollideConvex(Shape, PartShape, Contact) : CollideConvex(PartShape, Shape, Contact);
-	    },
+	    [&Shape, bShapeFirst](const FConvexShape& PartShape, FContact& Contact)
+	    { return bShapeFirst ? CollideConvex(Shape, PartShape, Contact) : CollideConvex(PartShape, Shape, Contact); },
 	    OutContact);
 }
 
@@ -225,7 +226,8 @@ bool CollideWorldCollisionTerrain(const FWorldCollision& World, const FTerrainSu
 {
 	return FindDeepestContact(
 	    World,
-	    [&Surface](const FConvexShape& PartShape, FContact& Contact) {
+	    [&Surface](const FConvexShape& PartShape, FContact& Contact)
+	    {
 		    glm::vec3 Min;
 		    glm::vec3 Max;
 		    GetShapeBounds(PartShape, Min, Max);
@@ -239,9 +241,9 @@ bool RaycastCompiledCollision(const FCompiledCollision& Compiled, const FTransfo
                               FRayShapeHit& OutHit)
 {
 	const FWorldCollision World = BuildWorldCollision(Compiled, Transform);
-	const glm::mat3 Model = glm::mat3_cast(NormalizeCollisionRotation(Transform.Rotation)) *
-	                        glm::mat3(Transform.Scale.x, 0.0f, 0.0f, 0.0f, Transform.Scale.y, 0.0f, 0.0f, 0.0f,
-	                                  Transform.Scale.z);
+	const glm::mat3 Model =
+	    glm::mat3_cast(NormalizeCollisionRotation(Transform.Rotation)) *
+	    glm::mat3(Transform.Scale.x, 0.0f, 0.0f, 0.0f, Transform.Scale.y, 0.0f, 0.0f, 0.0f, Transform.Scale.z);
 	const glm::mat3 NormalMatrix =
 	    std::abs(glm::determinant(Model)) > 1e-12f ? glm::transpose(glm::inverse(Model)) : glm::mat3(1.0f);
 

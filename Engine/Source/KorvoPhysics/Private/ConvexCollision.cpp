@@ -2,8 +2,8 @@
 
 #include "ConvexSupport.h"
 #include "DegenerateContact.h"
-#include "Gjk.h"
 #include "Epa.h"
+#include "Gjk.h"
 
 #include "KorvoPhysics/ConvexHull.h"
 

@@ -28,7 +28,10 @@ struct FMesh
 	std::span<const glm::vec3> Vertices;
 	std::span<const std::uint32_t> Indices;
 
-	const glm::vec3& Corner(std::uint32_t Start, std::uint32_t Corner) const { return Vertices[Indices[Start + Corner]]; }
+	const glm::vec3& Corner(std::uint32_t Start, std::uint32_t Corner) const
+	{
+		return Vertices[Indices[Start + Corner]];
+	}
 };
 
 float DistanceToTriangleSquared(const glm::vec3& P, const glm::vec3& A, const glm::vec3& B, const glm::vec3& C)
@@ -125,9 +128,9 @@ void EvaluatePiece(const FMesh& Mesh, std::size_t MaxVertices, FPiece& Piece)
 		float NearestSquared = FLT_MAX;
 		for (const std::uint32_t Start : Piece.TriangleStarts)
 		{
-			NearestSquared = std::min(NearestSquared, DistanceToTriangleSquared(Samples[Index], Mesh.Corner(Start, 0),
-			                                                                    Mesh.Corner(Start, 1),
-			                                                                    Mesh.Corner(Start, 2)));
+			NearestSquared =
+			    std::min(NearestSquared, DistanceToTriangleSquared(Samples[Index], Mesh.Corner(Start, 0),
+			                                                       Mesh.Corner(Start, 1), Mesh.Corner(Start, 2)));
 		}
 		WorstSquared = std::max(WorstSquared, NearestSquared);
 	}
@@ -231,7 +234,8 @@ std::vector<FCollisionConvex> DecomposeConvex(std::span<const glm::vec3> Vertice
 		for (std::size_t Index = 0; Index < Pieces.size(); ++Index)
 		{
 			const FPiece& Piece = Pieces[Index];
-			if (!Piece.bFinal && Piece.Error > Threshold && (Worst == Pieces.size() || Piece.Error > Pieces[Worst].Error))
+			if (!Piece.bFinal && Piece.Error > Threshold &&
+			    (Worst == Pieces.size() || Piece.Error > Pieces[Worst].Error))
 			{
 				Worst = Index;
 			}

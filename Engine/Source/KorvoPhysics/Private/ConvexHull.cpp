@@ -48,7 +48,10 @@ FHullFace MakeFace(const std::vector<glm::dvec3>& Points, std::uint32_t A, std::
 	return Face;
 }
 
-std::uint64_t EdgeKey(std::uint32_t From, std::uint32_t To) { return (std::uint64_t{From} << 32) | To; }
+std::uint64_t EdgeKey(std::uint32_t From, std::uint32_t To)
+{
+	return (std::uint64_t{From} << 32) | To;
+}
 
 // The growing face list of one build, with the edge adjacency of the alive faces and the
 // faces that still have points outside them.
@@ -147,7 +150,8 @@ struct FHullBuild
 			{
 				continue;
 			}
-			for (const auto& [From, To] : {std::pair{Face.A, Face.B}, std::pair{Face.B, Face.C}, std::pair{Face.C, Face.A}})
+			for (const auto& [From, To] :
+			     {std::pair{Face.A, Face.B}, std::pair{Face.B, Face.C}, std::pair{Face.C, Face.A}})
 			{
 				const auto Owner = EdgeOwners.find(EdgeKey(From, To));
 				const auto Reverse = EdgeOwners.find(EdgeKey(To, From));
@@ -157,8 +161,9 @@ struct FHullBuild
 				}
 				const FHullFace& Neighbour = Faces[Reverse->second];
 				const std::uint32_t Opposite =
-				    Neighbour.A != From && Neighbour.A != To ? Neighbour.A
-				                                             : (Neighbour.B != From && Neighbour.B != To ? Neighbour.B : Neighbour.C);
+				    Neighbour.A != From && Neighbour.A != To
+				        ? Neighbour.A
+				        : (Neighbour.B != From && Neighbour.B != To ? Neighbour.B : Neighbour.C);
 				if (Face.DistanceTo(Points[Opposite]) > Tolerance)
 				{
 					return false;
@@ -269,7 +274,8 @@ bool BuildHullWithTolerance(const std::vector<glm::vec3>& Finite, const std::vec
 
 	const std::array<std::uint32_t, 4>& S = Seed.Indices;
 	const glm::dvec3 Centroid = 0.25 * (Wide[S[0]] + Wide[S[1]] + Wide[S[2]] + Wide[S[3]]);
-	auto AddOrientedFace = [&](std::uint32_t A, std::uint32_t B, std::uint32_t C) {
+	auto AddOrientedFace = [&](std::uint32_t A, std::uint32_t B, std::uint32_t C)
+	{
 		FHullFace Face = MakeFace(Wide, A, B, C);
 		if (Face.DistanceTo(Centroid) > 0.0)
 		{

@@ -8,7 +8,7 @@ glm::vec3 SupportCore(const FConvexShape& Shape, const glm::vec3& Direction)
 	{
 	case EConvexShapeKind::Segment:
 		return glm::dot(Direction, Shape.SegmentEnd - Shape.SegmentStart) >= 0.0f ? Shape.SegmentEnd
-		                                                                           : Shape.SegmentStart;
+		                                                                          : Shape.SegmentStart;
 	case EConvexShapeKind::Box:
 	{
 		glm::vec3 Point = Shape.BoxCenter;

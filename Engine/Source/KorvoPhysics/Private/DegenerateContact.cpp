@@ -46,8 +46,8 @@ void AddSegmentNormals(std::vector<glm::vec3>& Directions, const FConvexShape& A
 		return;
 	}
 	const glm::vec3 Unit = Axis / AxisLength;
-	for (const glm::vec3& Guess : {CenterDelta, glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(1.0f, 0.0f, 0.0f),
-	                               glm::vec3(0.0f, 0.0f, 1.0f)})
+	for (const glm::vec3& Guess :
+	     {CenterDelta, glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f)})
 	{
 		const glm::vec3 Perpendicular = Guess - Unit * glm::dot(Guess, Unit);
 		if (glm::length(Perpendicular) > 1e-3f * glm::length(Guess))

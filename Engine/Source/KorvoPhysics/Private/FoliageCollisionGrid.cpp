@@ -94,8 +94,7 @@ void FFoliageCollisionGrid::QueryBox(const glm::vec3& Min, const glm::vec3& Max,
 	const std::int32_t X1 = ToFoliageCell(Max.x + MaxRadius);
 	const std::int32_t Z0 = ToFoliageCell(Min.z - MaxRadius);
 	const std::int32_t Z1 = ToFoliageCell(Max.z + MaxRadius);
-	const std::int64_t Count =
-	    (std::int64_t{X1} - std::int64_t{X0} + 1) * (std::int64_t{Z1} - std::int64_t{Z0} + 1);
+	const std::int64_t Count = (std::int64_t{X1} - std::int64_t{X0} + 1) * (std::int64_t{Z1} - std::int64_t{Z0} + 1);
 	if (Count > static_cast<std::int64_t>(Cells.size()))
 	{
 		for (const auto& [Key, Indices] : Cells)

@@ -12,7 +12,10 @@ namespace
 {
 constexpr int MaxGjkIterations = 64;
 
-float LengthSquared(const glm::vec3& V) { return glm::dot(V, V); }
+float LengthSquared(const glm::vec3& V)
+{
+	return glm::dot(V, V);
+}
 
 glm::vec3 ClosestOnSegment(FSimplex& Simplex)
 {
@@ -137,8 +140,7 @@ bool ClosestOnTetrahedron(FSimplex& Simplex, glm::vec3& OutClosest)
 }
 } // namespace
 
-bool RunGjk(const FConvexShape& A, const FConvexShape& B, FSimplex& Simplex, float& OutDistance,
-            glm::vec3& OutClosest)
+bool RunGjk(const FConvexShape& A, const FConvexShape& B, FSimplex& Simplex, float& OutDistance, glm::vec3& OutClosest)
 {
 	glm::vec3 V = CoreCenter(B) - CoreCenter(A);
 	if (LengthSquared(V) < 1e-12f)

@@ -15,5 +15,4 @@ struct FSimplex
 
 // True when the cores overlap or touch; then the simplex holds the last GJK simplex for EPA.
 // Otherwise OutDistance and OutClosest give the difference's point nearest the origin.
-bool RunGjk(const FConvexShape& A, const FConvexShape& B, FSimplex& Simplex, float& OutDistance,
-            glm::vec3& OutClosest);
+bool RunGjk(const FConvexShape& A, const FConvexShape& B, FSimplex& Simplex, float& OutDistance, glm::vec3& OutClosest);

@@ -107,9 +107,9 @@ FCollisionConvex BuildKDop(std::span<const glm::vec3> Points, EKDop Kind)
 				{
 					bInside = glm::dot(Directions[M], Corner) <= Extents[M] + Tolerance;
 				}
-				const bool bRepeated = std::any_of(Corners.begin(), Corners.end(), [&](const glm::vec3& Earlier) {
-					return glm::length(Earlier - Corner) < Tolerance;
-				});
+				const bool bRepeated =
+				    std::any_of(Corners.begin(), Corners.end(),
+				                [&](const glm::vec3& Earlier) { return glm::length(Earlier - Corner) < Tolerance; });
 				if (bInside && !bRepeated)
 				{
 					Corners.push_back(Corner);

@@ -103,7 +103,8 @@ bool FTerrainSurface::IsOver(float X, float Z) const
 	{
 		return false;
 	}
-	return std::abs(X - Origin.x) <= Grid->Size * 0.5f * Scale.x && std::abs(Z - Origin.z) <= Grid->Size * 0.5f * Scale.z;
+	return std::abs(X - Origin.x) <= Grid->Size * 0.5f * Scale.x &&
+	       std::abs(Z - Origin.z) <= Grid->Size * 0.5f * Scale.z;
 }
 
 float FTerrainSurface::GetHeight(float X, float Z) const

@@ -8,7 +8,10 @@
 
 namespace
 {
-FCollisionConvex MakeCubeConvex(float Half = 0.5f) { return FCollisionConvex{MakeCubeCorners(Half)}; }
+FCollisionConvex MakeCubeConvex(float Half = 0.5f)
+{
+	return FCollisionConvex{MakeCubeCorners(Half)};
+}
 
 std::string Repeat(const std::string& Element, int Count)
 {
@@ -24,12 +27,12 @@ std::string Repeat(const std::string& Element, int Count)
 TEST(CollisionFileTests, DefaultSetIsWrittenExactly)
 {
 	EXPECT_EQ(SerializeCollisionSet(FCollisionSet()), "{\n"
-	                                                 "\t\"Boxes\": [],\n"
-	                                                 "\t\"Capsules\": [],\n"
-	                                                 "\t\"Convexes\": [],\n"
-	                                                 "\t\"Spheres\": [],\n"
-	                                                 "\t\"Version\": 1\n"
-	                                                 "}\n");
+	                                                  "\t\"Boxes\": [],\n"
+	                                                  "\t\"Capsules\": [],\n"
+	                                                  "\t\"Convexes\": [],\n"
+	                                                  "\t\"Spheres\": [],\n"
+	                                                  "\t\"Version\": 1\n"
+	                                                  "}\n");
 }
 
 TEST(CollisionFileTests, ShapesAreWrittenWithSortedKeysOneNumberALine)
@@ -88,7 +91,8 @@ TEST(CollisionFileTests, WrittenSetsReadBackBitForBit)
 		Set.Spheres.push_back(FCollisionSphere{{Value(Random), Value(Random), Value(Random)}, Size(Random)});
 		Set.Capsules.push_back(FCollisionCapsule{{Value(Random), Value(Random), Value(Random)},
 		                                         glm::quat(Value(Random), Value(Random), Value(Random), Value(Random)),
-		                                         Size(Random), Index == 0 ? 0.0f : Size(Random)});
+		                                         Size(Random),
+		                                         Index == 0 ? 0.0f : Size(Random)});
 		Set.Convexes.push_back(FCollisionConvex{MakeRandomPoints(Random, 40, 3.0f)});
 	}
 	const TResult<FCollisionSet> Read = ParseCollisionSet(SerializeCollisionSet(Set));
@@ -185,7 +189,8 @@ TEST(CollisionFileTests, ReaderRefusesBadFilesWithTheirMessage)
 TEST(CollisionFileTests, ValidationChecksEachKindInOrder)
 {
 	const float NaN = std::numeric_limits<float>::quiet_NaN();
-	const auto Validate = [](auto Change) {
+	const auto Validate = [](auto Change)
+	{
 		FCollisionSet Set;
 		Set.Boxes.push_back(FCollisionBox());
 		Set.Spheres.push_back(FCollisionSphere());
@@ -197,10 +202,13 @@ TEST(CollisionFileTests, ValidationChecksEachKindInOrder)
 	EXPECT_TRUE(Validate([](FCollisionSet&) {}).bOk);
 	EXPECT_EQ(Validate([&](FCollisionSet& Set) { Set.Boxes[0].Rotation.w = NaN; }).Error,
 	          "A box of the collision has a size that is not above zero, or a number that is not finite");
-	EXPECT_EQ(Validate([&](FCollisionSet& Set) {
-		          Set.Spheres[0].Center.x = NaN;
-		          Set.Capsules[0].Radius = 0;
-	          }).Error,
+	EXPECT_EQ(Validate(
+	              [&](FCollisionSet& Set)
+	              {
+		              Set.Spheres[0].Center.x = NaN;
+		              Set.Capsules[0].Radius = 0;
+	              })
+	              .Error,
 	          "A sphere of the collision has a radius that is not above zero, or a number that is not finite")
 	    << "spheres are checked before capsules";
 	EXPECT_EQ(Validate([](FCollisionSet& Set) { Set.Capsules[0].HalfSegment = -0.1f; }).Error,

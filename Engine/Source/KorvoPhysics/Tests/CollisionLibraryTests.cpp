@@ -44,7 +44,8 @@ TEST_F(FCollisionLibraryTest, PathsStayInsideTheContentFolder)
 	const std::pair<std::string, std::string> Refused[] = {
 	    {"", "A built in model has no collision file"},
 	    {"builtin:cube", "A built in model has no collision file"},
-	    {"terrain:0123456789abcdef", "The model name 'terrain:0123456789abcdef' is not a path inside the content folder"},
+	    {"terrain:0123456789abcdef",
+	     "The model name 'terrain:0123456789abcdef' is not a path inside the content folder"},
 	    {"C:/Models/Crate.glb", "The model name 'C:/Models/Crate.glb' is not a path inside the content folder"},
 	    {"Models\\Crate.glb", "The model name 'Models\\Crate.glb' is not a path inside the content folder"},
 	    {"/Models/Crate.glb", "The model name '/Models/Crate.glb' is not a path inside the content folder"},
@@ -154,7 +155,8 @@ TEST_F(FCollisionLibraryTest, FailedWritesNameThePathAndLeaveNoTemporaryFile)
 
 	// A folder where the temporary file should be: it cannot be opened, and is not ours.
 	std::filesystem::create_directories(FileOf("Held.glb").native() + ".tmp");
-	EXPECT_EQ(Library.Save("Held.glb", MakeCrateSet()).Error, "Could not write " + FileOf("Held.glb").native() + ".tmp");
+	EXPECT_EQ(Library.Save("Held.glb", MakeCrateSet()).Error,
+	          "Could not write " + FileOf("Held.glb").native() + ".tmp");
 	EXPECT_TRUE(std::filesystem::is_directory(FileOf("Held.glb").native() + ".tmp"));
 
 	// A folder with content where the collision file should be: the rename fails.

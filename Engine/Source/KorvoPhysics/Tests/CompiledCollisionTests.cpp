@@ -11,7 +11,8 @@ namespace
 FCollisionSet MakeOneOfEach()
 {
 	FCollisionSet Set;
-	Set.Boxes.push_back(FCollisionBox{{1, 0, 0}, glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)), {0.5f, 1, 2}});
+	Set.Boxes.push_back(
+	    FCollisionBox{{1, 0, 0}, glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)), {0.5f, 1, 2}});
 	Set.Spheres.push_back(FCollisionSphere{{0, 2, 0}, 0.5f});
 	Set.Capsules.push_back(FCollisionCapsule{{0, 0, 3}, glm::quat(1, 0, 0, 0), 0.25f, 1});
 	Set.Convexes.push_back(FCollisionConvex{MakeCubeCorners(0.5f)});
@@ -119,7 +120,8 @@ TEST(CompiledCollisionTests, FlatCapsuleAndEmptySet)
 	EXPECT_EQ(Flat.Parts[0].HalfSegment, 0.0f);
 
 	const std::shared_ptr<const FCompiledCollision> Empty = CompileCollisionSet(FCollisionSet());
-	const FWorldCollision World = BuildWorldCollision(*Empty, MakeTransform({1, 2, 3}, glm::quat(1, 0, 0, 0), glm::vec3(2)));
+	const FWorldCollision World =
+	    BuildWorldCollision(*Empty, MakeTransform({1, 2, 3}, glm::quat(1, 0, 0, 0), glm::vec3(2)));
 	EXPECT_TRUE(World.Parts.empty());
 	EXPECT_EQ(World.Center, glm::vec3(1, 2, 3));
 	EXPECT_EQ(World.Radius, 0.0f);
@@ -154,8 +156,8 @@ TEST(CompiledCollisionTests, DeepestContactWinsAndTiesKeepTheFirstPair)
 
 	FCollisionSet Other;
 	Other.Boxes.push_back(FCollisionBox{{0, 0, 0}, glm::quat(1, 0, 0, 0), glm::vec3(0.5f)});
-	const FWorldCollision Box =
-	    BuildWorldCollision(*CompileCollisionSet(Other), MakeTransform({3, 1.2f, 0}, glm::quat(1, 0, 0, 0), glm::vec3(1)));
+	const FWorldCollision Box = BuildWorldCollision(*CompileCollisionSet(Other),
+	                                                MakeTransform({3, 1.2f, 0}, glm::quat(1, 0, 0, 0), glm::vec3(1)));
 	ASSERT_TRUE(CollideWorldCollisions(World, Box, Contact));
 	EXPECT_NEAR(Contact.Depth, 0.3f, 1e-4f);
 	EXPECT_TRUE(IsNear(Contact.Normal, {0, 1, 0}, 1e-4f));
@@ -181,19 +183,49 @@ TEST(CompiledCollisionTests, RaysHitTheNearestPartWithItsWorldNormal)
 	    {"down onto the capsule's cap", FTransformComponent(), {0, 10, 3}, {0, -1, 0}, true, 8.75f, {0, 1, 0}},
 	    {"sideways onto the capsule", FTransformComponent(), {-5, 0, 3}, {1, 0, 0}, true, 4.75f, {-1, 0, 0}},
 	    {"onto the hull's -X face", FTransformComponent(), {-10, 0.1f, 0.1f}, {1, 0, 0}, true, 6.5f, {-1, 0, 0}},
-	    {"into the stretched hull", MakeTransform({0, 0, 0}, Identity, {1, 4, 1}), {-3, 10, 0}, {0, -1, 0}, true, 8,
+	    {"into the stretched hull",
+	     MakeTransform({0, 0, 0}, Identity, {1, 4, 1}),
+	     {-3, 10, 0},
+	     {0, -1, 0},
+	     true,
+	     8,
 	     {0, 1, 0}},
-	    {"into the mirrored hull", MakeTransform({0, 0, 0}, Identity, {-1, 1, 1}), {10, 0, 0}, {-1, 0, 0}, true, 6.5f,
+	    {"into the mirrored hull",
+	     MakeTransform({0, 0, 0}, Identity, {-1, 1, 1}),
+	     {10, 0, 0},
+	     {-1, 0, 0},
+	     true,
+	     6.5f,
 	     {1, 0, 0}},
-	    {"onto the turned body's hull", MakeTransform({0, 0, 0}, Quarter, glm::vec3(1)), {0, 0, 10}, {0, 0, -1}, true,
-	     6.5f, {0, 0, 1}},
-	    {"onto the box from below", MakeTransform({0, 0, 0}, Identity, glm::vec3(1)), {1, -10, 0}, {0, 1, 0}, true, 9,
+	    {"onto the turned body's hull",
+	     MakeTransform({0, 0, 0}, Quarter, glm::vec3(1)),
+	     {0, 0, 10},
+	     {0, 0, -1},
+	     true,
+	     6.5f,
+	     {0, 0, 1}},
+	    {"onto the box from below",
+	     MakeTransform({0, 0, 0}, Identity, glm::vec3(1)),
+	     {1, -10, 0},
+	     {0, 1, 0},
+	     true,
+	     9,
 	     {0, -1, 0}},
-	    {"onto the stretched box", MakeTransform({0, 0, 0}, Identity, {1, 3, 1}), {1, -10, 0}, {0, 1, 0}, true, 7,
+	    {"onto the stretched box",
+	     MakeTransform({0, 0, 0}, Identity, {1, 3, 1}),
+	     {1, -10, 0},
+	     {0, 1, 0},
+	     true,
+	     7,
 	     {0, -1, 0}},
 	    {"past everything", FTransformComponent(), {0, 10, -10}, {0, -1, 0}, false},
 	    // Without an inverse the compiled planes stay as they are in model space.
-	    {"flattened body", MakeTransform({0, 0, 0}, Identity, {1, 0, 1}), {-3, 10, 0}, {0, -1, 0}, true, 9.5f,
+	    {"flattened body",
+	     MakeTransform({0, 0, 0}, Identity, {1, 0, 1}),
+	     {-3, 10, 0},
+	     {0, -1, 0},
+	     true,
+	     9.5f,
 	     {0, 1, 0}},
 	};
 	for (const FCase& Case : Cases)
@@ -201,7 +233,8 @@ TEST(CompiledCollisionTests, RaysHitTheNearestPartWithItsWorldNormal)
 		SCOPED_TRACE(Case.Name);
 		FRayShapeHit Hit;
 		Hit.Distance = -7.0f;
-		ASSERT_EQ(RaycastCompiledCollision(*Compiled, Case.Transform, Case.Origin, Case.Direction, 100, Hit), Case.bHit);
+		ASSERT_EQ(RaycastCompiledCollision(*Compiled, Case.Transform, Case.Origin, Case.Direction, 100, Hit),
+		          Case.bHit);
 		if (Case.bHit)
 		{
 			EXPECT_NEAR(Hit.Distance, Case.Distance, 1e-4f);
@@ -217,7 +250,8 @@ TEST(CompiledCollisionTests, RaysHitTheNearestPartWithItsWorldNormal)
 TEST(CompiledCollisionTests, TiltedCapsuleRayTurnsItsNormalBack)
 {
 	FCollisionSet Set;
-	Set.Capsules.push_back(FCollisionCapsule{{0, 0, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)), 0.5f, 2});
+	Set.Capsules.push_back(
+	    FCollisionCapsule{{0, 0, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)), 0.5f, 2});
 	const std::shared_ptr<const FCompiledCollision> Compiled = CompileCollisionSet(Set);
 	FRayShapeHit Hit;
 	// The capsule lies along X: a ray along X meets its end cap.

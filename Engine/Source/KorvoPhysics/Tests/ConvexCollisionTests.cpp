@@ -29,28 +29,64 @@ struct FConvexCase
 TEST(ConvexCollisionTests, CollideConvexMatchesKnownContacts)
 {
 	const FConvexCase Cases[] = {
-	    {"unit spheres 1.5 apart", MakeSphereShape({0, 0, 0}, 1), MakeSphereShape({1.5f, 0, 0}, 1), true, {1, 0, 0},
+	    {"unit spheres 1.5 apart",
+	     MakeSphereShape({0, 0, 0}, 1),
+	     MakeSphereShape({1.5f, 0, 0}, 1),
+	     true,
+	     {1, 0, 0},
 	     0.5f},
 	    {"unit spheres just touching", MakeSphereShape({0, 0, 0}, 1), MakeSphereShape({2, 0, 0}, 1), false},
-	    {"cube B 0.9 above A", MakeBoxShape({0, 0, 0}, Identity, glm::vec3(0.5f)),
-	     MakeBoxShape({0, 0.9f, 0}, Identity, glm::vec3(0.5f)), true, {0, 1, 0}, 0.1f},
-	    {"cube B 0.9 below A", MakeBoxShape({0, 0, 0}, Identity, glm::vec3(0.5f)),
-	     MakeBoxShape({0, -0.9f, 0}, Identity, glm::vec3(0.5f)), true, {0, -1, 0}, 0.1f},
+	    {"cube B 0.9 above A",
+	     MakeBoxShape({0, 0, 0}, Identity, glm::vec3(0.5f)),
+	     MakeBoxShape({0, 0.9f, 0}, Identity, glm::vec3(0.5f)),
+	     true,
+	     {0, 1, 0},
+	     0.1f},
+	    {"cube B 0.9 below A",
+	     MakeBoxShape({0, 0, 0}, Identity, glm::vec3(0.5f)),
+	     MakeBoxShape({0, -0.9f, 0}, Identity, glm::vec3(0.5f)),
+	     true,
+	     {0, -1, 0},
+	     0.1f},
 	    {"cubes apart", MakeBoxShape({0, 0, 0}, Identity, glm::vec3(0.5f)),
 	     MakeBoxShape({1.2f, 0, 0}, Identity, glm::vec3(0.5f)), false},
-	    {"sphere on a box top", MakeSphereShape({0.1f, 0.9f, 0}, 0.5f),
-	     MakeBoxShape({0, 0, 0}, Identity, glm::vec3(0.5f)), true, {0, -1, 0}, 0.1f},
-	    {"capsule lying across a sphere", MakeCapsuleShape({0, 0, 0}, {1, 0, 0}, 1, 0.5f),
-	     MakeSphereShape({0.5f, 0.8f, 0}, 0.5f), true, {0, 1, 0}, 0.2f},
+	    {"sphere on a box top",
+	     MakeSphereShape({0.1f, 0.9f, 0}, 0.5f),
+	     MakeBoxShape({0, 0, 0}, Identity, glm::vec3(0.5f)),
+	     true,
+	     {0, -1, 0},
+	     0.1f},
+	    {"capsule lying across a sphere",
+	     MakeCapsuleShape({0, 0, 0}, {1, 0, 0}, 1, 0.5f),
+	     MakeSphereShape({0.5f, 0.8f, 0}, 0.5f),
+	     true,
+	     {0, 1, 0},
+	     0.2f},
 	    // The cores of these have no volume: EPA alone reported nothing for such deep overlaps.
-	    {"spheres with one centre", MakeSphereShape({1, 2, 3}, 1), MakeSphereShape({1, 2, 3}, 0.5f), true, {0, 1, 0},
+	    {"spheres with one centre",
+	     MakeSphereShape({1, 2, 3}, 1),
+	     MakeSphereShape({1, 2, 3}, 0.5f),
+	     true,
+	     {0, 1, 0},
 	     1.5f},
-	    {"sphere centred on a capsule's segment", MakeCapsuleShape({0, 0, 0}, Up, 1, 0.5f),
-	     MakeSphereShape({0, 0.3f, 0}, 0.5f), true, {1, 0, 0}, 1.0f},
-	    {"capsules on one axis", MakeCapsuleShape({0, 0, 0}, Up, 1, 0.5f), MakeCapsuleShape({0, 0.5f, 0}, Up, 1, 0.25f),
-	     true, {1, 0, 0}, 0.75f},
-	    {"crossing capsules", MakeCapsuleShape({0, 0, 0}, {1, 0, 0}, 1, 0.5f),
-	     MakeCapsuleShape({0, 0, 0}, {0, 0, 1}, 1, 0.5f), true, {0, 1, 0}, 1.0f},
+	    {"sphere centred on a capsule's segment",
+	     MakeCapsuleShape({0, 0, 0}, Up, 1, 0.5f),
+	     MakeSphereShape({0, 0.3f, 0}, 0.5f),
+	     true,
+	     {1, 0, 0},
+	     1.0f},
+	    {"capsules on one axis",
+	     MakeCapsuleShape({0, 0, 0}, Up, 1, 0.5f),
+	     MakeCapsuleShape({0, 0.5f, 0}, Up, 1, 0.25f),
+	     true,
+	     {1, 0, 0},
+	     0.75f},
+	    {"crossing capsules",
+	     MakeCapsuleShape({0, 0, 0}, {1, 0, 0}, 1, 0.5f),
+	     MakeCapsuleShape({0, 0, 0}, {0, 0, 1}, 1, 0.5f),
+	     true,
+	     {0, 1, 0},
+	     1.0f},
 	};
 	for (const FConvexCase& Case : Cases)
 	{
@@ -92,7 +128,8 @@ TEST(ConvexCollisionTests, RotatedBoxAndHullShapesCollide)
 
 	// A flat plate has no volume either; the sphere leaves it along the plate's normal.
 	const std::vector<glm::vec3> Plate = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
-	ASSERT_TRUE(CollideConvex(MakeHullShape(Plate.data(), Plate.size()), MakeSphereShape({0.2f, 0, 0.1f}, 0.5f), Contact));
+	ASSERT_TRUE(
+	    CollideConvex(MakeHullShape(Plate.data(), Plate.size()), MakeSphereShape({0.2f, 0, 0.1f}, 0.5f), Contact));
 	EXPECT_TRUE(IsNear(Contact.Normal, {0, 1, 0}, 1e-5f));
 	EXPECT_NEAR(Contact.Depth, 0.5f, 1e-5f);
 
@@ -138,7 +175,8 @@ struct FPrimitive
 // The exact test of the pair, or false when no primitive test is exact for it.
 bool CollidePrimitives(const FPrimitive& A, const FPrimitive& B, FContact& Contact)
 {
-	const auto Swapped = [&Contact](bool bHit) {
+	const auto Swapped = [&Contact](bool bHit)
+	{
 		Contact.Normal = -Contact.Normal;
 		return bHit;
 	};

@@ -47,8 +47,8 @@ TEST(ConvexDecompositionTests, SettingsOutsideTheirRangesAreClamped)
 	ASSERT_EQ(NoHulls.size(), 1u) << "MaxHulls 0 works as 1";
 	EXPECT_EQ(NoHulls[0].Vertices, BuildLimitedConvexHull(Mesh.Vertices, 256).Vertices);
 
-	const std::vector<FCollisionConvex> NaNAccuracy =
-	    DecomposeConvex(Mesh.Vertices, Mesh.Indices, FDecomposeSettings{8, 16, std::numeric_limits<float>::quiet_NaN()});
+	const std::vector<FCollisionConvex> NaNAccuracy = DecomposeConvex(
+	    Mesh.Vertices, Mesh.Indices, FDecomposeSettings{8, 16, std::numeric_limits<float>::quiet_NaN()});
 	const std::vector<FCollisionConvex> HalfAccuracy =
 	    DecomposeConvex(Mesh.Vertices, Mesh.Indices, FDecomposeSettings{8, 16, 0.5f});
 	EXPECT_EQ(NaNAccuracy, HalfAccuracy) << "a NaN accuracy works as 0.5";

@@ -59,8 +59,8 @@ testing::AssertionResult IsClosedHullAround(const FConvexHullMesh& Hull, const s
 		{
 			if (glm::dot(Normal, Point - A) > Tolerance)
 			{
-				return testing::AssertionFailure() << "point (" << Point.x << ", " << Point.y << ", " << Point.z
-				                                   << ") lies outside a face";
+				return testing::AssertionFailure()
+				       << "point (" << Point.x << ", " << Point.y << ", " << Point.z << ") lies outside a face";
 			}
 		}
 	}
@@ -76,10 +76,10 @@ bool HasVertex(const FConvexHullMesh& Hull, const glm::vec3& Point)
 TEST(ConvexHullTests, TetrahedronKeepsTheSeedOrderAndWinding)
 {
 	const FConvexHullMesh Hull = BuildConvexHull(std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
-	EXPECT_THAT(Hull.Vertices, testing::ElementsAre(glm::vec3(0, 0, 0), glm::vec3(0, 1, 0), glm::vec3(1, 0, 0),
-	                                                glm::vec3(0, 0, 1)));
-	EXPECT_THAT(Hull.Triangles, testing::ElementsAre(FTriangle{0, 1, 2}, FTriangle{0, 2, 3}, FTriangle{0, 3, 1},
-	                                                 FTriangle{2, 1, 3}));
+	EXPECT_THAT(Hull.Vertices,
+	            testing::ElementsAre(glm::vec3(0, 0, 0), glm::vec3(0, 1, 0), glm::vec3(1, 0, 0), glm::vec3(0, 0, 1)));
+	EXPECT_THAT(Hull.Triangles,
+	            testing::ElementsAre(FTriangle{0, 1, 2}, FTriangle{0, 2, 3}, FTriangle{0, 3, 1}, FTriangle{2, 1, 3}));
 }
 
 TEST(ConvexHullTests, CubeCornersGiveTwelveOutwardTrianglesAndUnitVolume)
@@ -202,8 +202,8 @@ TEST(ConvexHullTests, LimitedHullNeverExceedsItsLimitOrTwoHundredFiftySix)
 	std::mt19937 Random(99);
 	const std::vector<glm::vec3> Sphere = MakeSpherePoints(Random, 1000, 1.0f);
 	const FConvexHullMesh Full = BuildConvexHull(Sphere);
-	for (const std::size_t Limit : {std::size_t{4}, std::size_t{5}, std::size_t{7}, std::size_t{32},
-	                                std::size_t{100}, std::size_t{256}, std::size_t{1000}})
+	for (const std::size_t Limit : {std::size_t{4}, std::size_t{5}, std::size_t{7}, std::size_t{32}, std::size_t{100},
+	                                std::size_t{256}, std::size_t{1000}})
 	{
 		SCOPED_TRACE(Limit);
 		const FConvexHullMesh Limited = BuildLimitedConvexHull(Sphere, Limit);

@@ -103,7 +103,8 @@ TEST(FoliageCollisionGridTests, GridsMatchTheSameListAndSizesOnly)
 	    std::make_shared<const std::vector<FFoliageInstance>>(std::vector<FFoliageInstance>{MakeInstance({0, 0, 0})});
 	const FFoliageCollisionGrid Grid(Instances, MakeFoliage(0.3f, 2.0f));
 	EXPECT_TRUE(Grid.Matches(Instances, MakeFoliage(0.3f, 2.0f)));
-	EXPECT_FALSE(Grid.Matches(std::make_shared<const std::vector<FFoliageInstance>>(*Instances), MakeFoliage(0.3f, 2.0f)))
+	EXPECT_FALSE(
+	    Grid.Matches(std::make_shared<const std::vector<FFoliageInstance>>(*Instances), MakeFoliage(0.3f, 2.0f)))
 	    << "equal contents in another list do not match";
 	EXPECT_FALSE(Grid.Matches(Instances, MakeFoliage(0.4f, 2.0f)));
 	EXPECT_FALSE(Grid.Matches(Instances, MakeFoliage(0.3f, 2.5f)));

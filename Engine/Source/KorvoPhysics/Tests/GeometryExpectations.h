@@ -17,8 +17,8 @@ inline testing::AssertionResult IsNear(const glm::vec3& Actual, const glm::vec3&
 		return testing::AssertionSuccess();
 	}
 	return testing::AssertionFailure() << "(" << Actual.x << ", " << Actual.y << ", " << Actual.z << ") is not within "
-	                                   << Tolerance << " of (" << Expected.x << ", " << Expected.y << ", "
-	                                   << Expected.z << ")";
+	                                   << Tolerance << " of (" << Expected.x << ", " << Expected.y << ", " << Expected.z
+	                                   << ")";
 }
 
 inline std::vector<glm::vec3> MakeCubeCorners(float Half = 0.5f)

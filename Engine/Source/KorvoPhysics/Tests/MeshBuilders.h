@@ -47,7 +47,8 @@ inline FTestMesh MakeSphereMesh(int Rings, int Segments, float Radius, const glm
 			                                                    std::sin(Phi) * std::sin(Theta)));
 		}
 	}
-	const auto At = [Segments](int Ring, int Segment) {
+	const auto At = [Segments](int Ring, int Segment)
+	{
 		return static_cast<std::uint32_t>(Ring * Segments + (Segment % Segments));
 	};
 	for (int Ring = 0; Ring < Rings; ++Ring)
@@ -76,7 +77,8 @@ inline FTestMesh MakeTorusMesh(int Major, int Minor, float RingRadius, float Tub
 			Mesh.Vertices.emplace_back(Ring * std::cos(U), TubeRadius * std::sin(V), Ring * std::sin(U));
 		}
 	}
-	const auto At = [Major, Minor](int I, int J) {
+	const auto At = [Major, Minor](int I, int J)
+	{
 		return static_cast<std::uint32_t>((I % Major) * Minor + (J % Minor));
 	};
 	for (int I = 0; I < Major; ++I)
