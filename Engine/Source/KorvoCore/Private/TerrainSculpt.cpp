@@ -111,10 +111,21 @@ bool FTerrainStroke::Apply(glm::vec2 Position, float DeltaSeconds, bool bInvert)
 	{
 		StepTool = ETerrainTool::Raise;
 	}
+	// Smoothing reads neighbours as they were before this step: only the touched rectangle and
+	// a border of one sample are kept, not the whole grid.
+	const std::int32_t SnapX0 = std::max(SpanX.First - 1, 0);
+	const std::int32_t SnapZ0 = std::max(SpanZ.First - 1, 0);
+	const std::int32_t SnapWidth = std::min(SpanX.Last + 1, Resolution - 1) - SnapX0 + 1;
 	std::vector<float> Snapshot;
 	if (StepTool == ETerrainTool::Smooth)
 	{
-		Snapshot = Heights;
+		const std::int32_t SnapZ1 = std::min(SpanZ.Last + 1, Resolution - 1);
+		Snapshot.reserve(static_cast<std::size_t>(SnapWidth) * static_cast<std::size_t>(SnapZ1 - SnapZ0 + 1));
+		for (std::int32_t Z = SnapZ0; Z <= SnapZ1; ++Z)
+		{
+			const auto Row = Heights.begin() + static_cast<std::ptrdiff_t>(Z) * Resolution + SnapX0;
+			Snapshot.insert(Snapshot.end(), Row, Row + SnapWidth);
+		}
 	}
 	const float Limit = Grid.HeightRange * 0.5f;
 	bool bChanged = false;
@@ -149,7 +160,7 @@ bool FTerrainStroke::Apply(glm::vec2 Position, float DeltaSeconds, bool bInvert)
 					{
 						if (NX != X || NZ != Z)
 						{
-							Sum += Snapshot[static_cast<std::size_t>(NZ) * Resolution + NX];
+							Sum += Snapshot[static_cast<std::size_t>(NZ - SnapZ0) * SnapWidth + (NX - SnapX0)];
 							++Count;
 						}
 					}

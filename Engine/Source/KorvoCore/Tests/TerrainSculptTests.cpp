@@ -169,6 +169,20 @@ TEST(TerrainSculptTests, StepsChangeExactlyTheHandComputedSamples)
 	     0.1f,
 	     false,
 	     {{0, 0, Sample(3.0f)}}},
+	    // Away from the grid's origin: the neighbours of (3, 2) hold 8 and 16, so the mean is 3.
+	    {"smooth away from the origin",
+	     [](FHeightGrid& G)
+	     {
+		     SetHeight(G, 2, 2, 8.0f);
+		     SetHeight(G, 4, 1, 16.0f);
+	     },
+	     ETerrainTool::Smooth,
+	     {0.5f, 0.0f, 1.0f},
+	     {0, 0},
+	     {1, 0},
+	     0.1f,
+	     false,
+	     {{3, 2, Sample(3.0f)}}},
 	    // The target is the height under the start; rate 0.25 * 0.2 * 10 closes half the gap.
 	    {"flatten toward the start height",
 	     [](FHeightGrid& G) { SetHeight(G, 2, 2, 4.0f); },
