@@ -2,6 +2,8 @@
 
 #include "PointCloud.h"
 
+#include "KorvoCore/Assert.h"
+
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -145,6 +147,7 @@ FTerrainSurface MakeTerrainSurface(const FTransformComponent& Transform, const F
 
 bool CollideSphereTerrain(const glm::vec3& Center, float Radius, const FTerrainSurface& Surface, FContact& OutContact)
 {
+	CORE_CHECK(Surface.Grid != nullptr, "A terrain surface needs its height grid");
 	const FHeightGrid& Grid = *Surface.Grid;
 	if (Grid.Resolution < 2 || !(Radius > 0.0f) || !IsFinite(Center) || !std::isfinite(Radius))
 	{
@@ -242,6 +245,7 @@ bool CollideCapsuleTerrain(const glm::vec3& Center, float HalfSegment, float Rad
 bool CollideBoxTerrain(const glm::vec3& Center, const glm::vec3& HalfExtents, const FTerrainSurface& Surface,
                        FContact& OutContact)
 {
+	CORE_CHECK(Surface.Grid != nullptr, "A terrain surface needs its height grid");
 	const FHeightGrid& Grid = *Surface.Grid;
 	if (Grid.Resolution < 2 || !IsFinite(Center) || !IsFinite(HalfExtents))
 	{
@@ -294,6 +298,7 @@ bool CollideBoxTerrain(const glm::vec3& Center, const glm::vec3& HalfExtents, co
 bool RaycastTerrainSurface(const glm::vec3& Origin, const glm::vec3& Direction, float MaxDistance,
                            const FTerrainSurface& Surface, FRayShapeHit& OutHit)
 {
+	CORE_CHECK(Surface.Grid != nullptr, "A terrain surface needs its height grid");
 	const glm::vec3 LocalOrigin = (Origin - Surface.Origin) / Surface.Scale;
 	const glm::vec3 LocalDirection = Direction / Surface.Scale;
 	const float Length = glm::length(LocalDirection);

@@ -190,3 +190,10 @@ TEST(TerrainCollisionTests, WorldCollisionMeetsTerrainThroughPartBounds)
 	EXPECT_NEAR(Contact.Depth, 0.4f, 1e-5f) << "the box goes deeper than the sphere's bounds";
 	EXPECT_TRUE(IsNear(Contact.Normal, {0, -1, 0}, 1e-5f));
 }
+
+TEST(TerrainCollisionTests, SurfaceWithoutAGridIsAProgrammingError)
+{
+	FContact Contact;
+	EXPECT_DEATH(CollideSphereTerrain({0, 0, 0}, 1, FTerrainSurface(), Contact),
+	             "Check failed: Surface.Grid != nullptr .* A terrain surface needs its height grid");
+}
