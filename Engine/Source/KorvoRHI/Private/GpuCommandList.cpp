@@ -193,42 +193,63 @@ void FGpuCommandList::RequireTextureState(FGpuTexture* Texture, const FGpuTextur
 	Reference(Texture);
 	const FGpuTextureDesc& Desc = Texture->Desc;
 	auto [Entry, bFirstUse] = TextureStates.try_emplace(Texture);
+	FTextureTracking& Tracking = Entry->second;
 	if (bFirstUse)
 	{
-		Entry->second.States.assign(std::size_t(Desc.MipLevels) * Desc.ArraySize,
-		                            Texture->bLayoutDefined ? Desc.InitialState : UndefinedContent);
+		Tracking.SharedState = Texture->bLayoutDefined ? Desc.InitialState : UndefinedContent;
+		Tracking.States.assign(std::size_t(Desc.MipLevels) * Desc.ArraySize, Tracking.SharedState);
+		Tracking.bAllSame = true;
 	}
-	std::vector<EGpuResourceState>& States = Entry->second.States;
+	const bool bNeedsBarrierWhenSame = bFirstUse || State == EGpuResourceState::UnorderedAccess;
+	if (Tracking.bAllSame && Tracking.SharedState == State && !bNeedsBarrierWhenSame)
+	{
+		return;
+	}
 	const FGpuTextureSubresources Range = Resolve(Desc, Subresources);
+	const bool bWhole = Range.MipCount == Desc.MipLevels && Range.SliceCount == Desc.ArraySize;
 	const VkImageAspectFlags Aspect = GetAspect(Desc.Format);
 	const FGpuStateUsage To = GetStateUsage(State);
-	for (std::uint32_t Slice = Range.BaseSlice; Slice < Range.BaseSlice + Range.SliceCount; ++Slice)
+	auto AddBarrier = [&](EGpuResourceState Before, const VkImageSubresourceRange& VulkanRange) {
+		const bool bUndefined = Before == UndefinedContent;
+		const FGpuStateUsage From = GetStateUsage(bUndefined ? EGpuResourceState::Common : Before);
+		VkImageMemoryBarrier2 Barrier{};
+		Barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2;
+		Barrier.srcStageMask = From.Stages;
+		Barrier.srcAccessMask = bUndefined ? VK_ACCESS_2_NONE : From.Access;
+		Barrier.dstStageMask = To.Stages;
+		Barrier.dstAccessMask = To.Access;
+		Barrier.oldLayout = bUndefined ? VK_IMAGE_LAYOUT_UNDEFINED : From.Layout;
+		Barrier.newLayout = To.Layout;
+		Barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+		Barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+		Barrier.image = Texture->Image;
+		Barrier.subresourceRange = VulkanRange;
+		PendingImageBarriers.push_back(Barrier);
+	};
+	if (bWhole && Tracking.bAllSame)
 	{
-		for (std::uint32_t Mip = Range.BaseMip; Mip < Range.BaseMip + Range.MipCount; ++Mip)
+		// One barrier for the whole texture instead of one per mip and slice.
+		AddBarrier(Tracking.SharedState, {Aspect, 0, Desc.MipLevels, 0, Desc.ArraySize});
+		std::fill(Tracking.States.begin(), Tracking.States.end(), State);
+	}
+	else
+	{
+		for (std::uint32_t Slice = Range.BaseSlice; Slice < Range.BaseSlice + Range.SliceCount; ++Slice)
 		{
-			EGpuResourceState& Before = States[SubresourceIndex(Desc, Mip, Slice)];
-			if (!bFirstUse && Before == State && State != EGpuResourceState::UnorderedAccess)
+			for (std::uint32_t Mip = Range.BaseMip; Mip < Range.BaseMip + Range.MipCount; ++Mip)
 			{
-				continue;
+				EGpuResourceState& Before = Tracking.States[SubresourceIndex(Desc, Mip, Slice)];
+				if (Before != State || bNeedsBarrierWhenSame)
+				{
+					AddBarrier(Before, {Aspect, Mip, 1, Slice, 1});
+					Before = State;
+				}
 			}
-			const bool bUndefined = Before == UndefinedContent;
-			const FGpuStateUsage From = GetStateUsage(bUndefined ? EGpuResourceState::Common : Before);
-			VkImageMemoryBarrier2 Barrier{};
-			Barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2;
-			Barrier.srcStageMask = From.Stages;
-			Barrier.srcAccessMask = bUndefined ? VK_ACCESS_2_NONE : From.Access;
-			Barrier.dstStageMask = To.Stages;
-			Barrier.dstAccessMask = To.Access;
-			Barrier.oldLayout = bUndefined ? VK_IMAGE_LAYOUT_UNDEFINED : From.Layout;
-			Barrier.newLayout = To.Layout;
-			Barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-			Barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-			Barrier.image = Texture->Image;
-			Barrier.subresourceRange = {Aspect, Mip, 1, Slice, 1};
-			PendingImageBarriers.push_back(Barrier);
-			Before = State;
 		}
 	}
+	Tracking.bAllSame = bWhole || std::all_of(Tracking.States.begin(), Tracking.States.end(),
+	                                          [State](EGpuResourceState Current) { return Current == State; });
+	Tracking.SharedState = State;
 }
 
 void FGpuCommandList::RequireBindingSetStates(const std::vector<FGpuBindingSet*>& Bindings)
@@ -343,6 +364,15 @@ void FGpuCommandList::RestoreDefaultStates()
 	for (auto& [Texture, Tracking] : TextureStates)
 	{
 		const FGpuTextureDesc& Desc = Texture->Desc;
+		if (Tracking.bAllSame)
+		{
+			if (Tracking.SharedState != Desc.InitialState)
+			{
+				RequireTextureState(Texture, FGpuTextureSubresources{}, Desc.InitialState);
+			}
+			Texture->bLayoutDefined = true;
+			continue;
+		}
 		for (std::uint32_t Slice = 0; Slice < Desc.ArraySize; ++Slice)
 		{
 			for (std::uint32_t Mip = 0; Mip < Desc.MipLevels; ++Mip)

@@ -103,6 +103,9 @@ private:
 	struct FTextureTracking
 	{
 		std::vector<EGpuResourceState> States;
+		// Every subresource is in SharedState: the common case, answered without a walk.
+		bool bAllSame = false;
+		EGpuResourceState SharedState = EGpuResourceState::Common;
 	};
 
 	FRecording& Current();
