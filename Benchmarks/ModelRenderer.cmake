@@ -1,0 +1,1 @@
+korvo_add_benchmark(ModelRendererBenchmark SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/ModelRendererBenchmark.cpp LIBS KorvoRHI)

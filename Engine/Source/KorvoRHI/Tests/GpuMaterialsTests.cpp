@@ -1,0 +1,109 @@
+#include "ModelRendererTestFixture.h"
+
+#include "KorvoTest/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+using FGpuMaterialsTest = FModelRendererTest;
+
+FMaterialAsset MakeRedAsset()
+{
+	FMaterialAsset Asset;
+	Asset.BaseColor = {1.0f, 0.0f, 0.0f};
+	return Asset;
+}
+} // namespace
+
+TEST_F(FGpuMaterialsTest, EqualSamplerSettingsShareOneSampler)
+{
+	FSamplerParams Linear;
+	const FGpuSamplerRef First = Renderer().GetSampler(Linear);
+	ASSERT_NE(First, nullptr);
+	EXPECT_EQ(Renderer().GetSampler(Linear), First);
+	EXPECT_EQ(First->GetDesc().MaxAnisotropy, 16.0f);
+
+	FSamplerParams PointMin = Linear;
+	PointMin.bMinLinear = false;
+	PointMin.WrapU = ETextureWrap::ClampToEdge;
+	PointMin.WrapV = ETextureWrap::MirroredRepeat;
+	const FGpuSamplerRef Second = Renderer().GetSampler(PointMin);
+	ASSERT_NE(Second, nullptr);
+	EXPECT_NE(Second, First);
+	EXPECT_EQ(Second->GetDesc().MaxAnisotropy, 1.0f) << "anisotropy needs every filter linear";
+	EXPECT_EQ(Second->GetDesc().MinFilter, EGpuFilter::Point);
+	EXPECT_EQ(Second->GetDesc().AddressU, EGpuAddressMode::Clamp);
+	EXPECT_EQ(Second->GetDesc().AddressV, EGpuAddressMode::Mirror);
+	EXPECT_EQ(Second->GetDesc().AddressW, EGpuAddressMode::Wrap);
+}
+
+TEST_F(FGpuMaterialsTest, EmptyMipChainMakesNoTexture)
+{
+	EXPECT_EQ(Renderer().CreateTexture({}, true, "Empty"), nullptr);
+}
+
+TEST_F(FGpuMaterialsTest, MissingTextureWarnsOnceAndLeavesTheSlotNeutral)
+{
+	FMaterialAsset Asset = MakeRedAsset();
+	Asset.TexturePaths[0] = "Textures/Missing.png";
+	Content->Write("Materials/Missing.kmat", SerializeMaterialAsset(Asset));
+	const std::string Reason = LoadMaterialTextureImage("Textures/Missing.png", ContentRoot()).Error;
+	FLogCapture Log;
+	const std::optional<FMaterialParams> Params = Renderer().ResolveMaterial("Materials/Missing.kmat");
+	ASSERT_TRUE(Params.has_value());
+	EXPECT_EQ(Params->BaseColor, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+	EXPECT_NE(Renderer().GetMaterialTextures("Materials/Missing.kmat"), nullptr);
+	EXPECT_TRUE(Renderer().ResolveMaterial("Materials/Missing.kmat").has_value());
+	EXPECT_THAT(Log.TakeMessages(), ::testing::ElementsAre("Material 'Materials/Missing.kmat' (Base Color): " + Reason +
+	                                                       "; the slot stays neutral"));
+
+	Asset.BaseColor = {0.0f, 1.0f, 0.0f};
+	Renderer().SetMaterial("Materials/Missing.kmat", Asset);
+	EXPECT_EQ(Renderer().ResolveMaterial("Materials/Missing.kmat")->BaseColor, glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
+	EXPECT_THAT(Log.TakeMessages(), ::testing::IsEmpty()) << "the same texture paths are not read again";
+}
+
+TEST_F(FGpuMaterialsTest, MaterialWithoutTexturesHasNoTextureSet)
+{
+	Content->Write("Materials/Plain.kmat", SerializeMaterialAsset(MakeRedAsset()));
+	ASSERT_TRUE(Renderer().ResolveMaterial("Materials/Plain.kmat").has_value());
+	EXPECT_EQ(Renderer().GetMaterialTextures("Materials/Plain.kmat"), nullptr);
+}
+
+TEST_F(FGpuMaterialsTest, BrokenMaterialFileIsReportedOnceUntilForgotten)
+{
+	Content->Write("Materials/Broken.kmat", "{ not json");
+	const std::string Reason = LoadMaterialAsset("Materials/Broken.kmat", ContentRoot()).Error;
+	ASSERT_FALSE(Reason.empty());
+	FLogCapture Log;
+	EXPECT_FALSE(Renderer().ResolveMaterial("Materials/Broken.kmat").has_value());
+	EXPECT_FALSE(Renderer().ResolveMaterial("Materials/Broken.kmat").has_value());
+	EXPECT_THAT(Log.TakeMessages(), ::testing::ElementsAre(Reason));
+	Renderer().ForgetMaterial("Materials/Broken.kmat");
+	EXPECT_FALSE(Renderer().ResolveMaterial("Materials/Broken.kmat").has_value());
+	EXPECT_THAT(Log.TakeMessages(), ::testing::ElementsAre(Reason)) << "a forgotten file is read and reported again";
+}
+
+TEST_F(FGpuMaterialsTest, MaterialOverrideColoursTheSurface)
+{
+	Content->Write("Materials/Blue.kmat", SerializeMaterialAsset(
+	                                          []
+	                                          {
+		                                          FMaterialAsset Asset;
+		                                          Asset.BaseColor = {0.0f, 0.0f, 1.0f};
+		                                          return Asset;
+	                                          }()));
+	FModelInstance Cube;
+	Cube.ModelIndex = Renderer().ResolveModel("builtin:cube");
+	Cube.World = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
+	Cube.MaterialOverride = Renderer().ResolveMaterial("Materials/Blue.kmat");
+	ASSERT_TRUE(Cube.MaterialOverride.has_value());
+	FRenderSettings Settings;
+	Settings.DebugView = 1;
+	FOffscreenTarget Target = MakeTarget(32, 32);
+	const FRgba8 Centre = RenderAndRead(Renderer(), Target, FCamera{}, {Cube}, Settings)[16 * 32 + 16];
+	EXPECT_LE(Centre[0], 1);
+	EXPECT_LE(Centre[1], 1);
+	EXPECT_NEAR(Centre[2], GetExpectedTonemapped(1.0f), 2.0f);
+}
