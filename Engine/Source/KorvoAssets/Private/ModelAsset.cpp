@@ -1,6 +1,7 @@
 #include "KorvoAssets/ModelAsset.h"
 
 #include "KorvoAssets/BrushModel.h"
+#include "KorvoAssets/FbxObjImport.h"
 #include "KorvoAssets/GltfLoader.h"
 #include "KorvoAssets/MeshProcessing.h"
 #include "KorvoAssets/TerrainModel.h"
@@ -9,20 +10,6 @@
 #include "KorvoCore/TerrainStore.h"
 
 #include <fmt/format.h>
-
-#include <algorithm>
-#include <cctype>
-
-namespace
-{
-bool IsFbxOrObjExtension(const std::filesystem::path& Path)
-{
-	std::string Extension = Path.extension().string();
-	std::transform(Extension.begin(), Extension.end(), Extension.begin(),
-	               [](unsigned char Character) { return static_cast<char>(std::tolower(Character)); });
-	return Extension == ".fbx" || Extension == ".obj";
-}
-} // namespace
 
 bool IsTerrainAsset(std::string_view Name)
 {
@@ -122,11 +109,9 @@ TResult<FImportedModel> LoadModelAsset(std::string_view Name, const std::filesys
 	{
 		return FResult::Failure(fmt::format("Model '{}' is not a valid asset path: {}", Name, Path.Error));
 	}
-	if (IsFbxOrObjExtension(Path.Value))
-	{
-		return FResult::Failure(fmt::format("Cannot load model '{}': FBX and OBJ models are not supported yet", Name));
-	}
-	TResult<FImportedModel> Model = LoadGltfFromFile(Path.Value, FGltfLimits{});
+	TResult<FImportedModel> Model = IsUfbxModelExtension(Path.Value.extension().string())
+	                                    ? LoadUfbxModelFromFile(Path.Value, nullptr, FUfbxLimits{})
+	                                    : LoadGltfFromFile(Path.Value, FGltfLimits{});
 	if (!Model)
 	{
 		return FResult::Failure(fmt::format("Cannot load model '{}': {}", Name, Model.Error));

@@ -65,7 +65,10 @@ TEST(ModelAssetTests, NamesThatCannotBeLoadedSayWhy)
 	    {"brush:box", "Unknown brush shape 'box' in 'brush:box'"},
 	    {"../x.glb", "Model '../x.glb' is not a valid asset path: A URI cannot leave its folder"},
 	    {"/abs/x.glb", "Model '/abs/x.glb' is not a valid asset path: A URI must be relative, not absolute"},
-	    {"Models/Rock.FBX", "Cannot load model 'Models/Rock.FBX': FBX and OBJ models are not supported yet"},
+	    {"Models/Rock.FBX", "Cannot load model 'Models/Rock.FBX': '/content/Models/Rock.FBX' is not a file"},
+	    {"Models/Rock.obj", "Cannot load model 'Models/Rock.obj': '/content/Models/Rock.obj' is not a file"},
+	    {"Models/Rock.fbx.bak", "Cannot load model 'Models/Rock.fbx.bak': Cannot read '/content/Models/Rock.fbx.bak': "
+	                            "No such file or directory"},
 	};
 	for (const FCase& Case : Cases)
 	{
