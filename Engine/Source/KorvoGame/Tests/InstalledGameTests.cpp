@@ -1,0 +1,185 @@
+#include "KorvoGame/InstalledGame.h"
+
+#include "KorvoTest/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+std::uint64_t HashInOnePass(std::string_view Bytes)
+{
+	std::uint64_t Hash = 0xcbf29ce484222325ull;
+	for (const char Byte : Bytes)
+	{
+		Hash = (Hash ^ static_cast<std::uint8_t>(Byte)) * 0x100000001b3ull;
+	}
+	return Hash;
+}
+
+// A game folder with the given content files, listed with their true sizes and hashes.
+class FGameFolder
+{
+public:
+	using FFiles = std::vector<std::pair<std::string, std::string>>;
+
+	explicit FGameFolder(const FFiles& ContentFiles)
+	{
+		Manifest.Name = "Test";
+		for (const auto& [Path, Bytes] : ContentFiles)
+		{
+			Folder.Write(std::filesystem::path("Content") / Path, Bytes);
+			Manifest.Files.push_back(FGameFile{Path, Bytes.size(), HashInOnePass(Bytes)});
+			if (Path.starts_with("Scenes/"))
+			{
+				Manifest.Scenes.push_back(Path);
+			}
+		}
+		WriteManifest();
+	}
+
+	void WriteManifest() const { Folder.Write("Game.json", WriteGameManifest(Manifest)); }
+
+	FTempFolder Folder;
+	FGameManifest Manifest;
+};
+
+TEST(InstalledGame, OpensFolderOrManifestFile)
+{
+	const FGameFolder Game(FGameFolder::FFiles{{"Scenes/Main.kmap", "{}"}});
+	for (const std::filesystem::path& Path : {Game.Folder.Get(), Game.Folder.Get() / "Game.json"})
+	{
+		const TResult<FInstalledGame> Opened = OpenInstalledGame(Path);
+		ASSERT_TRUE(Opened) << Opened.Error;
+		EXPECT_EQ(Opened.Value.Folder, Game.Folder.Get());
+		EXPECT_EQ(Opened.Value.ContentFolder, Game.Folder.Get() / "Content");
+		EXPECT_EQ(Opened.Value.Manifest.Scenes, std::vector<std::string>{"Scenes/Main.kmap"});
+	}
+}
+
+TEST(InstalledGame, OpenFailures)
+{
+	const FTempFolder Empty;
+	EXPECT_EQ(OpenInstalledGame(Empty.Get()).Error,
+	          "Cannot read the game manifest '" + (Empty.Get() / "Game.json").string() + "'");
+
+	FTempFolder ContentIsFile;
+	FGameManifest Manifest;
+	Manifest.Scenes = {"Scenes/A.kmap", "Scenes/B.kmap"};
+	const std::filesystem::path ManifestFile = ContentIsFile.Write("Game.json", WriteGameManifest(Manifest));
+	ContentIsFile.Write("Content", "not a folder");
+	EXPECT_EQ(OpenInstalledGame(ContentIsFile.Get()).Error,
+	          "The game has no Content folder next to " + ManifestFile.string());
+
+	FTempFolder MissingScene;
+	MissingScene.Write("Game.json", WriteGameManifest(Manifest));
+	MissingScene.Write("Content/Scenes/A.kmap", "{}");
+	std::filesystem::create_directories(MissingScene.Get() / "Content/Scenes/B.kmap");
+	EXPECT_EQ(OpenInstalledGame(MissingScene.Get()).Error,
+	          "The start scene 'Scenes/B.kmap' is missing from the game's Content folder");
+}
+
+TEST(InstalledGame, DescribesFilesAcrossBlockBoundaries)
+{
+	const FTempFolder Folder;
+	const TResult<FGameFile> Empty = DescribeFile(Folder.Write("empty", ""), "empty");
+	ASSERT_TRUE(Empty);
+	EXPECT_EQ(Empty.Value.Size, 0u);
+	EXPECT_EQ(Empty.Value.Hash, 0xcbf29ce484222325ull);
+	for (const std::size_t Size : {65535u, 65536u, 65537u, 200000u})
+	{
+		std::string Bytes(Size, '\0');
+		for (std::size_t Index = 0; Index < Size; ++Index)
+		{
+			Bytes[Index] = static_cast<char>((Index * 131) ^ (Index >> 9));
+		}
+		const TResult<FGameFile> Described = DescribeFile(Folder.Write("f", Bytes), "Sub/f");
+		ASSERT_TRUE(Described) << Size;
+		EXPECT_EQ(Described.Value.Path, "Sub/f");
+		EXPECT_EQ(Described.Value.Size, Size);
+		EXPECT_EQ(Described.Value.Hash, HashInOnePass(Bytes)) << Size;
+	}
+	const std::filesystem::path Missing = Folder.Get() / "missing";
+	EXPECT_EQ(DescribeFile(Missing, "missing").Error, "Cannot read '" + Missing.string() + "'");
+}
+
+TEST(InstalledGame, VerificationOfAnIntactGamePasses)
+{
+	const FGameFolder Game(FGameFolder::FFiles{{"Scenes/Main.kmap", "{}"}, {"Scripts/a.lua", "print(1)"}});
+	const TResult<FInstalledGame> Opened = OpenInstalledGame(Game.Folder.Get());
+	ASSERT_TRUE(Opened) << Opened.Error;
+	const FStatus Status = VerifyGameContent(Opened.Value);
+	EXPECT_TRUE(Status) << Status.Error;
+}
+
+TEST(InstalledGame, VerificationWithoutFileListFails)
+{
+	FInstalledGame Game;
+	EXPECT_EQ(VerifyGameContent(Game).Error,
+	          "The manifest lists no files, so there is nothing to check (it is not an exported game)");
+}
+
+TEST(InstalledGame, VerificationReportsProblemsInManifestOrder)
+{
+	FGameFolder Game(FGameFolder::FFiles{{"Scenes/Main.kmap", "{}"},
+	                                     {"a.png", "png"},
+	                                     {"b.kmap", "b"},
+	                                     {"c.lua", "c"},
+	                                     {"d.wav", "d"},
+	                                     {"e.kmat", "e"},
+	                                     {"f", "f"}});
+	const std::filesystem::path Content = Game.Folder.Get() / "Content";
+	Game.Folder.Write("Content/a.png", "pnG"); // same size, other bytes
+	std::filesystem::remove(Content / "b.kmap");
+	std::filesystem::remove(Content / "c.lua");
+	std::filesystem::create_directories(Content / "c.lua"); // a folder counts as missing
+	Game.Folder.Write("Content/d.wav", "dd");
+	FInstalledGame Opened = OpenInstalledGame(Game.Folder.Get()).Value;
+	EXPECT_EQ(VerifyGameContent(Opened).Error,
+	          "4 of 7 files are damaged or missing (changed: a.png, missing: b.kmap, missing: c.lua, changed: d.wav)");
+	Game.Folder.Write("Content/e.kmat", "E");
+	EXPECT_EQ(VerifyGameContent(Opened).Error, "5 of 7 files are damaged or missing (changed: a.png, missing: b.kmap, "
+	                                           "missing: c.lua, changed: d.wav, changed: e.kmat)");
+	Game.Folder.Write("Content/f", "F");
+	EXPECT_EQ(VerifyGameContent(Opened).Error, "6 of 7 files are damaged or missing (changed: a.png, missing: b.kmap, "
+	                                           "missing: c.lua, changed: d.wav, changed: e.kmat, ...)");
+}
+
+TEST(InstalledGame, UnreadableFileIsReported)
+{
+	if (geteuid() == 0)
+	{
+		GTEST_SKIP() << "permissions do not stop the superuser from reading";
+	}
+	FGameFolder Game(FGameFolder::FFiles{{"Scenes/Main.kmap", "{}"}, {"secret", "s"}});
+	std::filesystem::permissions(Game.Folder.Get() / "Content/secret", std::filesystem::perms::none);
+	EXPECT_EQ(VerifyGameContent(OpenInstalledGame(Game.Folder.Get()).Value).Error,
+	          "1 of 2 files are damaged or missing (unreadable: secret)");
+}
+
+TEST(InstalledGame, ExecutablePathIsThisProgram)
+{
+	const std::filesystem::path Path = GetExecutablePath();
+	EXPECT_EQ(Path.filename(), "KorvoGameTests");
+	EXPECT_TRUE(std::filesystem::is_regular_file(Path));
+}
+
+TEST(InstalledGame, ExecutablePathLongerThanTheFirstBuffer)
+{
+	const FTempFolder Folder;
+	std::filesystem::path Long = Folder.Get();
+	for (int Index = 0; Index < 12; ++Index)
+	{
+		Long /= std::string(60, static_cast<char>('a' + Index));
+	}
+	std::filesystem::create_directories(Long);
+	const std::filesystem::path Copy = Long / "KorvoGameTests";
+	std::filesystem::copy_file(GetExecutablePath(), Copy);
+	ASSERT_GT(Copy.string().size(), 512u);
+	const std::string Command =
+	    "'" + Copy.string() + "' --gtest_filter=InstalledGame.ExecutablePathIsThisProgram >/dev/null";
+	EXPECT_EQ(std::system(Command.c_str()), 0) << "the copy found its own long path";
+}
+} // namespace

@@ -1,0 +1,128 @@
+#include "KorvoGame/LegacyProject.h"
+
+#include "KorvoTest/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+TEST(LegacyProject, RecognisesFolders)
+{
+	const FTempFolder Folder;
+	EXPECT_FALSE(IsLegacyProjectFolder(Folder.Get()));
+	EXPECT_FALSE(HasProjectFile(Folder.Get()));
+	Folder.Write("Project.korvo.json", "{}");
+	EXPECT_TRUE(IsLegacyProjectFolder(Folder.Get()));
+	EXPECT_TRUE(HasProjectFile(Folder.Get()));
+	Folder.Write("Project.vandproj", "{}");
+	EXPECT_FALSE(IsLegacyProjectFolder(Folder.Get()));
+	const TResult<FLegacyMigrationReport> Report = MigrateLegacyProject(Folder.Get());
+	ASSERT_TRUE(Report);
+	EXPECT_EQ(Report.Value.RenamedFiles, 0);
+	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Project.korvo.json"), "{}") << "both files: left untouched";
+}
+
+TEST(LegacyProject, RewritesNames)
+{
+	EXPECT_EQ(RewriteLegacyFileNames("nothing old"), "nothing old");
+	EXPECT_EQ(RewriteLegacyFileNames("a.scene.json.scene.json"), "a.kmap.kmap");
+	EXPECT_EQ(RewriteLegacyFileNames("Project.korvo.json x.material.json Y.Scene.json"),
+	          "Project.vandproj x.kmat Y.Scene.json");
+}
+
+TEST(LegacyProject, MigratesRenamesAndReferences)
+{
+	const FTempFolder Folder;
+	Folder.Write("Project.korvo.json", R"({"startScene": "Scenes/Start.scene.json"})");
+	Folder.Write("Content/Scenes/Start.scene.json", R"({"material": "Props.material.json"})");
+	Folder.Write("Content/Scenes/Level.Scene.JSON", "no references");
+	Folder.Write("Content/Props.material.json", "{}");
+	Folder.Write("Content/Scripts/a.lua", "-- reads Project.korvo.json");
+	Folder.Write("Content/.scene.json", "hidden");
+	Folder.Write("Content/.hidden/x.scene.json", "Props.material.json");
+	const TResult<FLegacyMigrationReport> Report = MigrateLegacyProject(Folder.Get());
+	ASSERT_TRUE(Report) << Report.Error;
+	EXPECT_EQ(Report.Value.RenamedFiles, 4);
+	EXPECT_EQ(Report.Value.RewrittenFiles, 3);
+	const std::filesystem::path Content = Folder.Get() / "Content";
+	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Project.vandproj"), R"({"startScene": "Scenes/Start.kmap"})");
+	EXPECT_EQ(FTempFolder::Read(Content / "Scenes/Start.kmap"), R"({"material": "Props.kmat"})");
+	EXPECT_EQ(FTempFolder::Read(Content / "Scenes/Level.kmap"), "no references");
+	EXPECT_TRUE(std::filesystem::exists(Content / "Props.kmat"));
+	EXPECT_EQ(FTempFolder::Read(Content / "Scripts/a.lua"), "-- reads Project.vandproj");
+	EXPECT_EQ(FTempFolder::Read(Content / ".scene.json"), "hidden");
+	EXPECT_EQ(FTempFolder::Read(Content / ".hidden/x.scene.json"), "Props.material.json");
+	EXPECT_FALSE(IsLegacyProjectFolder(Folder.Get()));
+	const TResult<FLegacyMigrationReport> Again = MigrateLegacyProject(Folder.Get());
+	ASSERT_TRUE(Again);
+	EXPECT_EQ(Again.Value.RenamedFiles, 0);
+}
+
+TEST(LegacyProject, ConflictChangesNothing)
+{
+	const FTempFolder Folder;
+	Folder.Write("Project.korvo.json", "{}");
+	Folder.Write("Content/a.scene.json", "old");
+	Folder.Write("Content/a.kmap", "new");
+	EXPECT_EQ(
+	    MigrateLegacyProject(Folder.Get()).Error,
+	    "Cannot convert the project: 'a.kmap' already exists next to 'a.scene.json'. Remove or rename one of them.");
+	EXPECT_TRUE(std::filesystem::exists(Folder.Get() / "Project.korvo.json"));
+	EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "Project.vandproj"));
+	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Content/a.scene.json"), "old");
+}
+
+TEST(LegacyProject, FilesAboveTheSizeLimitAreLeftAlone)
+{
+	const FTempFolder Folder;
+	Folder.Write("Project.korvo.json", "{}");
+	std::string Large = "\"Project.korvo.json\"";
+	Large.resize(64ull * 1024 * 1024 + 1, ' ');
+	Folder.Write("Content/Big.json", Large);
+	const TResult<FLegacyMigrationReport> Report = MigrateLegacyProject(Folder.Get());
+	ASSERT_TRUE(Report) << Report.Error;
+	EXPECT_EQ(Report.Value.RewrittenFiles, 0);
+	EXPECT_EQ(std::filesystem::file_size(Folder.Get() / "Content/Big.json"), Large.size());
+}
+
+// A failure part-way leaves the old-style project exactly as it was, so it can be tried again.
+TEST(LegacyProject, FailedRenameIsUndone)
+{
+	if (geteuid() == 0)
+	{
+		GTEST_SKIP() << "folder permissions do not stop the superuser";
+	}
+	const FTempFolder Folder;
+	Folder.Write("Project.korvo.json", "Start.scene.json");
+	Folder.Write("Content/Start.scene.json", "x");
+	Folder.Write("Content/Locked/b.scene.json", "y");
+	std::filesystem::permissions(Folder.Get() / "Content/Locked",
+	                             std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+	const TResult<FLegacyMigrationReport> Report = MigrateLegacyProject(Folder.Get());
+	std::filesystem::permissions(Folder.Get() / "Content/Locked", std::filesystem::perms::owner_all);
+	EXPECT_EQ(Report.Error.rfind("Cannot rename 'b.scene.json': ", 0), 0u) << Report.Error;
+	EXPECT_TRUE(IsLegacyProjectFolder(Folder.Get()));
+	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Project.korvo.json"), "Start.scene.json");
+	EXPECT_TRUE(std::filesystem::exists(Folder.Get() / "Content/Start.scene.json"));
+	EXPECT_TRUE(MigrateLegacyProject(Folder.Get())) << "the second attempt works once the folder is writable";
+}
+
+TEST(LegacyProject, FailedRewriteIsUndone)
+{
+	const FTempFolder Folder;
+	Folder.Write("Project.korvo.json", "Start.scene.json");
+	Folder.Write("Content/Start.scene.json", "x");
+	Folder.Write("Content/Zed.lua", "Start.scene.json");
+	// A folder where the rewrite's temporary file has to go makes that one write fail.
+	std::filesystem::create_directories(Folder.Get() / "Content/Zed.lua.tmp/blocker");
+	const TResult<FLegacyMigrationReport> Report = MigrateLegacyProject(Folder.Get());
+	EXPECT_EQ(Report.Error, "'Zed.lua' could not be updated, so the project was put back as it was");
+	EXPECT_TRUE(IsLegacyProjectFolder(Folder.Get()));
+	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Project.korvo.json"), "Start.scene.json");
+	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Content/Start.scene.json"), "x");
+	EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "Content/Start.kmap"));
+	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Content/Zed.lua"), "Start.scene.json");
+}
+} // namespace
