@@ -2,7 +2,7 @@
 
 // Runs a game's Lua script modules against one scene registry. The engine owns the
 // sandboxed Lua state (with the korvo interface and the prelude installed), the modules by
-// name, and one instance table per entity whose "Script" component names a module; each
+// name, the prefabs scripts define, and one instance table per entity whose "Script" component names a module; each
 // update delivers collision, screen and animation events and then calls OnStart once and
 // OnUpdate every frame. A failing callback disables only its own entity's instance. Links to
 // physics, audio, input and screens are non-owning and may be null. Scripts leave quit,
