@@ -55,6 +55,12 @@ FGpuViewport MakeViewport(std::uint32_t Width, std::uint32_t Height)
 }
 } // namespace
 
+float FModelRenderer::GetShaderTime() const
+{
+	const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - StartTime).count();
+	return static_cast<float>(std::fmod(Seconds, 86400.0));
+}
+
 void FModelRenderer::UploadFrameConstants(const FFrameTarget& Target, const FCamera& Camera,
                                           std::span<const FModelInstance> Instances, const FMainLight& Light,
                                           const FEnvironmentSettings& Environment, const FRenderSettings& Settings,
@@ -77,10 +83,8 @@ void FModelRenderer::UploadFrameConstants(const FFrameTarget& Target, const FCam
 	Frame.ProjParams = glm::vec4(Projection[0][0], Projection[1][1], Projection[2][2], Projection[3][2]);
 	Frame.ScreenParams = glm::vec4(1.0f / static_cast<float>(Target.Width), 1.0f / static_cast<float>(Target.Height),
 	                               Settings.AmbientOcclusionRadius, Settings.AmbientOcclusionStrength);
-	const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - StartTime).count();
-	Frame.CloudParams = glm::vec4(static_cast<float>(std::fmod(Seconds, 86400.0)),
-	                              Environment.bClouds ? Environment.CloudCoverage : 0.0f, Environment.CloudDensity,
-	                              Environment.CloudSpeed);
+	Frame.CloudParams = glm::vec4(GetShaderTime(), Environment.bClouds ? Environment.CloudCoverage : 0.0f,
+	                              Environment.CloudDensity, Environment.CloudSpeed);
 	const float WindAngle = glm::radians(Environment.CloudDirection);
 	Frame.CloudWind = glm::vec4(std::cos(WindAngle), std::sin(WindAngle),
 	                            CurrentEnvironment.Name == "builtin:sky" ? 1.0f : 0.0f, 0.0f);
@@ -162,6 +166,16 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 	CommandList->Open();
 	UploadFrameConstants(Target, Camera, Instances, Light, Environment, Settings, Shadow, bOcclusion);
 	CpuTimings.SkinMilliseconds = 0.0f;
+	if (Sea.has_value())
+	{
+		const FOcean Ocean = MakeOceanConstants(*Sea, static_cast<double>(GetShaderTime()));
+		CommandList->WriteBuffer(OceanConstants.get(), &Ocean, sizeof(Ocean));
+	}
+	if (Fog.has_value())
+	{
+		const FFog FogBlock = MakeFogConstants(*Fog);
+		CommandList->WriteBuffer(FogConstants.get(), &FogBlock, sizeof(FogBlock));
+	}
 
 	const float ScreenStrength = bOcclusion ? GetNimbraScreenStrength(Settings.Nimbra) : 0.0f;
 	FScreen Screen;

@@ -191,6 +191,8 @@ private:
 	bool Initialize();
 	bool CreateEmptyGiResources();
 	bool ExecuteUploads();
+	// Seconds since construction, wrapped at one day so the float keeps its precision.
+	float GetShaderTime() const;
 	void UploadFrameConstants(const FFrameTarget& Target, const FCamera& Camera,
 	                          std::span<const FModelInstance> Instances, const FMainLight& Light,
 	                          const FEnvironmentSettings& Environment, const FRenderSettings& Settings,
