@@ -35,6 +35,9 @@ int PrefabSpawn(lua_State* L);
 int PrefabExists(lua_State* L);
 
 // ScriptPhysicsFunctions.cpp
+struct FScriptRayHit;
+// The table a ray cast returns: entity, distance, point and normal, without metatables.
+void PushRaycastHit(lua_State* L, const FScriptRayHit& Hit);
 int PhysicsRaycast(lua_State* L);
 int PhysicsApplyImpulse(lua_State* L);
 int PhysicsSetGravity(lua_State* L);

@@ -20,6 +20,19 @@ FPhysicsWorld& GetPhysics(lua_State* L)
 }
 } // namespace
 
+void PushRaycastHit(lua_State* L, const FScriptRayHit& Hit)
+{
+	lua_createtable(L, 0, 4);
+	PushEntity(L, Hit.Entity);
+	lua_setfield(L, -2, "entity");
+	lua_pushnumber(L, static_cast<lua_Number>(Hit.Distance));
+	lua_setfield(L, -2, "distance");
+	PushVec3(L, Hit.Point);
+	lua_setfield(L, -2, "point");
+	PushVec3(L, Hit.Normal);
+	lua_setfield(L, -2, "normal");
+}
+
 int PhysicsRaycast(lua_State* L)
 {
 	const glm::vec3 Origin = ArgVec3(L, 1);
@@ -45,15 +58,7 @@ int PhysicsRaycast(lua_State* L)
 		lua_pushnil(L);
 		return 1;
 	}
-	lua_createtable(L, 0, 4);
-	PushEntity(L, Hit->Entity);
-	lua_setfield(L, -2, "entity");
-	lua_pushnumber(L, static_cast<lua_Number>(Hit->Distance));
-	lua_setfield(L, -2, "distance");
-	PushVec3(L, Hit->Point);
-	lua_setfield(L, -2, "point");
-	PushVec3(L, Hit->Normal);
-	lua_setfield(L, -2, "normal");
+	PushRaycastHit(L, *Hit);
 	return 1;
 }
 

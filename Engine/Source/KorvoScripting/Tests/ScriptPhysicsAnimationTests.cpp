@@ -1,8 +1,12 @@
 #include "ScriptInterfaceFixture.h"
 
+#include "ScriptFunctions.h"
+#include "ScriptPhysicsLink.h"
+
 #include "KorvoCore/Components.h"
 
 #include <gmock/gmock.h>
+#include <lua.hpp>
 
 namespace
 {
@@ -175,4 +179,31 @@ TEST_F(FAnimationFunctionTest, CurvesAreReadFromTheSampledValues)
 	               ") local n = 0 for _ in pairs(c) do n = n + 1 end "
 	               "return n .. ' ' .. c.Foot .. ' ' .. c.Hand"),
 	          "2 1.0 0.25");
+}
+
+namespace
+{
+int PushSampleHit(lua_State* L)
+{
+	PushRaycastHit(L, FScriptRayHit{FEntity{3, 1}, 10.0f, glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f)});
+	return 1;
+}
+} // namespace
+
+TEST_F(FScriptInterfaceTest, ARayHitIsAPlainTableOfEntityDistancePointAndNormal)
+{
+	FLuaState& Lua = FScriptEngineTestAccess::GetLua(*Engine);
+	ASSERT_TRUE(Lua.RunHostStep(
+	    [](lua_State* L)
+	    {
+		    lua_pushcfunction(L, PushSampleHit);
+		    lua_setglobal(L, "sample_hit");
+	    }));
+	EXPECT_EQ(Eval(R"lua(
+		local hit = sample_hit()
+		local keys = 0 for _ in pairs(hit) do keys = keys + 1 end
+		return table.concat({keys, hit.entity, hit.distance, hit.point.y, hit.normal.y,
+			tostring(getmetatable(hit) == nil and getmetatable(hit.point) == nil)}, ' ')
+	)lua"),
+	          "4 " + std::to_string(EntityToHandle(FEntity{3, 1})) + " 10.0 0.5 1.0 true");
 }
