@@ -1,11 +1,13 @@
 // Terrain costs at the largest size (513 x 513 samples, 100 units a side): one frame of a
 // sculpt stroke with the default brush (radius 10, about 6,400 samples under it), starting a
-// stroke, writing the heights back as text, reading them again, naming the terrain, and
-// building its mesh.
+// stroke, writing the heights back as text, reading them again, naming the terrain, the
+// per-frame sync of an unchanged terrain, and building its mesh.
 
 #include "KorvoAssets/TerrainModel.h"
+#include "KorvoCore/GeneratedModels.h"
 #include "KorvoCore/Terrain.h"
 #include "KorvoCore/TerrainSculpt.h"
+#include "KorvoCore/TerrainStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -112,6 +114,21 @@ void NameTerrain(benchmark::State& State)
 	}
 }
 BENCHMARK(NameTerrain)->Unit(benchmark::kMicrosecond);
+
+void SyncUnchangedTerrain(benchmark::State& State)
+{
+	FRegistry Registry;
+	const FEntity Entity = Registry.CreateEntity();
+	Registry.Add<FTerrainComponent>(Entity, MakeHillyComponent());
+	Registry.Add<FModelComponent>(Entity);
+	SyncGeneratedModels(Registry);
+	for (auto _ : State)
+	{
+		SyncGeneratedModels(Registry);
+	}
+	ClearPublishedTerrains();
+}
+BENCHMARK(SyncUnchangedTerrain)->Unit(benchmark::kMicrosecond);
 
 void GenerateMesh(benchmark::State& State)
 {

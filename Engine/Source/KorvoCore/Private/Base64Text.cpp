@@ -22,17 +22,19 @@ constexpr std::array<std::int8_t, 256> DigitTable = MakeDigitTable();
 
 std::string EncodeBase64Text(std::span<const std::uint8_t> Bytes)
 {
-	std::string Text;
-	Text.reserve((Bytes.size() + 2) / 3 * 4);
+	// Sized once and written by index: appending character by character costs twice as much on
+	// the half-megabyte height texts of large terrains.
+	std::string Text((Bytes.size() + 2) / 3 * 4, '=');
+	char* Out = Text.data();
 	std::size_t Index = 0;
 	for (; Index + 3 <= Bytes.size(); Index += 3)
 	{
 		const std::uint32_t Group = (std::uint32_t{Bytes[Index]} << 16) | (std::uint32_t{Bytes[Index + 1]} << 8) |
 		                            std::uint32_t{Bytes[Index + 2]};
-		Text += Alphabet[(Group >> 18) & 63];
-		Text += Alphabet[(Group >> 12) & 63];
-		Text += Alphabet[(Group >> 6) & 63];
-		Text += Alphabet[Group & 63];
+		*Out++ = Alphabet[(Group >> 18) & 63];
+		*Out++ = Alphabet[(Group >> 12) & 63];
+		*Out++ = Alphabet[(Group >> 6) & 63];
+		*Out++ = Alphabet[Group & 63];
 	}
 	const std::size_t Left = Bytes.size() - Index;
 	if (Left > 0)
@@ -42,10 +44,12 @@ std::string EncodeBase64Text(std::span<const std::uint8_t> Bytes)
 		{
 			Group |= std::uint32_t{Bytes[Index + 1]} << 8;
 		}
-		Text += Alphabet[(Group >> 18) & 63];
-		Text += Alphabet[(Group >> 12) & 63];
-		Text += Left == 2 ? Alphabet[(Group >> 6) & 63] : '=';
-		Text += '=';
+		Out[0] = Alphabet[(Group >> 18) & 63];
+		Out[1] = Alphabet[(Group >> 12) & 63];
+		if (Left == 2)
+		{
+			Out[2] = Alphabet[(Group >> 6) & 63];
+		}
 	}
 	return Text;
 }
