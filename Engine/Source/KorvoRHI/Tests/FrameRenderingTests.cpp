@@ -166,3 +166,51 @@ TEST_F(FFrameRenderingTest, BuiltinSkyIsDrawnBehindTheScene)
 	EXPECT_EQ(Renderer().GetEnvironment().Name, "builtin:sky");
 	EXPECT_EQ(Renderer().GetEnvironment().MaxSpecularLevel, 7.0f);
 }
+
+TEST_F(FFrameRenderingTest, BackFaceCullingHidesTheInsideOfACube)
+{
+	FCamera Inside;
+	Inside.Position = {0.0f, 0.0f, 0.5f};
+	Inside.Target = {0.0f, 0.0f, -1.0f};
+	const FModelInstance Cube = MakeCube({0.0f, 0.0f, 0.0f}, glm::vec3(4.0f));
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FRenderSettings Settings;
+	const glm::vec3 Clear = GetExpectedClear(Settings);
+	const FRgba8 Culled = At(RenderAndRead(Renderer(), Target, Inside, {Cube}, Settings), {Size / 2, Size / 2});
+	EXPECT_LE(GetColorDistance(Culled, Clear), 1) << "from inside every face is a back face";
+	Settings.bBackFaceCulling = false;
+	const FRgba8 Drawn = At(RenderAndRead(Renderer(), Target, Inside, {Cube}, Settings), {Size / 2, Size / 2});
+	EXPECT_GT(GetColorDistance(Drawn, Clear), 3) << "without culling the far face shows";
+}
+
+TEST_F(FFrameRenderingTest, AmbientOcclusionDarkensAnInnerCornerOnly)
+{
+	FCamera Camera;
+	Camera.Position = {0.0f, 2.0f, 4.0f};
+	Camera.Target = {0.0f, 0.5f, -1.0f};
+	// A dark surface: on a white one the multi-bounce term gives back most of what occlusion takes.
+	FMaterialParams Grey;
+	Grey.BaseColor = {0.2f, 0.2f, 0.2f, 1.0f};
+	Grey.Metallic = 0.0f;
+	std::vector<FModelInstance> Instances = {MakeCube({0.0f, -0.5f, 0.0f}, {20.0f, 1.0f, 20.0f}),
+	                                         MakeCube({0.0f, 2.0f, -2.5f}, {20.0f, 4.0f, 1.0f})};
+	for (FModelInstance& Instance : Instances)
+	{
+		Instance.MaterialOverride = Grey;
+	}
+	FMainLight Light;
+	Light.Radiance = glm::vec3(0.0f);
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FRenderSettings Settings;
+	Settings.bShadows = false;
+	Settings.AmbientOcclusionRadius = 1.0f;
+	const std::vector<FRgba8> WithAo =
+	    RenderAndRead(Renderer(), Target, Camera, Instances, Settings, FEnvironmentSettings{}, Light);
+	Settings.bAmbientOcclusion = false;
+	const std::vector<FRgba8> WithoutAo =
+	    RenderAndRead(Renderer(), Target, Camera, Instances, Settings, FEnvironmentSettings{}, Light);
+	const glm::ivec2 Corner = ProjectToPixel(Camera, Size, Size, {0.0f, 0.05f, -1.95f});
+	const glm::ivec2 OpenFloor = ProjectToPixel(Camera, Size, Size, {0.0f, 0.0f, 2.0f});
+	EXPECT_LT(GetLuminance(At(WithAo, Corner)) + 3.0f, GetLuminance(At(WithoutAo, Corner)));
+	EXPECT_NEAR(GetLuminance(At(WithAo, OpenFloor)), GetLuminance(At(WithoutAo, OpenFloor)), 3.0f);
+}
