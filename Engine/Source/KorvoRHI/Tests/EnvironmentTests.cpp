@@ -73,3 +73,52 @@ TEST_F(FEnvironmentTest, CubeTextureOfAnEmptyChainIsNull)
 {
 	EXPECT_EQ(Renderer().CreateCubeTexture(FCubemapChain{}, "Empty"), nullptr);
 }
+
+namespace
+{
+// A Radiance picture of one grey colour (flat, not run-length encoded): every texel 0.5.
+std::string MakeGreyHdr(int Width, int Height)
+{
+	std::string Bytes =
+	    "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(Height) + " +X " + std::to_string(Width) + "\n";
+	for (int Texel = 0; Texel < Width * Height; ++Texel)
+	{
+		Bytes += std::string(4, static_cast<char>(128));
+	}
+	return Bytes;
+}
+} // namespace
+
+TEST_F(FEnvironmentTest, HdrEnvironmentStaysBoundWhenAMissingOneIsAskedFor)
+{
+	Content->Write("Skies/Grey.hdr", MakeGreyHdr(16, 8));
+	std::unique_ptr<FModelRenderer> Fresh = FModelRenderer::Create(&Device(), ContentRoot());
+	ASSERT_NE(Fresh, nullptr);
+	ASSERT_TRUE(Fresh->EnsureEnvironment("Skies/Grey.hdr", FSkyParameters{}));
+	EXPECT_EQ(Fresh->GetEnvironment().Name, "Skies/Grey.hdr");
+	FSkyParameters Moved;
+	Moved.SunDirection = {0.0f, 1.0f, 0.0f};
+	for (int Request = 0; Request < 10; ++Request)
+	{
+		ASSERT_TRUE(Fresh->EnsureEnvironment("Skies/Grey.hdr", Moved));
+	}
+	EXPECT_FALSE(SkyParametersDiffer(Fresh->GetEnvironment().Sky, FSkyParameters{})) << "a panorama ignores the sun";
+
+	FLogCapture Log;
+	EXPECT_TRUE(Fresh->EnsureEnvironment("Skies/Missing.hdr", Moved));
+	EXPECT_TRUE(Fresh->EnsureEnvironment("Skies/Missing.hdr", Moved));
+	const std::vector<FCapturedLine> Lines = Log.Take();
+	ASSERT_EQ(Lines.size(), 1u) << "only the load error, once";
+	EXPECT_EQ(Lines[0].Verbosity, ELogVerbosity::Error);
+	EXPECT_THAT(Lines[0].Message, ::testing::HasSubstr("Skies/Missing.hdr"));
+	EXPECT_EQ(Fresh->GetEnvironment().Name, "Skies/Grey.hdr");
+
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FEnvironmentSettings Environment;
+	Environment.Asset = "Skies/Grey.hdr";
+	const FRgba8 Sky = RenderAndRead(*Fresh, Target, FCamera{}, {}, FRenderSettings{}, Environment)[Size / 2];
+	EXPECT_NEAR(Sky[0], GetExpectedTonemapped(0.5f), 2.0f) << "the grey panorama is the background, no sun or clouds";
+	EXPECT_NEAR(Sky[2], GetExpectedTonemapped(0.5f), 2.0f);
+	Fresh.reset();
+	Device().WaitForIdle();
+}

@@ -214,3 +214,23 @@ TEST_F(FFrameRenderingTest, AmbientOcclusionDarkensAnInnerCornerOnly)
 	EXPECT_LT(GetLuminance(At(WithAo, Corner)) + 3.0f, GetLuminance(At(WithoutAo, Corner)));
 	EXPECT_NEAR(GetLuminance(At(WithAo, OpenFloor)), GetLuminance(At(WithoutAo, OpenFloor)), 3.0f);
 }
+
+TEST_F(FFrameRenderingTest, BlendedSurfacesAreDrawnFarthestFirst)
+{
+	FMaterialParams Glass;
+	Glass.bAlphaBlend = true;
+	Glass.BaseColor = {0.0f, 1.0f, 0.0f, 0.5f};
+	FModelInstance Near = MakeCube({0.0f, 0.0f, 1.0f});
+	Near.MaterialOverride = Glass;
+	Glass.BaseColor = {0.0f, 0.0f, 1.0f, 0.5f};
+	FModelInstance Far = MakeCube({0.0f, 0.0f, -1.0f}, glm::vec3(1.5f));
+	Far.MaterialOverride = Glass;
+	FRenderSettings Settings;
+	Settings.DebugView = 1;
+	Settings.ClearColor = {0.0f, 0.0f, 0.0f, 1.0f};
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	const FRgba8 Centre = At(RenderAndRead(Renderer(), Target, FCamera{}, {Near, Far}, Settings), {Size / 2, Size / 2});
+	// Far first: green / 2 + blue / 4 over black; the other order would give blue / 2 + green / 4.
+	EXPECT_GT(Centre[1], Centre[2] + 20) << "green " << int(Centre[1]) << ", blue " << int(Centre[2]);
+	EXPECT_GT(Centre[2], 20) << "the far surface shows through";
+}
