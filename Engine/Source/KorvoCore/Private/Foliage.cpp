@@ -122,10 +122,10 @@ TResult<std::vector<FFoliageInstance>> DecodeFoliageInstances(std::string_view T
 		FFoliageInstance& Instance = Instances.emplace_back();
 		Instance.Position = {Values[0], Values[1], Values[2]};
 		// The length in double: huge finite components must not overflow to infinity.
-		const double X = Values[3];
-		const double Y = Values[4];
-		const double Z = Values[5];
-		const double W = Values[6];
+		const double X = static_cast<double>(Values[3]);
+		const double Y = static_cast<double>(Values[4]);
+		const double Z = static_cast<double>(Values[5]);
+		const double W = static_cast<double>(Values[6]);
 		const double Length = std::sqrt(X * X + Y * Y + Z * Z + W * W);
 		if (Length > 0.000001)
 		{
@@ -334,8 +334,9 @@ float GetFoliageAnimationTime(double Time, float Speed, float ClipLength, std::u
 		return 0.0f;
 	}
 	const double Count = std::clamp(Variants, 1, 8);
-	const double Length = ClipLength;
-	return static_cast<float>(std::fmod(Time * std::max(double{Speed}, 0.0) + Variant * Length / Count, Length));
+	const double Length = static_cast<double>(ClipLength);
+	return static_cast<float>(
+	    std::fmod(Time * std::max(static_cast<double>(Speed), 0.0) + Variant * Length / Count, Length));
 }
 
 std::uint32_t GetFoliageWindLevel(float Strength)
@@ -344,7 +345,7 @@ std::uint32_t GetFoliageWindLevel(float Strength)
 	{
 		return 0;
 	}
-	return RoundToCode(double{Strength} / 0.2, 0);
+	return RoundToCode(static_cast<double>(Strength) / 0.2, 0);
 }
 
 std::uint32_t GetFoliageWindHeightCode(float Height)
@@ -353,7 +354,7 @@ std::uint32_t GetFoliageWindHeightCode(float Height)
 	{
 		return 1;
 	}
-	return RoundToCode(double{Height} / 0.1, 1);
+	return RoundToCode(static_cast<double>(Height) / 0.1, 1);
 }
 
 float GetFoliageWindSway(std::uint32_t WindLevel, std::uint32_t HeightCode, float HeightAboveFoot, float FootX,

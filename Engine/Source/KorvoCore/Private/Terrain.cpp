@@ -285,9 +285,9 @@ bool RaycastTerrain(const FHeightGrid& Grid, glm::vec3 Origin, glm::vec3 Directi
 	float High = TMin;
 	bool bCrossed = false;
 	// Steps are counted, not accumulated, so long rays neither drift nor stall on rounding.
-	const double Start = TMin;
-	const double End = TMax;
-	const double StepLength = Step;
+	const double Start = static_cast<double>(TMin);
+	const double End = static_cast<double>(TMax);
+	const double StepLength = static_cast<double>(Step);
 	const double StepCount = std::ceil((End - Start) / StepLength);
 	for (double Index = 1.0; Index <= std::max(StepCount, 1.0); Index += 1.0)
 	{
