@@ -65,7 +65,8 @@ void ExpectOutwardFaces(const FStaticMeshData& Mesh, glm::vec3 Centre)
 	}
 }
 
-std::string MakeFbx(const std::string& ModelProperties, double UnitScale)
+std::string MakeFbx(const std::string& ModelProperties, double UnitScale, int UpAxis = 1, int FrontAxis = 2,
+                    int FrontSign = 1)
 {
 	return fmt::format(R"(; FBX 7.4.0 project file
 FBXHeaderExtension:  {{
@@ -75,10 +76,10 @@ FBXHeaderExtension:  {{
 GlobalSettings:  {{
 	Version: 1000
 	Properties70:  {{
-		P: "UpAxis", "int", "Integer", "",1
+		P: "UpAxis", "int", "Integer", "",{}
 		P: "UpAxisSign", "int", "Integer", "",1
-		P: "FrontAxis", "int", "Integer", "",2
-		P: "FrontAxisSign", "int", "Integer", "",1
+		P: "FrontAxis", "int", "Integer", "",{}
+		P: "FrontAxisSign", "int", "Integer", "",{}
 		P: "CoordAxis", "int", "Integer", "",0
 		P: "CoordAxisSign", "int", "Integer", "",1
 		P: "UnitScaleFactor", "double", "Number", "",{}
@@ -130,7 +131,7 @@ Connections:  {{
 	C: "OO",3000,2000
 }}
 )",
-	                   UnitScale, ModelProperties);
+	                   UpAxis, FrontAxis, FrontSign, UnitScale, ModelProperties);
 }
 } // namespace
 
@@ -316,4 +317,21 @@ TEST(FbxObjImportTests, MirroredAndFlattenedFbxNodes)
 	EXPECT_EQ(LoadUfbxModelFromFile(Flat, &Warnings).Error,
 	          "Cannot load 'Flat.fbx': The file contains no triangle meshes");
 	EXPECT_EQ(Warnings, std::vector<std::string>{"The mesh 'Box' has a transform that flattens it and was skipped"});
+}
+
+TEST(FbxObjImportTests, FbxAxesAreTurnedToYUp)
+{
+	FTempFolder Folder;
+	// Z up, front -Y, in metres: the file's +Z becomes +Y and its +Y becomes -Z.
+	const std::filesystem::path File = Folder.Write(
+	    "ZUp.fbx", MakeFbx(R"(			P: "Lcl Translation", "Lcl Translation", "", "A",0,5,2)", 100.0, 2, 1, -1));
+	const TResult<FImportedModel> Result = LoadUfbxModelFromFile(File, nullptr);
+	ASSERT_TRUE(Result) << Result.Error;
+	const FStaticMeshData& Mesh = Result.Value.Meshes[0].Primitives[0].Mesh;
+	const FBounds Bounds = ComputeBounds(Mesh);
+	EXPECT_NEAR(Bounds.Min.y, 2.0f, 1e-5f);
+	EXPECT_NEAR(Bounds.Max.y, 3.0f, 1e-5f);
+	EXPECT_NEAR(Bounds.Min.z, -6.0f, 1e-5f);
+	EXPECT_NEAR(Bounds.Max.z, -5.0f, 1e-5f);
+	ExpectOutwardFaces(Mesh, glm::vec3(0.5f, 2.5f, -5.5f));
 }
