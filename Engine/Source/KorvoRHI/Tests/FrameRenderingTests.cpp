@@ -234,3 +234,63 @@ TEST_F(FFrameRenderingTest, BlendedSurfacesAreDrawnFarthestFirst)
 	EXPECT_GT(Centre[1], Centre[2] + 20) << "green " << int(Centre[1]) << ", blue " << int(Centre[2]);
 	EXPECT_GT(Centre[2], 20) << "the far surface shows through";
 }
+
+TEST_F(FFrameRenderingTest, CutoutSurfaceBelowItsCutoffCastsNoShadow)
+{
+	FCamera Camera;
+	Camera.Position = {0.0f, 5.0f, 6.0f};
+	FMainLight Light;
+	Light.Direction = glm::normalize(glm::vec3(1.0f, 1.0f, 0.0f));
+	Light.Radiance = glm::vec3(3.0f);
+	FModelInstance Leaf = MakeCube({0.0f, 1.0f, 0.0f});
+	FMaterialParams Cutout;
+	Cutout.bAlphaMask = true;
+	Cutout.BaseColor.a = 0.2f;
+	Leaf.MaterialOverride = Cutout;
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	const std::vector<FRgba8> Pixels =
+	    RenderAndRead(Renderer(), Target, Camera, {MakeCube({0.0f, -0.05f, 0.0f}, {10.0f, 0.1f, 10.0f}), Leaf},
+	                  FRenderSettings{}, MakeNoSky(), Light);
+	EXPECT_NEAR(GetLuminance(At(Pixels, ProjectToPixel(Camera, Size, Size, {-1.4f, 0.0f, 0.0f}))),
+	            GetLuminance(At(Pixels, ProjectToPixel(Camera, Size, Size, {1.4f, 0.0f, 0.0f}))), 4.0f);
+	EXPECT_NEAR(GetLuminance(At(Pixels, ProjectToPixel(Camera, Size, Size, {0.0f, 1.0f, 0.5f}))),
+	            GetLuminance(At(Pixels, ProjectToPixel(Camera, Size, Size, {1.4f, 0.0f, 0.0f}))), 4.0f)
+	    << "the cut-out cube itself is discarded";
+}
+
+TEST_F(FFrameRenderingTest, PointLightInRangeBrightensTheSurface)
+{
+	FModelInstance Cube = MakeCube({0.0f, 0.0f, 0.0f}, glm::vec3(2.0f));
+	FMainLight Dark;
+	Dark.Radiance = glm::vec3(0.0f);
+	FEnvironmentSettings NoAmbient = MakeNoSky();
+	NoAmbient.Intensity = 0.0f;
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	const glm::ivec2 Centre = {Size / 2, Size / 2};
+	auto RenderWithLight = [&](float Range)
+	{
+		FLocalLight Light;
+		Light.Position = {0.0f, 0.0f, 2.0f};
+		Light.Range = Range;
+		Light.Radiance = glm::vec3(4.0f);
+		Renderer().SetLocalLights({Light});
+		const float Seen = GetLuminance(
+		    At(RenderAndRead(Renderer(), Target, FCamera{}, {Cube}, FRenderSettings{}, NoAmbient, Dark), Centre));
+		Renderer().SetLocalLights({});
+		return Seen;
+	};
+	const float Unlit = GetLuminance(
+	    At(RenderAndRead(Renderer(), Target, FCamera{}, {Cube}, FRenderSettings{}, NoAmbient, Dark), Centre));
+	EXPECT_LT(Unlit, 5.0f);
+	EXPECT_GT(RenderWithLight(5.0f), Unlit + 30.0f);
+	EXPECT_NEAR(RenderWithLight(1.0f), Unlit, 1.0f) << "a light exactly at its range reaches nothing";
+}
+
+TEST_F(FFrameRenderingTest, ExposureScalesTheImageBeforeToneMapping)
+{
+	FRenderSettings Settings;
+	Settings.Exposure = 2.0f;
+	FOffscreenTarget Target = MakeTarget(8, 8);
+	const FRgba8 Pixel = RenderAndRead(Renderer(), Target, FCamera{}, {}, Settings)[0];
+	EXPECT_NEAR(Pixel[2], GetExpectedTonemapped(Settings.ClearColor[2], 2.0f), 1.0f);
+}
