@@ -1,0 +1,61 @@
+#include "PlayerOptions.h"
+
+#include <fmt/format.h>
+
+TResult<FPlayerOptions> ParsePlayerOptions(std::span<const std::string> Arguments)
+{
+	FPlayerOptions Options;
+	for (std::size_t Index = 0; Index < Arguments.size(); ++Index)
+	{
+		const std::string& Argument = Arguments[Index];
+		if (Argument == "--smoke-test")
+		{
+			Options.bSmokeTest = true;
+			continue;
+		}
+		if (Argument == "--no-audio")
+		{
+			Options.bNoAudio = true;
+			continue;
+		}
+		if (Argument == "--verify")
+		{
+			Options.bVerify = true;
+			continue;
+		}
+		if (Argument == "--timings")
+		{
+			Options.bTimings = true;
+			continue;
+		}
+		const bool bTakesValue = Argument == "--scene" || Argument == "--game" || Argument == "--ui" ||
+		                         Argument == "--environment" || Argument == "--nimbra";
+		if (!bTakesValue || Index + 1 >= Arguments.size())
+		{
+			continue;
+		}
+		const std::string& Value = Arguments[++Index];
+		if (Argument == "--scene")
+		{
+			Options.Scenes.push_back(Value);
+		}
+		else if (Argument == "--game")
+		{
+			Options.Game = Value;
+		}
+		else if (Argument == "--ui")
+		{
+			Options.Screens.push_back(Value);
+		}
+		else if (Argument == "--environment")
+		{
+			Options.Environment = Value;
+		}
+		else if (!ParseNimbraChoice(Value, Options.Nimbra))
+		{
+			return TResult<FPlayerOptions>::Failure(
+			    fmt::format("--nimbra must be off, low, medium, high or ultra (not '{}')\n", Value));
+		}
+	}
+	return TResult<FPlayerOptions>::Success(std::move(Options));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// The player's command line. Each argument is compared whole with the option names; a value
+// option takes the next argument whatever it holds; anything unrecognised is skipped.
+
+#include "KorvoCore/NimbraSettings.h"
+#include "KorvoCore/Result.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+struct FPlayerOptions
+{
+	std::string Game; // last "--game" wins
+	std::vector<std::string> Scenes;
+	std::vector<std::string> Screens; // "--ui"
+	std::string Environment;          // last "--environment" wins
+	FNimbraSettings Nimbra;
+	bool bVerify = false;
+	bool bTimings = false;
+	bool bNoAudio = false;
+	bool bSmokeTest = false;
+};
+
+// Arguments after the program name. Fails only on a "--nimbra" value that is not a choice,
+// with the line the player prints to standard error.
+TResult<FPlayerOptions> ParsePlayerOptions(std::span<const std::string> Arguments);

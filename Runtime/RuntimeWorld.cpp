@@ -1,0 +1,130 @@
+#include "RuntimeWorld.h"
+
+#include "KorvoAudio/AudioEngine.h"
+#include "KorvoCore/Log.h"
+#include "KorvoCore/SceneFile.h"
+#include "KorvoGame/GameManifest.h"
+#include "KorvoScripting/ScriptScenePath.h"
+
+#include <fmt/format.h>
+
+FRuntimeWorld::FRuntimeWorld(const FTypeRegistry& Types, FAudioEngine* Audio,
+                             const std::filesystem::path& ContentFolder)
+    : Scripts(Registry, Types, FLuaLimits())
+{
+	if (Audio)
+	{
+		AudioSources = std::make_unique<FAudioSourceSystem>(Registry, *Audio);
+	}
+	Scripts.SetContentFolder(ContentFolder);
+}
+
+TResult<std::unique_ptr<FRuntimeWorld>> BuildWorld(const FWorldSetup& Setup, const std::vector<std::string>& Scenes,
+                                                   const std::string& CurrentScene)
+{
+	using FResult = TResult<std::unique_ptr<FRuntimeWorld>>;
+	auto World = std::make_unique<FRuntimeWorld>(*Setup.Types, Setup.Audio, Setup.ContentFolder);
+	for (const std::string& Scene : Scenes)
+	{
+		const TResult<std::vector<FEntity>> Loaded = LoadSceneFromFile(World->Registry, *Setup.Types, Scene);
+		if (!Loaded)
+		{
+			return FResult::Failure("Failed to load the scene: " + Loaded.Error);
+		}
+		FLog::Write(ELogVerbosity::Info, "Runtime",
+		            fmt::format("Loaded scene '{}' with {} entities", Scene, Loaded.Value.size()));
+	}
+	World->Scripts.SetAudioEngine(Setup.Audio);
+	World->Scripts.SetInput(Setup.Input);
+	World->Scripts.SetCurrentScene(CurrentScene);
+	// A game without scripts has no Scripts folder at all; that is not a failure.
+	std::error_code Error;
+	std::uint32_t ScriptCount = 0;
+	if (std::filesystem::exists(Setup.ScriptsFolder, Error))
+	{
+		const TResult<std::uint32_t> Scripts = World->Scripts.LoadScriptsFromDirectory(Setup.ScriptsFolder);
+		if (!Scripts)
+		{
+			return FResult::Failure("Failed to load the scripts: " + Scripts.Error);
+		}
+		ScriptCount = Scripts.Value;
+	}
+	FLog::Write(ELogVerbosity::Info, "Runtime",
+	            fmt::format("Loaded {} scripts from '{}'", ScriptCount, Setup.ScriptsFolder.native()));
+	World->Scripts.SetUiSystem(Setup.Ui);
+	return FResult::Success(std::move(World));
+}
+
+std::string GetContentScenePath(const std::filesystem::path& ContentFolder, const std::string& ScenePath)
+{
+	std::error_code Error;
+	const std::filesystem::path Base =
+	    std::filesystem::weakly_canonical(std::filesystem::absolute(ContentFolder, Error), Error);
+	if (Error)
+	{
+		return {};
+	}
+	const std::filesystem::path Scene =
+	    std::filesystem::weakly_canonical(std::filesystem::absolute(ScenePath, Error), Error);
+	if (Error)
+	{
+		return {};
+	}
+	const std::filesystem::path Relative = std::filesystem::relative(Scene, Base, Error);
+	const std::string Text = Relative.generic_string();
+	if (Error || Text.empty() || Text.starts_with(".."))
+	{
+		return {};
+	}
+	return Text;
+}
+
+ESceneChangeResult ChangeScene(const FWorldSetup& Setup, std::unique_ptr<FRuntimeWorld>& World,
+                               std::string& CurrentScene)
+{
+	const std::optional<std::string> Request = World->Scripts.TakeSceneLoadRequest();
+	const std::string Scene = Request && !Request->empty() ? *Request : CurrentScene;
+	if (Scene.empty())
+	{
+		FLog::Write(ELogVerbosity::Error, "Runtime",
+		            "korvo.scene.reload: the scene is not one file of the Content folder");
+		return ESceneChangeResult::Kept;
+	}
+	// The name comes from a script: it may only name a file inside the content folder, also
+	// through symbolic links.
+	const FStatus Safe =
+	    IsSafeContentPath(Scene)
+	        ? ValidateScriptScenePath(Scene, Setup.ContentFolder)
+	        : FStatus::Failure(fmt::format("korvo.scene.load: '{}' is not a path below the content folder", Scene));
+	if (!Safe)
+	{
+		FLog::Write(ELogVerbosity::Error, "Runtime", Safe.Error);
+		return ESceneChangeResult::Kept;
+	}
+	const std::string FullPath = (Setup.ContentFolder / Scene).native();
+	{
+		FRegistry Scratch;
+		const TResult<std::vector<FEntity>> Check = LoadSceneFromFile(Scratch, *Setup.Types, FullPath);
+		if (!Check)
+		{
+			FLog::Write(ELogVerbosity::Error, "Runtime",
+			            fmt::format("korvo.scene.load: cannot load '{}': {}", Scene, Check.Error));
+			return ESceneChangeResult::Kept;
+		}
+	}
+	World.reset();
+	if (Setup.Audio)
+	{
+		Setup.Audio->StopAll();
+	}
+	TResult<std::unique_ptr<FRuntimeWorld>> Built = BuildWorld(Setup, {FullPath}, Scene);
+	if (!Built)
+	{
+		FLog::Write(ELogVerbosity::Error, "Runtime", Built.Error);
+		return ESceneChangeResult::Lost;
+	}
+	World = std::move(Built.Value);
+	CurrentScene = Scene;
+	FLog::Write(ELogVerbosity::Info, "Runtime", fmt::format("Playing scene '{}'", Scene));
+	return ESceneChangeResult::Changed;
+}

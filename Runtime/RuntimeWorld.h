@@ -1,0 +1,65 @@
+#pragma once
+
+// Everything that belongs to the scenes being played: the entity registry, the audio-source
+// system, the physics world and the script engine. A world is built once at start-up and
+// replaced whole on a scene change; the services it borrows (types, audio, input, screens)
+// live in main and outlive every world. Main thread only.
+
+#include "KorvoAudio/AudioSource.h"
+#include "KorvoCore/Reflection.h"
+#include "KorvoCore/Registry.h"
+#include "KorvoCore/Result.h"
+#include "KorvoScripting/ScriptEngine.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FAudioEngine;
+class FInputState;
+class FUiSystem;
+
+// Non-owning references to objects of main.
+struct FWorldSetup
+{
+	const FTypeRegistry* Types = nullptr;
+	FAudioEngine* Audio = nullptr; // null: no sound
+	std::filesystem::path ContentFolder;
+	std::filesystem::path ScriptsFolder;
+	FInputState* Input = nullptr;
+	FUiSystem* Ui = nullptr;
+};
+
+// Members in construction order; destroyed in reverse, so the scripts go while the registry
+// they refer to still exists.
+struct FRuntimeWorld
+{
+	FRuntimeWorld(const FTypeRegistry& Types, FAudioEngine* Audio, const std::filesystem::path& ContentFolder);
+
+	FRegistry Registry;
+	std::unique_ptr<FAudioSourceSystem> AudioSources; // null without an audio engine
+	FScriptEngine Scripts;
+};
+
+// Loads every scene into one registry, then the scripts of the scripts folder (a game
+// without that folder has no scripts). The message names the scene or the scripts.
+TResult<std::unique_ptr<FRuntimeWorld>> BuildWorld(const FWorldSetup& Setup, const std::vector<std::string>& Scenes,
+                                                   const std::string& CurrentScene);
+
+// The scene's path relative to the content folder with forward slashes, or empty when it
+// does not lie inside it.
+std::string GetContentScenePath(const std::filesystem::path& ContentFolder, const std::string& ScenePath);
+
+enum class ESceneChangeResult : std::uint8_t
+{
+	Kept = 0, // the request was refused or its scene did not load: the old world plays on
+	Changed = 1,
+	Lost = 2, // the old world is gone and the new one could not be built
+};
+
+// Runs the scripts' pending scene request: the scene is proved loadable in a scratch
+// registry before the old world is destroyed. Requested paths must stay inside the content
+// folder. Logs every outcome.
+ESceneChangeResult ChangeScene(const FWorldSetup& Setup, std::unique_ptr<FRuntimeWorld>& World,
+                               std::string& CurrentScene);
