@@ -107,3 +107,25 @@ TEST_F(FGpuMaterialsTest, MaterialOverrideColoursTheSurface)
 	EXPECT_LE(Centre[1], 1);
 	EXPECT_NEAR(Centre[2], GetExpectedTonemapped(1.0f), 2.0f);
 }
+
+TEST_F(FGpuMaterialsTest, MaterialFileTexturesReplaceTheModelsOwn)
+{
+	Content->Write("Textures/Green.png", EncodePng(1, 1, {0, 255, 0, 255}));
+	FMaterialAsset Asset;
+	Asset.BaseColor = {1.0f, 1.0f, 1.0f};
+	Asset.TexturePaths[static_cast<std::size_t>(EMaterialTexture::BaseColor)] = "Textures/Green.png";
+	Content->Write("Materials/Green.kmat", SerializeMaterialAsset(Asset));
+	FModelInstance Cube;
+	Cube.ModelIndex = Renderer().ResolveModel("builtin:cube");
+	Cube.World = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
+	Cube.MaterialOverride = Renderer().ResolveMaterial("Materials/Green.kmat");
+	Cube.MaterialBindingsOverride = Renderer().GetMaterialTextures("Materials/Green.kmat");
+	ASSERT_NE(Cube.MaterialBindingsOverride, nullptr);
+	FRenderSettings Settings;
+	Settings.DebugView = 1;
+	FOffscreenTarget Target = MakeTarget(32, 32);
+	const FRgba8 Centre = RenderAndRead(Renderer(), Target, FCamera{}, {Cube}, Settings)[16 * 32 + 16];
+	EXPECT_LE(Centre[0], 1);
+	EXPECT_NEAR(Centre[1], GetExpectedTonemapped(1.0f), 2.0f);
+	EXPECT_LE(Centre[2], 1);
+}

@@ -9,36 +9,11 @@
 
 #include <gmock/gmock.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-conversion"
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wcast-qual"
-#pragma GCC diagnostic ignored "-Wuseless-cast"
-#pragma GCC diagnostic ignored "-Wdouble-promotion"
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include <cstring>
 
 namespace
 {
 constexpr std::uint32_t Size = 64;
-
-std::string EncodePng(std::uint32_t Width, std::uint32_t Height, const std::vector<std::uint8_t>& Rgba)
-{
-	std::string Bytes;
-	stbi_write_png_to_func(
-	    [](void* Context, void* Data, int Count) {
-		    static_cast<std::string*>(Context)->append(static_cast<const char*>(Data), static_cast<std::size_t>(Count));
-	    },
-	    &Bytes, static_cast<int>(Width), static_cast<int>(Height), 4, Rgba.data(), static_cast<int>(Width * 4));
-	return Bytes;
-}
 
 std::string EncodeBase64(std::string_view Bytes)
 {

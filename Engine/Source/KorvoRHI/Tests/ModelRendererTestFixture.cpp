@@ -2,6 +2,15 @@
 
 #include <cmath>
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
 std::unique_ptr<FTempFolder> FModelRendererTest::Content;
 std::unique_ptr<FGpuTestContext> FModelRendererTest::Context;
 std::unique_ptr<FModelRenderer> FModelRendererTest::SharedRenderer;
@@ -134,4 +143,15 @@ float GetExpectedTonemapped(float Linear, float Exposure)
 	const float Mapped = std::clamp(Hdr * (2.51f * Hdr + 0.03f) / (Hdr * (2.43f * Hdr + 0.59f) + 0.14f), 0.0f, 1.0f);
 	const float Encoded = Mapped < 0.0031308f ? Mapped * 12.92f : 1.055f * std::pow(Mapped, 1.0f / 2.4f) - 0.055f;
 	return Encoded * 255.0f;
+}
+
+std::string EncodePng(std::uint32_t Width, std::uint32_t Height, const std::vector<std::uint8_t>& Rgba)
+{
+	std::string Bytes;
+	stbi_write_png_to_func(
+	    [](void* Context, void* Data, int Count) {
+		    static_cast<std::string*>(Context)->append(static_cast<const char*>(Data), static_cast<std::size_t>(Count));
+	    },
+	    &Bytes, static_cast<int>(Width), static_cast<int>(Height), 4, Rgba.data(), static_cast<int>(Width * 4));
+	return Bytes;
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 struct FOffscreenTarget
@@ -53,6 +54,9 @@ protected:
 	static std::unique_ptr<FModelRenderer> SharedRenderer;
 	static std::string SkipReason;
 };
+
+// PNG file bytes of RGBA8 pixels, rows from the top.
+std::string EncodePng(std::uint32_t Width, std::uint32_t Height, const std::vector<std::uint8_t>& Rgba);
 
 // What the tone-mapping pass writes for a linear value into a UNORM target, in 0..255.
 float GetExpectedTonemapped(float Linear, float Exposure = 1.0f);
