@@ -1,0 +1,43 @@
+#pragma once
+
+// Turns one entity registry into what the model renderer draws in a frame. Main thread only,
+// called once a frame before the frame is begun, in this order in the player:
+// SyncGeneratedModels, the scene camera, CollectModelInstances(viewer = camera position),
+// FindMainLight, FindEnvironment, then FModelRenderer::Render with the filled draw list.
+// Nothing is reported here: unresolvable models and materials drop silently (the renderer
+// reports its own failures once).
+
+#include "KorvoCore/Registry.h"
+#include "KorvoRHI/ModelRenderer.h"
+#include "KorvoRHI/NimbraVolumes.h"
+#include "KorvoRHI/ReflectionProbes.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+struct FAnimationEvent
+{
+	FEntity Entity;
+	std::string Name;
+};
+
+// Hands sea, fog, local lights, Nimbra volumes and reflection probes to the renderer, releases
+// its unused generated models and terrain textures, and fills Out (cleared first): every
+// visible Transform+Model entity in registry order, then every drawn foliage copy. A null
+// viewer applies no distance limit to foliage animation.
+void CollectModelInstances(FRegistry& Registry, FModelRenderer& Renderer, std::vector<FModelInstance>& Out,
+                           const glm::vec3* Viewer);
+
+// Samples the curves of each animated entity's current clip into its Animation component.
+void CollectAnimationCurves(FRegistry& Registry, FModelRenderer& Renderer);
+
+// The notifies each entity's clip passed during the last animation step; Out is cleared first.
+void CollectAnimationEvents(FRegistry& Registry, FModelRenderer& Renderer, std::vector<FAnimationEvent>& Out);
+
+// Enabled volumes with a baked file, in registry order.
+std::vector<FNimbraVolumeSource> FindNimbraVolumes(FRegistry& Registry);
+
+// Enabled probes with a baked file, at most eight, axis-aligned at the entity's position.
+std::vector<FReflectionProbeSource> FindReflectionProbes(FRegistry& Registry);
