@@ -3,6 +3,7 @@
 #include "ScriptArguments.h"
 
 #include "KorvoCore/Components.h"
+#include "KorvoCore/Systems.h"
 #include "KorvoScripting/ScriptEngine.h"
 
 #include <lua.hpp>
@@ -29,18 +30,6 @@ FAnimationComponent& RequireAnimation(lua_State* L, FEntity Entity)
 bool ReadLoopFlag(lua_State* L, int Position)
 {
 	return !IsArgumentGiven(L, Position) || lua_toboolean(L, Position) != 0;
-}
-
-std::optional<float> FindCurveValue(const FAnimationComponent& Animation, const std::string& Name)
-{
-	for (const FAnimationCurveValue& Curve : Animation.CurveValues)
-	{
-		if (Curve.Name == Name)
-		{
-			return Curve.Value;
-		}
-	}
-	return std::nullopt;
 }
 
 // Up to the first zero byte, as the component's text is shown elsewhere.
@@ -122,7 +111,7 @@ int AnimationGetCurve(lua_State* L)
 {
 	const FEntity Entity = ArgEntity(L, 1);
 	const std::string Name = ArgString(L, 2);
-	const std::optional<float> Value = FindCurveValue(RequireAnimation(L, Entity), Name);
+	const std::optional<float> Value = FindAnimationCurveValue(RequireAnimation(L, Entity), Name);
 	if (Value)
 	{
 		lua_pushnumber(L, static_cast<lua_Number>(*Value));
