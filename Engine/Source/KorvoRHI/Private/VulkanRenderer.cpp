@@ -1,5 +1,7 @@
 #include "KorvoRHI/VulkanRenderer.h"
 
+#include "PresentationResults.h"
+
 #include "KorvoCore/Assert.h"
 #include "KorvoCore/Log.h"
 #include "KorvoPlatform/Window.h"
@@ -50,12 +52,6 @@ std::vector<VkExtensionProperties> GetDeviceExtensions(VkPhysicalDevice Physical
 void Fail(const std::string& Message)
 {
 	FLog::Write(ELogVerbosity::Error, "Vulkan", Message);
-}
-
-// The surface or device is gone for good; asking again cannot succeed.
-bool IsLost(VkResult Result)
-{
-	return Result == VK_ERROR_SURFACE_LOST_KHR || Result == VK_ERROR_DEVICE_LOST;
 }
 } // namespace
 
@@ -495,12 +491,13 @@ bool FVulkanRenderer::FImpl::BeginFrame(FFrameTarget& OutTarget)
 	std::uint32_t AcquiredIndex = 0;
 	const VkResult Acquired =
 		vkAcquireNextImageKHR(Device, Swapchain, UINT64_MAX, Frame.ImageAvailable, VK_NULL_HANDLE, &AcquiredIndex);
-	if (Acquired == VK_ERROR_OUT_OF_DATE_KHR)
+	const EAcquireOutcome Outcome = ClassifyAcquireResult(Acquired);
+	if (Outcome == EAcquireOutcome::Rebuild)
 	{
 		bSwapchainDirty = true;
 		return false;
 	}
-	if (Acquired != VK_SUCCESS && Acquired != VK_SUBOPTIMAL_KHR)
+	if (Outcome == EAcquireOutcome::Fail)
 	{
 		// A lost surface or device never comes back: stop trying, so the caller can fail.
 		VkOk(Acquired, "vkAcquireNextImageKHR");
@@ -519,7 +516,7 @@ bool FVulkanRenderer::FImpl::BeginFrame(FFrameTarget& OutTarget)
 		return false;
 	}
 	ImageIndex = AcquiredIndex;
-	bAcquiredSuboptimal = Acquired == VK_SUBOPTIMAL_KHR;
+	bAcquiredSuboptimal = Outcome == EAcquireOutcome::DrawThenRebuild;
 	bFrameInProgress = true;
 	OutTarget.Texture = SwapchainTextures[ImageIndex].get();
 	OutTarget.Framebuffer = Framebuffers[ImageIndex].get();
@@ -562,18 +559,14 @@ bool FVulkanRenderer::FImpl::EndFrame()
 	FrameIndex = (FrameIndex + 1) % 2;
 	GpuDevice->RunGarbageCollection();
 
-	if (Presented == VK_ERROR_OUT_OF_DATE_KHR)
+	const FPresentOutcome Outcome = ClassifyPresentResult(Presented, bAcquiredSuboptimal);
+	bSwapchainDirty = bSwapchainDirty || Outcome.bRebuild;
+	bFailed = bFailed || Outcome.bFailed;
+	if (Outcome.bReportError)
 	{
-		bSwapchainDirty = true;
-		return false;
+		VkOk(Presented, "vkQueuePresentKHR");
 	}
-	if (Presented == VK_SUBOPTIMAL_KHR || bAcquiredSuboptimal)
-	{
-		bSwapchainDirty = true;
-		return Presented == VK_SUBOPTIMAL_KHR || VkOk(Presented, "vkQueuePresentKHR");
-	}
-	bFailed = bFailed || IsLost(Presented);
-	return VkOk(Presented, "vkQueuePresentKHR");
+	return Outcome.bPresented;
 }
 
 void FVulkanRenderer::FImpl::Destroy()
