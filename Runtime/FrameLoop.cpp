@@ -188,6 +188,7 @@ int RunFrameLoop(FPlayerLoop& Loop)
 		const bool bPaused = World->Scripts.IsPaused();
 		if (!bPaused)
 		{
+			World->Physics.Step(DeltaSeconds);
 			UpdateAnimationSystem(World->Registry, DeltaSeconds);
 		}
 		// Generated-model sync joins here once IsGeneratedAsset is defined in one module only

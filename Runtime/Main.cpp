@@ -16,6 +16,7 @@
 #include "KorvoGame/GameFileNames.h"
 #include "KorvoGame/InstalledGame.h"
 #include "KorvoGame/UserFolders.h"
+#include "KorvoPhysics/PhysicsComponents.h"
 #include "KorvoPlatform/Window.h"
 #include "KorvoPlatform/WindowDisplay.h"
 #include "KorvoRHI/ModelRenderer.h"
@@ -192,6 +193,7 @@ int RunPlayer(const FPlayerOptions& Options)
 	FTypeRegistry Types;
 	RegisterBuiltinComponents(Types);
 	RegisterScriptComponents(Types);
+	RegisterPhysicsComponents(Types);
 	RegisterAudioComponents(Types);
 
 	FAudioInit AudioOptions;

@@ -10,12 +10,13 @@
 
 FRuntimeWorld::FRuntimeWorld(const FTypeRegistry& Types, FAudioEngine* Audio,
                              const std::filesystem::path& ContentFolder)
-    : Scripts(Registry, Types, FLuaLimits())
+    : Physics(Registry), Scripts(Registry, Types, FLuaLimits())
 {
 	if (Audio)
 	{
 		AudioSources = std::make_unique<FAudioSourceSystem>(Registry, *Audio);
 	}
+	Physics.SetCollisionLibrary(std::make_shared<FCollisionLibrary>(ContentFolder));
 	Scripts.SetContentFolder(ContentFolder);
 }
 
@@ -34,6 +35,7 @@ TResult<std::unique_ptr<FRuntimeWorld>> BuildWorld(const FWorldSetup& Setup, con
 		FLog::Write(ELogVerbosity::Info, "Runtime",
 		            fmt::format("Loaded scene '{}' with {} entities", Scene, Loaded.Value.size()));
 	}
+	World->Scripts.SetPhysicsWorld(&World->Physics);
 	World->Scripts.SetAudioEngine(Setup.Audio);
 	World->Scripts.SetInput(Setup.Input);
 	World->Scripts.SetCurrentScene(CurrentScene);

@@ -9,6 +9,7 @@
 #include "KorvoCore/Reflection.h"
 #include "KorvoCore/Registry.h"
 #include "KorvoCore/Result.h"
+#include "KorvoPhysics/PhysicsWorld.h"
 #include "KorvoScripting/ScriptEngine.h"
 
 #include <filesystem>
@@ -39,6 +40,7 @@ struct FRuntimeWorld
 
 	FRegistry Registry;
 	std::unique_ptr<FAudioSourceSystem> AudioSources; // null without an audio engine
+	FPhysicsWorld Physics;                            // holds the world's only reference to its collision library
 	FScriptEngine Scripts;
 };
 

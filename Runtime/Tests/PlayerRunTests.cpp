@@ -80,9 +80,11 @@ constexpr const char* TestScene = R"({"format": "korvo-scene", "version": 1, "en
 	{"components": {"Name": {"Name": "Sun"}, "Transform": {"Position": [0, 5, 0], "Rotation": [-0.38, 0, 0, 0.92], "Scale": [1, 1, 1]},
 		"DirectionalLight": {"Color": [1, 1, 1], "Intensity": 3, "CastShadows": true, "ShadowSoftness": 0.02}}},
 	{"components": {"Name": {"Name": "Floor"}, "Transform": {"Position": [0, -0.5, 0], "Rotation": [0, 0, 0, 1], "Scale": [10, 1, 10]},
-		"Model": {"Asset": "builtin:cube", "Tint": [0.5, 0.5, 0.5], "Material": "", "Visible": true}}},
+		"Model": {"Asset": "builtin:cube", "Tint": [0.5, 0.5, 0.5], "Material": "", "Visible": true},
+		"Collider": {"Shape": "Box"}}},
 	{"components": {"Name": {"Name": "Cube"}, "Transform": {"Position": [0, 3, 0], "Rotation": [0, 0, 0, 1], "Scale": [1, 1, 1]},
-		"Model": {"Asset": "builtin:cube", "Tint": [1, 0.3, 0.2], "Material": "", "Visible": true}, "Script": {"Script": "Game"}}}]})";
+		"Model": {"Asset": "builtin:cube", "Tint": [1, 0.3, 0.2], "Material": "", "Visible": true}, "Script": {"Script": "Game"},
+		"RigidBody": {"Mass": 1}, "Collider": {"Shape": "Box"}}}]})";
 
 constexpr const char* TestScreen = R"({"Type": "UI", "Version": 1, "Name": "Hud",
 	"Root": {"Name": "Root", "Type": "Panel", "AnchorMax": [1, 1], "OffsetMax": [0, 0]}})";

@@ -3,6 +3,7 @@
 #include "KorvoAudio/AudioSource.h"
 #include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/Components.h"
+#include "KorvoPhysics/PhysicsComponents.h"
 #include "KorvoScripting/InputState.h"
 #include "KorvoScripting/ScriptComponent.h"
 #include "KorvoTest/LogCapture.h"
@@ -28,6 +29,7 @@ protected:
 	{
 		RegisterBuiltinComponents(Types);
 		RegisterScriptComponents(Types);
+		RegisterPhysicsComponents(Types);
 		RegisterAudioComponents(Types);
 		Setup.Types = &Types;
 		Setup.ContentFolder = Folder.Get() / "Content";
@@ -68,6 +70,7 @@ TEST_F(FRuntimeWorldTest, TwoScenesLoadIntoOneRegistry)
 	                                            "Loaded 1 scripts from '" + Setup.ScriptsFolder.native() + "'"));
 	EXPECT_EQ(World->Scripts.GetUiSystem(), &Ui);
 	EXPECT_EQ(World->Scripts.GetInput(), &Input);
+	EXPECT_EQ(World->Scripts.GetPhysicsWorld(), &World->Physics);
 }
 
 TEST_F(FRuntimeWorldTest, GameWithoutScriptsFolderPlays)
