@@ -61,21 +61,21 @@ void FGpuCommandList::FRecording::Recycle()
 {
 	ReleaseReferences();
 	vkResetCommandPool(Device, Pool, 0);
-	std::erase_if(Chunks, [this](FGpuStagingChunk& Chunk) {
-		if (Chunk.Size <= GpuStagingChunkBytes)
-		{
-			Chunk.Used = 0;
-			return false;
-		}
-		vkDestroyBuffer(Device, Chunk.Buffer, nullptr);
-		vkFreeMemory(Device, Chunk.Memory, nullptr);
-		return true;
-	});
+	std::erase_if(Chunks,
+	              [this](FGpuStagingChunk& Chunk)
+	              {
+		              if (Chunk.Size <= GpuStagingChunkBytes)
+		              {
+			              Chunk.Used = 0;
+			              return false;
+		              }
+		              vkDestroyBuffer(Device, Chunk.Buffer, nullptr);
+		              vkFreeMemory(Device, Chunk.Memory, nullptr);
+		              return true;
+	              });
 }
 
-FGpuCommandList::FGpuCommandList(FGpuDevice* InDevice) : Device(InDevice)
-{
-}
+FGpuCommandList::FGpuCommandList(FGpuDevice* InDevice) : Device(InDevice) {}
 
 FGpuCommandList::~FGpuCommandList()
 {
@@ -209,7 +209,8 @@ void FGpuCommandList::RequireTextureState(FGpuTexture* Texture, const FGpuTextur
 	const bool bWhole = Range.MipCount == Desc.MipLevels && Range.SliceCount == Desc.ArraySize;
 	const VkImageAspectFlags Aspect = GetAspect(Desc.Format);
 	const FGpuStateUsage To = GetStateUsage(State);
-	auto AddBarrier = [&](EGpuResourceState Before, const VkImageSubresourceRange& VulkanRange) {
+	auto AddBarrier = [&](EGpuResourceState Before, const VkImageSubresourceRange& VulkanRange)
+	{
 		const bool bUndefined = Before == UndefinedContent;
 		const FGpuStateUsage From = GetStateUsage(bUndefined ? EGpuResourceState::Common : Before);
 		VkImageMemoryBarrier2 Barrier{};
@@ -415,7 +416,7 @@ void* FGpuCommandList::AllocateStaging(std::size_t Bytes, std::size_t Alignment,
 	VkMemoryRequirements Requirements{};
 	vkGetBufferMemoryRequirements(Target.Device, Chunk.Buffer, &Requirements);
 	Chunk.Memory = Device->AllocateMemory(
-		Requirements, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, "staging memory");
+	    Requirements, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, "staging memory");
 	CORE_CHECK(Chunk.Memory != VK_NULL_HANDLE, "Cannot allocate {} bytes of staging memory", Chunk.Size);
 	vkBindBufferMemory(Target.Device, Chunk.Buffer, Chunk.Memory, 0);
 	void* Mapped = nullptr;
@@ -495,8 +496,8 @@ void FGpuCommandList::ClearTextureFloat(FGpuTexture* Texture, const FGpuTextureS
 	const FGpuTextureSubresources Range = Resolve(Texture->Desc, Subresources);
 	VkClearColorValue Value{};
 	std::copy(Color.begin(), Color.end(), Value.float32);
-	const VkImageSubresourceRange VulkanRange{VK_IMAGE_ASPECT_COLOR_BIT, Range.BaseMip, Range.MipCount,
-	                                          Range.BaseSlice, Range.SliceCount};
+	const VkImageSubresourceRange VulkanRange{VK_IMAGE_ASPECT_COLOR_BIT, Range.BaseMip, Range.MipCount, Range.BaseSlice,
+	                                          Range.SliceCount};
 	vkCmdClearColorImage(Current().Buffer, Texture->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &Value, 1,
 	                     &VulkanRange);
 }
@@ -510,8 +511,8 @@ void FGpuCommandList::ClearDepthTexture(FGpuTexture* Texture, const FGpuTextureS
 	FlushBarriers();
 	const FGpuTextureSubresources Range = Resolve(Texture->Desc, Subresources);
 	const VkClearDepthStencilValue Value{Depth, 0};
-	const VkImageSubresourceRange VulkanRange{VK_IMAGE_ASPECT_DEPTH_BIT, Range.BaseMip, Range.MipCount,
-	                                          Range.BaseSlice, Range.SliceCount};
+	const VkImageSubresourceRange VulkanRange{VK_IMAGE_ASPECT_DEPTH_BIT, Range.BaseMip, Range.MipCount, Range.BaseSlice,
+	                                          Range.SliceCount};
 	vkCmdClearDepthStencilImage(Current().Buffer, Texture->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &Value, 1,
 	                            &VulkanRange);
 }
@@ -624,13 +625,14 @@ void FGpuCommandList::SetGraphicsState(const FGpuGraphicsState& State)
 	}
 	// A negative height turns clip space +Y up, as the shaders' projections expect.
 	const FGpuViewport& Area = State.Viewport;
-	const VkViewport Viewport{Area.MinX, Area.MaxY, Area.MaxX - Area.MinX, -(Area.MaxY - Area.MinY), Area.MinZ, Area.MaxZ};
+	const VkViewport Viewport{Area.MinX, Area.MaxY, Area.MaxX - Area.MinX, -(Area.MaxY - Area.MinY),
+	                          Area.MinZ, Area.MaxZ};
 	vkCmdSetViewport(Commands, 0, 1, &Viewport);
 	const bool bHasScissor = State.Scissor.MaxX > State.Scissor.MinX && State.Scissor.MaxY > State.Scissor.MinY;
-	const FGpuRect Rect = bHasScissor ? State.Scissor
-	                                  : FGpuRect{static_cast<std::int32_t>(Area.MinX), static_cast<std::int32_t>(Area.MinY),
-	                                             static_cast<std::int32_t>(Area.MaxX),
-	                                             static_cast<std::int32_t>(Area.MaxY)};
+	const FGpuRect Rect = bHasScissor
+	                          ? State.Scissor
+	                          : FGpuRect{static_cast<std::int32_t>(Area.MinX), static_cast<std::int32_t>(Area.MinY),
+	                                     static_cast<std::int32_t>(Area.MaxX), static_cast<std::int32_t>(Area.MaxY)};
 	const VkRect2D Scissor{{std::max(Rect.MinX, 0), std::max(Rect.MinY, 0)},
 	                       {static_cast<std::uint32_t>(std::max(Rect.MaxX - std::max(Rect.MinX, 0), 0)),
 	                        static_cast<std::uint32_t>(std::max(Rect.MaxY - std::max(Rect.MinY, 0), 0))}};

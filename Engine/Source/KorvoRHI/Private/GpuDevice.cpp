@@ -83,15 +83,15 @@ bool FGpuDevice::Initialize()
 	if (HasName(Desc.InstanceExtensions, VK_EXT_DEBUG_UTILS_EXTENSION_NAME))
 	{
 		auto CreateMessenger = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
-			vkGetInstanceProcAddr(Desc.Instance, "vkCreateDebugUtilsMessengerEXT"));
+		    vkGetInstanceProcAddr(Desc.Instance, "vkCreateDebugUtilsMessengerEXT"));
 		if (CreateMessenger != nullptr)
 		{
 			VkDebugUtilsMessengerCreateInfoEXT Info{};
 			Info.sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT;
 			Info.messageSeverity =
-				VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
-			Info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
-			                   VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
+			    VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
+			Info.messageType =
+			    VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
 			Info.pfnUserCallback = &ForwardValidationMessage;
 			Info.pUserData = Desc.MessageCallback;
 			Check(CreateMessenger(Desc.Instance, &Info, nullptr, &Messenger), "create the validation messenger",
@@ -117,7 +117,7 @@ FGpuDevice::~FGpuDevice()
 	if (Messenger != VK_NULL_HANDLE)
 	{
 		auto DestroyMessenger = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(
-			vkGetInstanceProcAddr(Desc.Instance, "vkDestroyDebugUtilsMessengerEXT"));
+		    vkGetInstanceProcAddr(Desc.Instance, "vkDestroyDebugUtilsMessengerEXT"));
 		if (DestroyMessenger != nullptr)
 		{
 			DestroyMessenger(Desc.Instance, Messenger, nullptr);
@@ -228,15 +228,17 @@ void FGpuDevice::WaitForIdle()
 void FGpuDevice::RunGarbageCollection()
 {
 	const std::uint64_t Completed = GetCompletedSubmission();
-	std::erase_if(InFlight, [Completed](const std::shared_ptr<FGpuCommandList::FRecording>& Recording) {
-		if (Recording->Submission > Completed)
-		{
-			return false;
-		}
-		Recording->bInFlight = false;
-		Recording->ReleaseReferences();
-		return true;
-	});
+	std::erase_if(InFlight,
+	              [Completed](const std::shared_ptr<FGpuCommandList::FRecording>& Recording)
+	              {
+		              if (Recording->Submission > Completed)
+		              {
+			              return false;
+		              }
+		              Recording->bInFlight = false;
+		              Recording->ReleaseReferences();
+		              return true;
+	              });
 }
 
 FGpuTimerQueryRef FGpuDevice::CreateTimerQuery()
@@ -309,15 +311,15 @@ TResult<std::vector<std::uint8_t>> FGpuDevice::ReadTexture(FGpuTexture& Texture,
 	const FGpuTextureDesc& TextureDesc = Texture.GetDesc();
 	if (Slice.Mip >= TextureDesc.MipLevels || Slice.ArraySlice >= TextureDesc.ArraySize)
 	{
-		return TResult<FBytes>::Failure(fmt::format("Texture '{}' has no mip {} of slice {}.", TextureDesc.DebugName,
-		                                            Slice.Mip, Slice.ArraySlice));
+		return TResult<FBytes>::Failure(
+		    fmt::format("Texture '{}' has no mip {} of slice {}.", TextureDesc.DebugName, Slice.Mip, Slice.ArraySlice));
 	}
 	const std::uint32_t Width = std::max(TextureDesc.Width >> Slice.Mip, 1u);
 	const std::uint32_t Height = std::max(TextureDesc.Height >> Slice.Mip, 1u);
 	const std::uint32_t Depth =
-		TextureDesc.Dimension == EGpuTextureDimension::Texture3D ? std::max(TextureDesc.Depth >> Slice.Mip, 1u) : 1u;
+	    TextureDesc.Dimension == EGpuTextureDimension::Texture3D ? std::max(TextureDesc.Depth >> Slice.Mip, 1u) : 1u;
 	const VkDeviceSize Bytes =
-		VkDeviceSize(Width) * Height * Depth * GetGpuFormatInfo(TextureDesc.Format).BytesPerTexel;
+	    VkDeviceSize(Width) * Height * Depth * GetGpuFormatInfo(TextureDesc.Format).BytesPerTexel;
 
 	FGpuBufferDesc StagingDesc;
 	StagingDesc.ByteSize = Bytes;
@@ -335,9 +337,9 @@ TResult<std::vector<std::uint8_t>> FGpuDevice::ReadTexture(FGpuTexture& Texture,
 	}
 	VkMemoryRequirements Requirements{};
 	vkGetBufferMemoryRequirements(Desc.Device, Staging->Buffer, &Requirements);
-	Staging->Memory = AllocateMemory(Requirements,
-	                                 VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
-	                                 StagingDesc.DebugName);
+	Staging->Memory =
+	    AllocateMemory(Requirements, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
+	                   StagingDesc.DebugName);
 	if (Staging->Memory == VK_NULL_HANDLE ||
 	    !Check(vkBindBufferMemory(Desc.Device, Staging->Buffer, Staging->Memory, 0), "bind read-back memory",
 	           StagingDesc.DebugName))

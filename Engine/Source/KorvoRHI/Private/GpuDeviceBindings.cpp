@@ -118,14 +118,13 @@ FGpuBindingLayoutRef FGpuDevice::CreateBindingLayout(const FGpuBindingLayoutDesc
 			continue;
 		}
 		const std::uint32_t Number = GetGpuBindingNumber(Item.Type, Item.Slot);
-		const bool bTaken = std::any_of(Bindings.begin(), Bindings.end(), [Number](const VkDescriptorSetLayoutBinding& B) {
-			return B.binding == Number;
-		});
+		const bool bTaken =
+		    std::any_of(Bindings.begin(), Bindings.end(),
+		                [Number](const VkDescriptorSetLayoutBinding& B) { return B.binding == Number; });
 		if (bTaken)
 		{
-			Report(EGpuMessageSeverity::Error,
-			       fmt::format("Binding {} ({} slot {}) appears twice in a binding layout.", Number,
-			                   GetBindingTypeName(Item.Type), Item.Slot));
+			Report(EGpuMessageSeverity::Error, fmt::format("Binding {} ({} slot {}) appears twice in a binding layout.",
+			                                               Number, GetBindingTypeName(Item.Type), Item.Slot));
 			return nullptr;
 		}
 		Bindings.push_back(VkDescriptorSetLayoutBinding{Number, ToVkDescriptorType(Item.Type), 1,
@@ -136,8 +135,8 @@ FGpuBindingLayoutRef FGpuDevice::CreateBindingLayout(const FGpuBindingLayoutDesc
 	Info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
 	Info.bindingCount = static_cast<std::uint32_t>(Bindings.size());
 	Info.pBindings = Bindings.data();
-	if (!Check(vkCreateDescriptorSetLayout(Desc.Device, &Info, nullptr, &Layout->SetLayout),
-	           "create a binding layout", "binding layout"))
+	if (!Check(vkCreateDescriptorSetLayout(Desc.Device, &Info, nullptr, &Layout->SetLayout), "create a binding layout",
+	           "binding layout"))
 	{
 		Layout->SetLayout = VK_NULL_HANDLE;
 		return nullptr;
@@ -155,16 +154,16 @@ FGpuBindingSetRef FGpuDevice::CreateBindingSet(const FGpuBindingSetDesc& SetDesc
 	std::vector<const FGpuBindingSetItem*> Matched;
 	for (const FGpuBindingLayoutItem& LayoutItem : Layout->GetDesc().Items)
 	{
-		auto Found = std::find_if(SetDesc.Items.begin(), SetDesc.Items.end(), [&](const FGpuBindingSetItem& Item) {
-			return Item.Type == LayoutItem.Type && Item.Slot == LayoutItem.Slot;
-		});
+		auto Found = std::find_if(SetDesc.Items.begin(), SetDesc.Items.end(),
+		                          [&](const FGpuBindingSetItem& Item)
+		                          { return Item.Type == LayoutItem.Type && Item.Slot == LayoutItem.Slot; });
 		if (LayoutItem.Type == EGpuBindingType::PushConstants)
 		{
 			if (Found != SetDesc.Items.end() && Found->Size != LayoutItem.Size)
 			{
 				Report(EGpuMessageSeverity::Error,
-				       fmt::format("The binding set gives {} push-constant bytes where its layout has {}.",
-				                   Found->Size, LayoutItem.Size));
+				       fmt::format("The binding set gives {} push-constant bytes where its layout has {}.", Found->Size,
+				                   LayoutItem.Size));
 				return nullptr;
 			}
 			continue;
@@ -180,9 +179,8 @@ FGpuBindingSetRef FGpuDevice::CreateBindingSet(const FGpuBindingSetDesc& SetDesc
 	for (const FGpuBindingSetItem& Item : SetDesc.Items)
 	{
 		const bool bInLayout = std::any_of(Layout->GetDesc().Items.begin(), Layout->GetDesc().Items.end(),
-		                                   [&](const FGpuBindingLayoutItem& LayoutItem) {
-			                                   return Item.Type == LayoutItem.Type && Item.Slot == LayoutItem.Slot;
-		                                   });
+		                                   [&](const FGpuBindingLayoutItem& LayoutItem)
+		                                   { return Item.Type == LayoutItem.Type && Item.Slot == LayoutItem.Slot; });
 		if (!bInLayout)
 		{
 			Report(EGpuMessageSeverity::Error, fmt::format("The binding set's {} in slot {} is not in its layout.",
@@ -230,10 +228,11 @@ FGpuBindingSetRef FGpuDevice::CreateBindingSet(const FGpuBindingSetDesc& SetDesc
 		case EGpuBindingType::StructuredBuffer:
 		case EGpuBindingType::RWStructuredBuffer:
 		{
-			const bool bFits = Item.Buffer != nullptr &&
-			                   (Item.Type == EGpuBindingType::ConstantBuffer   ? Item.Buffer->GetDesc().bIsConstantBuffer
-			                    : Item.Type == EGpuBindingType::StructuredBuffer ? Item.Buffer->GetDesc().bIsStructuredBuffer
-			                                                                   : Item.Buffer->GetDesc().bCanHaveUavs);
+			const bool bFits =
+			    Item.Buffer != nullptr &&
+			    (Item.Type == EGpuBindingType::ConstantBuffer     ? Item.Buffer->GetDesc().bIsConstantBuffer
+			     : Item.Type == EGpuBindingType::StructuredBuffer ? Item.Buffer->GetDesc().bIsStructuredBuffer
+			                                                      : Item.Buffer->GetDesc().bCanHaveUavs);
 			if (!bFits)
 			{
 				Missing = fmt::format("a buffer made for a {}", GetBindingTypeName(Item.Type));
@@ -248,9 +247,8 @@ FGpuBindingSetRef FGpuDevice::CreateBindingSet(const FGpuBindingSetDesc& SetDesc
 		}
 		if (!Missing.empty())
 		{
-			Report(EGpuMessageSeverity::Error,
-			       fmt::format("Slot {} of the binding set ({}) needs {}.", Item.Slot, GetBindingTypeName(Item.Type),
-			                   Missing));
+			Report(EGpuMessageSeverity::Error, fmt::format("Slot {} of the binding set ({}) needs {}.", Item.Slot,
+			                                               GetBindingTypeName(Item.Type), Missing));
 			return nullptr;
 		}
 		Writes.push_back(Write);

@@ -70,8 +70,7 @@ VkPipelineShaderStageCreateInfo MakeStage(const FGpuShader& Shader, VkShaderStag
 FGpuGraphicsPipelineRef FGpuDevice::CreateGraphicsPipeline(const FGpuGraphicsPipelineDesc& PipelineDesc,
                                                            const FGpuFramebufferInfo& FramebufferInfo)
 {
-	if (PipelineDesc.VertexShader == nullptr ||
-	    PipelineDesc.VertexShader->GetDesc().Stage != EGpuShaderStage::Vertex ||
+	if (PipelineDesc.VertexShader == nullptr || PipelineDesc.VertexShader->GetDesc().Stage != EGpuShaderStage::Vertex ||
 	    (PipelineDesc.PixelShader != nullptr && PipelineDesc.PixelShader->GetDesc().Stage != EGpuShaderStage::Pixel))
 	{
 		Report(EGpuMessageSeverity::Error, "A graphics pipeline needs a vertex shader and at most one pixel shader.");
@@ -103,11 +102,12 @@ FGpuGraphicsPipelineRef FGpuDevice::CreateGraphicsPipeline(const FGpuGraphicsPip
 	Pipeline->PushConstantBytes = Parts.PushBytes;
 
 	std::vector<VkPipelineShaderStageCreateInfo> Stages;
-	Stages.push_back(MakeStage(*PipelineDesc.VertexShader, VK_SHADER_STAGE_VERTEX_BIT, PipelineDesc.VertexShader->Module));
+	Stages.push_back(
+	    MakeStage(*PipelineDesc.VertexShader, VK_SHADER_STAGE_VERTEX_BIT, PipelineDesc.VertexShader->Module));
 	if (PipelineDesc.PixelShader != nullptr)
 	{
 		Stages.push_back(
-			MakeStage(*PipelineDesc.PixelShader, VK_SHADER_STAGE_FRAGMENT_BIT, PipelineDesc.PixelShader->Module));
+		    MakeStage(*PipelineDesc.PixelShader, VK_SHADER_STAGE_FRAGMENT_BIT, PipelineDesc.PixelShader->Module));
 	}
 
 	VkPipelineVertexInputStateCreateInfo VertexInput{};
@@ -115,10 +115,10 @@ FGpuGraphicsPipelineRef FGpuDevice::CreateGraphicsPipeline(const FGpuGraphicsPip
 	if (PipelineDesc.InputLayout != nullptr)
 	{
 		VertexInput.vertexBindingDescriptionCount =
-			static_cast<std::uint32_t>(PipelineDesc.InputLayout->Bindings.size());
+		    static_cast<std::uint32_t>(PipelineDesc.InputLayout->Bindings.size());
 		VertexInput.pVertexBindingDescriptions = PipelineDesc.InputLayout->Bindings.data();
 		VertexInput.vertexAttributeDescriptionCount =
-			static_cast<std::uint32_t>(PipelineDesc.InputLayout->VulkanAttributes.size());
+		    static_cast<std::uint32_t>(PipelineDesc.InputLayout->VulkanAttributes.size());
 		VertexInput.pVertexAttributeDescriptions = PipelineDesc.InputLayout->VulkanAttributes.data();
 	}
 	VkPipelineInputAssemblyStateCreateInfo Assembly{};
@@ -216,7 +216,8 @@ FGpuGraphicsPipelineRef FGpuDevice::CreateGraphicsPipeline(const FGpuGraphicsPip
 
 FGpuComputePipelineRef FGpuDevice::CreateComputePipeline(const FGpuComputePipelineDesc& PipelineDesc)
 {
-	if (PipelineDesc.ComputeShader == nullptr || PipelineDesc.ComputeShader->GetDesc().Stage != EGpuShaderStage::Compute)
+	if (PipelineDesc.ComputeShader == nullptr ||
+	    PipelineDesc.ComputeShader->GetDesc().Stage != EGpuShaderStage::Compute)
 	{
 		Report(EGpuMessageSeverity::Error, "A compute pipeline needs a compute shader.");
 		return nullptr;
@@ -242,7 +243,8 @@ FGpuComputePipelineRef FGpuDevice::CreateComputePipeline(const FGpuComputePipeli
 	Pipeline->PushConstantBytes = Parts.PushBytes;
 	VkComputePipelineCreateInfo Info{};
 	Info.sType = VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO;
-	Info.stage = MakeStage(*PipelineDesc.ComputeShader, VK_SHADER_STAGE_COMPUTE_BIT, PipelineDesc.ComputeShader->Module);
+	Info.stage =
+	    MakeStage(*PipelineDesc.ComputeShader, VK_SHADER_STAGE_COMPUTE_BIT, PipelineDesc.ComputeShader->Module);
 	Info.layout = Pipeline->Layout;
 	if (!Check(vkCreateComputePipelines(Desc.Device, VK_NULL_HANDLE, 1, &Info, nullptr, &Pipeline->Pipeline),
 	           "create a compute pipeline", PipelineDesc.ComputeShader->GetDesc().DebugName))

@@ -39,12 +39,11 @@ std::string ValidateTextureDesc(const FGpuTextureDesc& Desc)
 		                   Desc.Height, Desc.Depth, Desc.ArraySize, Desc.MipLevels);
 	}
 	const bool bCube =
-		Desc.Dimension == EGpuTextureDimension::TextureCube || Desc.Dimension == EGpuTextureDimension::TextureCubeArray;
+	    Desc.Dimension == EGpuTextureDimension::TextureCube || Desc.Dimension == EGpuTextureDimension::TextureCubeArray;
 	if ((Desc.Dimension == EGpuTextureDimension::TextureCube && Desc.ArraySize != 6) ||
 	    (bCube && Desc.ArraySize % 6 != 0))
 	{
-		return fmt::format("Cube texture '{}' has {} slices, which is not 6 per cube.", Desc.DebugName,
-		                   Desc.ArraySize);
+		return fmt::format("Cube texture '{}' has {} slices, which is not 6 per cube.", Desc.DebugName, Desc.ArraySize);
 	}
 	if (Desc.Dimension == EGpuTextureDimension::Texture3D && Desc.ArraySize != 1)
 	{
@@ -90,9 +89,8 @@ FGpuBufferRef FGpuDevice::CreateBuffer(const FGpuBufferDesc& BufferDesc)
 	VkMemoryRequirements Requirements{};
 	vkGetBufferMemoryRequirements(Desc.Device, Buffer->Buffer, &Requirements);
 	Buffer->Memory = AllocateMemory(Requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, BufferDesc.DebugName);
-	if (Buffer->Memory == VK_NULL_HANDLE ||
-	    !Check(vkBindBufferMemory(Desc.Device, Buffer->Buffer, Buffer->Memory, 0), "bind buffer memory",
-	           BufferDesc.DebugName))
+	if (Buffer->Memory == VK_NULL_HANDLE || !Check(vkBindBufferMemory(Desc.Device, Buffer->Buffer, Buffer->Memory, 0),
+	                                               "bind buffer memory", BufferDesc.DebugName))
 	{
 		return nullptr;
 	}
@@ -140,9 +138,8 @@ FGpuTextureRef FGpuDevice::CreateTexture(const FGpuTextureDesc& TextureDesc)
 	VkMemoryRequirements Requirements{};
 	vkGetImageMemoryRequirements(Desc.Device, Texture->Image, &Requirements);
 	Texture->Memory = AllocateMemory(Requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, TextureDesc.DebugName);
-	if (Texture->Memory == VK_NULL_HANDLE ||
-	    !Check(vkBindImageMemory(Desc.Device, Texture->Image, Texture->Memory, 0), "bind texture memory",
-	           TextureDesc.DebugName))
+	if (Texture->Memory == VK_NULL_HANDLE || !Check(vkBindImageMemory(Desc.Device, Texture->Image, Texture->Memory, 0),
+	                                                "bind texture memory", TextureDesc.DebugName))
 	{
 		return nullptr;
 	}
@@ -192,8 +189,8 @@ FGpuSamplerRef FGpuDevice::CreateSampler(const FGpuSamplerDesc& SamplerDesc)
 	Info.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO;
 	Info.magFilter = ToVkFilter(SamplerDesc.MagFilter);
 	Info.minFilter = ToVkFilter(SamplerDesc.MinFilter);
-	Info.mipmapMode = SamplerDesc.MipFilter == EGpuFilter::Linear ? VK_SAMPLER_MIPMAP_MODE_LINEAR
-	                                                              : VK_SAMPLER_MIPMAP_MODE_NEAREST;
+	Info.mipmapMode =
+	    SamplerDesc.MipFilter == EGpuFilter::Linear ? VK_SAMPLER_MIPMAP_MODE_LINEAR : VK_SAMPLER_MIPMAP_MODE_NEAREST;
 	Info.addressModeU = ToVkAddressMode(SamplerDesc.AddressU);
 	Info.addressModeV = ToVkAddressMode(SamplerDesc.AddressV);
 	Info.addressModeW = ToVkAddressMode(SamplerDesc.AddressW);
@@ -243,17 +240,18 @@ FGpuInputLayoutRef FGpuDevice::CreateInputLayout(std::vector<FGpuVertexAttribute
 			Report(EGpuMessageSeverity::Error, fmt::format("Vertex attribute '{}' has no format.", Attribute.Name));
 			return nullptr;
 		}
-		Layout->VulkanAttributes.push_back(VkVertexInputAttributeDescription{
-			static_cast<std::uint32_t>(Location), Attribute.BufferIndex, ToVkFormat(Attribute.Format),
-			Attribute.Offset});
+		Layout->VulkanAttributes.push_back(
+		    VkVertexInputAttributeDescription{static_cast<std::uint32_t>(Location), Attribute.BufferIndex,
+		                                      ToVkFormat(Attribute.Format), Attribute.Offset});
 		auto Binding = std::find_if(Layout->Bindings.begin(), Layout->Bindings.end(),
-		                            [&](const VkVertexInputBindingDescription& Entry) {
-			                            return Entry.binding == Attribute.BufferIndex;
-		                            });
-		const VkVertexInputRate Rate = Attribute.bIsInstanced ? VK_VERTEX_INPUT_RATE_INSTANCE : VK_VERTEX_INPUT_RATE_VERTEX;
+		                            [&](const VkVertexInputBindingDescription& Entry)
+		                            { return Entry.binding == Attribute.BufferIndex; });
+		const VkVertexInputRate Rate =
+		    Attribute.bIsInstanced ? VK_VERTEX_INPUT_RATE_INSTANCE : VK_VERTEX_INPUT_RATE_VERTEX;
 		if (Binding == Layout->Bindings.end())
 		{
-			Layout->Bindings.push_back(VkVertexInputBindingDescription{Attribute.BufferIndex, Attribute.ElementStride, Rate});
+			Layout->Bindings.push_back(
+			    VkVertexInputBindingDescription{Attribute.BufferIndex, Attribute.ElementStride, Rate});
 		}
 		else if (Binding->stride != Attribute.ElementStride || Binding->inputRate != Rate)
 		{
@@ -270,7 +268,8 @@ FGpuFramebufferRef FGpuDevice::CreateFramebuffer(const FGpuFramebufferDesc& Fram
 {
 	FGpuFramebufferRef Framebuffer(new FGpuFramebuffer(Desc.Device, FramebufferDesc));
 	bool bHasSize = false;
-	auto AddView = [&](const FGpuFramebufferAttachment& Attachment, VkImageView& OutView) {
+	auto AddView = [&](const FGpuFramebufferAttachment& Attachment, VkImageView& OutView)
+	{
 		const FGpuTextureDesc& TextureDesc = Attachment.Texture->GetDesc();
 		if (!TextureDesc.bIsRenderTarget || Attachment.Slice.Mip >= TextureDesc.MipLevels ||
 		    Attachment.Slice.ArraySlice >= TextureDesc.ArraySize)
@@ -297,7 +296,8 @@ FGpuFramebufferRef FGpuDevice::CreateFramebuffer(const FGpuFramebufferDesc& Fram
 		View.image = Attachment.Texture->Image;
 		View.viewType = VK_IMAGE_VIEW_TYPE_2D;
 		View.format = ToVkFormat(TextureDesc.Format);
-		View.subresourceRange = {GetAspect(TextureDesc.Format), Attachment.Slice.Mip, 1, Attachment.Slice.ArraySlice, 1};
+		View.subresourceRange = {GetAspect(TextureDesc.Format), Attachment.Slice.Mip, 1, Attachment.Slice.ArraySlice,
+		                         1};
 		if (!Check(vkCreateImageView(Desc.Device, &View, nullptr, &OutView), "create an attachment view",
 		           TextureDesc.DebugName))
 		{

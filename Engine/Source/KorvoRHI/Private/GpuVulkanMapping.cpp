@@ -12,19 +12,19 @@ struct FFormatRow
 
 // Indexed by EGpuFormat.
 const std::array<FFormatRow, 13> FormatRows = {{
-	{{"Unknown", 0, false, false}, VK_FORMAT_UNDEFINED},
-	{{"R16_UINT", 2, false, false}, VK_FORMAT_R16_UINT},
-	{{"R32_UINT", 4, false, false}, VK_FORMAT_R32_UINT},
-	{{"R32_FLOAT", 4, false, false}, VK_FORMAT_R32_SFLOAT},
-	{{"RG32_FLOAT", 8, false, false}, VK_FORMAT_R32G32_SFLOAT},
-	{{"RGB32_FLOAT", 12, false, false}, VK_FORMAT_R32G32B32_SFLOAT},
-	{{"RGBA32_FLOAT", 16, false, false}, VK_FORMAT_R32G32B32A32_SFLOAT},
-	{{"RGBA8_UNORM", 4, false, false}, VK_FORMAT_R8G8B8A8_UNORM},
-	{{"SRGBA8_UNORM", 4, true, false}, VK_FORMAT_R8G8B8A8_SRGB},
-	{{"BGRA8_UNORM", 4, false, false}, VK_FORMAT_B8G8R8A8_UNORM},
-	{{"SBGRA8_UNORM", 4, true, false}, VK_FORMAT_B8G8R8A8_SRGB},
-	{{"RGBA16_FLOAT", 8, false, false}, VK_FORMAT_R16G16B16A16_SFLOAT},
-	{{"D32", 4, false, true}, VK_FORMAT_D32_SFLOAT},
+    {{"Unknown", 0, false, false}, VK_FORMAT_UNDEFINED},
+    {{"R16_UINT", 2, false, false}, VK_FORMAT_R16_UINT},
+    {{"R32_UINT", 4, false, false}, VK_FORMAT_R32_UINT},
+    {{"R32_FLOAT", 4, false, false}, VK_FORMAT_R32_SFLOAT},
+    {{"RG32_FLOAT", 8, false, false}, VK_FORMAT_R32G32_SFLOAT},
+    {{"RGB32_FLOAT", 12, false, false}, VK_FORMAT_R32G32B32_SFLOAT},
+    {{"RGBA32_FLOAT", 16, false, false}, VK_FORMAT_R32G32B32A32_SFLOAT},
+    {{"RGBA8_UNORM", 4, false, false}, VK_FORMAT_R8G8B8A8_UNORM},
+    {{"SRGBA8_UNORM", 4, true, false}, VK_FORMAT_R8G8B8A8_SRGB},
+    {{"BGRA8_UNORM", 4, false, false}, VK_FORMAT_B8G8R8A8_UNORM},
+    {{"SBGRA8_UNORM", 4, true, false}, VK_FORMAT_B8G8R8A8_SRGB},
+    {{"RGBA16_FLOAT", 8, false, false}, VK_FORMAT_R16G16B16A16_SFLOAT},
+    {{"D32", 4, false, true}, VK_FORMAT_D32_SFLOAT},
 }};
 
 const FFormatRow& GetRow(EGpuFormat Format)

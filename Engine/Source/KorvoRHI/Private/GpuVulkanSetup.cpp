@@ -23,7 +23,8 @@ std::vector<VkExtensionProperties> GetInstanceExtensions()
 bool HasInstanceExtension(const std::vector<VkExtensionProperties>& Available, const char* Name)
 {
 	return std::any_of(Available.begin(), Available.end(),
-	                   [Name](const VkExtensionProperties& Entry) { return std::strcmp(Entry.extensionName, Name) == 0; });
+	                   [Name](const VkExtensionProperties& Entry)
+	                   { return std::strcmp(Entry.extensionName, Name) == 0; });
 }
 
 struct FFeatureChain
@@ -52,9 +53,9 @@ bool IsGpuValidationLayerAvailable()
 	std::vector<VkLayerProperties> Layers(Count);
 	vkEnumerateInstanceLayerProperties(&Count, Layers.data());
 	Layers.resize(Count);
-	return std::any_of(Layers.begin(), Layers.end(), [](const VkLayerProperties& Layer) {
-		return std::strcmp(Layer.layerName, GpuValidationLayerName) == 0;
-	});
+	return std::any_of(Layers.begin(), Layers.end(),
+	                   [](const VkLayerProperties& Layer)
+	                   { return std::strcmp(Layer.layerName, GpuValidationLayerName) == 0; });
 }
 
 VkResult CreateGpuInstance(const std::vector<std::string>& RequiredExtensions, bool bValidation,

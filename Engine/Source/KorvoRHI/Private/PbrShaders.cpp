@@ -6,7 +6,10 @@
 #define KORVO_BUILTIN_SHADER(Name)                                                                                     \
 	extern const std::uint32_t Name##Code[];                                                                           \
 	extern const std::size_t Name##CodeWords;                                                                          \
-	std::span<const std::uint32_t> Get##Name##Spirv() { return {Name##Code, Name##CodeWords}; }
+	std::span<const std::uint32_t> Get##Name##Spirv()                                                                  \
+	{                                                                                                                  \
+		return {Name##Code, Name##CodeWords};                                                                          \
+	}
 
 KORVO_BUILTIN_SHADER(PbrVertex)
 KORVO_BUILTIN_SHADER(PbrFragment)

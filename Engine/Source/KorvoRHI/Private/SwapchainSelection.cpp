@@ -9,7 +9,8 @@ VkSurfaceFormatKHR FSwapchainSelection::ChooseSurfaceFormat(const std::vector<Vk
 	CORE_CHECK(!Available.empty());
 	for (const VkSurfaceFormatKHR& Candidate : Available)
 	{
-		const bool bUnorm = Candidate.format == VK_FORMAT_B8G8R8A8_UNORM || Candidate.format == VK_FORMAT_R8G8B8A8_UNORM;
+		const bool bUnorm =
+		    Candidate.format == VK_FORMAT_B8G8R8A8_UNORM || Candidate.format == VK_FORMAT_R8G8B8A8_UNORM;
 		if (bUnorm && Candidate.colorSpace == VK_COLOR_SPACE_SRGB_NONLINEAR_KHR)
 		{
 			return Candidate;

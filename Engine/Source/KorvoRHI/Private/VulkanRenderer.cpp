@@ -306,7 +306,7 @@ bool FVulkanRenderer::FImpl::BuildSwapchain()
 	}
 	const VkPresentModeKHR PresentMode = FSwapchainSelection::ChoosePresentMode(Modes, true);
 	const VkExtent2D Extent = FSwapchainSelection::ChooseExtent(Capabilities, static_cast<std::uint32_t>(Width),
-	                                                             static_cast<std::uint32_t>(Height));
+	                                                            static_cast<std::uint32_t>(Height));
 
 	VkSwapchainCreateInfoKHR Info{};
 	Info.sType = VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR;
@@ -344,8 +344,8 @@ bool FVulkanRenderer::FImpl::BuildSwapchain()
 	return true;
 }
 
-bool FVulkanRenderer::FImpl::BuildSwapchainObjects(VkFormat Format, EGpuFormat GpuFormat,
-                                                   std::uint32_t ReturnedImages, VkPresentModeKHR PresentMode)
+bool FVulkanRenderer::FImpl::BuildSwapchainObjects(VkFormat Format, EGpuFormat GpuFormat, std::uint32_t ReturnedImages,
+                                                   VkPresentModeKHR PresentMode)
 {
 	PresentSemaphores.assign(SwapchainImages.size(), VK_NULL_HANDLE);
 	for (VkSemaphore& Semaphore : PresentSemaphores)
@@ -490,7 +490,7 @@ bool FVulkanRenderer::FImpl::BeginFrame(FFrameTarget& OutTarget)
 
 	std::uint32_t AcquiredIndex = 0;
 	const VkResult Acquired =
-		vkAcquireNextImageKHR(Device, Swapchain, UINT64_MAX, Frame.ImageAvailable, VK_NULL_HANDLE, &AcquiredIndex);
+	    vkAcquireNextImageKHR(Device, Swapchain, UINT64_MAX, Frame.ImageAvailable, VK_NULL_HANDLE, &AcquiredIndex);
 	const EAcquireOutcome Outcome = ClassifyAcquireResult(Acquired);
 	if (Outcome == EAcquireOutcome::Rebuild)
 	{
@@ -608,9 +608,7 @@ void FVulkanRenderer::FImpl::Destroy()
 	}
 }
 
-FVulkanRenderer::FVulkanRenderer() : Impl(std::make_unique<FImpl>())
-{
-}
+FVulkanRenderer::FVulkanRenderer() : Impl(std::make_unique<FImpl>()) {}
 
 FVulkanRenderer::~FVulkanRenderer()
 {

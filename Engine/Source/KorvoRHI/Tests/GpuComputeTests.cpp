@@ -21,12 +21,12 @@ TEST_F(FGpuDeviceTest, ComputeDispatchWritesABufferThatADrawReads)
 	WriteLayoutDesc.Items = {FGpuBindingLayoutItem::PushConstants(0, sizeof(FPush)),
 	                         FGpuBindingLayoutItem::RWStructuredBuffer(0)};
 	FGpuBindingLayoutRef WriteLayout = Device().CreateBindingLayout(WriteLayoutDesc);
-	FGpuBindingSetRef WriteSet = Device().CreateBindingSet(
-		{{FGpuBindingSetItem::MakePushConstants(0, sizeof(FPush)), FGpuBindingSetItem::MakeRWStructuredBuffer(0, Values)}},
-		WriteLayout);
+	FGpuBindingSetRef WriteSet = Device().CreateBindingSet({{FGpuBindingSetItem::MakePushConstants(0, sizeof(FPush)),
+	                                                         FGpuBindingSetItem::MakeRWStructuredBuffer(0, Values)}},
+	                                                       WriteLayout);
 	ASSERT_NE(WriteSet, nullptr);
-	FGpuComputePipelineRef Fill =
-		Device().CreateComputePipeline({MakeShader(EGpuShaderStage::Compute, GetTestFillBufferComputeSpirv()), {WriteLayout}});
+	FGpuComputePipelineRef Fill = Device().CreateComputePipeline(
+	    {MakeShader(EGpuShaderStage::Compute, GetTestFillBufferComputeSpirv()), {WriteLayout}});
 	ASSERT_NE(Fill, nullptr);
 
 	FTestTarget Target = MakeTarget(8, 8);
@@ -35,7 +35,7 @@ TEST_F(FGpuDeviceTest, ComputeDispatchWritesABufferThatADrawReads)
 	ReadLayoutDesc.Items = {FGpuBindingLayoutItem::StructuredBuffer(0)};
 	FGpuBindingLayoutRef ReadLayout = Device().CreateBindingLayout(ReadLayoutDesc);
 	FGpuBindingSetRef ReadSet =
-		Device().CreateBindingSet({{FGpuBindingSetItem::MakeStructuredBuffer(0, Values)}}, ReadLayout);
+	    Device().CreateBindingSet({{FGpuBindingSetItem::MakeStructuredBuffer(0, Values)}}, ReadLayout);
 	FGpuGraphicsPipelineDesc ShowDesc;
 	ShowDesc.VertexShader = MakeShader(EGpuShaderStage::Vertex, GetTestFullScreenVertexSpirv());
 	ShowDesc.PixelShader = MakeShader(EGpuShaderStage::Pixel, GetTestShowBufferFragmentSpirv());

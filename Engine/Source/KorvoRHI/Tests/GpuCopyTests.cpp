@@ -128,13 +128,13 @@ TEST_F(FGpuDeviceTest, ClearsAndReadBackFollowEachFormatsEncoding)
 		std::vector<std::uint8_t> Bytes;
 	};
 	const FCase Cases[] = {
-		{EGpuFormat::RGBA8_UNORM, {1.0f, 0.2f, 0.0f, 1.0f}, {255, 51, 0, 255}},
-		{EGpuFormat::BGRA8_UNORM, {1.0f, 0.2f, 0.0f, 1.0f}, {0, 51, 255, 255}},
-		// Linear 0.5 is stored as sRGB 188; alpha is never encoded.
-		{EGpuFormat::SRGBA8_UNORM, {0.5f, 0.0f, 1.0f, 0.6f}, {188, 0, 255, 153}},
-		{EGpuFormat::SBGRA8_UNORM, {0.5f, 0.0f, 1.0f, 0.6f}, {255, 0, 188, 153}},
-		// Half floats 0.5, 1, 2, 0, little-endian.
-		{EGpuFormat::RGBA16_FLOAT, {0.5f, 1.0f, 2.0f, 0.0f}, {0x00, 0x38, 0x00, 0x3c, 0x00, 0x40, 0x00, 0x00}},
+	    {EGpuFormat::RGBA8_UNORM, {1.0f, 0.2f, 0.0f, 1.0f}, {255, 51, 0, 255}},
+	    {EGpuFormat::BGRA8_UNORM, {1.0f, 0.2f, 0.0f, 1.0f}, {0, 51, 255, 255}},
+	    // Linear 0.5 is stored as sRGB 188; alpha is never encoded.
+	    {EGpuFormat::SRGBA8_UNORM, {0.5f, 0.0f, 1.0f, 0.6f}, {188, 0, 255, 153}},
+	    {EGpuFormat::SBGRA8_UNORM, {0.5f, 0.0f, 1.0f, 0.6f}, {255, 0, 188, 153}},
+	    // Half floats 0.5, 1, 2, 0, little-endian.
+	    {EGpuFormat::RGBA16_FLOAT, {0.5f, 1.0f, 2.0f, 0.0f}, {0x00, 0x38, 0x00, 0x3c, 0x00, 0x40, 0x00, 0x00}},
 	};
 	for (const FCase& Case : Cases)
 	{

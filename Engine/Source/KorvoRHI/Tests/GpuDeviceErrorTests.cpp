@@ -12,8 +12,10 @@ TEST(GpuBindingNumberTest, RegisterClassesMapToFixedBindings)
 		std::uint32_t Slot;
 		std::uint32_t Binding;
 	};
-	const FCase Cases[] = {{EGpuBindingType::Texture, 3, 3},          {EGpuBindingType::StructuredBuffer, 2, 2},
-	                       {EGpuBindingType::Sampler, 12, 140},       {EGpuBindingType::ConstantBuffer, 1, 257},
+	const FCase Cases[] = {{EGpuBindingType::Texture, 3, 3},
+	                       {EGpuBindingType::StructuredBuffer, 2, 2},
+	                       {EGpuBindingType::Sampler, 12, 140},
+	                       {EGpuBindingType::ConstantBuffer, 1, 257},
 	                       {EGpuBindingType::RWStructuredBuffer, 0, 384}};
 	for (const FCase& Case : Cases)
 	{
@@ -39,64 +41,72 @@ TEST_F(FGpuDeviceTest, InvalidDescriptionsGiveNullAndOneMessage)
 		std::string Message;
 	};
 	const std::vector<FCase> Cases = {
-		{"empty buffer",
-		 [&] {
-			 FGpuBufferDesc Desc;
-			 Desc.DebugName = "Empty";
-			 return Device().CreateBuffer(Desc) == nullptr;
-		 },
-		 "Buffer 'Empty' has a size of 0 bytes."},
-		{"cube of five faces",
-		 [&] {
-			 FGpuTextureDesc Desc = TextureDesc;
-			 Desc.Dimension = EGpuTextureDimension::TextureCube;
-			 Desc.ArraySize = 5;
-			 Desc.DebugName = "Sky";
-			 return Device().CreateTexture(Desc) == nullptr;
-		 },
-		 "Cube texture 'Sky' has 5 slices, which is not 6 per cube."},
-		{"texture without format",
-		 [&] {
-			 FGpuTextureDesc Desc;
-			 Desc.DebugName = "Formless";
-			 return Device().CreateTexture(Desc) == nullptr;
-		 },
-		 "Texture 'Formless' has no format."},
-		{"shader that is not SPIR-V",
-		 [&] {
-			 const std::uint32_t Words[] = {1, 2, 3, 4, 5};
-			 return Device().CreateShader({EGpuShaderStage::Pixel, "main", "Broken"}, Words) == nullptr;
-		 },
-		 "Shader 'Broken' is not a SPIR-V module."},
-		{"set missing an item",
-		 [&] { return Device().CreateBindingSet({{FGpuBindingSetItem::MakeTexture(0, Texture)}}, Layout) == nullptr; },
-		 "The binding set has no sampler for slot 0 of its layout."},
-		{"set with an item its layout lacks",
-		 [&] {
-			 return Device().CreateBindingSet({{FGpuBindingSetItem::MakeTexture(0, Texture),
-			                                    FGpuBindingSetItem::MakeSampler(0, Device().CreateSampler({})),
-			                                    FGpuBindingSetItem::MakeTexture(1, Texture)}},
-			                                  Layout) == nullptr;
-		 },
-		 "The binding set's texture in slot 1 is not in its layout."},
-		{"constant buffer slot given a vertex buffer",
-		 [&] {
-			 FGpuBindingLayoutDesc Desc;
-			 Desc.Items = {FGpuBindingLayoutItem::ConstantBuffer(2)};
-			 FGpuBufferDesc BufferDesc;
-			 BufferDesc.ByteSize = 16;
-			 BufferDesc.bIsVertexBuffer = true;
-			 return Device().CreateBindingSet({{FGpuBindingSetItem::MakeConstantBuffer(2, Device().CreateBuffer(BufferDesc))}},
-			                                  Device().CreateBindingLayout(Desc)) == nullptr;
-		 },
-		 "Slot 2 of the binding set (constant buffer) needs a buffer made for a constant buffer."},
-		{"duplicate binding",
-		 [&] {
-			 FGpuBindingLayoutDesc Desc;
-			 Desc.Items = {FGpuBindingLayoutItem::Texture(4), FGpuBindingLayoutItem::StructuredBuffer(4)};
-			 return Device().CreateBindingLayout(Desc) == nullptr;
-		 },
-		 "Binding 4 (structured buffer slot 4) appears twice in a binding layout."},
+	    {"empty buffer",
+	     [&]
+	     {
+		     FGpuBufferDesc Desc;
+		     Desc.DebugName = "Empty";
+		     return Device().CreateBuffer(Desc) == nullptr;
+	     },
+	     "Buffer 'Empty' has a size of 0 bytes."},
+	    {"cube of five faces",
+	     [&]
+	     {
+		     FGpuTextureDesc Desc = TextureDesc;
+		     Desc.Dimension = EGpuTextureDimension::TextureCube;
+		     Desc.ArraySize = 5;
+		     Desc.DebugName = "Sky";
+		     return Device().CreateTexture(Desc) == nullptr;
+	     },
+	     "Cube texture 'Sky' has 5 slices, which is not 6 per cube."},
+	    {"texture without format",
+	     [&]
+	     {
+		     FGpuTextureDesc Desc;
+		     Desc.DebugName = "Formless";
+		     return Device().CreateTexture(Desc) == nullptr;
+	     },
+	     "Texture 'Formless' has no format."},
+	    {"shader that is not SPIR-V",
+	     [&]
+	     {
+		     const std::uint32_t Words[] = {1, 2, 3, 4, 5};
+		     return Device().CreateShader({EGpuShaderStage::Pixel, "main", "Broken"}, Words) == nullptr;
+	     },
+	     "Shader 'Broken' is not a SPIR-V module."},
+	    {"set missing an item",
+	     [&] { return Device().CreateBindingSet({{FGpuBindingSetItem::MakeTexture(0, Texture)}}, Layout) == nullptr; },
+	     "The binding set has no sampler for slot 0 of its layout."},
+	    {"set with an item its layout lacks",
+	     [&]
+	     {
+		     return Device().CreateBindingSet({{FGpuBindingSetItem::MakeTexture(0, Texture),
+		                                        FGpuBindingSetItem::MakeSampler(0, Device().CreateSampler({})),
+		                                        FGpuBindingSetItem::MakeTexture(1, Texture)}},
+		                                      Layout) == nullptr;
+	     },
+	     "The binding set's texture in slot 1 is not in its layout."},
+	    {"constant buffer slot given a vertex buffer",
+	     [&]
+	     {
+		     FGpuBindingLayoutDesc Desc;
+		     Desc.Items = {FGpuBindingLayoutItem::ConstantBuffer(2)};
+		     FGpuBufferDesc BufferDesc;
+		     BufferDesc.ByteSize = 16;
+		     BufferDesc.bIsVertexBuffer = true;
+		     return Device().CreateBindingSet(
+		                {{FGpuBindingSetItem::MakeConstantBuffer(2, Device().CreateBuffer(BufferDesc))}},
+		                Device().CreateBindingLayout(Desc)) == nullptr;
+	     },
+	     "Slot 2 of the binding set (constant buffer) needs a buffer made for a constant buffer."},
+	    {"duplicate binding",
+	     [&]
+	     {
+		     FGpuBindingLayoutDesc Desc;
+		     Desc.Items = {FGpuBindingLayoutItem::Texture(4), FGpuBindingLayoutItem::StructuredBuffer(4)};
+		     return Device().CreateBindingLayout(Desc) == nullptr;
+	     },
+	     "Binding 4 (structured buffer slot 4) appears twice in a binding layout."},
 	};
 	for (const FCase& Case : Cases)
 	{

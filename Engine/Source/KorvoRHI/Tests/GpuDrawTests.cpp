@@ -25,8 +25,8 @@ protected:
 		Desc.VertexShader = MakeShader(EGpuShaderStage::Vertex, GetTestColorVertexSpirv());
 		Desc.PixelShader = MakeShader(EGpuShaderStage::Pixel, GetTestColorFragmentSpirv());
 		Desc.InputLayout = Device().CreateInputLayout({
-			{"POSITION", EGpuFormat::RGB32_FLOAT, 0, 0, sizeof(FColorVertex), false},
-			{"COLOR", EGpuFormat::RGBA32_FLOAT, 0, 12, sizeof(FColorVertex), false},
+		    {"POSITION", EGpuFormat::RGB32_FLOAT, 0, 0, sizeof(FColorVertex), false},
+		    {"COLOR", EGpuFormat::RGBA32_FLOAT, 0, 12, sizeof(FColorVertex), false},
 		});
 		Desc.RenderState.Raster.CullMode = Cull;
 		Desc.RenderState.Raster.bFrontCounterClockwise = true;
@@ -45,8 +45,8 @@ protected:
 	}
 
 	// Clears the target, draws the vertices and reads the colour back.
-	std::vector<FRgba8> DrawVertices(FTestTarget& Target, const std::vector<FColorVertex>& Vertices,
-	                                 EGpuCullMode Cull, float ClearDepth = 1.0f)
+	std::vector<FRgba8> DrawVertices(FTestTarget& Target, const std::vector<FColorVertex>& Vertices, EGpuCullMode Cull,
+	                                 float ClearDepth = 1.0f)
 	{
 		FGpuGraphicsPipelineRef Pipeline = MakeColorPipeline(Target, Cull);
 		FGpuBufferRef Buffer = MakeVertexBuffer(Vertices);
@@ -62,8 +62,8 @@ protected:
 		State.Pipeline = Pipeline.get();
 		State.Framebuffer = Target.Framebuffer.get();
 		State.VertexBuffers = {{Buffer.get(), 0, 0}};
-		State.Viewport = FGpuViewport::FromSize(float(Target.Framebuffer->GetWidth()),
-		                                        float(Target.Framebuffer->GetHeight()));
+		State.Viewport =
+		    FGpuViewport::FromSize(float(Target.Framebuffer->GetWidth()), float(Target.Framebuffer->GetHeight()));
 		List->SetGraphicsState(State);
 		List->Draw({static_cast<std::uint32_t>(Vertices.size())});
 		List->Close();
@@ -86,10 +86,13 @@ FColorVertex MakeVertex(const float (&Position)[3], float Z = 0.5f)
 TEST_F(FGpuDrawTest, TriangleLandsInTheTopLeftCornerWithExactColour)
 {
 	FTestTarget Target = MakeTarget(16, 16);
-	const std::vector<FRgba8> Pixels = DrawVertices(
-		Target, {MakeVertex(TopLeft), MakeVertex(MiddleLeft), MakeVertex(TopMiddle)}, EGpuCullMode::Back);
+	const std::vector<FRgba8> Pixels =
+	    DrawVertices(Target, {MakeVertex(TopLeft), MakeVertex(MiddleLeft), MakeVertex(TopMiddle)}, EGpuCullMode::Back);
 	ASSERT_EQ(Pixels.size(), 256u);
-	auto At = [&](int X, int Y) { return Pixels[std::size_t(Y * 16 + X)]; };
+	auto At = [&](int X, int Y)
+	{
+		return Pixels[std::size_t(Y * 16 + X)];
+	};
 	EXPECT_EQ(At(1, 1), Teal) << "the top-left corner is inside the triangle";
 	EXPECT_EQ(At(5, 1), Teal);
 	EXPECT_EQ(At(1, 5), Teal);
@@ -116,14 +119,22 @@ TEST_F(FGpuDrawTest, CounterClockwiseTrianglesAreFrontFaces)
 		bool bDrawn;
 	};
 	const std::vector<FCase> Cases = {
-		{"counter-clockwise, back culled", {MakeVertex(TopLeft), MakeVertex(MiddleLeft), MakeVertex(TopMiddle)},
-		 EGpuCullMode::Back, true},
-		{"clockwise, back culled", {MakeVertex(TopLeft), MakeVertex(TopMiddle), MakeVertex(MiddleLeft)},
-		 EGpuCullMode::Back, false},
-		{"clockwise, front culled", {MakeVertex(TopLeft), MakeVertex(TopMiddle), MakeVertex(MiddleLeft)},
-		 EGpuCullMode::Front, true},
-		{"clockwise, no culling", {MakeVertex(TopLeft), MakeVertex(TopMiddle), MakeVertex(MiddleLeft)},
-		 EGpuCullMode::None, true},
+	    {"counter-clockwise, back culled",
+	     {MakeVertex(TopLeft), MakeVertex(MiddleLeft), MakeVertex(TopMiddle)},
+	     EGpuCullMode::Back,
+	     true},
+	    {"clockwise, back culled",
+	     {MakeVertex(TopLeft), MakeVertex(TopMiddle), MakeVertex(MiddleLeft)},
+	     EGpuCullMode::Back,
+	     false},
+	    {"clockwise, front culled",
+	     {MakeVertex(TopLeft), MakeVertex(TopMiddle), MakeVertex(MiddleLeft)},
+	     EGpuCullMode::Front,
+	     true},
+	    {"clockwise, no culling",
+	     {MakeVertex(TopLeft), MakeVertex(TopMiddle), MakeVertex(MiddleLeft)},
+	     EGpuCullMode::None,
+	     true},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -148,11 +159,11 @@ TEST_F(FGpuDrawTest, DepthClearDecidesWhichDrawsPass)
 	for (const FCase& Case : Cases)
 	{
 		FTestTarget Target = MakeTarget(4, 4, true);
-		const std::vector<FRgba8> Pixels = DrawVertices(
-			Target, {MakeVertex(A, Case.Z), MakeVertex(B, Case.Z), MakeVertex(C, Case.Z)}, EGpuCullMode::None,
-			Case.ClearDepth);
+		const std::vector<FRgba8> Pixels =
+		    DrawVertices(Target, {MakeVertex(A, Case.Z), MakeVertex(B, Case.Z), MakeVertex(C, Case.Z)},
+		                 EGpuCullMode::None, Case.ClearDepth);
 		EXPECT_THAT(Pixels, ::testing::Each(Case.bDrawn ? Teal : Black))
-			<< "depth " << Case.Z << " against a clear of " << Case.ClearDepth;
+		    << "depth " << Case.Z << " against a clear of " << Case.ClearDepth;
 	}
 }
 
@@ -258,7 +269,7 @@ TEST_F(FGpuDrawTest, SixteenBitIndexedDrawWithABaseVertexBlendsOverTheClear)
 	ExecuteAndWait(*List);
 
 	EXPECT_THAT(ReadPixels(*Target.Color), ::testing::Each(FRgba8{64, 0, 191, 255}))
-		<< "a quarter of red over blue, alpha kept at one";
+	    << "a quarter of red over blue, alpha kept at one";
 }
 
 TEST_F(FGpuDrawTest, DepthWrittenByADrawIsReadByTheNextPass)
@@ -276,9 +287,10 @@ TEST_F(FGpuDrawTest, DepthWrittenByADrawIsReadByTheNextPass)
 	FGpuBindingLayoutRef Layout = Device().CreateBindingLayout(LayoutDesc);
 	FGpuSamplerDesc Point;
 	Point.MinFilter = Point.MagFilter = Point.MipFilter = EGpuFilter::Point;
-	FGpuBindingSetRef Set = Device().CreateBindingSet(
-		{{FGpuBindingSetItem::MakeTexture(0, Scene.Depth), FGpuBindingSetItem::MakeSampler(0, Device().CreateSampler(Point))}},
-		Layout);
+	FGpuBindingSetRef Set =
+	    Device().CreateBindingSet({{FGpuBindingSetItem::MakeTexture(0, Scene.Depth),
+	                                FGpuBindingSetItem::MakeSampler(0, Device().CreateSampler(Point))}},
+	                              Layout);
 	ASSERT_NE(Set, nullptr);
 	FGpuGraphicsPipelineDesc Desc;
 	Desc.VertexShader = MakeShader(EGpuShaderStage::Vertex, GetTestFullScreenVertexSpirv());

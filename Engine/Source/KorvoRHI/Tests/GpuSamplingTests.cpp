@@ -27,10 +27,10 @@ protected:
 		FGpuBindingLayoutRef Layout = Device().CreateBindingLayout(LayoutDesc);
 		FGpuSamplerDesc SamplerDesc;
 		SamplerDesc.MinFilter = SamplerDesc.MagFilter = SamplerDesc.MipFilter = EGpuFilter::Point;
-		FGpuBindingSetRef Set = Device().CreateBindingSet(
-			{{FGpuBindingSetItem::MakeTexture(0, Texture),
-		      FGpuBindingSetItem::MakeSampler(0, Device().CreateSampler(SamplerDesc))}},
-			Layout);
+		FGpuBindingSetRef Set =
+		    Device().CreateBindingSet({{FGpuBindingSetItem::MakeTexture(0, Texture),
+		                                FGpuBindingSetItem::MakeSampler(0, Device().CreateSampler(SamplerDesc))}},
+		                              Layout);
 		EXPECT_NE(Set, nullptr);
 		FGpuGraphicsPipelineDesc PipelineDesc;
 		PipelineDesc.VertexShader = MakeShader(EGpuShaderStage::Vertex, GetTestFullScreenVertexSpirv());
@@ -77,8 +77,8 @@ TEST_F(FGpuSamplingTest, VolumeTextureReturnsTheTexelOfEachCell)
 		{
 			for (std::uint8_t X = 0; X < 2; ++X)
 			{
-				const FRgba8 Texel = {std::uint8_t(10 + X * 100), std::uint8_t(20 + Y * 100), std::uint8_t(30 + Z * 100),
-				                      255};
+				const FRgba8 Texel = {std::uint8_t(10 + X * 100), std::uint8_t(20 + Y * 100),
+				                      std::uint8_t(30 + Z * 100), 255};
 				Texels.insert(Texels.end(), Texel.begin(), Texel.end());
 				Lookups.push_back({{(X + 0.5f) / 2.0f, (Y + 0.5f) / 2.0f, (Z + 0.5f) / 2.0f, 0.0f}, Texel});
 			}
@@ -107,7 +107,8 @@ TEST_F(FGpuSamplingTest, CubeArrayReturnsTheFaceOfEachDirectionAndLayer)
 	Desc.DebugName = "Probes";
 	FGpuTextureRef Cubes = Device().CreateTexture(Desc);
 	ASSERT_NE(Cubes, nullptr);
-	auto SliceColor = [](std::uint32_t Slice) {
+	auto SliceColor = [](std::uint32_t Slice)
+	{
 		return FRgba8{std::uint8_t(Slice * 20), std::uint8_t(255 - Slice * 20), std::uint8_t(7 * Slice), 255};
 	};
 	FGpuCommandListRef Upload = Device().CreateCommandList();
@@ -122,7 +123,7 @@ TEST_F(FGpuSamplingTest, CubeArrayReturnsTheFaceOfEachDirectionAndLayer)
 
 	// Faces in the order +X, -X, +Y, -Y, +Z, -Z; cube k is slices 6k to 6k + 5.
 	const std::array<std::array<float, 3>, 6> Directions = {
-		{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
+	    {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}};
 	std::vector<FLookup> Lookups;
 	for (std::uint32_t Layer = 0; Layer < 2; ++Layer)
 	{

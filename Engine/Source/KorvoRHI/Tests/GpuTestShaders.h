@@ -9,7 +9,10 @@
 #define KORVO_DECLARE_TEST_SHADER(Name)                                                                                \
 	extern const std::uint32_t Name##Code[];                                                                           \
 	extern const std::size_t Name##CodeWords;                                                                          \
-	inline std::span<const std::uint32_t> Get##Name##Spirv() { return {Name##Code, Name##CodeWords}; }
+	inline std::span<const std::uint32_t> Get##Name##Spirv()                                                           \
+	{                                                                                                                  \
+		return {Name##Code, Name##CodeWords};                                                                          \
+	}
 
 KORVO_DECLARE_TEST_SHADER(TestColorVertex)
 KORVO_DECLARE_TEST_SHADER(TestColorFragment)

@@ -10,13 +10,13 @@ TEST(PresentationResultsTest, AcquireErrorsOtherThanOutOfDateEndPresentation)
 		EAcquireOutcome Expected;
 	};
 	const FCase Cases[] = {
-		{VK_SUCCESS, EAcquireOutcome::Draw},
-		{VK_SUBOPTIMAL_KHR, EAcquireOutcome::DrawThenRebuild},
-		{VK_ERROR_OUT_OF_DATE_KHR, EAcquireOutcome::Rebuild},
-		{VK_ERROR_SURFACE_LOST_KHR, EAcquireOutcome::Fail},
-		{VK_ERROR_DEVICE_LOST, EAcquireOutcome::Fail},
-		{VK_ERROR_OUT_OF_HOST_MEMORY, EAcquireOutcome::Fail},
-		{VK_TIMEOUT, EAcquireOutcome::Fail},
+	    {VK_SUCCESS, EAcquireOutcome::Draw},
+	    {VK_SUBOPTIMAL_KHR, EAcquireOutcome::DrawThenRebuild},
+	    {VK_ERROR_OUT_OF_DATE_KHR, EAcquireOutcome::Rebuild},
+	    {VK_ERROR_SURFACE_LOST_KHR, EAcquireOutcome::Fail},
+	    {VK_ERROR_DEVICE_LOST, EAcquireOutcome::Fail},
+	    {VK_ERROR_OUT_OF_HOST_MEMORY, EAcquireOutcome::Fail},
+	    {VK_TIMEOUT, EAcquireOutcome::Fail},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -36,15 +36,15 @@ TEST(PresentationResultsTest, PresentResultsDecidePresentedRebuildAndFailure)
 		bool bReportError;
 	};
 	const FCase Cases[] = {
-		{VK_SUCCESS, false, true, false, false, false},
-		{VK_SUCCESS, true, true, true, false, false},
-		{VK_SUBOPTIMAL_KHR, false, true, true, false, false},
-		{VK_ERROR_OUT_OF_DATE_KHR, false, false, true, false, false},
-		{VK_ERROR_OUT_OF_DATE_KHR, true, false, true, false, false},
-		{VK_ERROR_SURFACE_LOST_KHR, false, false, false, true, true},
-		{VK_ERROR_DEVICE_LOST, true, false, false, true, true},
-		{VK_ERROR_OUT_OF_DEVICE_MEMORY, false, false, false, false, true},
-		{VK_ERROR_OUT_OF_DEVICE_MEMORY, true, false, true, false, true},
+	    {VK_SUCCESS, false, true, false, false, false},
+	    {VK_SUCCESS, true, true, true, false, false},
+	    {VK_SUBOPTIMAL_KHR, false, true, true, false, false},
+	    {VK_ERROR_OUT_OF_DATE_KHR, false, false, true, false, false},
+	    {VK_ERROR_OUT_OF_DATE_KHR, true, false, true, false, false},
+	    {VK_ERROR_SURFACE_LOST_KHR, false, false, false, true, true},
+	    {VK_ERROR_DEVICE_LOST, true, false, false, true, true},
+	    {VK_ERROR_OUT_OF_DEVICE_MEMORY, false, false, false, false, true},
+	    {VK_ERROR_OUT_OF_DEVICE_MEMORY, true, false, true, false, true},
 	};
 	for (const FCase& Case : Cases)
 	{

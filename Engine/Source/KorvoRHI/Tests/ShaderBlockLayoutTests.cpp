@@ -16,13 +16,13 @@ using FOffsets = std::map<std::string, std::uint32_t>;
 
 // The byte layout every block must have on the GPU; the CPU structs mirror these offsets.
 const FOffsets FrameOffsets = {
-	{"ViewProjection", 0},      {"InverseViewProjection", 64}, {"LightViewProjection", 128}, {"CameraPosition", 192},
-	{"LightDirection", 208},    {"LightRadiance", 224},        {"EnvParams", 240},           {"ShadowParams", 256},
-	{"ProjParams", 272},        {"ScreenParams", 288},         {"CloudParams", 304},         {"CloudWind", 320},
-	{"LocalLightCount", 336},   {"LocalLights", 352},          {"ReflectionParams", 1120},   {"ReflectionCenter", 1136},
-	{"ReflectionMin", 1264},    {"ReflectionMax", 1392},       {"NimbraParams", 1520},       {"NimbraOrigin", 1536},
-	{"NimbraMax", 1600},        {"NimbraInvExtent", 1664},     {"NimbraHalfTexel", 1728},    {"NimbraAtlasScale", 1792},
-	{"NimbraAtlasOffset", 1856}};
+    {"ViewProjection", 0},      {"InverseViewProjection", 64}, {"LightViewProjection", 128}, {"CameraPosition", 192},
+    {"LightDirection", 208},    {"LightRadiance", 224},        {"EnvParams", 240},           {"ShadowParams", 256},
+    {"ProjParams", 272},        {"ScreenParams", 288},         {"CloudParams", 304},         {"CloudWind", 320},
+    {"LocalLightCount", 336},   {"LocalLights", 352},          {"ReflectionParams", 1120},   {"ReflectionCenter", 1136},
+    {"ReflectionMin", 1264},    {"ReflectionMax", 1392},       {"NimbraParams", 1520},       {"NimbraOrigin", 1536},
+    {"NimbraMax", 1600},        {"NimbraInvExtent", 1664},     {"NimbraHalfTexel", 1728},    {"NimbraAtlasScale", 1792},
+    {"NimbraAtlasOffset", 1856}};
 const FOffsets DrawOffsets = {{"Model", 0}, {"BaseColor", 64}, {"Emissive", 80}, {"Surface", 96}, {"Extra", 112}};
 const FOffsets OceanOffsets = {{"Placement", 0}, {"Timing", 16},     {"Look", 32},         {"WaveA", 48},
                                {"WaveB", 112},   {"DeepColor", 176}, {"ScatterColor", 192}};
@@ -60,31 +60,31 @@ TEST(ShaderBlockLayoutTest, EveryBlockHasTheSameOffsetsInEveryModule)
 	const FOffsets FrameToCloudWind = FirstMembers(FrameOffsets, 336);
 	const FOffsets FrameToScreenParams = FirstMembers(FrameOffsets, 304);
 	const FCase Cases[] = {
-		{"PbrFragment", GetPbrFragmentSpirv, "FFrame", FrameOffsets},
-		{"PbrVertex", GetPbrVertexSpirv, "FFrame", FrameToCloudWind},
-		{"SkyFragment", GetSkyFragmentSpirv, "FFrame", FrameToCloudWind},
-		{"ShadowVertex", GetShadowVertexSpirv, "FFrame", FrameToCloudWind},
-		{"DepthVertex", GetDepthVertexSpirv, "FFrame", FrameToCloudWind},
-		{"OceanVertex", GetOceanVertexSpirv, "FFrame", FrameToCloudWind},
-		{"OceanFragment", GetOceanFragmentSpirv, "FFrame", FrameToCloudWind},
-		{"FogFragment", GetFogFragmentSpirv, "FFrame", FrameToCloudWind},
-		{"SsaoFragment", GetSsaoFragmentSpirv, "FFrame", FrameToScreenParams},
-		{"SsaoBlurFragment", GetSsaoBlurFragmentSpirv, "FFrame", FrameToScreenParams},
-		{"FogBlurFragment", GetFogBlurFragmentSpirv, "FFrame", FrameToScreenParams},
-		{"PbrVertex", GetPbrVertexSpirv, "FDraw", DrawOffsets},
-		{"PbrFragment", GetPbrFragmentSpirv, "FDraw", DrawOffsets},
-		{"ShadowVertex", GetShadowVertexSpirv, "FDraw", DrawOffsets},
-		{"ShadowFragment", GetShadowFragmentSpirv, "FDraw", DrawOffsets},
-		{"DepthVertex", GetDepthVertexSpirv, "FDraw", DrawOffsets},
-		{"OceanVertex", GetOceanVertexSpirv, "FOcean", OceanOffsets},
-		{"OceanFragment", GetOceanFragmentSpirv, "FOcean", OceanOffsets},
-		{"FogFragment", GetFogFragmentSpirv, "FFog", FogOffsets},
-		{"SsaoFragment", GetSsaoFragmentSpirv, "FScreen", ScreenOffsets},
-		{"TonemapFragment", GetTonemapFragmentSpirv, "FTonemap", TonemapOffsets},
-		{"SkinCompute", GetSkinComputeSpirv, "FSkinPush", SkinPushOffsets},
-		{"SkinCompute", GetSkinComputeSpirv, "FInfluence", InfluenceOffsets},
-		{"UiVertex", GetUiVertexSpirv, "FUiPush", UiPushOffsets},
-		{"UiFragment", GetUiFragmentSpirv, "FUiPush", UiPushOffsets},
+	    {"PbrFragment", GetPbrFragmentSpirv, "FFrame", FrameOffsets},
+	    {"PbrVertex", GetPbrVertexSpirv, "FFrame", FrameToCloudWind},
+	    {"SkyFragment", GetSkyFragmentSpirv, "FFrame", FrameToCloudWind},
+	    {"ShadowVertex", GetShadowVertexSpirv, "FFrame", FrameToCloudWind},
+	    {"DepthVertex", GetDepthVertexSpirv, "FFrame", FrameToCloudWind},
+	    {"OceanVertex", GetOceanVertexSpirv, "FFrame", FrameToCloudWind},
+	    {"OceanFragment", GetOceanFragmentSpirv, "FFrame", FrameToCloudWind},
+	    {"FogFragment", GetFogFragmentSpirv, "FFrame", FrameToCloudWind},
+	    {"SsaoFragment", GetSsaoFragmentSpirv, "FFrame", FrameToScreenParams},
+	    {"SsaoBlurFragment", GetSsaoBlurFragmentSpirv, "FFrame", FrameToScreenParams},
+	    {"FogBlurFragment", GetFogBlurFragmentSpirv, "FFrame", FrameToScreenParams},
+	    {"PbrVertex", GetPbrVertexSpirv, "FDraw", DrawOffsets},
+	    {"PbrFragment", GetPbrFragmentSpirv, "FDraw", DrawOffsets},
+	    {"ShadowVertex", GetShadowVertexSpirv, "FDraw", DrawOffsets},
+	    {"ShadowFragment", GetShadowFragmentSpirv, "FDraw", DrawOffsets},
+	    {"DepthVertex", GetDepthVertexSpirv, "FDraw", DrawOffsets},
+	    {"OceanVertex", GetOceanVertexSpirv, "FOcean", OceanOffsets},
+	    {"OceanFragment", GetOceanFragmentSpirv, "FOcean", OceanOffsets},
+	    {"FogFragment", GetFogFragmentSpirv, "FFog", FogOffsets},
+	    {"SsaoFragment", GetSsaoFragmentSpirv, "FScreen", ScreenOffsets},
+	    {"TonemapFragment", GetTonemapFragmentSpirv, "FTonemap", TonemapOffsets},
+	    {"SkinCompute", GetSkinComputeSpirv, "FSkinPush", SkinPushOffsets},
+	    {"SkinCompute", GetSkinComputeSpirv, "FInfluence", InfluenceOffsets},
+	    {"UiVertex", GetUiVertexSpirv, "FUiPush", UiPushOffsets},
+	    {"UiFragment", GetUiFragmentSpirv, "FUiPush", UiPushOffsets},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -101,13 +101,15 @@ TEST(ShaderBlockLayoutTest, FogAndSeaRecordsMatchTheirGpuBlocks)
 	const std::optional<FSpirvModule> Ocean = ReflectSpirv(GetOceanVertexSpirv());
 	const std::optional<FSpirvModule> Fog = ReflectSpirv(GetFogFragmentSpirv());
 	ASSERT_TRUE(Ocean.has_value() && Fog.has_value());
-	const FOffsets CpuOcean = {{"Placement", offsetof(FOcean, Placement)}, {"Timing", offsetof(FOcean, Timing)},
-	                           {"Look", offsetof(FOcean, Look)},           {"WaveA", offsetof(FOcean, WaveA)},
-	                           {"WaveB", offsetof(FOcean, WaveB)},         {"DeepColor", offsetof(FOcean, DeepColor)},
+	const FOffsets CpuOcean = {{"Placement", offsetof(FOcean, Placement)},
+	                           {"Timing", offsetof(FOcean, Timing)},
+	                           {"Look", offsetof(FOcean, Look)},
+	                           {"WaveA", offsetof(FOcean, WaveA)},
+	                           {"WaveB", offsetof(FOcean, WaveB)},
+	                           {"DeepColor", offsetof(FOcean, DeepColor)},
 	                           {"ScatterColor", offsetof(FOcean, ScatterColor)}};
-	const FOffsets CpuFog = {{"Shape", offsetof(FFog, Shape)},
-	                         {"Range", offsetof(FFog, Range)},
-	                         {"Color", offsetof(FFog, Color)}};
+	const FOffsets CpuFog = {
+	    {"Shape", offsetof(FFog, Shape)}, {"Range", offsetof(FFog, Range)}, {"Color", offsetof(FFog, Color)}};
 	EXPECT_EQ(Ocean->MemberOffsets.at("FOcean"), CpuOcean);
 	EXPECT_EQ(Fog->MemberOffsets.at("FFog"), CpuFog);
 }

@@ -35,14 +35,17 @@ TEST(SwapchainSelectionTest, SurfaceFormatPrefersAnEightBitUnormInSrgbSpace)
 		VkFormat Expected;
 	};
 	const FCase Cases[] = {
-		{"only sRGB offered", {Format(VK_FORMAT_R8G8B8A8_SRGB)}, VK_FORMAT_R8G8B8A8_SRGB},
-		{"RGBA before BGRA", {Format(VK_FORMAT_R8G8B8A8_UNORM), Format(VK_FORMAT_B8G8R8A8_UNORM)},
-		 VK_FORMAT_R8G8B8A8_UNORM},
-		{"sRGB format skipped for a later UNORM", {Format(VK_FORMAT_B8G8R8A8_SRGB), Format(VK_FORMAT_B8G8R8A8_UNORM)},
-		 VK_FORMAT_B8G8R8A8_UNORM},
-		{"UNORM in another colour space is not a match",
-		 {Format(VK_FORMAT_A2B10G10R10_UNORM_PACK32), Format(VK_FORMAT_B8G8R8A8_UNORM, VK_COLOR_SPACE_HDR10_ST2084_EXT)},
-		 VK_FORMAT_A2B10G10R10_UNORM_PACK32},
+	    {"only sRGB offered", {Format(VK_FORMAT_R8G8B8A8_SRGB)}, VK_FORMAT_R8G8B8A8_SRGB},
+	    {"RGBA before BGRA",
+	     {Format(VK_FORMAT_R8G8B8A8_UNORM), Format(VK_FORMAT_B8G8R8A8_UNORM)},
+	     VK_FORMAT_R8G8B8A8_UNORM},
+	    {"sRGB format skipped for a later UNORM",
+	     {Format(VK_FORMAT_B8G8R8A8_SRGB), Format(VK_FORMAT_B8G8R8A8_UNORM)},
+	     VK_FORMAT_B8G8R8A8_UNORM},
+	    {"UNORM in another colour space is not a match",
+	     {Format(VK_FORMAT_A2B10G10R10_UNORM_PACK32),
+	      Format(VK_FORMAT_B8G8R8A8_UNORM, VK_COLOR_SPACE_HDR10_ST2084_EXT)},
+	     VK_FORMAT_A2B10G10R10_UNORM_PACK32},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -52,9 +55,8 @@ TEST(SwapchainSelectionTest, SurfaceFormatPrefersAnEightBitUnormInSrgbSpace)
 
 TEST(SwapchainSelectionTest, EmptyFormatListIsAProgrammingError)
 {
-	FAssert::SetHandler([](const FAssertFailure& Failure) {
-		throw std::runtime_error(std::string(Failure.Condition) + " @ " + Failure.File);
-	});
+	FAssert::SetHandler([](const FAssertFailure& Failure)
+	                    { throw std::runtime_error(std::string(Failure.Condition) + " @ " + Failure.File); });
 	try
 	{
 		FSwapchainSelection::ChooseSurfaceFormat({});
@@ -65,7 +67,7 @@ TEST(SwapchainSelectionTest, EmptyFormatListIsAProgrammingError)
 		EXPECT_NE(std::string(Error.what()).find("!Available.empty() @ "), std::string::npos) << Error.what();
 		EXPECT_NE(std::string(Error.what()).find("Engine/Source/KorvoRHI/Private/SwapchainSelection"),
 		          std::string::npos)
-			<< Error.what();
+		    << Error.what();
 	}
 	FAssert::SetHandler(nullptr);
 }
@@ -109,18 +111,18 @@ TEST(SwapchainSelectionTest, OnlyTheFourEightBitFormatsConvert)
 		EGpuFormat Expected;
 	};
 	const FCase Cases[] = {
-		{VK_FORMAT_R8G8B8A8_UNORM, true, EGpuFormat::RGBA8_UNORM},
-		{VK_FORMAT_R8G8B8A8_SRGB, true, EGpuFormat::SRGBA8_UNORM},
-		{VK_FORMAT_B8G8R8A8_UNORM, true, EGpuFormat::BGRA8_UNORM},
-		{VK_FORMAT_B8G8R8A8_SRGB, true, EGpuFormat::SBGRA8_UNORM},
-		{VK_FORMAT_A2B10G10R10_UNORM_PACK32, false, EGpuFormat::D32},
-		{VK_FORMAT_R16G16B16A16_SFLOAT, false, EGpuFormat::D32},
+	    {VK_FORMAT_R8G8B8A8_UNORM, true, EGpuFormat::RGBA8_UNORM},
+	    {VK_FORMAT_R8G8B8A8_SRGB, true, EGpuFormat::SRGBA8_UNORM},
+	    {VK_FORMAT_B8G8R8A8_UNORM, true, EGpuFormat::BGRA8_UNORM},
+	    {VK_FORMAT_B8G8R8A8_SRGB, true, EGpuFormat::SBGRA8_UNORM},
+	    {VK_FORMAT_A2B10G10R10_UNORM_PACK32, false, EGpuFormat::D32},
+	    {VK_FORMAT_R16G16B16A16_SFLOAT, false, EGpuFormat::D32},
 	};
 	for (const FCase& Case : Cases)
 	{
 		EGpuFormat Converted = EGpuFormat::D32;
 		EXPECT_EQ(FSwapchainSelection::TryConvertToGpuFormat(Case.Vulkan, Converted), Case.bConverts)
-			<< "format " << static_cast<int>(Case.Vulkan);
+		    << "format " << static_cast<int>(Case.Vulkan);
 		EXPECT_EQ(Converted, Case.Expected) << "a failed conversion leaves the output alone";
 	}
 }

@@ -145,37 +145,36 @@ TEST_F(FVulkanRendererTest, MinimisedWindowSkipsFramesWithoutTouchingTheSwapchai
 
 TEST_F(FVulkanRendererTest, FrameCallsOutOfOrderAreProgrammingErrors)
 {
-	FAssert::SetHandler([](const FAssertFailure& Failure) {
-		throw std::runtime_error(std::string(Failure.Condition) + " | " + Failure.Message);
-	});
+	FAssert::SetHandler([](const FAssertFailure& Failure)
+	                    { throw std::runtime_error(std::string(Failure.Condition) + " | " + Failure.Message); });
 	EXPECT_THROW(
-		{
-			try
-			{
-				Renderer->EndFrame();
-			}
-			catch (const std::runtime_error& Error)
-			{
-				EXPECT_STREQ(Error.what(), "bFrameInProgress | EndFrame called without a successful BeginFrame");
-				throw;
-			}
-		},
-		std::runtime_error);
+	    {
+		    try
+		    {
+			    Renderer->EndFrame();
+		    }
+		    catch (const std::runtime_error& Error)
+		    {
+			    EXPECT_STREQ(Error.what(), "bFrameInProgress | EndFrame called without a successful BeginFrame");
+			    throw;
+		    }
+	    },
+	    std::runtime_error);
 	FFrameTarget Target;
 	ASSERT_TRUE(Renderer->BeginFrame(Target));
 	EXPECT_THROW(
-		{
-			try
-			{
-				Renderer->BeginFrame(Target);
-			}
-			catch (const std::runtime_error& Error)
-			{
-				EXPECT_STREQ(Error.what(), "!bFrameInProgress | BeginFrame called twice without EndFrame");
-				throw;
-			}
-		},
-		std::runtime_error);
+	    {
+		    try
+		    {
+			    Renderer->BeginFrame(Target);
+		    }
+		    catch (const std::runtime_error& Error)
+		    {
+			    EXPECT_STREQ(Error.what(), "!bFrameInProgress | BeginFrame called twice without EndFrame");
+			    throw;
+		    }
+	    },
+	    std::runtime_error);
 	FAssert::SetHandler(nullptr);
 	EXPECT_TRUE(Renderer->EndFrame());
 }
@@ -190,11 +189,11 @@ TEST(GpuLogCallbackTest, MessagesReachTheLogAtTheMappedLevel)
 		const char* Logged;
 	};
 	const FCase Cases[] = {
-		{EGpuMessageSeverity::Info, "ready", ELogVerbosity::Info, "ready"},
-		{EGpuMessageSeverity::Warning, "slow path", ELogVerbosity::Warning, "slow path"},
-		{EGpuMessageSeverity::Error, "no memory", ELogVerbosity::Error, "no memory"},
-		{EGpuMessageSeverity::Fatal, "lost", ELogVerbosity::Error, "lost"},
-		{EGpuMessageSeverity::Warning, nullptr, ELogVerbosity::Warning, ""},
+	    {EGpuMessageSeverity::Info, "ready", ELogVerbosity::Info, "ready"},
+	    {EGpuMessageSeverity::Warning, "slow path", ELogVerbosity::Warning, "slow path"},
+	    {EGpuMessageSeverity::Error, "no memory", ELogVerbosity::Error, "no memory"},
+	    {EGpuMessageSeverity::Fatal, "lost", ELogVerbosity::Error, "lost"},
+	    {EGpuMessageSeverity::Warning, nullptr, ELogVerbosity::Warning, ""},
 	};
 	FGpuLogCallback Callback;
 	for (const FCase& Case : Cases)

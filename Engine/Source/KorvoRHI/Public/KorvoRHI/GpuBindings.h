@@ -34,7 +34,10 @@ struct FGpuBindingLayoutItem
 
 	static FGpuBindingLayoutItem Texture(std::uint32_t Slot) { return {EGpuBindingType::Texture, Slot, 0}; }
 	static FGpuBindingLayoutItem Sampler(std::uint32_t Slot) { return {EGpuBindingType::Sampler, Slot, 0}; }
-	static FGpuBindingLayoutItem ConstantBuffer(std::uint32_t Slot) { return {EGpuBindingType::ConstantBuffer, Slot, 0}; }
+	static FGpuBindingLayoutItem ConstantBuffer(std::uint32_t Slot)
+	{
+		return {EGpuBindingType::ConstantBuffer, Slot, 0};
+	}
 	static FGpuBindingLayoutItem StructuredBuffer(std::uint32_t Slot)
 	{
 		return {EGpuBindingType::StructuredBuffer, Slot, 0};
@@ -104,7 +107,7 @@ private:
 	friend class FGpuDevice;
 	friend class FGpuCommandList;
 	FGpuBindingSet(VkDevice InDevice, FGpuBindingSetDesc InDesc, std::shared_ptr<FGpuBindingLayout> InLayout)
-		: Device(InDevice), Desc(std::move(InDesc)), Layout(std::move(InLayout))
+	    : Device(InDevice), Desc(std::move(InDesc)), Layout(std::move(InLayout))
 	{
 	}
 

@@ -144,7 +144,7 @@ public:
 private:
 	friend class FGpuDevice;
 	FGpuGraphicsPipeline(VkDevice InDevice, FGpuGraphicsPipelineDesc InDesc, FGpuFramebufferInfo InInfo)
-		: FGpuPipelineLayoutOwner(InDevice), Desc(std::move(InDesc)), FramebufferInfo(std::move(InInfo))
+	    : FGpuPipelineLayoutOwner(InDevice), Desc(std::move(InDesc)), FramebufferInfo(std::move(InInfo))
 	{
 	}
 
@@ -166,7 +166,7 @@ public:
 private:
 	friend class FGpuDevice;
 	FGpuComputePipeline(VkDevice InDevice, FGpuComputePipelineDesc InDesc)
-		: FGpuPipelineLayoutOwner(InDevice), Desc(std::move(InDesc))
+	    : FGpuPipelineLayoutOwner(InDevice), Desc(std::move(InDesc))
 	{
 	}
 

@@ -99,7 +99,10 @@ struct FGpuViewport
 	float MinZ = 0.0f;
 	float MaxZ = 1.0f;
 
-	static FGpuViewport FromSize(float Width, float Height) { return FGpuViewport{0.0f, 0.0f, Width, Height, 0.0f, 1.0f}; }
+	static FGpuViewport FromSize(float Width, float Height)
+	{
+		return FGpuViewport{0.0f, 0.0f, Width, Height, 0.0f, 1.0f};
+	}
 };
 
 // Pixel rectangle with exclusive max edges.
