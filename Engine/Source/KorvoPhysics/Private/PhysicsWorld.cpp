@@ -2,6 +2,7 @@
 
 #include "Contacts.h"
 #include "PhysicsWorldFinite.h"
+#include "PhysicsWorldFoliage.h"
 #include "Solver.h"
 
 #include "KorvoCore/Foliage.h"
@@ -295,7 +296,7 @@ void FPhysicsWorld::GatherFoliageBodies(std::vector<FBody>& InOutBodies)
 		    {
 			    return;
 		    }
-		    const FFoliageComponent Sanitized = SanitizeFoliage(Foliage);
+		    const FFoliageComponent Sanitized = SanitizeFoliageCollision(Foliage);
 		    const FFoliageGridEntry& Entry = GetFoliageGrid(Entity, Foliage);
 		    Candidates.clear();
 		    for (std::size_t Index = 0; Index < GatheredCount; ++Index)
@@ -364,7 +365,7 @@ const FPhysicsWorld::FFoliageGridEntry& FPhysicsWorld::GetFoliageGrid(FEntity En
 {
 	FSharedFoliageInstances Instances = AcquireFoliageInstances(Foliage);
 	FFoliageGridEntry& Entry = FoliageGrids[EntityToHandle(Entity)];
-	const FFoliageComponent Sanitized = SanitizeFoliage(Foliage);
+	const FFoliageComponent Sanitized = SanitizeFoliageCollision(Foliage);
 	if (Entry.Grid != nullptr && Entry.Grid->Matches(Instances, Sanitized))
 	{
 		return Entry;

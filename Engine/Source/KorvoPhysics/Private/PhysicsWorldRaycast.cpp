@@ -1,6 +1,7 @@
 #include "KorvoPhysics/PhysicsWorld.h"
 
 #include "PhysicsWorldFinite.h"
+#include "PhysicsWorldFoliage.h"
 
 #include "KorvoCore/Foliage.h"
 
@@ -115,7 +116,7 @@ std::optional<FRaycastHit> FPhysicsWorld::Raycast(const glm::vec3& Origin, const
 		    {
 			    return;
 		    }
-		    const FFoliageComponent Sanitized = SanitizeFoliage(Foliage);
+		    const FFoliageComponent Sanitized = SanitizeFoliageCollision(Foliage);
 		    const FFoliageGridEntry& Entry = GetFoliageGrid(Entity, Foliage);
 		    float Enter = 0.0f;
 		    float Exit = 0.0f;
