@@ -142,3 +142,14 @@ TEST_F(ContactEventsTest, StaticOverlapsRaiseNothingAndKinematicBodiesPassThroug
 	EXPECT_EQ(World.TakeEvents().size(), 2u) << "one per wall";
 	EXPECT_NEAR(Registry.Get<FTransformComponent>(Kinematic).Position.x, 3.0f, 1e-3f);
 }
+
+TEST_F(ContactEventsTest, ResetForgetsPendingEventsAndTheLastStepsPairs)
+{
+	AddBody(Registry, glm::vec3(0.0f), MakeBoxCollider(glm::vec3(1.0f)), -1.0f);
+	AddBody(Registry, glm::vec3(0.0f, 0.9f, 0.0f), MakeSphereCollider(0.5f), 0.0f);
+	World.Step(Step);
+	World.Reset();
+	EXPECT_TRUE(World.TakeEvents().empty());
+	World.Step(Step);
+	EXPECT_EQ(World.TakeEvents().size(), 1u) << "the unbroken contact begins again after a reset";
+}

@@ -173,3 +173,27 @@ TEST_F(PhysicsRaycastTest, FoliageGridsOfDestroyedEntitiesAreDropped)
 	EXPECT_EQ(World.GetFoliageGridCount(), 0u);
 	EXPECT_FALSE(World.Raycast(glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(1.0f, 0.0f, 0.0f), 100.0f).has_value());
 }
+
+TEST_F(PhysicsRaycastTest, FoliageGridsFollowChangedSizesAndInstances)
+{
+	const FEntity Trees = AddFoliage(Registry, {glm::vec3(5.0f, 0.0f, 0.0f)});
+	const auto CastAt = [this](float Height)
+	{
+		return World.Raycast(glm::vec3(0.0f, Height, 0.0f), glm::vec3(1.0f, 0.0f, 0.0f), 100.0f);
+	};
+	ASSERT_TRUE(CastAt(1.0f).has_value());
+	EXPECT_NEAR(CastAt(1.0f)->Distance, 4.5f, 1e-4f);
+	Registry.Get<FFoliageComponent>(Trees).CollisionRadius = 1.0f;
+	ASSERT_TRUE(CastAt(1.0f).has_value());
+	EXPECT_NEAR(CastAt(1.0f)->Distance, 4.0f, 1e-4f);
+	EXPECT_FALSE(CastAt(2.5f).has_value());
+	Registry.Get<FFoliageComponent>(Trees).CollisionHeight = 4.0f;
+	EXPECT_TRUE(CastAt(2.5f).has_value());
+
+	std::vector<FFoliageInstance> Moved(1);
+	Moved[0].Position = glm::vec3(8.0f, 0.0f, 0.0f);
+	Registry.Get<FFoliageComponent>(Trees).Instances = EncodeFoliageInstances(Moved);
+	ASSERT_TRUE(CastAt(1.0f).has_value());
+	EXPECT_NEAR(CastAt(1.0f)->Distance, 7.0f, 1e-4f);
+	EXPECT_EQ(World.GetFoliageGridCount(), 1u);
+}
