@@ -84,23 +84,13 @@ void LogGpuTimings(FPlayerLoop& Loop)
 	}
 }
 
-// A lost device or surface fails every frame from then on; give up after a run of them.
-EIteration CountPresentFailure(FPlayerLoop& Loop, bool bPresented)
+EIteration CountPresent(FPlayerLoop& Loop, bool bPresented)
 {
-	if (bPresented)
-	{
-		Loop.FailedPresents = 0;
-		return EIteration::Continue;
-	}
-	if (!Loop.Vulkan->HasFailed())
-	{
-		return EIteration::Continue;
-	}
-	if (++Loop.FailedPresents >= MaxFailedPresents)
+	if (Loop.FailedPresents.Add(bPresented, Loop.Vulkan->HasFailed()))
 	{
 		FLog::Write(ELogVerbosity::Error, "Runtime",
 		            fmt::format("Presenting failed {} times in a row: the GPU device or the window surface was lost",
-		                        Loop.FailedPresents));
+		                        Loop.FailedPresents.InARow));
 		return EIteration::Fail;
 	}
 	return EIteration::Continue;
@@ -121,7 +111,7 @@ EIteration RenderFrame(FPlayerLoop& Loop, FRuntimeWorld& World)
 	if (!Loop.Vulkan->BeginFrame(Target))
 	{
 		FWindow::WaitEventsTimeout(0.016);
-		return CountPresentFailure(Loop, false);
+		return CountPresent(Loop, false);
 	}
 	const bool bRendered =
 	    Loop.Models->Render(Target, Loop.Camera, Loop.DrawList, Light, Environment, Loop.RenderSettings);
@@ -143,7 +133,7 @@ EIteration RenderFrame(FPlayerLoop& Loop, FRuntimeWorld& World)
 		FLog::Write(ELogVerbosity::Error, "Runtime", "Rendering failed");
 		return EIteration::Fail;
 	}
-	return CountPresentFailure(Loop, bPresented);
+	return CountPresent(Loop, bPresented);
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "KorvoGame/GameSettings.h"
 #include "KorvoPlatform/PlatformInput.h"
 #include "KorvoRHI/RenderSettings.h"
+#include "PresentFailures.h"
 #include "RuntimeWorld.h"
 
 #include <cstdint>
@@ -24,9 +25,6 @@ class FVulkanRenderer;
 class FWindow;
 class FWindowDisplay;
 
-// Presents in a row that fail once the renderer reports a lost device or surface; past this
-// the player gives up instead of spinning for ever.
-inline constexpr std::uint32_t MaxFailedPresents = 60;
 inline constexpr std::uint64_t SmokeTestFrames = 120;
 inline constexpr std::uint64_t SmokeTestMaxTicks = 2000;
 
@@ -55,7 +53,7 @@ struct FPlayerLoop
 	double NextGpuLogTime = 0.0;
 	FFrameClock Clock;
 	std::uint64_t PresentedFrames = 0;
-	std::uint32_t FailedPresents = 0;
+	FPresentFailures FailedPresents;
 	std::vector<FModelInstance> DrawList;
 };
 
