@@ -1,0 +1,125 @@
+#include "ModelRendererTestFixture.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+
+namespace
+{
+constexpr std::uint32_t Size = 64;
+
+float GetDistance(const FRgba8& A, const FRgba8& B)
+{
+	float Sum = 0.0f;
+	for (int Channel = 0; Channel < 3; ++Channel)
+	{
+		const float Difference = float(A[Channel]) - float(B[Channel]);
+		Sum += Difference * Difference;
+	}
+	return std::sqrt(Sum);
+}
+
+class FFogOceanPassTest : public FModelRendererTest
+{
+protected:
+	void TearDown() override
+	{
+		Renderer().SetFog(std::nullopt);
+		Renderer().SetSea(std::nullopt);
+		FModelRendererTest::TearDown();
+	}
+
+	FModelInstance MakeCube(const glm::vec3& Position, float Scale)
+	{
+		FModelInstance Instance;
+		Instance.ModelIndex = Renderer().ResolveModel("builtin:cube");
+		Instance.World = glm::scale(glm::translate(glm::mat4(1.0f), Position), glm::vec3(Scale));
+		return Instance;
+	}
+
+	const FRgba8& At(const std::vector<FRgba8>& Pixels, glm::ivec2 Pixel)
+	{
+		return Pixels[std::size_t(Pixel.y) * Size + std::size_t(Pixel.x)];
+	}
+};
+} // namespace
+
+TEST_F(FFogOceanPassTest, FogPullsADistantSurfaceTowardsTheFogColourMoreThanANearOne)
+{
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FRenderSettings Settings;
+	Settings.bShadows = false;
+	Settings.bAmbientOcclusion = false;
+	FCamera Camera;
+	const glm::vec3 NearPoint(-1.0f, 0.0f, 2.0f);
+	const glm::vec3 FarPoint(12.0f, 0.0f, -40.0f);
+	const std::vector<FModelInstance> Instances = {MakeCube(NearPoint - glm::vec3(0, 0, 0.5f), 1.0f),
+	                                               MakeCube(FarPoint - glm::vec3(0, 0, 4.0f), 8.0f)};
+	const glm::ivec2 NearPixel = ProjectToPixel(Camera, Size, Size, NearPoint);
+	const glm::ivec2 FarPixel = ProjectToPixel(Camera, Size, Size, FarPoint);
+	const glm::ivec2 EmptyPixel(2, 2);
+
+	const std::vector<FRgba8> Clear = RenderAndRead(Renderer(), Target, Camera, Instances, Settings);
+	FFogSettings Fog;
+	Fog.Density = 0.1f;
+	Fog.HeightFalloff = 0.0f;
+	Fog.MaxDistance = 60.0f;
+	Fog.Color = {1.0f, 0.9f, 0.8f};
+	Renderer().SetFog(Fog);
+	const std::vector<FRgba8> Fogged = RenderAndRead(Renderer(), Target, Camera, Instances, Settings);
+
+	// Past the end distance nearly nothing of the background is left: that pixel is the fog colour.
+	const FRgba8& FogColour = At(Fogged, EmptyPixel);
+	EXPECT_GT(GetDistance(FogColour, At(Clear, EmptyPixel)), 10.0f);
+	const float NearToFog = GetDistance(At(Fogged, NearPixel), FogColour);
+	const float FarToFog = GetDistance(At(Fogged, FarPixel), FogColour);
+	EXPECT_LT(FarToFog, 0.5f * NearToFog) << "near " << NearToFog << ", far " << FarToFog;
+	EXPECT_LT(GetDistance(At(Fogged, FarPixel), FogColour), GetDistance(At(Clear, FarPixel), FogColour));
+}
+
+TEST_F(FFogOceanPassTest, FogStartingBeyondEverythingLeavesTheSurfacesUnchanged)
+{
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FRenderSettings Settings;
+	Settings.bShadows = false;
+	Settings.bAmbientOcclusion = false;
+	const std::vector<FModelInstance> Instances = {MakeCube({0.0f, 0.0f, 0.0f}, 2.0f)};
+	const std::vector<FRgba8> Clear = RenderAndRead(Renderer(), Target, FCamera{}, Instances, Settings);
+	FFogSettings Fog;
+	Fog.Density = 0.5f;
+	Fog.StartDistance = 50.0f;
+	Fog.MaxDistance = 60.0f;
+	Renderer().SetFog(Fog);
+	const std::vector<FRgba8> Fogged = RenderAndRead(Renderer(), Target, FCamera{}, Instances, Settings);
+	const glm::ivec2 Centre(Size / 2, Size / 2);
+	EXPECT_LE(GetDistance(At(Fogged, Centre), At(Clear, Centre)), 1.5f);
+}
+
+TEST_F(FFogOceanPassTest, OceanDrawsAFlatSeaAtItsLevelThatHidesWhatLiesBelow)
+{
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FRenderSettings Settings;
+	Settings.bShadows = false;
+	Settings.bAmbientOcclusion = false;
+	FCamera Camera;
+	Camera.Position = {0.0f, 1.0f, 6.0f};
+	Camera.Target = {0.0f, -0.5f, 0.0f};
+	// A cube whose lower half lies below the sea level of -1.
+	const std::vector<FModelInstance> Instances = {MakeCube({0.0f, -1.0f, 0.0f}, 1.0f)};
+	const glm::ivec2 AboveWater = ProjectToPixel(Camera, Size, Size, {0.0f, -0.6f, 0.5f});
+	const glm::ivec2 BelowWater = ProjectToPixel(Camera, Size, Size, {0.0f, -1.4f, 0.5f});
+	const glm::ivec2 OpenSea = ProjectToPixel(Camera, Size, Size, {-2.5f, -1.0f, 2.0f});
+	const glm::ivec2 Sky(Size / 2, 1);
+
+	const std::vector<FRgba8> Dry = RenderAndRead(Renderer(), Target, Camera, Instances, Settings);
+	FSeaSettings Sea;
+	Sea.Center = {0.0f, -1.0f, 0.0f};
+	Sea.Size = 200.0f;
+	Renderer().SetSea(Sea);
+	const std::vector<FRgba8> Wet = RenderAndRead(Renderer(), Target, Camera, Instances, Settings);
+
+	EXPECT_GT(GetDistance(At(Wet, OpenSea), At(Dry, OpenSea)), 10.0f) << "the sea covers the empty ground";
+	EXPECT_GT(GetDistance(At(Wet, BelowWater), At(Dry, BelowWater)), 10.0f) << "water hides the cube's foot";
+	EXPECT_LE(GetDistance(At(Wet, AboveWater), At(Dry, AboveWater)), 1.5f) << "the cube's top stays dry";
+	EXPECT_LE(GetDistance(At(Wet, Sky), At(Dry, Sky)), 1.5f) << "nothing is drawn above the horizon";
+}
