@@ -1,0 +1,235 @@
+#include "GpuTestShaders.h"
+#include "ModelRendererTestFixture.h"
+
+#include "KorvoAssets/Skinning.h"
+#include "KorvoCore/Base64Text.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cstring>
+#include <fstream>
+
+extern const std::uint32_t TestReadFloatsFragmentCode[];
+extern const std::size_t TestReadFloatsFragmentCodeWords;
+
+namespace
+{
+constexpr std::size_t VertexFloats = 12;
+
+// A quad of four vertices: the two at y = 0 follow joint 0, the two at y = 1 joint 1, with
+// identity inverse bind matrices, so a joint matrix moves its vertices directly.
+std::string MakeSkinnedQuadGltf()
+{
+	const float Positions[] = {-1, 0, 0, 1, 0, 0, 1, 1, 0, -1, 1, 0};
+	const float Normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+	const std::uint16_t Joints[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+	const float Weights[] = {1, 0, 0, 0, 1, 0, 0, 0, 0.75f, 0.25f, 0, 0, 1, 0, 0, 0};
+	const std::uint32_t Indices[] = {0, 1, 2, 0, 2, 3};
+	std::string Buffer;
+	Buffer.append(reinterpret_cast<const char*>(Positions), sizeof(Positions));
+	Buffer.append(reinterpret_cast<const char*>(Normals), sizeof(Normals));
+	Buffer.append(reinterpret_cast<const char*>(Joints), sizeof(Joints));
+	Buffer.append(reinterpret_cast<const char*>(Weights), sizeof(Weights));
+	Buffer.append(reinterpret_cast<const char*>(Indices), sizeof(Indices));
+	const std::string Data = EncodeBase64Text({reinterpret_cast<const std::uint8_t*>(Buffer.data()), Buffer.size()});
+	return R"({"asset": {"version": "2.0"},
+"buffers": [{"byteLength": 216, "uri": "data:application/octet-stream;base64,)" +
+	       Data + R"("}],
+"bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 48},
+	{"buffer": 0, "byteOffset": 96, "byteLength": 32}, {"buffer": 0, "byteOffset": 128, "byteLength": 64},
+	{"buffer": 0, "byteOffset": 192, "byteLength": 24}],
+"accessors": [
+	{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-1, 0, 0], "max": [1, 1, 0]},
+	{"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC3"},
+	{"bufferView": 2, "componentType": 5123, "count": 4, "type": "VEC4"},
+	{"bufferView": 3, "componentType": 5126, "count": 4, "type": "VEC4"},
+	{"bufferView": 4, "componentType": 5125, "count": 6, "type": "SCALAR"}],
+"meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "JOINTS_0": 2, "WEIGHTS_0": 3},
+	"indices": 4}]}],
+"skins": [{"joints": [1, 2]}],
+"nodes": [{"mesh": 0, "skin": 0}, {"name": "Lower", "children": [2]}, {"name": "Upper", "translation": [0, 1, 0]}],
+"scenes": [{"nodes": [0, 1]}], "scene": 0}
+)";
+}
+
+class FGpuSkinningTest : public FModelRendererTest
+{
+protected:
+	void SetUp() override
+	{
+		FModelRendererTest::SetUp();
+		if (IsSkipped())
+		{
+			return;
+		}
+		std::filesystem::create_directories(ContentRoot() / "Models");
+		std::ofstream(ContentRoot() / "Models" / "SkinnedQuad.gltf", std::ios::binary) << MakeSkinnedQuadGltf();
+		Target = MakeTarget(16, 16);
+		ModelIndex = Renderer().ResolveModel("Models/SkinnedQuad.gltf");
+		ASSERT_NE(ModelIndex, InvalidModelIndex);
+		Model = Renderer().FindModel(ModelIndex);
+		ASSERT_EQ(Model->DrawItems.size(), 1u);
+		ASSERT_EQ(Model->DrawItems[0].SkinIndex, 0);
+	}
+
+	FModelInstance MakeInstance(std::vector<glm::mat4> Joints) const
+	{
+		FModelInstance Instance;
+		Instance.ModelIndex = ModelIndex;
+		Instance.EntityKey = 7;
+		Instance.SkinMatrices = {std::move(Joints)};
+		return Instance;
+	}
+
+	void RenderFrame(const FModelInstance& Instance)
+	{
+		FRenderSettings Settings;
+		Settings.bFrustumCulling = false;
+		RenderAndRead(Renderer(), Target, FCamera{}, {Instance}, Settings);
+	}
+
+	// The vertices the draw of this frame uses, read back through a float target.
+	std::vector<float> ReadSkinnedVertices(const FModelInstance& Instance)
+	{
+		const auto [Buffer, Matrix] = Renderer().ResolveDraw(Instance, *Model, 0);
+		EXPECT_EQ(Matrix, glm::mat4(1.0f)) << "skinned vertices are already in model space";
+		const std::size_t Floats = Model->Primitives[0][0].Skin->Vertices.size() * VertexFloats;
+		const std::uint32_t Width = std::uint32_t(Floats / 4);
+		FGpuTextureDesc ColorDesc;
+		ColorDesc.Width = Width;
+		ColorDesc.Height = 1;
+		ColorDesc.Format = EGpuFormat::RGBA32_FLOAT;
+		ColorDesc.bIsRenderTarget = true;
+		ColorDesc.InitialState = EGpuResourceState::ShaderResource;
+		ColorDesc.DebugName = "SkinReadBack";
+		FGpuTextureRef Color = Device().CreateTexture(ColorDesc);
+		FGpuFramebufferDesc FramebufferDesc;
+		FramebufferDesc.ColorAttachments.push_back({Color, {}});
+		FGpuFramebufferRef Framebuffer = Device().CreateFramebuffer(FramebufferDesc);
+		FGpuBindingLayoutDesc LayoutDesc;
+		LayoutDesc.Visibility = EGpuShaderStage::Pixel;
+		LayoutDesc.Items = {FGpuBindingLayoutItem::StructuredBuffer(0)};
+		FGpuBindingLayoutRef Layout = Device().CreateBindingLayout(LayoutDesc);
+		FGpuBindingSetRef Set =
+		    Device().CreateBindingSet({{FGpuBindingSetItem::MakeStructuredBuffer(
+		                                  0, std::static_pointer_cast<FGpuBuffer>(Buffer->shared_from_this()))}},
+		                              Layout);
+		FGpuShaderDesc VertexDesc{EGpuShaderStage::Vertex, "main", "TestFullScreenVertex"};
+		FGpuShaderDesc PixelDesc{EGpuShaderStage::Pixel, "main", "TestReadFloatsFragment"};
+		FGpuGraphicsPipelineDesc Desc;
+		Desc.VertexShader = Device().CreateShader(VertexDesc, GetTestFullScreenVertexSpirv());
+		Desc.PixelShader = Device().CreateShader(
+		    PixelDesc, std::span<const std::uint32_t>(TestReadFloatsFragmentCode, TestReadFloatsFragmentCodeWords));
+		Desc.RenderState.Raster.CullMode = EGpuCullMode::None;
+		Desc.BindingLayouts = {Layout};
+		FGpuGraphicsPipelineRef Pipeline = Device().CreateGraphicsPipeline(Desc, Framebuffer->GetInfo());
+		EXPECT_NE(Pipeline, nullptr);
+		FGpuCommandListRef List = Device().CreateCommandList();
+		List->Open();
+		FGpuGraphicsState State;
+		State.Pipeline = Pipeline.get();
+		State.Framebuffer = Framebuffer.get();
+		State.Bindings = {Set.get()};
+		State.Viewport = FGpuViewport::FromSize(float(Width), 1.0f);
+		List->SetGraphicsState(State);
+		List->Draw({3});
+		List->Close();
+		EXPECT_TRUE(Device().ExecuteCommandList(*List));
+		Device().WaitForIdle();
+		const TResult<std::vector<std::uint8_t>> Bytes = Device().ReadTexture(*Color, {});
+		EXPECT_TRUE(Bytes) << Bytes.Error;
+		std::vector<float> Values(Floats);
+		if (Bytes && Bytes.Value.size() >= Floats * sizeof(float))
+		{
+			std::memcpy(Values.data(), Bytes.Value.data(), Floats * sizeof(float));
+		}
+		return Values;
+	}
+
+	std::vector<float> SkinOnCpu(const std::vector<glm::mat4>& Joints) const
+	{
+		std::vector<FStaticVertex> Vertices;
+		SkinVertices(*Model->Primitives[0][0].Skin, Joints, Vertices);
+		std::vector<float> Values(Vertices.size() * VertexFloats);
+		std::memcpy(Values.data(), Vertices.data(), Values.size() * sizeof(float));
+		return Values;
+	}
+
+	void ExpectNear(const std::vector<float>& Gpu, const std::vector<float>& Cpu)
+	{
+		ASSERT_EQ(Gpu.size(), Cpu.size());
+		for (std::size_t Index = 0; Index < Gpu.size(); ++Index)
+		{
+			EXPECT_NEAR(Gpu[Index], Cpu[Index], 1e-5f)
+			    << "vertex " << Index / VertexFloats << " float " << Index % VertexFloats;
+		}
+	}
+
+	std::uint32_t ModelIndex = InvalidModelIndex;
+	const FModelRenderer::FGpuModel* Model = nullptr;
+	FOffscreenTarget Target;
+};
+
+const std::vector<glm::mat4> BentJoints = {
+    glm::translate(glm::mat4(1.0f), {0.5f, 0.0f, 0.0f}),
+    glm::rotate(glm::translate(glm::mat4(1.0f), {0.0f, 0.25f, -1.0f}), 0.7f, glm::vec3(0.3f, 0.4f, 0.866f))};
+} // namespace
+
+TEST_F(FGpuSkinningTest, GpuSkinningMatchesTheCpuSkinning)
+{
+	const FModelInstance Instance = MakeInstance(BentJoints);
+	RenderFrame(Instance);
+	EXPECT_EQ(Renderer().GetLastSkinDispatchCount(), 1u);
+	ExpectNear(ReadSkinnedVertices(Instance), SkinOnCpu(BentJoints));
+}
+
+TEST_F(FGpuSkinningTest, JointPastTheSkinsMatricesActsAsTheIdentity)
+{
+	// Only joint 0 is given: the upper vertices name joint 1, which is out of range.
+	const std::vector<glm::mat4> OneJoint = {BentJoints[0]};
+	const FModelInstance Instance = MakeInstance(OneJoint);
+	RenderFrame(Instance);
+	const std::vector<float> Gpu = ReadSkinnedVertices(Instance);
+	ExpectNear(Gpu, SkinOnCpu(OneJoint));
+	ASSERT_EQ(Gpu.size(), 4 * VertexFloats);
+	EXPECT_NEAR(Gpu[3 * VertexFloats + 0], -1.0f, 1e-6f) << "vertex 3 stays at rest";
+	EXPECT_NEAR(Gpu[3 * VertexFloats + 1], 1.0f, 1e-6f);
+	EXPECT_NEAR(Gpu[0], -0.5f, 1e-6f) << "vertex 0 follows joint 0";
+}
+
+TEST_F(FGpuSkinningTest, UnchangedJointMatricesRecordNoDispatch)
+{
+	FModelInstance Instance = MakeInstance(BentJoints);
+	RenderFrame(Instance);
+	EXPECT_EQ(Renderer().GetLastSkinDispatchCount(), 1u);
+	RenderFrame(Instance);
+	EXPECT_EQ(Renderer().GetLastSkinDispatchCount(), 0u) << "the pose did not change";
+	ExpectNear(ReadSkinnedVertices(Instance), SkinOnCpu(BentJoints));
+	Instance.SkinMatrices[0][0] = glm::mat4(1.0f);
+	RenderFrame(Instance);
+	EXPECT_EQ(Renderer().GetLastSkinDispatchCount(), 1u);
+	ExpectNear(ReadSkinnedVertices(Instance), SkinOnCpu(Instance.SkinMatrices[0]));
+}
+
+TEST_F(FGpuSkinningTest, StateOfAKeyUnusedFor61FramesIsErased)
+{
+	const FModelInstance Instance = MakeInstance(BentJoints);
+	RenderFrame(Instance);
+	EXPECT_EQ(Renderer().GetSkinnedInstanceCount(), 1u);
+	for (int Frame = 0; Frame < 60; ++Frame)
+	{
+		RenderFrame(FModelInstance{});
+	}
+	EXPECT_EQ(Renderer().GetSkinnedInstanceCount(), 1u) << "kept for 60 frames without use";
+	RenderFrame(FModelInstance{});
+	EXPECT_EQ(Renderer().GetSkinnedInstanceCount(), 0u) << "erased at the 61st";
+}
+
+TEST_F(FGpuSkinningTest, DrawItemWithoutASkinUsesTheCachedVertices)
+{
+	FModelInstance Instance = MakeInstance(BentJoints);
+	RenderFrame(Instance);
+	Instance.EntityKey = 0;
+	EXPECT_EQ(Renderer().ResolveDraw(Instance, *Model, 0).first, Model->Primitives[0][0].VertexBuffer.get())
+	    << "no skinning key: the cached rest vertices";
+}
