@@ -98,8 +98,8 @@ EIteration CountPresent(FPlayerLoop& Loop, bool bPresented)
 
 EIteration RenderFrame(FPlayerLoop& Loop, FRuntimeWorld& World)
 {
-	// Draw-list collection from the registry belongs to the model renderer; until it lands
-	// the list stays empty and the frame shows the environment alone.
+	// CollectModelInstances (the renderer's scene collection) fills the list here once its
+	// source lands; until then the frame shows the environment alone.
 	Loop.DrawList.clear();
 	const FMainLight Light = FindMainLight(World.Registry);
 	FEnvironmentSettings Environment = FindEnvironment(World.Registry);
@@ -181,8 +181,9 @@ int RunFrameLoop(FPlayerLoop& Loop)
 			World->Physics.Step(DeltaSeconds);
 			UpdateAnimationSystem(World->Registry, DeltaSeconds);
 		}
-		// Generated-model sync joins here once IsGeneratedAsset is defined in one module only
-		// (KorvoCore and KorvoRHI both define it, so linking both fails).
+		// Seams: the renderer's animation curve and event collection (SceneRender.h) join here
+		// once their sources land, and the generated-model sync once IsGeneratedAsset is
+		// defined in one module only (KorvoCore and KorvoRHI both define it).
 		if (const std::optional<FSceneCamera> SceneCamera = FindSceneCamera(World->Registry))
 		{
 			ApplySceneCamera(*SceneCamera, Loop.Camera);

@@ -254,11 +254,9 @@ int RunPlayer(const FPlayerOptions& Options)
 	Loop.Camera.Target = glm::vec3(0.0f, 0.3f, -1.0f);
 	Loop.RenderSettings.Nimbra = SanitizeNimbraSettings(Options.Nimbra);
 	Loop.RenderSettings.bGpuTimings = Options.bTimings;
-	const int ExitCode = RunFrameLoop(Loop);
-	// The world goes before the screen system, the audio engine and the types it borrows.
-	UiRenderer.reset();
-	World.reset();
-	return ExitCode;
+	// Locals go in reverse order: the world before the screen system, audio and types it
+	// borrows, both GPU renderers before the Vulkan renderer.
+	return RunFrameLoop(Loop);
 }
 } // namespace
 

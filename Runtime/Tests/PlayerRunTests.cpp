@@ -117,11 +117,7 @@ protected:
 		Folder.Write("Game.json", WriteGameManifest(Manifest));
 	}
 
-	std::string GameArguments() const
-	{
-		// The display choice lands in the temporary folder, never in the user's settings.
-		return "--game " + Quote(Folder.Get());
-	}
+	std::string GameArguments() const { return "--game " + Quote(Folder.Get()); }
 
 	FTempFolder Folder;
 };
