@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 
 namespace
 {
@@ -61,8 +60,11 @@ TEST_F(FFrameRenderingTest, EmptyDrawListShowsTheToneMappedClearColourInUnormAnd
 		FOffscreenTarget Target = MakeTarget(Size, Size, Format);
 		const std::vector<FRgba8> Pixels = RenderAndRead(Renderer(), Target, FCamera{}, {}, Settings);
 		ASSERT_EQ(Pixels.size(), std::size_t(Size) * Size);
-		const int Worst = std::ranges::max(
-		    Pixels | std::views::transform([&](const FRgba8& Pixel) { return GetColorDistance(Pixel, Expected); }));
+		int Worst = 0;
+		for (const FRgba8& Pixel : Pixels)
+		{
+			Worst = std::max(Worst, GetColorDistance(Pixel, Expected));
+		}
 		EXPECT_LE(Worst, 1) << "format " << GetGpuFormatInfo(Format).Name;
 	}
 }
