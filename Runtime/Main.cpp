@@ -31,6 +31,10 @@
 #include <cstdio>
 #include <optional>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#endif
+
 namespace
 {
 // What the game lookup decides; the opened game itself is not kept.
@@ -45,6 +49,15 @@ struct FGameChoice
 	std::vector<std::string> Scenes;
 	std::filesystem::path GamePath;
 };
+
+// LeakSanitizer reports at exit, after the renderer has unloaded the Vulkan driver, and then
+// cannot name the driver's own leaks for the suppressions; sanitizer builds keep it loaded.
+void KeepVulkanDriverLoaded()
+{
+#if defined(__SANITIZE_ADDRESS__)
+	dlopen("libvulkan_lvp.so", RTLD_NOW | RTLD_NOLOAD);
+#endif
+}
 
 void LogError(const std::string& Message)
 {
@@ -183,6 +196,7 @@ int RunPlayer(const FPlayerOptions& Options)
 		LogError("Failed to create Vulkan renderer");
 		return 1;
 	}
+	KeepVulkanDriverLoaded();
 	std::unique_ptr<FModelRenderer> Models = FModelRenderer::Create(Vulkan->GetDevice(), Game->ContentFolder);
 	if (!Models)
 	{
