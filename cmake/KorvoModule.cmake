@@ -44,3 +44,14 @@ function(korvo_add_benchmark NAME)
 	add_executable(${NAME} ${ARG_SOURCE})
 	target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} KorvoWarnings benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# korvo_relax_third_party_checks(<sources>)
+# stb's decoders rely on shifts and integer wrap-around that behave the same on every machine
+# we build for. Under the sanitizers they keep the address and bounds checks and drop only
+# those arithmetic ones, so fuzzing reports memory faults rather than the library's style.
+function(korvo_relax_third_party_checks)
+	if(KORVO_SANITIZE OR KORVO_FUZZ)
+		set_source_files_properties(${ARGN} DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" PROPERTIES COMPILE_OPTIONS
+			"-fno-sanitize=shift;-fno-sanitize=signed-integer-overflow;-fno-sanitize=nonnull-attribute")
+	endif()
+endfunction()

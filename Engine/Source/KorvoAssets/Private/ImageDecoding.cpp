@@ -1,5 +1,7 @@
 #include "KorvoAssets/ImageDecoding.h"
 
+#include "JpegHuffmanCheck.h"
+
 #include <fmt/format.h>
 #include <stb_image.h>
 
@@ -153,7 +155,8 @@ TResult<FDecodedImage> DecodeImage(std::span<const std::uint8_t> Bytes, const FI
 	int Width = 0;
 	int Height = 0;
 	int Channels = 0;
-	if (stbi_info_from_memory(Bytes.data(), Length, &Width, &Height, &Channels) == 0 || Width <= 0 || Height <= 0)
+	if (!HasSafeJpegHuffmanTables(Bytes) ||
+	    stbi_info_from_memory(Bytes.data(), Length, &Width, &Height, &Channels) == 0 || Width <= 0 || Height <= 0)
 	{
 		return TResult<FDecodedImage>::Failure("Not a PNG or JPEG image, or the file is damaged");
 	}
@@ -211,7 +214,8 @@ TResult<FHdrImage> DecodeHdrImage(std::span<const std::uint8_t> Bytes, const FHd
 	int Width = 0;
 	int Height = 0;
 	int Channels = 0;
-	if (stbi_info_from_memory(Bytes.data(), Length, &Width, &Height, &Channels) == 0 || Width <= 0 || Height <= 0)
+	if (!HasSafeJpegHuffmanTables(Bytes) ||
+	    stbi_info_from_memory(Bytes.data(), Length, &Width, &Height, &Channels) == 0 || Width <= 0 || Height <= 0)
 	{
 		return TResult<FHdrImage>::Failure("The .hdr header is damaged");
 	}
