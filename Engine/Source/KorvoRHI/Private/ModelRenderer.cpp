@@ -62,11 +62,6 @@ std::uint32_t GetOcclusionExtent(std::uint32_t Extent)
 	return Extent < 2 ? 1u : (Extent + 1u) / 2u;
 }
 
-bool IsGeneratedAsset(std::string_view Name)
-{
-	return Name.starts_with("brush:") || Name.starts_with("terrain:");
-}
-
 FScopedMilliseconds::~FScopedMilliseconds()
 {
 	const auto Elapsed = std::chrono::steady_clock::now() - Start;

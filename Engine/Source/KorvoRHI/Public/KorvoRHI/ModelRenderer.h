@@ -19,6 +19,7 @@
 #include "KorvoAssets/ModelFlattening.h"
 #include "KorvoCore/Camera.h"
 #include "KorvoCore/Fog.h"
+#include "KorvoCore/GeneratedModels.h"
 #include "KorvoCore/GpuTimings.h"
 #include "KorvoCore/Lighting.h"
 #include "KorvoCore/NimbraGrid.h"
@@ -54,9 +55,6 @@
 // Size of the occlusion and fog images for a frame side: 1 for 0 and 1, else (n
 // + 1) / 2.
 std::uint32_t GetOcclusionExtent(std::uint32_t Extent);
-
-// True for names that begin with "brush:" or "terrain:".
-bool IsGeneratedAsset(std::string_view Name);
 
 inline constexpr std::uint32_t InvalidModelIndex = ~0u;
 inline constexpr std::uint32_t ShadowMapSize = 2048;

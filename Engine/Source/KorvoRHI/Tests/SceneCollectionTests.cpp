@@ -1,0 +1,328 @@
+#include "ModelRendererTestFixture.h"
+
+#include "GpuTestContext.h"
+#include "KorvoCore/Base64Text.h"
+#include "KorvoCore/Components.h"
+#include "KorvoCore/Foliage.h"
+#include "KorvoCore/GeneratedModels.h"
+#include "KorvoCore/Lighting.h"
+#include "KorvoCore/SceneCamera.h"
+#include "KorvoPlatform/Window.h"
+#include "KorvoRHI/SceneRender.h"
+#include "KorvoTest/LogCapture.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace
+{
+constexpr std::uint32_t Size = 96;
+
+// A quad of two joints whose upper joint the clip "Wave" lifts by one unit over one second.
+std::string MakeAnimatedQuadGltf()
+{
+	const float Positions[] = {-1, 0, 0, 1, 0, 0, 1, 1, 0, -1, 1, 0};
+	const float Normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+	const std::uint16_t Joints[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+	const float Weights[] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+	const std::uint32_t Indices[] = {0, 1, 2, 0, 2, 3};
+	const float Times[] = {0, 1};
+	const float Lifts[] = {0, 1, 0, 0, 2, 0};
+	std::string Buffer;
+	for (const auto& [Data, Bytes] : {std::pair{static_cast<const void*>(Positions), sizeof(Positions)},
+	                                  std::pair{static_cast<const void*>(Normals), sizeof(Normals)},
+	                                  std::pair{static_cast<const void*>(Joints), sizeof(Joints)},
+	                                  std::pair{static_cast<const void*>(Weights), sizeof(Weights)},
+	                                  std::pair{static_cast<const void*>(Indices), sizeof(Indices)},
+	                                  std::pair{static_cast<const void*>(Times), sizeof(Times)},
+	                                  std::pair{static_cast<const void*>(Lifts), sizeof(Lifts)}})
+	{
+		Buffer.append(static_cast<const char*>(Data), Bytes);
+	}
+	const std::string Data = EncodeBase64Text({reinterpret_cast<const std::uint8_t*>(Buffer.data()), Buffer.size()});
+	return R"({"asset": {"version": "2.0"},
+"buffers": [{"byteLength": 248, "uri": "data:application/octet-stream;base64,)" +
+	       Data + R"("}],
+"bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 48},
+	{"buffer": 0, "byteOffset": 96, "byteLength": 32}, {"buffer": 0, "byteOffset": 128, "byteLength": 64},
+	{"buffer": 0, "byteOffset": 192, "byteLength": 24}, {"buffer": 0, "byteOffset": 216, "byteLength": 8},
+	{"buffer": 0, "byteOffset": 224, "byteLength": 24}],
+"accessors": [
+	{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-1, 0, 0], "max": [1, 1, 0]},
+	{"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC3"},
+	{"bufferView": 2, "componentType": 5123, "count": 4, "type": "VEC4"},
+	{"bufferView": 3, "componentType": 5126, "count": 4, "type": "VEC4"},
+	{"bufferView": 4, "componentType": 5125, "count": 6, "type": "SCALAR"},
+	{"bufferView": 5, "componentType": 5126, "count": 2, "type": "SCALAR", "min": [0], "max": [1]},
+	{"bufferView": 6, "componentType": 5126, "count": 2, "type": "VEC3"}],
+"meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "JOINTS_0": 2, "WEIGHTS_0": 3},
+	"indices": 4}]}],
+"skins": [{"joints": [1, 2]}],
+"animations": [{"name": "Wave", "samplers": [{"input": 5, "output": 6}],
+	"channels": [{"sampler": 0, "target": {"node": 2, "path": "translation"}}]}],
+"nodes": [{"mesh": 0, "skin": 0}, {"name": "Lower", "children": [2]}, {"name": "Upper", "translation": [0, 1, 0]}],
+"scenes": [{"nodes": [0, 1]}], "scene": 0}
+)";
+}
+
+FTransformComponent MakeTransform(const glm::vec3& Position, const glm::vec3& Scale = glm::vec3(1.0f))
+{
+	FTransformComponent Transform;
+	Transform.Position = Position;
+	Transform.Scale = Scale;
+	return Transform;
+}
+
+// Camera, sun, terrain, foliage, a brush, a skinned animated model and a sea, in that order.
+struct FTestScene
+{
+	FRegistry Registry;
+	FEntity Terrain;
+	FEntity Brush;
+	FEntity Character;
+	FEntity Foliage;
+
+	FTestScene()
+	{
+		const FEntity Camera = Registry.CreateEntity();
+		FTransformComponent CameraTransform = MakeTransform({0.0f, 6.0f, 16.0f});
+		CameraTransform.Rotation = glm::angleAxis(-0.35f, glm::vec3(1.0f, 0.0f, 0.0f));
+		Registry.Add<FTransformComponent>(Camera, CameraTransform);
+		FCameraComponent CameraComponent;
+		CameraComponent.bMain = true;
+		CameraComponent.FarPlane = 200.0f;
+		Registry.Add<FCameraComponent>(Camera, CameraComponent);
+
+		const FEntity Sun = Registry.CreateEntity();
+		FTransformComponent SunTransform;
+		SunTransform.Rotation = glm::angleAxis(-1.0f, glm::vec3(1.0f, 0.0f, 0.0f));
+		Registry.Add<FTransformComponent>(Sun, SunTransform);
+		Registry.Add<FDirectionalLightComponent>(Sun);
+
+		Terrain = Registry.CreateEntity();
+		Registry.Add<FTransformComponent>(Terrain, MakeTransform({0.0f, 0.0f, 0.0f}));
+		FTerrainComponent TerrainComponent;
+		TerrainComponent.Resolution = 17;
+		TerrainComponent.Size = 30.0f;
+		TerrainComponent.WeightResolution = 16;
+		Registry.Add<FTerrainComponent>(Terrain, TerrainComponent);
+		Registry.Add<FModelComponent>(Terrain);
+
+		Brush = Registry.CreateEntity();
+		Registry.Add<FTransformComponent>(Brush, MakeTransform({-6.0f, 1.0f, 0.0f}));
+		FBrushComponent BrushComponent;
+		BrushComponent.Size = {2.0f, 2.0f, 2.0f};
+		Registry.Add<FBrushComponent>(Brush, BrushComponent);
+		FModelComponent BrushModel;
+		BrushModel.Tint = {0.9f, 0.1f, 0.1f};
+		Registry.Add<FModelComponent>(Brush, BrushModel);
+
+		Character = Registry.CreateEntity();
+		Registry.Add<FTransformComponent>(Character, MakeTransform({4.0f, 0.0f, 2.0f}, glm::vec3(1.5f)));
+		FModelComponent CharacterModel;
+		CharacterModel.Asset = "Models/AnimatedQuad.gltf";
+		Registry.Add<FModelComponent>(Character, CharacterModel);
+		FAnimationComponent Animation;
+		Animation.Clip = "Wave";
+		Animation.Time = 0.5f;
+		Registry.Add<FAnimationComponent>(Character, Animation);
+
+		Foliage = Registry.CreateEntity();
+		FFoliageComponent FoliageComponent;
+		FoliageComponent.Mesh = "builtin:cube";
+		FoliageComponent.bAnimate = false;
+		std::vector<FFoliageInstance> Copies;
+		for (float X : {-2.0f, 0.0f, 2.0f})
+		{
+			Copies.push_back({{X, 0.5f, 6.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 0.5f});
+		}
+		FoliageComponent.Instances = EncodeFoliageInstances(Copies);
+		Registry.Add<FFoliageComponent>(Foliage, FoliageComponent);
+
+		const FEntity SeaEntity = Registry.CreateEntity();
+		Registry.Add<FTransformComponent>(SeaEntity, MakeTransform({0.0f, -1.0f, 0.0f}));
+		FSeaComponent Sea;
+		Sea.WaveHeight = 0.0f;
+		Sea.Foam = 0.0f;
+		Registry.Add<FSeaComponent>(SeaEntity, Sea);
+	}
+
+	// One frame of the player's order up to the renderer's input.
+	FCamera PrepareFrame(FModelRenderer& Renderer, std::vector<FModelInstance>& OutInstances)
+	{
+		SyncGeneratedModels(Registry);
+		FCamera Camera;
+		if (const std::optional<FSceneCamera> Scene = FindSceneCamera(Registry))
+		{
+			ApplySceneCamera(*Scene, Camera);
+		}
+		CollectModelInstances(Registry, Renderer, OutInstances, &Camera.Position);
+		return Camera;
+	}
+};
+
+class FSceneCollectionTest : public FModelRendererTest
+{
+protected:
+	void SetUp() override
+	{
+		FModelRendererTest::SetUp();
+		if (IsSkipped())
+		{
+			return;
+		}
+		std::filesystem::create_directories(ContentRoot() / "Models");
+		std::ofstream(ContentRoot() / "Models" / "AnimatedQuad.gltf", std::ios::binary) << MakeAnimatedQuadGltf();
+	}
+};
+} // namespace
+
+TEST_F(FSceneCollectionTest, DrawListHoldsModelsInRegistryOrderThenFoliageCopies)
+{
+	FTestScene Scene;
+	std::vector<FModelInstance> Instances;
+	Scene.PrepareFrame(Renderer(), Instances);
+	ASSERT_EQ(Instances.size(), 6u) << "terrain, brush, character, three foliage copies";
+	const FModelInstance& Terrain = Instances[0];
+	EXPECT_TRUE(Terrain.bTerrain);
+	EXPECT_NE(Terrain.MaterialBindingsOverride, nullptr);
+	EXPECT_FLOAT_EQ(Terrain.TerrainWeightScale, 1.0f / 30.0f);
+	EXPECT_EQ(Terrain.EntityKey, 0u) << "terrain is not animated";
+	EXPECT_EQ(Instances[1].Tint, glm::vec3(0.9f, 0.1f, 0.1f));
+	const FModelInstance& Character = Instances[2];
+	EXPECT_EQ(Character.EntityKey, EntityToHandle(Scene.Character) + 1);
+	ASSERT_EQ(Character.SkinMatrices.size(), 1u);
+	ASSERT_EQ(Character.SkinMatrices[0].size(), 2u);
+	EXPECT_NEAR(Character.SkinMatrices[0][1][3].y, 1.5f, 1e-5f) << "the upper joint is lifted half-way at 0.5 s";
+	for (std::size_t Index = 3; Index < 6; ++Index)
+	{
+		EXPECT_TRUE(Instances[Index].bCutout);
+		EXPECT_GT(Instances[Index].WindLevel, 0u) << "unanimated foliage sways in the wind";
+	}
+	EXPECT_FLOAT_EQ(Instances[3].World[3].x, -2.0f);
+}
+
+TEST_F(FSceneCollectionTest, ProbesAndVolumesAreGatheredWithTheirLimits)
+{
+	FRegistry Registry;
+	for (int Index = 0; Index < 9; ++Index)
+	{
+		const FEntity Entity = Registry.CreateEntity();
+		Registry.Add<FTransformComponent>(Entity, MakeTransform({float(Index), 0.0f, 0.0f}));
+		FReflectionProbeComponent Probe;
+		Probe.Size = {4.0f, -2.0f, 6.0f};
+		Probe.Bake = Index == 1 ? "" : "Nimbra/Probe" + std::to_string(Index) + ".reflection";
+		Registry.Add<FReflectionProbeComponent>(Entity, Probe);
+		FNimbraVolumeComponent Volume;
+		Volume.bEnabled = Index != 2;
+		Volume.Intensity = float(Index);
+		Volume.Bake = "Nimbra/Volume" + std::to_string(Index) + ".nimbra";
+		Registry.Add<FNimbraVolumeComponent>(Entity, Volume);
+	}
+	const std::vector<FReflectionProbeSource> Probes = FindReflectionProbes(Registry);
+	ASSERT_EQ(Probes.size(), 8u) << "eight with a bake, the ninth dropped";
+	EXPECT_EQ(Probes[0].HalfSize, glm::vec3(2.0f, 0.0f, 3.0f));
+	EXPECT_EQ(Probes[1].File, "Nimbra/Probe2.reflection");
+	EXPECT_EQ(Probes[7].Center.x, 8.0f);
+	const std::vector<FNimbraVolumeSource> Volumes = FindNimbraVolumes(Registry);
+	ASSERT_EQ(Volumes.size(), 8u) << "no limit here; the disabled one is left out";
+	EXPECT_EQ(Volumes[2].File, "Nimbra/Volume3.nimbra");
+	EXPECT_EQ(Volumes[2].Strength, 3.0f);
+}
+
+TEST_F(FSceneCollectionTest, TerrainTexturesFollowTheirKeysAndAreReleasedWithTheTerrain)
+{
+	FTerrainComponent Terrain;
+	Terrain.WeightResolution = 16;
+	FGpuBindingSet* First = Renderer().GetTerrainTextures(41, Terrain);
+	ASSERT_NE(First, nullptr);
+	EXPECT_EQ(Renderer().GetTerrainTextures(41, Terrain), First) << "unchanged inputs keep the set";
+	Terrain.LayerTint2 = {0.5f, 0.5f, 0.50004f};
+	EXPECT_EQ(Renderer().GetTerrainTextures(41, Terrain), First) << "four decimals of tint";
+	EXPECT_NE(Renderer().GetTerrainTextures(42, Terrain), First) << "another key builds its own set";
+	Terrain.LayerTexture1 = "Textures/Missing.png";
+	FLogCapture Log;
+	EXPECT_NE(Renderer().GetTerrainTextures(41, Terrain), nullptr);
+	const std::vector<std::string> Lines = Log.TakeMessages();
+	ASSERT_EQ(Lines.size(), 1u);
+	EXPECT_EQ(Lines[0].rfind("Terrain layer 2 (Textures/Missing.png): ", 0), 0u) << Lines[0];
+	EXPECT_TRUE(Lines[0].ends_with("; the layer is a plain colour")) << Lines[0];
+	Renderer().ReleaseUnusedTerrainTextures({42});
+	EXPECT_NE(Renderer().GetTerrainTextures(41, Terrain), nullptr) << "released sets are built again";
+	Renderer().ReleaseUnusedTerrainTextures({});
+}
+
+TEST_F(FSceneCollectionTest, WholeSceneRendersWithTerrainBrushCharacterFoliageAndSea)
+{
+	FTestScene Scene;
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FRenderSettings Settings;
+	std::vector<FModelInstance> Instances;
+	std::vector<FRgba8> Pixels;
+	for (int Frame = 0; Frame < 2; ++Frame)
+	{
+		const FCamera Camera = Scene.PrepareFrame(Renderer(), Instances);
+		Pixels = RenderAndRead(Renderer(), Target, Camera, Instances, Settings, FindEnvironment(Scene.Registry),
+		                       FindMainLight(Scene.Registry));
+		ASSERT_EQ(Pixels.size(), std::size_t(Size) * Size);
+		auto At = [&](const glm::vec3& Point)
+		{
+			const glm::ivec2 Pixel = ProjectToPixel(Camera, Size, Size, Point);
+			return Pixels[std::size_t(Pixel.y) * Size + std::size_t(Pixel.x)];
+		};
+		const FRgba8 Grass = At({8.0f, 0.0f, 8.0f});
+		EXPECT_GT(Grass[1], Grass[0]) << "terrain layer 0 is green";
+		EXPECT_GT(Grass[1], Grass[2]);
+		const FRgba8 Brush = At({-6.0f, 2.0f, 0.0f});
+		EXPECT_GT(int(Brush[0]), int(Brush[1]) + 60) << "the red-tinted brush box";
+		const FRgba8 Water = At({0.0f, -1.0f, -40.0f});
+		EXPECT_GT(Water[2], Water[0]) << "the sea beyond the terrain's edge";
+		const FRgba8 Character = At({4.0f, 2.0f, 2.0f});
+		EXPECT_GT(int(Character[0]) + Character[1] + Character[2], 60) << "the lifted upper half of the character";
+	}
+}
+
+TEST_F(FSceneCollectionTest, WholeSceneRendersOneHundredTwentyFramesInAWindow)
+{
+	if (std::getenv("DISPLAY") == nullptr)
+	{
+		GTEST_SKIP() << "No display: run the presentation tests under xvfb-run.";
+	}
+	FWindowDesc Desc;
+	Desc.Title = "Scene collection test";
+	Desc.Width = 160;
+	Desc.Height = 120;
+	std::unique_ptr<FWindow> Window;
+	for (int Attempt = 0; Attempt < 8 && Window == nullptr; ++Attempt)
+	{
+		Window = FWindow::Create(Desc);
+	}
+	ASSERT_NE(Window, nullptr);
+	std::unique_ptr<FVulkanRenderer> Presenter = FVulkanRenderer::Create(*Window, IsTestValidationEnabled());
+	ASSERT_NE(Presenter, nullptr);
+	std::unique_ptr<FModelRenderer> Models = FModelRenderer::Create(Presenter->GetDevice(), ContentRoot());
+	ASSERT_NE(Models, nullptr);
+	FTestScene Scene;
+	std::vector<FModelInstance> Instances;
+	int Presented = 0;
+	for (int Attempt = 0; Attempt < 200 && Presented < 120; ++Attempt)
+	{
+		FWindow::PollEvents();
+		Scene.Registry.Get<FAnimationComponent>(Scene.Character).Time = float(Attempt % 60) / 60.0f;
+		const FCamera Camera = Scene.PrepareFrame(*Models, Instances);
+		FFrameTarget Frame;
+		if (!Presenter->BeginFrame(Frame))
+		{
+			continue;
+		}
+		ASSERT_TRUE(Models->Render(Frame, Camera, Instances, FindMainLight(Scene.Registry),
+		                           FindEnvironment(Scene.Registry), FRenderSettings{}));
+		Presented += Presenter->EndFrame() ? 1 : 0;
+	}
+	EXPECT_EQ(Presented, 120);
+	EXPECT_FALSE(Presenter->HasFailed());
+	Models.reset();
+}
