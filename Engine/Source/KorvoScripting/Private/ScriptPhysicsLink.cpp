@@ -1,31 +1,38 @@
 #include "ScriptPhysicsLink.h"
 
-#include <cmath>
+#include "KorvoPhysics/PhysicsWorld.h"
 
-// The physics world does not exist yet, so no caller can hold one; these answer as an empty
-// world with the default settings would, until they forward to it.
-
-std::vector<FScriptCollision> TakeCollisionEvents(FPhysicsWorld&)
+std::vector<FScriptCollision> TakeCollisionEvents(FPhysicsWorld& World)
 {
-	return {};
+	std::vector<FScriptCollision> Collisions;
+	for (const FCollisionEvent& Event : World.TakeEvents())
+	{
+		Collisions.push_back(FScriptCollision{Event.EntityA, Event.EntityB, Event.bTrigger});
+	}
+	return Collisions;
 }
 
-std::optional<FScriptRayHit> RaycastPhysicsWorld(const FPhysicsWorld&, const glm::vec3&, const glm::vec3&, float)
+std::optional<FScriptRayHit> RaycastPhysicsWorld(const FPhysicsWorld& World, const glm::vec3& Origin,
+                                                 const glm::vec3& Direction, float MaxDistance)
 {
-	return std::nullopt;
+	const std::optional<FRaycastHit> Hit = World.Raycast(Origin, Direction, MaxDistance);
+	if (!Hit)
+	{
+		return std::nullopt;
+	}
+	return FScriptRayHit{Hit->Entity, Hit->Distance, Hit->Point, Hit->Normal};
 }
 
-bool ApplyPhysicsImpulse(FPhysicsWorld&, FEntity, const glm::vec3&)
+bool ApplyPhysicsImpulse(FPhysicsWorld& World, FEntity Entity, const glm::vec3& Impulse)
 {
-	return false;
+	return World.ApplyImpulse(Entity, Impulse);
 }
 
-glm::vec3 GetPhysicsGravity(const FPhysicsWorld&)
-{
-	return glm::vec3(0.0f, -9.81f, 0.0f);
-}
+glm::vec3 GetPhysicsGravity(const FPhysicsWorld& World) { return World.GetSettings().Gravity; }
 
-bool SetPhysicsGravity(FPhysicsWorld&, const glm::vec3& Gravity)
+bool SetPhysicsGravity(FPhysicsWorld& World, const glm::vec3& Gravity)
 {
-	return std::isfinite(Gravity.x) && std::isfinite(Gravity.y) && std::isfinite(Gravity.z);
+	FPhysicsSettings Settings = World.GetSettings();
+	Settings.Gravity = Gravity;
+	return World.SetSettings(Settings);
 }
