@@ -1,6 +1,7 @@
 #include "FrameLoop.h"
 
 #include "KorvoAudio/AudioEngine.h"
+#include "KorvoCore/GeneratedModels.h"
 #include "KorvoCore/Lighting.h"
 #include "KorvoCore/Log.h"
 #include "KorvoCore/SceneCamera.h"
@@ -14,6 +15,7 @@
 #include "KorvoScripting/InputState.h"
 #include "KorvoUI/UiSystem.h"
 #include "PlayerInput.h"
+#include "SceneCollection.h"
 
 #include <fmt/format.h>
 
@@ -98,9 +100,7 @@ EIteration CountPresent(FPlayerLoop& Loop, bool bPresented)
 
 EIteration RenderFrame(FPlayerLoop& Loop, FRuntimeWorld& World)
 {
-	// CollectModelInstances (the renderer's scene collection) fills the list here once its
-	// source lands; until then the frame shows the environment alone.
-	Loop.DrawList.clear();
+	CollectSceneModelInstances(World.Registry, *Loop.Models, Loop.DrawList, Loop.Camera.Position);
 	const FMainLight Light = FindMainLight(World.Registry);
 	FEnvironmentSettings Environment = FindEnvironment(World.Registry);
 	if (!Loop.Environment.empty())
@@ -181,9 +181,13 @@ int RunFrameLoop(FPlayerLoop& Loop)
 			World->Physics.Step(DeltaSeconds);
 			UpdateAnimationSystem(World->Registry, DeltaSeconds);
 		}
-		// Seams: the renderer's animation curve and event collection (SceneRender.h) join here
-		// once their sources land, and the generated-model sync once IsGeneratedAsset is
-		// defined in one module only (KorvoCore and KorvoRHI both define it).
+		CollectSceneAnimationCurves(World->Registry, *Loop.Models);
+		if (!bPaused)
+		{
+			CollectSceneAnimationEvents(World->Registry, *Loop.Models, Loop.AnimationEvents);
+			World->Scripts.QueueAnimationEvents(Loop.AnimationEvents);
+		}
+		SyncGeneratedModels(World->Registry);
 		if (const std::optional<FSceneCamera> SceneCamera = FindSceneCamera(World->Registry))
 		{
 			ApplySceneCamera(*SceneCamera, Loop.Camera);

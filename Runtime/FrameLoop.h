@@ -10,6 +10,7 @@
 #include "KorvoGame/GameSettings.h"
 #include "KorvoPlatform/PlatformInput.h"
 #include "KorvoRHI/RenderSettings.h"
+#include "KorvoScripting/AnimationEvent.h"
 #include "PresentFailures.h"
 #include "RuntimeWorld.h"
 
@@ -55,6 +56,7 @@ struct FPlayerLoop
 	std::uint64_t PresentedFrames = 0;
 	FPresentFailures FailedPresents;
 	std::vector<FModelInstance> DrawList;
+	std::vector<FAnimationEvent> AnimationEvents;
 };
 
 int RunFrameLoop(FPlayerLoop& Loop);
