@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 constexpr float SurfaceModeOpaque = 0.0f;
 constexpr float SurfaceModeCutout = 1.0f;
 constexpr float SurfaceModeBlended = 2.0f;
@@ -18,515 +19,488 @@ constexpr std::uint8_t WireframeView = 3;
 // A 256 by 256 grid of two triangles per cell, made from the vertex index.
 constexpr std::uint32_t OceanVertexCount = 256 * 256 * 6;
 
-struct FBlendedDraw {
-  const FModelInstance *Instance = nullptr;
-  const FModelRenderer::FGpuModel *Model = nullptr;
-  std::size_t ItemIndex = 0;
+struct FBlendedDraw
+{
+	const FModelInstance* Instance = nullptr;
+	const FModelRenderer::FGpuModel* Model = nullptr;
+	std::size_t ItemIndex = 0;
 };
 
-FBox GetCullingBox(const FModelRenderer::FGpuModel &Model,
-                   const FModelInstance &Instance) {
-  FBox Box = TransformBox(Model.Bounds, Instance.World);
-  if (Box.IsValid()) {
-    const glm::vec3 Size = Box.Max - Box.Min;
-    const float Grow = 0.25f * std::max({Size.x, Size.y, Size.z});
-    Box.Min -= glm::vec3(Grow);
-    Box.Max += glm::vec3(Grow);
-  }
-  return Box;
+FBox GetCullingBox(const FModelRenderer::FGpuModel& Model, const FModelInstance& Instance)
+{
+	FBox Box = TransformBox(Model.Bounds, Instance.World);
+	if (Box.IsValid())
+	{
+		const glm::vec3 Size = Box.Max - Box.Min;
+		const float Grow = 0.25f * std::max({Size.x, Size.y, Size.z});
+		Box.Min -= glm::vec3(Grow);
+		Box.Max += glm::vec3(Grow);
+	}
+	return Box;
 }
 
-const FModelRenderer::FGpuPrimitive &
-GetPrimitive(const FModelRenderer::FGpuModel &Model, std::size_t ItemIndex) {
-  const FModelDrawItem &Item = Model.DrawItems[ItemIndex];
-  return Model.Primitives[std::size_t(Item.MeshIndex)]
-                         [std::size_t(Item.PrimitiveIndex)];
+const FModelRenderer::FGpuPrimitive& GetPrimitive(const FModelRenderer::FGpuModel& Model, std::size_t ItemIndex)
+{
+	const FModelDrawItem& Item = Model.DrawItems[ItemIndex];
+	return Model.Primitives[std::size_t(Item.MeshIndex)][std::size_t(Item.PrimitiveIndex)];
 }
 
-FMaterialParams
-GetDrawMaterial(const FModelInstance &Instance,
-                const FModelRenderer::FGpuPrimitive &Primitive) {
-  const FMaterialParams Material =
-      Instance.MaterialOverride.value_or(Primitive.Material);
-  return Instance.bCutout ? MakeCutoutMaterial(Material) : Material;
+FMaterialParams GetDrawMaterial(const FModelInstance& Instance, const FModelRenderer::FGpuPrimitive& Primitive)
+{
+	const FMaterialParams Material = Instance.MaterialOverride.value_or(Primitive.Material);
+	return Instance.bCutout ? MakeCutoutMaterial(Material) : Material;
 }
 
-FGpuViewport MakeViewport(std::uint32_t Width, std::uint32_t Height) {
-  return FGpuViewport::FromSize(static_cast<float>(Width),
-                                static_cast<float>(Height));
+FGpuViewport MakeViewport(std::uint32_t Width, std::uint32_t Height)
+{
+	return FGpuViewport::FromSize(static_cast<float>(Width), static_cast<float>(Height));
 }
 } // namespace
 
-float FModelRenderer::GetShaderTime() const {
-  const double Seconds = std::chrono::duration<double>(
-                             std::chrono::steady_clock::now() - StartTime)
-                             .count();
-  return static_cast<float>(std::fmod(Seconds, 86400.0));
+float FModelRenderer::GetShaderTime() const
+{
+	const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - StartTime).count();
+	return static_cast<float>(std::fmod(Seconds, 86400.0));
 }
 
-void FModelRenderer::UploadFrameConstants(
-    const FFrameTarget &Target, const FCamera &Camera,
-    std::span<const FModelInstance> Instances, const FMainLight &Light,
-    const FEnvironmentSettings &Environment, const FRenderSettings &Settings,
-    const FDirectionalShadow &Shadow, bool bOcclusion) {
-  (void)Instances;
-  const float Aspect =
-      static_cast<float>(Target.Width) / static_cast<float>(Target.Height);
-  const glm::mat4 Projection = Camera.GetProjectionMatrix(Aspect);
-  FFrame Frame;
-  Frame.ViewProjection = Projection * Camera.GetViewMatrix();
-  Frame.InverseViewProjection = glm::inverse(Frame.ViewProjection);
-  Frame.LightViewProjection = Shadow.ViewProjection;
-  Frame.CameraPosition = glm::vec4(Camera.Position, 1.0f);
-  Frame.LightDirection = glm::vec4(Light.Direction, 0.0f);
-  Frame.LightRadiance = glm::vec4(Light.Radiance, 0.0f);
-  Frame.EnvParams =
-      glm::vec4(std::max(Environment.Intensity, 0.0f),
-                CurrentEnvironment.MaxSpecularLevel,
-                Shadow.bValid ? 1.0f : 0.0f, bOcclusion ? 1.0f : 0.0f);
-  Frame.ShadowParams =
-      glm::vec4(1.0f / static_cast<float>(ShadowMapSize),
-                2.0f * Shadow.TexelSize, Light.ShadowSoftness, 0.0f);
-  Frame.ProjParams = glm::vec4(Projection[0][0], Projection[1][1],
-                               Projection[2][2], Projection[3][2]);
-  Frame.ScreenParams = glm::vec4(1.0f / static_cast<float>(Target.Width),
-                                 1.0f / static_cast<float>(Target.Height),
-                                 Settings.AmbientOcclusionRadius,
-                                 Settings.AmbientOcclusionStrength);
-  Frame.CloudParams = glm::vec4(
-      GetShaderTime(), Environment.bClouds ? Environment.CloudCoverage : 0.0f,
-      Environment.CloudDensity, Environment.CloudSpeed);
-  const float WindAngle = glm::radians(Environment.CloudDirection);
-  Frame.CloudWind =
-      glm::vec4(std::cos(WindAngle), std::sin(WindAngle),
-                CurrentEnvironment.Name == "builtin:sky" ? 1.0f : 0.0f, 0.0f);
-  const std::size_t LightCount =
-      std::min(LocalLights.size(), FrameLocalLightCapacity);
-  Frame.LocalLightCount =
-      glm::vec4(static_cast<float>(LightCount), 0.0f, 0.0f, 0.0f);
-  for (std::size_t Index = 0; Index < LightCount; ++Index) {
-    const FLocalLight &Local = LocalLights[Index];
-    Frame.LocalLights[3 * Index] = glm::vec4(Local.Position, Local.Range);
-    Frame.LocalLights[3 * Index + 1] =
-        glm::vec4(Local.Radiance, Local.CosOuter);
-    Frame.LocalLights[3 * Index + 2] =
-        glm::vec4(Local.Direction, Local.bSpot ? Local.SpotScale : 0.0f);
-  }
-  if (Settings.Nimbra.bEnabled) {
-    const std::size_t ProbeCount =
-        std::min(ReflectionEntries.size(), FrameReflectionProbeCapacity);
-    Frame.ReflectionParams = glm::vec4(static_cast<float>(ProbeCount),
-                                       ReflectionMaxLevel, 0.0f, 0.0f);
-    for (std::size_t Index = 0; Index < ProbeCount; ++Index) {
-      const FReflectionEntry &Entry = ReflectionEntries[Index];
-      Frame.ReflectionCenter[Index] = glm::vec4(Entry.Center, Entry.Intensity);
-      Frame.ReflectionMin[Index] = glm::vec4(Entry.Min, 0.0f);
-      Frame.ReflectionMax[Index] = glm::vec4(Entry.Max, 0.0f);
-    }
-  }
-  const FNimbraSettings Nimbra = SanitizeNimbraSettings(Settings.Nimbra);
-  if (Nimbra.bEnabled && bHasNimbraAtlas) {
-    const std::size_t VolumeCount =
-        std::min(NimbraAtlas.Entries.size(), FrameNimbraVolumeCapacity);
-    Frame.NimbraParams = glm::vec4(static_cast<float>(VolumeCount),
-                                   Nimbra.bDebug ? 1.0f : 0.0f, 0.0f, 0.0f);
-    for (std::size_t Index = 0; Index < VolumeCount; ++Index) {
-      const float Strength = Index < LoadedNimbraStrengths.size()
-                                 ? LoadedNimbraStrengths[Index]
-                                 : 1.0f;
-      const FNimbraVolumeShaderData Data = GetNimbraVolumeShaderData(
-          NimbraAtlas, Index, Nimbra.Intensity * Strength);
-      Frame.NimbraOrigin[Index] = Data.Vectors[0];
-      Frame.NimbraMax[Index] = Data.Vectors[1];
-      Frame.NimbraInvExtent[Index] = Data.Vectors[2];
-      Frame.NimbraHalfTexel[Index] = Data.Vectors[3];
-      Frame.NimbraAtlasScale[Index] = Data.Vectors[4];
-      Frame.NimbraAtlasOffset[Index] = Data.Vectors[5];
-    }
-  }
-  Frame.NimbraParams.z = static_cast<float>(Settings.DebugView);
-  CommandList->WriteBuffer(FrameConstants.get(), &Frame, sizeof(Frame));
+void FModelRenderer::UploadFrameConstants(const FFrameTarget& Target, const FCamera& Camera,
+                                          std::span<const FModelInstance> Instances, const FMainLight& Light,
+                                          const FEnvironmentSettings& Environment, const FRenderSettings& Settings,
+                                          const FDirectionalShadow& Shadow, bool bOcclusion)
+{
+	(void)Instances;
+	const float Aspect = static_cast<float>(Target.Width) / static_cast<float>(Target.Height);
+	const glm::mat4 Projection = Camera.GetProjectionMatrix(Aspect);
+	FFrame Frame;
+	Frame.ViewProjection = Projection * Camera.GetViewMatrix();
+	Frame.InverseViewProjection = glm::inverse(Frame.ViewProjection);
+	Frame.LightViewProjection = Shadow.ViewProjection;
+	Frame.CameraPosition = glm::vec4(Camera.Position, 1.0f);
+	Frame.LightDirection = glm::vec4(Light.Direction, 0.0f);
+	Frame.LightRadiance = glm::vec4(Light.Radiance, 0.0f);
+	Frame.EnvParams = glm::vec4(std::max(Environment.Intensity, 0.0f), CurrentEnvironment.MaxSpecularLevel,
+	                            Shadow.bValid ? 1.0f : 0.0f, bOcclusion ? 1.0f : 0.0f);
+	Frame.ShadowParams =
+	    glm::vec4(1.0f / static_cast<float>(ShadowMapSize), 2.0f * Shadow.TexelSize, Light.ShadowSoftness, 0.0f);
+	Frame.ProjParams = glm::vec4(Projection[0][0], Projection[1][1], Projection[2][2], Projection[3][2]);
+	Frame.ScreenParams = glm::vec4(1.0f / static_cast<float>(Target.Width), 1.0f / static_cast<float>(Target.Height),
+	                               Settings.AmbientOcclusionRadius, Settings.AmbientOcclusionStrength);
+	Frame.CloudParams = glm::vec4(GetShaderTime(), Environment.bClouds ? Environment.CloudCoverage : 0.0f,
+	                              Environment.CloudDensity, Environment.CloudSpeed);
+	const float WindAngle = glm::radians(Environment.CloudDirection);
+	Frame.CloudWind = glm::vec4(std::cos(WindAngle), std::sin(WindAngle),
+	                            CurrentEnvironment.Name == "builtin:sky" ? 1.0f : 0.0f, 0.0f);
+	const std::size_t LightCount = std::min(LocalLights.size(), FrameLocalLightCapacity);
+	Frame.LocalLightCount = glm::vec4(static_cast<float>(LightCount), 0.0f, 0.0f, 0.0f);
+	for (std::size_t Index = 0; Index < LightCount; ++Index)
+	{
+		const FLocalLight& Local = LocalLights[Index];
+		Frame.LocalLights[3 * Index] = glm::vec4(Local.Position, Local.Range);
+		Frame.LocalLights[3 * Index + 1] = glm::vec4(Local.Radiance, Local.CosOuter);
+		Frame.LocalLights[3 * Index + 2] = glm::vec4(Local.Direction, Local.bSpot ? Local.SpotScale : 0.0f);
+	}
+	if (Settings.Nimbra.bEnabled)
+	{
+		const std::size_t ProbeCount = std::min(ReflectionEntries.size(), FrameReflectionProbeCapacity);
+		Frame.ReflectionParams = glm::vec4(static_cast<float>(ProbeCount), ReflectionMaxLevel, 0.0f, 0.0f);
+		for (std::size_t Index = 0; Index < ProbeCount; ++Index)
+		{
+			const FReflectionEntry& Entry = ReflectionEntries[Index];
+			Frame.ReflectionCenter[Index] = glm::vec4(Entry.Center, Entry.Intensity);
+			Frame.ReflectionMin[Index] = glm::vec4(Entry.Min, 0.0f);
+			Frame.ReflectionMax[Index] = glm::vec4(Entry.Max, 0.0f);
+		}
+	}
+	const FNimbraSettings Nimbra = SanitizeNimbraSettings(Settings.Nimbra);
+	if (Nimbra.bEnabled && bHasNimbraAtlas)
+	{
+		const std::size_t VolumeCount = std::min(NimbraAtlas.Entries.size(), FrameNimbraVolumeCapacity);
+		Frame.NimbraParams = glm::vec4(static_cast<float>(VolumeCount), Nimbra.bDebug ? 1.0f : 0.0f, 0.0f, 0.0f);
+		for (std::size_t Index = 0; Index < VolumeCount; ++Index)
+		{
+			const float Strength = Index < LoadedNimbraStrengths.size() ? LoadedNimbraStrengths[Index] : 1.0f;
+			const FNimbraVolumeShaderData Data =
+			    GetNimbraVolumeShaderData(NimbraAtlas, Index, Nimbra.Intensity * Strength);
+			Frame.NimbraOrigin[Index] = Data.Vectors[0];
+			Frame.NimbraMax[Index] = Data.Vectors[1];
+			Frame.NimbraInvExtent[Index] = Data.Vectors[2];
+			Frame.NimbraHalfTexel[Index] = Data.Vectors[3];
+			Frame.NimbraAtlasScale[Index] = Data.Vectors[4];
+			Frame.NimbraAtlasOffset[Index] = Data.Vectors[5];
+		}
+	}
+	Frame.NimbraParams.z = static_cast<float>(Settings.DebugView);
+	CommandList->WriteBuffer(FrameConstants.get(), &Frame, sizeof(Frame));
 }
 
-bool FModelRenderer::Render(const FFrameTarget &Target, const FCamera &Camera,
-                            std::span<const FModelInstance> Instances,
-                            const FMainLight &Light,
-                            const FEnvironmentSettings &Environment,
-                            const FRenderSettings &Settings) {
-  CORE_CHECK(Target.Texture != nullptr && Target.DepthTexture != nullptr &&
-             Target.Framebuffer != nullptr);
-  CORE_CHECK(Target.Width > 0 && Target.Height > 0);
-  FScopedMilliseconds RenderTimer(CpuTimings.RenderMilliseconds);
+bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
+                            std::span<const FModelInstance> Instances, const FMainLight& Light,
+                            const FEnvironmentSettings& Environment, const FRenderSettings& Settings)
+{
+	CORE_CHECK(Target.Texture != nullptr && Target.DepthTexture != nullptr && Target.Framebuffer != nullptr);
+	CORE_CHECK(Target.Width > 0 && Target.Height > 0);
+	FScopedMilliseconds RenderTimer(CpuTimings.RenderMilliseconds);
 
-  FSkyParameters Sky;
-  Sky.SunDirection = Light.Direction;
-  Sky.Haze = Environment.Haze;
-  if (!EnsureTargets(Target) || !EnsurePipelines(Target) ||
-      !EnsureEnvironment(Environment.Asset, Sky) || !EnsureNimbraResources()) {
-    return false;
-  }
+	FSkyParameters Sky;
+	Sky.SunDirection = Light.Direction;
+	Sky.Haze = Environment.Haze;
+	if (!EnsureTargets(Target) || !EnsurePipelines(Target) || !EnsureEnvironment(Environment.Asset, Sky) ||
+	    !EnsureNimbraResources())
+	{
+		return false;
+	}
 
-  const float Aspect =
-      static_cast<float>(Target.Width) / static_cast<float>(Target.Height);
-  const glm::mat4 View = Camera.GetViewMatrix();
-  const glm::mat4 ViewProjection = Camera.GetProjectionMatrix(Aspect) * View;
+	const float Aspect = static_cast<float>(Target.Width) / static_cast<float>(Target.Height);
+	const glm::mat4 View = Camera.GetViewMatrix();
+	const glm::mat4 ViewProjection = Camera.GetProjectionMatrix(Aspect) * View;
 
-  FBox SceneBox;
-  for (const FModelInstance &Instance : Instances) {
-    if (Instance.ModelIndex < Models.size()) {
-      SceneBox.Expand(
-          TransformBox(Models[Instance.ModelIndex].Bounds, Instance.World));
-    }
-  }
-  if (Settings.ShadowDistance > 0.0f) {
-    SceneBox =
-        ClipBoxToDistance(SceneBox, Camera.Position, Settings.ShadowDistance);
-  }
-  FDirectionalShadow Shadow;
-  if (Settings.bShadows && Light.bCastShadows) {
-    Shadow = BuildDirectionalShadow(SceneBox, Light.Direction, ShadowMapSize);
-  }
-  const bool bOcclusion =
-      Settings.bAmbientOcclusion && Settings.AmbientOcclusionStrength > 0.0f &&
-      Settings.AmbientOcclusionRadius > 0.0f && !Instances.empty();
+	FBox SceneBox;
+	for (const FModelInstance& Instance : Instances)
+	{
+		if (Instance.ModelIndex < Models.size())
+		{
+			SceneBox.Expand(TransformBox(Models[Instance.ModelIndex].Bounds, Instance.World));
+		}
+	}
+	if (Settings.ShadowDistance > 0.0f)
+	{
+		SceneBox = ClipBoxToDistance(SceneBox, Camera.Position, Settings.ShadowDistance);
+	}
+	FDirectionalShadow Shadow;
+	if (Settings.bShadows && Light.bCastShadows)
+	{
+		Shadow = BuildDirectionalShadow(SceneBox, Light.Direction, ShadowMapSize);
+	}
+	const bool bOcclusion = Settings.bAmbientOcclusion && Settings.AmbientOcclusionStrength > 0.0f &&
+	                        Settings.AmbientOcclusionRadius > 0.0f && !Instances.empty();
 
-  std::vector<std::uint8_t> CameraVisible(Instances.size(), 1);
-  std::vector<std::uint8_t> ShadowVisible(Instances.size(),
-                                          Shadow.bValid ? 1 : 0);
-  if (Settings.bFrustumCulling) {
-    const FFrustum CameraFrustum = MakeFrustum(ViewProjection, true);
-    const FFrustum ShadowFrustum = MakeFrustum(Shadow.ViewProjection, false);
-    for (std::size_t Index = 0; Index < Instances.size(); ++Index) {
-      if (Instances[Index].ModelIndex >= Models.size()) {
-        continue;
-      }
-      const FBox Box =
-          GetCullingBox(Models[Instances[Index].ModelIndex], Instances[Index]);
-      if (Box.IsValid()) {
-        CameraVisible[Index] = IsBoxInFrustum(CameraFrustum, Box) ? 1 : 0;
-        ShadowVisible[Index] =
-            Shadow.bValid && IsBoxInFrustum(ShadowFrustum, Box) ? 1 : 0;
-      }
-    }
-  }
+	std::vector<std::uint8_t> CameraVisible(Instances.size(), 1);
+	std::vector<std::uint8_t> ShadowVisible(Instances.size(), Shadow.bValid ? 1 : 0);
+	if (Settings.bFrustumCulling)
+	{
+		const FFrustum CameraFrustum = MakeFrustum(ViewProjection, true);
+		const FFrustum ShadowFrustum = MakeFrustum(Shadow.ViewProjection, false);
+		for (std::size_t Index = 0; Index < Instances.size(); ++Index)
+		{
+			if (Instances[Index].ModelIndex >= Models.size())
+			{
+				continue;
+			}
+			const FBox Box = GetCullingBox(Models[Instances[Index].ModelIndex], Instances[Index]);
+			if (Box.IsValid())
+			{
+				CameraVisible[Index] = IsBoxInFrustum(CameraFrustum, Box) ? 1 : 0;
+				ShadowVisible[Index] = Shadow.bValid && IsBoxInFrustum(ShadowFrustum, Box) ? 1 : 0;
+			}
+		}
+	}
 
-  BeginGpuTimings(Settings.bGpuTimings);
-  CommandList->Open();
-  UploadFrameConstants(Target, Camera, Instances, Light, Environment, Settings,
-                       Shadow, bOcclusion);
-  {
-    std::vector<std::uint8_t> SkinList(Instances.size());
-    for (std::size_t Index = 0; Index < Instances.size(); ++Index) {
-      SkinList[Index] =
-          CameraVisible[Index] != 0 || ShadowVisible[Index] != 0 ? 1 : 0;
-    }
-    FScopedMilliseconds SkinTimer(CpuTimings.SkinMilliseconds);
-    UpdateSkinnedInstances(Instances, SkinList);
-  }
-  if (Sea.has_value()) {
-    const FOcean Ocean =
-        MakeOceanConstants(*Sea, static_cast<double>(GetShaderTime()));
-    CommandList->WriteBuffer(OceanConstants.get(), &Ocean, sizeof(Ocean));
-  }
-  if (Fog.has_value()) {
-    const FFog FogBlock = MakeFogConstants(*Fog);
-    CommandList->WriteBuffer(FogConstants.get(), &FogBlock, sizeof(FogBlock));
-  }
+	BeginGpuTimings(Settings.bGpuTimings);
+	CommandList->Open();
+	UploadFrameConstants(Target, Camera, Instances, Light, Environment, Settings, Shadow, bOcclusion);
+	{
+		std::vector<std::uint8_t> SkinList(Instances.size());
+		for (std::size_t Index = 0; Index < Instances.size(); ++Index)
+		{
+			SkinList[Index] = CameraVisible[Index] != 0 || ShadowVisible[Index] != 0 ? 1 : 0;
+		}
+		FScopedMilliseconds SkinTimer(CpuTimings.SkinMilliseconds);
+		UpdateSkinnedInstances(Instances, SkinList);
+	}
+	if (Sea.has_value())
+	{
+		const FOcean Ocean = MakeOceanConstants(*Sea, static_cast<double>(GetShaderTime()));
+		CommandList->WriteBuffer(OceanConstants.get(), &Ocean, sizeof(Ocean));
+	}
+	if (Fog.has_value())
+	{
+		const FFog FogBlock = MakeFogConstants(*Fog);
+		CommandList->WriteBuffer(FogConstants.get(), &FogBlock, sizeof(FogBlock));
+	}
 
-  const float ScreenStrength =
-      bOcclusion ? GetNimbraScreenStrength(Settings.Nimbra) : 0.0f;
-  FScreen Screen;
-  Screen.PreviousViewProjection = PreviousViewProjection;
-  Screen.ScreenBounce =
-      glm::vec4(bNimbraHistoryValid ? ScreenStrength : 0.0f, 16.0f, 0.0f, 0.0f);
-  CommandList->WriteBuffer(ScreenConstants.get(), &Screen, sizeof(Screen));
+	const float ScreenStrength = bOcclusion ? GetNimbraScreenStrength(Settings.Nimbra) : 0.0f;
+	FScreen Screen;
+	Screen.PreviousViewProjection = PreviousViewProjection;
+	Screen.ScreenBounce = glm::vec4(bNimbraHistoryValid ? ScreenStrength : 0.0f, 16.0f, 0.0f, 0.0f);
+	CommandList->WriteBuffer(ScreenConstants.get(), &Screen, sizeof(Screen));
 
-  const FGpuColor Clear = {Settings.ClearColor[0], Settings.ClearColor[1],
-                           Settings.ClearColor[2], Settings.ClearColor[3]};
-  CommandList->ClearTextureFloat(HdrColor.get(), {}, Clear);
-  CommandList->ClearDepthTexture(HdrDepth.get(), {}, 1.0f);
+	const FGpuColor Clear = {Settings.ClearColor[0], Settings.ClearColor[1], Settings.ClearColor[2],
+	                         Settings.ClearColor[3]};
+	CommandList->ClearTextureFloat(HdrColor.get(), {}, Clear);
+	CommandList->ClearDepthTexture(HdrDepth.get(), {}, 1.0f);
 
-  const FGpuViewport FullViewport = MakeViewport(Target.Width, Target.Height);
-  const FGpuViewport HalfViewport = MakeViewport(
-      GetOcclusionExtent(Target.Width), GetOcclusionExtent(Target.Height));
+	const FGpuViewport FullViewport = MakeViewport(Target.Width, Target.Height);
+	const FGpuViewport HalfViewport = MakeViewport(GetOcclusionExtent(Target.Width), GetOcclusionExtent(Target.Height));
 
-  // Pass 0: shadows.
-  BeginGpuPass(EGpuPass::Shadows);
-  if (Shadow.bValid) {
-    CommandList->ClearDepthTexture(ShadowMap.get(), {}, 1.0f);
-    for (std::size_t Index = 0; Index < Instances.size(); ++Index) {
-      const FModelInstance &Instance = Instances[Index];
-      if (Instance.ModelIndex >= Models.size() || ShadowVisible[Index] == 0) {
-        continue;
-      }
-      const FGpuModel &Model = Models[Instance.ModelIndex];
-      for (std::size_t Item = 0; Item < Model.DrawItems.size(); ++Item) {
-        const FGpuPrimitive &Primitive = GetPrimitive(Model, Item);
-        const FMaterialParams Material = GetDrawMaterial(Instance, Primitive);
-        const auto [VertexBuffer, ItemMatrix] =
-            ResolveDraw(Instance, Model, Item);
-        if (Material.bAlphaBlend || VertexBuffer == nullptr ||
-            Primitive.IndexBuffer == nullptr) {
-          continue;
-        }
-        const bool bCutout =
-            Material.bAlphaMask && CutoutShadowPipeline != nullptr;
-        FGpuBindingSet *MaterialSet = Instance.MaterialBindingsOverride;
-        if (MaterialSet == nullptr) {
-          MaterialSet =
-              Primitive.MaterialIndex >= 0
-                  ? Model.MaterialBindings[std::size_t(Primitive.MaterialIndex)]
-                        .get()
-                  : DefaultMaterialBindings.get();
-        }
-        FGpuGraphicsState State;
-        State.Pipeline =
-            bCutout ? CutoutShadowPipeline.get() : ShadowPipeline.get();
-        State.Framebuffer = ShadowFramebuffer.get();
-        State.Bindings = {FrameBindings.get()};
-        if (bCutout) {
-          State.Bindings.push_back(MaterialSet);
-        }
-        State.VertexBuffers = {{VertexBuffer, 0, 0}};
-        State.IndexBuffer = {Primitive.IndexBuffer.get(), EGpuFormat::R32_UINT,
-                             0};
-        State.Viewport = MakeViewport(ShadowMapSize, ShadowMapSize);
-        CommandList->SetGraphicsState(State);
-        FDraw Draw;
-        Draw.Model = Instance.World * ItemMatrix;
-        Draw.BaseColor = Material.BaseColor;
-        Draw.Emissive = glm::vec4(0.0f, 0.0f, 0.0f, Material.AlphaCutoff);
-        Draw.Surface = glm::vec4(0.0f);
-        Draw.Extra = glm::vec4(
-            0.0f, Material.Tiling.x, Material.Tiling.y,
-            PackDrawFlags(0, Instance.WindLevel, Instance.WindReferenceHeight));
-        CommandList->SetPushConstants(&Draw, sizeof(Draw));
-        CommandList->DrawIndexed({Primitive.IndexCount});
-      }
-    }
-  }
-  EndGpuPass(EGpuPass::Shadows);
+	// Pass 0: shadows.
+	BeginGpuPass(EGpuPass::Shadows);
+	if (Shadow.bValid)
+	{
+		CommandList->ClearDepthTexture(ShadowMap.get(), {}, 1.0f);
+		for (std::size_t Index = 0; Index < Instances.size(); ++Index)
+		{
+			const FModelInstance& Instance = Instances[Index];
+			if (Instance.ModelIndex >= Models.size() || ShadowVisible[Index] == 0)
+			{
+				continue;
+			}
+			const FGpuModel& Model = Models[Instance.ModelIndex];
+			for (std::size_t Item = 0; Item < Model.DrawItems.size(); ++Item)
+			{
+				const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
+				const FMaterialParams Material = GetDrawMaterial(Instance, Primitive);
+				const auto [VertexBuffer, ItemMatrix] = ResolveDraw(Instance, Model, Item);
+				if (Material.bAlphaBlend || VertexBuffer == nullptr || Primitive.IndexBuffer == nullptr)
+				{
+					continue;
+				}
+				const bool bCutout = Material.bAlphaMask && CutoutShadowPipeline != nullptr;
+				FGpuBindingSet* MaterialSet = Instance.MaterialBindingsOverride;
+				if (MaterialSet == nullptr)
+				{
+					MaterialSet = Primitive.MaterialIndex >= 0
+					                  ? Model.MaterialBindings[std::size_t(Primitive.MaterialIndex)].get()
+					                  : DefaultMaterialBindings.get();
+				}
+				FGpuGraphicsState State;
+				State.Pipeline = bCutout ? CutoutShadowPipeline.get() : ShadowPipeline.get();
+				State.Framebuffer = ShadowFramebuffer.get();
+				State.Bindings = {FrameBindings.get()};
+				if (bCutout)
+				{
+					State.Bindings.push_back(MaterialSet);
+				}
+				State.VertexBuffers = {{VertexBuffer, 0, 0}};
+				State.IndexBuffer = {Primitive.IndexBuffer.get(), EGpuFormat::R32_UINT, 0};
+				State.Viewport = MakeViewport(ShadowMapSize, ShadowMapSize);
+				CommandList->SetGraphicsState(State);
+				FDraw Draw;
+				Draw.Model = Instance.World * ItemMatrix;
+				Draw.BaseColor = Material.BaseColor;
+				Draw.Emissive = glm::vec4(0.0f, 0.0f, 0.0f, Material.AlphaCutoff);
+				Draw.Surface = glm::vec4(0.0f);
+				Draw.Extra = glm::vec4(0.0f, Material.Tiling.x, Material.Tiling.y,
+				                       PackDrawFlags(0, Instance.WindLevel, Instance.WindReferenceHeight));
+				CommandList->SetPushConstants(&Draw, sizeof(Draw));
+				CommandList->DrawIndexed({Primitive.IndexCount});
+			}
+		}
+	}
+	EndGpuPass(EGpuPass::Shadows);
 
-  // Pass 1: ambient occlusion.
-  BeginGpuPass(EGpuPass::Occlusion);
-  if (bOcclusion) {
-    CommandList->ClearDepthTexture(SsaoDepth.get(), {}, 1.0f);
-    for (std::size_t Index = 0; Index < Instances.size(); ++Index) {
-      const FModelInstance &Instance = Instances[Index];
-      if (Instance.ModelIndex >= Models.size() || CameraVisible[Index] == 0) {
-        continue;
-      }
-      const FGpuModel &Model = Models[Instance.ModelIndex];
-      for (std::size_t Item = 0; Item < Model.DrawItems.size(); ++Item) {
-        const FGpuPrimitive &Primitive = GetPrimitive(Model, Item);
-        const FMaterialParams Material =
-            Instance.MaterialOverride.value_or(Primitive.Material);
-        const auto [VertexBuffer, ItemMatrix] =
-            ResolveDraw(Instance, Model, Item);
-        if (Material.bAlphaMask || Material.bAlphaBlend ||
-            VertexBuffer == nullptr || Primitive.IndexBuffer == nullptr) {
-          continue;
-        }
-        FGpuGraphicsState State;
-        State.Pipeline = DepthPipeline.get();
-        State.Framebuffer = SsaoDepthFramebuffer.get();
-        State.Bindings = {FrameBindings.get()};
-        State.VertexBuffers = {{VertexBuffer, 0, 0}};
-        State.IndexBuffer = {Primitive.IndexBuffer.get(), EGpuFormat::R32_UINT,
-                             0};
-        State.Viewport = FullViewport;
-        CommandList->SetGraphicsState(State);
-        FDraw Draw;
-        Draw.Model = Instance.World * ItemMatrix;
-        Draw.Extra.w =
-            PackDrawFlags(0, Instance.WindLevel, Instance.WindReferenceHeight);
-        CommandList->SetPushConstants(&Draw, sizeof(Draw));
-        CommandList->DrawIndexed({Primitive.IndexCount});
-      }
-    }
-    FGpuGraphicsState SsaoState;
-    SsaoState.Pipeline = SsaoPipeline.get();
-    SsaoState.Framebuffer = AoRawFramebuffer.get();
-    SsaoState.Bindings = {SsaoBindings.get()};
-    SsaoState.Viewport = HalfViewport;
-    CommandList->SetGraphicsState(SsaoState);
-    CommandList->Draw({3});
-    FGpuGraphicsState BlurState;
-    BlurState.Pipeline = SsaoBlurPipeline.get();
-    BlurState.Framebuffer = AoBlurredFramebuffer.get();
-    BlurState.Bindings = {SsaoBlurBindings.get()};
-    BlurState.Viewport = HalfViewport;
-    CommandList->SetGraphicsState(BlurState);
-    CommandList->Draw({3});
-  }
-  EndGpuPass(EGpuPass::Occlusion);
+	// Pass 1: ambient occlusion.
+	BeginGpuPass(EGpuPass::Occlusion);
+	if (bOcclusion)
+	{
+		CommandList->ClearDepthTexture(SsaoDepth.get(), {}, 1.0f);
+		for (std::size_t Index = 0; Index < Instances.size(); ++Index)
+		{
+			const FModelInstance& Instance = Instances[Index];
+			if (Instance.ModelIndex >= Models.size() || CameraVisible[Index] == 0)
+			{
+				continue;
+			}
+			const FGpuModel& Model = Models[Instance.ModelIndex];
+			for (std::size_t Item = 0; Item < Model.DrawItems.size(); ++Item)
+			{
+				const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
+				const FMaterialParams Material = Instance.MaterialOverride.value_or(Primitive.Material);
+				const auto [VertexBuffer, ItemMatrix] = ResolveDraw(Instance, Model, Item);
+				if (Material.bAlphaMask || Material.bAlphaBlend || VertexBuffer == nullptr ||
+				    Primitive.IndexBuffer == nullptr)
+				{
+					continue;
+				}
+				FGpuGraphicsState State;
+				State.Pipeline = DepthPipeline.get();
+				State.Framebuffer = SsaoDepthFramebuffer.get();
+				State.Bindings = {FrameBindings.get()};
+				State.VertexBuffers = {{VertexBuffer, 0, 0}};
+				State.IndexBuffer = {Primitive.IndexBuffer.get(), EGpuFormat::R32_UINT, 0};
+				State.Viewport = FullViewport;
+				CommandList->SetGraphicsState(State);
+				FDraw Draw;
+				Draw.Model = Instance.World * ItemMatrix;
+				Draw.Extra.w = PackDrawFlags(0, Instance.WindLevel, Instance.WindReferenceHeight);
+				CommandList->SetPushConstants(&Draw, sizeof(Draw));
+				CommandList->DrawIndexed({Primitive.IndexCount});
+			}
+		}
+		FGpuGraphicsState SsaoState;
+		SsaoState.Pipeline = SsaoPipeline.get();
+		SsaoState.Framebuffer = AoRawFramebuffer.get();
+		SsaoState.Bindings = {SsaoBindings.get()};
+		SsaoState.Viewport = HalfViewport;
+		CommandList->SetGraphicsState(SsaoState);
+		CommandList->Draw({3});
+		FGpuGraphicsState BlurState;
+		BlurState.Pipeline = SsaoBlurPipeline.get();
+		BlurState.Framebuffer = AoBlurredFramebuffer.get();
+		BlurState.Bindings = {SsaoBlurBindings.get()};
+		BlurState.Viewport = HalfViewport;
+		CommandList->SetGraphicsState(BlurState);
+		CommandList->Draw({3});
+	}
+	EndGpuPass(EGpuPass::Occlusion);
 
-  // Pass 2: the lit scene.
-  BeginGpuPass(EGpuPass::Scene);
-  const bool bWireframe = Settings.DebugView == WireframeView;
-  auto DrawSceneItem = [&](const FModelInstance &Instance,
-                           const FGpuModel &Model, std::size_t Item) {
-    const FGpuPrimitive &Primitive = GetPrimitive(Model, Item);
-    const auto [VertexBuffer, ItemMatrix] = ResolveDraw(Instance, Model, Item);
-    if (VertexBuffer == nullptr || Primitive.IndexBuffer == nullptr ||
-        (bWireframe && Primitive.WireIndexBuffer == nullptr)) {
-      return;
-    }
-    const FMaterialParams Material = GetDrawMaterial(Instance, Primitive);
-    const bool bNoCull = Material.bDoubleSided || !Settings.bBackFaceCulling;
-    FGpuBindingSet *MaterialSet = Instance.MaterialBindingsOverride;
-    if (MaterialSet == nullptr) {
-      MaterialSet =
-          Primitive.MaterialIndex >= 0
-              ? Model.MaterialBindings[std::size_t(Primitive.MaterialIndex)]
-                    .get()
-              : DefaultMaterialBindings.get();
-    }
-    FGpuGraphicsState State;
-    State.Pipeline =
-        bWireframe
-            ? WireframePipeline.get()
-            : ScenePipelines[Material.bAlphaBlend ? 1 : 0][bNoCull ? 1 : 0]
-                  .get();
-    State.Framebuffer = HdrFramebuffer.get();
-    State.Bindings = {FrameBindings.get(), MaterialSet,
-                      CurrentEnvironment.BindingSet.get(),
-                      ShadowOcclusionBindings.get(), NimbraBindings.get()};
-    State.VertexBuffers = {{VertexBuffer, 0, 0}};
-    State.IndexBuffer = {bWireframe ? Primitive.WireIndexBuffer.get()
-                                    : Primitive.IndexBuffer.get(),
-                         EGpuFormat::R32_UINT, 0};
-    State.Viewport = FullViewport;
-    CommandList->SetGraphicsState(State);
-    const float SurfaceMode =
-        Material.bAlphaBlend
-            ? SurfaceModeBlended
-            : (Material.bAlphaMask ? SurfaceModeCutout : SurfaceModeOpaque);
-    FDraw Draw;
-    Draw.Model = Instance.World * ItemMatrix;
-    Draw.BaseColor = glm::vec4(glm::vec3(Material.BaseColor) * Instance.Tint,
-                               Material.BaseColor.a);
-    Draw.Emissive = glm::vec4(Material.Emissive, Material.AlphaCutoff);
-    Draw.Surface = glm::vec4(Material.Metallic, Material.Roughness, SurfaceMode,
-                             Primitive.NormalScale);
-    const float ProbeIndex = GetReflectionProbeIndex(Instance);
-    Draw.Extra = glm::vec4(
-        Primitive.OcclusionStrength, Material.Tiling.x, Material.Tiling.y,
-        PackDrawFlags(static_cast<std::uint32_t>(ProbeIndex),
-                      Instance.WindLevel, Instance.WindReferenceHeight));
-    if (Instance.bTerrain) {
-      Draw.BaseColor = Instance.TerrainLayerScales;
-      Draw.Emissive = glm::vec4(Instance.TerrainWeightScale, 0.0f, 0.0f, 0.0f);
-      Draw.Surface.z = SurfaceModeTerrain;
-    }
-    CommandList->SetPushConstants(&Draw, sizeof(Draw));
-    CommandList->DrawIndexed(
-        {bWireframe ? Primitive.WireIndexCount : Primitive.IndexCount});
-  };
+	// Pass 2: the lit scene.
+	BeginGpuPass(EGpuPass::Scene);
+	const bool bWireframe = Settings.DebugView == WireframeView;
+	auto DrawSceneItem = [&](const FModelInstance& Instance, const FGpuModel& Model, std::size_t Item)
+	{
+		const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
+		const auto [VertexBuffer, ItemMatrix] = ResolveDraw(Instance, Model, Item);
+		if (VertexBuffer == nullptr || Primitive.IndexBuffer == nullptr ||
+		    (bWireframe && Primitive.WireIndexBuffer == nullptr))
+		{
+			return;
+		}
+		const FMaterialParams Material = GetDrawMaterial(Instance, Primitive);
+		const bool bNoCull = Material.bDoubleSided || !Settings.bBackFaceCulling;
+		FGpuBindingSet* MaterialSet = Instance.MaterialBindingsOverride;
+		if (MaterialSet == nullptr)
+		{
+			MaterialSet = Primitive.MaterialIndex >= 0
+			                  ? Model.MaterialBindings[std::size_t(Primitive.MaterialIndex)].get()
+			                  : DefaultMaterialBindings.get();
+		}
+		FGpuGraphicsState State;
+		State.Pipeline =
+		    bWireframe ? WireframePipeline.get() : ScenePipelines[Material.bAlphaBlend ? 1 : 0][bNoCull ? 1 : 0].get();
+		State.Framebuffer = HdrFramebuffer.get();
+		State.Bindings = {FrameBindings.get(), MaterialSet, CurrentEnvironment.BindingSet.get(),
+		                  ShadowOcclusionBindings.get(), NimbraBindings.get()};
+		State.VertexBuffers = {{VertexBuffer, 0, 0}};
+		State.IndexBuffer = {bWireframe ? Primitive.WireIndexBuffer.get() : Primitive.IndexBuffer.get(),
+		                     EGpuFormat::R32_UINT, 0};
+		State.Viewport = FullViewport;
+		CommandList->SetGraphicsState(State);
+		const float SurfaceMode =
+		    Material.bAlphaBlend ? SurfaceModeBlended : (Material.bAlphaMask ? SurfaceModeCutout : SurfaceModeOpaque);
+		FDraw Draw;
+		Draw.Model = Instance.World * ItemMatrix;
+		Draw.BaseColor = glm::vec4(glm::vec3(Material.BaseColor) * Instance.Tint, Material.BaseColor.a);
+		Draw.Emissive = glm::vec4(Material.Emissive, Material.AlphaCutoff);
+		Draw.Surface = glm::vec4(Material.Metallic, Material.Roughness, SurfaceMode, Primitive.NormalScale);
+		const float ProbeIndex = GetReflectionProbeIndex(Instance);
+		Draw.Extra = glm::vec4(
+		    Primitive.OcclusionStrength, Material.Tiling.x, Material.Tiling.y,
+		    PackDrawFlags(static_cast<std::uint32_t>(ProbeIndex), Instance.WindLevel, Instance.WindReferenceHeight));
+		if (Instance.bTerrain)
+		{
+			Draw.BaseColor = Instance.TerrainLayerScales;
+			Draw.Emissive = glm::vec4(Instance.TerrainWeightScale, 0.0f, 0.0f, 0.0f);
+			Draw.Surface.z = SurfaceModeTerrain;
+		}
+		CommandList->SetPushConstants(&Draw, sizeof(Draw));
+		CommandList->DrawIndexed({bWireframe ? Primitive.WireIndexCount : Primitive.IndexCount});
+	};
 
-  std::vector<FBlendedDraw> Blended;
-  std::vector<float> BlendedKeys;
-  for (std::size_t Index = 0; Index < Instances.size(); ++Index) {
-    const FModelInstance &Instance = Instances[Index];
-    if (Instance.ModelIndex >= Models.size() || CameraVisible[Index] == 0) {
-      continue;
-    }
-    const FGpuModel &Model = Models[Instance.ModelIndex];
-    for (std::size_t Item = 0; Item < Model.DrawItems.size(); ++Item) {
-      const FGpuPrimitive &Primitive = GetPrimitive(Model, Item);
-      const bool bBlended =
-          Instance.MaterialOverride.value_or(Primitive.Material).bAlphaBlend;
-      if (!Instance.bCutout && bBlended) {
-        const glm::vec4 Centre =
-            View * (Instance.World * glm::vec4(Model.ItemCentres[Item], 1.0f));
-        Blended.push_back({&Instance, &Model, Item});
-        BlendedKeys.push_back(-Centre.z);
-        continue;
-      }
-      DrawSceneItem(Instance, Model, Item);
-    }
-  }
-  if (Sea.has_value() && !bWireframe &&
-      CurrentEnvironment.BindingSet != nullptr) {
-    FGpuGraphicsState State;
-    State.Pipeline = OceanPipeline.get();
-    State.Framebuffer = HdrFramebuffer.get();
-    State.Bindings = {PassFrameBindings.get(),
-                      CurrentEnvironment.BindingSet.get(), OceanBindings.get()};
-    State.Viewport = FullViewport;
-    CommandList->SetGraphicsState(State);
-    CommandList->Draw({OceanVertexCount});
-  }
-  if (CurrentEnvironment.BindingSet != nullptr && Environment.bShowBackground &&
-      !bWireframe) {
-    FGpuGraphicsState State;
-    State.Pipeline = SkyPipeline.get();
-    State.Framebuffer = HdrFramebuffer.get();
-    State.Bindings = {PassFrameBindings.get(),
-                      CurrentEnvironment.BindingSet.get()};
-    State.Viewport = FullViewport;
-    CommandList->SetGraphicsState(State);
-    CommandList->Draw({3});
-  }
-  if (Fog.has_value() && !bWireframe &&
-      CurrentEnvironment.BindingSet != nullptr) {
-    FGpuGraphicsState FogState;
-    FogState.Pipeline = FogPipeline.get();
-    FogState.Framebuffer = FogImageFramebuffer.get();
-    FogState.Bindings = {PassFrameBindings.get(),
-                         CurrentEnvironment.BindingSet.get(),
-                         ShadowOcclusionBindings.get(), FogBindings.get()};
-    FogState.Viewport = HalfViewport;
-    CommandList->SetGraphicsState(FogState);
-    CommandList->Draw({3});
-    FGpuGraphicsState CompositeState;
-    CompositeState.Pipeline = FogCompositePipeline.get();
-    CompositeState.Framebuffer = FogCompositeFramebuffer.get();
-    CompositeState.Bindings = {FogBlurBindings.get()};
-    CompositeState.Viewport = FullViewport;
-    CommandList->SetGraphicsState(CompositeState);
-    CommandList->Draw({3});
-  }
-  for (std::uint32_t Order : OrderBackToFront(BlendedKeys)) {
-    DrawSceneItem(*Blended[Order].Instance, *Blended[Order].Model,
-                  Blended[Order].ItemIndex);
-  }
-  EndGpuPass(EGpuPass::Scene);
+	std::vector<FBlendedDraw> Blended;
+	std::vector<float> BlendedKeys;
+	for (std::size_t Index = 0; Index < Instances.size(); ++Index)
+	{
+		const FModelInstance& Instance = Instances[Index];
+		if (Instance.ModelIndex >= Models.size() || CameraVisible[Index] == 0)
+		{
+			continue;
+		}
+		const FGpuModel& Model = Models[Instance.ModelIndex];
+		for (std::size_t Item = 0; Item < Model.DrawItems.size(); ++Item)
+		{
+			const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
+			const bool bBlended = Instance.MaterialOverride.value_or(Primitive.Material).bAlphaBlend;
+			if (!Instance.bCutout && bBlended)
+			{
+				const glm::vec4 Centre = View * (Instance.World * glm::vec4(Model.ItemCentres[Item], 1.0f));
+				Blended.push_back({&Instance, &Model, Item});
+				BlendedKeys.push_back(-Centre.z);
+				continue;
+			}
+			DrawSceneItem(Instance, Model, Item);
+		}
+	}
+	if (Sea.has_value() && !bWireframe && CurrentEnvironment.BindingSet != nullptr)
+	{
+		FGpuGraphicsState State;
+		State.Pipeline = OceanPipeline.get();
+		State.Framebuffer = HdrFramebuffer.get();
+		State.Bindings = {PassFrameBindings.get(), CurrentEnvironment.BindingSet.get(), OceanBindings.get()};
+		State.Viewport = FullViewport;
+		CommandList->SetGraphicsState(State);
+		CommandList->Draw({OceanVertexCount});
+	}
+	if (CurrentEnvironment.BindingSet != nullptr && Environment.bShowBackground && !bWireframe)
+	{
+		FGpuGraphicsState State;
+		State.Pipeline = SkyPipeline.get();
+		State.Framebuffer = HdrFramebuffer.get();
+		State.Bindings = {PassFrameBindings.get(), CurrentEnvironment.BindingSet.get()};
+		State.Viewport = FullViewport;
+		CommandList->SetGraphicsState(State);
+		CommandList->Draw({3});
+	}
+	if (Fog.has_value() && !bWireframe && CurrentEnvironment.BindingSet != nullptr)
+	{
+		FGpuGraphicsState FogState;
+		FogState.Pipeline = FogPipeline.get();
+		FogState.Framebuffer = FogImageFramebuffer.get();
+		FogState.Bindings = {PassFrameBindings.get(), CurrentEnvironment.BindingSet.get(),
+		                     ShadowOcclusionBindings.get(), FogBindings.get()};
+		FogState.Viewport = HalfViewport;
+		CommandList->SetGraphicsState(FogState);
+		CommandList->Draw({3});
+		FGpuGraphicsState CompositeState;
+		CompositeState.Pipeline = FogCompositePipeline.get();
+		CompositeState.Framebuffer = FogCompositeFramebuffer.get();
+		CompositeState.Bindings = {FogBlurBindings.get()};
+		CompositeState.Viewport = FullViewport;
+		CommandList->SetGraphicsState(CompositeState);
+		CommandList->Draw({3});
+	}
+	for (std::uint32_t Order : OrderBackToFront(BlendedKeys))
+	{
+		DrawSceneItem(*Blended[Order].Instance, *Blended[Order].Model, Blended[Order].ItemIndex);
+	}
+	EndGpuPass(EGpuPass::Scene);
 
-  // Pass 3: tone mapping.
-  BeginGpuPass(EGpuPass::Tonemap);
-  if (ScreenStrength > 0.0f) {
-    CommandList->CopyTexture(NimbraHistory.get(), {}, HdrColor.get(), {});
-    PreviousViewProjection = ViewProjection;
-    bNimbraHistoryValid = true;
-  } else {
-    bNimbraHistoryValid = false;
-  }
-  FGpuGraphicsState TonemapState;
-  TonemapState.Pipeline = TonemapPipeline.get();
-  TonemapState.Framebuffer = Target.Framebuffer;
-  TonemapState.Bindings = {TonemapBindings.get()};
-  TonemapState.Viewport = FullViewport;
-  CommandList->SetGraphicsState(TonemapState);
-  const std::vector<EGpuFormat> &Formats =
-      Target.Framebuffer->GetInfo().ColorFormats;
-  const bool bSrgbTarget =
-      !Formats.empty() && GetGpuFormatInfo(Formats[0]).bIsSrgb;
-  FTonemap Tonemap;
-  Tonemap.Settings =
-      glm::vec4(Settings.Exposure, bSrgbTarget ? 0.0f : 1.0f, 0.0f, 0.0f);
-  CommandList->SetPushConstants(&Tonemap, sizeof(Tonemap));
-  CommandList->Draw({3});
-  EndGpuPass(EGpuPass::Tonemap);
+	// Pass 3: tone mapping.
+	BeginGpuPass(EGpuPass::Tonemap);
+	if (ScreenStrength > 0.0f)
+	{
+		CommandList->CopyTexture(NimbraHistory.get(), {}, HdrColor.get(), {});
+		PreviousViewProjection = ViewProjection;
+		bNimbraHistoryValid = true;
+	}
+	else
+	{
+		bNimbraHistoryValid = false;
+	}
+	FGpuGraphicsState TonemapState;
+	TonemapState.Pipeline = TonemapPipeline.get();
+	TonemapState.Framebuffer = Target.Framebuffer;
+	TonemapState.Bindings = {TonemapBindings.get()};
+	TonemapState.Viewport = FullViewport;
+	CommandList->SetGraphicsState(TonemapState);
+	const std::vector<EGpuFormat>& Formats = Target.Framebuffer->GetInfo().ColorFormats;
+	const bool bSrgbTarget = !Formats.empty() && GetGpuFormatInfo(Formats[0]).bIsSrgb;
+	FTonemap Tonemap;
+	Tonemap.Settings = glm::vec4(Settings.Exposure, bSrgbTarget ? 0.0f : 1.0f, 0.0f, 0.0f);
+	CommandList->SetPushConstants(&Tonemap, sizeof(Tonemap));
+	CommandList->Draw({3});
+	EndGpuPass(EGpuPass::Tonemap);
 
-  CommandList->Close();
-  const bool bExecuted = Device->ExecuteCommandList(*CommandList);
-  if (ActiveQueries != nullptr) {
-    for (FGpuTimerSlot &Slot : TimerSlots) {
-      if (&Slot.Queries == ActiveQueries) {
-        Slot.bUsed = bExecuted;
-      }
-    }
-  }
-  return bExecuted;
+	CommandList->Close();
+	const bool bExecuted = Device->ExecuteCommandList(*CommandList);
+	if (ActiveQueries != nullptr)
+	{
+		for (FGpuTimerSlot& Slot : TimerSlots)
+		{
+			if (&Slot.Queries == ActiveQueries)
+			{
+				Slot.bUsed = bExecuted;
+			}
+		}
+	}
+	return bExecuted;
 }

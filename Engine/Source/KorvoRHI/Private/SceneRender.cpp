@@ -17,298 +17,296 @@
 #include <chrono>
 #include <unordered_set>
 
-namespace {
+namespace
+{
 // The foliage animation clock counts from program start, so every viewport sees
 // the same sway.
-const std::chrono::steady_clock::time_point AnimationStart =
-    std::chrono::steady_clock::now();
+const std::chrono::steady_clock::time_point AnimationStart = std::chrono::steady_clock::now();
 
 constexpr std::size_t FoliageVariantSlots = 8;
 constexpr std::uint32_t MaxAnimatedFoliage = 1000;
 
-struct FVariantPose {
-  std::vector<glm::mat4> NodeMatrices;
-  std::shared_ptr<const std::vector<glm::mat4>> SharedNodeMatrices;
-  std::vector<std::vector<glm::mat4>> SkinMatrices;
-  bool bEvaluated = false;
-  bool bPosed = false;
-  bool bSkinHandedOut = false;
+struct FVariantPose
+{
+	std::vector<glm::mat4> NodeMatrices;
+	std::shared_ptr<const std::vector<glm::mat4>> SharedNodeMatrices;
+	std::vector<std::vector<glm::mat4>> SkinMatrices;
+	bool bEvaluated = false;
+	bool bPosed = false;
+	bool bSkinHandedOut = false;
 };
 
-void CollectModelEntity(FRegistry &Registry, FModelRenderer &Renderer,
-                        FEntity Entity, const FTransformComponent &Transform,
-                        const FModelComponent &Model,
-                        std::unordered_set<std::uint64_t> &TerrainKeys,
-                        std::vector<FModelInstance> &Out) {
-  if (!Model.bVisible) {
-    return;
-  }
-  const std::uint32_t Index = Renderer.ResolveModel(Model.Asset);
-  if (Index == InvalidModelIndex) {
-    return;
-  }
-  FModelInstance Instance;
-  Instance.ModelIndex = Index;
-  Instance.World = Transform.GetMatrix();
-  Instance.Tint = Model.Tint;
-  if (const FAnimationComponent *Animation =
-          Registry.TryGet<FAnimationComponent>(Entity);
-      Animation != nullptr &&
-      (!Animation->Clip.empty() || !Animation->BlendSpace.empty())) {
-    FClipFade Fade;
-    Fade.Clip = Animation->FadeClip;
-    Fade.Time = Animation->FadeTime;
-    Fade.Loop = Animation->bFadeLoop;
-    Fade.Weight = GetAnimationFadeWeight(*Animation);
-    Fade.Blend = {Animation->FadeBlendSpace,
-                  glm::vec2(Animation->FadeBlendX, Animation->FadeBlendY)};
-    const FBlendInput Blend{Animation->BlendSpace,
-                            GetAnimationBlendPoint(*Animation)};
-    Renderer.PoseModel(Index, Animation->Clip, Animation->Time,
-                       Animation->bLoop, Instance.ItemMatrices,
-                       &Instance.SkinMatrices,
-                       Fade.Weight > 0.0f ? &Fade : nullptr, &Blend);
-    Instance.EntityKey = EntityToHandle(Entity) + 1;
-  }
-  if (!Model.Material.empty()) {
-    Instance.MaterialOverride = Renderer.ResolveMaterial(Model.Material);
-    Instance.MaterialBindingsOverride =
-        Renderer.GetMaterialTextures(Model.Material);
-  }
-  if (const FTerrainComponent *Terrain =
-          Registry.TryGet<FTerrainComponent>(Entity);
-      Terrain != nullptr) {
-    const std::uint64_t Key = EntityToHandle(Entity) + 1;
-    TerrainKeys.insert(Key);
-    if (FGpuBindingSet *Textures = Renderer.GetTerrainTextures(Key, *Terrain);
-        Textures != nullptr) {
-      Instance.MaterialBindingsOverride = Textures;
-      Instance.bTerrain = true;
-      Instance.TerrainLayerScales = GetTerrainTileScale(*Terrain);
-      Instance.TerrainWeightScale = 1.0f / SanitizeTerrain(*Terrain).Size;
-    }
-  }
-  Out.push_back(std::move(Instance));
+void CollectModelEntity(FRegistry& Registry, FModelRenderer& Renderer, FEntity Entity,
+                        const FTransformComponent& Transform, const FModelComponent& Model,
+                        std::unordered_set<std::uint64_t>& TerrainKeys, std::vector<FModelInstance>& Out)
+{
+	if (!Model.bVisible)
+	{
+		return;
+	}
+	const std::uint32_t Index = Renderer.ResolveModel(Model.Asset);
+	if (Index == InvalidModelIndex)
+	{
+		return;
+	}
+	FModelInstance Instance;
+	Instance.ModelIndex = Index;
+	Instance.World = Transform.GetMatrix();
+	Instance.Tint = Model.Tint;
+	if (const FAnimationComponent* Animation = Registry.TryGet<FAnimationComponent>(Entity);
+	    Animation != nullptr && (!Animation->Clip.empty() || !Animation->BlendSpace.empty()))
+	{
+		FClipFade Fade;
+		Fade.Clip = Animation->FadeClip;
+		Fade.Time = Animation->FadeTime;
+		Fade.Loop = Animation->bFadeLoop;
+		Fade.Weight = GetAnimationFadeWeight(*Animation);
+		Fade.Blend = {Animation->FadeBlendSpace, glm::vec2(Animation->FadeBlendX, Animation->FadeBlendY)};
+		const FBlendInput Blend{Animation->BlendSpace, GetAnimationBlendPoint(*Animation)};
+		Renderer.PoseModel(Index, Animation->Clip, Animation->Time, Animation->bLoop, Instance.ItemMatrices,
+		                   &Instance.SkinMatrices, Fade.Weight > 0.0f ? &Fade : nullptr, &Blend);
+		Instance.EntityKey = EntityToHandle(Entity) + 1;
+	}
+	if (!Model.Material.empty())
+	{
+		Instance.MaterialOverride = Renderer.ResolveMaterial(Model.Material);
+		Instance.MaterialBindingsOverride = Renderer.GetMaterialTextures(Model.Material);
+	}
+	if (const FTerrainComponent* Terrain = Registry.TryGet<FTerrainComponent>(Entity); Terrain != nullptr)
+	{
+		const std::uint64_t Key = EntityToHandle(Entity) + 1;
+		TerrainKeys.insert(Key);
+		if (FGpuBindingSet* Textures = Renderer.GetTerrainTextures(Key, *Terrain); Textures != nullptr)
+		{
+			Instance.MaterialBindingsOverride = Textures;
+			Instance.bTerrain = true;
+			Instance.TerrainLayerScales = GetTerrainTileScale(*Terrain);
+			Instance.TerrainWeightScale = 1.0f / SanitizeTerrain(*Terrain).Size;
+		}
+	}
+	Out.push_back(std::move(Instance));
 }
 
-void CollectFoliageEntity(FModelRenderer &Renderer, FEntity Entity,
-                          const FFoliageComponent &Component,
-                          const glm::vec3 *Viewer, double Clock,
-                          std::vector<glm::mat4> &Worlds,
-                          std::vector<FModelInstance> &Out) {
-  if (!Component.bVisible) {
-    return;
-  }
-  const std::uint32_t Index = Renderer.ResolveModel(Component.Mesh);
-  if (Index == InvalidModelIndex) {
-    return;
-  }
-  const FSharedFoliageInstances Instances = AcquireFoliageInstances(Component);
-  CollectFoliageWorlds(Component, *Instances, Viewer, Worlds);
-  if (Worlds.empty()) {
-    return;
-  }
-  const FFoliageComponent Foliage = SanitizeFoliage(Component);
-  std::string ClipName;
-  float ClipDuration = 0.0f;
-  bool bClip = false;
-  if (Foliage.bAnimate) {
-    for (const FModelRenderer::FClipInfo &Clip :
-         Renderer.GetModelClips(Index)) {
-      if (Foliage.Clip.empty() || Clip.Name == Foliage.Clip) {
-        ClipName = Clip.Name;
-        ClipDuration = Clip.Duration;
-        bClip = true;
-        break;
-      }
-    }
-  }
-  const bool bAnimation = bClip && ClipDuration > 0.0f;
-  const std::uint32_t WindLevel = GetFoliageWindLevel(Foliage.WindStrength);
-  glm::vec3 BoundsMin{0.0f};
-  glm::vec3 BoundsMax{0.0f};
-  const float HeightExtent =
-      Renderer.GetModelBounds(Index, BoundsMin, BoundsMax)
-          ? BoundsMax.y - BoundsMin.y
-          : 0.0f;
+void CollectFoliageEntity(FModelRenderer& Renderer, FEntity Entity, const FFoliageComponent& Component,
+                          const glm::vec3* Viewer, double Clock, std::vector<glm::mat4>& Worlds,
+                          std::vector<FModelInstance>& Out)
+{
+	if (!Component.bVisible)
+	{
+		return;
+	}
+	const std::uint32_t Index = Renderer.ResolveModel(Component.Mesh);
+	if (Index == InvalidModelIndex)
+	{
+		return;
+	}
+	const FSharedFoliageInstances Instances = AcquireFoliageInstances(Component);
+	CollectFoliageWorlds(Component, *Instances, Viewer, Worlds);
+	if (Worlds.empty())
+	{
+		return;
+	}
+	const FFoliageComponent Foliage = SanitizeFoliage(Component);
+	std::string ClipName;
+	float ClipDuration = 0.0f;
+	bool bClip = false;
+	if (Foliage.bAnimate)
+	{
+		for (const FModelRenderer::FClipInfo& Clip : Renderer.GetModelClips(Index))
+		{
+			if (Foliage.Clip.empty() || Clip.Name == Foliage.Clip)
+			{
+				ClipName = Clip.Name;
+				ClipDuration = Clip.Duration;
+				bClip = true;
+				break;
+			}
+		}
+	}
+	const bool bAnimation = bClip && ClipDuration > 0.0f;
+	const std::uint32_t WindLevel = GetFoliageWindLevel(Foliage.WindStrength);
+	glm::vec3 BoundsMin{0.0f};
+	glm::vec3 BoundsMax{0.0f};
+	const float HeightExtent = Renderer.GetModelBounds(Index, BoundsMin, BoundsMax) ? BoundsMax.y - BoundsMin.y : 0.0f;
 
-  std::array<FVariantPose, FoliageVariantSlots> Slots;
-  std::uint32_t AnimatedCount = 0;
-  const std::uint64_t HandleBits = (EntityToHandle(Entity) & 0xFFFFFFFFFFFFull)
-                                   << 4;
-  for (const glm::mat4 &World : Worlds) {
-    FModelInstance Instance;
-    Instance.ModelIndex = Index;
-    Instance.World = World;
-    Instance.bCutout = true;
-    const glm::vec3 Position(World[3]);
-    const bool bInRange =
-        Foliage.AnimationDistance <= 0.0f || Viewer == nullptr ||
-        glm::distance(Position, *Viewer) <= Foliage.AnimationDistance;
-    if (bAnimation && AnimatedCount < MaxAnimatedFoliage && bInRange) {
-      const std::uint32_t Variant =
-          GetFoliageAnimationVariant(Position, Foliage.AnimationVariants);
-      FVariantPose &Slot = Slots[Variant % FoliageVariantSlots];
-      if (!Slot.bEvaluated) {
-        Slot.bEvaluated = true;
-        const float Time =
-            GetFoliageAnimationTime(Clock, Foliage.AnimationSpeed, ClipDuration,
-                                    Variant, Foliage.AnimationVariants);
-        Slot.bPosed =
-            Renderer.PoseModel(Index, ClipName, Time, true, Slot.NodeMatrices,
-                               &Slot.SkinMatrices, nullptr, nullptr);
-        if (Slot.bPosed) {
-          Slot.SharedNodeMatrices =
-              std::make_shared<const std::vector<glm::mat4>>(Slot.NodeMatrices);
-        }
-      }
-      if (Slot.bPosed) {
-        Instance.SharedItemMatrices = Slot.SharedNodeMatrices;
-        if (!Slot.SkinMatrices.empty()) {
-          Instance.EntityKey = (1ull << 63) | HandleBits | Variant;
-          if (!Slot.bSkinHandedOut) {
-            Slot.bSkinHandedOut = true;
-            Instance.SkinMatrices = Slot.SkinMatrices;
-          }
-        }
-        ++AnimatedCount;
-      }
-    }
-    if (Instance.SharedItemMatrices == nullptr) {
-      Instance.WindLevel = WindLevel;
-      Instance.WindReferenceHeight = GetFoliageWindHeightCode(
-          HeightExtent * glm::length(glm::vec3(World[1])));
-    }
-    Out.push_back(std::move(Instance));
-  }
+	std::array<FVariantPose, FoliageVariantSlots> Slots;
+	std::uint32_t AnimatedCount = 0;
+	const std::uint64_t HandleBits = (EntityToHandle(Entity) & 0xFFFFFFFFFFFFull) << 4;
+	for (const glm::mat4& World : Worlds)
+	{
+		FModelInstance Instance;
+		Instance.ModelIndex = Index;
+		Instance.World = World;
+		Instance.bCutout = true;
+		const glm::vec3 Position(World[3]);
+		const bool bInRange = Foliage.AnimationDistance <= 0.0f || Viewer == nullptr ||
+		                      glm::distance(Position, *Viewer) <= Foliage.AnimationDistance;
+		if (bAnimation && AnimatedCount < MaxAnimatedFoliage && bInRange)
+		{
+			const std::uint32_t Variant = GetFoliageAnimationVariant(Position, Foliage.AnimationVariants);
+			FVariantPose& Slot = Slots[Variant % FoliageVariantSlots];
+			if (!Slot.bEvaluated)
+			{
+				Slot.bEvaluated = true;
+				const float Time = GetFoliageAnimationTime(Clock, Foliage.AnimationSpeed, ClipDuration, Variant,
+				                                           Foliage.AnimationVariants);
+				Slot.bPosed = Renderer.PoseModel(Index, ClipName, Time, true, Slot.NodeMatrices, &Slot.SkinMatrices,
+				                                 nullptr, nullptr);
+				if (Slot.bPosed)
+				{
+					Slot.SharedNodeMatrices = std::make_shared<const std::vector<glm::mat4>>(Slot.NodeMatrices);
+				}
+			}
+			if (Slot.bPosed)
+			{
+				Instance.SharedItemMatrices = Slot.SharedNodeMatrices;
+				if (!Slot.SkinMatrices.empty())
+				{
+					Instance.EntityKey = (1ull << 63) | HandleBits | Variant;
+					if (!Slot.bSkinHandedOut)
+					{
+						Slot.bSkinHandedOut = true;
+						Instance.SkinMatrices = Slot.SkinMatrices;
+					}
+				}
+				++AnimatedCount;
+			}
+		}
+		if (Instance.SharedItemMatrices == nullptr)
+		{
+			Instance.WindLevel = WindLevel;
+			Instance.WindReferenceHeight = GetFoliageWindHeightCode(HeightExtent * glm::length(glm::vec3(World[1])));
+		}
+		Out.push_back(std::move(Instance));
+	}
 }
 
 // The first clip of that name on the entity's model when it has what Require
 // asks for.
 template <typename TRequire>
-const FAnimationClip *
-FindPlayingClip(FModelRenderer &Renderer, const FModelComponent &Model,
-                const FAnimationComponent &Animation,
-                std::shared_ptr<const FImportedModel> &OutRig,
-                TRequire &&Require) {
-  if (Animation.Clip.empty() || !Animation.BlendSpace.empty()) {
-    return nullptr;
-  }
-  OutRig = Renderer.GetModelRig(Renderer.ResolveModel(Model.Asset));
-  if (OutRig == nullptr) {
-    return nullptr;
-  }
-  for (const FAnimationClip &Clip : OutRig->Animations) {
-    if (Clip.Name == Animation.Clip) {
-      return Require(Clip) ? &Clip : nullptr;
-    }
-  }
-  return nullptr;
+const FAnimationClip* FindPlayingClip(FModelRenderer& Renderer, const FModelComponent& Model,
+                                      const FAnimationComponent& Animation,
+                                      std::shared_ptr<const FImportedModel>& OutRig, TRequire&& Require)
+{
+	if (Animation.Clip.empty() || !Animation.BlendSpace.empty())
+	{
+		return nullptr;
+	}
+	OutRig = Renderer.GetModelRig(Renderer.ResolveModel(Model.Asset));
+	if (OutRig == nullptr)
+	{
+		return nullptr;
+	}
+	for (const FAnimationClip& Clip : OutRig->Animations)
+	{
+		if (Clip.Name == Animation.Clip)
+		{
+			return Require(Clip) ? &Clip : nullptr;
+		}
+	}
+	return nullptr;
 }
 } // namespace
 
-std::vector<FNimbraVolumeSource> FindNimbraVolumes(FRegistry &Registry) {
-  std::vector<FNimbraVolumeSource> Sources;
-  Registry.Each<FNimbraVolumeComponent>(
-      [&](FEntity, const FNimbraVolumeComponent &Volume) {
-        if (Volume.bEnabled && !Volume.Bake.empty()) {
-          Sources.push_back({Volume.Bake, Volume.Intensity});
-        }
-      });
-  return Sources;
+std::vector<FNimbraVolumeSource> FindNimbraVolumes(FRegistry& Registry)
+{
+	std::vector<FNimbraVolumeSource> Sources;
+	Registry.Each<FNimbraVolumeComponent>(
+	    [&](FEntity, const FNimbraVolumeComponent& Volume)
+	    {
+		    if (Volume.bEnabled && !Volume.Bake.empty())
+		    {
+			    Sources.push_back({Volume.Bake, Volume.Intensity});
+		    }
+	    });
+	return Sources;
 }
 
-std::vector<FReflectionProbeSource> FindReflectionProbes(FRegistry &Registry) {
-  std::vector<FReflectionProbeSource> Sources;
-  Registry.Each<FTransformComponent, FReflectionProbeComponent>(
-      [&](FEntity, const FTransformComponent &Transform,
-          const FReflectionProbeComponent &Probe) {
-        if (Probe.bEnabled && !Probe.Bake.empty() &&
-            Sources.size() < MaxReflectionProbes) {
-          Sources.push_back({Transform.Position,
-                             glm::max(Probe.Size, glm::vec3(0.0f)) * 0.5f,
-                             Probe.Intensity, Probe.Bake});
-        }
-      });
-  return Sources;
+std::vector<FReflectionProbeSource> FindReflectionProbes(FRegistry& Registry)
+{
+	std::vector<FReflectionProbeSource> Sources;
+	Registry.Each<FTransformComponent, FReflectionProbeComponent>(
+	    [&](FEntity, const FTransformComponent& Transform, const FReflectionProbeComponent& Probe)
+	    {
+		    if (Probe.bEnabled && !Probe.Bake.empty() && Sources.size() < MaxReflectionProbes)
+		    {
+			    Sources.push_back(
+			        {Transform.Position, glm::max(Probe.Size, glm::vec3(0.0f)) * 0.5f, Probe.Intensity, Probe.Bake});
+		    }
+	    });
+	return Sources;
 }
 
-void CollectModelInstances(FRegistry &Registry, FModelRenderer &Renderer,
-                           std::vector<FModelInstance> &Out,
-                           const glm::vec3 *Viewer) {
-  FScopedMilliseconds Timer(Renderer.AccessCpuTimings().CollectMilliseconds);
-  Out.clear();
-  PruneFoliageCache();
-  Renderer.ReleaseUnusedGeneratedModels(CollectGeneratedAssets(Registry));
-  Renderer.SetSea(FindSea(Registry));
-  Renderer.SetFog(FindFog(Registry));
-  Renderer.SetLocalLights(FindLocalLights(Registry));
-  Renderer.SetNimbraVolumes(FindNimbraVolumes(Registry));
-  Renderer.SetReflectionProbes(FindReflectionProbes(Registry));
+void CollectModelInstances(FRegistry& Registry, FModelRenderer& Renderer, std::vector<FModelInstance>& Out,
+                           const glm::vec3* Viewer)
+{
+	FScopedMilliseconds Timer(Renderer.AccessCpuTimings().CollectMilliseconds);
+	Out.clear();
+	PruneFoliageCache();
+	Renderer.ReleaseUnusedGeneratedModels(CollectGeneratedAssets(Registry));
+	Renderer.SetSea(FindSea(Registry));
+	Renderer.SetFog(FindFog(Registry));
+	Renderer.SetLocalLights(FindLocalLights(Registry));
+	Renderer.SetNimbraVolumes(FindNimbraVolumes(Registry));
+	Renderer.SetReflectionProbes(FindReflectionProbes(Registry));
 
-  std::unordered_set<std::uint64_t> TerrainKeys;
-  Registry.Each<FTransformComponent, FModelComponent>(
-      [&](FEntity Entity, const FTransformComponent &Transform,
-          const FModelComponent &Model) {
-        CollectModelEntity(Registry, Renderer, Entity, Transform, Model,
-                           TerrainKeys, Out);
-      });
-  Renderer.ReleaseUnusedTerrainTextures(TerrainKeys);
+	std::unordered_set<std::uint64_t> TerrainKeys;
+	Registry.Each<FTransformComponent, FModelComponent>(
+	    [&](FEntity Entity, const FTransformComponent& Transform, const FModelComponent& Model)
+	    { CollectModelEntity(Registry, Renderer, Entity, Transform, Model, TerrainKeys, Out); });
+	Renderer.ReleaseUnusedTerrainTextures(TerrainKeys);
 
-  const double Clock = std::chrono::duration<double>(
-                           std::chrono::steady_clock::now() - AnimationStart)
-                           .count();
-  std::vector<glm::mat4> Worlds;
-  Registry.Each<FFoliageComponent>([&](FEntity Entity,
-                                       const FFoliageComponent &Foliage) {
-    CollectFoliageEntity(Renderer, Entity, Foliage, Viewer, Clock, Worlds, Out);
-  });
+	const double Clock = std::chrono::duration<double>(std::chrono::steady_clock::now() - AnimationStart).count();
+	std::vector<glm::mat4> Worlds;
+	Registry.Each<FFoliageComponent>([&](FEntity Entity, const FFoliageComponent& Foliage)
+	                                 { CollectFoliageEntity(Renderer, Entity, Foliage, Viewer, Clock, Worlds, Out); });
 }
 
-void CollectAnimationCurves(FRegistry &Registry, FModelRenderer &Renderer) {
-  Registry.Each<FModelComponent, FAnimationComponent>(
-      [&](FEntity, const FModelComponent &Model,
-          FAnimationComponent &Animation) {
-        std::shared_ptr<const FImportedModel> Rig;
-        const FAnimationClip *Clip = FindPlayingClip(
-            Renderer, Model, Animation, Rig,
-            [](const FAnimationClip &Found) { return !Found.Curves.empty(); });
-        if (Clip == nullptr) {
-          Animation.CurveValues.clear();
-          return;
-        }
-        const float Time =
-            WrapAnimationTime(Animation.Time, Clip->Duration, Animation.bLoop);
-        Animation.CurveValues.resize(Clip->Curves.size());
-        for (std::size_t Index = 0; Index < Clip->Curves.size(); ++Index) {
-          Animation.CurveValues[Index] = {
-              Clip->Curves[Index].Name,
-              EvaluateAnimationCurve(Clip->Curves[Index], Time)};
-        }
-      });
+void CollectAnimationCurves(FRegistry& Registry, FModelRenderer& Renderer)
+{
+	Registry.Each<FModelComponent, FAnimationComponent>(
+	    [&](FEntity, const FModelComponent& Model, FAnimationComponent& Animation)
+	    {
+		    std::shared_ptr<const FImportedModel> Rig;
+		    const FAnimationClip* Clip = FindPlayingClip(
+		        Renderer, Model, Animation, Rig, [](const FAnimationClip& Found) { return !Found.Curves.empty(); });
+		    if (Clip == nullptr)
+		    {
+			    Animation.CurveValues.clear();
+			    return;
+		    }
+		    const float Time = WrapAnimationTime(Animation.Time, Clip->Duration, Animation.bLoop);
+		    Animation.CurveValues.resize(Clip->Curves.size());
+		    for (std::size_t Index = 0; Index < Clip->Curves.size(); ++Index)
+		    {
+			    Animation.CurveValues[Index] = {Clip->Curves[Index].Name,
+			                                    EvaluateAnimationCurve(Clip->Curves[Index], Time)};
+		    }
+	    });
 }
 
-void CollectAnimationEvents(FRegistry &Registry, FModelRenderer &Renderer,
-                            std::vector<FAnimationEvent> &Out) {
-  Out.clear();
-  Registry.Each<FModelComponent, FAnimationComponent>(
-      [&](FEntity Entity, const FModelComponent &Model,
-          const FAnimationComponent &Animation) {
-        if (!Animation.bEventWindowValid) {
-          return;
-        }
-        std::shared_ptr<const FImportedModel> Rig;
-        const FAnimationClip *Clip = FindPlayingClip(
-            Renderer, Model, Animation, Rig, [](const FAnimationClip &Found) {
-              return !Found.Notifies.empty();
-            });
-        if (Clip == nullptr) {
-          return;
-        }
-        for (const std::uint64_t Index : FindNotifiesInWindow(
-                 Clip->Notifies, Clip->Duration, Animation.EventWindowStart,
-                 Animation.EventWindowEnd, Animation.bLoop)) {
-          Out.push_back({Entity, Clip->Notifies[std::size_t(Index)].Name});
-        }
-      });
+void CollectAnimationEvents(FRegistry& Registry, FModelRenderer& Renderer, std::vector<FAnimationEvent>& Out)
+{
+	Out.clear();
+	Registry.Each<FModelComponent, FAnimationComponent>(
+	    [&](FEntity Entity, const FModelComponent& Model, const FAnimationComponent& Animation)
+	    {
+		    if (!Animation.bEventWindowValid)
+		    {
+			    return;
+		    }
+		    std::shared_ptr<const FImportedModel> Rig;
+		    const FAnimationClip* Clip = FindPlayingClip(
+		        Renderer, Model, Animation, Rig, [](const FAnimationClip& Found) { return !Found.Notifies.empty(); });
+		    if (Clip == nullptr)
+		    {
+			    return;
+		    }
+		    for (const std::uint64_t Index :
+		         FindNotifiesInWindow(Clip->Notifies, Clip->Duration, Animation.EventWindowStart,
+		                              Animation.EventWindowEnd, Animation.bLoop))
+		    {
+			    Out.push_back({Entity, Clip->Notifies[std::size_t(Index)].Name});
+		    }
+	    });
 }
