@@ -131,7 +131,7 @@ glm::mat4 MakeAxisConversion(const aiScene& Scene, bool bIsFbx)
 		float Single = 1.0f;
 		if (ReadMetadata(Scene, "UnitScaleFactor", Single))
 		{
-			UnitScale = Single;
+			UnitScale = static_cast<double>(Single);
 		}
 	}
 	const auto IsAxis = [](std::int32_t Axis)

@@ -172,7 +172,7 @@ TEST(NimbraGridTests, AtlasPacksUpToFourValidGridsAlongX)
 	ASSERT_EQ(Atlas.Entries.size(), 2u);
 	EXPECT_EQ(Atlas.Size, glm::ivec3(6, 5, 3));
 	EXPECT_EQ(Atlas.Entries[1].Offset, glm::ivec3(4, 0, 0));
-	auto TexelOf = [&Atlas](int X, int Y, int Z)
+	auto TexelOf = [](int X, int Y, int Z)
 	{
 		return (std::size_t(Z) * 5 + std::size_t(Y)) * 6 + std::size_t(X);
 	};

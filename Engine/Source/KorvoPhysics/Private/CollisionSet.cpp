@@ -71,10 +71,10 @@ struct FBoundsBuilder
 
 glm::quat NormalizeCollisionRotation(const glm::quat& Rotation)
 {
-	const double X = Rotation.x;
-	const double Y = Rotation.y;
-	const double Z = Rotation.z;
-	const double W = Rotation.w;
+	const double X = static_cast<double>(Rotation.x);
+	const double Y = static_cast<double>(Rotation.y);
+	const double Z = static_cast<double>(Rotation.z);
+	const double W = static_cast<double>(Rotation.w);
 	const double Length = std::sqrt(X * X + Y * Y + Z * Z + W * W);
 	if (!std::isfinite(Length) || !(Length > 0.0))
 	{
