@@ -215,8 +215,8 @@ std::uint32_t FModelRenderer::ResolveModel(std::string_view Name)
 		Gpu.AnimationModel = std::move(Animation);
 	}
 
-	// Released generated models leave empty slots; reusing them keeps the list
-	// from growing with every sculpt or brush edit.
+	// Released generated models leave empty slots; reusing them keeps the list from growing
+	// with every sculpt or brush edit.
 	std::uint32_t Index = static_cast<std::uint32_t>(Models.size());
 	if (!FreeModelSlots.empty())
 	{

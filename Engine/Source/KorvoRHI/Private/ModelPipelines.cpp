@@ -159,8 +159,7 @@ bool FModelRenderer::EnsurePipelines(const FFrameTarget& Target)
 	{
 		FGpuGraphicsPipelineDesc Desc = MakeBaseDesc(SkyVertexShader, FogBlurPixelShader, nullptr, {SsaoBlurLayout});
 		SetDepth(Desc, false, false);
-		// The fog image holds in-scattered light and transmittance: scene = fog +
-		// scene * T.
+		// The fog image holds in-scattered light and transmittance: scene = fog + scene * T.
 		FGpuBlendTarget& Blend = Desc.RenderState.Blend[0];
 		Blend.bBlendEnable = true;
 		Blend.SrcBlend = EGpuBlendFactor::One;
@@ -173,8 +172,8 @@ bool FModelRenderer::EnsurePipelines(const FFrameTarget& Target)
 			return Fail("Failed to create the fog pipeline");
 		}
 	}
-	// A pipeline is built for one set of attachment formats, so a target of
-	// another format needs its own even when the generation number is the same.
+	// A pipeline is built for one set of attachment formats, so a target of another format
+	// needs its own even when the generation number is the same.
 	const FGpuFramebufferInfo& TargetInfo = Target.Framebuffer->GetInfo();
 	if (TonemapPipeline == nullptr || TonemapGeneration != Target.Generation || !(TonemapFramebufferInfo == TargetInfo))
 	{

@@ -19,8 +19,7 @@
 
 namespace
 {
-// The foliage animation clock counts from program start, so every viewport sees
-// the same sway.
+// The foliage animation clock counts from program start, so every viewport sees the same sway.
 const std::chrono::steady_clock::time_point AnimationStart = std::chrono::steady_clock::now();
 
 constexpr std::size_t FoliageVariantSlots = 8;
@@ -181,8 +180,7 @@ void CollectFoliageEntity(FModelRenderer& Renderer, FEntity Entity, const FFolia
 	}
 }
 
-// The first clip of that name on the entity's model when it has what Require
-// asks for.
+// The first clip of that name on the entity's model when it has what Require asks for.
 template <typename TRequire>
 const FAnimationClip* FindPlayingClip(FModelRenderer& Renderer, const FModelComponent& Model,
                                       const FAnimationComponent& Animation,

@@ -1,13 +1,12 @@
 #pragma once
 
-// The GPU renderer of the scene's models, shared by the player, the editor's
-// viewports and its asset previews. It caches models, materials, textures and
-// the environment on the GPU and draws a frame's draw list (shadows, ambient
-// occlusion, the lit scene, sky, tone mapping) into an FFrameTarget. Main
-// thread only, no locks. Uploads (ResolveModel, SetMaterial, the environment
-// build) open, execute and wait on the renderer's one command list, so they run
-// only outside Render. Creation failures are logged under "Renderer" and become
-// false or null. Destroy the renderer before the device it was made on.
+// The GPU renderer of the scene's models, shared by the player, the editor's viewports and its
+// asset previews. It caches models, materials, textures and the environment on the GPU and
+// draws a frame's draw list (shadows, ambient occlusion, the lit scene, sky, tone mapping)
+// into an FFrameTarget. Main thread only, no locks. Uploads (ResolveModel, SetMaterial, the
+// environment build) open, execute and wait on the renderer's one command list, so they run
+// only outside Render. Creation failures are logged under "Renderer" and become false or null.
+// Destroy the renderer before the device it was made on.
 
 #include "KorvoAssets/Atmosphere.h"
 #include "KorvoAssets/Cubemap.h"
@@ -52,15 +51,13 @@
 #include <utility>
 #include <vector>
 
-// Size of the occlusion and fog images for a frame side: 1 for 0 and 1, else (n
-// + 1) / 2.
+// Size of the occlusion and fog images for a frame side: 1 for 0 and 1, else (n + 1) / 2.
 std::uint32_t GetOcclusionExtent(std::uint32_t Extent);
 
 inline constexpr std::uint32_t InvalidModelIndex = ~0u;
 inline constexpr std::uint32_t ShadowMapSize = 2048;
 
-// Writes the elapsed wall time in milliseconds into Target on every way out of
-// the scope.
+// Writes the elapsed wall time in milliseconds into Target on every way out of the scope.
 struct FScopedMilliseconds
 {
 	explicit FScopedMilliseconds(float& InTarget) : Target(&InTarget), Start(std::chrono::steady_clock::now()) {}
@@ -162,19 +159,16 @@ public:
 	void SetSea(std::optional<FSeaSettings> InSea);
 	void SetLocalLights(std::vector<FLocalLight> Lights);
 	void SetFog(std::optional<FFogSettings> InFog);
-	// Baked GI volumes and reflection probes of the scene; files load when their
-	// identity changes, failures are reported once. Nothing happens before the
-	// first rendered frame.
+	// Baked GI volumes and reflection probes of the scene; files load when their identity
+	// changes, failures are reported once. Nothing happens before the first rendered frame.
 	void SetNimbraVolumes(std::vector<FNimbraVolumeSource> Sources);
 	void SetReflectionProbes(std::vector<FReflectionProbeSource> Sources);
-	// 0 without a probe, else 1 + the entry of the smallest probe box holding the
-	// instance.
+	// 0 without a probe, else 1 + the entry of the smallest probe box holding the instance.
 	float GetReflectionProbeIndex(const FModelInstance& Instance) const;
 	bool EnsureNimbraResources();
 
-	// Node matrices per draw item and joint matrices per skin (both cleared
-	// first); false, and one warning per model and name, when the model lacks the
-	// clip or blend space.
+	// Node matrices per draw item and joint matrices per skin (both cleared first); false, and
+	// one warning per model and name, when the model lacks the clip or blend space.
 	bool PoseModel(std::uint32_t ModelIndex, std::string_view Clip, float Time, bool bLoop,
 	               std::vector<glm::mat4>& OutNodeMatrices, std::vector<std::vector<glm::mat4>>* OutSkinMatrices,
 	               const FClipFade* Fade, const FBlendInput* Blend);
@@ -182,57 +176,49 @@ public:
 	// Null for an unknown index or a model without animation data.
 	std::shared_ptr<const FImportedModel> GetModelRig(std::uint32_t ModelIndex) const;
 
-	// The terrain's layer and weight textures as a material binding set, rebuilt
-	// only where an input changed; null when it cannot be made (logged). Uploads,
-	// so outside Render.
+	// The terrain's layer and weight textures as a material binding set, rebuilt only where an
+	// input changed; null when it cannot be made (logged). Uploads, so outside Render.
 	FGpuBindingSet* GetTerrainTextures(std::uint64_t TerrainKey, const FTerrainComponent& Terrain);
 	void ReleaseUnusedTerrainTextures(const std::unordered_set<std::uint64_t>& UsedKeys);
 
-	// Deforms the skinned entries of the draw list on the open frame command
-	// list. InUse holds one byte per entry (non-zero: seen by the camera or the
-	// shadow); entries past its end count as in use.
+	// Deforms the skinned entries of the draw list on the open frame command list. InUse holds
+	// one byte per entry (non-zero: seen by the camera or the shadow); entries past its end count
+	// as in use.
 	void UpdateSkinnedInstances(std::span<const FModelInstance> Instances, std::span<const std::uint8_t> InUse);
 	std::size_t GetSkinnedInstanceCount() const { return SkinnedInstances.size(); }
 	// Number of skinning dispatches the last UpdateSkinnedInstances recorded.
 	std::uint32_t GetLastSkinDispatchCount() const { return LastSkinDispatchCount; }
 
-	// Draws one frame into the target; false when a resource step failed (it has
-	// logged why) and nothing was recorded. An invalid target is a fatal check.
+	// Draws one frame into the target; false when a resource step failed (it has logged why)
+	// and nothing was recorded. An invalid target is a fatal check.
 	bool Render(const FFrameTarget& Target, const FCamera& Camera, std::span<const FModelInstance> Instances,
 	            const FMainLight& Light, const FEnvironmentSettings& Environment, const FRenderSettings& Settings);
 
 	bool EnsureTargets(const FFrameTarget& Target);
 	bool EnsurePipelines(const FFrameTarget& Target);
-	// True when an environment is bound; falls back to the built-in sky with a
-	// warning.
+	// True when an environment is bound; falls back to the built-in sky with a warning.
 	bool EnsureEnvironment(std::string_view Name, const FSkyParameters& Sky);
 	bool BuildEnvironment(std::string_view Name, const FSkyParameters& Sky);
-	// Records the uploads into the open command list; null for an empty chain or
-	// on failure.
+	// Records the uploads into the open command list; null for an empty chain or on failure.
 	FGpuTextureRef CreateCubeTexture(const FCubemapChain& Chain, const char* DebugName);
 
-	// The model index of an asset name, InvalidModelIndex (remembered) when it
-	// cannot be used.
+	// The model index of an asset name, InvalidModelIndex (remembered) when it cannot be used.
 	std::uint32_t ResolveModel(std::string_view Name);
 	void ReleaseUnusedGeneratedModels(const std::unordered_set<std::string>& UsedNames);
 	// False, outputs untouched, for an unknown index or empty bounds.
 	bool GetModelBounds(std::uint32_t ModelIndex, glm::vec3& OutMin, glm::vec3& OutMax) const;
 	std::size_t GetModelCount() const { return Models.size(); }
 
-	// Uploads through the open command list; null for an empty chain or on
-	// failure.
+	// Uploads through the open command list; null for an empty chain or on failure.
 	FGpuTextureRef CreateTexture(const std::vector<FImageMip>& Mips, bool bSrgb, const char* DebugName);
-	// Each distinct sampler once; null when creation failed (retried at the next
-	// request).
+	// Each distinct sampler once; null when creation failed (retried at the next request).
 	FGpuSamplerRef GetSampler(const FSamplerParams& Params);
 	FGpuBindingSetRef CreateDefaultMaterialBindings();
 
-	// Binding set of one imported material, recorded into the open command list
-	// of a load.
+	// Binding set of one imported material, recorded into the open command list of a load.
 	FGpuBindingSetRef CreateMaterialBindings(const FImportedModel& Model, const FImportedMaterial* Material,
 	                                         FTextureCache& Cache, std::string_view ModelName);
-	// Parameters of a material file, cached by path; empty (remembered) when it
-	// cannot be used.
+	// Parameters of a material file, cached by path; empty (remembered) when it cannot be used.
 	std::optional<FMaterialParams> ResolveMaterial(const std::string& Path);
 	// Null when the path has no texture set.
 	FGpuBindingSet* GetMaterialTextures(const std::string& Path) const;
@@ -267,8 +253,7 @@ private:
 	bool Initialize();
 	bool CreateEmptyGiResources();
 	bool ExecuteUploads();
-	// Seconds since construction, wrapped at one day so the float keeps its
-	// precision.
+	// Seconds since construction, wrapped at one day so the float keeps its precision.
 	float GetShaderTime() const;
 	void UploadFrameConstants(const FFrameTarget& Target, const FCamera& Camera,
 	                          std::span<const FModelInstance> Instances, const FMainLight& Light,
