@@ -1,6 +1,8 @@
 #include "ModelRendererTestFixture.h"
 
 #include "GpuTestContext.h"
+#include "KorvoAssets/AnimationSidecar.h"
+#include "KorvoAssets/ModelAsset.h"
 #include "KorvoCore/Base64Text.h"
 #include "KorvoCore/Components.h"
 #include "KorvoCore/Foliage.h"
@@ -16,6 +18,8 @@
 
 #include <cstdlib>
 #include <fstream>
+
+#include <gmock/gmock.h>
 
 namespace
 {
@@ -325,4 +329,143 @@ TEST_F(FSceneCollectionTest, WholeSceneRendersOneHundredTwentyFramesInAWindow)
 	EXPECT_EQ(Presented, 120);
 	EXPECT_FALSE(Presenter->HasFailed());
 	Models.reset();
+}
+
+namespace
+{
+// The animated quad with a sidecar that adds the clip "Idle" (a curve and an event) and the
+// blend space "Move" over "Wave".
+class FAnimationQueryTest : public FSceneCollectionTest
+{
+protected:
+	void SetUp() override
+	{
+		FSceneCollectionTest::SetUp();
+		if (IsSkipped())
+		{
+			return;
+		}
+		const std::string Name = "Models/AnimatedQuadWithSidecar.gltf";
+		std::ofstream(ContentRoot() / Name, std::ios::binary) << MakeAnimatedQuadGltf();
+		const TResult<FImportedModel> Imported = LoadModelAsset(Name, ContentRoot());
+		ASSERT_TRUE(Imported) << Imported.Error;
+		FAnimationClip Idle;
+		Idle.Name = "Idle";
+		Idle.Duration = 1.0f;
+		Idle.Curves.push_back({"Blink", {{0.0f, 0.0f}, {1.0f, 2.0f}}});
+		Idle.Notifies.push_back({0.25f, "Step"});
+		FBlendSpace Move;
+		Move.Name = "Move";
+		Move.Samples = {FBlendSample{"Wave", {0.0f, 0.0f}}};
+		ASSERT_TRUE(SaveAnimationSidecar(Name, ContentRoot(), {Idle}, {Move}, MakeAnimationRig(Imported.Value)));
+		Index = Renderer().ResolveModel(Name);
+		ASSERT_NE(Index, InvalidModelIndex);
+		Entity = Registry.CreateEntity();
+		FModelComponent Model;
+		Model.Asset = Name;
+		Registry.Add<FModelComponent>(Entity, Model);
+		Registry.Add<FAnimationComponent>(Entity);
+	}
+
+	std::uint32_t Index = InvalidModelIndex;
+	FRegistry Registry;
+	FEntity Entity;
+};
+} // namespace
+
+TEST_F(FAnimationQueryTest, SidecarClipsAreMergedAndItsBlendSpacesPose)
+{
+	const std::vector<FModelRenderer::FClipInfo> Clips = Renderer().GetModelClips(Index);
+	ASSERT_EQ(Clips.size(), 2u);
+	EXPECT_EQ(Clips[0].Name, "Wave");
+	EXPECT_EQ(Clips[1].Name, "Idle");
+	ASSERT_NE(Renderer().GetImportedClips(Index), nullptr);
+	EXPECT_EQ(Renderer().GetImportedClips(Index)->size(), 1u) << "the clips as the model file holds them";
+	ASSERT_NE(Renderer().GetModelBlendSpaces(Index), nullptr);
+	EXPECT_EQ(Renderer().GetModelBlendSpaces(Index)->size(), 1u);
+	std::vector<glm::mat4> Nodes;
+	std::vector<std::vector<glm::mat4>> Skins;
+	const FModelRenderer::FBlendInput Blend{"Move", {0.0f, 0.0f}};
+	EXPECT_TRUE(Renderer().PoseModel(Index, "NoSuchClip", 0.5f, true, Nodes, &Skins, nullptr, &Blend));
+	ASSERT_EQ(Skins.size(), 1u);
+	EXPECT_NEAR(Skins[0][1][3].y, 1.5f, 1e-4f) << "the blend space plays Wave";
+}
+
+TEST_F(FAnimationQueryTest, CurvesAndEventsOfThePlayingClipAreCollected)
+{
+	FAnimationComponent& Animation = Registry.Get<FAnimationComponent>(Entity);
+	Animation.Clip = "Idle";
+	Animation.Time = 0.5f;
+	CollectAnimationCurves(Registry, Renderer());
+	ASSERT_EQ(Animation.CurveValues.size(), 1u);
+	EXPECT_EQ(Animation.CurveValues[0].Name, "Blink");
+	EXPECT_NEAR(Animation.CurveValues[0].Value, 1.0f, 1e-5f);
+
+	std::vector<FAnimationEvent> Events;
+	Animation.bEventWindowValid = true;
+	Animation.EventWindowStart = 0.2f;
+	Animation.EventWindowEnd = 0.3f;
+	CollectAnimationEvents(Registry, Renderer(), Events);
+	ASSERT_EQ(Events.size(), 1u);
+	EXPECT_EQ(Events[0].Name, "Step");
+	EXPECT_EQ(Events[0].Entity, Entity);
+	Animation.EventWindowStart = 0.3f;
+	Animation.EventWindowEnd = 0.4f;
+	CollectAnimationEvents(Registry, Renderer(), Events);
+	EXPECT_TRUE(Events.empty()) << "no notify in the window";
+
+	Animation.BlendSpace = "Move";
+	CollectAnimationCurves(Registry, Renderer());
+	EXPECT_TRUE(Animation.CurveValues.empty()) << "a blend space clears the curves";
+	CollectAnimationEvents(Registry, Renderer(), Events);
+	EXPECT_TRUE(Events.empty());
+}
+
+TEST_F(FAnimationQueryTest, EditedClipsDropBadChannelsAndLeaveEarlierRigsAlone)
+{
+	const std::shared_ptr<const FImportedModel> Before = Renderer().GetModelRig(Index);
+	FAnimationClip Edited = Before->Animations[0];
+	FAnimationChannel Bad = Edited.Channels[0];
+	Bad.NodeIndex = std::int32_t(Before->Nodes.size());
+	Edited.Channels.push_back(Bad);
+	ASSERT_TRUE(Renderer().SetModelClips(Index, {Edited}));
+	EXPECT_EQ(Renderer().GetModelRig(Index)->Animations.size(), 1u);
+	EXPECT_EQ(Renderer().GetModelRig(Index)->Animations[0].Channels.size(), 1u) << "the out-of-range channel is gone";
+	EXPECT_EQ(Before->Animations.size(), 2u) << "the snapshot held before is unchanged";
+
+	const std::vector<FModelRenderer::FClipTrack> Tracks = Renderer().GetClipTracks(Index, 0);
+	ASSERT_EQ(Tracks.size(), 1u);
+	EXPECT_EQ(Tracks[0].NodeName, "Upper");
+	EXPECT_EQ(Tracks[0].Times, (std::vector<float>{0.0f, 1.0f}));
+	EXPECT_TRUE(Renderer().GetClipTracks(Index, -1).empty());
+
+	FBlendSpace First;
+	First.Name = "Twin";
+	First.Samples = {FBlendSample{"Wave", {0.0f, 0.0f}}};
+	FBlendSpace Second = First;
+	Second.Length = 3.0f;
+	ASSERT_TRUE(Renderer().SetModelBlendSpaces(Index, {First, Second}));
+	ASSERT_EQ(Renderer().GetModelBlendSpaces(Index)->size(), 1u);
+	EXPECT_EQ((*Renderer().GetModelBlendSpaces(Index))[0].Length, 1.0f) << "the first of equal names wins";
+	EXPECT_FALSE(Renderer().SetModelClips(InvalidModelIndex, {}));
+	// The suite shares the model: put the loaded clips and blend spaces back.
+	Renderer().SetModelClips(Index, Before->Animations);
+	FBlendSpace Move;
+	Move.Name = "Move";
+	Move.Samples = {FBlendSample{"Wave", {0.0f, 0.0f}}};
+	Renderer().SetModelBlendSpaces(Index, {Move});
+}
+
+TEST_F(FAnimationQueryTest, SkeletonOfAMissingClipIsTheRestPose)
+{
+	const std::vector<FModelRenderer::FSkeletonNode> Rest =
+	    Renderer().PoseSkeleton(Index, "Missing", 0.0f, true, nullptr);
+	ASSERT_EQ(Rest.size(), 3u);
+	EXPECT_EQ(Rest[2].Name, "Upper");
+	EXPECT_EQ(Rest[2].Parent, 1);
+	EXPECT_EQ(Rest[2].Position, glm::vec3(0.0f, 1.0f, 0.0f));
+	EXPECT_EQ(Rest[0].Name, "(node 0)");
+	const std::vector<FModelRenderer::FSkeletonNode> Posed =
+	    Renderer().PoseSkeleton(Index, "Wave", 0.5f, true, nullptr);
+	EXPECT_NEAR(Posed[2].Position.y, 1.5f, 1e-5f);
 }

@@ -129,6 +129,21 @@ public:
 		float Duration = 0.0f;
 	};
 
+	struct FClipTrack
+	{
+		std::string NodeName;
+		EAnimationPath Path = EAnimationPath::Translation;
+		std::vector<float> Times;
+	};
+
+	struct FSkeletonNode
+	{
+		std::string Name;
+		std::int32_t Parent = -1;
+		glm::vec3 Position{0.0f};
+		glm::mat4 World{1.0f};
+	};
+
 	struct FTerrainTextureSet
 	{
 		std::array<std::string, 4> LayerKeys;
@@ -175,6 +190,18 @@ public:
 	std::vector<FClipInfo> GetModelClips(std::uint32_t ModelIndex) const;
 	// Null for an unknown index or a model without animation data.
 	std::shared_ptr<const FImportedModel> GetModelRig(std::uint32_t ModelIndex) const;
+	// Editor queries. Unknown indices and models without animation data give empty answers,
+	// null pointers or false.
+	std::vector<FSkeletonNode> PoseSkeleton(std::uint32_t ModelIndex, std::string_view Clip, float Time, bool bLoop,
+	                                        const FBlendInput* Blend) const;
+	std::vector<FClipTrack> GetClipTracks(std::uint32_t ModelIndex, std::int32_t ClipIndex) const;
+	const std::vector<FAnimationClip>* GetImportedClips(std::uint32_t ModelIndex) const;
+	const std::vector<FBlendSpace>* GetModelBlendSpaces(std::uint32_t ModelIndex) const;
+	// Channels naming no node or with mismatched key lists are dropped; earlier rigs handed out
+	// by GetModelRig stay as they were.
+	bool SetModelClips(std::uint32_t ModelIndex, std::vector<FAnimationClip> Clips);
+	// Invalid blend spaces and later ones of a name already kept are dropped.
+	bool SetModelBlendSpaces(std::uint32_t ModelIndex, std::vector<FBlendSpace> Spaces);
 
 	// The terrain's layer and weight textures as a material binding set, rebuilt only where an
 	// input changed; null when it cannot be made (logged). Uploads, so outside Render.
