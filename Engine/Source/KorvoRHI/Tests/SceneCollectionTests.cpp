@@ -469,3 +469,47 @@ TEST_F(FAnimationQueryTest, SkeletonOfAMissingClipIsTheRestPose)
 	    Renderer().PoseSkeleton(Index, "Wave", 0.5f, true, nullptr);
 	EXPECT_NEAR(Posed[2].Position.y, 1.5f, 1e-5f);
 }
+
+TEST_F(FSceneCollectionTest, AnimatedFoliageCopiesShareOnePosePerVariant)
+{
+	FRegistry Registry;
+	const FEntity Entity = Registry.CreateEntity();
+	FFoliageComponent Foliage;
+	Foliage.Mesh = "Models/AnimatedQuad.gltf";
+	Foliage.Clip = "Wave";
+	Foliage.AnimationVariants = 1;
+	Foliage.AnimationDistance = 10.0f;
+	std::vector<FFoliageInstance> Copies;
+	for (float X : {0.0f, 1.0f, 2.0f, 30.0f})
+	{
+		Copies.push_back({{X, 0.0f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 1.0f});
+	}
+	Foliage.Instances = EncodeFoliageInstances(Copies);
+	Registry.Add<FFoliageComponent>(Entity, Foliage);
+	std::vector<FModelInstance> Instances;
+	const glm::vec3 Viewer(0.0f, 0.0f, 0.0f);
+	CollectModelInstances(Registry, Renderer(), Instances, &Viewer);
+	ASSERT_EQ(Instances.size(), 4u);
+	const std::uint64_t Key = (1ull << 63) | ((EntityToHandle(Entity) & 0xFFFFFFFFFFFFull) << 4);
+	for (std::size_t Index = 0; Index < 3; ++Index)
+	{
+		EXPECT_EQ(Instances[Index].EntityKey, Key) << "copy " << Index;
+		EXPECT_NE(Instances[Index].SharedItemMatrices, nullptr);
+		EXPECT_EQ(Instances[Index].SharedItemMatrices, Instances[0].SharedItemMatrices) << "one pose per variant";
+		EXPECT_EQ(Instances[Index].WindLevel, 0u) << "animated copies do not sway";
+		EXPECT_EQ(Instances[Index].SkinMatrices.empty(), Index != 0) << "only the first copy carries the skin";
+	}
+	EXPECT_EQ(Instances[3].EntityKey, 0u) << "beyond the animation distance";
+	EXPECT_EQ(Instances[3].SharedItemMatrices, nullptr);
+	EXPECT_GT(Instances[3].WindLevel, 0u);
+
+	FOffscreenTarget Target = MakeTarget(32, 32);
+	FRenderSettings Settings;
+	Settings.bFrustumCulling = false;
+	RenderAndRead(Renderer(), Target, FCamera{}, Instances, Settings);
+	const FModelRenderer::FGpuModel& Model = *Renderer().FindModel(Instances[0].ModelIndex);
+	EXPECT_EQ(Renderer().ResolveDraw(Instances[2], Model, 0).first,
+	          Renderer().ResolveDraw(Instances[0], Model, 0).first)
+	    << "copies without skin matrices draw the shared skinned result";
+	EXPECT_NE(Renderer().ResolveDraw(Instances[0], Model, 0).first, Model.Primitives[0][0].VertexBuffer.get());
+}
