@@ -131,7 +131,7 @@ TEST_F(FPlayerRunTest, VerifiedGamePassesTheSmokeTest)
 	                   {"Checked 3 files of the game", "KORVO 0.1.0",
 	                    "Loaded scene '" + (Folder.Get() / "Content/Scenes/Main.kmap").native() + "' with 4 entities",
 	                    "Loaded 1 scripts from '" + (Folder.Get() / "Content/Scripts").native() + "'",
-	                    "Exited after presenting 120 frames"});
+	                    "[Info] Runtime: GPU: shadows ", "Exited after presenting 120 frames"});
 }
 
 TEST_F(FPlayerRunTest, FailuresExitWithOne)
