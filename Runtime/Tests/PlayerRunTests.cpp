@@ -150,8 +150,10 @@ TEST_F(FPlayerRunTest, FailuresExitWithOne)
 	     "--nimbra must be off, low, medium, high or ultra (not 'max')\n"},
 	    {"--verify --smoke-test",
 	     "[Error] Runtime: --verify needs a game: there is no Game.json next to the program, and no --game was given"},
-	    {"--smoke-test --ui Nope", "[Error] Runtime: --ui: "},
-	    {GameArguments() + " --smoke-test", "[Error] Runtime: Failed to load the scene: "},
+	    {"--smoke-test --ui Nope", "[Error] Runtime: --ui: There is no screen named 'Nope'\n"},
+	    {GameArguments() + " --smoke-test",
+	     "[Error] Runtime: Failed to load the scene: " + (Folder.Get() / "Content/Scenes/Main.kmap").native() +
+	         ": Scene is not valid JSON: "},
 	};
 	for (const FCase& Case : Cases)
 	{
