@@ -1,5 +1,6 @@
 #include "KorvoRHI/ReflectionProbes.h"
 
+#include <algorithm>
 #include <cmath>
 
 FReflectionEntry MakeReflectionEntry(const FReflectionProbeSource& Source)
