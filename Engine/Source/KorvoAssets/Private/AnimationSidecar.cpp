@@ -1,6 +1,7 @@
 #include "KorvoAssets/AnimationSidecar.h"
 
 #include "KorvoAssets/Uri.h"
+#include "KorvoCore/FileWrite.h"
 
 #include <fmt/format.h>
 
@@ -601,28 +602,15 @@ FStatus SaveAnimationSidecar(std::string_view ModelName, const std::filesystem::
 		return FStatus::Success();
 	}
 	const std::string Text = SerializeAnimationAsset(Clips, BlendSpaces, Rig);
-	std::filesystem::path Temporary = Path.Value;
-	Temporary += ".tmp";
+	const FFileWriteResult Written =
+	    WriteFileThroughTemporary(Path.Value, Text, {.Cleanup = ETemporaryCleanup::AnyEntry});
+	if (Written.FailedStep == EFileWriteStep::Replace)
 	{
-		std::ofstream Stream(Temporary, std::ios::binary | std::ios::trunc);
-		if (Stream)
-		{
-			Stream.write(Text.data(), static_cast<std::streamsize>(Text.size()));
-			Stream.flush();
-		}
-		if (!Stream)
-		{
-			Stream.close();
-			std::filesystem::remove(Temporary, Error);
-			return FStatus::Failure(fmt::format("Cannot write '{}'", Name));
-		}
+		return FStatus::Failure(fmt::format("Cannot save '{}': {}", Name, Written.Error.message()));
 	}
-	std::filesystem::rename(Temporary, Path.Value, Error);
-	if (Error)
+	if (!Written)
 	{
-		std::error_code Ignored;
-		std::filesystem::remove(Temporary, Ignored);
-		return FStatus::Failure(fmt::format("Cannot save '{}': {}", Name, Error.message()));
+		return FStatus::Failure(fmt::format("Cannot write '{}'", Name));
 	}
 	return FStatus::Success();
 }

@@ -1,11 +1,13 @@
 #include "KorvoAssets/CubemapFile.h"
 
+#include "KorvoCore/FileWrite.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <system_error>
+#include <string_view>
 
 namespace
 {
@@ -121,29 +123,11 @@ FStatus SaveCubemapFile(const FCubemap& Cubemap, const std::filesystem::path& Fi
 		                                    "file can hold",
 		                                    Cubemap.Size, MaxCubemapFileSize));
 	}
-	std::error_code Ignored;
-	if (File.has_parent_path())
-	{
-		std::filesystem::create_directories(File.parent_path(), Ignored);
-	}
 	const std::vector<std::uint8_t> Bytes = SerializeCubemapFile(Cubemap);
-	const std::filesystem::path Temporary = File.string() + ".tmp";
+	const std::string_view Text(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
+	if (!WriteFileThroughTemporary(File, Text,
+	                               {.ParentFolder = EParentFolder::Create, .Cleanup = ETemporaryCleanup::AnyEntry}))
 	{
-		std::ofstream Stream(Temporary, std::ios::binary | std::ios::trunc);
-		Stream.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
-		Stream.flush();
-		if (!Stream)
-		{
-			Stream.close();
-			std::filesystem::remove(Temporary, Ignored);
-			return FStatus::Failure("Cannot write " + File.string());
-		}
-	}
-	std::error_code RenameError;
-	std::filesystem::rename(Temporary, File, RenameError);
-	if (RenameError)
-	{
-		std::filesystem::remove(Temporary, Ignored);
 		return FStatus::Failure("Cannot write " + File.string());
 	}
 	return FStatus::Success();

@@ -1,6 +1,7 @@
 #include "KorvoAssets/MaterialAsset.h"
 
 #include "KorvoAssets/Uri.h"
+#include "KorvoCore/FileWrite.h"
 
 #include <fmt/format.h>
 
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <system_error>
 #include <vector>
 
 namespace
@@ -323,26 +323,15 @@ TResult<FMaterialAsset> LoadMaterialAsset(std::string_view AssetPath, const std:
 
 FStatus SaveMaterialAssetFile(const std::filesystem::path& File, const FMaterialAsset& Asset)
 {
-	const std::filesystem::path Temporary = File.string() + ".tmp";
-	std::error_code Ignored;
+	const FFileWriteResult Written =
+	    WriteFileThroughTemporary(File, SerializeMaterialAsset(Asset), {.Cleanup = ETemporaryCleanup::AnyEntry});
+	if (Written.FailedStep == EFileWriteStep::Replace)
 	{
-		const std::string Text = SerializeMaterialAsset(Asset);
-		std::ofstream Stream(Temporary, std::ios::binary | std::ios::trunc);
-		Stream.write(Text.data(), static_cast<std::streamsize>(Text.size()));
-		Stream.flush();
-		if (!Stream)
-		{
-			Stream.close();
-			std::filesystem::remove(Temporary, Ignored);
-			return FStatus::Failure(fmt::format("Cannot write '{}'", GetFileNameText(File)));
-		}
+		return FStatus::Failure(fmt::format("Cannot save '{}': {}", GetFileNameText(File), Written.Error.message()));
 	}
-	std::error_code RenameError;
-	std::filesystem::rename(Temporary, File, RenameError);
-	if (RenameError)
+	if (!Written)
 	{
-		std::filesystem::remove(Temporary, Ignored);
-		return FStatus::Failure(fmt::format("Cannot save '{}': {}", GetFileNameText(File), RenameError.message()));
+		return FStatus::Failure(fmt::format("Cannot write '{}'", GetFileNameText(File)));
 	}
 	return FStatus::Success();
 }

@@ -1,9 +1,10 @@
 #include "KorvoCore/SceneFile.h"
 
+#include "KorvoCore/FileWrite.h"
+
 #include <fmt/format.h>
 
 #include <fstream>
-#include <system_error>
 
 namespace
 {
@@ -165,12 +166,6 @@ FEntityList CommitScene(FRegistry& Registry, const std::vector<FStagedEntity>& S
 	}
 	return Created;
 }
-
-void RemoveQuietly(const std::filesystem::path& Path)
-{
-	std::error_code Ignored;
-	std::filesystem::remove(Path, Ignored);
-}
 } // namespace
 
 const FFormatInfo& GetSceneFormatInfo()
@@ -237,29 +232,18 @@ FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, c
 	{
 		return Text.ToStatus();
 	}
-	std::filesystem::path Temporary = Path;
-	Temporary += ".tmp";
+	const FFileWriteResult Written = WriteFileThroughTemporary(Path, Text.Value);
+	if (Written.FailedStep == EFileWriteStep::Open)
 	{
-		std::ofstream Stream(Temporary, std::ios::binary | std::ios::trunc);
-		if (!Stream)
-		{
-			return FStatus::Failure(fmt::format("Cannot open '{}' for writing", Temporary.string()));
-		}
-		Stream.write(Text.Value.data(), static_cast<std::streamsize>(Text.Value.size()));
-		Stream.flush();
-		Stream.close();
-		if (!Stream)
-		{
-			RemoveQuietly(Temporary);
-			return FStatus::Failure(fmt::format("Failed to write '{}'", Temporary.string()));
-		}
+		return FStatus::Failure(fmt::format("Cannot open '{}' for writing", GetTemporaryFilePath(Path).string()));
 	}
-	std::error_code RenameError;
-	std::filesystem::rename(Temporary, Path, RenameError);
-	if (RenameError)
+	if (Written.FailedStep == EFileWriteStep::Replace)
 	{
-		RemoveQuietly(Temporary);
-		return FStatus::Failure(fmt::format("Cannot replace '{}': {}", Path.string(), RenameError.message()));
+		return FStatus::Failure(fmt::format("Cannot replace '{}': {}", Path.string(), Written.Error.message()));
+	}
+	if (!Written)
+	{
+		return FStatus::Failure(fmt::format("Failed to write '{}'", GetTemporaryFilePath(Path).string()));
 	}
 	return FStatus::Success();
 }

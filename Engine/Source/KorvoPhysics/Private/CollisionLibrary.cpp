@@ -2,6 +2,7 @@
 
 #include "KorvoPhysics/CollisionFile.h"
 
+#include "KorvoCore/FileWrite.h"
 #include "KorvoCore/Log.h"
 
 #include <fmt/format.h>
@@ -86,12 +87,6 @@ bool IsRegularFile(const std::filesystem::path& Path)
 	std::error_code Error;
 	return std::filesystem::is_regular_file(Path, Error) && !Error;
 }
-
-void RemoveQuietly(const std::filesystem::path& Path)
-{
-	std::error_code Ignored;
-	std::filesystem::remove(Path, Ignored);
-}
 } // namespace
 
 FCollisionLibrary::FCollisionLibrary(std::filesystem::path InContentFolder) : ContentFolder(std::move(InContentFolder))
@@ -174,35 +169,22 @@ FStatus FCollisionLibrary::Save(std::string_view ModelName, const FCollisionSet&
 		Invalidate(ModelName);
 		return FStatus::Success();
 	}
-	std::filesystem::create_directories(Path.Value.parent_path(), Error);
-	if (Error)
+	// Only a file this save opened is ours to remove.
+	const FFileWriteResult Written =
+	    WriteFileThroughTemporary(Path.Value, SerializeCollisionSet(Set),
+	                              {.ParentFolder = EParentFolder::Create, .Cleanup = ETemporaryCleanup::OwnFileOnly});
+	if (Written.FailedStep == EFileWriteStep::MakeFolder)
 	{
 		return FStatus::Failure(
-		    fmt::format("Could not make the folder of {}: {}", Path.Value.native(), Error.message()));
+		    fmt::format("Could not make the folder of {}: {}", Path.Value.native(), Written.Error.message()));
 	}
-	const std::filesystem::path Temporary(Path.Value.native() + ".tmp");
+	if (Written.FailedStep == EFileWriteStep::Replace)
 	{
-		std::ofstream Stream(Temporary, std::ios::binary | std::ios::trunc);
-		const bool bOpened = Stream.is_open();
-		const std::string Text = SerializeCollisionSet(Set);
-		Stream.write(Text.data(), static_cast<std::streamsize>(Text.size()));
-		Stream.flush();
-		if (!Stream)
-		{
-			// Only a file this save opened is ours to remove.
-			if (bOpened)
-			{
-				Stream.close();
-				RemoveQuietly(Temporary);
-			}
-			return FStatus::Failure(fmt::format("Could not write {}", Temporary.native()));
-		}
-	}
-	std::filesystem::rename(Temporary, Path.Value, Error);
-	if (Error)
-	{
-		RemoveQuietly(Temporary);
 		return FStatus::Failure(fmt::format("Could not write {}", Path.Value.native()));
+	}
+	if (!Written)
+	{
+		return FStatus::Failure(fmt::format("Could not write {}", GetTemporaryFilePath(Path.Value).native()));
 	}
 	std::string Scratch;
 	Cache.insert_or_assign(std::string(NormalizeModelName(ModelName, Scratch)), CompileCollisionSet(Set));
