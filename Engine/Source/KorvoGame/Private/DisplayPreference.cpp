@@ -1,5 +1,6 @@
 #include "KorvoGame/DisplayPreference.h"
 
+#include "KorvoCore/FileWrite.h"
 #include "KorvoCore/FormatVersion.h"
 
 #include <fstream>
@@ -53,35 +54,21 @@ FStatus SaveDisplayPreference(const std::filesystem::path& File, EWindowMode Mod
 	{
 		return FStatus::Failure("There is no place to keep the display choice");
 	}
-	std::error_code Error;
-	if (!File.parent_path().empty())
-	{
-		std::filesystem::create_directories(File.parent_path(), Error);
-	}
-	if (Error)
+	FOrderedJson Document = FOrderedJson::object();
+	Document["windowMode"] = Mode == EWindowMode::Fullscreen ? "fullscreen" : "windowed";
+	const FFileWriteResult Written = WriteFileThroughTemporary(
+	    File, Document.dump(2) + '\n', {.ParentFolder = EParentFolder::Create, .Cleanup = ETemporaryCleanup::AnyEntry});
+	if (Written.FailedStep == EFileWriteStep::MakeFolder)
 	{
 		return FStatus::Failure("Cannot create " + File.parent_path().string());
 	}
-	FOrderedJson Document = FOrderedJson::object();
-	Document["windowMode"] = Mode == EWindowMode::Fullscreen ? "fullscreen" : "windowed";
-	std::filesystem::path TempFile = File;
-	TempFile += ".tmp";
+	if (Written.FailedStep == EFileWriteStep::Replace)
 	{
-		std::ofstream Stream(TempFile, std::ios::binary | std::ios::trunc);
-		Stream << Document.dump(2) << '\n';
-		Stream.flush();
-		if (!Stream)
-		{
-			Stream.close();
-			std::filesystem::remove(TempFile, Error);
-			return FStatus::Failure("Cannot write " + TempFile.string());
-		}
-	}
-	std::filesystem::rename(TempFile, File, Error);
-	if (Error)
-	{
-		std::filesystem::remove(TempFile, Error);
 		return FStatus::Failure("Cannot replace " + File.string());
+	}
+	if (!Written)
+	{
+		return FStatus::Failure("Cannot write " + GetTemporaryFilePath(File).string());
 	}
 	return FStatus::Success();
 }

@@ -1,5 +1,6 @@
 #include "KorvoGame/LegacyProject.h"
 
+#include "KorvoCore/FileWrite.h"
 #include "KorvoGame/GameFileNames.h"
 
 #include <fmt/format.h>
@@ -76,27 +77,7 @@ bool Exists(const std::filesystem::path& Path)
 
 bool WriteAtomically(const std::filesystem::path& File, const std::string& Text)
 {
-	std::filesystem::path TempFile = File;
-	TempFile += ".tmp";
-	std::error_code Error;
-	{
-		std::ofstream Stream(TempFile, std::ios::binary | std::ios::trunc);
-		Stream.write(Text.data(), static_cast<std::streamsize>(Text.size()));
-		Stream.flush();
-		if (!Stream)
-		{
-			Stream.close();
-			std::filesystem::remove(TempFile, Error);
-			return false;
-		}
-	}
-	std::filesystem::rename(TempFile, File, Error);
-	if (Error)
-	{
-		std::filesystem::remove(TempFile, Error);
-		return false;
-	}
-	return true;
+	return static_cast<bool>(WriteFileThroughTemporary(File, Text, {.Cleanup = ETemporaryCleanup::AnyEntry}));
 }
 
 // Regular files below Content in walk order, hidden entries skipped and not entered; the

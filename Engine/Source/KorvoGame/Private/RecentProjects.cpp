@@ -1,5 +1,6 @@
 #include "KorvoGame/RecentProjects.h"
 
+#include "KorvoCore/FileWrite.h"
 #include "KorvoCore/FormatVersion.h"
 #include "KorvoGame/LegacyProject.h"
 #include "Utf8Text.h"
@@ -119,35 +120,20 @@ TResult<FRecentProjects> FRecentProjects::Load(const std::filesystem::path& File
 
 FStatus FRecentProjects::Save(const std::filesystem::path& File) const
 {
-	std::error_code Error;
-	if (!File.parent_path().empty())
+	const FFileWriteResult Written = WriteFileThroughTemporary(
+	    File, ToJson(), {.ParentFolder = EParentFolder::Create, .Cleanup = ETemporaryCleanup::AnyEntry});
+	if (Written.FailedStep == EFileWriteStep::MakeFolder)
 	{
-		std::filesystem::create_directories(File.parent_path(), Error);
-		if (Error)
-		{
-			return FStatus::Failure(
-			    fmt::format("Cannot make the folder {}: {}", File.parent_path().native(), Error.message()));
-		}
+		return FStatus::Failure(
+		    fmt::format("Cannot make the folder {}: {}", File.parent_path().native(), Written.Error.message()));
 	}
-	std::filesystem::path TempFile = File;
-	TempFile += ".tmp";
+	if (Written.FailedStep == EFileWriteStep::Replace)
 	{
-		std::ofstream Stream(TempFile, std::ios::binary | std::ios::trunc);
-		const std::string Text = ToJson();
-		Stream.write(Text.data(), static_cast<std::streamsize>(Text.size()));
-		Stream.flush();
-		if (!Stream)
-		{
-			Stream.close();
-			std::filesystem::remove(TempFile, Error);
-			return FStatus::Failure(fmt::format("Cannot write {}", TempFile.native()));
-		}
-	}
-	std::filesystem::rename(TempFile, File, Error);
-	if (Error)
-	{
-		std::filesystem::remove(TempFile, Error);
 		return FStatus::Failure(fmt::format("Cannot replace {}", File.native()));
+	}
+	if (!Written)
+	{
+		return FStatus::Failure(fmt::format("Cannot write {}", GetTemporaryFilePath(File).native()));
 	}
 	return FStatus::Success();
 }
