@@ -70,6 +70,16 @@ TEST_F(FileWriteTests, FailuresKeepTheTargetAndLeaveNoTemporaryFile)
 		bool bTargetIsOldFile;
 	};
 	const std::filesystem::path FileInTheWay = Folder.Get() / "Blocked";
+	const auto ArrangeFullDisk = [&]
+	{
+		Folder.Write("Level.kmap", "old contents");
+		std::filesystem::create_symlink("/dev/full", Temporary);
+	};
+	const auto ArrangeFolderAtTemporary = [&]
+	{
+		Folder.Write("Level.kmap", "old contents");
+		std::filesystem::create_directories(Temporary);
+	};
 	const std::vector<FCase> Cases = {
 	    {"a file where the folder should be",
 	     {.ParentFolder = EParentFolder::Create},
@@ -77,23 +87,10 @@ TEST_F(FileWriteTests, FailuresKeepTheTargetAndLeaveNoTemporaryFile)
 	     EFileWriteStep::MakeFolder,
 	     false,
 	     false},
-	    {"a full disk",
-	     {},
-	     [&]
-	     {
-		     Folder.Write("Level.kmap", "old contents");
-		     std::filesystem::create_symlink("/dev/full", Temporary);
-	     },
-	     EFileWriteStep::Write,
-	     false,
-	     true},
+	    {"a full disk", {}, ArrangeFullDisk, EFileWriteStep::Write, false, true},
 	    {"a full disk, removing any entry",
 	     {.Cleanup = ETemporaryCleanup::AnyEntry},
-	     [&]
-	     {
-		     Folder.Write("Level.kmap", "old contents");
-		     std::filesystem::create_symlink("/dev/full", Temporary);
-	     },
+	     ArrangeFullDisk,
 	     EFileWriteStep::Write,
 	     false,
 	     true},
@@ -105,21 +102,13 @@ TEST_F(FileWriteTests, FailuresKeepTheTargetAndLeaveNoTemporaryFile)
 	     false},
 	    {"an empty folder at the temporary path, left as someone else's",
 	     {},
-	     [&]
-	     {
-		     Folder.Write("Level.kmap", "old contents");
-		     std::filesystem::create_directories(Temporary);
-	     },
+	     ArrangeFolderAtTemporary,
 	     EFileWriteStep::Open,
 	     true,
 	     true},
 	    {"an empty folder at the temporary path, removed as any entry",
 	     {.Cleanup = ETemporaryCleanup::AnyEntry},
-	     [&]
-	     {
-		     Folder.Write("Level.kmap", "old contents");
-		     std::filesystem::create_directories(Temporary);
-	     },
+	     ArrangeFolderAtTemporary,
 	     EFileWriteStep::Open,
 	     false,
 	     true},
@@ -161,6 +150,6 @@ TEST_F(FileWriteTests, FailuresKeepTheTargetAndLeaveNoTemporaryFile)
 			EXPECT_TRUE(std::filesystem::is_directory(Target / "Inside"));
 		}
 	}
-	EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "removing the link left the device alone";
+	EXPECT_EQ(std::filesystem::exists("/dev/full"), bHasFullDevice) << "removing the link left the device alone";
 }
 } // namespace
