@@ -123,3 +123,22 @@ TEST_F(FFogOceanPassTest, OceanDrawsAFlatSeaAtItsLevelThatHidesWhatLiesBelow)
 	EXPECT_LE(GetDistance(At(Wet, AboveWater), At(Dry, AboveWater)), 1.5f) << "the cube's top stays dry";
 	EXPECT_LE(GetDistance(At(Wet, Sky), At(Dry, Sky)), 1.5f) << "nothing is drawn above the horizon";
 }
+
+TEST_F(FFogOceanPassTest, WireframeViewDrawsNeitherSeaNorFog)
+{
+	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FRenderSettings Settings;
+	Settings.bShadows = false;
+	Settings.bAmbientOcclusion = false;
+	Settings.DebugView = 3;
+	FCamera Camera;
+	Camera.Position = {0.0f, 1.0f, 6.0f};
+	Camera.Target = {0.0f, -0.5f, 0.0f};
+	const std::vector<FRgba8> Plain = RenderAndRead(Renderer(), Target, Camera, {}, Settings);
+	FSeaSettings Sea;
+	Sea.Center = {0.0f, -1.0f, 0.0f};
+	Renderer().SetSea(Sea);
+	Renderer().SetFog(FFogSettings{});
+	const std::vector<FRgba8> Wire = RenderAndRead(Renderer(), Target, Camera, {}, Settings);
+	EXPECT_EQ(Wire, Plain);
+}

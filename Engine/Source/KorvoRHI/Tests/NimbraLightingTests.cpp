@@ -111,10 +111,21 @@ TEST_F(FNimbraLightingTest, BakedVolumeLightsWhatIsInsideItFromTheSecondFrame)
 	EXPECT_GT(int(At(Second, Inside)[0]) - int(At(First, Inside)[0]), 20) << "the red probes light the ground";
 	EXPECT_LE(GetDistance(At(Second, Outside), At(First, Outside)), 2.0f) << "outside the volume nothing changes";
 
+	Log.Take();
+	Fresh->SetNimbraVolumes({{"Nimbra/Test_Red.nimbra", 0.0f}});
+	const std::vector<FRgba8> Dimmed = Draw(*Fresh, Ground);
+	EXPECT_TRUE(Log.Take().empty()) << "a new strength needs no reload";
+	EXPECT_LT(int(At(Dimmed, Inside)[0]), int(At(Second, Inside)[0]) - 20) << "strength 0 takes the red away";
+
+	Fresh->SetNimbraVolumes({{"Nimbra/Test_Red.nimbra", 1.0f}});
 	Settings.Nimbra.bEnabled = false;
 	const std::vector<FRgba8> Disabled = Draw(*Fresh, Ground);
 	EXPECT_LE(GetDistance(At(Disabled, Inside), At(First, Inside)), 2.0f) << "switched off, the volume is ignored";
+	Settings.Nimbra.bEnabled = true;
 	Fresh->SetNimbraVolumes({});
+	const std::vector<FRgba8> Removed = Draw(*Fresh, Ground);
+	EXPECT_LE(GetDistance(At(Removed, Inside), At(First, Inside)), 2.0f)
+	    << "without volumes the placeholders are bound";
 	Fresh.reset();
 	Device().WaitForIdle();
 }
