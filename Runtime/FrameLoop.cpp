@@ -10,12 +10,12 @@
 #include "KorvoPlatform/Window.h"
 #include "KorvoPlatform/WindowDisplay.h"
 #include "KorvoRHI/ModelRenderer.h"
+#include "KorvoRHI/SceneRender.h"
 #include "KorvoRHI/UiRenderer.h"
 #include "KorvoRHI/VulkanRenderer.h"
 #include "KorvoScripting/InputState.h"
 #include "KorvoUI/UiSystem.h"
 #include "PlayerInput.h"
-#include "SceneCollection.h"
 
 #include <fmt/format.h>
 
@@ -100,7 +100,7 @@ EIteration CountPresent(FPlayerLoop& Loop, bool bPresented)
 
 EIteration RenderFrame(FPlayerLoop& Loop, FRuntimeWorld& World)
 {
-	CollectSceneModelInstances(World.Registry, *Loop.Models, Loop.DrawList, Loop.Camera.Position);
+	CollectModelInstances(World.Registry, *Loop.Models, Loop.DrawList, &Loop.Camera.Position);
 	const FMainLight Light = FindMainLight(World.Registry);
 	FEnvironmentSettings Environment = FindEnvironment(World.Registry);
 	if (!Loop.Environment.empty())
@@ -181,10 +181,10 @@ int RunFrameLoop(FPlayerLoop& Loop)
 			World->Physics.Step(DeltaSeconds);
 			UpdateAnimationSystem(World->Registry, DeltaSeconds);
 		}
-		CollectSceneAnimationCurves(World->Registry, *Loop.Models);
+		CollectAnimationCurves(World->Registry, *Loop.Models);
 		if (!bPaused)
 		{
-			CollectSceneAnimationEvents(World->Registry, *Loop.Models, Loop.AnimationEvents);
+			CollectAnimationEvents(World->Registry, *Loop.Models, Loop.AnimationEvents);
 			World->Scripts.QueueAnimationEvents(Loop.AnimationEvents);
 		}
 		SyncGeneratedModels(World->Registry);

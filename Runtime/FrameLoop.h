@@ -10,7 +10,7 @@
 #include "KorvoGame/GameSettings.h"
 #include "KorvoPlatform/PlatformInput.h"
 #include "KorvoRHI/RenderSettings.h"
-#include "KorvoScripting/AnimationEvent.h"
+#include "KorvoCore/AnimationEvent.h"
 #include "PresentFailures.h"
 #include "RuntimeWorld.h"
 

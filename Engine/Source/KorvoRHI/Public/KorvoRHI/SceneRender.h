@@ -7,6 +7,7 @@
 // Nothing is reported here: unresolvable models and materials drop silently (the renderer
 // reports its own failures once).
 
+#include "KorvoCore/AnimationEvent.h"
 #include "KorvoCore/Registry.h"
 #include "KorvoRHI/ModelRenderer.h"
 #include "KorvoRHI/NimbraVolumes.h"
@@ -16,12 +17,6 @@
 
 #include <string>
 #include <vector>
-
-struct FAnimationEvent
-{
-	FEntity Entity;
-	std::string Name;
-};
 
 // Hands sea, fog, local lights, Nimbra volumes and reflection probes to the renderer, releases
 // its unused generated models and terrain textures, and fills Out (cleared first): every

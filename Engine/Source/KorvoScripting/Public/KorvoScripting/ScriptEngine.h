@@ -12,7 +12,7 @@
 #include "KorvoCore/Registry.h"
 #include "KorvoCore/Result.h"
 #include "KorvoCore/SceneCommands.h"
-#include "KorvoScripting/AnimationEvent.h"
+#include "KorvoCore/AnimationEvent.h"
 #include "KorvoScripting/EntityTemplate.h"
 #include "KorvoScripting/LuaState.h"
 
