@@ -4,10 +4,6 @@
 function(korvo_add_module NAME)
 	cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
 	file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Private/*.cpp")
-	if(NOT sources)
-		# A module whose sources have not landed yet still configures.
-		set(sources "${CMAKE_SOURCE_DIR}/cmake/EmptyModule.cpp")
-	endif()
 	add_library(${NAME} STATIC ${sources})
 	target_include_directories(${NAME} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/Public"
 		PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Private")
