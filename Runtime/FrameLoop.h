@@ -4,13 +4,13 @@
 // requests, scene change, simulation, audio, drawing and presenting, and the smoke test.
 // Returns the program's exit code. Main thread only.
 
+#include "KorvoCore/AnimationEvent.h"
 #include "KorvoCore/Camera.h"
 #include "KorvoCore/FrameClock.h"
 #include "KorvoCore/GpuTimings.h"
 #include "KorvoGame/GameSettings.h"
 #include "KorvoPlatform/PlatformInput.h"
 #include "KorvoRHI/RenderSettings.h"
-#include "KorvoCore/AnimationEvent.h"
 #include "PresentFailures.h"
 #include "RuntimeWorld.h"
 

@@ -21,10 +21,12 @@ class FLogCapture
 public:
 	FLogCapture()
 	{
-		FLog::SetSink([this](ELogVerbosity Verbosity, std::string_view Category, std::string_view Message) {
-			std::lock_guard Lock(Mutex);
-			Lines.push_back(FCapturedLine{Verbosity, std::string(Category), std::string(Message)});
-		});
+		FLog::SetSink(
+		    [this](ELogVerbosity Verbosity, std::string_view Category, std::string_view Message)
+		    {
+			    std::lock_guard Lock(Mutex);
+			    Lines.push_back(FCapturedLine{Verbosity, std::string(Category), std::string(Message)});
+		    });
 	}
 	~FLogCapture() { FLog::SetSink(nullptr); }
 	FLogCapture(const FLogCapture&) = delete;

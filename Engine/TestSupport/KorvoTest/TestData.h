@@ -7,7 +7,10 @@
 
 #include <filesystem>
 
-inline std::filesystem::path GetTestDataFolder() { return std::filesystem::path(KORVO_TESTDATA_DIR); }
+inline std::filesystem::path GetTestDataFolder()
+{
+	return std::filesystem::path(KORVO_TESTDATA_DIR);
+}
 
 #define KORVO_REQUIRE_TESTDATA(Relative)                                                                               \
 	do                                                                                                                 \

@@ -17,8 +17,8 @@ std::vector<std::uint8_t> MakeJpegWithTable(const std::vector<std::uint8_t>& Cou
 		Symbols += Count;
 	}
 	const std::uint32_t Length = 2 + 17 + Symbols;
-	std::vector<std::uint8_t> Bytes = {0xFF, 0xD8, 0xFF, 0xC4, static_cast<std::uint8_t>(Length >> 8),
-	                                   static_cast<std::uint8_t>(Length), 0x00};
+	std::vector<std::uint8_t> Bytes = {
+	    0xFF, 0xD8, 0xFF, 0xC4, static_cast<std::uint8_t>(Length >> 8), static_cast<std::uint8_t>(Length), 0x00};
 	Bytes.insert(Bytes.end(), Counts.begin(), Counts.end());
 	Bytes.resize(Bytes.size() + Symbols, 0);
 	Bytes.insert(Bytes.end(), {0xFF, 0xD9});

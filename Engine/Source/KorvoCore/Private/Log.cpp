@@ -37,9 +37,15 @@ void FLog::SetSink(FLogSink Sink)
 	GLogSink = std::move(Sink);
 }
 
-void FLog::SetMinVerbosity(ELogVerbosity Verbosity) { GMinVerbosity.store(Verbosity); }
+void FLog::SetMinVerbosity(ELogVerbosity Verbosity)
+{
+	GMinVerbosity.store(Verbosity);
+}
 
-ELogVerbosity FLog::GetMinVerbosity() { return GMinVerbosity.load(); }
+ELogVerbosity FLog::GetMinVerbosity()
+{
+	return GMinVerbosity.load();
+}
 
 const char* FLog::ToString(ELogVerbosity Verbosity)
 {

@@ -2,4 +2,7 @@
 
 #include <fmt/format.h>
 
-std::string FKorvoVersion::ToString() const { return fmt::format("{}.{}.{}", Major, Minor, Patch); }
+std::string FKorvoVersion::ToString() const
+{
+	return fmt::format("{}.{}.{}", Major, Minor, Patch);
+}

@@ -18,20 +18,25 @@ class FThrowingHandler
 public:
 	FThrowingHandler()
 	{
-		FAssert::SetHandler([](const FAssertFailure& Failure) {
-			throw FThrownFailure{Failure.Condition, Failure.Message, Failure.Line};
-		});
+		FAssert::SetHandler(
+		    [](const FAssertFailure& Failure) {
+			    throw FThrownFailure{Failure.Condition, Failure.Message, Failure.Line};
+		    });
 	}
 	~FThrowingHandler() { FAssert::SetHandler(nullptr); }
 };
 
-void CheckPositive(int Value) { CORE_CHECK(Value > 0, "Value {} is not positive", Value); }
+void CheckPositive(int Value)
+{
+	CORE_CHECK(Value > 0, "Value {} is not positive", Value);
+}
 } // namespace
 
 TEST(AssertDeathTest, FailedCheckLogsOneLineAndAborts)
 {
-	const std::string Expected = "^\\[Error\\] Assert: Check failed: Value > 0 \\(.*AssertTests\\.cpp:[0-9]+\\) Value -3 is "
-	                             "not positive\n$";
+	const std::string Expected =
+	    "^\\[Error\\] Assert: Check failed: Value > 0 \\(.*AssertTests\\.cpp:[0-9]+\\) Value -3 is "
+	    "not positive\n$";
 	EXPECT_DEATH(CheckPositive(-3), Expected);
 }
 
@@ -53,7 +58,8 @@ TEST(AssertDeathTest, HandlerThatReturnsStillAborts)
 TEST(AssertTests, PassingCheckNeverFormatsItsMessage)
 {
 	int Formatted = 0;
-	auto Count = [&Formatted] {
+	auto Count = [&Formatted]
+	{
 		++Formatted;
 		return 1;
 	};

@@ -20,8 +20,8 @@ TEST(FrameClockTests, StepsAreClampedAndMeasuredFromTheLastTick)
 		double LastStep;
 	};
 	const FCase Cases[] = {
-	    {{1234.5}, 0.0},          {{1.0, 1.016}, 0.016}, {{1.0, 3.0}, 0.25},
-	    {{5.0, 4.0}, 0.0},        {{2.0, 2.0}, 0.0},     {{1.0, 3.0, 3.1}, 0.1},
+	    {{1234.5}, 0.0},   {{1.0, 1.016}, 0.016}, {{1.0, 3.0}, 0.25},
+	    {{5.0, 4.0}, 0.0}, {{2.0, 2.0}, 0.0},     {{1.0, 3.0, 3.1}, 0.1},
 	};
 	for (const FCase& Case : Cases)
 	{

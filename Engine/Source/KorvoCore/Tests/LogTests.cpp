@@ -60,7 +60,8 @@ TEST(LogTests, SinkReceivesExactViewsAndNothingReachesStandardError)
 
 TEST(LogTests, VerbosityNames)
 {
-	const std::pair<int, const char*> Cases[] = {{0, "Trace"}, {1, "Info"}, {2, "Warning"}, {3, "Error"}, {4, "Unknown"}, {255, "Unknown"}};
+	const std::pair<int, const char*> Cases[] = {{0, "Trace"}, {1, "Info"},    {2, "Warning"},
+	                                             {3, "Error"}, {4, "Unknown"}, {255, "Unknown"}};
 	for (const auto& [Value, Name] : Cases)
 	{
 		EXPECT_STREQ(FLog::ToString(static_cast<ELogVerbosity>(Value)), Name) << Value;
@@ -70,10 +71,12 @@ TEST(LogTests, VerbosityNames)
 TEST(LogTests, SinkMayReplaceItselfWithoutDeadlock)
 {
 	int Calls = 0;
-	FLog::SetSink([&Calls](ELogVerbosity, std::string_view, std::string_view) {
-		++Calls;
-		FLog::SetSink(nullptr);
-	});
+	FLog::SetSink(
+	    [&Calls](ELogVerbosity, std::string_view, std::string_view)
+	    {
+		    ++Calls;
+		    FLog::SetSink(nullptr);
+	    });
 	FLog::Write(ELogVerbosity::Info, "A", "first");
 	testing::internal::CaptureStderr();
 	FLog::Write(ELogVerbosity::Info, "A", "second");

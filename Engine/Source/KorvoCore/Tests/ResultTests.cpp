@@ -45,7 +45,8 @@ TEST(ResultTests, SuccessTakesOwnershipOfAMoveOnlyValue)
 	std::weak_ptr<int> Watch = Shared;
 	auto Owner = std::make_unique<std::shared_ptr<int>>(std::move(Shared));
 	{
-		TResult<std::unique_ptr<std::shared_ptr<int>>> Result = TResult<std::unique_ptr<std::shared_ptr<int>>>::Success(std::move(Owner));
+		TResult<std::unique_ptr<std::shared_ptr<int>>> Result =
+		    TResult<std::unique_ptr<std::shared_ptr<int>>>::Success(std::move(Owner));
 		EXPECT_EQ(Owner, nullptr);
 		ASSERT_TRUE(Result);
 		EXPECT_FALSE(Watch.expired());

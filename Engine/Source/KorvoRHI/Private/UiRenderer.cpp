@@ -30,10 +30,16 @@ struct FUiPush
 };
 static_assert(sizeof(FUiPush) == UiPushBytes);
 
-void LogError(const std::string& Message) { FLog::Write(ELogVerbosity::Error, "Renderer", Message); }
+void LogError(const std::string& Message)
+{
+	FLog::Write(ELogVerbosity::Error, "Renderer", Message);
+}
 } // namespace
 
-std::span<const std::uint8_t> GetUiDefaultFontData() { return {GUiDefaultFontData, GUiDefaultFontDataSize}; }
+std::span<const std::uint8_t> GetUiDefaultFontData()
+{
+	return {GUiDefaultFontData, GUiDefaultFontDataSize};
+}
 
 FUiRenderer::FUiRenderer(FGpuDeviceRef InDevice, std::filesystem::path InContentDirectory)
     : Device(std::move(InDevice)), ContentDirectory(std::move(InContentDirectory))
@@ -150,7 +156,8 @@ FUiImageInfo FUiRenderer::GetImage(const std::string& Path)
 		LogError(fmt::format("User interface picture '{}': {}", Path, Image.Error));
 		return {};
 	}
-	const std::uint32_t Handle = CreateTexture(Image.Value.Width, Image.Value.Height, Image.Value.Pixels.data(), "UiImage");
+	const std::uint32_t Handle =
+	    CreateTexture(Image.Value.Width, Image.Value.Height, Image.Value.Pixels.data(), "UiImage");
 	if (Handle == 0)
 	{
 		LogError(fmt::format("User interface picture '{}': the GPU texture cannot be created", Path));
@@ -398,7 +405,8 @@ bool FUiRenderer::Render(const FUiDrawList& List, FGpuFramebuffer* Framebuffer)
 		{
 			continue;
 		}
-		const auto Clamped = [](float Value, float Limit) {
+		const auto Clamped = [](float Value, float Limit)
+		{
 			return static_cast<std::int32_t>(std::clamp(Value, 0.0f, Limit));
 		};
 		const FGpuRect Scissor{Clamped(std::floor(Command.Clip.Min.x), W), Clamped(std::floor(Command.Clip.Min.y), H),

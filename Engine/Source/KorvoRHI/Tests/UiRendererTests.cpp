@@ -166,7 +166,8 @@ TEST_F(FUiRendererTest, FontsAreBakedPerClampedSizeAndBadFilesReportedOnce)
 	const std::vector<std::string> Messages = Capture.TakeMessages();
 	ASSERT_EQ(Messages.size(), 2u);
 	EXPECT_EQ(Messages[0], "User interface font 'Fonts/Empty.ttf' is empty or too big");
-	EXPECT_EQ(Messages[1].rfind("User interface font '../Outside.ttf' is not a valid asset path: ", 0), 0u) << Messages[1];
+	EXPECT_EQ(Messages[1].rfind("User interface font '../Outside.ttf' is not a valid asset path: ", 0), 0u)
+	    << Messages[1];
 }
 
 TEST_F(FUiRendererTest, AtlasCountIsBoundedLeastRecentlyUsedFirst)

@@ -28,7 +28,10 @@ bool ApplyPhysicsImpulse(FPhysicsWorld& World, FEntity Entity, const glm::vec3& 
 	return World.ApplyImpulse(Entity, Impulse);
 }
 
-glm::vec3 GetPhysicsGravity(const FPhysicsWorld& World) { return World.GetSettings().Gravity; }
+glm::vec3 GetPhysicsGravity(const FPhysicsWorld& World)
+{
+	return World.GetSettings().Gravity;
+}
 
 bool SetPhysicsGravity(FPhysicsWorld& World, const glm::vec3& Gravity)
 {

@@ -30,7 +30,8 @@ public:
 	std::uint32_t U8(std::size_t Offset) const { return Has(Offset, 1) ? Bytes[Offset] : (bOk = false, 0u); }
 	std::uint32_t U16(std::size_t Offset) const
 	{
-		return Has(Offset, 2) ? (static_cast<std::uint32_t>(Bytes[Offset]) << 8) | Bytes[Offset + 1] : (bOk = false, 0u);
+		return Has(Offset, 2) ? (static_cast<std::uint32_t>(Bytes[Offset]) << 8) | Bytes[Offset + 1]
+		                      : (bOk = false, 0u);
 	}
 	std::uint32_t U32(std::size_t Offset) const { return (U16(Offset) << 16) | U16(Offset + 2); }
 	std::int32_t S16(std::size_t Offset) const { return static_cast<std::int16_t>(U16(Offset)); }
@@ -56,7 +57,10 @@ std::optional<FTable> FindTable(std::span<const std::uint8_t> Bytes, std::string
 	return std::nullopt;
 }
 
-FStatus Broken(std::string_view Tag) { return FStatus::Failure(fmt::format("The font file is damaged (its '{}' table is broken)", Tag)); }
+FStatus Broken(std::string_view Tag)
+{
+	return FStatus::Failure(fmt::format("The font file is damaged (its '{}' table is broken)", Tag));
+}
 
 // The subtable the rasteriser will use: the last Unicode or Microsoft Unicode record wins.
 bool CheckCharacterMap(std::span<const std::uint8_t> Bytes, const FTable& Cmap)
@@ -122,7 +126,8 @@ bool CheckCharacterMap(std::span<const std::uint8_t> Bytes, const FTable& Cmap)
 			const std::uint32_t Start = Table.U16(Starts + 2 * static_cast<std::size_t>(Segment));
 			const std::size_t Slot = RangeOffsets + 2 * static_cast<std::size_t>(Segment);
 			const std::uint32_t RangeOffset = Table.U16(Slot);
-			if (RangeOffset != 0 && Start <= End && !Table.Has(Slot + RangeOffset, 2 * (static_cast<std::size_t>(End - Start) + 1)))
+			if (RangeOffset != 0 && Start <= End &&
+			    !Table.Has(Slot + RangeOffset, 2 * (static_cast<std::size_t>(End - Start) + 1)))
 			{
 				return false;
 			}
@@ -144,7 +149,8 @@ bool CheckGlyph(const FBoundedReader& Glyf, std::size_t Begin, std::size_t End, 
 	const FBoundedReader Glyph(Glyf.Bytes, Begin, End);
 	const std::int32_t Contours = Glyph.S16(Begin);
 	// An inverted box gives the packer a negative width, which it cannot handle.
-	if (!Glyph.Has(Begin, 10) || Glyph.S16(Begin + 2) > Glyph.S16(Begin + 6) || Glyph.S16(Begin + 4) > Glyph.S16(Begin + 8))
+	if (!Glyph.Has(Begin, 10) || Glyph.S16(Begin + 2) > Glyph.S16(Begin + 6) ||
+	    Glyph.S16(Begin + 4) > Glyph.S16(Begin + 8))
 	{
 		return false;
 	}
@@ -312,7 +318,8 @@ FStatus CheckFontTables(std::span<const std::uint8_t> Bytes)
 	{
 		return Broken("loca");
 	}
-	const auto LocationOf = [&](std::uint32_t Glyph) -> std::size_t {
+	const auto LocationOf = [&](std::uint32_t Glyph) -> std::size_t
+	{
 		const std::size_t Entry = Loca->Offset + EntrySize * Glyph;
 		return bLongOffsets ? File.U32(Entry) : 2 * static_cast<std::size_t>(File.U16(Entry));
 	};
@@ -326,7 +333,8 @@ FStatus CheckFontTables(std::span<const std::uint8_t> Bytes)
 		{
 			return Broken("loca");
 		}
-		if (Start < End && !CheckGlyph(GlyfReader, Glyf->Offset + Start, Glyf->Offset + End, GlyphCount, Components[Glyph]))
+		if (Start < End &&
+		    !CheckGlyph(GlyfReader, Glyf->Offset + Start, Glyf->Offset + End, GlyphCount, Components[Glyph]))
 		{
 			return Broken("glyf");
 		}

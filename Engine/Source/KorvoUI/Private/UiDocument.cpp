@@ -57,7 +57,10 @@ bool ParseUiWidgetType(std::string_view Text, EUiWidgetType& OutType)
 	return false;
 }
 
-bool UiWidgetTypeHasChildren(EUiWidgetType Type) { return Type == EUiWidgetType::Panel || Type == EUiWidgetType::Button; }
+bool UiWidgetTypeHasChildren(EUiWidgetType Type)
+{
+	return Type == EUiWidgetType::Panel || Type == EUiWidgetType::Button;
+}
 
 bool IsUiWidgetInteractive(EUiWidgetType Type)
 {
@@ -133,7 +136,10 @@ FUiDocument MakeUiDocument(std::string Name)
 	return Document;
 }
 
-int CountUiWidgets(const FUiDocument& Document) { return CountSubtree(Document.Root); }
+int CountUiWidgets(const FUiDocument& Document)
+{
+	return CountSubtree(Document.Root);
+}
 
 FUiWidget* FindUiWidget(FUiDocument& Document, std::string_view Name)
 {

@@ -16,16 +16,43 @@ using FRing = std::vector<glm::vec2>;
 constexpr float Pi = 3.1415927f;
 constexpr float TwoPi = 6.2831855f;
 
-glm::vec2 Round(const glm::vec2& Value) { return {std::round(Value.x), std::round(Value.y)}; }
-FUiRect Round(const FUiRect& Rect) { return {Round(Rect.Min), Round(Rect.Max)}; }
-float Width(const FUiRect& Rect) { return Rect.Max.x - Rect.Min.x; }
-float Height(const FUiRect& Rect) { return Rect.Max.y - Rect.Min.y; }
-float MinSide(const FUiRect& Rect) { return std::min(Width(Rect), Height(Rect)); }
-float Mix(float A, float B, float T) { return A * (1.0f - T) + B * T; }
-glm::vec4 Mix(const glm::vec4& A, const glm::vec4& B, float T) { return A * (1.0f - T) + B * T; }
-glm::vec4 Fade(const glm::vec4& Color, float Opacity) { return {Color.r, Color.g, Color.b, Color.a * Opacity}; }
+glm::vec2 Round(const glm::vec2& Value)
+{
+	return {std::round(Value.x), std::round(Value.y)};
+}
+FUiRect Round(const FUiRect& Rect)
+{
+	return {Round(Rect.Min), Round(Rect.Max)};
+}
+float Width(const FUiRect& Rect)
+{
+	return Rect.Max.x - Rect.Min.x;
+}
+float Height(const FUiRect& Rect)
+{
+	return Rect.Max.y - Rect.Min.y;
+}
+float MinSide(const FUiRect& Rect)
+{
+	return std::min(Width(Rect), Height(Rect));
+}
+float Mix(float A, float B, float T)
+{
+	return A * (1.0f - T) + B * T;
+}
+glm::vec4 Mix(const glm::vec4& A, const glm::vec4& B, float T)
+{
+	return A * (1.0f - T) + B * T;
+}
+glm::vec4 Fade(const glm::vec4& Color, float Opacity)
+{
+	return {Color.r, Color.g, Color.b, Color.a * Opacity};
+}
 
-bool operator==(const FUiRect& A, const FUiRect& B) { return A.Min == B.Min && A.Max == B.Max; }
+bool operator==(const FUiRect& A, const FUiRect& B)
+{
+	return A.Min == B.Min && A.Max == B.Max;
+}
 
 FUiRect Intersect(const FUiRect& A, const FUiRect& B)
 {
@@ -117,14 +144,16 @@ FRing MakeShapeRing(EUiShape Shape, const FUiRect& Rect, float Radius, bool bFli
 		const glm::vec2 Hi = glm::max(Rect.Max - Inset, Lo);
 		const glm::vec2 Size = Hi - Lo;
 		const float R = std::clamp(Radius - Inset, 0.0f, std::min(Size.x, Size.y) * 0.5f);
-		const glm::vec2 Corners[4] = {{Hi.x - R, Lo.y + R}, {Hi.x - R, Hi.y - R}, {Lo.x + R, Hi.y - R}, {Lo.x + R, Lo.y + R}};
+		const glm::vec2 Corners[4] = {
+		    {Hi.x - R, Lo.y + R}, {Hi.x - R, Hi.y - R}, {Lo.x + R, Hi.y - R}, {Lo.x + R, Lo.y + R}};
 		Ring.reserve(static_cast<std::size_t>(4 * (Segments + 1)));
 		for (int Corner = 0; Corner < 4; ++Corner)
 		{
 			for (int Step = 0; Step <= Segments; ++Step)
 			{
-				const float Angle = (static_cast<float>(Corner - 1) + static_cast<float>(Step) / static_cast<float>(Segments)) *
-				                    0.5f * Pi;
+				const float Angle =
+				    (static_cast<float>(Corner - 1) + static_cast<float>(Step) / static_cast<float>(Segments)) * 0.5f *
+				    Pi;
 				Ring.push_back(Corners[Corner] + glm::vec2(std::cos(Angle), std::sin(Angle)) * R);
 			}
 		}
@@ -214,12 +243,16 @@ FUiRect FillRect(const FUiRect& Rect, float T, EUiFillDirection Direction)
 	return Fill;
 }
 
-float FillFraction(const FUiWidget& Widget) { return std::clamp((Widget.Value - Widget.Min) / (Widget.Max - Widget.Min), 0.0f, 1.0f); }
+float FillFraction(const FUiWidget& Widget)
+{
+	return std::clamp((Widget.Value - Widget.Min) / (Widget.Max - Widget.Min), 0.0f, 1.0f);
+}
 
 class FBuilder
 {
 public:
-	FBuilder(const FUiLayout& InLayout, const FUiInteraction& InInteraction, IUiResources& InResources, FUiDrawList& Out)
+	FBuilder(const FUiLayout& InLayout, const FUiInteraction& InInteraction, IUiResources& InResources,
+	         FUiDrawList& Out)
 	    : Layout(InLayout), Interaction(InInteraction), Resources(InResources), List(Out), Scale(InLayout.Scale)
 	{
 		ClipStack.push_back(FUiRect{{0.0f, 0.0f}, Round(Layout.Size * Layout.Scale)});
@@ -237,7 +270,8 @@ private:
 	bool IsClipped(const FRing& Ring) const;
 	void FillRing(const FRing& Ring, const glm::vec4& Color, bool bFeather);
 	void FillFeathered(const FRing& Outer, const FRing& Inner, const glm::vec4& Color);
-	void FillBand(const FRing& Outer, const FRing& Inner, const glm::vec4& Color, bool bFeatherOuter, bool bFeatherInner);
+	void FillBand(const FRing& Outer, const FRing& Inner, const glm::vec4& Color, bool bFeatherOuter,
+	              bool bFeatherInner);
 	void FrameRect(const FUiRect& Rect, float Width, const glm::vec4& Color);
 	void DrawShapeBody(EUiShape Shape, const FUiRect& Rect, const FUiWidget& Widget, const glm::vec4& Fill,
 	                   const glm::vec4& Border, bool bFill, bool bEdges);
@@ -408,7 +442,8 @@ void FBuilder::FillBand(const FRing& Outer, const FRing& Inner, const glm::vec4&
 	const std::uint32_t Base = static_cast<std::uint32_t>(List.Vertices.size());
 	const glm::vec4 Clear(Color.r, Color.g, Color.b, 0.0f);
 	std::vector<std::uint32_t> Indices;
-	const auto Band = [&Indices, Count](std::uint32_t A, std::uint32_t B) {
+	const auto Band = [&Indices, Count](std::uint32_t A, std::uint32_t B)
+	{
 		for (std::uint32_t Index = 0; Index < Count; ++Index)
 		{
 			const std::uint32_t Next = (Index + 1) % Count;
@@ -468,15 +503,15 @@ void FBuilder::DrawShapeBody(EUiShape Shape, const FUiRect& Rect, const FUiWidge
 	}
 	const float Radius = Shape == EUiShape::Rectangle ? std::min(Widget.CornerRadius * Scale, Side * 0.5f) : 0.0f;
 	const float Soft = bEdges ? std::min(Widget.SoftEdge * Scale, Side * 0.5f) : 0.0f;
-	const int Segments =
-	    ArcSegments(Shape == EUiShape::Ellipse ? std::max(Width(Rect), Height(Rect)) * 0.5f : Radius);
+	const int Segments = ArcSegments(Shape == EUiShape::Ellipse ? std::max(Width(Rect), Height(Rect)) * 0.5f : Radius);
 	if (bFill && Soft > 0.0f)
 	{
 		FillFeathered(MakeEffectRing(Shape, Rect, Radius, Widget.Flip, 0.0f, Segments),
 		              MakeEffectRing(Shape, Rect, Radius, Widget.Flip, -Soft, Segments), Fill);
 		return;
 	}
-	float BorderWidth = (bEdges && Widget.BorderWidth > 0.0f) ? std::max(1.0f, std::round(Widget.BorderWidth * Scale)) : 0.0f;
+	float BorderWidth =
+	    (bEdges && Widget.BorderWidth > 0.0f) ? std::max(1.0f, std::round(Widget.BorderWidth * Scale)) : 0.0f;
 	BorderWidth = std::min(BorderWidth, Side * 0.5f);
 	if (Shape == EUiShape::Rectangle && !(Radius > 0.0f))
 	{
@@ -535,7 +570,8 @@ void FBuilder::DrawEffects(const FUiRect& Rect, const FUiWidget& Widget, float O
 		const float Glow = Widget.GlowSize * Scale;
 		const int Segments = ArcSegments(std::max(Radius + Glow, Glow));
 		FillFeathered(MakeEffectRing(Shape, Rect, Radius, Widget.Flip, Glow, Segments),
-		              MakeEffectRing(Shape, Rect, Radius, Widget.Flip, 0.0f, Segments), Fade(Widget.GlowColor, Opacity));
+		              MakeEffectRing(Shape, Rect, Radius, Widget.Flip, 0.0f, Segments),
+		              Fade(Widget.GlowColor, Opacity));
 	}
 }
 
@@ -627,8 +663,8 @@ void FBuilder::Background(const FUiRect& Rect, const FUiWidget& Widget, const gl
 	if (bShaped)
 	{
 		Picture(Rect, Widget, Color);
-		DrawShapeBody(EUiShape::Rectangle, Rect, Widget, Color, Fade(Widget.BorderColor, Opacity),
-		              Widget.Image.empty(), true);
+		DrawShapeBody(EUiShape::Rectangle, Rect, Widget, Color, Fade(Widget.BorderColor, Opacity), Widget.Image.empty(),
+		              true);
 		return;
 	}
 	if (Widget.Image.empty())
@@ -712,9 +748,9 @@ void FBuilder::DrawLook(const FUiRect& Rect, const FUiWidget& Widget, float Opac
 		break;
 	case EUiWidgetType::Button:
 	{
-		const glm::vec4 Color = Widget.Enabled
-		                            ? Mix(Mix(Widget.Color, Widget.HoverColor, HoverBlend), Widget.PressedColor, PressBlend)
-		                            : Widget.DisabledColor;
+		const glm::vec4 Color =
+		    Widget.Enabled ? Mix(Mix(Widget.Color, Widget.HoverColor, HoverBlend), Widget.PressedColor, PressBlend)
+		                   : Widget.DisabledColor;
 		Background(Rect, Widget, Fade(Color, Opacity), Opacity);
 		const glm::vec4& P = Widget.Padding;
 		const FUiRect TextRect{Rect.Min + glm::vec2(P.x, P.y) * Scale, Rect.Max - glm::vec2(P.z, P.w) * Scale};
@@ -775,8 +811,8 @@ void FBuilder::DrawLook(const FUiRect& Rect, const FUiWidget& Widget, float Opac
 		}
 		else
 		{
-			DrawShapeBody(Widget.Shape, Rect, Widget, Fade(Widget.Color, Opacity), Fade(Widget.BorderColor, Opacity), true,
-			              true);
+			DrawShapeBody(Widget.Shape, Rect, Widget, Fade(Widget.Color, Opacity), Fade(Widget.BorderColor, Opacity),
+			              true, true);
 		}
 		break;
 	}

@@ -11,14 +11,19 @@ namespace
 {
 using FJson = FOrderedJson;
 
-template <std::size_t N>
-std::string NamesOf(const std::array<std::string_view, N>& Names)
+template <std::size_t N> std::string NamesOf(const std::array<std::string_view, N>& Names)
 {
 	return fmt::format("{}", fmt::join(Names, ", "));
 }
 
-FJson ToJson(const glm::vec2& Value) { return FJson::array({Value.x, Value.y}); }
-FJson ToJson(const glm::vec4& Value) { return FJson::array({Value.x, Value.y, Value.z, Value.w}); }
+FJson ToJson(const glm::vec2& Value)
+{
+	return FJson::array({Value.x, Value.y});
+}
+FJson ToJson(const glm::vec4& Value)
+{
+	return FJson::array({Value.x, Value.y, Value.z, Value.w});
+}
 
 // Reads typed values out of one JSON object; the first problem wins, the destination keeps
 // its value when the key is absent or has the wrong form.
@@ -87,8 +92,7 @@ struct FReader
 		}
 	}
 
-	template <int N, typename TVector>
-	void Vector(const char* Key, TVector& Out)
+	template <int N, typename TVector> void Vector(const char* Key, TVector& Out)
 	{
 		const FJson* Value = Find(Key);
 		if (!Value)
@@ -137,8 +141,7 @@ struct FReader
 
 // One row per property from Visible to SoftEdge, in file order. The same table drives the
 // writer (which leaves out starting values) and the reader.
-template <typename TVisitor, typename... TWidgets>
-void VisitWidgetProperties(TVisitor&& Visit, TWidgets&... Widgets)
+template <typename TVisitor, typename... TWidgets> void VisitWidgetProperties(TVisitor&& Visit, TWidgets&... Widgets)
 {
 	Visit("Visible", Widgets.Visible...);
 	Visit("Enabled", Widgets.Enabled...);
@@ -195,8 +198,7 @@ void VisitWidgetProperties(TVisitor&& Visit, TWidgets&... Widgets)
 	Visit("SoftEdge", Widgets.SoftEdge...);
 }
 
-template <typename TEnum>
-const auto& NamesForEnum()
+template <typename TEnum> const auto& NamesForEnum()
 {
 	if constexpr (std::is_same_v<TEnum, EUiAlign>)
 		return AlignNames;
@@ -215,14 +217,28 @@ const auto& NamesForEnum()
 	}
 }
 
-FJson WriteValue(bool Value) { return Value; }
-FJson WriteValue(float Value) { return static_cast<double>(Value); }
-FJson WriteValue(const std::string& Value) { return Value; }
-FJson WriteValue(const glm::vec2& Value) { return ToJson(Value); }
-FJson WriteValue(const glm::vec4& Value) { return ToJson(Value); }
+FJson WriteValue(bool Value)
+{
+	return Value;
+}
+FJson WriteValue(float Value)
+{
+	return static_cast<double>(Value);
+}
+FJson WriteValue(const std::string& Value)
+{
+	return Value;
+}
+FJson WriteValue(const glm::vec2& Value)
+{
+	return ToJson(Value);
+}
+FJson WriteValue(const glm::vec4& Value)
+{
+	return ToJson(Value);
+}
 template <typename TEnum>
-    requires std::is_enum_v<TEnum>
-FJson WriteValue(TEnum Value)
+requires std::is_enum_v<TEnum> FJson WriteValue(TEnum Value)
 {
 	return std::string(NamesForEnum<TEnum>()[static_cast<std::size_t>(Value)]);
 }
@@ -233,7 +249,8 @@ void WriteWidget(const FUiWidget& Widget, FJson& Object)
 	Object["Name"] = Widget.Name;
 	Object["Type"] = GetUiWidgetTypeName(Widget.Type);
 	VisitWidgetProperties(
-	    [&Object](const char* Key, const auto& Value, const auto& StartValue) {
+	    [&Object](const char* Key, const auto& Value, const auto& StartValue)
+	    {
 		    if (!(Value == StartValue))
 		    {
 			    Object[Key] = WriteValue(Value);
@@ -266,7 +283,8 @@ TResult<FUiWidget> ReadWidget(const FJson& Value, const std::string& Path, int D
 	}
 	if (Depth > MaxUiDepth || ++State.Counter > MaxUiWidgets)
 	{
-		return TResult<FUiWidget>::Failure(fmt::format("{}: the screen has too many widgets or is nested too deep", Path));
+		return TResult<FUiWidget>::Failure(
+		    fmt::format("{}: the screen has too many widgets or is nested too deep", Path));
 	}
 	FReader Identity{&Value, Path, {}};
 	std::string Name;
@@ -284,21 +302,24 @@ TResult<FUiWidget> ReadWidget(const FJson& Value, const std::string& Path, int D
 	}
 	FUiWidget Widget = MakeUiWidget(Type, Name);
 	FReader Properties{&Value, fmt::format("{} '{}'", Path, Name), {}};
-	VisitWidgetProperties([&Properties](const char* Key, auto& Field) {
-		using TValue = std::decay_t<decltype(Field)>;
-		if constexpr (std::is_same_v<TValue, bool>)
-			Properties.Bool(Key, Field);
-		else if constexpr (std::is_same_v<TValue, float>)
-			Properties.Float(Key, Field);
-		else if constexpr (std::is_same_v<TValue, std::string>)
-			Properties.String(Key, Field);
-		else if constexpr (std::is_same_v<TValue, glm::vec2>)
-			Properties.Vector<2>(Key, Field);
-		else if constexpr (std::is_same_v<TValue, glm::vec4>)
-			Properties.Vector<4>(Key, Field);
-		else
-			Properties.Enum(Key, NamesForEnum<TValue>(), Field);
-	}, Widget);
+	VisitWidgetProperties(
+	    [&Properties](const char* Key, auto& Field)
+	    {
+		    using TValue = std::decay_t<decltype(Field)>;
+		    if constexpr (std::is_same_v<TValue, bool>)
+			    Properties.Bool(Key, Field);
+		    else if constexpr (std::is_same_v<TValue, float>)
+			    Properties.Float(Key, Field);
+		    else if constexpr (std::is_same_v<TValue, std::string>)
+			    Properties.String(Key, Field);
+		    else if constexpr (std::is_same_v<TValue, glm::vec2>)
+			    Properties.Vector<2>(Key, Field);
+		    else if constexpr (std::is_same_v<TValue, glm::vec4>)
+			    Properties.Vector<4>(Key, Field);
+		    else
+			    Properties.Enum(Key, NamesForEnum<TValue>(), Field);
+	    },
+	    Widget);
 	if (!Properties.FirstError.empty())
 	{
 		return TResult<FUiWidget>::Failure(Properties.FirstError);

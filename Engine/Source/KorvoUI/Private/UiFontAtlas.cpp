@@ -45,8 +45,9 @@ FStatus CheckFontFile(std::span<const std::uint8_t> Bytes)
 	{
 		return FStatus::Failure("The font file has a broken table directory");
 	}
-	constexpr std::array<std::uint32_t, 8> Wanted = {MakeTag("cmap"), MakeTag("head"), MakeTag("hhea"), MakeTag("hmtx"),
-	                                                 MakeTag("maxp"), MakeTag("glyf"), MakeTag("loca"), MakeTag("CFF ")};
+	constexpr std::array<std::uint32_t, 8> Wanted = {MakeTag("cmap"), MakeTag("head"), MakeTag("hhea"),
+	                                                 MakeTag("hmtx"), MakeTag("maxp"), MakeTag("glyf"),
+	                                                 MakeTag("loca"), MakeTag("CFF ")};
 	std::array<bool, 8> Found{};
 	for (std::uint32_t Index = 0; Index < TableCount; ++Index)
 	{

@@ -203,8 +203,9 @@ void FUiSystem::AdvanceBlends(const std::string& Screen, float DeltaSeconds)
 		const float Step = DeltaSeconds / Widget.Transition;
 		for (int Component = 0; Component < 2; ++Component)
 		{
-			Blend[Component] = Blend[Component] < Target[Component] ? std::min(Blend[Component] + Step, Target[Component])
-			                                                        : std::max(Blend[Component] - Step, Target[Component]);
+			Blend[Component] = Blend[Component] < Target[Component]
+			                       ? std::min(Blend[Component] + Step, Target[Component])
+			                       : std::max(Blend[Component] - Step, Target[Component]);
 		}
 	}
 }

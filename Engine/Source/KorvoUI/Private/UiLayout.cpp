@@ -25,7 +25,8 @@ FUiRect ShrinkBy(const FUiRect& Rect, const glm::vec4& Padding)
 FUiRect PlaceInFree(const FUiWidget& Child, const FUiRect& Inner)
 {
 	const glm::vec2 Size = Inner.Max - Inner.Min;
-	FUiRect Rect{Inner.Min + Child.AnchorMin * Size + Child.OffsetMin, Inner.Min + Child.AnchorMax * Size + Child.OffsetMax};
+	FUiRect Rect{Inner.Min + Child.AnchorMin * Size + Child.OffsetMin,
+	             Inner.Min + Child.AnchorMax * Size + Child.OffsetMax};
 	Rect.Max = glm::max(Rect.Max, Rect.Min);
 	return Rect;
 }

@@ -120,7 +120,10 @@ void FUiSystem::HideAll()
 	Hovered = FWidgetRef();
 }
 
-bool FUiSystem::IsShown(std::string_view Name) const { return std::find(Shown.begin(), Shown.end(), Name) != Shown.end(); }
+bool FUiSystem::IsShown(std::string_view Name) const
+{
+	return std::find(Shown.begin(), Shown.end(), Name) != Shown.end();
+}
 
 FUiDocument* FUiSystem::FindScreen(std::string_view Name)
 {
@@ -134,7 +137,10 @@ const FUiDocument* FUiSystem::FindScreen(std::string_view Name) const
 	return Index < 0 ? nullptr : &Screens[static_cast<std::size_t>(Index)];
 }
 
-FUiDocument* FUiSystem::FindShown(const std::string& Name) { return IsShown(Name) ? FindScreen(Name) : nullptr; }
+FUiDocument* FUiSystem::FindShown(const std::string& Name)
+{
+	return IsShown(Name) ? FindScreen(Name) : nullptr;
+}
 
 FUiWidget* FUiSystem::FindWidget(std::string_view Screen, std::string_view Widget)
 {
@@ -192,10 +198,12 @@ FStatus FUiSystem::ChangeWidget(std::string_view Screen, std::string_view Widget
 
 FStatus FUiSystem::SetWidgetText(std::string_view Screen, std::string_view Widget, std::string Text)
 {
-	return ChangeWidget(Screen, Widget, [&Text](FUiWidget& Target) {
-		Target.Text = std::move(Text);
-		return FStatus::Success();
-	});
+	return ChangeWidget(Screen, Widget,
+	                    [&Text](FUiWidget& Target)
+	                    {
+		                    Target.Text = std::move(Text);
+		                    return FStatus::Success();
+	                    });
 }
 
 FStatus FUiSystem::SetWidgetValue(std::string_view Screen, std::string_view Widget, float Value)
@@ -204,68 +212,83 @@ FStatus FUiSystem::SetWidgetValue(std::string_view Screen, std::string_view Widg
 	{
 		return FStatus::Failure("A value must be a finite number");
 	}
-	return ChangeWidget(Screen, Widget, [Value](FUiWidget& Target) {
-		if (Target.Type != EUiWidgetType::ProgressBar && Target.Type != EUiWidgetType::Slider)
-		{
-			return FStatus::Failure(fmt::format("'{}' is a {}: only a ProgressBar or a Slider has a value", Target.Name,
+	return ChangeWidget(Screen, Widget,
+	                    [Value](FUiWidget& Target)
+	                    {
+		                    if (Target.Type != EUiWidgetType::ProgressBar && Target.Type != EUiWidgetType::Slider)
+		                    {
+			                    return FStatus::Failure(
+			                        fmt::format("'{}' is a {}: only a ProgressBar or a Slider has a value", Target.Name,
 			                                    GetUiWidgetTypeName(Target.Type)));
-		}
-		Target.Value = std::clamp(Value, Target.Min, Target.Max);
-		return FStatus::Success();
-	});
+		                    }
+		                    Target.Value = std::clamp(Value, Target.Min, Target.Max);
+		                    return FStatus::Success();
+	                    });
 }
 
 FStatus FUiSystem::SetWidgetVisible(std::string_view Screen, std::string_view Widget, bool bVisible)
 {
-	return ChangeWidget(Screen, Widget, [bVisible](FUiWidget& Target) {
-		Target.Visible = bVisible;
-		return FStatus::Success();
-	});
+	return ChangeWidget(Screen, Widget,
+	                    [bVisible](FUiWidget& Target)
+	                    {
+		                    Target.Visible = bVisible;
+		                    return FStatus::Success();
+	                    });
 }
 
 FStatus FUiSystem::SetWidgetEnabled(std::string_view Screen, std::string_view Widget, bool bEnabled)
 {
-	return ChangeWidget(Screen, Widget, [bEnabled](FUiWidget& Target) {
-		Target.Enabled = bEnabled;
-		return FStatus::Success();
-	});
+	return ChangeWidget(Screen, Widget,
+	                    [bEnabled](FUiWidget& Target)
+	                    {
+		                    Target.Enabled = bEnabled;
+		                    return FStatus::Success();
+	                    });
 }
 
 FStatus FUiSystem::SetWidgetChecked(std::string_view Screen, std::string_view Widget, bool bChecked)
 {
-	return ChangeWidget(Screen, Widget, [bChecked](FUiWidget& Target) {
-		if (Target.Type != EUiWidgetType::Checkbox)
-		{
-			return FStatus::Failure(fmt::format("'{}' is a {}: only a Checkbox can be checked", Target.Name,
-			                                    GetUiWidgetTypeName(Target.Type)));
-		}
-		Target.Checked = bChecked;
-		return FStatus::Success();
-	});
+	return ChangeWidget(Screen, Widget,
+	                    [bChecked](FUiWidget& Target)
+	                    {
+		                    if (Target.Type != EUiWidgetType::Checkbox)
+		                    {
+			                    return FStatus::Failure(fmt::format("'{}' is a {}: only a Checkbox can be checked",
+			                                                        Target.Name, GetUiWidgetTypeName(Target.Type)));
+		                    }
+		                    Target.Checked = bChecked;
+		                    return FStatus::Success();
+	                    });
 }
 
 FStatus FUiSystem::SetWidgetColor(std::string_view Screen, std::string_view Widget, const glm::vec4& Color)
 {
-	return ChangeWidget(Screen, Widget, [&Color](FUiWidget& Target) {
-		Target.Color = Color;
-		return FStatus::Success();
-	});
+	return ChangeWidget(Screen, Widget,
+	                    [&Color](FUiWidget& Target)
+	                    {
+		                    Target.Color = Color;
+		                    return FStatus::Success();
+	                    });
 }
 
 FStatus FUiSystem::SetWidgetOpacity(std::string_view Screen, std::string_view Widget, float Opacity)
 {
-	return ChangeWidget(Screen, Widget, [Opacity](FUiWidget& Target) {
-		Target.Opacity = Opacity;
-		return FStatus::Success();
-	});
+	return ChangeWidget(Screen, Widget,
+	                    [Opacity](FUiWidget& Target)
+	                    {
+		                    Target.Opacity = Opacity;
+		                    return FStatus::Success();
+	                    });
 }
 
 FStatus FUiSystem::SetWidgetImage(std::string_view Screen, std::string_view Widget, std::string Image)
 {
-	return ChangeWidget(Screen, Widget, [&Image](FUiWidget& Target) {
-		Target.Image = std::move(Image);
-		return FStatus::Success();
-	});
+	return ChangeWidget(Screen, Widget,
+	                    [&Image](FUiWidget& Target)
+	                    {
+		                    Target.Image = std::move(Image);
+		                    return FStatus::Success();
+	                    });
 }
 
 FUiDrawList FUiSystem::BuildDrawList(const glm::vec2& SurfacePixels, IUiResources& Resources) const

@@ -12,7 +12,10 @@ struct FLine
 	float Width = 0.0f;
 };
 
-float AdvanceOf(const FUiFontAtlas& Atlas, char32_t CodePoint) { return Atlas.GetGlyph(CodePoint)->Advance; }
+float AdvanceOf(const FUiFontAtlas& Atlas, char32_t CodePoint)
+{
+	return Atlas.GetGlyph(CodePoint)->Advance;
+}
 
 class FLineBreaker
 {
@@ -112,7 +115,8 @@ std::vector<char32_t> DecodeUtf8(std::string_view Text)
 	return CodePoints;
 }
 
-FUiTextLayout LayoutUiText(const FUiFontAtlas& Atlas, std::string_view Text, float MaxWidth, bool bWrap, EUiHAlign Align)
+FUiTextLayout LayoutUiText(const FUiFontAtlas& Atlas, std::string_view Text, float MaxWidth, bool bWrap,
+                           EUiHAlign Align)
 {
 	std::vector<char32_t> CodePoints = DecodeUtf8(Text);
 	CodePoints.erase(std::remove(CodePoints.begin(), CodePoints.end(), U'\r'), CodePoints.end());

@@ -18,9 +18,15 @@ std::string FormatShortest(float Value)
 }
 
 // Inclusive at both ends; NaN fails.
-bool IsInRange(float Value, float Low, float High) { return Value >= Low && Value <= High; }
+bool IsInRange(float Value, float Low, float High)
+{
+	return Value >= Low && Value <= High;
+}
 
-bool IsWithinOffset(float Value) { return std::fabs(Value) <= MaxUiOffset; }
+bool IsWithinOffset(float Value)
+{
+	return std::fabs(Value) <= MaxUiOffset;
+}
 
 struct FValidator
 {
@@ -30,7 +36,10 @@ struct FValidator
 	FStatus Check(const FUiWidget& Widget, const std::string& Path, int Depth, bool bIsRoot);
 };
 
-FStatus Fail(const std::string& Label, std::string_view Rule) { return FStatus::Failure(fmt::format("{}: {}", Label, Rule)); }
+FStatus Fail(const std::string& Label, std::string_view Rule)
+{
+	return FStatus::Failure(fmt::format("{}: {}", Label, Rule));
+}
 
 FStatus FValidator::Check(const FUiWidget& Widget, const std::string& Path, int Depth, bool bIsRoot)
 {
@@ -97,9 +106,9 @@ FStatus FValidator::Check(const FUiWidget& Widget, const std::string& Path, int 
 			return Fail(Label, "Slice must not be negative");
 		}
 	}
-	for (const glm::vec4* Colour : {&Widget.Color, &Widget.TextColor, &Widget.HoverColor, &Widget.PressedColor,
-	                                &Widget.DisabledColor, &Widget.FillColor, &Widget.BorderColor, &Widget.ShadowColor,
-	                                &Widget.GlowColor})
+	for (const glm::vec4* Colour :
+	     {&Widget.Color, &Widget.TextColor, &Widget.HoverColor, &Widget.PressedColor, &Widget.DisabledColor,
+	      &Widget.FillColor, &Widget.BorderColor, &Widget.ShadowColor, &Widget.GlowColor})
 	{
 		if (!IsColor(*Colour))
 		{
@@ -140,16 +149,17 @@ FStatus FValidator::Check(const FUiWidget& Widget, const std::string& Path, int 
 	    !IsInRange(Widget.HoverScale, MinUiButtonScale, MaxUiButtonScale) ||
 	    !IsInRange(Widget.PressedScale, MinUiButtonScale, MaxUiButtonScale))
 	{
-		return Fail(Label, fmt::format("Transition must be from 0 to {} seconds and HoverScale and PressedScale from {} to {}",
-		                               FormatShortest(MaxUiTransition), FormatShortest(MinUiButtonScale),
-		                               FormatShortest(MaxUiButtonScale)));
+		return Fail(Label,
+		            fmt::format("Transition must be from 0 to {} seconds and HoverScale and PressedScale from {} to {}",
+		                        FormatShortest(MaxUiTransition), FormatShortest(MinUiButtonScale),
+		                        FormatShortest(MaxUiButtonScale)));
 	}
 	if (!IsInRange(Widget.ShadowBlur, 0.0f, MaxUiOffset) || !IsInRange(Widget.GlowSize, 0.0f, MaxUiOffset) ||
 	    !IsInRange(Widget.SoftEdge, 0.0f, MaxUiOffset) || !IsWithinOffset(Widget.ShadowOffset.x) ||
 	    !IsWithinOffset(Widget.ShadowOffset.y))
 	{
-		return Fail(Label,
-		            "ShadowBlur, GlowSize and SoftEdge must not be negative and ShadowOffset must be a sensible number");
+		return Fail(
+		    Label, "ShadowBlur, GlowSize and SoftEdge must not be negative and ShadowOffset must be a sensible number");
 	}
 	for (std::size_t Index = 0; Index < Widget.Children.size(); ++Index)
 	{
@@ -181,7 +191,10 @@ bool IsValidName(std::string_view Name)
 	return true;
 }
 
-bool IsFiniteVec(const glm::vec2& Value) { return std::isfinite(Value.x) && std::isfinite(Value.y); }
+bool IsFiniteVec(const glm::vec2& Value)
+{
+	return std::isfinite(Value.x) && std::isfinite(Value.y);
+}
 
 bool IsColor(const glm::vec4& Value)
 {
@@ -210,7 +223,8 @@ bool IsValidContentPath(std::string_view Path)
 	for (;;)
 	{
 		const std::size_t End = Path.find('/', Start);
-		const std::string_view Piece = Path.substr(Start, End == std::string_view::npos ? std::string_view::npos : End - Start);
+		const std::string_view Piece =
+		    Path.substr(Start, End == std::string_view::npos ? std::string_view::npos : End - Start);
 		if (Piece.empty() || Piece == "." || Piece == "..")
 		{
 			return false;

@@ -35,8 +35,10 @@ public:
 		auto& Atlas = Atlases[PixelSize];
 		if (!Atlas)
 		{
-			std::ifstream Stream("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf", std::ios::binary);
-			const std::vector<std::uint8_t> Bytes{std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>()};
+			std::ifstream Stream("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf",
+			                     std::ios::binary);
+			const std::vector<std::uint8_t> Bytes{std::istreambuf_iterator<char>(Stream),
+			                                      std::istreambuf_iterator<char>()};
 			TResult<std::shared_ptr<const FUiFontAtlas>> Created = FUiFontAtlas::Create(Bytes, PixelSize);
 			if (!Created)
 			{
@@ -169,7 +171,8 @@ TEST(UiDrawListTests, BatchingSplitsOnTextureChanges)
 	EXPECT_EQ(List.Commands[1].IndexCount, 12u) << "two glyph quads";
 	for (std::size_t Index = 1; Index < List.Commands.size(); ++Index)
 	{
-		EXPECT_EQ(List.Commands[Index].FirstIndex, List.Commands[Index - 1].FirstIndex + List.Commands[Index - 1].IndexCount);
+		EXPECT_EQ(List.Commands[Index].FirstIndex,
+		          List.Commands[Index - 1].FirstIndex + List.Commands[Index - 1].IndexCount);
 	}
 }
 
@@ -313,7 +316,10 @@ TEST(UiDrawListTests, HoverBlendsFollowTheTransition)
 	Pointer.HasPointer = true;
 	Pointer.Pointer = {50, 20};
 	FFakeResources Resources;
-	const auto RedOfButton = [&] { return Bytes(System.BuildDrawList({800, 600}, Resources).Vertices[0].Color)[0]; };
+	const auto RedOfButton = [&]
+	{
+		return Bytes(System.BuildDrawList({800, 600}, Resources).Vertices[0].Color)[0];
+	};
 
 	System.Update(Pointer, {800, 600}, 0.1f);
 	EXPECT_EQ(RedOfButton(), 61) << "blend 0.4 between red 0.2 and the hover red 0.3";

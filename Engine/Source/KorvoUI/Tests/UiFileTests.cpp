@@ -34,7 +34,8 @@ constexpr const char* MenuFile = "{\n"
 // A screen file whose root holds the given children text (JSON array elements).
 std::string MakeFile(const std::string& Children, const std::string& Extra = "")
 {
-	return R"({"Type": "UI", "Version": 1, "Name": "S")" + Extra + R"(, "Root": {"Name": "Root", "Type": "Panel", "AnchorMax": [1, 1], "OffsetMax": [0, 0], "Children": [)" +
+	return R"({"Type": "UI", "Version": 1, "Name": "S")" + Extra +
+	       R"(, "Root": {"Name": "Root", "Type": "Panel", "AnchorMax": [1, 1], "OffsetMax": [0, 0], "Children": [)" +
 	       Children + "]}}";
 }
 
@@ -68,7 +69,8 @@ TEST(UiFileTests, OnlyValuesThatDifferFromTheTypeStartAreWritten)
 	Grey.Color = {0.2f, 0.2f, 0.2f, 1.0f};
 	Document.Root.Children = {Play, White, Grey, MakeUiWidget(EUiWidgetType::Text, "Label")};
 	const std::string Text = SerializeUiDocument(Document);
-	const auto Section = [&Text](const char* Name) {
+	const auto Section = [&Text](const char* Name)
+	{
 		const std::size_t Start = Text.find(std::string("\"Name\": \"") + Name + "\"");
 		return Text.substr(Start, Text.find('}', Start) - Start);
 	};
@@ -121,12 +123,14 @@ TEST(UiFileTests, ReadingReportsTheFirstProblem)
 	    {MakeFile(R"({"Name": "A", "Align": "center"})"),
 	     "Root/Children[0] 'A': Align must be one of Start, Center, End, Stretch"},
 	    {MakeFile(R"({"Name": "A", "Visible": 1})"), "Root/Children[0] 'A': Visible must be true or false"},
-	    {R"({"Type": "UI", "Version": 1, "Root": {"Name": "Root", "Children": {}}})", "Root 'Root': Children must be a list"},
+	    {R"({"Type": "UI", "Version": 1, "Root": {"Name": "Root", "Children": {}}})",
+	     "Root 'Root': Children must be a list"},
 	    {MakeFile(R"({"Name": "S1", "Type": "Slider", "Min": 1, "Max": 1})"),
 	     "Widget 'S1' (Root/Children[0]): Min must be less than Max, with Value between them"},
-	    {MakeFile(Nested(17)), "Root/Children[0]/Children[0]/Children[0]/Children[0]/Children[0]/Children[0]/Children[0]/"
-	                           "Children[0]/Children[0]/Children[0]/Children[0]/Children[0]/Children[0]/Children[0]/"
-	                           "Children[0]/Children[0]/Children[0]: the screen has too many widgets or is nested too deep"},
+	    {MakeFile(Nested(17)),
+	     "Root/Children[0]/Children[0]/Children[0]/Children[0]/Children[0]/Children[0]/Children[0]/"
+	     "Children[0]/Children[0]/Children[0]/Children[0]/Children[0]/Children[0]/Children[0]/"
+	     "Children[0]/Children[0]/Children[0]: the screen has too many widgets or is nested too deep"},
 	};
 	for (const auto& [Text, Expected] : Cases)
 	{

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -159,14 +159,16 @@ TEST(UiFontFileTests, DamagedTablesOfARealFontAreRefused)
 	    {"short maxp", [](auto& B) { PutU32(B, FindRecord(B, "maxp") + 12, 4); },
 	     "The font file is damaged (its 'maxp' table is broken)"},
 	    {"glyph past the glyph table",
-	     [](auto& B) {
+	     [](auto& B)
+	     {
 		     const bool bLong = GetU16(B, TableOffset(B, "head") + 50) == 1;
 		     const std::size_t Loca = TableOffset(B, "loca");
 		     bLong ? PutU32(B, Loca + 4, 0x7FFFFFF0u) : PutU16(B, Loca + 2, 0xFFF0);
 	     },
 	     "The font file is damaged (its 'loca' table is broken)"},
 	    {"inverted glyph box",
-	     [](auto& B) {
+	     [](auto& B)
+	     {
 		     // Find the first glyph with an outline and swap its xMin above its xMax.
 		     const bool bLong = GetU16(B, TableOffset(B, "head") + 50) == 1;
 		     const std::size_t Loca = TableOffset(B, "loca");

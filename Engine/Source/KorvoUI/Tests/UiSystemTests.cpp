@@ -112,7 +112,8 @@ TEST_F(UiSystemTest, SettersValidateAndKeepOldValuesOnFailure)
 	EXPECT_EQ(System.SetWidgetValue("Nowhere", "X", NaN).Error, "A value must be a finite number");
 	EXPECT_EQ(System.SetWidgetText("Nowhere", "X", "a").Error, "There is no UI screen 'Nowhere'");
 	EXPECT_EQ(System.SetWidgetText("Menu", "X", "a").Error, "The UI screen 'Menu' has no widget 'X'");
-	EXPECT_EQ(System.SetWidgetChecked("Menu", "Play", true).Error, "'Play' is a Button: only a Checkbox can be checked");
+	EXPECT_EQ(System.SetWidgetChecked("Menu", "Play", true).Error,
+	          "'Play' is a Button: only a Checkbox can be checked");
 	EXPECT_EQ(System.SetWidgetValue("Menu", "Play", 1).Error,
 	          "'Play' is a Button: only a ProgressBar or a Slider has a value");
 	EXPECT_EQ(System.SetWidgetOpacity("Menu", "Play", 2.0f).Error,
@@ -295,7 +296,8 @@ TEST(UiGamepadTests, StickPastThresholdNavigates)
 		bool bConnected;
 		FUiInput Expected;
 	};
-	const auto Flags = [](bool bUp, bool bDown, bool bLeft, bool bRight, bool bConfirm) {
+	const auto Flags = [](bool bUp, bool bDown, bool bLeft, bool bRight, bool bConfirm)
+	{
 		FUiInput Input;
 		Input.Up = bUp;
 		Input.Down = bDown;

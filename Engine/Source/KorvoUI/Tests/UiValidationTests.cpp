@@ -30,10 +30,17 @@ constexpr const char* ItemLabel = "Widget 'Item' (Root/Children[0]): ";
 
 TEST(UiValidationTests, EachRuleHasItsMessage)
 {
-	const auto Item = [](std::function<void(FUiWidget&)> Change) {
-		return [Change](FUiDocument& Document) { Change(Document.Root.Children[0]); };
+	const auto Item = [](std::function<void(FUiWidget&)> Change)
+	{
+		return [Change](FUiDocument& Document)
+		{
+			Change(Document.Root.Children[0]);
+		};
 	};
-	const auto I = [](const char* Rule) { return std::string(ItemLabel) + Rule; };
+	const auto I = [](const char* Rule)
+	{
+		return std::string(ItemLabel) + Rule;
+	};
 	const FValidationCase Cases[] = {
 	    {"valid document", [](FUiDocument&) {}, ""},
 	    {"empty screen name", [](FUiDocument& D) { D.Name.clear(); },
@@ -43,53 +50,104 @@ TEST(UiValidationTests, EachRuleHasItsMessage)
 	     "The screen name must be 1 to 64 letters, digits, spaces and . _ -"},
 	    {"accented name", [](FUiDocument& D) { D.Name = "Men\xC3\xBC"; },
 	     "The screen name must be 1 to 64 letters, digits, spaces and . _ -"},
-	    {"reference size bounds", [](FUiDocument& D) { D.ReferenceSize = {16.0f, 16384.0f}; }, ""},
-	    {"reference size small", [](FUiDocument& D) { D.ReferenceSize = {15.99f, 1080.0f}; },
+	    {"reference size bounds",
+	     [](FUiDocument& D) {
+		     D.ReferenceSize = {16.0f, 16384.0f};
+	     },
+	     ""},
+	    {"reference size small",
+	     [](FUiDocument& D) {
+		     D.ReferenceSize = {15.99f, 1080.0f};
+	     },
 	     "The reference size must be from 16 to 16384 in both directions"},
-	    {"reference size NaN", [](FUiDocument& D) { D.ReferenceSize = {1920.0f, NaN}; },
+	    {"reference size NaN",
+	     [](FUiDocument& D) {
+		     D.ReferenceSize = {1920.0f, NaN};
+	     },
 	     "The reference size must be from 16 to 16384 in both directions"},
 	    {"match 1", [](FUiDocument& D) { D.Match = 1.0f; }, ""},
 	    {"match 1.01", [](FUiDocument& D) { D.Match = 1.01f; }, "Match must be from 0 to 1"},
 	    {"root is a button", [](FUiDocument& D) { D.Root.Type = EUiWidgetType::Button; },
 	     "Widget 'Root' (Root): the root must be a Panel"},
-	    {"text with a child", Item([](FUiWidget& W) {
-		     W.Type = EUiWidgetType::Text;
-		     W.Children.push_back(MakeUiWidget(EUiWidgetType::Image, "Child"));
-	     }),
+	    {"text with a child",
+	     Item(
+	         [](FUiWidget& W)
+	         {
+		         W.Type = EUiWidgetType::Text;
+		         W.Children.push_back(MakeUiWidget(EUiWidgetType::Image, "Child"));
+	         }),
 	     "Widget 'Item' (Root/Children[0]): a Text cannot have children"},
-	    {"button with a child", Item([](FUiWidget& W) {
-		     W.Type = EUiWidgetType::Button;
-		     W.Children.push_back(MakeUiWidget(EUiWidgetType::Image, "Child"));
-	     }),
+	    {"button with a child",
+	     Item(
+	         [](FUiWidget& W)
+	         {
+		         W.Type = EUiWidgetType::Button;
+		         W.Children.push_back(MakeUiWidget(EUiWidgetType::Image, "Child"));
+	         }),
 	     ""},
 	    {"bad widget name", Item([](FUiWidget& W) { W.Name = "a/b"; }),
 	     "Widget 'a/b' (Root/Children[0]): the name must be 1 to 64 letters, digits, spaces and . _ -"},
 	    {"opacity NaN", Item([](FUiWidget& W) { W.Opacity = NaN; }), I("Opacity must be from 0 to 1")},
-	    {"anchors past", Item([](FUiWidget& W) {
-		     W.AnchorMin = {0.6f, 0.0f};
-		     W.AnchorMax = {0.5f, 1.0f};
-	     }),
+	    {"anchors past",
+	     Item(
+	         [](FUiWidget& W)
+	         {
+		         W.AnchorMin = {0.6f, 0.0f};
+		         W.AnchorMax = {0.5f, 1.0f};
+	         }),
 	     I("AnchorMin is past AnchorMax")},
-	    {"equal anchors", Item([](FUiWidget& W) {
-		     W.AnchorMin = {0.5f, 0.5f};
-		     W.AnchorMax = {0.5f, 0.5f};
-	     }),
+	    {"equal anchors",
+	     Item(
+	         [](FUiWidget& W)
+	         {
+		         W.AnchorMin = {0.5f, 0.5f};
+		         W.AnchorMax = {0.5f, 0.5f};
+	         }),
 	     ""},
-	    {"anchor above 1", Item([](FUiWidget& W) { W.AnchorMax = {1.5f, 1.0f}; }), I("anchors must be from 0 to 1")},
-	    {"offset at bound", Item([](FUiWidget& W) { W.OffsetMin = {-100000.0f, 0.0f}; }), ""},
-	    {"offset past bound", Item([](FUiWidget& W) { W.OffsetMin = {-100000.01f, 0.0f}; }),
+	    {"anchor above 1",
+	     Item(
+	         [](FUiWidget& W) {
+		         W.AnchorMax = {1.5f, 1.0f};
+	         }),
+	     I("anchors must be from 0 to 1")},
+	    {"offset at bound",
+	     Item(
+	         [](FUiWidget& W) {
+		         W.OffsetMin = {-100000.0f, 0.0f};
+	         }),
+	     ""},
+	    {"offset past bound",
+	     Item(
+	         [](FUiWidget& W) {
+		         W.OffsetMin = {-100000.01f, 0.0f};
+	         }),
 	     I("offsets must be numbers within 1e+05")},
-	    {"offset NaN", Item([](FUiWidget& W) { W.OffsetMax = {NaN, 0.0f}; }), I("offsets must be numbers within 1e+05")},
+	    {"offset NaN",
+	     Item(
+	         [](FUiWidget& W) {
+		         W.OffsetMax = {NaN, 0.0f};
+	         }),
+	     I("offsets must be numbers within 1e+05")},
 	    {"flex weight", Item([](FUiWidget& W) { W.FlexWeight = 1000.5f; }), I("FlexWeight must be from 0 to 1000")},
 	    {"spacing", Item([](FUiWidget& W) { W.Spacing = -1.0f; }), I("Spacing must not be negative")},
-	    {"slice before later padding", Item([](FUiWidget& W) {
-		     W.Padding = {0.0f, -1.0f, 0.0f, 0.0f};
-		     W.Slice = {-1.0f, 0.0f, 0.0f, 0.0f};
-	     }),
+	    {"slice before later padding",
+	     Item(
+	         [](FUiWidget& W)
+	         {
+		         W.Padding = {0.0f, -1.0f, 0.0f, 0.0f};
+		         W.Slice = {-1.0f, 0.0f, 0.0f, 0.0f};
+	         }),
 	     I("Slice must not be negative")},
-	    {"padding", Item([](FUiWidget& W) { W.Padding = {0.0f, 0.0f, -2.0f, 0.0f}; }), I("Padding must not be negative")},
-	    {"glow colour", Item([](FUiWidget& W) { W.GlowColor.r = 1.0001f; }), I("colours need four numbers from 0 to 1")},
-	    {"text colour NaN", Item([](FUiWidget& W) { W.TextColor.a = NaN; }), I("colours need four numbers from 0 to 1")},
+	    {"padding",
+	     Item(
+	         [](FUiWidget& W) {
+		         W.Padding = {0.0f, 0.0f, -2.0f, 0.0f};
+	         }),
+	     I("Padding must not be negative")},
+	    {"glow colour", Item([](FUiWidget& W) { W.GlowColor.r = 1.0001f; }),
+	     I("colours need four numbers from 0 to 1")},
+	    {"text colour NaN", Item([](FUiWidget& W) { W.TextColor.a = NaN; }),
+	     I("colours need four numbers from 0 to 1")},
 	    {"image path", Item([](FUiWidget& W) { W.Image = "ui/icons/star.png"; }), ""},
 	    {"font path dots", Item([](FUiWidget& W) { W.Font = "../a.ttf"; }),
 	     I("Image and Font must be files inside Content (no '..', drive or backslash)")},
@@ -107,13 +165,15 @@ TEST(UiValidationTests, EachRuleHasItsMessage)
 	    {"font size 512", Item([](FUiWidget& W) { W.FontSize = 512.0f; }), ""},
 	    {"font size 0.5", Item([](FUiWidget& W) { W.FontSize = 0.5f; }), I("FontSize must be from 1 to 512")},
 	    {"font size 512.5", Item([](FUiWidget& W) { W.FontSize = 512.5f; }), I("FontSize must be from 1 to 512")},
-	    {"min equals max", Item([](FUiWidget& W) { W.Max = 0.0f; }), I("Min must be less than Max, with Value between them")},
+	    {"min equals max", Item([](FUiWidget& W) { W.Max = 0.0f; }),
+	     I("Min must be less than Max, with Value between them")},
 	    {"value at max", Item([](FUiWidget& W) { W.Value = 1.0f; }), ""},
 	    {"value past max", Item([](FUiWidget& W) { W.Value = 1.5f; }),
 	     I("Min must be less than Max, with Value between them")},
 	    {"max infinite", Item([](FUiWidget& W) { W.Max = Infinity; }),
 	     I("Min must be less than Max, with Value between them")},
-	    {"crosshair gap", Item([](FUiWidget& W) { W.Gap = -1.0f; }), I("Gap, Length and Thickness must not be negative")},
+	    {"crosshair gap", Item([](FUiWidget& W) { W.Gap = -1.0f; }),
+	     I("Gap, Length and Thickness must not be negative")},
 	    {"border width", Item([](FUiWidget& W) { W.BorderWidth = -1.0f; }),
 	     I("CornerRadius and BorderWidth must not be negative")},
 	    {"transition 10", Item([](FUiWidget& W) { W.Transition = 10.0f; }), ""},
@@ -121,7 +181,12 @@ TEST(UiValidationTests, EachRuleHasItsMessage)
 	     I("Transition must be from 0 to 10 seconds and HoverScale and PressedScale from 0.25 to 4")},
 	    {"hover scale 0.2", Item([](FUiWidget& W) { W.HoverScale = 0.2f; }),
 	     I("Transition must be from 0 to 10 seconds and HoverScale and PressedScale from 0.25 to 4")},
-	    {"shadow offset bound", Item([](FUiWidget& W) { W.ShadowOffset = {0.0f, -100000.0f}; }), ""},
+	    {"shadow offset bound",
+	     Item(
+	         [](FUiWidget& W) {
+		         W.ShadowOffset = {0.0f, -100000.0f};
+	         }),
+	     ""},
 	    {"soft edge", Item([](FUiWidget& W) { W.SoftEdge = -0.5f; }),
 	     I("ShadowBlur, GlowSize and SoftEdge must not be negative and ShadowOffset must be a sensible number")},
 	};
@@ -154,7 +219,8 @@ TEST(UiValidationTests, DuplicateNameIsReportedAtTheLaterWidget)
 
 TEST(UiValidationTests, DepthAndCountLimits)
 {
-	const auto MakeChain = [](int Depth) {
+	const auto MakeChain = [](int Depth)
+	{
 		FUiDocument Document = MakeUiDocument("Deep");
 		FUiWidget* Parent = &Document.Root;
 		for (int Level = 1; Level <= Depth; ++Level)
@@ -185,9 +251,18 @@ TEST(UiValidationTests, DepthAndCountLimits)
 TEST(UiValidationTests, ContentPaths)
 {
 	const std::pair<std::string, bool> Cases[] = {
-	    {"", true},           {"ui/icons/star.png", true}, {"my file.png", true},  {"/ui/a.png", false},
-	    {"../a.png", false},  {"ui/./a.png", false},       {"ui//a.png", false},   {"ui/", false},
-	    {"C:/a.png", false},  {"ui\\a.png", false},        {"..", false},          {std::string(260, 'a'), true},
+	    {"", true},
+	    {"ui/icons/star.png", true},
+	    {"my file.png", true},
+	    {"/ui/a.png", false},
+	    {"../a.png", false},
+	    {"ui/./a.png", false},
+	    {"ui//a.png", false},
+	    {"ui/", false},
+	    {"C:/a.png", false},
+	    {"ui\\a.png", false},
+	    {"..", false},
+	    {std::string(260, 'a'), true},
 	    {std::string(261, 'a'), false},
 	};
 	for (const auto& [Path, bValid] : Cases)

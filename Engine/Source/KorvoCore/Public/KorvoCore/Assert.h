@@ -31,10 +31,12 @@ public:
 
 namespace KorvoCheckDetail
 {
-inline std::string FormatCheckMessage() { return std::string(); }
+inline std::string FormatCheckMessage()
+{
+	return std::string();
+}
 
-template <typename... TArgs>
-std::string FormatCheckMessage(fmt::format_string<TArgs...> Format, TArgs&&... Args)
+template <typename... TArgs> std::string FormatCheckMessage(fmt::format_string<TArgs...> Format, TArgs&&... Args)
 {
 	return fmt::format(Format, std::forward<TArgs>(Args)...);
 }

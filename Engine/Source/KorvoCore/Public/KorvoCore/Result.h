@@ -25,8 +25,7 @@ struct FStatus
 	explicit operator bool() const { return bOk; }
 };
 
-template <typename T>
-class TResult
+template <typename T> class TResult
 {
 public:
 	bool bOk = false;

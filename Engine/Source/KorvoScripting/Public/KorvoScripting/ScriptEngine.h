@@ -8,11 +8,11 @@
 // physics, audio, input and screens are non-owning and may be null. Scripts leave quit,
 // pause and scene-change requests that the host reads after Update. Game-loop thread only.
 
+#include "KorvoCore/AnimationEvent.h"
 #include "KorvoCore/Reflection.h"
 #include "KorvoCore/Registry.h"
 #include "KorvoCore/Result.h"
 #include "KorvoCore/SceneCommands.h"
-#include "KorvoCore/AnimationEvent.h"
 #include "KorvoScripting/EntityTemplate.h"
 #include "KorvoScripting/LuaState.h"
 

@@ -93,6 +93,7 @@ struct FUiTextLayout
 std::vector<char32_t> DecodeUtf8(std::string_view Text);
 // Breaks at line feeds and, when wrapping with MaxWidth > 0, between words (or inside a word
 // wider than the box); trailing spaces of a line do not count for alignment.
-FUiTextLayout LayoutUiText(const FUiFontAtlas& Atlas, std::string_view Text, float MaxWidth, bool bWrap, EUiHAlign Align);
+FUiTextLayout LayoutUiText(const FUiFontAtlas& Atlas, std::string_view Text, float MaxWidth, bool bWrap,
+                           EUiHAlign Align);
 // Sum of the advances of every decoded code point, without line breaking.
 float MeasureUiText(const FUiFontAtlas& Atlas, std::string_view Text);
