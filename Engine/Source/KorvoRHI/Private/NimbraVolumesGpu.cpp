@@ -1,5 +1,6 @@
 #include "KorvoRHI/ModelRenderer.h"
 
+#include "BakedFileIdentity.h"
 #include "KorvoAssets/Uri.h"
 #include "KorvoCore/Log.h"
 #include "KorvoCore/NimbraFile.h"
@@ -8,32 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
 
 namespace
 {
-// Identity of a baked file below the Content folder; false when it cannot be
-// read.
-bool GetBakedFileIdentity(const std::filesystem::path& ContentRoot, const std::string& File,
-                          FBakedFileIdentity& OutIdentity)
-{
-	OutIdentity = FBakedFileIdentity{};
-	OutIdentity.Name = File;
-	const TResult<std::filesystem::path> Path = ResolveRelativeUri(ContentRoot, File);
-	if (!Path)
-	{
-		return false;
-	}
-	std::error_code Error;
-	OutIdentity.WriteTime = std::filesystem::last_write_time(Path.Value, Error);
-	if (Error)
-	{
-		return false;
-	}
-	OutIdentity.FileSize = std::filesystem::file_size(Path.Value, Error);
-	return !Error;
-}
-
 bool ContainsIdentity(const std::vector<FBakedFileIdentity>& List, const FBakedFileIdentity& Identity)
 {
 	return std::find(List.begin(), List.end(), Identity) != List.end();

@@ -1,5 +1,6 @@
 #include "KorvoRHI/ModelRenderer.h"
 
+#include "BakedFileIdentity.h"
 #include "KorvoAssets/CubemapFile.h"
 #include "KorvoAssets/Environment.h"
 #include "KorvoAssets/Uri.h"
@@ -7,31 +8,9 @@
 
 #include <fmt/format.h>
 
-#include <system_error>
-
 namespace
 {
 constexpr std::uint32_t ProbeSpecularSamples = 64;
-
-bool GetProbeFileIdentity(const std::filesystem::path& ContentRoot, const std::string& File,
-                          FBakedFileIdentity& OutIdentity)
-{
-	OutIdentity = FBakedFileIdentity{};
-	OutIdentity.Name = File;
-	const TResult<std::filesystem::path> Path = ResolveRelativeUri(ContentRoot, File);
-	if (!Path)
-	{
-		return false;
-	}
-	std::error_code Error;
-	OutIdentity.WriteTime = std::filesystem::last_write_time(Path.Value, Error);
-	if (Error)
-	{
-		return false;
-	}
-	OutIdentity.FileSize = std::filesystem::file_size(Path.Value, Error);
-	return !Error;
-}
 } // namespace
 
 FGpuTextureRef FModelRenderer::CreateReflectionArray(const std::vector<FCubemapChain>& Chains, const char* DebugName)
@@ -85,7 +64,7 @@ void FModelRenderer::SetReflectionProbes(std::vector<FReflectionProbeSource> Sou
 			break;
 		}
 		FBakedFileIdentity Identity;
-		if (GetProbeFileIdentity(ContentRoot, Source.File, Identity))
+		if (GetBakedFileIdentity(ContentRoot, Source.File, Identity))
 		{
 			Identities.push_back(Identity);
 			Loaded.push_back(std::move(Source));
