@@ -55,6 +55,50 @@ FGpuViewport MakeViewport(std::uint32_t Width, std::uint32_t Height)
 {
 	return FGpuViewport::FromSize(static_cast<float>(Width), static_cast<float>(Height));
 }
+
+// The instance's own material bindings, else those of the primitive's material, else the default ones.
+FGpuBindingSet* GetMaterialBindings(const FModelInstance& Instance, const FModelRenderer::FGpuModel& Model,
+                                    const FModelRenderer::FGpuPrimitive& Primitive, FGpuBindingSet* DefaultBindings)
+{
+	if (Instance.MaterialBindingsOverride != nullptr)
+	{
+		return Instance.MaterialBindingsOverride;
+	}
+	return Primitive.MaterialIndex >= 0 ? Model.MaterialBindings[std::size_t(Primitive.MaterialIndex)].get()
+	                                    : DefaultBindings;
+}
+
+// Calls Visit(Instance, Model, Item) for every draw item of the instances marked visible whose model exists.
+template <typename FVisit>
+void ForEachVisibleItem(std::span<const FModelInstance> Instances, const std::vector<FModelRenderer::FGpuModel>& Models,
+                        const std::vector<std::uint8_t>& Visible, FVisit&& Visit)
+{
+	for (std::size_t Index = 0; Index < Instances.size(); ++Index)
+	{
+		const FModelInstance& Instance = Instances[Index];
+		if (Instance.ModelIndex >= Models.size() || Visible[Index] == 0)
+		{
+			continue;
+		}
+		const FModelRenderer::FGpuModel& Model = Models[Instance.ModelIndex];
+		for (std::size_t Item = 0; Item < Model.DrawItems.size(); ++Item)
+		{
+			Visit(Instance, Model, Item);
+		}
+	}
+}
+
+// State of a pass that draws without vertex or index buffers (full-screen triangles, the generated sea).
+FGpuGraphicsState MakeBufferlessState(FGpuGraphicsPipeline* Pipeline, FGpuFramebuffer* Framebuffer,
+                                      std::vector<FGpuBindingSet*> Bindings, const FGpuViewport& Viewport)
+{
+	FGpuGraphicsState State;
+	State.Pipeline = Pipeline;
+	State.Framebuffer = Framebuffer;
+	State.Bindings = std::move(Bindings);
+	State.Viewport = Viewport;
+	return State;
+}
 } // namespace
 
 float FModelRenderer::GetShaderTime() const
@@ -237,54 +281,40 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 	if (Shadow.bValid)
 	{
 		CommandList->ClearDepthTexture(ShadowMap.get(), {}, 1.0f);
-		for (std::size_t Index = 0; Index < Instances.size(); ++Index)
+		auto DrawShadowItem = [&](const FModelInstance& Instance, const FGpuModel& Model, std::size_t Item)
 		{
-			const FModelInstance& Instance = Instances[Index];
-			if (Instance.ModelIndex >= Models.size() || ShadowVisible[Index] == 0)
+			const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
+			const FMaterialParams Material = GetDrawMaterial(Instance, Primitive);
+			const auto [VertexBuffer, ItemMatrix] = ResolveDraw(Instance, Model, Item);
+			if (Material.bAlphaBlend || VertexBuffer == nullptr || Primitive.IndexBuffer == nullptr)
 			{
-				continue;
+				return;
 			}
-			const FGpuModel& Model = Models[Instance.ModelIndex];
-			for (std::size_t Item = 0; Item < Model.DrawItems.size(); ++Item)
+			const bool bCutout = Material.bAlphaMask && CutoutShadowPipeline != nullptr;
+			FGpuGraphicsState State;
+			State.Pipeline = bCutout ? CutoutShadowPipeline.get() : ShadowPipeline.get();
+			State.Framebuffer = ShadowFramebuffer.get();
+			State.Bindings = {FrameBindings.get()};
+			if (bCutout)
 			{
-				const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
-				const FMaterialParams Material = GetDrawMaterial(Instance, Primitive);
-				const auto [VertexBuffer, ItemMatrix] = ResolveDraw(Instance, Model, Item);
-				if (Material.bAlphaBlend || VertexBuffer == nullptr || Primitive.IndexBuffer == nullptr)
-				{
-					continue;
-				}
-				const bool bCutout = Material.bAlphaMask && CutoutShadowPipeline != nullptr;
-				FGpuBindingSet* MaterialSet = Instance.MaterialBindingsOverride;
-				if (MaterialSet == nullptr)
-				{
-					MaterialSet = Primitive.MaterialIndex >= 0
-					                  ? Model.MaterialBindings[std::size_t(Primitive.MaterialIndex)].get()
-					                  : DefaultMaterialBindings.get();
-				}
-				FGpuGraphicsState State;
-				State.Pipeline = bCutout ? CutoutShadowPipeline.get() : ShadowPipeline.get();
-				State.Framebuffer = ShadowFramebuffer.get();
-				State.Bindings = {FrameBindings.get()};
-				if (bCutout)
-				{
-					State.Bindings.push_back(MaterialSet);
-				}
-				State.VertexBuffers = {{VertexBuffer, 0, 0}};
-				State.IndexBuffer = {Primitive.IndexBuffer.get(), EGpuFormat::R32_UINT, 0};
-				State.Viewport = MakeViewport(ShadowMapSize, ShadowMapSize);
-				CommandList->SetGraphicsState(State);
-				FDraw Draw;
-				Draw.Model = Instance.World * ItemMatrix;
-				Draw.BaseColor = Material.BaseColor;
-				Draw.Emissive = glm::vec4(0.0f, 0.0f, 0.0f, Material.AlphaCutoff);
-				Draw.Surface = glm::vec4(0.0f);
-				Draw.Extra = glm::vec4(0.0f, Material.Tiling.x, Material.Tiling.y,
-				                       PackDrawFlags(0, Instance.WindLevel, Instance.WindReferenceHeight));
-				CommandList->SetPushConstants(&Draw, sizeof(Draw));
-				CommandList->DrawIndexed({Primitive.IndexCount});
+				State.Bindings.push_back(
+				    GetMaterialBindings(Instance, Model, Primitive, DefaultMaterialBindings.get()));
 			}
-		}
+			State.VertexBuffers = {{VertexBuffer, 0, 0}};
+			State.IndexBuffer = {Primitive.IndexBuffer.get(), EGpuFormat::R32_UINT, 0};
+			State.Viewport = MakeViewport(ShadowMapSize, ShadowMapSize);
+			CommandList->SetGraphicsState(State);
+			FDraw Draw;
+			Draw.Model = Instance.World * ItemMatrix;
+			Draw.BaseColor = Material.BaseColor;
+			Draw.Emissive = glm::vec4(0.0f, 0.0f, 0.0f, Material.AlphaCutoff);
+			Draw.Surface = glm::vec4(0.0f);
+			Draw.Extra = glm::vec4(0.0f, Material.Tiling.x, Material.Tiling.y,
+			                       PackDrawFlags(0, Instance.WindLevel, Instance.WindReferenceHeight));
+			CommandList->SetPushConstants(&Draw, sizeof(Draw));
+			CommandList->DrawIndexed({Primitive.IndexCount});
+		};
+		ForEachVisibleItem(Instances, Models, ShadowVisible, DrawShadowItem);
 	}
 	EndGpuPass(EGpuPass::Shadows);
 
@@ -293,52 +323,36 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 	if (bOcclusion)
 	{
 		CommandList->ClearDepthTexture(SsaoDepth.get(), {}, 1.0f);
-		for (std::size_t Index = 0; Index < Instances.size(); ++Index)
+		auto DrawDepthItem = [&](const FModelInstance& Instance, const FGpuModel& Model, std::size_t Item)
 		{
-			const FModelInstance& Instance = Instances[Index];
-			if (Instance.ModelIndex >= Models.size() || CameraVisible[Index] == 0)
+			const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
+			const FMaterialParams Material = Instance.MaterialOverride.value_or(Primitive.Material);
+			const auto [VertexBuffer, ItemMatrix] = ResolveDraw(Instance, Model, Item);
+			if (Material.bAlphaMask || Material.bAlphaBlend || VertexBuffer == nullptr ||
+			    Primitive.IndexBuffer == nullptr)
 			{
-				continue;
+				return;
 			}
-			const FGpuModel& Model = Models[Instance.ModelIndex];
-			for (std::size_t Item = 0; Item < Model.DrawItems.size(); ++Item)
-			{
-				const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
-				const FMaterialParams Material = Instance.MaterialOverride.value_or(Primitive.Material);
-				const auto [VertexBuffer, ItemMatrix] = ResolveDraw(Instance, Model, Item);
-				if (Material.bAlphaMask || Material.bAlphaBlend || VertexBuffer == nullptr ||
-				    Primitive.IndexBuffer == nullptr)
-				{
-					continue;
-				}
-				FGpuGraphicsState State;
-				State.Pipeline = DepthPipeline.get();
-				State.Framebuffer = SsaoDepthFramebuffer.get();
-				State.Bindings = {FrameBindings.get()};
-				State.VertexBuffers = {{VertexBuffer, 0, 0}};
-				State.IndexBuffer = {Primitive.IndexBuffer.get(), EGpuFormat::R32_UINT, 0};
-				State.Viewport = FullViewport;
-				CommandList->SetGraphicsState(State);
-				FDraw Draw;
-				Draw.Model = Instance.World * ItemMatrix;
-				Draw.Extra.w = PackDrawFlags(0, Instance.WindLevel, Instance.WindReferenceHeight);
-				CommandList->SetPushConstants(&Draw, sizeof(Draw));
-				CommandList->DrawIndexed({Primitive.IndexCount});
-			}
-		}
-		FGpuGraphicsState SsaoState;
-		SsaoState.Pipeline = SsaoPipeline.get();
-		SsaoState.Framebuffer = AoRawFramebuffer.get();
-		SsaoState.Bindings = {SsaoBindings.get()};
-		SsaoState.Viewport = HalfViewport;
-		CommandList->SetGraphicsState(SsaoState);
+			FGpuGraphicsState State;
+			State.Pipeline = DepthPipeline.get();
+			State.Framebuffer = SsaoDepthFramebuffer.get();
+			State.Bindings = {FrameBindings.get()};
+			State.VertexBuffers = {{VertexBuffer, 0, 0}};
+			State.IndexBuffer = {Primitive.IndexBuffer.get(), EGpuFormat::R32_UINT, 0};
+			State.Viewport = FullViewport;
+			CommandList->SetGraphicsState(State);
+			FDraw Draw;
+			Draw.Model = Instance.World * ItemMatrix;
+			Draw.Extra.w = PackDrawFlags(0, Instance.WindLevel, Instance.WindReferenceHeight);
+			CommandList->SetPushConstants(&Draw, sizeof(Draw));
+			CommandList->DrawIndexed({Primitive.IndexCount});
+		};
+		ForEachVisibleItem(Instances, Models, CameraVisible, DrawDepthItem);
+		CommandList->SetGraphicsState(
+		    MakeBufferlessState(SsaoPipeline.get(), AoRawFramebuffer.get(), {SsaoBindings.get()}, HalfViewport));
 		CommandList->Draw({3});
-		FGpuGraphicsState BlurState;
-		BlurState.Pipeline = SsaoBlurPipeline.get();
-		BlurState.Framebuffer = AoBlurredFramebuffer.get();
-		BlurState.Bindings = {SsaoBlurBindings.get()};
-		BlurState.Viewport = HalfViewport;
-		CommandList->SetGraphicsState(BlurState);
+		CommandList->SetGraphicsState(MakeBufferlessState(SsaoBlurPipeline.get(), AoBlurredFramebuffer.get(),
+		                                                  {SsaoBlurBindings.get()}, HalfViewport));
 		CommandList->Draw({3});
 	}
 	EndGpuPass(EGpuPass::Occlusion);
@@ -357,13 +371,7 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 		}
 		const FMaterialParams Material = GetDrawMaterial(Instance, Primitive);
 		const bool bNoCull = Material.bDoubleSided || !Settings.bBackFaceCulling;
-		FGpuBindingSet* MaterialSet = Instance.MaterialBindingsOverride;
-		if (MaterialSet == nullptr)
-		{
-			MaterialSet = Primitive.MaterialIndex >= 0
-			                  ? Model.MaterialBindings[std::size_t(Primitive.MaterialIndex)].get()
-			                  : DefaultMaterialBindings.get();
-		}
+		FGpuBindingSet* MaterialSet = GetMaterialBindings(Instance, Model, Primitive, DefaultMaterialBindings.get());
 		FGpuGraphicsState State;
 		State.Pipeline =
 		    bWireframe ? WireframePipeline.get() : ScenePipelines[Material.bAlphaBlend ? 1 : 0][bNoCull ? 1 : 0].get();
@@ -398,64 +406,43 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 
 	std::vector<FBlendedDraw> Blended;
 	std::vector<float> BlendedKeys;
-	for (std::size_t Index = 0; Index < Instances.size(); ++Index)
+	auto DrawOrDeferItem = [&](const FModelInstance& Instance, const FGpuModel& Model, std::size_t Item)
 	{
-		const FModelInstance& Instance = Instances[Index];
-		if (Instance.ModelIndex >= Models.size() || CameraVisible[Index] == 0)
+		const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
+		const bool bBlended = Instance.MaterialOverride.value_or(Primitive.Material).bAlphaBlend;
+		if (!Instance.bCutout && bBlended)
 		{
-			continue;
+			const glm::vec4 Centre = View * (Instance.World * glm::vec4(Model.ItemCentres[Item], 1.0f));
+			Blended.push_back({&Instance, &Model, Item});
+			BlendedKeys.push_back(-Centre.z);
+			return;
 		}
-		const FGpuModel& Model = Models[Instance.ModelIndex];
-		for (std::size_t Item = 0; Item < Model.DrawItems.size(); ++Item)
-		{
-			const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
-			const bool bBlended = Instance.MaterialOverride.value_or(Primitive.Material).bAlphaBlend;
-			if (!Instance.bCutout && bBlended)
-			{
-				const glm::vec4 Centre = View * (Instance.World * glm::vec4(Model.ItemCentres[Item], 1.0f));
-				Blended.push_back({&Instance, &Model, Item});
-				BlendedKeys.push_back(-Centre.z);
-				continue;
-			}
-			DrawSceneItem(Instance, Model, Item);
-		}
-	}
+		DrawSceneItem(Instance, Model, Item);
+	};
+	ForEachVisibleItem(Instances, Models, CameraVisible, DrawOrDeferItem);
 	if (Sea.has_value() && !bWireframe && CurrentEnvironment.BindingSet != nullptr)
 	{
-		FGpuGraphicsState State;
-		State.Pipeline = OceanPipeline.get();
-		State.Framebuffer = HdrFramebuffer.get();
-		State.Bindings = {PassFrameBindings.get(), CurrentEnvironment.BindingSet.get(), OceanBindings.get()};
-		State.Viewport = FullViewport;
-		CommandList->SetGraphicsState(State);
+		CommandList->SetGraphicsState(MakeBufferlessState(
+		    OceanPipeline.get(), HdrFramebuffer.get(),
+		    {PassFrameBindings.get(), CurrentEnvironment.BindingSet.get(), OceanBindings.get()}, FullViewport));
 		CommandList->Draw({OceanVertexCount});
 	}
 	if (CurrentEnvironment.BindingSet != nullptr && Environment.bShowBackground && !bWireframe)
 	{
-		FGpuGraphicsState State;
-		State.Pipeline = SkyPipeline.get();
-		State.Framebuffer = HdrFramebuffer.get();
-		State.Bindings = {PassFrameBindings.get(), CurrentEnvironment.BindingSet.get()};
-		State.Viewport = FullViewport;
-		CommandList->SetGraphicsState(State);
+		CommandList->SetGraphicsState(
+		    MakeBufferlessState(SkyPipeline.get(), HdrFramebuffer.get(),
+		                        {PassFrameBindings.get(), CurrentEnvironment.BindingSet.get()}, FullViewport));
 		CommandList->Draw({3});
 	}
 	if (Fog.has_value() && !bWireframe && CurrentEnvironment.BindingSet != nullptr)
 	{
-		FGpuGraphicsState FogState;
-		FogState.Pipeline = FogPipeline.get();
-		FogState.Framebuffer = FogImageFramebuffer.get();
-		FogState.Bindings = {PassFrameBindings.get(), CurrentEnvironment.BindingSet.get(),
-		                     ShadowOcclusionBindings.get(), FogBindings.get()};
-		FogState.Viewport = HalfViewport;
-		CommandList->SetGraphicsState(FogState);
+		CommandList->SetGraphicsState(MakeBufferlessState(FogPipeline.get(), FogImageFramebuffer.get(),
+		                                                  {PassFrameBindings.get(), CurrentEnvironment.BindingSet.get(),
+		                                                   ShadowOcclusionBindings.get(), FogBindings.get()},
+		                                                  HalfViewport));
 		CommandList->Draw({3});
-		FGpuGraphicsState CompositeState;
-		CompositeState.Pipeline = FogCompositePipeline.get();
-		CompositeState.Framebuffer = FogCompositeFramebuffer.get();
-		CompositeState.Bindings = {FogBlurBindings.get()};
-		CompositeState.Viewport = FullViewport;
-		CommandList->SetGraphicsState(CompositeState);
+		CommandList->SetGraphicsState(MakeBufferlessState(FogCompositePipeline.get(), FogCompositeFramebuffer.get(),
+		                                                  {FogBlurBindings.get()}, FullViewport));
 		CommandList->Draw({3});
 	}
 	for (std::uint32_t Order : OrderBackToFront(BlendedKeys))
@@ -476,12 +463,8 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 	{
 		bNimbraHistoryValid = false;
 	}
-	FGpuGraphicsState TonemapState;
-	TonemapState.Pipeline = TonemapPipeline.get();
-	TonemapState.Framebuffer = Target.Framebuffer;
-	TonemapState.Bindings = {TonemapBindings.get()};
-	TonemapState.Viewport = FullViewport;
-	CommandList->SetGraphicsState(TonemapState);
+	CommandList->SetGraphicsState(
+	    MakeBufferlessState(TonemapPipeline.get(), Target.Framebuffer, {TonemapBindings.get()}, FullViewport));
 	const std::vector<EGpuFormat>& Formats = Target.Framebuffer->GetInfo().ColorFormats;
 	const bool bSrgbTarget = !Formats.empty() && GetGpuFormatInfo(Formats[0]).bIsSrgb;
 	FTonemap Tonemap;
