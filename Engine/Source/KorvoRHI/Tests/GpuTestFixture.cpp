@@ -1,5 +1,7 @@
 #include "GpuTestFixture.h"
 
+#include "TexturePixels.h"
+
 void FGpuDeviceTest::SetUp()
 {
 	std::string Reason;
@@ -59,17 +61,7 @@ FGpuShaderRef FGpuDeviceTest::MakeShader(EGpuShaderStage Stage, std::span<const 
 
 std::vector<FRgba8> FGpuDeviceTest::ReadPixels(FGpuTexture& Texture, FGpuTextureSlice Slice)
 {
-	TResult<std::vector<std::uint8_t>> Bytes = Device().ReadTexture(Texture, Slice);
-	EXPECT_TRUE(Bytes.bOk) << Bytes.Error;
-	std::vector<FRgba8> Pixels(Bytes.Value.size() / 4);
-	for (std::size_t Index = 0; Index < Pixels.size(); ++Index)
-	{
-		for (std::size_t Channel = 0; Channel < 4; ++Channel)
-		{
-			Pixels[Index][Channel] = Bytes.Value[Index * 4 + Channel];
-		}
-	}
-	return Pixels;
+	return ReadTexturePixels(Device(), Texture, Slice);
 }
 
 void FGpuDeviceTest::ExecuteAndWait(FGpuCommandList& List)

@@ -1,5 +1,7 @@
 #include "ModelRendererTestFixture.h"
 
+#include "TexturePixels.h"
+
 #include <cmath>
 
 #pragma GCC diagnostic push
@@ -95,17 +97,7 @@ FOffscreenTarget FModelRendererTest::MakeTarget(std::uint32_t Width, std::uint32
 
 std::vector<FRgba8> FModelRendererTest::ReadPixels(FGpuTexture& Texture)
 {
-	TResult<std::vector<std::uint8_t>> Bytes = Device().ReadTexture(Texture, {});
-	EXPECT_TRUE(Bytes.bOk) << Bytes.Error;
-	std::vector<FRgba8> Pixels(Bytes.Value.size() / 4);
-	for (std::size_t Index = 0; Index < Pixels.size(); ++Index)
-	{
-		for (std::size_t Channel = 0; Channel < 4; ++Channel)
-		{
-			Pixels[Index][Channel] = Bytes.Value[Index * 4 + Channel];
-		}
-	}
-	return Pixels;
+	return ReadTexturePixels(Device(), Texture, {});
 }
 
 std::vector<FRgba8> FModelRendererTest::RenderAndRead(FModelRenderer& Target, FOffscreenTarget& Offscreen,
