@@ -1,23 +1,12 @@
 #include "ModelRendererTestFixture.h"
 
-#include <glm/gtc/matrix_transform.hpp>
+#include "TexturePixels.h"
 
-#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace
 {
 constexpr std::uint32_t Size = 64;
-
-float GetDistance(const FRgba8& A, const FRgba8& B)
-{
-	float Sum = 0.0f;
-	for (int Channel = 0; Channel < 3; ++Channel)
-	{
-		const float Difference = float(A[Channel]) - float(B[Channel]);
-		Sum += Difference * Difference;
-	}
-	return std::sqrt(Sum);
-}
 
 class FFogOceanPassTest : public FModelRendererTest
 {
@@ -70,11 +59,11 @@ TEST_F(FFogOceanPassTest, FogPullsADistantSurfaceTowardsTheFogColourMoreThanANea
 
 	// Past the end distance nearly nothing of the background is left: that pixel is the fog colour.
 	const FRgba8& FogColour = At(Fogged, EmptyPixel);
-	EXPECT_GT(GetDistance(FogColour, At(Clear, EmptyPixel)), 10.0f);
-	const float NearToFog = GetDistance(At(Fogged, NearPixel), FogColour);
-	const float FarToFog = GetDistance(At(Fogged, FarPixel), FogColour);
+	EXPECT_GT(GetRgbDistance(FogColour, At(Clear, EmptyPixel)), 10.0f);
+	const float NearToFog = GetRgbDistance(At(Fogged, NearPixel), FogColour);
+	const float FarToFog = GetRgbDistance(At(Fogged, FarPixel), FogColour);
 	EXPECT_LT(FarToFog, 0.5f * NearToFog) << "near " << NearToFog << ", far " << FarToFog;
-	EXPECT_LT(GetDistance(At(Fogged, FarPixel), FogColour), GetDistance(At(Clear, FarPixel), FogColour));
+	EXPECT_LT(GetRgbDistance(At(Fogged, FarPixel), FogColour), GetRgbDistance(At(Clear, FarPixel), FogColour));
 }
 
 TEST_F(FFogOceanPassTest, FogStartingBeyondEverythingLeavesTheSurfacesUnchanged)
@@ -92,7 +81,7 @@ TEST_F(FFogOceanPassTest, FogStartingBeyondEverythingLeavesTheSurfacesUnchanged)
 	Renderer().SetFog(Fog);
 	const std::vector<FRgba8> Fogged = RenderAndRead(Renderer(), Target, FCamera{}, Instances, Settings);
 	const glm::ivec2 Centre(Size / 2, Size / 2);
-	EXPECT_LE(GetDistance(At(Fogged, Centre), At(Clear, Centre)), 1.5f);
+	EXPECT_LE(GetRgbDistance(At(Fogged, Centre), At(Clear, Centre)), 1.5f);
 }
 
 TEST_F(FFogOceanPassTest, OceanDrawsAFlatSeaAtItsLevelThatHidesWhatLiesBelow)
@@ -118,10 +107,10 @@ TEST_F(FFogOceanPassTest, OceanDrawsAFlatSeaAtItsLevelThatHidesWhatLiesBelow)
 	Renderer().SetSea(Sea);
 	const std::vector<FRgba8> Wet = RenderAndRead(Renderer(), Target, Camera, Instances, Settings);
 
-	EXPECT_GT(GetDistance(At(Wet, OpenSea), At(Dry, OpenSea)), 10.0f) << "the sea covers the empty ground";
-	EXPECT_GT(GetDistance(At(Wet, BelowWater), At(Dry, BelowWater)), 10.0f) << "water hides the cube's foot";
-	EXPECT_LE(GetDistance(At(Wet, AboveWater), At(Dry, AboveWater)), 1.5f) << "the cube's top stays dry";
-	EXPECT_LE(GetDistance(At(Wet, Sky), At(Dry, Sky)), 1.5f) << "nothing is drawn above the horizon";
+	EXPECT_GT(GetRgbDistance(At(Wet, OpenSea), At(Dry, OpenSea)), 10.0f) << "the sea covers the empty ground";
+	EXPECT_GT(GetRgbDistance(At(Wet, BelowWater), At(Dry, BelowWater)), 10.0f) << "water hides the cube's foot";
+	EXPECT_LE(GetRgbDistance(At(Wet, AboveWater), At(Dry, AboveWater)), 1.5f) << "the cube's top stays dry";
+	EXPECT_LE(GetRgbDistance(At(Wet, Sky), At(Dry, Sky)), 1.5f) << "nothing is drawn above the horizon";
 }
 
 TEST_F(FFogOceanPassTest, WireframeViewDrawsNeitherSeaNorFog)

@@ -1,5 +1,7 @@
 #include "ModelRendererTestFixture.h"
 
+#include "TexturePixels.h"
+
 #include "KorvoAssets/CubemapFile.h"
 #include "KorvoCore/NimbraFile.h"
 #include "KorvoTest/LogCapture.h"
@@ -7,23 +9,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gmock/gmock.h>
 
-#include <cmath>
 #include <fstream>
 
 namespace
 {
 constexpr std::uint32_t Size = 64;
-
-float GetDistance(const FRgba8& A, const FRgba8& B)
-{
-	float Sum = 0.0f;
-	for (int Channel = 0; Channel < 3; ++Channel)
-	{
-		const float Difference = float(A[Channel]) - float(B[Channel]);
-		Sum += Difference * Difference;
-	}
-	return std::sqrt(Sum);
-}
 
 // A 3 x 2 x 3 probe grid over x -5..-1, y -1..1, z -2..2 whose probes all see bright red light.
 FNimbraProbeGrid MakeRedGrid()
@@ -109,7 +99,7 @@ TEST_F(FNimbraLightingTest, BakedVolumeLightsWhatIsInsideItFromTheSecondFrame)
 	EXPECT_THAT(Log.TakeMessages(), testing::Contains("Nimbra: 1 volume(s) loaded"));
 
 	EXPECT_GT(int(At(Second, Inside)[0]) - int(At(First, Inside)[0]), 20) << "the red probes light the ground";
-	EXPECT_LE(GetDistance(At(Second, Outside), At(First, Outside)), 2.0f) << "outside the volume nothing changes";
+	EXPECT_LE(GetRgbDistance(At(Second, Outside), At(First, Outside)), 2.0f) << "outside the volume nothing changes";
 
 	Log.Take();
 	Fresh->SetNimbraVolumes({{"Nimbra/Test_Red.nimbra", 0.0f}});
@@ -120,11 +110,11 @@ TEST_F(FNimbraLightingTest, BakedVolumeLightsWhatIsInsideItFromTheSecondFrame)
 	Fresh->SetNimbraVolumes({{"Nimbra/Test_Red.nimbra", 1.0f}});
 	Settings.Nimbra.bEnabled = false;
 	const std::vector<FRgba8> Disabled = Draw(*Fresh, Ground);
-	EXPECT_LE(GetDistance(At(Disabled, Inside), At(First, Inside)), 2.0f) << "switched off, the volume is ignored";
+	EXPECT_LE(GetRgbDistance(At(Disabled, Inside), At(First, Inside)), 2.0f) << "switched off, the volume is ignored";
 	Settings.Nimbra.bEnabled = true;
 	Fresh->SetNimbraVolumes({});
 	const std::vector<FRgba8> Removed = Draw(*Fresh, Ground);
-	EXPECT_LE(GetDistance(At(Removed, Inside), At(First, Inside)), 2.0f)
+	EXPECT_LE(GetRgbDistance(At(Removed, Inside), At(First, Inside)), 2.0f)
 	    << "without volumes the placeholders are bound";
 	Fresh.reset();
 	Device().WaitForIdle();

@@ -1,5 +1,7 @@
 #include "TexturePixels.h"
 
+#include <cmath>
+
 std::vector<FRgba8> ReadTexturePixels(FGpuDevice& Device, FGpuTexture& Texture, FGpuTextureSlice Slice)
 {
 	TResult<std::vector<std::uint8_t>> Bytes = Device.ReadTexture(Texture, Slice);
@@ -13,4 +15,15 @@ std::vector<FRgba8> ReadTexturePixels(FGpuDevice& Device, FGpuTexture& Texture, 
 		}
 	}
 	return Pixels;
+}
+
+float GetRgbDistance(const FRgba8& A, const FRgba8& B)
+{
+	float Sum = 0.0f;
+	for (int Channel = 0; Channel < 3; ++Channel)
+	{
+		const float Difference = float(A[Channel]) - float(B[Channel]);
+		Sum += Difference * Difference;
+	}
+	return std::sqrt(Sum);
 }
