@@ -2,7 +2,7 @@
 #include "ModelRendererTestFixture.h"
 
 #include "KorvoAssets/Skinning.h"
-#include "KorvoCore/Base64Text.h"
+#include "TwoJointQuadGltf.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -16,40 +16,10 @@ namespace
 {
 constexpr std::size_t VertexFloats = 12;
 
-// A quad of four vertices: the two at y = 0 follow joint 0, the two at y = 1 joint 1, with
-// identity inverse bind matrices, so a joint matrix moves its vertices directly.
+// One vertex at y = 1 leans a quarter on joint 0, so a blend of the two joint matrices shows.
 std::string MakeSkinnedQuadGltf()
 {
-	const float Positions[] = {-1, 0, 0, 1, 0, 0, 1, 1, 0, -1, 1, 0};
-	const float Normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
-	const std::uint16_t Joints[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-	const float Weights[] = {1, 0, 0, 0, 1, 0, 0, 0, 0.75f, 0.25f, 0, 0, 1, 0, 0, 0};
-	const std::uint32_t Indices[] = {0, 1, 2, 0, 2, 3};
-	std::string Buffer;
-	Buffer.append(reinterpret_cast<const char*>(Positions), sizeof(Positions));
-	Buffer.append(reinterpret_cast<const char*>(Normals), sizeof(Normals));
-	Buffer.append(reinterpret_cast<const char*>(Joints), sizeof(Joints));
-	Buffer.append(reinterpret_cast<const char*>(Weights), sizeof(Weights));
-	Buffer.append(reinterpret_cast<const char*>(Indices), sizeof(Indices));
-	const std::string Data = EncodeBase64Text({reinterpret_cast<const std::uint8_t*>(Buffer.data()), Buffer.size()});
-	return R"({"asset": {"version": "2.0"},
-"buffers": [{"byteLength": 216, "uri": "data:application/octet-stream;base64,)" +
-	       Data + R"("}],
-"bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 48},
-	{"buffer": 0, "byteOffset": 96, "byteLength": 32}, {"buffer": 0, "byteOffset": 128, "byteLength": 64},
-	{"buffer": 0, "byteOffset": 192, "byteLength": 24}],
-"accessors": [
-	{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-1, 0, 0], "max": [1, 1, 0]},
-	{"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC3"},
-	{"bufferView": 2, "componentType": 5123, "count": 4, "type": "VEC4"},
-	{"bufferView": 3, "componentType": 5126, "count": 4, "type": "VEC4"},
-	{"bufferView": 4, "componentType": 5125, "count": 6, "type": "SCALAR"}],
-"meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "JOINTS_0": 2, "WEIGHTS_0": 3},
-	"indices": 4}]}],
-"skins": [{"joints": [1, 2]}],
-"nodes": [{"mesh": 0, "skin": 0}, {"name": "Lower", "children": [2]}, {"name": "Upper", "translation": [0, 1, 0]}],
-"scenes": [{"nodes": [0, 1]}], "scene": 0}
-)";
+	return MakeTwoJointQuadGltf({1, 0, 0, 0, 1, 0, 0, 0, 0.75f, 0.25f, 0, 0, 1, 0, 0, 0}, false);
 }
 
 class FGpuSkinningTest : public FModelRendererTest
