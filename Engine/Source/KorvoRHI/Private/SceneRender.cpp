@@ -100,7 +100,8 @@ void CollectFoliageEntity(FModelRenderer& Renderer, FEntity Entity, const FFolia
 		return;
 	}
 	const FSharedFoliageInstances Instances = AcquireFoliageInstances(Component);
-	CollectFoliageWorlds(Component, *Instances, Viewer, Worlds);
+	const std::size_t LeftOut = CollectFoliageWorlds(Component, *Instances, Viewer, Worlds);
+	Renderer.FoliageCapReports.Report(Entity, Component, LeftOut);
 	if (Worlds.empty())
 	{
 		return;

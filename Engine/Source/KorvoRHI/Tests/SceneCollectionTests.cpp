@@ -472,3 +472,25 @@ TEST_F(FSceneCollectionTest, AnimatedFoliageCopiesShareOnePosePerVariant)
 	    << "copies without skin matrices draw the shared skinned result";
 	EXPECT_NE(Renderer().ResolveDraw(Instances[0], Model, 0).first, Model.Primitives[0][0].VertexBuffer.get());
 }
+
+TEST_F(FSceneCollectionTest, FoliageBeyondTheDrawnCapIsReportedOncePerEntity)
+{
+	FRegistry Registry;
+	const FEntity Entity = Registry.CreateEntity();
+	FFoliageComponent Foliage;
+	Foliage.Mesh = "builtin:cube";
+	Foliage.bAnimate = false;
+	std::vector<FFoliageInstance> Copies(FoliageMaxDrawnCopies + 5,
+	                                     FFoliageInstance{{0.0f, 0.0f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 1.0f});
+	Foliage.Instances = EncodeFoliageInstances(Copies);
+	Registry.Add<FFoliageComponent>(Entity, Foliage);
+	FLogCapture Capture;
+	std::vector<FModelInstance> Instances;
+	CollectModelInstances(Registry, Renderer(), Instances, nullptr);
+	CollectModelInstances(Registry, Renderer(), Instances, nullptr);
+	EXPECT_EQ(Instances.size(), FoliageMaxDrawnCopies);
+	const std::vector<std::string> Messages = Capture.TakeMessages();
+	ASSERT_EQ(Messages.size(), 1u);
+	EXPECT_EQ(Messages[0], "Entity " + std::to_string(Entity.Id) +
+	                           " draws only 20000 copies of its foliage 'builtin:cube'; 5 more are not drawn");
+}

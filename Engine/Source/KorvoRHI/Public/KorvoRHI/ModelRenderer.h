@@ -18,6 +18,7 @@
 #include "KorvoAssets/ModelFlattening.h"
 #include "KorvoCore/Camera.h"
 #include "KorvoCore/Fog.h"
+#include "KorvoCore/Foliage.h"
 #include "KorvoCore/GeneratedModels.h"
 #include "KorvoCore/GpuTimings.h"
 #include "KorvoCore/Lighting.h"
@@ -268,6 +269,8 @@ public:
 
 	// When set, models get edge index buffers for the wireframe view.
 	bool bBuildWireIndices = false;
+	// Foliage copies past the drawn cap are reported once per entity, by scene collection.
+	FFoliageCapReports FoliageCapReports;
 
 private:
 	struct FGpuTimerSlot
