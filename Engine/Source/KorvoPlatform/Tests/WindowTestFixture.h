@@ -4,6 +4,7 @@
 // instead of failing on the first GLFW call.
 
 #include "KorvoPlatform/Window.h"
+#include "KorvoTest/TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +21,3 @@ protected:
 		}
 	}
 };
-
-// Xvfb on the test machines now and then refuses a new client connection outright
-// ("Failed to open display", the socket reset by the server), so GLFW cannot start. That is
-// the test display, not the code under test: try again a few times before giving up.
-inline std::unique_ptr<FWindow> CreateTestWindow(const FWindowDesc& Desc)
-{
-	constexpr int Attempts = 8;
-	for (int Attempt = 0; Attempt < Attempts; ++Attempt)
-	{
-		if (std::unique_ptr<FWindow> Window = FWindow::Create(Desc))
-		{
-			return Window;
-		}
-	}
-	return nullptr;
-}

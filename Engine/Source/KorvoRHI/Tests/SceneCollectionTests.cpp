@@ -11,6 +11,7 @@
 #include "KorvoPlatform/Window.h"
 #include "KorvoRHI/SceneRender.h"
 #include "KorvoTest/LogCapture.h"
+#include "KorvoTest/TestWindow.h"
 #include "TwoJointQuadGltf.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -258,11 +259,7 @@ TEST_F(FSceneCollectionTest, WholeSceneRendersOneHundredTwentyFramesInAWindow)
 	Desc.Title = "Scene collection test";
 	Desc.Width = 160;
 	Desc.Height = 120;
-	std::unique_ptr<FWindow> Window;
-	for (int Attempt = 0; Attempt < 8 && Window == nullptr; ++Attempt)
-	{
-		Window = FWindow::Create(Desc);
-	}
+	const std::unique_ptr<FWindow> Window = CreateTestWindow(Desc);
 	ASSERT_NE(Window, nullptr);
 	std::unique_ptr<FVulkanRenderer> Presenter = FVulkanRenderer::Create(*Window, IsTestValidationEnabled());
 	ASSERT_NE(Presenter, nullptr);
@@ -489,8 +486,15 @@ TEST_F(FSceneCollectionTest, FoliageBeyondTheDrawnCapIsReportedOncePerEntity)
 	CollectModelInstances(Registry, Renderer(), Instances, nullptr);
 	CollectModelInstances(Registry, Renderer(), Instances, nullptr);
 	EXPECT_EQ(Instances.size(), FoliageMaxDrawnCopies);
-	const std::vector<std::string> Messages = Capture.TakeMessages();
-	ASSERT_EQ(Messages.size(), 1u);
+	std::vector<std::string> Messages;
+	for (const FCapturedLine& Line : Capture.Take())
+	{
+		if (Line.Verbosity == ELogVerbosity::Warning)
+		{
+			Messages.push_back(Line.Message);
+		}
+	}
+	ASSERT_EQ(Messages.size(), 1u) << "the model's first load may log, the cap warns once";
 	EXPECT_EQ(Messages[0], "Entity " + std::to_string(Entity.Id) +
 	                           " draws only 20000 copies of its foliage 'builtin:cube'; 5 more are not drawn");
 }

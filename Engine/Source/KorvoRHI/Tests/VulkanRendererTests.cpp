@@ -4,6 +4,7 @@
 #include "KorvoCore/Assert.h"
 #include "KorvoPlatform/Window.h"
 #include "KorvoTest/LogCapture.h"
+#include "KorvoTest/TestWindow.h"
 
 #include <GLFW/glfw3.h>
 #include <gmock/gmock.h>
@@ -28,11 +29,7 @@ protected:
 		Desc.Title = "KorvoRHI presentation test";
 		Desc.Width = 320;
 		Desc.Height = 240;
-		// Xvfb now and then refuses a new client; that is the display, not the code under test.
-		for (int Attempt = 0; Attempt < 8 && Window == nullptr; ++Attempt)
-		{
-			Window = FWindow::Create(Desc);
-		}
+		Window = CreateTestWindow(Desc);
 		ASSERT_NE(Window, nullptr);
 		Renderer = FVulkanRenderer::Create(*Window, IsTestValidationEnabled());
 		ASSERT_NE(Renderer, nullptr);
