@@ -189,6 +189,16 @@ bool CheckGlyph(const FBoundedReader& Glyf, std::size_t Begin, std::size_t End, 
 			}
 			Flags[Point] = Flag;
 		}
+		// The rasteriser looks one point ahead when a contour starts off the curve; a last contour
+		// of one off-curve point would make it read past its point list.
+		const std::size_t LastContourStart =
+		    Contours > 1
+		        ? static_cast<std::size_t>(Glyph.U16(Begin + 10 + 2 * static_cast<std::size_t>(Contours - 2))) + 1
+		        : 0;
+		if (LastContourStart == Points - 1 && !(Flags[Points - 1] & 1))
+		{
+			return false;
+		}
 		for (const std::uint8_t PointFlag : Flags)
 		{
 			Cursor += (PointFlag & 2) ? 1 : ((PointFlag & 16) ? 0 : 2);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <stb_rect_pack.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -27,6 +28,16 @@ constexpr std::uint32_t MakeTag(const char (&Text)[5])
 	       (static_cast<std::uint32_t>(static_cast<unsigned char>(Text[1])) << 16) |
 	       (static_cast<std::uint32_t>(static_cast<unsigned char>(Text[2])) << 8) |
 	       static_cast<std::uint32_t>(static_cast<unsigned char>(Text[3]));
+}
+
+std::size_t GetBakedCodePointCount()
+{
+	std::size_t Count = 0;
+	for (const FCodeRange& Range : BakedRanges)
+	{
+		Count += static_cast<std::size_t>(Range.Count);
+	}
+	return Count;
 }
 
 FStatus CheckFontFile(std::span<const std::uint8_t> Bytes)
@@ -108,17 +119,24 @@ TResult<std::shared_ptr<const FUiFontAtlas>> FUiFontAtlas::Create(std::span<cons
 	{
 		for (int Offset = 0; Offset < Range.Count; ++Offset)
 		{
-			if (stbtt_FindGlyphIndex(&Font, static_cast<int>(Range.First) + Offset) >= Font.numGlyphs)
+			// A large format-12 start glyph wraps to a negative index, which would read before the table.
+			const int Glyph = stbtt_FindGlyphIndex(&Font, static_cast<int>(Range.First) + Offset);
+			if (Glyph < 0 || Glyph >= Font.numGlyphs)
 			{
 				return FResult::Failure("The font file is damaged (its 'cmap' table is broken)");
 			}
 		}
 	}
-	const float Scale = stbtt_ScaleForPixelHeight(&Font, static_cast<float>(Size));
 	int FontAscent = 0;
 	int FontDescent = 0;
 	int LineGap = 0;
 	stbtt_GetFontVMetrics(&Font, &FontAscent, &FontDescent, &LineGap);
+	// The scale divides by this height; zero or negative would flip or blow up every glyph box.
+	if (FontAscent - FontDescent <= 0)
+	{
+		return FResult::Failure("The font file is damaged (its 'hhea' table is broken)");
+	}
+	const float Scale = stbtt_ScaleForPixelHeight(&Font, static_cast<float>(Size));
 
 	constexpr std::size_t RangeCount = std::size(BakedRanges);
 	std::array<std::vector<stbtt_packedchar>, RangeCount> Packed;
@@ -132,6 +150,7 @@ TResult<std::shared_ptr<const FUiFontAtlas>> FUiFontAtlas::Create(std::span<cons
 		Ranges[Index].chardata_for_range = Packed[Index].data();
 	}
 
+	std::vector<stbrp_rect> Rects(GetBakedCodePointCount());
 	std::shared_ptr<FUiFontAtlas> Atlas(new FUiFontAtlas());
 	bool bFitted = false;
 	for (const std::uint32_t Side : AtlasSizes)
@@ -143,7 +162,34 @@ TResult<std::shared_ptr<const FUiFontAtlas>> FUiFontAtlas::Create(std::span<cons
 		{
 			return FResult::Failure("The font atlas could not be created");
 		}
-		const int AllFitted = stbtt_PackFontRanges(&Context, Data, 0, Ranges.data(), static_cast<int>(RangeCount));
+		// The packer's one-call form re-opens the font with the library's unbounded init, so the
+		// three steps run here over the font opened above, and every glyph rectangle is checked
+		// before the packer (which cannot take a negative size) sees it.
+		for (std::vector<stbtt_packedchar>& Chars : Packed)
+		{
+			std::fill(Chars.begin(), Chars.end(), stbtt_packedchar{});
+		}
+		const int Gathered =
+		    stbtt_PackFontRangesGatherRects(&Context, &Font, Ranges.data(), static_cast<int>(RangeCount), Rects.data());
+		const bool bSaneRects = std::all_of(Rects.begin(), Rects.begin() + Gathered,
+		                                    [](const stbrp_rect& Rect) { return Rect.w >= 0 && Rect.h >= 0; });
+		if (!bSaneRects)
+		{
+			stbtt_PackEnd(&Context);
+			return FResult::Failure("The font file is damaged (a glyph has a broken outline)");
+		}
+		stbtt_PackFontRangesPackRects(&Context, Rects.data(), Gathered);
+		// One range per call: the renderer copies an earlier missing glyph by its index within
+		// the current range, so a missing glyph from another range would be read out of bounds.
+		bool AllFitted = true;
+		std::size_t FirstRect = 0;
+		for (stbtt_pack_range& Range : Ranges)
+		{
+			const bool bRangeFitted =
+			    stbtt_PackFontRangesRenderIntoRects(&Context, &Font, &Range, 1, Rects.data() + FirstRect) != 0;
+			AllFitted = AllFitted && bRangeFitted;
+			FirstRect += static_cast<std::size_t>(Range.num_chars);
+		}
 		stbtt_PackEnd(&Context);
 		if (AllFitted)
 		{
