@@ -23,31 +23,7 @@ json MakeMaterialDocument()
 	return Document;
 }
 
-struct FCase
-{
-	const char* Name;
-	std::function<void(json&)> Change;
-	std::string Error;
-};
-
-void ExpectErrors(const std::vector<FCase>& Cases, const std::filesystem::path& Base = ".")
-{
-	for (const FCase& Case : Cases)
-	{
-		json Document = MakeMaterialDocument();
-		Case.Change(Document);
-		const TResult<FImportedModel> Result = LoadDocumentForTest(Document, Base);
-		EXPECT_FALSE(Result) << Case.Name;
-		EXPECT_EQ(Result.Error, Case.Error) << Case.Name;
-	}
-}
-
-TResult<FImportedModel> LoadWith(const std::function<void(json&)>& Change)
-{
-	json Document = MakeMaterialDocument();
-	Change(Document);
-	return LoadDocumentForTest(Document);
-}
+using FCase = FGltfErrorCase;
 } // namespace
 
 TEST(GltfMaterialTests, ImagesSamplersAndTexturesKeepFileOrder)
@@ -75,18 +51,21 @@ TEST(GltfMaterialTests, ImagesSamplersAndTexturesKeepFileOrder)
 	EXPECT_EQ(Model.Materials[0].Roughness, 1.0f);
 	EXPECT_EQ(Model.Materials[0].AlphaMode, EImportedAlphaMode::Opaque);
 
-	const TResult<FImportedModel> Declared = LoadWith([](json& D) { D["images"][0]["mimeType"] = "image/jpeg"; });
+	const TResult<FImportedModel> Declared =
+	    LoadChangedDocument(MakeMaterialDocument(), [](json& D) { D["images"][0]["mimeType"] = "image/jpeg"; });
 	ASSERT_TRUE(Declared) << Declared.Error;
 	EXPECT_EQ(Declared.Value.Images[0].MimeType, "image/jpeg") << "the declared type wins over the URI's";
 
-	const TResult<FImportedModel> Wrap = LoadWith([](json& D) { D["samplers"][0]["wrapS"] = 12345; });
+	const TResult<FImportedModel> Wrap =
+	    LoadChangedDocument(MakeMaterialDocument(), [](json& D) { D["samplers"][0]["wrapS"] = 12345; });
 	ASSERT_TRUE(Wrap) << Wrap.Error;
 	EXPECT_EQ(Wrap.Value.Samplers[0].WrapS, 12345u);
 }
 
 TEST(GltfMaterialTests, EveryMaterialMemberIsRead)
 {
-	const TResult<FImportedModel> Result = LoadWith(
+	const TResult<FImportedModel> Result = LoadChangedDocument(
+	    MakeMaterialDocument(),
 	    [](json& D)
 	    {
 		    D["materials"][0] = {{"pbrMetallicRoughness",
@@ -121,12 +100,12 @@ TEST(GltfMaterialTests, EveryMaterialMemberIsRead)
 	EXPECT_EQ(Material.AlphaCutoff, 0.25f);
 	EXPECT_TRUE(Material.bDoubleSided);
 
-	const TResult<FImportedModel> Opaque = LoadWith(
-	    [](json& D)
-	    {
-		    D["materials"][0]["alphaMode"] = "BLEND";
-		    D["materials"][0]["alphaCutoff"] = 0.75;
-	    });
+	const TResult<FImportedModel> Opaque = LoadChangedDocument(MakeMaterialDocument(),
+	                                                           [](json& D)
+	                                                           {
+		                                                           D["materials"][0]["alphaMode"] = "BLEND";
+		                                                           D["materials"][0]["alphaCutoff"] = 0.75;
+	                                                           });
 	ASSERT_TRUE(Opaque) << Opaque.Error;
 	EXPECT_EQ(Opaque.Value.Materials[0].AlphaMode, EImportedAlphaMode::Blend);
 	EXPECT_EQ(Opaque.Value.Materials[0].AlphaCutoff, 0.75f);
@@ -135,10 +114,11 @@ TEST(GltfMaterialTests, EveryMaterialMemberIsRead)
 TEST(GltfMaterialTests, AMapOnAnotherUvSetIsDroppedWithAWarning)
 {
 	FLogCapture Capture;
-	const TResult<FImportedModel> Result = LoadWith(
-	    [](json& D) {
-		    D["materials"][0]["normalTexture"] = {{"index", 0}, {"texCoord", 1}, {"scale", 3}};
-	    });
+	const TResult<FImportedModel> Result =
+	    LoadChangedDocument(MakeMaterialDocument(),
+	                        [](json& D) {
+		                        D["materials"][0]["normalTexture"] = {{"index", 0}, {"texCoord", 1}, {"scale", 3}};
+	                        });
 	ASSERT_TRUE(Result) << Result.Error;
 	EXPECT_EQ(Result.Value.Materials[0].NormalTexture, -1);
 	EXPECT_EQ(Result.Value.Materials[0].NormalScale, 3.0f);
@@ -154,7 +134,8 @@ TEST(GltfMaterialTests, RefusesImagesAndTexturesItCannotUse)
 {
 	FTempFolder Folder;
 	Folder.Write("empty.png", "");
-	ExpectErrors(
+	ExpectGltfErrors(
+	    MakeMaterialDocument(),
 	    {
 	        {"both sources", [](json& D) { D["images"][0]["bufferView"] = 0; },
 	         "images[0]: an image needs exactly one of uri and bufferView"},
@@ -193,65 +174,68 @@ TEST(GltfMaterialTests, RefusesImagesAndTexturesItCannotUse)
 
 TEST(GltfMaterialTests, RefusesMaterialValuesOutsideTheirRanges)
 {
-	ExpectErrors({
-	    {"string material", [](json& D) { D["materials"][0] = "red"; }, "materials[0]: expected an object"},
-	    {"pbr array", [](json& D) { D["materials"][0]["pbrMetallicRoughness"] = json::array(); },
-	     "materials[0].pbrMetallicRoughness: expected an object"},
-	    {"three colour values",
-	     [](json& D) {
-		     D["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1, 1};
-	     },
-	     "materials[0].pbrMetallicRoughness.baseColorFactor: expected an array of 4 numbers"},
-	    {"colour above one",
-	     [](json& D) {
-		     D["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1.5, 1, 1};
-	     },
-	     "materials[0].pbrMetallicRoughness.baseColorFactor: values must be between 0 and 1"},
-	    {"colour text",
-	     [](json& D) {
-		     D["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, "x", 1, 1};
-	     },
-	     "materials[0].pbrMetallicRoughness.baseColorFactor: expected a number"},
-	    {"huge colour",
-	     [](json& D) {
-		     D["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1e39, 1, 1};
-	     },
-	     "materials[0].pbrMetallicRoughness.baseColorFactor: the number is not finite or does not fit a float"},
-	    {"metallic 1.5", [](json& D) { D["materials"][0]["pbrMetallicRoughness"]["metallicFactor"] = 1.5; },
-	     "materials[0].pbrMetallicRoughness.metallicFactor: 1.5 is outside the range 0 to 1"},
-	    {"emissive strength",
-	     [](json& D)
-	     { D["materials"][0]["extensions"]["KHR_materials_emissive_strength"]["emissiveStrength"] = 2000000; },
-	     "materials[0].extensions.KHR_materials_emissive_strength.emissiveStrength: 2e+06 is outside the range 0 to "
-	     "1e+06"},
-	    {"normal scale",
-	     [](json& D) {
-		     D["materials"][0]["normalTexture"] = {{"index", 0}, {"scale", 1001}};
-	     },
-	     "materials[0].normalTexture.scale: 1001 is outside the range -1000 to 1000"},
-	    {"texture reference number", [](json& D) { D["materials"][0]["emissiveTexture"] = 0; },
-	     "materials[0].emissiveTexture: expected an object"},
-	    {"texture without index", [](json& D) { D["materials"][0]["occlusionTexture"] = json::object(); },
-	     "materials[0].occlusionTexture: index is missing"},
-	    {"texture out of range",
-	     [](json& D) {
-		     D["materials"][0]["normalTexture"] = {{"index", 4}};
-	     },
-	     "materials[0].normalTexture.index: index 4 does not exist (there are 2)"},
-	    {"base colour on set 1",
-	     [](json& D) {
-		     D["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}, {"texCoord", 1}};
-	     },
-	     "materials[0].pbrMetallicRoughness.baseColorTexture: only TEXCOORD_0 is supported"},
-	    {"lower-case alpha mode", [](json& D) { D["materials"][0]["alphaMode"] = "mask"; },
-	     "materials[0].alphaMode: must be OPAQUE, MASK or BLEND"},
-	    {"numeric alpha mode", [](json& D) { D["materials"][0]["alphaMode"] = 1; },
-	     "materials[0].alphaMode: must be OPAQUE, MASK or BLEND"},
-	    {"alpha cutoff", [](json& D) { D["materials"][0]["alphaCutoff"] = -0.5; },
-	     "materials[0].alphaCutoff: -0.5 is outside the range 0 to 1"},
-	    {"double sided text", [](json& D) { D["materials"][0]["doubleSided"] = "yes"; },
-	     "materials[0].doubleSided: must be true or false"},
-	    {"primitive material", [](json& D) { D["meshes"][0]["primitives"][0]["material"] = 1; },
-	     "meshes[0].primitives[0].material: index 1 does not exist (there are 1)"},
-	});
+	ExpectGltfErrors(
+	    MakeMaterialDocument(),
+	    {
+	        {"string material", [](json& D) { D["materials"][0] = "red"; }, "materials[0]: expected an object"},
+	        {"pbr array", [](json& D) { D["materials"][0]["pbrMetallicRoughness"] = json::array(); },
+	         "materials[0].pbrMetallicRoughness: expected an object"},
+	        {"three colour values",
+	         [](json& D) {
+		         D["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1, 1};
+	         },
+	         "materials[0].pbrMetallicRoughness.baseColorFactor: expected an array of 4 numbers"},
+	        {"colour above one",
+	         [](json& D) {
+		         D["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1.5, 1, 1};
+	         },
+	         "materials[0].pbrMetallicRoughness.baseColorFactor: values must be between 0 and 1"},
+	        {"colour text",
+	         [](json& D) {
+		         D["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, "x", 1, 1};
+	         },
+	         "materials[0].pbrMetallicRoughness.baseColorFactor: expected a number"},
+	        {"huge colour",
+	         [](json& D) {
+		         D["materials"][0]["pbrMetallicRoughness"]["baseColorFactor"] = {1, 1e39, 1, 1};
+	         },
+	         "materials[0].pbrMetallicRoughness.baseColorFactor: the number is not finite or does not fit a float"},
+	        {"metallic 1.5", [](json& D) { D["materials"][0]["pbrMetallicRoughness"]["metallicFactor"] = 1.5; },
+	         "materials[0].pbrMetallicRoughness.metallicFactor: 1.5 is outside the range 0 to 1"},
+	        {"emissive strength",
+	         [](json& D)
+	         { D["materials"][0]["extensions"]["KHR_materials_emissive_strength"]["emissiveStrength"] = 2000000; },
+	         "materials[0].extensions.KHR_materials_emissive_strength.emissiveStrength: 2e+06 is outside the range 0 "
+	         "to "
+	         "1e+06"},
+	        {"normal scale",
+	         [](json& D) {
+		         D["materials"][0]["normalTexture"] = {{"index", 0}, {"scale", 1001}};
+	         },
+	         "materials[0].normalTexture.scale: 1001 is outside the range -1000 to 1000"},
+	        {"texture reference number", [](json& D) { D["materials"][0]["emissiveTexture"] = 0; },
+	         "materials[0].emissiveTexture: expected an object"},
+	        {"texture without index", [](json& D) { D["materials"][0]["occlusionTexture"] = json::object(); },
+	         "materials[0].occlusionTexture: index is missing"},
+	        {"texture out of range",
+	         [](json& D) {
+		         D["materials"][0]["normalTexture"] = {{"index", 4}};
+	         },
+	         "materials[0].normalTexture.index: index 4 does not exist (there are 2)"},
+	        {"base colour on set 1",
+	         [](json& D) {
+		         D["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}, {"texCoord", 1}};
+	         },
+	         "materials[0].pbrMetallicRoughness.baseColorTexture: only TEXCOORD_0 is supported"},
+	        {"lower-case alpha mode", [](json& D) { D["materials"][0]["alphaMode"] = "mask"; },
+	         "materials[0].alphaMode: must be OPAQUE, MASK or BLEND"},
+	        {"numeric alpha mode", [](json& D) { D["materials"][0]["alphaMode"] = 1; },
+	         "materials[0].alphaMode: must be OPAQUE, MASK or BLEND"},
+	        {"alpha cutoff", [](json& D) { D["materials"][0]["alphaCutoff"] = -0.5; },
+	         "materials[0].alphaCutoff: -0.5 is outside the range 0 to 1"},
+	        {"double sided text", [](json& D) { D["materials"][0]["doubleSided"] = "yes"; },
+	         "materials[0].doubleSided: must be true or false"},
+	        {"primitive material", [](json& D) { D["meshes"][0]["primitives"][0]["material"] = 1; },
+	         "meshes[0].primitives[0].material: index 1 does not exist (there are 1)"},
+	    });
 }

@@ -8,24 +8,7 @@ using nlohmann::json;
 
 namespace
 {
-struct FCase
-{
-	const char* Name;
-	std::function<void(json&)> Change;
-	std::string Error;
-};
-
-void ExpectErrors(const json& Base, const std::vector<FCase>& Cases)
-{
-	for (const FCase& Case : Cases)
-	{
-		json Document = Base;
-		Case.Change(Document);
-		const TResult<FImportedModel> Result = LoadDocumentForTest(Document);
-		EXPECT_FALSE(Result) << Case.Name;
-		EXPECT_EQ(Result.Error, Case.Error) << Case.Name;
-	}
-}
+using FCase = FGltfErrorCase;
 
 // Eight cube corners with 36 indices, plus normals, tangents and UVs that a test may attach.
 json MakeCubeDocument()
@@ -118,7 +101,7 @@ TEST(GltfMeshTests, APrimitiveWithoutIndicesCountsItsVertices)
 
 TEST(GltfMeshTests, RefusesPrimitivesItCannotDraw)
 {
-	ExpectErrors(
+	ExpectGltfErrors(
 	    MakeCubeDocument(),
 	    {
 	        {"meshes object", [](json& D) { D["meshes"] = json::object(); }, "meshes: expected an array"},
@@ -178,7 +161,7 @@ TEST(GltfMeshTests, SkinningDataIsNormalisedOrBoundToTheFirstJoint)
 
 TEST(GltfMeshTests, RefusesSkinningDataItCannotUse)
 {
-	ExpectErrors(
+	ExpectGltfErrors(
 	    MakeSkinnedDocument(),
 	    {
 	        {"pairing first",

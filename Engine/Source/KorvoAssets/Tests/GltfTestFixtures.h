@@ -5,10 +5,13 @@
 
 #include "KorvoAssets/GltfLoader.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,35 @@ inline TResult<FImportedModel> LoadDocumentForTest(const nlohmann::json& Documen
 	return LoadGltfFromMemory(
 	    std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size()), BaseDirectory,
 	    Limits);
+}
+
+// One error-path case: a change that bends a valid document in one place, and the exact
+// message the load must then fail with.
+struct FGltfErrorCase
+{
+	const char* Name;
+	std::function<void(nlohmann::json&)> Change;
+	std::string Error;
+};
+
+inline void ExpectGltfErrors(const nlohmann::json& Base, const std::vector<FGltfErrorCase>& Cases,
+                             const std::filesystem::path& BaseDirectory = ".")
+{
+	for (const FGltfErrorCase& Case : Cases)
+	{
+		nlohmann::json Document = Base;
+		Case.Change(Document);
+		const TResult<FImportedModel> Result = LoadDocumentForTest(Document, BaseDirectory);
+		EXPECT_FALSE(Result) << Case.Name;
+		EXPECT_EQ(Result.Error, Case.Error) << Case.Name;
+	}
+}
+
+inline TResult<FImportedModel> LoadChangedDocument(nlohmann::json Document,
+                                                   const std::function<void(nlohmann::json&)>& Change)
+{
+	Change(Document);
+	return LoadDocumentForTest(Document);
 }
 
 // Appends typed arrays to one embedded buffer, one view and one accessor each.
