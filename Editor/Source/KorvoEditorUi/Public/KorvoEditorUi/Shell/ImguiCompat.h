@@ -1,0 +1,23 @@
+#pragma once
+
+// The few widgets and queries the editor uses that this Dear ImGui (1.86) does not have yet.
+// Keys are GLFW key codes: 1.86 indexes io.KeysDown by the platform's own codes. Every call
+// needs a current ImGui context and runs on its thread, inside a frame.
+
+#include <imgui.h>
+
+namespace ImguiCompat
+{
+// A label followed by a horizontal line filling the rest of the row.
+void SeparatorText(const char* Label);
+
+// Shows Text as a tooltip while the last item is hovered (also when it is disabled).
+void SetItemTooltip(const char* Text);
+
+// True in the frame the key went down; bRepeat adds the keyboard's repeats while held.
+bool IsKeyPressed(int GlfwKey, bool bRepeat = false);
+bool IsKeyDown(int GlfwKey);
+
+// True when Ctrl (or Super, the macOS Command key) is held.
+bool IsShortcutModifierDown();
+} // namespace ImguiCompat
