@@ -1,0 +1,137 @@
+#include "KorvoEditorUi/Script/ScriptFile.h"
+
+#include "KorvoCore/FileWrite.h"
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+namespace
+{
+std::string FileNameOf(const std::filesystem::path& Path)
+{
+	return Path.filename().string();
+}
+
+std::string NormaliseLineEnds(std::string_view Raw)
+{
+	std::string Text;
+	Text.reserve(Raw.size());
+	for (std::size_t Index = 0; Index < Raw.size(); ++Index)
+	{
+		const char Byte = Raw[Index];
+		if (Byte != '\r')
+		{
+			Text.push_back(Byte);
+			continue;
+		}
+		Text.push_back('\n');
+		if (Index + 1 < Raw.size() && Raw[Index + 1] == '\n')
+		{
+			++Index;
+		}
+	}
+	return Text;
+}
+} // namespace
+
+TResult<std::string> ReadScriptFile(const std::filesystem::path& Path)
+{
+	const std::string Name = FileNameOf(Path);
+	std::error_code Error;
+	if (!std::filesystem::is_regular_file(Path, Error))
+	{
+		return TResult<std::string>::Failure("'" + Name + "' is not a file");
+	}
+	const std::uintmax_t Size = std::filesystem::file_size(Path, Error);
+	if (Error)
+	{
+		return TResult<std::string>::Failure("Cannot read '" + Name + "': " + Error.message());
+	}
+	if (Size > MaxScriptBytes)
+	{
+		return TResult<std::string>::Failure("'" + Name +
+		                                     "' is larger than 1 MiB, which the script editor does not open");
+	}
+	std::ifstream File(Path, std::ios::binary);
+	if (!File)
+	{
+		return TResult<std::string>::Failure("Cannot read '" + Name + "'");
+	}
+	// Reads one byte past the size it was told, so a file that grew since is not cut short silently.
+	std::string Raw(static_cast<std::size_t>(Size) + 1, '\0');
+	File.read(Raw.data(), static_cast<std::streamsize>(Raw.size()));
+	if (File.bad() || static_cast<std::uintmax_t>(File.gcount()) != Size)
+	{
+		return TResult<std::string>::Failure("Cannot read '" + Name + "'");
+	}
+	Raw.resize(static_cast<std::size_t>(Size));
+	if (Raw.find('\0') != std::string::npos)
+	{
+		return TResult<std::string>::Failure("'" + Name + "' is not a text file");
+	}
+	std::string_view Content = Raw;
+	if (Content.size() >= 3 && Content.substr(0, 3) == "\xEF\xBB\xBF")
+	{
+		Content.remove_prefix(3);
+	}
+	return TResult<std::string>::Success(NormaliseLineEnds(Content));
+}
+
+FStatus WriteScriptFile(const std::filesystem::path& Path, std::string_view Text)
+{
+	const bool bAddLineFeed = !Text.empty() && Text.back() != '\n';
+	// The limit is on the file as written, final line feed included, so it always reads back.
+	if (Text.size() + (bAddLineFeed ? 1 : 0) > MaxScriptBytes)
+	{
+		return FStatus::Failure("The script is larger than 1 MiB, which is the most the editor saves");
+	}
+	std::string Bytes(Text);
+	if (bAddLineFeed)
+	{
+		Bytes.push_back('\n');
+	}
+	const FFileWriteResult Written = WriteFileThroughTemporary(Path, Bytes);
+	if (Written)
+	{
+		return FStatus::Success();
+	}
+	const std::string Name = FileNameOf(Path);
+	if (Written.FailedStep == EFileWriteStep::Replace)
+	{
+		return FStatus::Failure("Cannot save '" + Name + "': " + Written.Error.message());
+	}
+	return FStatus::Failure("Cannot write '" + Name + "'");
+}
+
+std::uint32_t CountScriptLines(std::string_view Text)
+{
+	return static_cast<std::uint32_t>(std::count(Text.begin(), Text.end(), '\n')) + 1;
+}
+
+FTextPosition GetTextPosition(std::string_view Text, std::uint64_t Offset)
+{
+	const std::size_t End = static_cast<std::size_t>(std::min<std::uint64_t>(Offset, Text.size()));
+	const std::string_view Before = Text.substr(0, End);
+	FTextPosition Position;
+	Position.Line = static_cast<std::uint32_t>(std::count(Before.begin(), Before.end(), '\n'));
+	const std::size_t LastFeed = Before.rfind('\n');
+	const std::size_t LineStart = LastFeed == std::string_view::npos ? 0 : LastFeed + 1;
+	Position.Column = static_cast<std::uint32_t>(End - LineStart);
+	return Position;
+}
+
+std::uint64_t GetLineStartOffset(std::string_view Text, std::uint32_t Line)
+{
+	std::size_t Offset = 0;
+	for (std::uint32_t Passed = 0; Passed < Line && Offset < Text.size(); ++Passed)
+	{
+		const std::size_t Feed = Text.find('\n', Offset);
+		if (Feed == std::string_view::npos)
+		{
+			break;
+		}
+		Offset = Feed + 1;
+	}
+	return Offset;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// Script files as the editor holds them: one byte string whose lines end at a single line
+// feed, with no carriage return, no NUL byte and no leading byte-order mark. Files are read
+// and written whole, at most MaxScriptBytes on disk either way, so a script the editor saves
+// always opens again. Offsets and columns count bytes; positions clamp instead of failing.
+// Main thread; no state.
+
+#include "KorvoCore/Result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+inline constexpr std::uint64_t MaxScriptBytes = 1'048'576;
+
+struct FTextPosition
+{
+	std::uint32_t Line = 0;
+	std::uint32_t Column = 0;
+};
+
+// The text normalised to line feeds, or a sentence naming the file.
+TResult<std::string> ReadScriptFile(const std::filesystem::path& Path);
+
+// Writes the text and a final line feed (unless empty or already there) through "<file>.tmp";
+// the folder must exist. A failure leaves the old file as it was.
+FStatus WriteScriptFile(const std::filesystem::path& Path, std::string_view Text);
+
+// Line feeds plus one; an empty text has one line.
+std::uint32_t CountScriptLines(std::string_view Text);
+
+FTextPosition GetTextPosition(std::string_view Text, std::uint64_t Offset);
+
+// The start of the line; lines past the last give the last line's start.
+std::uint64_t GetLineStartOffset(std::string_view Text, std::uint32_t Line);
