@@ -1,5 +1,7 @@
 #include "KorvoRHI/GpuVulkanSetup.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -20,11 +22,48 @@ std::vector<VkExtensionProperties> GetInstanceExtensions()
 	return Extensions;
 }
 
-bool HasInstanceExtension(const std::vector<VkExtensionProperties>& Available, const char* Name)
+bool HasExtension(const std::vector<VkExtensionProperties>& Available, const char* Name)
 {
 	return std::any_of(Available.begin(), Available.end(),
 	                   [Name](const VkExtensionProperties& Entry)
 	                   { return std::strcmp(Entry.extensionName, Name) == 0; });
+}
+
+std::vector<VkExtensionProperties> GetDeviceExtensions(VkPhysicalDevice PhysicalDevice)
+{
+	std::uint32_t Count = 0;
+	vkEnumerateDeviceExtensionProperties(PhysicalDevice, nullptr, &Count, nullptr);
+	std::vector<VkExtensionProperties> Extensions(Count);
+	vkEnumerateDeviceExtensionProperties(PhysicalDevice, nullptr, &Count, Extensions.data());
+	Extensions.resize(Count);
+	return Extensions;
+}
+
+// The first graphics family, in family order, that can also present to the surface when there is
+// one; -1 when none can.
+std::int64_t FindGraphicsFamily(VkPhysicalDevice PhysicalDevice, VkSurfaceKHR Surface)
+{
+	std::uint32_t FamilyCount = 0;
+	vkGetPhysicalDeviceQueueFamilyProperties(PhysicalDevice, &FamilyCount, nullptr);
+	std::vector<VkQueueFamilyProperties> Families(FamilyCount);
+	vkGetPhysicalDeviceQueueFamilyProperties(PhysicalDevice, &FamilyCount, Families.data());
+	for (std::uint32_t Index = 0; Index < FamilyCount; ++Index)
+	{
+		if ((Families[Index].queueFlags & VK_QUEUE_GRAPHICS_BIT) == 0)
+		{
+			continue;
+		}
+		VkBool32 bPresent = VK_TRUE;
+		if (Surface != VK_NULL_HANDLE)
+		{
+			vkGetPhysicalDeviceSurfaceSupportKHR(PhysicalDevice, Index, Surface, &bPresent);
+		}
+		if (bPresent == VK_TRUE)
+		{
+			return Index;
+		}
+	}
+	return -1;
 }
 
 struct FFeatureChain
@@ -64,7 +103,7 @@ VkResult CreateGpuInstance(const std::vector<std::string>& RequiredExtensions, b
 	OutExtensions = RequiredExtensions;
 	const std::vector<VkExtensionProperties> Available = GetInstanceExtensions();
 	VkInstanceCreateFlags Flags = 0;
-	if (HasInstanceExtension(Available, VK_KHR_PORTABILITY_ENUMERATION_EXTENSION_NAME))
+	if (HasExtension(Available, VK_KHR_PORTABILITY_ENUMERATION_EXTENSION_NAME))
 	{
 		if (!Contains(OutExtensions, VK_KHR_PORTABILITY_ENUMERATION_EXTENSION_NAME))
 		{
@@ -135,6 +174,73 @@ std::string FindMissingGpuFeature(VkPhysicalDevice PhysicalDevice)
 		return "sampler anisotropy";
 	}
 	return std::string();
+}
+
+TResult<FGpuChoice> ChooseGpu(VkInstance Instance, VkSurfaceKHR Surface)
+{
+	std::uint32_t Count = 0;
+	if (const VkResult Result = vkEnumeratePhysicalDevices(Instance, &Count, nullptr); Result != VK_SUCCESS)
+	{
+		return TResult<FGpuChoice>::Failure(
+		    fmt::format("vkEnumeratePhysicalDevices failed (VkResult {})", static_cast<int>(Result)));
+	}
+	std::vector<VkPhysicalDevice> Candidates(Count);
+	if (const VkResult Result = vkEnumeratePhysicalDevices(Instance, &Count, Candidates.data());
+	    Result != VK_SUCCESS && Result != VK_INCOMPLETE)
+	{
+		return TResult<FGpuChoice>::Failure(
+		    fmt::format("vkEnumeratePhysicalDevices failed (VkResult {})", static_cast<int>(Result)));
+	}
+	Candidates.resize(Count);
+
+	FGpuChoice Best;
+	std::vector<VkExtensionProperties> BestExtensions;
+	int BestScore = 0;
+	for (VkPhysicalDevice Candidate : Candidates)
+	{
+		std::vector<VkExtensionProperties> Extensions = GetDeviceExtensions(Candidate);
+		if (Surface != VK_NULL_HANDLE && !HasExtension(Extensions, VK_KHR_SWAPCHAIN_EXTENSION_NAME))
+		{
+			continue;
+		}
+		const std::int64_t Family = FindGraphicsFamily(Candidate, Surface);
+		if (Family < 0)
+		{
+			continue;
+		}
+		VkPhysicalDeviceProperties Properties{};
+		vkGetPhysicalDeviceProperties(Candidate, &Properties);
+		const int Score = Properties.deviceType == VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU ? 2 : 1;
+		if (Score > BestScore)
+		{
+			BestScore = Score;
+			Best.PhysicalDevice = Candidate;
+			Best.QueueFamily = static_cast<std::uint32_t>(Family);
+			Best.Name = Properties.deviceName;
+			BestExtensions = std::move(Extensions);
+		}
+	}
+	if (Best.PhysicalDevice == VK_NULL_HANDLE)
+	{
+		return TResult<FGpuChoice>::Failure(Surface != VK_NULL_HANDLE
+		                                        ? "No GPU supports swapchain presentation to this window"
+		                                        : "No GPU has a graphics queue");
+	}
+	if (Surface != VK_NULL_HANDLE)
+	{
+		Best.DeviceExtensions.emplace_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
+	}
+	// A portability driver must be created with the subset extension it offers.
+	if (HasExtension(BestExtensions, "VK_KHR_portability_subset"))
+	{
+		Best.DeviceExtensions.emplace_back("VK_KHR_portability_subset");
+	}
+	if (const std::string Missing = FindMissingGpuFeature(Best.PhysicalDevice); !Missing.empty())
+	{
+		return TResult<FGpuChoice>::Failure(
+		    fmt::format("GPU '{}' does not support {}, which the GPU layer requires", Best.Name, Missing));
+	}
+	return TResult<FGpuChoice>::Success(std::move(Best));
 }
 
 VkResult CreateGpuLogicalDevice(VkPhysicalDevice PhysicalDevice, std::uint32_t QueueFamily,

@@ -11,7 +11,6 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,27 +25,6 @@ bool VkOk(VkResult Result, const char* Label)
 	FLog::Write(ELogVerbosity::Error, "Vulkan",
 	            fmt::format("{} failed (VkResult {})", Label, static_cast<int>(Result)));
 	return false;
-}
-
-bool HasExtension(const std::vector<VkExtensionProperties>& Extensions, const char* Name)
-{
-	for (const VkExtensionProperties& Extension : Extensions)
-	{
-		if (std::strcmp(Extension.extensionName, Name) == 0)
-		{
-			return true;
-		}
-	}
-	return false;
-}
-
-std::vector<VkExtensionProperties> GetDeviceExtensions(VkPhysicalDevice PhysicalDevice)
-{
-	std::uint32_t Count = 0;
-	vkEnumerateDeviceExtensionProperties(PhysicalDevice, nullptr, &Count, nullptr);
-	std::vector<VkExtensionProperties> Extensions(Count);
-	vkEnumerateDeviceExtensionProperties(PhysicalDevice, nullptr, &Count, Extensions.data());
-	return Extensions;
 }
 
 void Fail(const std::string& Message)
@@ -146,73 +124,22 @@ bool FVulkanRenderer::FImpl::CreateInstance(bool bEnableValidation)
 
 bool FVulkanRenderer::FImpl::ChooseGpu()
 {
-	std::uint32_t Count = 0;
-	if (!VkOk(vkEnumeratePhysicalDevices(Instance, &Count, nullptr), "vkEnumeratePhysicalDevices"))
+	TResult<FGpuChoice> Choice = ::ChooseGpu(Instance, Surface);
+	if (!Choice)
 	{
+		Fail(Choice.Error);
 		return false;
 	}
-	std::vector<VkPhysicalDevice> Candidates(Count);
-	if (!VkOk(vkEnumeratePhysicalDevices(Instance, &Count, Candidates.data()), "vkEnumeratePhysicalDevices"))
-	{
-		return false;
-	}
-	int BestScore = 0;
-	for (VkPhysicalDevice Candidate : Candidates)
-	{
-		if (!HasExtension(GetDeviceExtensions(Candidate), VK_KHR_SWAPCHAIN_EXTENSION_NAME))
-		{
-			continue;
-		}
-		std::uint32_t FamilyCount = 0;
-		vkGetPhysicalDeviceQueueFamilyProperties(Candidate, &FamilyCount, nullptr);
-		std::vector<VkQueueFamilyProperties> Families(FamilyCount);
-		vkGetPhysicalDeviceQueueFamilyProperties(Candidate, &FamilyCount, Families.data());
-		std::int64_t Family = -1;
-		for (std::uint32_t Index = 0; Index < FamilyCount && Family < 0; ++Index)
-		{
-			VkBool32 bPresent = VK_FALSE;
-			vkGetPhysicalDeviceSurfaceSupportKHR(Candidate, Index, Surface, &bPresent);
-			if ((Families[Index].queueFlags & VK_QUEUE_GRAPHICS_BIT) != 0 && bPresent == VK_TRUE)
-			{
-				Family = Index;
-			}
-		}
-		if (Family < 0)
-		{
-			continue;
-		}
-		VkPhysicalDeviceProperties Properties{};
-		vkGetPhysicalDeviceProperties(Candidate, &Properties);
-		const int Score = Properties.deviceType == VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU ? 2 : 1;
-		if (Score > BestScore)
-		{
-			BestScore = Score;
-			PhysicalDevice = Candidate;
-			QueueFamily = static_cast<std::uint32_t>(Family);
-			GpuName = Properties.deviceName;
-		}
-	}
-	if (PhysicalDevice == VK_NULL_HANDLE)
-	{
-		Fail("No GPU supports swapchain presentation to this window");
-		return false;
-	}
+	PhysicalDevice = Choice.Value.PhysicalDevice;
+	QueueFamily = Choice.Value.QueueFamily;
+	GpuName = std::move(Choice.Value.Name);
+	DeviceExtensions = std::move(Choice.Value.DeviceExtensions);
 	FLog::Write(ELogVerbosity::Info, "Vulkan", fmt::format("Using GPU: {}", GpuName));
 	return true;
 }
 
 bool FVulkanRenderer::FImpl::CreateDevice()
 {
-	DeviceExtensions = {VK_KHR_SWAPCHAIN_EXTENSION_NAME};
-	if (HasExtension(GetDeviceExtensions(PhysicalDevice), "VK_KHR_portability_subset"))
-	{
-		DeviceExtensions.emplace_back("VK_KHR_portability_subset");
-	}
-	if (const std::string Missing = FindMissingGpuFeature(PhysicalDevice); !Missing.empty())
-	{
-		Fail(fmt::format("GPU '{}' does not support {}, which the GPU layer requires", GpuName, Missing));
-		return false;
-	}
 	if (!VkOk(CreateGpuLogicalDevice(PhysicalDevice, QueueFamily, DeviceExtensions, Device), "vkCreateDevice"))
 	{
 		Device = VK_NULL_HANDLE;

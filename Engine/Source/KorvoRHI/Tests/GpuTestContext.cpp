@@ -2,8 +2,6 @@
 
 #include "KorvoRHI/GpuVulkanSetup.h"
 
-#include <fmt/format.h>
-
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -42,70 +40,16 @@ std::vector<std::string> FGpuTestMessages::TakeErrors()
 std::unique_ptr<FGpuTestContext> FGpuTestContext::Create(std::string& OutReason)
 {
 	std::unique_ptr<FGpuTestContext> Context(new FGpuTestContext());
-	std::vector<std::string> InstanceExtensions;
-	if (VkResult Result = CreateGpuInstance({}, IsTestValidationEnabled(), Context->Instance, InstanceExtensions);
-	    Result != VK_SUCCESS)
+	FHeadlessGpuDesc Desc;
+	Desc.MessageCallback = &Context->Messages;
+	Desc.bEnableValidation = IsTestValidationEnabled();
+	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = FHeadlessGpu::Create(Desc);
+	if (!Gpu)
 	{
-		OutReason = fmt::format("vkCreateInstance failed (VkResult {})", static_cast<int>(Result));
+		OutReason = Gpu.Error;
 		return nullptr;
 	}
-	std::uint32_t Count = 0;
-	vkEnumeratePhysicalDevices(Context->Instance, &Count, nullptr);
+	Context->Gpu = std::move(Gpu.Value);
 	PinVulkanDriverLibraries();
-	std::vector<VkPhysicalDevice> PhysicalDevices(Count);
-	vkEnumeratePhysicalDevices(Context->Instance, &Count, PhysicalDevices.data());
-	for (VkPhysicalDevice PhysicalDevice : PhysicalDevices)
-	{
-		if (!FindMissingGpuFeature(PhysicalDevice).empty())
-		{
-			continue;
-		}
-		std::uint32_t FamilyCount = 0;
-		vkGetPhysicalDeviceQueueFamilyProperties(PhysicalDevice, &FamilyCount, nullptr);
-		std::vector<VkQueueFamilyProperties> Families(FamilyCount);
-		vkGetPhysicalDeviceQueueFamilyProperties(PhysicalDevice, &FamilyCount, Families.data());
-		for (std::uint32_t Family = 0; Family < FamilyCount; ++Family)
-		{
-			if ((Families[Family].queueFlags & VK_QUEUE_GRAPHICS_BIT) == 0)
-			{
-				continue;
-			}
-			if (CreateGpuLogicalDevice(PhysicalDevice, Family, {}, Context->VulkanDevice) != VK_SUCCESS)
-			{
-				break;
-			}
-			VkQueue Queue = VK_NULL_HANDLE;
-			vkGetDeviceQueue(Context->VulkanDevice, Family, 0, &Queue);
-			FGpuDeviceDesc Desc;
-			Desc.MessageCallback = &Context->Messages;
-			Desc.Instance = Context->Instance;
-			Desc.PhysicalDevice = PhysicalDevice;
-			Desc.Device = Context->VulkanDevice;
-			Desc.GraphicsQueue = Queue;
-			Desc.GraphicsQueueIndex = Family;
-			Desc.InstanceExtensions = InstanceExtensions;
-			Context->Device = FGpuDevice::Create(Desc);
-			if (Context->Device == nullptr)
-			{
-				OutReason = "FGpuDevice::Create failed";
-				return nullptr;
-			}
-			return Context;
-		}
-	}
-	OutReason = "no Vulkan device with the features the GPU layer needs";
-	return nullptr;
-}
-
-FGpuTestContext::~FGpuTestContext()
-{
-	Device.reset();
-	if (VulkanDevice != VK_NULL_HANDLE)
-	{
-		vkDestroyDevice(VulkanDevice, nullptr);
-	}
-	if (Instance != VK_NULL_HANDLE)
-	{
-		vkDestroyInstance(Instance, nullptr);
-	}
+	return Context;
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-// A headless GPU device for tests: instance, the first physical device with a graphics queue
-// (lavapipe under the test command), a device with the layer's features, and an FGpuDevice.
-// With KORVO_TEST_VALIDATION=1 and the Khronos validation layer installed, validation is on
+// The headless GPU device of the tests (lavapipe under the test command), its messages
+// collected. With KORVO_TEST_VALIDATION=1 and the Khronos validation layer installed, validation is on
 // and every validation error is collected, so a fixture can fail the test on it.
 
-#include "KorvoRHI/GpuDevice.h"
+#include "KorvoRHI/HeadlessGpu.h"
 
 #include <memory>
 #include <mutex>
@@ -38,18 +37,15 @@ class FGpuTestContext
 public:
 	// Null with OutReason set when no Vulkan device can be made on this machine.
 	static std::unique_ptr<FGpuTestContext> Create(std::string& OutReason);
-	~FGpuTestContext();
 	FGpuTestContext(const FGpuTestContext&) = delete;
 	FGpuTestContext& operator=(const FGpuTestContext&) = delete;
 
-	FGpuDevice& GetDevice() { return *Device; }
+	FGpuDevice& GetDevice() { return Gpu->GetDevice(); }
 	FGpuTestMessages& GetMessages() { return Messages; }
 
 private:
 	FGpuTestContext() = default;
 
 	FGpuTestMessages Messages;
-	VkInstance Instance = VK_NULL_HANDLE;
-	VkDevice VulkanDevice = VK_NULL_HANDLE;
-	FGpuDeviceRef Device;
+	std::unique_ptr<FHeadlessGpu> Gpu;
 };

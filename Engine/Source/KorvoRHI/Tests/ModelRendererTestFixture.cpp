@@ -68,30 +68,9 @@ void FModelRendererTest::TearDown()
 FOffscreenTarget FModelRendererTest::MakeTarget(std::uint32_t Width, std::uint32_t Height, EGpuFormat Format)
 {
 	FOffscreenTarget Target;
-	FGpuTextureDesc ColorDesc;
-	ColorDesc.Width = Width;
-	ColorDesc.Height = Height;
-	ColorDesc.Format = Format;
-	ColorDesc.bIsRenderTarget = true;
-	ColorDesc.InitialState = EGpuResourceState::ShaderResource;
-	ColorDesc.DebugName = "TestFrameColor";
-	Target.Color = Device().CreateTexture(ColorDesc);
-	FGpuTextureDesc DepthDesc = ColorDesc;
-	DepthDesc.Format = EGpuFormat::D32;
-	DepthDesc.InitialState = EGpuResourceState::DepthWrite;
-	DepthDesc.DebugName = "TestFrameDepth";
-	Target.Depth = Device().CreateTexture(DepthDesc);
-	FGpuFramebufferDesc FramebufferDesc;
-	FramebufferDesc.ColorAttachments.push_back({Target.Color, {}});
-	FramebufferDesc.DepthAttachment = {Target.Depth, {}};
-	Target.Framebuffer = Device().CreateFramebuffer(FramebufferDesc);
-	EXPECT_NE(Target.Framebuffer, nullptr);
-	Target.Frame.Texture = Target.Color.get();
-	Target.Frame.DepthTexture = Target.Depth.get();
-	Target.Frame.Framebuffer = Target.Framebuffer.get();
-	Target.Frame.Width = Width;
-	Target.Frame.Height = Height;
-	Target.Frame.Generation = 1;
+	Target.ColorFormat = Format;
+	const FStatus Sized = ResizeOffscreenTarget(Device(), Target, Width, Height);
+	EXPECT_TRUE(Sized) << Sized.Error;
 	return Target;
 }
 
@@ -106,7 +85,7 @@ std::vector<FRgba8> FModelRendererTest::RenderAndRead(FModelRenderer& Target, FO
                                                       const FRenderSettings& Settings,
                                                       const FEnvironmentSettings& Environment, const FMainLight& Light)
 {
-	EXPECT_TRUE(Target.Render(Offscreen.Frame, Camera, Instances, Light, Environment, Settings));
+	EXPECT_TRUE(Target.Render(GetFrameTarget(Offscreen), Camera, Instances, Light, Environment, Settings));
 	Device().WaitForIdle();
 	return ReadPixels(*Offscreen.Color);
 }

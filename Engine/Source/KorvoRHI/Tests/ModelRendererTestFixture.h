@@ -8,6 +8,7 @@
 #include "GpuTestContext.h"
 #include "GpuTestFixture.h"
 #include "KorvoRHI/ModelRenderer.h"
+#include "KorvoRHI/OffscreenTarget.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-struct FOffscreenTarget
-{
-	FGpuTextureRef Color;
-	FGpuTextureRef Depth;
-	FGpuFramebufferRef Framebuffer;
-	FFrameTarget Frame;
-};
 
 class FModelRendererTest : public ::testing::Test
 {

@@ -7,6 +7,7 @@
 // rest. Main thread only. Users that keep the device take their own counted reference and
 // must be destroyed before the renderer, which waits for the GPU before releasing anything.
 
+#include "KorvoRHI/FrameTarget.h"
 #include "KorvoRHI/GpuDevice.h"
 #include "KorvoRHI/GpuTypes.h"
 
@@ -14,19 +15,6 @@
 #include <memory>
 
 class FWindow;
-
-// The acquired frame: valid for one frame, on the caller's stack. The pointers stay valid
-// until the owner of the images rebuilds them (the next swapchain rebuild or target resize).
-struct FFrameTarget
-{
-	FGpuTexture* Texture = nullptr;
-	FGpuFramebuffer* Framebuffer = nullptr;
-	FGpuTexture* DepthTexture = nullptr;
-	std::uint32_t Width = 0;
-	std::uint32_t Height = 0;
-	// Swapchain generation for swapchain frames; off-screen targets give 1.
-	std::uint64_t Generation = 0;
-};
 
 // Forwards the GPU layer's messages to the log under "Gpu": Info as Info, Warning as Warning,
 // Error and Fatal as Error. A null text is logged as an empty line.
