@@ -1,12 +1,9 @@
 #include "FrameLoop.h"
 
-#include "KorvoAudio/AudioEngine.h"
-#include "KorvoCore/GeneratedModels.h"
 #include "KorvoCore/Lighting.h"
 #include "KorvoCore/Log.h"
-#include "KorvoCore/SceneCamera.h"
-#include "KorvoCore/Systems.h"
 #include "KorvoGame/DisplayPreference.h"
+#include "KorvoGame/WorldFrame.h"
 #include "KorvoPlatform/Window.h"
 #include "KorvoPlatform/WindowDisplay.h"
 #include "KorvoRHI/ModelRenderer.h"
@@ -141,6 +138,16 @@ int RunFrameLoop(FPlayerLoop& Loop)
 {
 	FInputState& Input = *Loop.Setup.Input;
 	FUiSystem& Ui = *Loop.Setup.Ui;
+	FModelRenderer& Models = *Loop.Models;
+	FWorldAnimation Animation;
+	Animation.SampleCurves = [&Models](FRegistry& Registry)
+	{
+		CollectAnimationCurves(Registry, Models);
+	};
+	Animation.CollectEvents = [&Models](FRegistry& Registry, std::vector<FAnimationEvent>& Events)
+	{
+		CollectAnimationEvents(Registry, Models, Events);
+	};
 	for (;;)
 	{
 		if (Loop.Window->ShouldClose())
@@ -157,13 +164,12 @@ int RunFrameLoop(FPlayerLoop& Loop)
 		UpdateUi(*Loop.Window, Ui);
 
 		FRuntimeWorld* World = Loop.World->get();
-		World->Scripts.Update(DeltaSeconds);
+		UpdateWorldScripts(*World, &Input, DeltaSeconds);
 		SetCursorLocked(*Loop.Window, Input.IsCursorLockRequested() && !Ui.WantsPointer());
 		if (World->Scripts.IsQuitRequested())
 		{
 			Loop.Window->RequestClose();
 		}
-		Input.EndFrame();
 
 		if (World->Scripts.HasSceneLoadRequest())
 		{
@@ -175,33 +181,7 @@ int RunFrameLoop(FPlayerLoop& Loop)
 			continue;
 		}
 
-		const bool bPaused = World->Scripts.IsPaused();
-		if (!bPaused)
-		{
-			World->Physics.Step(DeltaSeconds);
-			UpdateAnimationSystem(World->Registry, DeltaSeconds);
-		}
-		CollectAnimationCurves(World->Registry, *Loop.Models);
-		if (!bPaused)
-		{
-			CollectAnimationEvents(World->Registry, *Loop.Models, Loop.AnimationEvents);
-			World->Scripts.QueueAnimationEvents(Loop.AnimationEvents);
-		}
-		SyncGeneratedModels(World->Registry);
-		if (const std::optional<FSceneCamera> SceneCamera = FindSceneCamera(World->Registry))
-		{
-			ApplySceneCamera(*SceneCamera, Loop.Camera);
-		}
-		if (FAudioEngine* Audio = Loop.Setup.Audio)
-		{
-			Audio->SetListener(Loop.Camera.Position, Loop.Camera.Target - Loop.Camera.Position,
-			                   glm::vec3(0.0f, 1.0f, 0.0f));
-			if (World->AudioSources)
-			{
-				World->AudioSources->Update();
-			}
-			Audio->Update(DeltaSeconds);
-		}
+		AdvanceWorld(*World, DeltaSeconds, Animation, Loop.AnimationEvents, Loop.Camera, Loop.Setup.Audio);
 		if (RenderFrame(Loop, *World) == EIteration::Fail || CheckSmokeTest(Loop) == EIteration::Fail)
 		{
 			return 1;

@@ -9,10 +9,10 @@
 #include "KorvoCore/FrameClock.h"
 #include "KorvoCore/GpuTimings.h"
 #include "KorvoGame/GameSettings.h"
+#include "KorvoGame/RuntimeWorld.h"
 #include "KorvoPlatform/PlatformInput.h"
 #include "KorvoRHI/RenderSettings.h"
 #include "PresentFailures.h"
-#include "RuntimeWorld.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -5,7 +5,6 @@
 #include "FrameLoop.h"
 #include "PlayerInput.h"
 #include "PlayerOptions.h"
-#include "RuntimeWorld.h"
 
 #include "KorvoAudio/AudioEngine.h"
 #include "KorvoAudio/AudioSource.h"
@@ -15,6 +14,7 @@
 #include "KorvoGame/DisplayPreference.h"
 #include "KorvoGame/GameFileNames.h"
 #include "KorvoGame/InstalledGame.h"
+#include "KorvoGame/RuntimeWorld.h"
 #include "KorvoGame/UserFolders.h"
 #include "KorvoPhysics/PhysicsComponents.h"
 #include "KorvoPlatform/Window.h"

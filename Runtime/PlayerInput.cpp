@@ -1,45 +1,24 @@
 #include "PlayerInput.h"
 
 #include "KorvoCore/Log.h"
+#include "KorvoPlatform/GameKeys.h"
 #include "KorvoPlatform/PlatformInput.h"
 #include "KorvoPlatform/Window.h"
 #include "KorvoRHI/UiRenderer.h"
 #include "KorvoRHI/VulkanRenderer.h"
 #include "KorvoScripting/InputState.h"
-#include "KorvoUI/UiFile.h"
+#include "KorvoUI/UiScreenFolder.h"
 #include "KorvoUI/UiSystem.h"
 
 #include <GLFW/glfw3.h>
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <array>
-#include <fstream>
-#include <iterator>
-#include <utility>
 #include <vector>
 
 namespace
 {
-const std::array<std::pair<EInputKey, int>, 17> Keys = {{
-    {EInputKey::Up, GLFW_KEY_UP},
-    {EInputKey::Down, GLFW_KEY_DOWN},
-    {EInputKey::Left, GLFW_KEY_LEFT},
-    {EInputKey::Right, GLFW_KEY_RIGHT},
-    {EInputKey::W, GLFW_KEY_W},
-    {EInputKey::A, GLFW_KEY_A},
-    {EInputKey::S, GLFW_KEY_S},
-    {EInputKey::D, GLFW_KEY_D},
-    {EInputKey::Q, GLFW_KEY_Q},
-    {EInputKey::E, GLFW_KEY_E},
-    {EInputKey::R, GLFW_KEY_R},
-    {EInputKey::F, GLFW_KEY_F},
-    {EInputKey::Space, GLFW_KEY_SPACE},
-    {EInputKey::LeftShift, GLFW_KEY_LEFT_SHIFT},
-    {EInputKey::LeftControl, GLFW_KEY_LEFT_CONTROL},
-    {EInputKey::Enter, GLFW_KEY_ENTER},
-    {EInputKey::Escape, GLFW_KEY_ESCAPE},
-}};
+static_assert(static_cast<std::size_t>(EInputKey::Escape) + 1 == GameKeyboardKeyCount,
+              "the game keys are the input keys before the mouse buttons");
 
 bool IsKeyHeld(GLFWwindow* Window, int Key)
 {
@@ -49,9 +28,9 @@ bool IsKeyHeld(GLFWwindow* Window, int Key)
 
 void PollInput(GLFWwindow* Window, FInputState& Input)
 {
-	for (const auto& [Key, Code] : Keys)
+	for (std::size_t Index = 0; Index < GameKeyCodes.size(); ++Index)
 	{
-		Input.SetDown(Key, IsKeyHeld(Window, Code));
+		Input.SetDown(static_cast<EInputKey>(Index), IsKeyHeld(Window, GameKeyCodes[Index]));
 	}
 }
 
@@ -137,37 +116,15 @@ bool WasDisplayToggleRequested(GLFWwindow* Window)
 
 int LoadUiScreens(FUiSystem& Ui, const std::filesystem::path& ContentFolder)
 {
-	std::vector<std::filesystem::path> Files;
-	std::error_code Error;
-	std::filesystem::recursive_directory_iterator Walk(ContentFolder / "UI", Error);
-	for (; !Error && Walk != std::filesystem::recursive_directory_iterator(); Walk.increment(Error))
+	std::vector<FUiScreenFileError> Errors;
+	const int Added = LoadUiScreensFromFolder(Ui, ContentFolder / "UI", Errors);
+	for (const FUiScreenFileError& Error : Errors)
 	{
-		std::error_code TypeError;
-		if (Walk->is_regular_file(TypeError) && Walk->path().extension() == ".kui")
-		{
-			Files.push_back(Walk->path());
-		}
-	}
-	std::sort(Files.begin(), Files.end());
-	int Added = 0;
-	for (const std::filesystem::path& File : Files)
-	{
-		std::ifstream Stream(File, std::ios::binary);
-		const std::string Text((std::istreambuf_iterator<char>(Stream)), std::istreambuf_iterator<char>());
-		TResult<FUiDocument> Document = ParseUiDocument(Text);
-		if (!Document)
-		{
-			FLog::Write(ELogVerbosity::Error, "Runtime",
-			            fmt::format("The screen '{}' is not valid: {}", File.native(), Document.Error));
-			continue;
-		}
-		if (const FStatus Status = Ui.AddScreen(std::move(Document.Value)); !Status)
-		{
-			FLog::Write(ELogVerbosity::Error, "Runtime",
-			            fmt::format("The screen '{}' cannot be added: {}", File.native(), Status.Error));
-			continue;
-		}
-		++Added;
+		const std::string Message =
+		    Error.Problem == EUiScreenFileProblem::NotValid
+		        ? fmt::format("The screen '{}' is not valid: {}", Error.File.native(), Error.Message)
+		        : fmt::format("The screen '{}' cannot be added: {}", Error.File.native(), Error.Message);
+		FLog::Write(ELogVerbosity::Error, "Runtime", Message);
 	}
 	return Added;
 }

@@ -1,4 +1,4 @@
-#include "RuntimeWorld.h"
+#include "KorvoGame/RuntimeWorld.h"
 
 #include "KorvoAudio/AudioSource.h"
 #include "KorvoCore/BuiltinComponents.h"

@@ -1,17 +1,20 @@
 #pragma once
 
 // Everything that belongs to the scenes being played: the entity registry, the audio-source
-// system, the physics world and the script engine. A world is built once at start-up and
-// replaced whole on a scene change; the services it borrows (types, audio, input, screens)
-// live in main and outlive every world. Main thread only.
+// system, the physics world and the script engine. The player builds a world once at
+// start-up and replaces it whole on a scene change; the editor's play mode builds one over
+// the registry it edits. The services a world borrows (types, audio, input, screens) belong
+// to the caller and outlive every world. Main thread only.
 
 #include "KorvoAudio/AudioSource.h"
 #include "KorvoCore/Reflection.h"
 #include "KorvoCore/Registry.h"
 #include "KorvoCore/Result.h"
+#include "KorvoPhysics/CollisionLibrary.h"
 #include "KorvoPhysics/PhysicsWorld.h"
 #include "KorvoScripting/ScriptEngine.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,7 +24,7 @@ class FAudioEngine;
 class FInputState;
 class FUiSystem;
 
-// Non-owning references to objects of main.
+// Non-owning references to objects of the caller.
 struct FWorldSetup
 {
 	const FTypeRegistry* Types = nullptr;
@@ -36,11 +39,20 @@ struct FWorldSetup
 // they refer to still exists.
 struct FRuntimeWorld
 {
+	// A world with a registry of its own and a new collision library over the content folder.
 	FRuntimeWorld(const FTypeRegistry& Types, FAudioEngine* Audio, const std::filesystem::path& ContentFolder);
+	// A world over a registry the caller keeps alive longer than the world; nothing here
+	// touches its entities. A null collision library leaves the physics world without one.
+	FRuntimeWorld(FRegistry& CallerRegistry, const FTypeRegistry& Types, FAudioEngine* Audio,
+	              std::shared_ptr<FCollisionLibrary> Collision, const std::filesystem::path& ContentFolder);
 
-	FRegistry Registry;
+	FRuntimeWorld(const FRuntimeWorld&) = delete;
+	FRuntimeWorld& operator=(const FRuntimeWorld&) = delete;
+
+	std::unique_ptr<FRegistry> OwnedRegistry; // null over a caller's registry
+	FRegistry& Registry;
 	std::unique_ptr<FAudioSourceSystem> AudioSources; // null without an audio engine
-	FPhysicsWorld Physics;                            // holds the world's only reference to its collision library
+	FPhysicsWorld Physics;                            // holds the world's reference to its collision library
 	FScriptEngine Scripts;
 };
 
@@ -52,6 +64,10 @@ TResult<std::unique_ptr<FRuntimeWorld>> BuildWorld(const FWorldSetup& Setup, con
 // The scene's path relative to the content folder with forward slashes, or empty when it
 // does not lie inside it.
 std::string GetContentScenePath(const std::filesystem::path& ContentFolder, const std::string& ScenePath);
+
+// A scene path that came from a script may only name a file inside the content folder, also
+// through symbolic links. The message starts with "korvo.scene.load: ".
+FStatus CheckRequestedScenePath(const std::string& Scene, const std::filesystem::path& ContentFolder);
 
 enum class ESceneChangeResult : std::uint8_t
 {

@@ -1,4 +1,4 @@
-#include "RuntimeWorld.h"
+#include "KorvoGame/RuntimeWorld.h"
 
 #include "KorvoAudio/AudioEngine.h"
 #include "KorvoCore/Log.h"
@@ -10,13 +10,29 @@
 
 FRuntimeWorld::FRuntimeWorld(const FTypeRegistry& Types, FAudioEngine* Audio,
                              const std::filesystem::path& ContentFolder)
-    : Physics(Registry), Scripts(Registry, Types, FLuaLimits())
+    : OwnedRegistry(std::make_unique<FRegistry>()), Registry(*OwnedRegistry), Physics(Registry),
+      Scripts(Registry, Types, FLuaLimits())
 {
 	if (Audio)
 	{
 		AudioSources = std::make_unique<FAudioSourceSystem>(Registry, *Audio);
 	}
 	Physics.SetCollisionLibrary(std::make_shared<FCollisionLibrary>(ContentFolder));
+	Scripts.SetContentFolder(ContentFolder);
+}
+
+FRuntimeWorld::FRuntimeWorld(FRegistry& CallerRegistry, const FTypeRegistry& Types, FAudioEngine* Audio,
+                             std::shared_ptr<FCollisionLibrary> Collision, const std::filesystem::path& ContentFolder)
+    : Registry(CallerRegistry), Physics(Registry), Scripts(Registry, Types, FLuaLimits())
+{
+	if (Audio)
+	{
+		AudioSources = std::make_unique<FAudioSourceSystem>(Registry, *Audio);
+	}
+	if (Collision)
+	{
+		Physics.SetCollisionLibrary(std::move(Collision));
+	}
 	Scripts.SetContentFolder(ContentFolder);
 }
 
@@ -81,6 +97,15 @@ std::string GetContentScenePath(const std::filesystem::path& ContentFolder, cons
 	return Text;
 }
 
+FStatus CheckRequestedScenePath(const std::string& Scene, const std::filesystem::path& ContentFolder)
+{
+	if (!IsSafeContentPath(Scene))
+	{
+		return FStatus::Failure(fmt::format("korvo.scene.load: '{}' is not a path below the content folder", Scene));
+	}
+	return ValidateScriptScenePath(Scene, ContentFolder);
+}
+
 ESceneChangeResult ChangeScene(const FWorldSetup& Setup, std::unique_ptr<FRuntimeWorld>& World,
                                std::string& CurrentScene)
 {
@@ -92,13 +117,7 @@ ESceneChangeResult ChangeScene(const FWorldSetup& Setup, std::unique_ptr<FRuntim
 		            "korvo.scene.reload: the scene is not one file of the Content folder");
 		return ESceneChangeResult::Kept;
 	}
-	// The name comes from a script: it may only name a file inside the content folder, also
-	// through symbolic links.
-	const FStatus Safe =
-	    IsSafeContentPath(Scene)
-	        ? ValidateScriptScenePath(Scene, Setup.ContentFolder)
-	        : FStatus::Failure(fmt::format("korvo.scene.load: '{}' is not a path below the content folder", Scene));
-	if (!Safe)
+	if (const FStatus Safe = CheckRequestedScenePath(Scene, Setup.ContentFolder); !Safe)
 	{
 		FLog::Write(ELogVerbosity::Error, "Runtime", Safe.Error);
 		return ESceneChangeResult::Kept;

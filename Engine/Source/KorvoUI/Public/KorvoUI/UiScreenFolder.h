@@ -1,0 +1,36 @@
+#pragma once
+
+// Loading a game's screens at the start of play: every ".kui" file below a folder goes into
+// a running screen system in path order, so which of two same-named screens wins does not
+// depend on the order the folder walk returns. A file that cannot be used is skipped and
+// reported to the caller, who words and logs it. Nothing here logs or throws.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class FUiSystem;
+
+enum class EUiScreenFileProblem : std::uint8_t
+{
+	NotValid = 0, // the text is no valid screen
+	NotAdded = 1, // the screen system refused it (a duplicate name, the limit of screens)
+};
+
+struct FUiScreenFileError
+{
+	std::filesystem::path File;
+	EUiScreenFileProblem Problem = EUiScreenFileProblem::NotValid;
+	std::string Message;
+};
+
+// Regular files whose extension is exactly ".kui" (letter case counts), in ascending path
+// order. A missing or unreadable folder ends the walk quietly; the walk stops at its first
+// error and keeps what it found.
+std::vector<std::filesystem::path> FindUiScreenFiles(const std::filesystem::path& Folder);
+
+// Adds every screen file below the folder to the system and returns how many were added.
+// A file that cannot be opened reads as empty text. Errors come in path order.
+int LoadUiScreensFromFolder(FUiSystem& Ui, const std::filesystem::path& Folder,
+                            std::vector<FUiScreenFileError>& OutErrors);

@@ -1,0 +1,48 @@
+#include "KorvoUI/UiScreenFolder.h"
+
+#include "KorvoTest/TempFolder.h"
+#include "KorvoUI/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string MakeScreen(const std::string& Name)
+{
+	return R"({"Type": "UI", "Version": 1, "Name": ")" + Name +
+	       R"(", "Root": {"Name": "Root", "Type": "Panel", "AnchorMax": [1, 1], "OffsetMax": [0, 0]}})";
+}
+
+// Path order compares element by element: "a/x.kui" comes before "a-b.kui" although '-'
+// sorts before '/' in plain text.
+TEST(UiScreenFolder, LoadsScreenFilesInPathOrderAndReportsTheRest)
+{
+	const FTempFolder Folder;
+	Folder.Write("UI/a-b.kui", MakeScreen("Dash"));
+	Folder.Write("UI/a/x.kui", MakeScreen("Dash"));
+	Folder.Write("UI/Menu.KUI", MakeScreen("Upper"));
+	Folder.Write("UI/c.kui", "not json");
+	Folder.Write("UI/d.txt", MakeScreen("Text"));
+	std::filesystem::create_directories(Folder.Get() / "UI/Folder.kui");
+	FUiSystem Ui;
+	std::vector<FUiScreenFileError> Errors;
+	EXPECT_EQ(LoadUiScreensFromFolder(Ui, Folder.Get() / "UI", Errors), 1);
+	EXPECT_EQ(Ui.GetScreenNames(), (std::vector<std::string>{"Dash"}));
+	ASSERT_EQ(Errors.size(), 2u);
+	EXPECT_EQ(Errors[0].File, Folder.Get() / "UI/a-b.kui");
+	EXPECT_EQ(Errors[0].Problem, EUiScreenFileProblem::NotAdded) << "the first in path order wins the name";
+	EXPECT_FALSE(Errors[0].Message.empty());
+	EXPECT_EQ(Errors[1].File, Folder.Get() / "UI/c.kui");
+	EXPECT_EQ(Errors[1].Problem, EUiScreenFileProblem::NotValid);
+}
+
+TEST(UiScreenFolder, MissingFolderFindsNothing)
+{
+	const FTempFolder Folder;
+	FUiSystem Ui;
+	std::vector<FUiScreenFileError> Errors;
+	EXPECT_TRUE(FindUiScreenFiles(Folder.Get() / "UI").empty());
+	EXPECT_EQ(LoadUiScreensFromFolder(Ui, Folder.Get() / "UI", Errors), 0);
+	EXPECT_TRUE(Errors.empty());
+}
+} // namespace
