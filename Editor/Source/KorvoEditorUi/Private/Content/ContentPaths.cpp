@@ -1,0 +1,184 @@
+#include "Content/ContentPaths.h"
+
+#include "KorvoGame/GameManifest.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace ContentPaths
+{
+namespace
+{
+bool WriteAll(int Descriptor, std::string_view Text)
+{
+	while (!Text.empty())
+	{
+		const ssize_t Written = ::write(Descriptor, Text.data(), Text.size());
+		if (Written < 0)
+		{
+			if (errno == EINTR)
+			{
+				continue;
+			}
+			return false;
+		}
+		Text.remove_prefix(static_cast<std::size_t>(Written));
+	}
+	return true;
+}
+} // namespace
+
+TResult<std::filesystem::path> Resolve(const std::filesystem::path& ContentFolder, std::string_view ContentPath,
+                                       bool bAllowEmpty)
+{
+	using FResult = TResult<std::filesystem::path>;
+	if (ContentPath.empty())
+	{
+		return bAllowEmpty ? FResult::Success(ContentFolder) : FResult::Failure("That is the Content folder itself.");
+	}
+	if (!IsSafeContentPath(ContentPath))
+	{
+		return FResult::Failure("'" + std::string(ContentPath) + "' is not a path inside the Content folder.");
+	}
+	std::filesystem::path Path = ContentFolder / std::filesystem::path(std::string(ContentPath));
+	if (LeadsOutside(ContentFolder, Path))
+	{
+		return FResult::Failure(DescribeOutsideLink(ContentPath));
+	}
+	return FResult::Success(std::move(Path));
+}
+
+bool IsWithin(const std::filesystem::path& Path, const std::filesystem::path& Folder)
+{
+	auto PathPart = Path.begin();
+	for (auto FolderPart = Folder.begin(); FolderPart != Folder.end(); ++FolderPart, ++PathPart)
+	{
+		if (FolderPart->empty() && std::next(FolderPart) == Folder.end())
+		{
+			break; // a trailing separator
+		}
+		if (PathPart == Path.end() || *PathPart != *FolderPart)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool LeadsOutside(const std::filesystem::path& ContentFolder, const std::filesystem::path& FilePath)
+{
+	std::error_code Error;
+	const std::filesystem::path Root = std::filesystem::weakly_canonical(ContentFolder, Error);
+	if (Error)
+	{
+		return true;
+	}
+	const std::filesystem::path Resolved = std::filesystem::weakly_canonical(FilePath, Error);
+	if (Error)
+	{
+		return true;
+	}
+	return !IsWithin(Resolved, Root);
+}
+
+std::string ReadText(const std::filesystem::path& File, bool& bOutOpened)
+{
+	std::ifstream Stream(File, std::ios::binary);
+	bOutOpened = Stream.is_open();
+	if (!bOutOpened)
+	{
+		return {};
+	}
+	return std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
+}
+
+bool WriteTextAtomically(const std::filesystem::path& File, std::string_view Text, EWriteMode Mode)
+{
+	std::filesystem::path Temporary = File;
+	Temporary += ".tmp";
+	// O_NOFOLLOW: a link standing at the temporary name is never written through.
+	const int Descriptor = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+	if (Descriptor < 0)
+	{
+		return false;
+	}
+	// The bytes must be on disk before the rename, or a crash can leave an empty file under
+	// the real name on file systems that delay allocation.
+	const bool bWritten = WriteAll(Descriptor, Text) && ::fsync(Descriptor) == 0;
+	const bool bClosed = ::close(Descriptor) == 0;
+	const bool bRenamed = bWritten && bClosed &&
+	                      (Mode == EWriteMode::CreateNew ? !RenameWithoutReplacing(Temporary, File)
+	                                                     : ::rename(Temporary.c_str(), File.c_str()) == 0);
+	if (!bRenamed)
+	{
+		::unlink(Temporary.c_str());
+		return false;
+	}
+	return true;
+}
+
+std::error_code RenameWithoutReplacing(const std::filesystem::path& From, const std::filesystem::path& To)
+{
+	if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0)
+	{
+		return {};
+	}
+	return std::error_code(errno, std::generic_category());
+}
+
+std::string Join(std::string_view Folder, std::string_view Name)
+{
+	if (Folder.empty())
+	{
+		return std::string(Name);
+	}
+	std::string Result(Folder);
+	Result += '/';
+	Result += Name;
+	return Result;
+}
+
+std::string ParentOf(std::string_view ContentPath)
+{
+	const std::size_t Slash = ContentPath.rfind('/');
+	return Slash == std::string_view::npos ? std::string() : std::string(ContentPath.substr(0, Slash));
+}
+
+std::string NameOf(std::string_view ContentPath)
+{
+	const std::size_t Slash = ContentPath.rfind('/');
+	return std::string(Slash == std::string_view::npos ? ContentPath : ContentPath.substr(Slash + 1));
+}
+
+std::string ToLower(std::string_view Text)
+{
+	std::string Result(Text);
+	for (char& Byte : Result)
+	{
+		if (Byte >= 'A' && Byte <= 'Z')
+		{
+			Byte = static_cast<char>(Byte - 'A' + 'a');
+		}
+	}
+	return Result;
+}
+
+bool EndsWith(std::string_view Text, std::string_view Suffix)
+{
+	return Text.size() >= Suffix.size() && Text.substr(Text.size() - Suffix.size()) == Suffix;
+}
+
+bool StartsWith(std::string_view Text, std::string_view Prefix)
+{
+	return Text.size() >= Prefix.size() && Text.substr(0, Prefix.size()) == Prefix;
+}
+
+std::string DescribeOutsideLink(std::string_view ContentPath)
+{
+	return "'" + std::string(ContentPath) + "' leads outside the Content folder through a symbolic link.";
+}
+} // namespace ContentPaths

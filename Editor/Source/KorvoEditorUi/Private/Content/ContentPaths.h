@@ -1,0 +1,59 @@
+#pragma once
+
+// The path rules every content operation shares: how a content path becomes a file-system
+// path, how whole text files are read and written, and the small string helpers over content
+// paths. A content path is '/'-separated and relative to the Content folder; the empty path is
+// the Content folder itself. Resolving checks the path after following symbolic links, so a
+// link inside Content that leads elsewhere can never be written, moved, deleted or copied
+// through. No state; main thread or any thread alike.
+
+#include "KorvoCore/Result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace ContentPaths
+{
+// The file-system path of a content path, refused when it is not a safe relative path or when
+// following its links leaves the Content folder. The empty path is allowed only on request.
+TResult<std::filesystem::path> Resolve(const std::filesystem::path& ContentFolder, std::string_view ContentPath,
+                                       bool bAllowEmpty);
+
+// True when the file-system path, with every symbolic link followed as far as it exists,
+// lies outside the Content folder (or cannot be resolved at all).
+bool LeadsOutside(const std::filesystem::path& ContentFolder, const std::filesystem::path& FilePath);
+
+// True when Path, made canonical, is Folder or lies below it; both must already be canonical.
+bool IsWithin(const std::filesystem::path& Path, const std::filesystem::path& Folder);
+
+// Every byte of the file; the flag tells whether it could be opened.
+std::string ReadText(const std::filesystem::path& File, bool& bOutOpened);
+
+enum class EWriteMode : std::uint8_t
+{
+	ReplaceExisting, // the bytes take the place of what stands at the name
+	CreateNew,       // fails when anything stands at the name, with no gap between check and write
+};
+
+// Writes "<File>.tmp", flushes it to disk and renames it over the file. On failure the target
+// keeps its old bytes and no temporary file of this write is left behind.
+bool WriteTextAtomically(const std::filesystem::path& File, std::string_view Text,
+                         EWriteMode Mode = EWriteMode::ReplaceExisting);
+
+// Renames without ever replacing what stands at the destination: the check and the rename are
+// one step. Gives the system's error, EEXIST when the destination is taken.
+std::error_code RenameWithoutReplacing(const std::filesystem::path& From, const std::filesystem::path& To);
+
+std::string Join(std::string_view Folder, std::string_view Name);
+std::string ParentOf(std::string_view ContentPath);
+std::string NameOf(std::string_view ContentPath);
+std::string ToLower(std::string_view Text);
+bool EndsWith(std::string_view Text, std::string_view Suffix);
+bool StartsWith(std::string_view Text, std::string_view Prefix);
+
+// "'<ContentPath>' leads outside the Content folder through a symbolic link."
+std::string DescribeOutsideLink(std::string_view ContentPath);
+} // namespace ContentPaths

@@ -1,0 +1,30 @@
+#pragma once
+
+// Names of content items and how content paths change: which names a new file or folder may
+// have, how a free name is found in a folder, a script's module name, and where a path lies
+// after a move or rename. Content paths are '/'-separated, relative to the Content folder and
+// compared byte by byte. No state; messages are complete sentences for the user.
+
+#include "KorvoCore/Result.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// 1 to 128 bytes, no control byte or any of / \ : * ? " < > |, no dot or space at either end,
+// and no name that Windows reserves.
+FStatus ValidateContentName(std::string_view Name);
+
+// Splits at the last dot that is not the first byte; the extension keeps its dot.
+void SplitContentName(std::string_view Name, std::string& OutStem, std::string& OutExtension);
+
+// Stem + Extension, else "Stem 2" + Extension, "Stem 3" ... up to 99999. A name whose status
+// cannot be read counts as taken; when no free name is found the result is empty.
+std::string MakeUniqueContentName(const std::filesystem::path& Folder, std::string_view Stem,
+                                  std::string_view Extension);
+
+// "Player" for "Scripts/Player.lua"; empty for scripts in subfolders and every other path.
+std::string GetScriptName(std::string_view ContentPath);
+
+// Where Path lies after the item at OldPath moved to NewPath (a folder takes its contents along).
+std::string MapContentPath(std::string_view Path, std::string_view OldPath, std::string_view NewPath);
