@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace
 {
@@ -65,7 +68,42 @@ protected:
 };
 
 const std::uint32_t Missing = FRegistry::TPool<FValue>::Missing;
+
+// Types used for the first time only on the threads of one test.
+template <int N> struct FThreadTag
+{
+};
+
+template <int... N> std::vector<std::uint64_t> TakeTypeIndices(std::integer_sequence<int, N...>)
+{
+	return {FRegistry::TypeIndex<FThreadTag<N>>()...};
+}
+
+template <int Offset, int... N> std::vector<std::uint64_t> TakeTypeIndicesFrom(std::integer_sequence<int, N...>)
+{
+	return TakeTypeIndices(std::integer_sequence<int, (Offset + N)...>());
+}
 } // namespace
+
+TEST(RegistryTypeIndex, TypesFirstUsedOnSeveralThreadsGetDistinctIndices)
+{
+	constexpr int TypesPerThread = 64;
+	using FSequence = std::make_integer_sequence<int, TypesPerThread>;
+	std::vector<std::uint64_t> Indices[4];
+	{
+		std::jthread A([&Indices] { Indices[0] = TakeTypeIndicesFrom<0>(FSequence()); });
+		std::jthread B([&Indices] { Indices[1] = TakeTypeIndicesFrom<TypesPerThread>(FSequence()); });
+		std::jthread C([&Indices] { Indices[2] = TakeTypeIndicesFrom<2 * TypesPerThread>(FSequence()); });
+		std::jthread D([&Indices] { Indices[3] = TakeTypeIndicesFrom<3 * TypesPerThread>(FSequence()); });
+	}
+	std::set<std::uint64_t> Distinct;
+	for (const std::vector<std::uint64_t>& List : Indices)
+	{
+		ASSERT_EQ(List.size(), static_cast<std::size_t>(TypesPerThread));
+		Distinct.insert(List.begin(), List.end());
+	}
+	EXPECT_EQ(Distinct.size(), static_cast<std::size_t>(4 * TypesPerThread)) << "no two types share an index";
+}
 
 TEST_F(RegistryPoolTests, FirstAddCreatesThePoolInTheSlotOfItsTypeIndex)
 {

@@ -10,6 +10,7 @@
 #include "KorvoCore/Assert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -301,16 +302,17 @@ public:
 		}
 	}
 
-	static std::uint64_t& TypeCounter()
+	// Atomic: bake and export threads first use component types with their own registries.
+	static std::atomic<std::uint64_t>& TypeCounter()
 	{
-		static std::uint64_t Counter = 0;
+		static std::atomic<std::uint64_t> Counter = 0;
 		return Counter;
 	}
 
-	// Process-wide, in order of first use; never stored or sent anywhere.
+	// Process-wide, in order of first use; never stored or sent anywhere. Any thread.
 	template <typename T> static std::uint64_t TypeIndex()
 	{
-		static const std::uint64_t Index = TypeCounter()++;
+		static const std::uint64_t Index = TypeCounter().fetch_add(1, std::memory_order_relaxed);
 		return Index;
 	}
 
