@@ -1,0 +1,116 @@
+#include "KorvoEditorUi/Content/ContentOperations.h"
+
+#include "KorvoTest/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string Describe(const TResult<std::string>& Result)
+{
+	return Result ? Result.Value : "error: " + Result.Error;
+}
+
+class ContentOperations : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		Content.Write("Oak.glb", "oak");
+		Content.Write("Models/Trees/Pine.glb", "pine");
+		Content.Write("Models/.cache/x", "hidden");
+		Content.Write("Models/Readme.txt", "r");
+		std::filesystem::create_directories(Content.Get() / "Models/TreesOld");
+		std::filesystem::create_directories(Content.Get() / "Models/Trees/Old");
+		std::filesystem::create_directories(Content.Get() / "Props/Oak.glb");
+	}
+
+	const std::filesystem::path& Root() const { return Content.Get(); }
+
+	FTempFolder Content;
+};
+
+TEST_F(ContentOperations, MovesWithItsRules)
+{
+	struct FCase
+	{
+		std::string Path;
+		std::string Target;
+		std::string Result;
+	};
+	const FCase Cases[] = {
+	    {"Models/Trees", "Models/Trees/Old", "error: A folder cannot be moved into itself."},
+	    {"Models/Trees", "Models/Trees", "error: A folder cannot be moved into itself."},
+	    {"Oak.glb", "", "error: 'Oak.glb' is already in that folder."},
+	    {"Oak.glb", "Props", "error: 'Oak.glb' already exists in the folder 'Props'."},
+	    {"Oak.glb", "Missing", "error: The folder 'Missing' does not exist."},
+	    {"Missing.glb", "Props", "error: 'Missing.glb' does not exist."},
+	    {"", "Props", "error: That is the Content folder itself."},
+	    {"../Oak.glb", "Props", "error: '../Oak.glb' is not a path inside the Content folder."},
+	    {"Models/Trees", "Models/TreesOld", "Models/TreesOld/Trees"},
+	    {"Models/TreesOld/Trees/Pine.glb", "", "Pine.glb"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(Describe(MoveContent(Root(), Case.Path, Case.Target)), Case.Result) << Case.Path;
+	}
+	EXPECT_EQ(FTempFolder::Read(Root() / "Pine.glb"), "pine");
+	EXPECT_TRUE(std::filesystem::is_directory(Root() / "Props/Oak.glb")) << "the folder in the way is untouched";
+}
+
+TEST_F(ContentOperations, RenamesWithoutReplacing)
+{
+	Content.Write("Taken.glb", "taken");
+	struct FCase
+	{
+		std::string Path;
+		std::string Name;
+		std::string Result;
+	};
+	const FCase Cases[] = {
+	    {"Oak.glb", "Oak.glb", "Oak.glb"},
+	    {"Oak.glb", "Taken.glb", "error: 'Taken.glb' already exists in this folder."},
+	    {"Oak.glb", "Models", "error: 'Models' already exists in this folder."},
+	    {"Oak.glb", "a/b", "error: The name cannot have any of  / \\ : * ? \" < > |"},
+	    {"Oak.glb", "Pine", "Pine"},
+	    {"Models/Trees", "Forest", "Models/Forest"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(Describe(RenameContent(Root(), Case.Path, Case.Name)), Case.Result) << Case.Name;
+	}
+	EXPECT_EQ(FTempFolder::Read(Root() / "Taken.glb"), "taken");
+	EXPECT_EQ(FTempFolder::Read(Root() / "Pine"), "oak");
+	EXPECT_EQ(FTempFolder::Read(Root() / "Models/Forest/Pine.glb"), "pine");
+}
+
+TEST_F(ContentOperations, DuplicatesUnderCopyNames)
+{
+	EXPECT_EQ(Describe(DuplicateContent(Root(), "Oak.glb")), "Oak Copy.glb");
+	EXPECT_EQ(Describe(DuplicateContent(Root(), "Oak.glb")), "Oak Copy 2.glb");
+	EXPECT_EQ(Describe(DuplicateContent(Root(), "Oak Copy.glb")), "Oak Copy Copy.glb");
+	EXPECT_EQ(FTempFolder::Read(Root() / "Oak Copy 2.glb"), "oak");
+	EXPECT_EQ(Describe(DuplicateContent(Root(), "Models")), "Models Copy");
+	EXPECT_EQ(FTempFolder::Read(Root() / "Models Copy/Trees/Pine.glb"), "pine");
+	EXPECT_TRUE(std::filesystem::is_directory(Root() / "Models Copy/TreesOld"));
+	EXPECT_FALSE(std::filesystem::exists(Root() / "Models Copy/.cache")) << "hidden entries are not copied";
+	EXPECT_EQ(Describe(DuplicateContent(Root(), "")), "error: That is the Content folder itself.");
+}
+
+TEST_F(ContentOperations, ADuplicateNeverFollowsALinkBackIntoItself)
+{
+	std::filesystem::create_directory_symlink(Root() / "Models", Root() / "Models/Trees/Loop");
+	ASSERT_EQ(Describe(DuplicateContent(Root(), "Models")), "Models Copy");
+	EXPECT_TRUE(std::filesystem::exists(Root() / "Models Copy/Trees/Pine.glb"));
+	EXPECT_FALSE(std::filesystem::exists(Root() / "Models Copy/Trees/Loop"));
+}
+
+TEST_F(ContentOperations, DeletesTreesAndOnlyWhatExists)
+{
+	EXPECT_EQ(DeleteContent(Root(), "Missing").Error, "'Missing' does not exist.");
+	EXPECT_EQ(DeleteContent(Root(), "").Error, "That is the Content folder itself.");
+	ASSERT_TRUE(DeleteContent(Root(), "Models"));
+	EXPECT_FALSE(std::filesystem::exists(Root() / "Models"));
+	EXPECT_TRUE(std::filesystem::exists(Root() / "Oak.glb"));
+}
+} // namespace
