@@ -64,6 +64,17 @@ TResult<FEntity> FSceneCommands::CreateEntity(std::string Name)
 	return TResult<FEntity>::Success(Entity);
 }
 
+TResult<FEntity> FSceneCommands::CreateEntityAt(std::uint32_t PreferredId, std::string Name)
+{
+	const FEntity Entity =
+	    Registry.IsIdFree(PreferredId) ? Registry.CreateEntityAt(PreferredId) : Registry.CreateEntity();
+	if (!Name.empty())
+	{
+		Registry.Add<FNameComponent>(Entity, std::move(Name));
+	}
+	return TResult<FEntity>::Success(Entity);
+}
+
 FStatus FSceneCommands::DestroyEntity(FEntity Entity)
 {
 	if (FStatus Alive = RequireAlive(Registry, Entity); !Alive)

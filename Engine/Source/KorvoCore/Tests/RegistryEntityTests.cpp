@@ -79,6 +79,28 @@ TEST(RegistryEntityTests, SmallestFreedIdIsReusedFirst)
 	EXPECT_EQ(Registry.CreateEntity(), (FEntity{10, 0}));
 }
 
+TEST(RegistryEntityTests, EntityCanComeBackAtItsFreedId)
+{
+	FRegistry Registry;
+	for (int Index = 0; Index < 4; ++Index)
+	{
+		Registry.CreateEntity();
+	}
+	Registry.DestroyEntity(FEntity{1, 0});
+	Registry.DestroyEntity(FEntity{3, 0});
+	EXPECT_TRUE(Registry.IsIdFree(3));
+	EXPECT_FALSE(Registry.IsIdFree(0)) << "alive";
+	EXPECT_FALSE(Registry.IsIdFree(4)) << "never issued";
+	EXPECT_EQ(Registry.CreateEntityAt(3), (FEntity{3, 1}));
+	EXPECT_FALSE(Registry.IsIdFree(3));
+	EXPECT_EQ(Registry.CreateEntity(), (FEntity{1, 1})) << "the taken Id is skipped, the other freed one is used";
+	EXPECT_EQ(Registry.CreateEntity(), (FEntity{4, 0}));
+	Registry.DestroyEntity(FEntity{3, 1});
+	EXPECT_EQ(Registry.CreateEntity(), (FEntity{3, 2})) << "an Id taken and freed again is reused once";
+	EXPECT_EQ(Registry.CreateEntity(), (FEntity{5, 0}));
+	EXPECT_EQ(Registry.GetAliveCount(), 6u);
+}
+
 TEST(RegistryEntityTests, GenerationWrapsWithinTwentyOneBits)
 {
 	FRegistry Registry;

@@ -65,6 +65,21 @@ TEST_F(SceneCommandsTests, ListEntitiesReusesTheSmallestId)
 	EXPECT_EQ(Commands.ListEntities(), (std::vector<FEntity>{{0, 1}, {1, 0}}));
 }
 
+TEST_F(SceneCommandsTests, CreateEntityAtUsesThePreferredIdOnlyWhenFree)
+{
+	for (int Index = 0; Index < 3; ++Index)
+	{
+		Create();
+	}
+	ASSERT_TRUE(Commands.DestroyEntity(FEntity{0, 0}));
+	ASSERT_TRUE(Commands.DestroyEntity(FEntity{2, 0}));
+	const TResult<FEntity> AtFree = Commands.CreateEntityAt(2, "Back");
+	EXPECT_EQ(AtFree.Value, (FEntity{2, 1}));
+	EXPECT_EQ(Registry.Get<FNameComponent>(AtFree.Value).Name, "Back");
+	EXPECT_EQ(Commands.CreateEntityAt(1, "").Value, (FEntity{0, 1})) << "a live Id falls back to the smallest free";
+	EXPECT_EQ(Commands.CreateEntityAt(50, "").Value, (FEntity{3, 0})) << "an Id never issued falls back too";
+}
+
 TEST_F(SceneCommandsTests, FieldsAreReadAndWrittenByName)
 {
 	const FEntity Entity = Create();

@@ -128,20 +128,39 @@ public:
 	FEntity CreateEntity()
 	{
 		CORE_CHECK(IterationDepth == 0, "Entities cannot be created while iterating with Each");
-		std::uint32_t Id = 0;
-		if (FreeIds.empty())
+		std::uint32_t Id = FEntity::InvalidId;
+		while (Id == FEntity::InvalidId && !FreeIds.empty())
+		{
+			std::pop_heap(FreeIds.begin(), FreeIds.end(), std::greater<>());
+			const std::uint32_t Candidate = FreeIds.back();
+			FreeIds.pop_back();
+			// CreateEntityAt leaves the Ids it takes in the heap; they are skipped here.
+			if (Alive[Candidate] == 0)
+			{
+				Id = Candidate;
+			}
+		}
+		if (Id == FEntity::InvalidId)
 		{
 			Id = static_cast<std::uint32_t>(Generations.size());
 			CORE_CHECK(Id != FEntity::InvalidId);
 			Generations.push_back(0);
 			Alive.push_back(0);
 		}
-		else
-		{
-			std::pop_heap(FreeIds.begin(), FreeIds.end(), std::greater<>());
-			Id = FreeIds.back();
-			FreeIds.pop_back();
-		}
+		Alive[Id] = 1;
+		++AliveCount;
+		return FEntity{Id, Generations[Id]};
+	}
+
+	// True for an Id that once held an entity and holds none now.
+	bool IsIdFree(std::uint32_t Id) const { return Id < Generations.size() && Alive[Id] == 0; }
+
+	// An entity at a free Id, so an editor undo can bring an entity back where it was and the
+	// scene keeps its order. The Id must be free.
+	FEntity CreateEntityAt(std::uint32_t Id)
+	{
+		CORE_CHECK(IterationDepth == 0, "Entities cannot be created while iterating with Each");
+		CORE_CHECK(IsIdFree(Id), "CreateEntityAt called with an Id that is not free");
 		Alive[Id] = 1;
 		++AliveCount;
 		return FEntity{Id, Generations[Id]};

@@ -10,6 +10,7 @@
 #include "KorvoCore/Registry.h"
 #include "KorvoCore/Result.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ public:
 
 	// Always succeeds; a non-empty name adds a Name component holding exactly that text.
 	TResult<FEntity> CreateEntity(std::string Name);
+	// As CreateEntity, at PreferredId when that Id is free (so an entity can come back where
+	// it was), else at the Id CreateEntity would take.
+	TResult<FEntity> CreateEntityAt(std::uint32_t PreferredId, std::string Name);
 	FStatus DestroyEntity(FEntity Entity);
 	FStatus AddComponent(FEntity Entity, std::string_view Type);
 	FStatus RemoveComponent(FEntity Entity, std::string_view Type);
