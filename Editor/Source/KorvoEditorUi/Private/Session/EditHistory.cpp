@@ -1,0 +1,159 @@
+#include "KorvoEditorUi/Session/EditHistory.h"
+
+#include <utility>
+
+namespace
+{
+bool StartsNewStep(const std::deque<FEditAction>& Stack, std::uint32_t Group)
+{
+	return Group == 0 || Stack.empty() || Stack.back().Group != Group;
+}
+
+FEditAction MakeAction(EEditActionKind Kind, FEntity Entity)
+{
+	FEditAction Action;
+	Action.Kind = Kind;
+	Action.Entity = Entity;
+	return Action;
+}
+} // namespace
+
+FEditHistory::FEditHistory(std::uint64_t InMaxDepth) : MaxDepth(InMaxDepth == 0 ? 1 : InMaxDepth) {}
+
+void FEditHistory::BeginGroup()
+{
+	if (GroupDepth++ == 0)
+	{
+		// 0 means "no group", so a wrapped counter skips it.
+		if (++LastGroup == 0)
+		{
+			LastGroup = 1;
+		}
+		CurrentGroup = LastGroup;
+	}
+}
+
+void FEditHistory::EndGroup()
+{
+	if (GroupDepth == 0)
+	{
+		return;
+	}
+	if (--GroupDepth == 0)
+	{
+		CurrentGroup = 0;
+	}
+}
+
+void FEditHistory::Push(FEditAction Action)
+{
+	Action.Group = CurrentGroup;
+	RedoStack.clear();
+	if (StartsNewStep(UndoStack, Action.Group))
+	{
+		++UndoStepCount;
+	}
+	UndoStack.push_back(std::move(Action));
+	// The open group is the newest step and the depth is at least 1, so it is never dropped.
+	while (UndoStepCount > MaxDepth)
+	{
+		DropOldestUndoStep();
+	}
+}
+
+void FEditHistory::DropOldestUndoStep()
+{
+	const std::uint32_t Group = UndoStack.front().Group;
+	UndoStack.pop_front();
+	while (Group != 0 && !UndoStack.empty() && UndoStack.front().Group == Group)
+	{
+		UndoStack.pop_front();
+	}
+	--UndoStepCount;
+}
+
+void FEditHistory::Record(FFieldEdit Edit, bool bMerge)
+{
+	if (bMerge && !UndoStack.empty())
+	{
+		FEditAction& Top = UndoStack.back();
+		if (Top.Kind == EEditActionKind::FieldChange && Top.Entity == Edit.Entity && Top.Component == Edit.Component &&
+		    Top.Field == Edit.Field && Top.Group == CurrentGroup)
+		{
+			RedoStack.clear();
+			Top.NewValue = std::move(Edit.NewValue);
+			if (Top.OldValue == Top.NewValue)
+			{
+				// Back where the drag started: the change leaves no step.
+				const std::uint32_t Group = Top.Group;
+				UndoStack.pop_back();
+				if (StartsNewStep(UndoStack, Group))
+				{
+					--UndoStepCount;
+				}
+			}
+			return;
+		}
+	}
+	if (Edit.OldValue == Edit.NewValue)
+	{
+		RedoStack.clear();
+		return;
+	}
+	FEditAction Action = MakeAction(EEditActionKind::FieldChange, Edit.Entity);
+	Action.Component = std::move(Edit.Component);
+	Action.Field = std::move(Edit.Field);
+	Action.OldValue = std::move(Edit.OldValue);
+	Action.NewValue = std::move(Edit.NewValue);
+	Push(std::move(Action));
+}
+
+void FEditHistory::RecordCreate(FEntity Entity, FEntitySnapshot Snapshot)
+{
+	FEditAction Action = MakeAction(EEditActionKind::EntityCreated, Entity);
+	Action.Snapshot = std::move(Snapshot);
+	Push(std::move(Action));
+}
+
+void FEditHistory::RecordDestroy(FEntity Entity, FEntitySnapshot Snapshot)
+{
+	FEditAction Action = MakeAction(EEditActionKind::EntityDestroyed, Entity);
+	Action.Snapshot = std::move(Snapshot);
+	Push(std::move(Action));
+}
+
+void FEditHistory::RecordAddComponent(FEntity Entity, std::string Type)
+{
+	FEditAction Action = MakeAction(EEditActionKind::ComponentAdded, Entity);
+	Action.Component = std::move(Type);
+	Push(std::move(Action));
+}
+
+void FEditHistory::RecordRemoveComponent(FEntity Entity, FComponentSnapshot Snapshot)
+{
+	FEditAction Action = MakeAction(EEditActionKind::ComponentRemoved, Entity);
+	Action.Component = Snapshot.Type;
+	Action.Snapshot.Components.push_back(std::move(Snapshot));
+	Push(std::move(Action));
+}
+
+void FEditHistory::ReplaceEntity(FEntity Old, FEntity New)
+{
+	for (std::deque<FEditAction>* Stack : {&UndoStack, &RedoStack})
+	{
+		for (FEditAction& Action : *Stack)
+		{
+			if (Action.Entity == Old)
+			{
+				Action.Entity = New;
+			}
+		}
+	}
+}
+
+void FEditHistory::Clear()
+{
+	UndoStack.clear();
+	RedoStack.clear();
+	UndoStepCount = 0;
+}

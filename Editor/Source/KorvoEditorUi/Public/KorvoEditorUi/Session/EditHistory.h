@@ -1,0 +1,128 @@
+#pragma once
+
+// The undo and redo history of the edited scene. The session makes each change through the
+// scene commands first and records it here only once it succeeded, so the top of the undo
+// stack always describes the latest change. Actions recorded while an edit group is open
+// form one undo step; the depth limit counts undo steps, never single actions, so one user
+// action (a paste of thousands of entities, a long stroke) always undoes whole. Actions are
+// moved, never copied: one may hold a whole entity snapshot. Main thread only.
+
+#include "KorvoCore/Reflection.h"
+#include "KorvoCore/Registry.h"
+#include "KorvoCore/Result.h"
+#include "KorvoCore/SceneCommands.h"
+#include "KorvoEditorUi/Session/EntitySnapshot.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <unordered_map>
+
+enum class EEditActionKind : std::uint8_t
+{
+	FieldChange = 0,
+	EntityCreated = 1,
+	EntityDestroyed = 2,
+	ComponentAdded = 3,
+	ComponentRemoved = 4,
+};
+
+struct FEditAction
+{
+	EEditActionKind Kind = EEditActionKind::FieldChange;
+	// Rewritten when an undo or redo re-creates the entity under a new handle.
+	FEntity Entity;
+	std::string Component;
+	std::string Field;
+	FFieldValue OldValue;
+	FFieldValue NewValue;
+	// The outermost edit group open when the action was pushed; 0 for none.
+	std::uint32_t Group = 0;
+	// The whole entity for creations and destructions; the removed component alone for
+	// a component removal.
+	FEntitySnapshot Snapshot;
+
+	FEditAction() = default;
+	FEditAction(FEditAction&&) = default;
+	FEditAction& operator=(FEditAction&&) = default;
+	FEditAction(const FEditAction&) = delete;
+	FEditAction& operator=(const FEditAction&) = delete;
+};
+
+// One field change as the session observed it: the value before and the value read back.
+struct FFieldEdit
+{
+	FEntity Entity;
+	std::string Component;
+	std::string Field;
+	FFieldValue OldValue;
+	FFieldValue NewValue;
+};
+
+class FEditHistory
+{
+public:
+	// A depth of 0 is taken as 1.
+	explicit FEditHistory(std::uint64_t InMaxDepth);
+
+	// Groups nest; everything recorded until the outermost group closes shares its id.
+	void BeginGroup();
+	// Does nothing without an open group.
+	void EndGroup();
+
+	// Stamps the open group's id, empties the redo stack and drops the oldest undo step
+	// beyond the depth.
+	void Push(FEditAction Action);
+	// With bMerge, an edit of the field the top action changed (same entity, component,
+	// field and group) extends that action, and removes it when the field is back where it
+	// started. An edit that changes nothing records nothing.
+	void Record(FFieldEdit Edit, bool bMerge);
+	void RecordCreate(FEntity Entity, FEntitySnapshot Snapshot);
+	void RecordDestroy(FEntity Entity, FEntitySnapshot Snapshot);
+	void RecordAddComponent(FEntity Entity, std::string Type);
+	void RecordRemoveComponent(FEntity Entity, FComponentSnapshot Snapshot);
+
+	// Gives every recorded action of Old (same id and generation) the handle New.
+	void ReplaceEntity(FEntity Old, FEntity New);
+	// Empties both stacks; open groups stay open and group ids are never reused.
+	void Clear();
+
+	// Reverts (re-applies) the newest undo (redo) step. OutSelect, when given, receives the
+	// entity to select afterwards, or the null entity. When an action of the step fails, the
+	// actions of the step already applied are put back, the step stays where it was and the
+	// failure names the action: scene and history never disagree.
+	FStatus Undo(FSceneCommands& Commands, FEntity* OutSelect);
+	FStatus Redo(FSceneCommands& Commands, FEntity* OutSelect);
+
+	bool CanUndo() const { return !UndoStack.empty(); }
+	bool CanRedo() const { return !RedoStack.empty(); }
+	// Oldest first; the back is the top.
+	const std::deque<FEditAction>& GetUndoStack() const { return UndoStack; }
+	const std::deque<FEditAction>& GetRedoStack() const { return RedoStack; }
+	std::uint64_t GetUndoStepCount() const { return UndoStepCount; }
+	std::uint64_t GetMaxDepth() const { return MaxDepth; }
+	std::int32_t GetGroupDepth() const { return GroupDepth; }
+	std::uint32_t GetCurrentGroup() const { return CurrentGroup; }
+	std::uint32_t GetLastGroup() const { return LastGroup; }
+
+private:
+	FStatus Step(FSceneCommands& Commands, std::deque<FEditAction>& Source, std::deque<FEditAction>& Target, bool bUndo,
+	             FEntity* OutSelect);
+	FStatus Apply(FSceneCommands& Commands, FEditAction& Action, bool bUndo, FEntity& OutSelect);
+	FStatus Recreate(FSceneCommands& Commands, FEditAction& Action, FEntity& OutSelect);
+	FEntity ResolveReplaced(FEntity Entity) const;
+	void FlushReplacements();
+	void DropOldestUndoStep();
+
+	std::deque<FEditAction> UndoStack;
+	std::deque<FEditAction> RedoStack;
+	std::uint64_t MaxDepth = 1;
+	std::int32_t GroupDepth = 0;
+	std::uint32_t CurrentGroup = 0;
+	std::uint32_t LastGroup = 0;
+	// Undo steps on UndoStack: runs of one group id, and each ungrouped action alone.
+	std::uint64_t UndoStepCount = 0;
+	// Handles re-created during the running step, old to new. The stacks are rewritten once
+	// when the step ends, so redoing a paste of n entities costs one walk, not n.
+	std::unordered_map<std::uint64_t, FEntity> Replacements;
+};
