@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -103,6 +102,10 @@ TEST(InstalledGame, DescribesFilesAcrossBlockBoundaries)
 	}
 	const std::filesystem::path Missing = Folder.Get() / "missing";
 	EXPECT_EQ(DescribeFile(Missing, "missing").Error, "Cannot read '" + Missing.string() + "'");
+	const std::filesystem::path Folded = Folder.Get() / "folder";
+	std::filesystem::create_directories(Folded);
+	EXPECT_EQ(DescribeFile(Folded, "folder").Error, "Cannot read '" + Folded.string() + "'")
+	    << "a folder opens but does not read";
 }
 
 TEST(InstalledGame, VerificationOfAnIntactGamePasses)
@@ -147,14 +150,13 @@ TEST(InstalledGame, VerificationReportsProblemsInManifestOrder)
 	                                           "missing: c.lua, changed: d.wav, changed: e.kmat, ...)");
 }
 
+// Permissions do not stop the superuser, who runs the tests in CI; this program's own memory
+// file is a regular file whose first page cannot be read by anyone.
 TEST(InstalledGame, UnreadableFileIsReported)
 {
-	if (geteuid() == 0)
-	{
-		GTEST_SKIP() << "permissions do not stop the superuser from reading";
-	}
 	FGameFolder Game(FGameFolder::FFiles{{"Scenes/Main.kmap", "{}"}, {"secret", "s"}});
-	std::filesystem::permissions(Game.Folder.Get() / "Content/secret", std::filesystem::perms::none);
+	std::filesystem::remove(Game.Folder.Get() / "Content/secret");
+	std::filesystem::create_symlink("/proc/self/mem", Game.Folder.Get() / "Content/secret");
 	EXPECT_EQ(VerifyGameContent(OpenInstalledGame(Game.Folder.Get()).Value).Error,
 	          "1 of 2 files are damaged or missing (unreadable: secret)");
 }

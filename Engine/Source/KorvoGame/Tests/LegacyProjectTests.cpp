@@ -1,10 +1,12 @@
 #include "KorvoGame/LegacyProject.h"
 
+#include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -88,21 +90,24 @@ TEST(LegacyProject, FilesAboveTheSizeLimitAreLeftAlone)
 }
 
 // A failure part-way leaves the old-style project exactly as it was, so it can be tried again.
+// The locked folder refuses the rename only to an ordinary user.
 TEST(LegacyProject, FailedRenameIsUndone)
 {
-	if (geteuid() == 0)
-	{
-		GTEST_SKIP() << "folder permissions do not stop the superuser";
-	}
 	const FTempFolder Folder;
 	Folder.Write("Project.korvo.json", "Start.scene.json");
 	Folder.Write("Content/Start.scene.json", "x");
 	Folder.Write("Content/Locked/b.scene.json", "y");
-	std::filesystem::permissions(Folder.Get() / "Content/Locked",
-	                             std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-	const TResult<FLegacyMigrationReport> Report = MigrateLegacyProject(Folder.Get());
-	std::filesystem::permissions(Folder.Get() / "Content/Locked", std::filesystem::perms::owner_all);
-	EXPECT_EQ(Report.Error.rfind("Cannot rename 'b.scene.json': ", 0), 0u) << Report.Error;
+	EXPECT_EXIT(
+	    {
+		    BecomeOrdinaryUser(Folder.Get());
+		    std::filesystem::permissions(Folder.Get() / "Content/Locked",
+		                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+		    const TResult<FLegacyMigrationReport> Report = MigrateLegacyProject(Folder.Get());
+		    std::filesystem::permissions(Folder.Get() / "Content/Locked", std::filesystem::perms::owner_all);
+		    std::fputs(Report.Error.c_str(), stderr);
+		    std::exit(Report ? 1 : 0);
+	    },
+	    testing::ExitedWithCode(0), "^Cannot rename 'b.scene.json': ");
 	EXPECT_TRUE(IsLegacyProjectFolder(Folder.Get()));
 	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Project.korvo.json"), "Start.scene.json");
 	EXPECT_TRUE(std::filesystem::exists(Folder.Get() / "Content/Start.scene.json"));
