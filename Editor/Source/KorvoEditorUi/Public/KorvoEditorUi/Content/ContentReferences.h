@@ -1,0 +1,30 @@
+#pragma once
+
+// Keeping the project's files pointing at items that move. A reference is a content path
+// standing whole in double or single quotes, or the quoted start of a path below a folder;
+// scripts directly in Scripts are also named by module in "Script" values. Every text kind of
+// the project is searched: scenes, scripts, materials, screens, animation and collision
+// sidecars, plus the extra files (the project file and the game manifest). A rewrite prepares
+// every changed file before it replaces any, so it changes all of them or none. Main thread.
+
+#include "KorvoCore/Result.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct FReferenceScope
+{
+	std::filesystem::path ContentDirectory;
+	std::vector<std::filesystem::path> ExtraFiles; // searched too; missing ones are skipped
+};
+
+// The display names (content paths, or the bare names of extra files) of every file that names
+// the path, in sorted order. Unreadable files are skipped.
+std::vector<std::string> FindContentReferences(const FReferenceScope& Scope, std::string_view Path);
+
+// Rewrites every file that names OldPath (or lies below it) to NewPath; gives the display names
+// of the files changed. On failure no file has changed.
+TResult<std::vector<std::string>> RewriteContentReferences(const FReferenceScope& Scope, std::string_view OldPath,
+                                                           std::string_view NewPath);
