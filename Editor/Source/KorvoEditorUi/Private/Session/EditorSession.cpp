@@ -1,0 +1,410 @@
+#include "KorvoEditorUi/Session/EditorSession.h"
+
+#include "KorvoAudio/AudioEngine.h"
+#include "KorvoAudio/AudioSource.h"
+#include "KorvoCore/BuiltinComponents.h"
+#include "KorvoCore/SceneFile.h"
+#include "KorvoPhysics/CollisionLibrary.h"
+#include "KorvoPhysics/PhysicsWorld.h"
+#include "KorvoScripting/ScriptEngine.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+FEditorSession::FEditorSession() : Commands(Registry, TypeRegistry), History(EditorHistoryDepth), Log(EditorLogLines)
+{
+	RegisterBuiltinComponents(TypeRegistry);
+}
+
+FEditorSession::~FEditorSession() = default;
+
+void FEditorSession::SetContentDirectory(std::filesystem::path Path)
+{
+	ContentDirectory = std::move(Path);
+	CollisionLibrary = ContentDirectory.empty() ? nullptr : std::make_shared<FCollisionLibrary>(ContentDirectory);
+}
+
+FStatus FEditorSession::SetAudioEngine(FAudioEngine* Engine)
+{
+	if (bPlaying)
+	{
+		return FStatus::Failure("Cannot change the audio engine while playing");
+	}
+	AudioEngine = Engine;
+	return FStatus::Success();
+}
+
+void FEditorSession::SetPaused(bool bInPaused)
+{
+	bPaused = bPlaying && bInPaused;
+	if (AudioEngine != nullptr)
+	{
+		AudioEngine->SetPaused(bPaused);
+	}
+}
+
+FStatus FEditorSession::Report(FStatus Status)
+{
+	if (!Status)
+	{
+		Log.Add(EEditorLogLevel::Error, Status.Error);
+	}
+	return Status;
+}
+
+TResult<FEntity> FEditorSession::ReportEntity(TResult<FEntity> Result)
+{
+	if (!Result)
+	{
+		Log.Add(EEditorLogLevel::Error, Result.Error);
+		Result.Value = FEntity();
+	}
+	return Result;
+}
+
+// ---- Creating entities ----
+
+TResult<FEntity> FEditorSession::CreateWithComponents(std::string Name, const std::vector<std::string>& Types)
+{
+	TResult<FEntity> Created = Commands.CreateEntity(Name.empty() ? std::string("Entity") : std::move(Name));
+	if (!Created)
+	{
+		return ReportEntity(std::move(Created));
+	}
+	for (const std::string& Type : Types)
+	{
+		if (FStatus Added = Commands.AddComponent(Created.Value, Type); !Added)
+		{
+			(void)Commands.DestroyEntity(Created.Value);
+			return ReportEntity(TResult<FEntity>::Failure(std::move(Added.Error)));
+		}
+	}
+	return Created;
+}
+
+void FEditorSession::FinishCreation(FEntity Entity)
+{
+	Selection.SelectOnly(Entity);
+	MarkChanged();
+	if (bPlaying)
+	{
+		return;
+	}
+	if (TResult<FEntitySnapshot> Snapshot = CaptureEntity(Commands, TypeRegistry, Entity))
+	{
+		History.RecordCreate(Entity, std::move(Snapshot.Value));
+	}
+}
+
+TResult<FEntity> FEditorSession::CreateEmptyEntity(std::string Name)
+{
+	TResult<FEntity> Created = CreateWithComponents(std::move(Name), {});
+	if (Created)
+	{
+		FinishCreation(Created.Value);
+	}
+	return Created;
+}
+
+TResult<FEntity> FEditorSession::CreateCube()
+{
+	TResult<FEntity> Created = CreateWithComponents("Cube", {"Transform", "Model"});
+	if (!Created)
+	{
+		return Created;
+	}
+	if (FStatus Asset = Commands.SetField(Created.Value, "Model", "Asset", FFieldValue(std::string("builtin:cube")));
+	    !Asset)
+	{
+		(void)Commands.DestroyEntity(Created.Value);
+		Selection.Clear();
+		return ReportEntity(TResult<FEntity>::Failure(std::move(Asset.Error)));
+	}
+	FinishCreation(Created.Value);
+	return Created;
+}
+
+TResult<FEntity> FEditorSession::CreateDirectionalLight()
+{
+	TResult<FEntity> Created = CreateWithComponents("Directional Light", {"Transform", "DirectionalLight"});
+	if (Created)
+	{
+		FinishCreation(Created.Value);
+	}
+	return Created;
+}
+
+// ---- Components and entities ----
+
+FStatus FEditorSession::AddComponent(FEntity Entity, std::string_view Type)
+{
+	if (FStatus Added = Commands.AddComponent(Entity, Type); !Added)
+	{
+		return Report(std::move(Added));
+	}
+	if (!bPlaying)
+	{
+		History.RecordAddComponent(Entity, std::string(Type));
+	}
+	MarkChanged();
+	return FStatus::Success();
+}
+
+FStatus FEditorSession::RemoveComponent(FEntity Entity, std::string_view Type)
+{
+	// Play edits are not recorded, so only editing needs the snapshot. Without it the removal
+	// would not be undoable, so it does not happen.
+	TResult<FComponentSnapshot> Snapshot;
+	if (!bPlaying)
+	{
+		Snapshot = CaptureComponent(Commands, TypeRegistry, Entity, Type);
+		if (!Snapshot)
+		{
+			return Report(FStatus::Failure(std::move(Snapshot.Error)));
+		}
+	}
+	if (FStatus Removed = Commands.RemoveComponent(Entity, Type); !Removed)
+	{
+		return Report(std::move(Removed));
+	}
+	if (!bPlaying)
+	{
+		History.RecordRemoveComponent(Entity, std::move(Snapshot.Value));
+	}
+	MarkChanged();
+	return FStatus::Success();
+}
+
+FStatus FEditorSession::DestroyEntity(FEntity Entity)
+{
+	TResult<FEntitySnapshot> Snapshot;
+	if (!bPlaying)
+	{
+		Snapshot = CaptureEntity(Commands, TypeRegistry, Entity);
+		if (!Snapshot)
+		{
+			return Report(FStatus::Failure(std::move(Snapshot.Error)));
+		}
+	}
+	if (FStatus Destroyed = Commands.DestroyEntity(Entity); !Destroyed)
+	{
+		return Report(std::move(Destroyed));
+	}
+	if (!bPlaying)
+	{
+		History.RecordDestroy(Entity, std::move(Snapshot.Value));
+	}
+	Selection.Drop(Entity);
+	MarkChanged();
+	return FStatus::Success();
+}
+
+FStatus FEditorSession::DestroySelection()
+{
+	const std::vector<FEntity> Targets = Selection.GetAll(Registry);
+	FEditGroupScope Group(*this);
+	FStatus First = FStatus::Success();
+	for (const FEntity Entity : Targets)
+	{
+		FStatus Destroyed = DestroyEntity(Entity);
+		if (!Destroyed && First)
+		{
+			First = std::move(Destroyed);
+		}
+	}
+	return First;
+}
+
+// ---- Fields ----
+
+FStatus FEditorSession::SetField(FEntity Entity, std::string_view Component, std::string_view Field,
+                                 const FFieldValue& Value, bool bMerge)
+{
+	TResult<FFieldValue> Old = Commands.GetField(Entity, Component, Field);
+	if (!Old)
+	{
+		return Report(Old.ToStatus());
+	}
+	if (FStatus Written = Commands.SetField(Entity, Component, Field, Value); !Written)
+	{
+		return Report(std::move(Written));
+	}
+	if (!bPlaying)
+	{
+		// The setter may have cleaned the value (a rotation is stored normalised): record what
+		// is stored, so undo and redo land exactly on it.
+		TResult<FFieldValue> Stored = Commands.GetField(Entity, Component, Field);
+		History.Record(FFieldEdit{Entity, std::string(Component), std::string(Field), std::move(Old.Value),
+		                          Stored ? std::move(Stored.Value) : Value},
+		               bMerge);
+	}
+	MarkChanged();
+	return FStatus::Success();
+}
+
+bool FEditorSession::GetTransform(FEntity Entity, FGizmoTransform& OutTransform) const
+{
+	const TResult<FFieldValue> Position = Commands.GetField(Entity, "Transform", "Position");
+	const TResult<FFieldValue> Rotation = Commands.GetField(Entity, "Transform", "Rotation");
+	const TResult<FFieldValue> Scale = Commands.GetField(Entity, "Transform", "Scale");
+	if (!Position || !Rotation || !Scale)
+	{
+		return false;
+	}
+	const glm::vec3* PositionValue = std::get_if<glm::vec3>(&Position.Value);
+	const glm::quat* RotationValue = std::get_if<glm::quat>(&Rotation.Value);
+	const glm::vec3* ScaleValue = std::get_if<glm::vec3>(&Scale.Value);
+	if (PositionValue == nullptr || RotationValue == nullptr || ScaleValue == nullptr)
+	{
+		return false;
+	}
+	OutTransform.Position = *PositionValue;
+	OutTransform.Rotation = *RotationValue;
+	OutTransform.Scale = *ScaleValue;
+	return true;
+}
+
+std::vector<std::string> FEditorSession::GetAddableComponents(FEntity Entity) const
+{
+	const TResult<std::vector<std::string>> Held = Commands.ListComponents(Entity);
+	if (!Held)
+	{
+		return {};
+	}
+	std::vector<std::string> Addable;
+	for (std::string& Type : Commands.ListComponentTypes())
+	{
+		if (std::find(Held.Value.begin(), Held.Value.end(), Type) == Held.Value.end())
+		{
+			Addable.push_back(std::move(Type));
+		}
+	}
+	return Addable;
+}
+
+std::string FEditorSession::GetEntityLabel(FEntity Entity) const
+{
+	const TResult<FFieldValue> Name = Commands.GetField(Entity, "Name", "Name");
+	if (Name)
+	{
+		if (const std::string* Text = std::get_if<std::string>(&Name.Value); Text != nullptr && !Text->empty())
+		{
+			return *Text;
+		}
+	}
+	return fmt::format("Entity {}", EntityToHandle(Entity));
+}
+
+// ---- History ----
+
+FStatus FEditorSession::Undo()
+{
+	if (bPlaying)
+	{
+		return Report(FStatus::Failure("Undo is not available while playing"));
+	}
+	const bool bWasEmpty = !History.CanUndo();
+	FEntity Select;
+	FStatus Status = History.Undo(Commands, &Select);
+	if (!Status)
+	{
+		return bWasEmpty ? Status : Report(std::move(Status));
+	}
+	if (!Select.IsNull())
+	{
+		Selection.SelectOnly(Select);
+	}
+	MarkChanged();
+	return Status;
+}
+
+FStatus FEditorSession::Redo()
+{
+	if (bPlaying)
+	{
+		return Report(FStatus::Failure("Redo is not available while playing"));
+	}
+	const bool bWasEmpty = !History.CanRedo();
+	FEntity Select;
+	FStatus Status = History.Redo(Commands, &Select);
+	if (!Status)
+	{
+		return bWasEmpty ? Status : Report(std::move(Status));
+	}
+	if (!Select.IsNull())
+	{
+		Selection.SelectOnly(Select);
+	}
+	MarkChanged();
+	return Status;
+}
+
+// ---- Files ----
+
+FStatus FEditorSession::Save()
+{
+	if (bPlaying)
+	{
+		return Report(FStatus::Failure("Stop playing before saving: the scene is being played, not edited"));
+	}
+	if (SavePath.empty())
+	{
+		return Report(FStatus::Failure("There is no file to save to"));
+	}
+	if (const FStatus Written = SaveSceneToFile(Registry, TypeRegistry, SavePath); !Written)
+	{
+		return Report(FStatus::Failure(fmt::format("Cannot save '{}': {}", SavePath.string(), Written.Error)));
+	}
+	SavedChangeCounter = ChangeCounter;
+	Log.Add(EEditorLogLevel::Info, fmt::format("Saved '{}'", SavePath.string()));
+	return FStatus::Success();
+}
+
+FStatus FEditorSession::LoadScene(const std::filesystem::path& Path)
+{
+	if (bPlaying)
+	{
+		return Report(FStatus::Failure("Stop playing before loading a scene"));
+	}
+	const bool bMerging = Registry.GetAliveCount() > 0;
+	const TResult<std::vector<FEntity>> Loaded = LoadSceneFromFile(Registry, TypeRegistry, Path);
+	if (!Loaded)
+	{
+		return Report(FStatus::Failure(fmt::format("Cannot load '{}': {}", Path.string(), Loaded.Error)));
+	}
+	History.Clear();
+	if (bMerging)
+	{
+		SavePath.clear();
+	}
+	Log.Add(EEditorLogLevel::Info, fmt::format("Loaded {} entities from '{}'", Loaded.Value.size(), Path.string()));
+	return FStatus::Success();
+}
+
+std::string FEditorSession::GetSceneContentPath() const
+{
+	if (SavePath.empty() || ContentDirectory.empty())
+	{
+		return {};
+	}
+	std::error_code Error;
+	const std::filesystem::path Relative = std::filesystem::relative(SavePath, ContentDirectory, Error);
+	if (Error)
+	{
+		return {};
+	}
+	std::string Text = Relative.generic_string();
+	if (Text.empty() || Text.rfind("..", 0) == 0)
+	{
+		return {};
+	}
+	return Text;
+}
+
+bool FEditorSession::IsDirty() const
+{
+	return (bPlaying ? PlayStartChangeCounter : ChangeCounter) != SavedChangeCounter;
+}

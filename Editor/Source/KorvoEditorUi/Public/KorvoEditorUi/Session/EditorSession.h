@@ -1,0 +1,155 @@
+#pragma once
+
+// The editor's one scene-editing session. It owns the edited scene (registry, component
+// types and the scene commands over both), the selection, the undo history, the editor log,
+// the scene's file, the change counters behind the unsaved rule, the project folders play
+// mode needs and, while play runs, the play world. Every panel, tool and control command
+// edits the scene through these operations: each makes its change through the scene
+// commands, records an undo step unless play runs, counts the change and logs its failure.
+// Main thread only; neither copied nor moved. Destroying it does not stop play.
+
+#include "KorvoCore/AnimationEvent.h"
+#include "KorvoCore/Reflection.h"
+#include "KorvoCore/Registry.h"
+#include "KorvoCore/Result.h"
+#include "KorvoCore/SceneCommands.h"
+#include "KorvoEditorUi/Session/EditHistory.h"
+#include "KorvoEditorUi/Session/EditorSelection.h"
+#include "KorvoEditorUi/Shell/EditorLog.h"
+#include "KorvoEditorUi/Viewport/GizmoTransform.h"
+#include "KorvoEditorUi/Viewport/ToolMode.h"
+#include "KorvoScripting/InputState.h"
+#include "KorvoUI/UiSystem.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FAudioEngine;
+class FAudioSourceSystem;
+class FCollisionLibrary;
+class FPhysicsWorld;
+class FScriptEngine;
+
+inline constexpr std::uint64_t EditorHistoryDepth = 256;
+inline constexpr std::size_t EditorLogLines = 500;
+
+class FEditorSession
+{
+public:
+	// Members in construction order; destroyed in reverse, so the play world's scripts go
+	// before the collision library, the physics and the sources, and the registries last.
+	FTypeRegistry TypeRegistry;
+	FRegistry Registry;
+	FSceneCommands Commands;
+	FEditorSelection Selection;
+	FEditHistory History;
+	FEditorLog Log;
+	std::filesystem::path SavePath;
+	std::uint64_t ChangeCounter = 0;
+	std::uint64_t SavedChangeCounter = 0;
+	std::filesystem::path ScriptsDirectory;
+	std::filesystem::path ContentDirectory;
+	std::vector<std::string> StartScreens;
+	// Content-relative path of the scene being played; empty when it is not saved in Content.
+	std::string PlayScenePath;
+	bool bPlaying = false;
+	EToolMode ToolMode = EToolMode::Select;
+	bool bPaused = false;
+	FAudioEngine* AudioEngine = nullptr;
+	std::unique_ptr<FAudioSourceSystem> AudioSources;
+	std::unique_ptr<FPhysicsWorld> PhysicsWorld;
+	std::shared_ptr<FCollisionLibrary> CollisionLibrary;
+	FInputState Input;
+	std::unique_ptr<FScriptEngine> Scripts;
+	FUiSystem PlayUi;
+	// Written by the viewport every frame while playing.
+	FUiInput PlayUiInput;
+	glm::vec2 PlayViewportSize{0.0f, 0.0f};
+	// Fills the list with the animation events of the last step; set by the start-up.
+	std::function<void(FRegistry&, std::vector<FAnimationEvent>&)> AnimationEventSource;
+	std::vector<FAnimationEvent> AnimationEvents;
+	std::string PlayStartScene;
+	std::int64_t PlayStartSelection = -1;
+	std::uint64_t PlayStartChangeCounter = 0;
+	std::vector<FEntity> ReportedScriptErrors;
+
+	// Registers the built-in component types; the scene starts empty and clean.
+	FEditorSession();
+	~FEditorSession();
+	FEditorSession(const FEditorSession&) = delete;
+	FEditorSession& operator=(const FEditorSession&) = delete;
+
+	void SetSavePath(std::filesystem::path Path) { SavePath = std::move(Path); }
+	void SetScriptsDirectory(std::filesystem::path Path) { ScriptsDirectory = std::move(Path); }
+	// Also replaces the collision library (none for an empty path); holders of the old one keep it.
+	void SetContentDirectory(std::filesystem::path Path);
+	// Refused while playing, without a log line.
+	FStatus SetAudioEngine(FAudioEngine* Engine);
+	// Only while playing; pauses or resumes the audio engine to match.
+	void SetPaused(bool bInPaused);
+
+	// Logs a failure as an error line; returns the status unchanged.
+	FStatus Report(FStatus Status);
+	void MarkChanged() { ++ChangeCounter; }
+
+	// A named entity ("Entity" when empty) with default components; records and selects nothing.
+	TResult<FEntity> CreateWithComponents(std::string Name, const std::vector<std::string>& Types);
+	// Selects only the entity, counts the change and records the creation.
+	void FinishCreation(FEntity Entity);
+	TResult<FEntity> CreateEmptyEntity(std::string Name);
+	TResult<FEntity> CreateCube();
+	TResult<FEntity> CreateDirectionalLight();
+
+	FStatus AddComponent(FEntity Entity, std::string_view Type);
+	// Refused, changing nothing, when the component cannot be recorded for undo.
+	FStatus RemoveComponent(FEntity Entity, std::string_view Type);
+	// Refused, changing nothing, when the entity cannot be recorded for undo.
+	FStatus DestroyEntity(FEntity Entity);
+	// One undo step; a failing entity does not stop the others; the first failure is returned.
+	FStatus DestroySelection();
+	// bMerge folds a continuing drag of one field into one undo step.
+	FStatus SetField(FEntity Entity, std::string_view Component, std::string_view Field, const FFieldValue& Value,
+	                 bool bMerge);
+
+	// "Nothing to undo" / "Nothing to redo" are returned without a log line.
+	FStatus Undo();
+	FStatus Redo();
+
+	FStatus Save();
+	// Adds the file's entities beside the scene's. Loading into a scene that already has
+	// entities forgets the save path: a save must not write the merged scenes over one file.
+	FStatus LoadScene(const std::filesystem::path& Path);
+
+	// False, leaving OutTransform untouched, unless all three Transform fields read.
+	bool GetTransform(FEntity Entity, FGizmoTransform& OutTransform) const;
+	// Registered types the entity lacks, in registration order; empty for a dead entity.
+	std::vector<std::string> GetAddableComponents(FEntity Entity) const;
+	// The Name, or "Entity " and the decimal handle.
+	std::string GetEntityLabel(FEntity Entity) const;
+	// SavePath relative to ContentDirectory with forward slashes; empty outside it.
+	std::string GetSceneContentPath() const;
+	bool IsDirty() const;
+
+private:
+	TResult<FEntity> ReportEntity(TResult<FEntity> Result);
+};
+
+// Opens an edit group for its lifetime: the undo steps recorded meanwhile become one.
+class FEditGroupScope
+{
+public:
+	explicit FEditGroupScope(FEditorSession& InSession) : Session(InSession) { Session.History.BeginGroup(); }
+	~FEditGroupScope() { Session.History.EndGroup(); }
+	FEditGroupScope(const FEditGroupScope&) = delete;
+	FEditGroupScope& operator=(const FEditGroupScope&) = delete;
+
+private:
+	FEditorSession& Session;
+};

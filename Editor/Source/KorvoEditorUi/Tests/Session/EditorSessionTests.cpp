@@ -1,0 +1,310 @@
+#include "KorvoEditorUi/Session/EditorSession.h"
+
+#include "KorvoCore/SceneFile.h"
+#include "KorvoTest/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> TakeLogTexts(FEditorSession& Session)
+{
+	std::vector<std::string> Texts;
+	for (const FEditorLogLine& Line : Session.Log.Lines)
+	{
+		Texts.push_back(Line.Text);
+	}
+	Session.Log.Clear();
+	return Texts;
+}
+
+std::string SceneText(const FEditorSession& Session)
+{
+	return SaveSceneToString(Session.Registry, Session.TypeRegistry).Value;
+}
+
+FEntity MakeMovable(FEditorSession& Session, const char* Name)
+{
+	const FEntity Entity = Session.CreateEmptyEntity(Name).Value;
+	EXPECT_TRUE(Session.AddComponent(Entity, "Transform"));
+	return Entity;
+}
+} // namespace
+
+TEST(EditorSessionTests, UnsavedRuleFollowsTheChangeCounter)
+{
+	FTempFolder Folder;
+	FEditorSession Session;
+	EXPECT_FALSE(Session.IsDirty()) << "a new session is clean";
+	const FEntity Entity = MakeMovable(Session, "A");
+	Session.SetSavePath(Folder.Get() / "Main.kmap");
+	ASSERT_TRUE(Session.Save());
+	EXPECT_FALSE(Session.IsDirty());
+	EXPECT_EQ(TakeLogTexts(Session), std::vector<std::string>{"Saved '" + (Folder.Get() / "Main.kmap").string() + "'"});
+	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Main.kmap"), SceneText(Session));
+
+	ASSERT_TRUE(Session.SetField(Entity, "Transform", "Position", glm::vec3(1.0f), false));
+	EXPECT_TRUE(Session.IsDirty());
+	ASSERT_TRUE(Session.Save());
+	ASSERT_TRUE(Session.Undo());
+	EXPECT_TRUE(Session.IsDirty()) << "undo counts as a change, even back to the saved state";
+}
+
+TEST(EditorSessionTests, CreationsSelectAndUndoWhole)
+{
+	FEditorSession Session;
+	const TResult<FEntity> Empty = Session.CreateEmptyEntity("");
+	ASSERT_TRUE(Empty);
+	EXPECT_EQ(Session.GetEntityLabel(Empty.Value), "Entity");
+	EXPECT_EQ(Session.Selection.Entities, std::vector<FEntity>{Empty.Value});
+
+	const TResult<FEntity> Cube = Session.CreateCube();
+	ASSERT_TRUE(Cube);
+	EXPECT_EQ(Session.Commands.ListComponents(Cube.Value).Value,
+	          (std::vector<std::string>{"Name", "Transform", "Model"}));
+	EXPECT_EQ(Session.Commands.GetField(Cube.Value, "Model", "Asset").Value, FFieldValue(std::string("builtin:cube")));
+	EXPECT_EQ(Session.GetEntityLabel(Cube.Value), "Cube");
+
+	const TResult<FEntity> Light = Session.CreateDirectionalLight();
+	ASSERT_TRUE(Light);
+	EXPECT_EQ(Session.Commands.ListComponents(Light.Value).Value,
+	          (std::vector<std::string>{"Name", "Transform", "DirectionalLight"}));
+	EXPECT_EQ(Session.Selection.Entities, std::vector<FEntity>{Light.Value});
+
+	ASSERT_TRUE(Session.Undo());
+	ASSERT_TRUE(Session.Undo());
+	EXPECT_EQ(Session.Commands.ListEntities(), std::vector<FEntity>{Empty.Value});
+	ASSERT_TRUE(Session.Redo());
+	EXPECT_EQ(Session.Commands.ListEntities().size(), 2u);
+	EXPECT_EQ(Session.GetEntityLabel(Session.Selection.Entities.back()), "Cube")
+	    << "redo selects the brought-back cube";
+	EXPECT_EQ(Session.ChangeCounter, 6u);
+}
+
+TEST(EditorSessionTests, DestroySelectionIsOneUndoStep)
+{
+	FEditorSession Session;
+	const FEntity First = MakeMovable(Session, "First");
+	const FEntity Second = MakeMovable(Session, "Second");
+	const FEntity Stale{40, 3};
+	const std::string Before = SceneText(Session);
+	Session.Selection.Entities = {First, Stale, Second};
+	ASSERT_TRUE(Session.DestroySelection());
+	EXPECT_TRUE(Session.Commands.ListEntities().empty());
+	EXPECT_EQ(Session.Selection.Entities, std::vector<FEntity>{Stale}) << "the stale handle is ignored and left";
+	ASSERT_TRUE(Session.Undo());
+	EXPECT_EQ(SceneText(Session), Before) << "one undo brings both back, in their places";
+	EXPECT_TRUE(TakeLogTexts(Session).empty());
+}
+
+TEST(EditorSessionTests, FieldEditsRecordWhatIsStored)
+{
+	FEditorSession Session;
+	const FEntity Entity = MakeMovable(Session, "A");
+	const std::uint64_t Counter = Session.ChangeCounter;
+	const std::size_t Steps = Session.History.GetUndoStack().size();
+
+	EXPECT_EQ(Session.SetField(Entity, "Transform", "Position", glm::vec3(NAN), false).Error,
+	          "The value is not valid for field 'Transform.Position' (it must be finite, and rotations must be "
+	          "non-zero)");
+	EXPECT_EQ(Session.ChangeCounter, Counter) << "a refused value counts nothing";
+	EXPECT_EQ(Session.History.GetUndoStack().size(), Steps) << "and records nothing";
+	EXPECT_EQ(TakeLogTexts(Session).size(), 1u) << "but logs its error";
+
+	ASSERT_TRUE(Session.SetField(Entity, "Transform", "Rotation", glm::quat(0.0f, 0.0f, 2.0f, 0.0f), false));
+	EXPECT_EQ(Session.History.GetUndoStack().back().NewValue, FFieldValue(glm::quat(0.0f, 0.0f, 1.0f, 0.0f)))
+	    << "the normalised rotation is recorded";
+
+	ASSERT_TRUE(Session.SetField(Entity, "Transform", "Position", glm::vec3(1.0f), true));
+	ASSERT_TRUE(Session.SetField(Entity, "Transform", "Position", glm::vec3(2.0f), true));
+	ASSERT_TRUE(Session.Undo());
+	EXPECT_EQ(Session.Commands.GetField(Entity, "Transform", "Position").Value, FFieldValue(glm::vec3(0.0f)))
+	    << "one undo reverts the whole drag";
+}
+
+TEST(EditorSessionTests, FailingEditsChangeNothingAndLogTheirMessage)
+{
+	FEditorSession Session;
+	const FEntity Entity = Session.CreateEmptyEntity("A").Value; // Id 0
+	const FEntity Dead{7, 0};
+	const std::string Before = SceneText(Session);
+	const std::uint64_t Counter = Session.ChangeCounter;
+	struct FCase
+	{
+		std::function<FStatus()> Run;
+		const char* Expected;
+	};
+	const FCase Cases[] = {
+	    {[&] { return Session.DestroyEntity(Dead); }, "Entity 7 does not exist"},
+	    {[&] { return Session.RemoveComponent(Entity, "Transform"); }, "Entity 0 has no component 'Transform'"},
+	    {[&] { return Session.RemoveComponent(Entity, "Nope"); }, "Unknown component 'Nope'"},
+	    {[&] { return Session.RemoveComponent(Dead, "Name"); }, "Entity 7 does not exist"},
+	    {[&] { return Session.AddComponent(Entity, "Name"); }, "Entity 0 already has component 'Name'"},
+	    {[&] { return Session.SetField(Entity, "Name", "Name", FFieldValue(3), false); },
+	     "Field 'Name.Name' is a String, but the value is a Int32"},
+	    {[&] { return Session.SetField(Entity, "Name", "Colour", FFieldValue(3), false); },
+	     "Component 'Name' has no field 'Colour'"},
+	    {[&] { return Session.Save(); }, "There is no file to save to"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(Case.Run().Error, Case.Expected);
+		EXPECT_EQ(TakeLogTexts(Session), std::vector<std::string>{Case.Expected});
+	}
+	EXPECT_EQ(SceneText(Session), Before);
+	EXPECT_EQ(Session.ChangeCounter, Counter);
+}
+
+TEST(EditorSessionTests, RemovedComponentUndoesWithItsValues)
+{
+	FEditorSession Session;
+	const FEntity Entity = MakeMovable(Session, "A");
+	ASSERT_TRUE(Session.SetField(Entity, "Transform", "Position", glm::vec3(3.0f), false));
+	const std::string Before = SceneText(Session);
+	ASSERT_TRUE(Session.RemoveComponent(Entity, "Transform"));
+	ASSERT_TRUE(Session.Undo());
+	EXPECT_EQ(SceneText(Session), Before);
+}
+
+TEST(EditorSessionTests, PlayStateRefusesWhatOnlyEditingMayDo)
+{
+	FEditorSession Session;
+	Session.bPlaying = true;
+	struct FCase
+	{
+		std::function<FStatus()> Run;
+		const char* Expected;
+		bool bLogged;
+	};
+	const FCase Cases[] = {
+	    {[&] { return Session.Undo(); }, "Undo is not available while playing", true},
+	    {[&] { return Session.Redo(); }, "Redo is not available while playing", true},
+	    {[&] { return Session.Save(); }, "Stop playing before saving: the scene is being played, not edited", true},
+	    {[&] { return Session.LoadScene("x.kmap"); }, "Stop playing before loading a scene", true},
+	    {[&] { return Session.SetAudioEngine(nullptr); }, "Cannot change the audio engine while playing", false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(Case.Run().Error, Case.Expected);
+		EXPECT_EQ(TakeLogTexts(Session).size(), Case.bLogged ? 1u : 0u) << Case.Expected;
+	}
+	// Edits act on the play world and are not recorded.
+	const FEntity Entity = MakeMovable(Session, "Played");
+	ASSERT_TRUE(Session.SetField(Entity, "Transform", "Position", glm::vec3(1.0f), false));
+	ASSERT_TRUE(Session.DestroyEntity(Entity));
+	EXPECT_FALSE(Session.History.CanUndo());
+	EXPECT_EQ(Session.ChangeCounter, 4u);
+}
+
+TEST(EditorSessionTests, EmptyHistoryIsQuiet)
+{
+	FEditorSession Session;
+	EXPECT_EQ(Session.Undo().Error, "Nothing to undo");
+	EXPECT_EQ(Session.Redo().Error, "Nothing to redo");
+	EXPECT_TRUE(Session.Log.Lines.empty());
+	EXPECT_EQ(Session.ChangeCounter, 0u);
+	Session.SetPaused(true);
+	EXPECT_FALSE(Session.bPaused) << "pausing needs play";
+}
+
+TEST(EditorSessionTests, LoadingMergesAndForgetsTheSavePath)
+{
+	FTempFolder Folder;
+	FEditorSession Source;
+	MakeMovable(Source, "A");
+	MakeMovable(Source, "B");
+	const std::filesystem::path File = Folder.Get() / "Two.kmap";
+	Source.SetSavePath(File);
+	ASSERT_TRUE(Source.Save());
+
+	FEditorSession Session;
+	ASSERT_TRUE(Session.LoadScene(File));
+	Session.SetSavePath(File);
+	MakeMovable(Session, "C");
+	ASSERT_TRUE(Session.Undo());
+	ASSERT_TRUE(Session.Redo());
+	const bool bDirty = Session.IsDirty();
+	ASSERT_TRUE(Session.LoadScene(File));
+	EXPECT_EQ(Session.Commands.ListEntities().size(), 5u) << "the file's entities are added beside the scene's";
+	EXPECT_FALSE(Session.History.CanUndo());
+	EXPECT_FALSE(Session.History.CanRedo());
+	EXPECT_EQ(Session.IsDirty(), bDirty);
+	EXPECT_TRUE(Session.SavePath.empty()) << "saving must not write the merged scenes over one file";
+	EXPECT_EQ(Session.Save().Error, "There is no file to save to");
+	std::vector<std::string> Log = TakeLogTexts(Session);
+	ASSERT_FALSE(Log.empty());
+	EXPECT_EQ(Log.front(), "Loaded 2 entities from '" + File.string() + "'");
+
+	const std::filesystem::path Missing = Folder.Get() / "Missing.kmap";
+	EXPECT_EQ(Session.LoadScene(Missing).Error,
+	          "Cannot load '" + Missing.string() + "': Cannot open scene file '" + Missing.string() + "'");
+}
+
+TEST(EditorSessionTests, SaveFailureNamesTheFile)
+{
+	FTempFolder Folder;
+	FEditorSession Session;
+	const std::filesystem::path Target = Folder.Get() / "No" / "Such" / "Main.kmap";
+	Session.SetSavePath(Target);
+	MakeMovable(Session, "A");
+	const FStatus Saved = Session.Save();
+	EXPECT_EQ(Saved.Error,
+	          "Cannot save '" + Target.string() + "': Cannot open '" + Target.string() + ".tmp' for writing");
+	EXPECT_TRUE(Session.IsDirty());
+}
+
+TEST(EditorSessionTests, LabelsTransformsAndAddableComponents)
+{
+	FEditorSession Session;
+	EXPECT_EQ(Session.GetEntityLabel(FEntity{3, 1}), "Entity 4294967299");
+	const FEntity Named = Session.CreateEmptyEntity("Lamp").Value;
+	ASSERT_TRUE(Session.SetField(Named, "Name", "Name", std::string(""), false));
+	EXPECT_EQ(Session.GetEntityLabel(Named), "Entity 0") << "an empty name reads as the handle";
+
+	FGizmoTransform Transform;
+	Transform.Position = glm::vec3(9.0f);
+	EXPECT_FALSE(Session.GetTransform(Named, Transform));
+	EXPECT_EQ(Transform.Position, glm::vec3(9.0f)) << "left untouched";
+	ASSERT_TRUE(Session.AddComponent(Named, "Transform"));
+	ASSERT_TRUE(Session.SetField(Named, "Transform", "Scale", glm::vec3(2.0f), false));
+	ASSERT_TRUE(Session.GetTransform(Named, Transform));
+	EXPECT_EQ(Transform.Position, glm::vec3(0.0f));
+	EXPECT_EQ(Transform.Scale, glm::vec3(2.0f));
+
+	const std::vector<std::string> Addable = Session.GetAddableComponents(Named);
+	EXPECT_EQ(Addable.size(), Session.Commands.ListComponentTypes().size() - 2);
+	EXPECT_EQ(std::count(Addable.begin(), Addable.end(), "Transform"), 0);
+	EXPECT_TRUE(Session.GetAddableComponents(FEntity{9, 0}).empty());
+}
+
+TEST(EditorSessionTests, SceneContentPathIsRelativeToContent)
+{
+	FTempFolder Folder;
+	const std::filesystem::path Content = Folder.Get() / "Content";
+	std::filesystem::create_directories(Content / "Scenes");
+	FEditorSession Session;
+	struct FCase
+	{
+		std::filesystem::path Save;
+		std::filesystem::path ContentFolder;
+		const char* Expected;
+	};
+	const FCase Cases[] = {
+	    {Content / "Scenes" / "Main.kmap", Content, "Scenes/Main.kmap"},
+	    {Content / "Scenes" / ".." / "Top.kmap", Content, "Top.kmap"},
+	    {Folder.Get() / "Elsewhere.kmap", Content, ""},
+	    {"", Content, ""},
+	    {Content / "Main.kmap", "", ""},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Session.SetSavePath(Case.Save);
+		Session.ContentDirectory = Case.ContentFolder;
+		EXPECT_EQ(Session.GetSceneContentPath(), Case.Expected) << Case.Save;
+	}
+}
