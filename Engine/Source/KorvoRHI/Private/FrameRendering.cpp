@@ -1,5 +1,7 @@
 #include "KorvoRHI/ModelRenderer.h"
 
+#include "RenderView.h"
+
 #include "KorvoCore/Assert.h"
 #include "KorvoCore/DrawOrder.h"
 #include "KorvoCore/Foliage.h"
@@ -107,12 +109,11 @@ float FModelRenderer::GetShaderTime() const
 	return static_cast<float>(std::fmod(Seconds, 86400.0));
 }
 
-void FModelRenderer::UploadFrameConstants(const FFrameTarget& Target, const FCamera& Camera,
-                                          std::span<const FModelInstance> Instances, const FMainLight& Light,
-                                          const FEnvironmentSettings& Environment, const FRenderSettings& Settings,
-                                          const FDirectionalShadow& Shadow, bool bOcclusion)
+void FModelRenderer::UploadFrameConstants(const FFrameTarget& Target, const FCamera& Camera, const FFrameInputs& Inputs,
+                                          const FMainLight& Light, const FEnvironmentSettings& Environment,
+                                          const FRenderSettings& Settings, const FDirectionalShadow& Shadow,
+                                          bool bOcclusion)
 {
-	(void)Instances;
 	const float Aspect = static_cast<float>(Target.Width) / static_cast<float>(Target.Height);
 	const glm::mat4 Projection = Camera.GetProjectionMatrix(Aspect);
 	FFrame Frame;
@@ -134,16 +135,16 @@ void FModelRenderer::UploadFrameConstants(const FFrameTarget& Target, const FCam
 	const float WindAngle = glm::radians(Environment.CloudDirection);
 	Frame.CloudWind = glm::vec4(std::cos(WindAngle), std::sin(WindAngle),
 	                            CurrentEnvironment.Name == "builtin:sky" ? 1.0f : 0.0f, 0.0f);
-	const std::size_t LightCount = std::min(LocalLights.size(), FrameLocalLightCapacity);
+	const std::size_t LightCount = std::min(Inputs.LocalLights.size(), FrameLocalLightCapacity);
 	Frame.LocalLightCount = glm::vec4(static_cast<float>(LightCount), 0.0f, 0.0f, 0.0f);
 	for (std::size_t Index = 0; Index < LightCount; ++Index)
 	{
-		const FLocalLight& Local = LocalLights[Index];
+		const FLocalLight& Local = Inputs.LocalLights[Index];
 		Frame.LocalLights[3 * Index] = glm::vec4(Local.Position, Local.Range);
 		Frame.LocalLights[3 * Index + 1] = glm::vec4(Local.Radiance, Local.CosOuter);
 		Frame.LocalLights[3 * Index + 2] = glm::vec4(Local.Direction, Local.bSpot ? Local.SpotScale : 0.0f);
 	}
-	if (Settings.Nimbra.bEnabled)
+	if (Settings.Nimbra.bEnabled && Inputs.bReflectionProbes)
 	{
 		const std::size_t ProbeCount = std::min(ReflectionEntries.size(), FrameReflectionProbeCapacity);
 		Frame.ReflectionParams = glm::vec4(static_cast<float>(ProbeCount), ReflectionMaxLevel, 0.0f, 0.0f);
@@ -156,7 +157,7 @@ void FModelRenderer::UploadFrameConstants(const FFrameTarget& Target, const FCam
 		}
 	}
 	const FNimbraSettings Nimbra = SanitizeNimbraSettings(Settings.Nimbra);
-	if (Nimbra.bEnabled && bHasNimbraAtlas)
+	if (Nimbra.bEnabled && bHasNimbraAtlas && Inputs.bNimbraVolumes)
 	{
 		const std::size_t VolumeCount = std::min(NimbraAtlas.Entries.size(), FrameNimbraVolumeCapacity);
 		Frame.NimbraParams = glm::vec4(static_cast<float>(VolumeCount), Nimbra.bDebug ? 1.0f : 0.0f, 0.0f, 0.0f);
@@ -184,19 +185,22 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 	CORE_CHECK(Target.Texture != nullptr && Target.DepthTexture != nullptr && Target.Framebuffer != nullptr);
 	CORE_CHECK(Target.Width > 0 && Target.Height > 0);
 	FScopedMilliseconds RenderTimer(CpuTimings.RenderMilliseconds);
+	// This frame's inputs; the next frame (of any view) starts without them.
+	const FFrameInputs Inputs = std::exchange(PendingInputs, FFrameInputs{});
+	FRenderView& View = FindView(Target);
 
 	FSkyParameters Sky;
 	Sky.SunDirection = Light.Direction;
 	Sky.Haze = Environment.Haze;
-	if (!EnsureTargets(Target) || !EnsurePipelines(Target) || !EnsureEnvironment(Environment.Asset, Sky) ||
+	if (!EnsureTargets(View, Target) || !EnsurePipelines(View, Target) || !EnsureEnvironment(Environment.Asset, Sky) ||
 	    !EnsureNimbraResources())
 	{
 		return false;
 	}
 
 	const float Aspect = static_cast<float>(Target.Width) / static_cast<float>(Target.Height);
-	const glm::mat4 View = Camera.GetViewMatrix();
-	const glm::mat4 ViewProjection = Camera.GetProjectionMatrix(Aspect) * View;
+	const glm::mat4 CameraView = Camera.GetViewMatrix();
+	const glm::mat4 ViewProjection = Camera.GetProjectionMatrix(Aspect) * CameraView;
 
 	FBox SceneBox;
 	for (const FModelInstance& Instance : Instances)
@@ -241,7 +245,7 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 
 	BeginGpuTimings(Settings.bGpuTimings);
 	CommandList->Open();
-	UploadFrameConstants(Target, Camera, Instances, Light, Environment, Settings, Shadow, bOcclusion);
+	UploadFrameConstants(Target, Camera, Inputs, Light, Environment, Settings, Shadow, bOcclusion);
 	{
 		std::vector<std::uint8_t> SkinList(Instances.size());
 		for (std::size_t Index = 0; Index < Instances.size(); ++Index)
@@ -251,27 +255,27 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 		FScopedMilliseconds SkinTimer(CpuTimings.SkinMilliseconds);
 		UpdateSkinnedInstances(Instances, SkinList);
 	}
-	if (Sea.has_value())
+	if (Inputs.Sea.has_value())
 	{
-		const FOcean Ocean = MakeOceanConstants(*Sea, static_cast<double>(GetShaderTime()));
+		const FOcean Ocean = MakeOceanConstants(*Inputs.Sea, static_cast<double>(GetShaderTime()));
 		CommandList->WriteBuffer(OceanConstants.get(), &Ocean, sizeof(Ocean));
 	}
-	if (Fog.has_value())
+	if (Inputs.Fog.has_value())
 	{
-		const FFog FogBlock = MakeFogConstants(*Fog);
+		const FFog FogBlock = MakeFogConstants(*Inputs.Fog);
 		CommandList->WriteBuffer(FogConstants.get(), &FogBlock, sizeof(FogBlock));
 	}
 
 	const float ScreenStrength = bOcclusion ? GetNimbraScreenStrength(Settings.Nimbra) : 0.0f;
 	FScreen Screen;
-	Screen.PreviousViewProjection = PreviousViewProjection;
-	Screen.ScreenBounce = glm::vec4(bNimbraHistoryValid ? ScreenStrength : 0.0f, 16.0f, 0.0f, 0.0f);
+	Screen.PreviousViewProjection = View.PreviousViewProjection;
+	Screen.ScreenBounce = glm::vec4(View.bNimbraHistoryValid ? ScreenStrength : 0.0f, 16.0f, 0.0f, 0.0f);
 	CommandList->WriteBuffer(ScreenConstants.get(), &Screen, sizeof(Screen));
 
 	const FGpuColor Clear = {Settings.ClearColor[0], Settings.ClearColor[1], Settings.ClearColor[2],
 	                         Settings.ClearColor[3]};
-	CommandList->ClearTextureFloat(HdrColor.get(), {}, Clear);
-	CommandList->ClearDepthTexture(HdrDepth.get(), {}, 1.0f);
+	CommandList->ClearTextureFloat(View.HdrColor.get(), {}, Clear);
+	CommandList->ClearDepthTexture(View.HdrDepth.get(), {}, 1.0f);
 
 	const FGpuViewport FullViewport = MakeViewport(Target.Width, Target.Height);
 	const FGpuViewport HalfViewport = MakeViewport(GetOcclusionExtent(Target.Width), GetOcclusionExtent(Target.Height));
@@ -322,7 +326,7 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 	BeginGpuPass(EGpuPass::Occlusion);
 	if (bOcclusion)
 	{
-		CommandList->ClearDepthTexture(SsaoDepth.get(), {}, 1.0f);
+		CommandList->ClearDepthTexture(View.SsaoDepth.get(), {}, 1.0f);
 		auto DrawDepthItem = [&](const FModelInstance& Instance, const FGpuModel& Model, std::size_t Item)
 		{
 			const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
@@ -335,7 +339,7 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 			}
 			FGpuGraphicsState State;
 			State.Pipeline = DepthPipeline.get();
-			State.Framebuffer = SsaoDepthFramebuffer.get();
+			State.Framebuffer = View.SsaoDepthFramebuffer.get();
 			State.Bindings = {FrameBindings.get()};
 			State.VertexBuffers = {{VertexBuffer, 0, 0}};
 			State.IndexBuffer = {Primitive.IndexBuffer.get(), EGpuFormat::R32_UINT, 0};
@@ -348,11 +352,11 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 			CommandList->DrawIndexed({Primitive.IndexCount});
 		};
 		ForEachVisibleItem(Instances, Models, CameraVisible, DrawDepthItem);
-		CommandList->SetGraphicsState(
-		    MakeBufferlessState(SsaoPipeline.get(), AoRawFramebuffer.get(), {SsaoBindings.get()}, HalfViewport));
+		CommandList->SetGraphicsState(MakeBufferlessState(SsaoPipeline.get(), View.AoRawFramebuffer.get(),
+		                                                  {View.SsaoBindings.get()}, HalfViewport));
 		CommandList->Draw({3});
-		CommandList->SetGraphicsState(MakeBufferlessState(SsaoBlurPipeline.get(), AoBlurredFramebuffer.get(),
-		                                                  {SsaoBlurBindings.get()}, HalfViewport));
+		CommandList->SetGraphicsState(MakeBufferlessState(SsaoBlurPipeline.get(), View.AoBlurredFramebuffer.get(),
+		                                                  {View.SsaoBlurBindings.get()}, HalfViewport));
 		CommandList->Draw({3});
 	}
 	EndGpuPass(EGpuPass::Occlusion);
@@ -375,9 +379,9 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 		FGpuGraphicsState State;
 		State.Pipeline =
 		    bWireframe ? WireframePipeline.get() : ScenePipelines[Material.bAlphaBlend ? 1 : 0][bNoCull ? 1 : 0].get();
-		State.Framebuffer = HdrFramebuffer.get();
+		State.Framebuffer = View.HdrFramebuffer.get();
 		State.Bindings = {FrameBindings.get(), MaterialSet, CurrentEnvironment.BindingSet.get(),
-		                  ShadowOcclusionBindings.get(), NimbraBindings.get()};
+		                  View.ShadowOcclusionBindings.get(), NimbraBindings.get()};
 		State.VertexBuffers = {{VertexBuffer, 0, 0}};
 		State.IndexBuffer = {bWireframe ? Primitive.WireIndexBuffer.get() : Primitive.IndexBuffer.get(),
 		                     EGpuFormat::R32_UINT, 0};
@@ -390,7 +394,7 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 		Draw.BaseColor = glm::vec4(glm::vec3(Material.BaseColor) * Instance.Tint, Material.BaseColor.a);
 		Draw.Emissive = glm::vec4(Material.Emissive, Material.AlphaCutoff);
 		Draw.Surface = glm::vec4(Material.Metallic, Material.Roughness, SurfaceMode, Primitive.NormalScale);
-		const float ProbeIndex = GetReflectionProbeIndex(Instance);
+		const float ProbeIndex = Inputs.bReflectionProbes ? GetReflectionProbeIndex(Instance) : 0.0f;
 		Draw.Extra = glm::vec4(
 		    Primitive.OcclusionStrength, Material.Tiling.x, Material.Tiling.y,
 		    PackDrawFlags(static_cast<std::uint32_t>(ProbeIndex), Instance.WindLevel, Instance.WindReferenceHeight));
@@ -412,7 +416,7 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 		const bool bBlended = Instance.MaterialOverride.value_or(Primitive.Material).bAlphaBlend;
 		if (!Instance.bCutout && bBlended)
 		{
-			const glm::vec4 Centre = View * (Instance.World * glm::vec4(Model.ItemCentres[Item], 1.0f));
+			const glm::vec4 Centre = CameraView * (Instance.World * glm::vec4(Model.ItemCentres[Item], 1.0f));
 			Blended.push_back({&Instance, &Model, Item});
 			BlendedKeys.push_back(-Centre.z);
 			return;
@@ -420,29 +424,30 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 		DrawSceneItem(Instance, Model, Item);
 	};
 	ForEachVisibleItem(Instances, Models, CameraVisible, DrawOrDeferItem);
-	if (Sea.has_value() && !bWireframe && CurrentEnvironment.BindingSet != nullptr)
+	if (Inputs.Sea.has_value() && !bWireframe && CurrentEnvironment.BindingSet != nullptr)
 	{
 		CommandList->SetGraphicsState(MakeBufferlessState(
-		    OceanPipeline.get(), HdrFramebuffer.get(),
+		    OceanPipeline.get(), View.HdrFramebuffer.get(),
 		    {PassFrameBindings.get(), CurrentEnvironment.BindingSet.get(), OceanBindings.get()}, FullViewport));
 		CommandList->Draw({OceanVertexCount});
 	}
 	if (CurrentEnvironment.BindingSet != nullptr && Environment.bShowBackground && !bWireframe)
 	{
 		CommandList->SetGraphicsState(
-		    MakeBufferlessState(SkyPipeline.get(), HdrFramebuffer.get(),
+		    MakeBufferlessState(SkyPipeline.get(), View.HdrFramebuffer.get(),
 		                        {PassFrameBindings.get(), CurrentEnvironment.BindingSet.get()}, FullViewport));
 		CommandList->Draw({3});
 	}
-	if (Fog.has_value() && !bWireframe && CurrentEnvironment.BindingSet != nullptr)
+	if (Inputs.Fog.has_value() && !bWireframe && CurrentEnvironment.BindingSet != nullptr)
 	{
-		CommandList->SetGraphicsState(MakeBufferlessState(FogPipeline.get(), FogImageFramebuffer.get(),
+		CommandList->SetGraphicsState(MakeBufferlessState(FogPipeline.get(), View.FogImageFramebuffer.get(),
 		                                                  {PassFrameBindings.get(), CurrentEnvironment.BindingSet.get(),
-		                                                   ShadowOcclusionBindings.get(), FogBindings.get()},
+		                                                   View.ShadowOcclusionBindings.get(), View.FogBindings.get()},
 		                                                  HalfViewport));
 		CommandList->Draw({3});
-		CommandList->SetGraphicsState(MakeBufferlessState(FogCompositePipeline.get(), FogCompositeFramebuffer.get(),
-		                                                  {FogBlurBindings.get()}, FullViewport));
+		CommandList->SetGraphicsState(MakeBufferlessState(FogCompositePipeline.get(),
+		                                                  View.FogCompositeFramebuffer.get(),
+		                                                  {View.FogBlurBindings.get()}, FullViewport));
 		CommandList->Draw({3});
 	}
 	for (std::uint32_t Order : OrderBackToFront(BlendedKeys))
@@ -455,16 +460,16 @@ bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
 	BeginGpuPass(EGpuPass::Tonemap);
 	if (ScreenStrength > 0.0f)
 	{
-		CommandList->CopyTexture(NimbraHistory.get(), {}, HdrColor.get(), {});
-		PreviousViewProjection = ViewProjection;
-		bNimbraHistoryValid = true;
+		CommandList->CopyTexture(View.NimbraHistory.get(), {}, View.HdrColor.get(), {});
+		View.PreviousViewProjection = ViewProjection;
+		View.bNimbraHistoryValid = true;
 	}
 	else
 	{
-		bNimbraHistoryValid = false;
+		View.bNimbraHistoryValid = false;
 	}
-	CommandList->SetGraphicsState(
-	    MakeBufferlessState(TonemapPipeline.get(), Target.Framebuffer, {TonemapBindings.get()}, FullViewport));
+	CommandList->SetGraphicsState(MakeBufferlessState(View.TonemapPipeline.get(), Target.Framebuffer,
+	                                                  {View.TonemapBindings.get()}, FullViewport));
 	const std::vector<EGpuFormat>& Formats = Target.Framebuffer->GetInfo().ColorFormats;
 	const bool bSrgbTarget = !Formats.empty() && GetGpuFormatInfo(Formats[0]).bIsSrgb;
 	FTonemap Tonemap;

@@ -1,5 +1,7 @@
 #include "KorvoRHI/ModelRenderer.h"
 
+#include "RenderView.h"
+
 #include "KorvoCore/Log.h"
 
 #include <fmt/format.h>
@@ -39,11 +41,11 @@ void LogTargetError(const std::string& Message)
 }
 } // namespace
 
-bool FModelRenderer::EnsureTargets(const FFrameTarget& Target)
+bool FModelRenderer::EnsureTargets(FRenderView& View, const FFrameTarget& Target)
 {
 	const std::uint32_t Width = Target.Width;
 	const std::uint32_t Height = Target.Height;
-	if (HdrColor != nullptr && TargetWidth == Width && TargetHeight == Height)
+	if (View.HdrColor != nullptr && View.Width == Width && View.Height == Height)
 	{
 		return true;
 	}
@@ -101,18 +103,6 @@ bool FModelRenderer::EnsureTargets(const FFrameTarget& Target)
 		LogTargetError("Failed to create the ambient occlusion bindings");
 		return false;
 	}
-	SsaoDepth = NewSsaoDepth;
-	AoRaw = NewAoRaw;
-	AoBlurred = NewAoBlurred;
-	NimbraHistory = NewHistory;
-	bNimbraHistoryValid = false;
-	SsaoDepthFramebuffer = NewSsaoDepthFramebuffer;
-	AoRawFramebuffer = NewAoRawFramebuffer;
-	AoBlurredFramebuffer = NewAoBlurredFramebuffer;
-	SsaoBindings = NewSsaoBindings;
-	SsaoBlurBindings = NewSsaoBlurBindings;
-	ShadowOcclusionBindings = NewShadowOcclusionBindings;
-
 	FGpuFramebufferRef NewFogCompositeFramebuffer = MakeFramebuffer(Gpu, NewHdrColor, nullptr);
 	FGpuBindingSetRef NewFogBindings = Gpu.CreateBindingSet(
 	    {{FGpuBindingSetItem::MakeConstantBuffer(3, FogConstants), FGpuBindingSetItem::MakeTexture(0, NewHdrDepth),
@@ -140,16 +130,29 @@ bool FModelRenderer::EnsureTargets(const FFrameTarget& Target)
 		LogTargetError("Failed to create the fog bindings");
 		return false;
 	}
-	FogImage = NewFogImage;
-	FogImageFramebuffer = NewFogImageFramebuffer;
-	FogBlurBindings = NewFogBlurBindings;
-	FogCompositeFramebuffer = NewFogCompositeFramebuffer;
-	FogBindings = NewFogBindings;
-	HdrColor = NewHdrColor;
-	HdrDepth = NewHdrDepth;
-	HdrFramebuffer = NewHdrFramebuffer;
-	TonemapBindings = NewTonemapBindings;
-	TargetWidth = Width;
-	TargetHeight = Height;
+	// Nothing of the view changes until every new object exists, so a failure leaves the
+	// previous images in use.
+	View.SsaoDepth = NewSsaoDepth;
+	View.AoRaw = NewAoRaw;
+	View.AoBlurred = NewAoBlurred;
+	View.NimbraHistory = NewHistory;
+	View.bNimbraHistoryValid = false;
+	View.SsaoDepthFramebuffer = NewSsaoDepthFramebuffer;
+	View.AoRawFramebuffer = NewAoRawFramebuffer;
+	View.AoBlurredFramebuffer = NewAoBlurredFramebuffer;
+	View.SsaoBindings = NewSsaoBindings;
+	View.SsaoBlurBindings = NewSsaoBlurBindings;
+	View.ShadowOcclusionBindings = NewShadowOcclusionBindings;
+	View.FogImage = NewFogImage;
+	View.FogImageFramebuffer = NewFogImageFramebuffer;
+	View.FogBlurBindings = NewFogBlurBindings;
+	View.FogCompositeFramebuffer = NewFogCompositeFramebuffer;
+	View.FogBindings = NewFogBindings;
+	View.HdrColor = NewHdrColor;
+	View.HdrDepth = NewHdrDepth;
+	View.HdrFramebuffer = NewHdrFramebuffer;
+	View.TonemapBindings = NewTonemapBindings;
+	View.Width = Width;
+	View.Height = Height;
 	return true;
 }

@@ -94,6 +94,7 @@ FGpuBufferRef FGpuDevice::CreateBuffer(const FGpuBufferDesc& BufferDesc)
 	{
 		return nullptr;
 	}
+	++Stats.BuffersCreated;
 	return Buffer;
 }
 
@@ -158,6 +159,7 @@ FGpuTextureRef FGpuDevice::CreateTexture(const FGpuTextureDesc& TextureDesc)
 			return nullptr;
 		}
 	}
+	++Stats.TexturesCreated;
 	return Texture;
 }
 

@@ -1,5 +1,7 @@
 #include "KorvoRHI/ModelRenderer.h"
 
+#include "RenderView.h"
+
 #include "KorvoCore/Log.h"
 
 namespace
@@ -38,7 +40,7 @@ FGpuGraphicsPipelineRef FModelRenderer::MakePipeline(const FGpuGraphicsPipelineD
 	return Device->CreateGraphicsPipeline(Desc, Framebuffer.GetInfo());
 }
 
-bool FModelRenderer::EnsurePipelines(const FFrameTarget& Target)
+bool FModelRenderer::EnsurePipelines(FRenderView& View, const FFrameTarget& Target)
 {
 	const std::vector<FGpuBindingLayoutRef> SurfaceLayouts = {FrameLayout, MaterialLayout, EnvironmentLayout,
 	                                                          ShadowOcclusionLayout, NimbraLayout};
@@ -62,7 +64,7 @@ bool FModelRenderer::EnsurePipelines(const FFrameTarget& Target)
 					Blend.SrcBlendAlpha = EGpuBlendFactor::One;
 					Blend.DestBlendAlpha = EGpuBlendFactor::InvSrcAlpha;
 				}
-				ScenePipelines[Blended][NoCull] = MakePipeline(Desc, *HdrFramebuffer);
+				ScenePipelines[Blended][NoCull] = MakePipeline(Desc, *View.HdrFramebuffer);
 				if (ScenePipelines[Blended][NoCull] == nullptr)
 				{
 					ScenePipelines[0][0] = nullptr;
@@ -77,7 +79,7 @@ bool FModelRenderer::EnsurePipelines(const FFrameTarget& Target)
 		    MakeBaseDesc(PbrVertexShader, PbrPixelShader, StaticInputLayout, SurfaceLayouts);
 		Desc.PrimitiveType = EGpuPrimitiveType::LineList;
 		Desc.RenderState.Raster.bFrontCounterClockwise = true;
-		WireframePipeline = MakePipeline(Desc, *HdrFramebuffer);
+		WireframePipeline = MakePipeline(Desc, *View.HdrFramebuffer);
 		if (WireframePipeline == nullptr)
 		{
 			return Fail("Failed to create the wireframe pipeline");
@@ -107,14 +109,14 @@ bool FModelRenderer::EnsurePipelines(const FFrameTarget& Target)
 	if (DepthPipeline == nullptr)
 	{
 		FGpuGraphicsPipelineDesc DepthDesc = MakeBaseDesc(DepthVertexShader, nullptr, StaticInputLayout, {FrameLayout});
-		DepthPipeline = MakePipeline(DepthDesc, *SsaoDepthFramebuffer);
+		DepthPipeline = MakePipeline(DepthDesc, *View.SsaoDepthFramebuffer);
 		FGpuGraphicsPipelineDesc SsaoDesc = MakeBaseDesc(TonemapVertexShader, SsaoPixelShader, nullptr, {SsaoLayout});
 		SetDepth(SsaoDesc, false, false);
-		SsaoPipeline = MakePipeline(SsaoDesc, *AoRawFramebuffer);
+		SsaoPipeline = MakePipeline(SsaoDesc, *View.AoRawFramebuffer);
 		FGpuGraphicsPipelineDesc BlurDesc = SsaoDesc;
 		BlurDesc.PixelShader = SsaoBlurPixelShader;
 		BlurDesc.BindingLayouts[0] = SsaoBlurLayout;
-		SsaoBlurPipeline = MakePipeline(BlurDesc, *AoBlurredFramebuffer);
+		SsaoBlurPipeline = MakePipeline(BlurDesc, *View.AoBlurredFramebuffer);
 		if (DepthPipeline == nullptr || SsaoPipeline == nullptr || SsaoBlurPipeline == nullptr)
 		{
 			DepthPipeline = nullptr;
@@ -126,7 +128,7 @@ bool FModelRenderer::EnsurePipelines(const FFrameTarget& Target)
 		FGpuGraphicsPipelineDesc Desc =
 		    MakeBaseDesc(SkyVertexShader, SkyPixelShader, nullptr, {PassFrameLayout, EnvironmentLayout});
 		SetDepth(Desc, true, false, EGpuCompareFunc::LessOrEqual);
-		SkyPipeline = MakePipeline(Desc, *HdrFramebuffer);
+		SkyPipeline = MakePipeline(Desc, *View.HdrFramebuffer);
 		if (SkyPipeline == nullptr)
 		{
 			return Fail("Failed to create the sky pipeline");
@@ -137,7 +139,7 @@ bool FModelRenderer::EnsurePipelines(const FFrameTarget& Target)
 		FGpuGraphicsPipelineDesc Desc = MakeBaseDesc(OceanVertexShader, OceanPixelShader, nullptr,
 		                                             {PassFrameLayout, EnvironmentLayout, OceanLayout});
 		SetDepth(Desc, true, true);
-		OceanPipeline = MakePipeline(Desc, *HdrFramebuffer);
+		OceanPipeline = MakePipeline(Desc, *View.HdrFramebuffer);
 		if (OceanPipeline == nullptr)
 		{
 			return Fail("Failed to create the ocean pipeline");
@@ -149,7 +151,7 @@ bool FModelRenderer::EnsurePipelines(const FFrameTarget& Target)
 		    MakeBaseDesc(SkyVertexShader, FogPixelShader, nullptr,
 		                 {PassFrameLayout, EnvironmentLayout, ShadowOcclusionLayout, FogLayout});
 		SetDepth(Desc, false, false);
-		FogPipeline = MakePipeline(Desc, *FogImageFramebuffer);
+		FogPipeline = MakePipeline(Desc, *View.FogImageFramebuffer);
 		if (FogPipeline == nullptr)
 		{
 			return Fail("Failed to create the fog pipeline");
@@ -166,7 +168,7 @@ bool FModelRenderer::EnsurePipelines(const FFrameTarget& Target)
 		Blend.DestBlend = EGpuBlendFactor::SrcAlpha;
 		Blend.SrcBlendAlpha = EGpuBlendFactor::Zero;
 		Blend.DestBlendAlpha = EGpuBlendFactor::One;
-		FogCompositePipeline = MakePipeline(Desc, *FogCompositeFramebuffer);
+		FogCompositePipeline = MakePipeline(Desc, *View.FogCompositeFramebuffer);
 		if (FogCompositePipeline == nullptr)
 		{
 			return Fail("Failed to create the fog pipeline");
@@ -175,19 +177,20 @@ bool FModelRenderer::EnsurePipelines(const FFrameTarget& Target)
 	// A pipeline is built for one set of attachment formats, so a target of another format
 	// needs its own even when the generation number is the same.
 	const FGpuFramebufferInfo& TargetInfo = Target.Framebuffer->GetInfo();
-	if (TonemapPipeline == nullptr || TonemapGeneration != Target.Generation || !(TonemapFramebufferInfo == TargetInfo))
+	if (View.TonemapPipeline == nullptr || View.TonemapGeneration != Target.Generation ||
+	    !(View.TonemapFramebufferInfo == TargetInfo))
 	{
 		FGpuGraphicsPipelineDesc Desc = MakeBaseDesc(TonemapVertexShader, TonemapPixelShader, nullptr, {TonemapLayout});
 		SetDepth(Desc, false, false);
 		FGpuGraphicsPipelineRef Made = Device->CreateGraphicsPipeline(Desc, TargetInfo);
 		if (Made == nullptr)
 		{
-			TonemapPipeline = nullptr;
+			View.TonemapPipeline = nullptr;
 			return Fail("Failed to create the tonemap pipeline");
 		}
-		TonemapPipeline = std::move(Made);
-		TonemapGeneration = Target.Generation;
-		TonemapFramebufferInfo = TargetInfo;
+		View.TonemapPipeline = std::move(Made);
+		View.TonemapGeneration = Target.Generation;
+		View.TonemapFramebufferInfo = TargetInfo;
 	}
 	return true;
 }

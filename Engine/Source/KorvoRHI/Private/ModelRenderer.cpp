@@ -1,5 +1,7 @@
 #include "KorvoRHI/ModelRenderer.h"
 
+#include "RenderView.h"
+
 #include "KorvoCore/Assert.h"
 #include "KorvoCore/Log.h"
 #include "KorvoRHI/PbrShaders.h"
@@ -88,17 +90,32 @@ std::unique_ptr<FModelRenderer> FModelRenderer::Create(FGpuDevice* Device, std::
 
 void FModelRenderer::SetSea(std::optional<FSeaSettings> InSea)
 {
-	Sea = InSea;
+	PendingInputs.Sea = InSea;
 }
 
 void FModelRenderer::SetLocalLights(std::vector<FLocalLight> Lights)
 {
-	LocalLights = std::move(Lights);
+	PendingInputs.LocalLights = std::move(Lights);
 }
 
 void FModelRenderer::SetFog(std::optional<FFogSettings> InFog)
 {
-	Fog = InFog;
+	PendingInputs.Fog = InFog;
+}
+
+FRenderView& FModelRenderer::FindView(const FFrameTarget& Target)
+{
+	std::erase_if(Views, [](const std::unique_ptr<FRenderView>& View) { return View->DepthImage.expired(); });
+	for (const std::unique_ptr<FRenderView>& View : Views)
+	{
+		if (View->DepthImage.lock().get() == Target.DepthTexture)
+		{
+			return *View;
+		}
+	}
+	std::unique_ptr<FRenderView>& Added = Views.emplace_back(std::make_unique<FRenderView>());
+	Added->DepthImage = Target.DepthTexture->weak_from_this();
+	return *Added;
 }
 
 bool FModelRenderer::Initialize()

@@ -128,6 +128,7 @@ bool FModelRenderer::ClearNimbraVolumes()
 
 void FModelRenderer::SetNimbraVolumes(std::vector<FNimbraVolumeSource> Sources)
 {
+	PendingInputs.bNimbraVolumes = true;
 	if (!bNimbraReady)
 	{
 		return;

@@ -51,6 +51,7 @@ FGpuTextureRef FModelRenderer::CreateReflectionArray(const std::vector<FCubemapC
 
 void FModelRenderer::SetReflectionProbes(std::vector<FReflectionProbeSource> Sources)
 {
+	PendingInputs.bReflectionProbes = true;
 	if (!bNimbraReady)
 	{
 		return;

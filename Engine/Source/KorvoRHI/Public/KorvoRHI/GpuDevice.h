@@ -35,6 +35,13 @@ struct FGpuDeviceDesc
 	std::uint32_t MaxTimerQueries = 256;
 };
 
+// Running counts of what the device made, for tests and diagnostics.
+struct FGpuDeviceStats
+{
+	std::uint64_t TexturesCreated = 0;
+	std::uint64_t BuffersCreated = 0;
+};
+
 class FGpuDevice : public std::enable_shared_from_this<FGpuDevice>
 {
 public:
@@ -76,6 +83,8 @@ public:
 	// first row first, nothing between rows.
 	TResult<std::vector<std::uint8_t>> ReadTexture(FGpuTexture& Texture, const FGpuTextureSlice& Slice);
 
+	const FGpuDeviceStats& GetStats() const { return Stats; }
+
 	std::shared_ptr<FGpuDevice> GetRef() { return shared_from_this(); }
 	VkDevice GetVulkanDevice() const { return Desc.Device; }
 
@@ -104,6 +113,7 @@ private:
 	std::vector<std::shared_ptr<FGpuCommandList::FRecording>> InFlight;
 	std::uint32_t TimerQueryCount = 0;
 	VkDebugUtilsMessengerEXT Messenger = VK_NULL_HANDLE;
+	FGpuDeviceStats Stats;
 };
 
 using FGpuDeviceRef = std::shared_ptr<FGpuDevice>;

@@ -55,6 +55,8 @@
 // Size of the occlusion and fog images for a frame side: 1 for 0 and 1, else (n + 1) / 2.
 std::uint32_t GetOcclusionExtent(std::uint32_t Extent);
 
+struct FRenderView;
+
 inline constexpr std::uint32_t InvalidModelIndex = ~0u;
 inline constexpr std::uint32_t ShadowMapSize = 2048;
 
@@ -171,12 +173,15 @@ public:
 	FModelRenderer(const FModelRenderer&) = delete;
 	FModelRenderer& operator=(const FModelRenderer&) = delete;
 
-	// Per-frame inputs from scene collection, read by the next Render.
+	// What the next Render draws besides its draw list, set by scene collection before each
+	// Render. Each Render takes them and starts the next one empty, so what was set for one view
+	// never reaches another.
 	void SetSea(std::optional<FSeaSettings> InSea);
 	void SetLocalLights(std::vector<FLocalLight> Lights);
 	void SetFog(std::optional<FFogSettings> InFog);
-	// Baked GI volumes and reflection probes of the scene; files load when their identity
-	// changes, failures are reported once. Nothing happens before the first rendered frame.
+	// Baked GI volumes and reflection probes of the scene for the next Render; files load when
+	// their identity changes and stay loaded for later frames that ask for the same files,
+	// failures are reported once. Nothing happens before the first rendered frame.
 	void SetNimbraVolumes(std::vector<FNimbraVolumeSource> Sources);
 	void SetReflectionProbes(std::vector<FReflectionProbeSource> Sources);
 	// 0 without a probe, else 1 + the entry of the smallest probe box holding the instance.
@@ -217,13 +222,13 @@ public:
 	// Number of skinning dispatches the last UpdateSkinnedInstances recorded.
 	std::uint32_t GetLastSkinDispatchCount() const { return LastSkinDispatchCount; }
 
-	// Draws one frame into the target; false when a resource step failed (it has logged why)
-	// and nothing was recorded. An invalid target is a fatal check.
+	// Draws one frame of a view into the target; false when a resource step failed (it has
+	// logged why) and nothing was recorded. An invalid target is a fatal check. Any number of
+	// views can be drawn in one frame: each target's depth image names a view, which keeps its
+	// own frame-size images and history from one frame to the next (the swapchain's images
+	// share one depth buffer and so one view). A view is dropped once its depth image is gone.
 	bool Render(const FFrameTarget& Target, const FCamera& Camera, std::span<const FModelInstance> Instances,
 	            const FMainLight& Light, const FEnvironmentSettings& Environment, const FRenderSettings& Settings);
-
-	bool EnsureTargets(const FFrameTarget& Target);
-	bool EnsurePipelines(const FFrameTarget& Target);
 	// True when an environment is bound; falls back to the built-in sky with a warning.
 	bool EnsureEnvironment(std::string_view Name, const FSkyParameters& Sky);
 	bool BuildEnvironment(std::string_view Name, const FSkyParameters& Sky);
@@ -279,16 +284,29 @@ private:
 		bool bUsed = false;
 	};
 
+	// What Render draws besides its draw list; see SetSea.
+	struct FFrameInputs
+	{
+		std::optional<FSeaSettings> Sea;
+		std::optional<FFogSettings> Fog;
+		std::vector<FLocalLight> LocalLights;
+		bool bNimbraVolumes = false;
+		bool bReflectionProbes = false;
+	};
+
 	FModelRenderer(FGpuDevice* InDevice, std::filesystem::path InContentRoot);
+	// The view of the target, made on first use; drops the views of destroyed targets.
+	FRenderView& FindView(const FFrameTarget& Target);
+	bool EnsureTargets(FRenderView& View, const FFrameTarget& Target);
+	bool EnsurePipelines(FRenderView& View, const FFrameTarget& Target);
 	bool Initialize();
 	bool CreateEmptyGiResources();
 	bool ExecuteUploads();
 	// Seconds since construction, wrapped at one day so the float keeps its precision.
 	float GetShaderTime() const;
-	void UploadFrameConstants(const FFrameTarget& Target, const FCamera& Camera,
-	                          std::span<const FModelInstance> Instances, const FMainLight& Light,
-	                          const FEnvironmentSettings& Environment, const FRenderSettings& Settings,
-	                          const FDirectionalShadow& Shadow, bool bOcclusion);
+	void UploadFrameConstants(const FFrameTarget& Target, const FCamera& Camera, const FFrameInputs& Inputs,
+	                          const FMainLight& Light, const FEnvironmentSettings& Environment,
+	                          const FRenderSettings& Settings, const FDirectionalShadow& Shadow, bool bOcclusion);
 	FGpuGraphicsPipelineRef MakePipeline(const FGpuGraphicsPipelineDesc& Desc, const FGpuFramebuffer& Framebuffer);
 
 	FGpuDeviceRef Device;
@@ -318,11 +336,6 @@ private:
 	FGpuBindingSetRef OceanBindings;
 	FGpuBufferRef FogConstants;
 	FGpuBindingLayoutRef FogLayout;
-	FGpuBindingSetRef FogBindings;
-	FGpuFramebufferRef FogCompositeFramebuffer;
-	FGpuTextureRef FogImage;
-	FGpuFramebufferRef FogImageFramebuffer;
-	FGpuBindingSetRef FogBlurBindings;
 	FGpuShaderRef ShadowVertexShader;
 	FGpuShaderRef ShadowPixelShader;
 	FGpuBindingLayoutRef ShadowOcclusionLayout;
@@ -332,7 +345,6 @@ private:
 	FGpuBindingSetRef NimbraBindings;
 	FGpuSamplerRef ReflectionProbeSampler;
 	FGpuTextureRef EmptyReflectionArray;
-	FGpuBindingSetRef ShadowOcclusionBindings;
 	FGpuShaderRef DepthVertexShader;
 	FGpuShaderRef SsaoPixelShader;
 	FGpuShaderRef SsaoBlurPixelShader;
@@ -352,29 +364,14 @@ private:
 	FGpuBindingSetRef DefaultMaterialBindings;
 	std::vector<std::pair<FSamplerParams, FGpuSamplerRef>> SamplerCache;
 	FGpuCommandListRef CommandList;
-	FGpuTextureRef HdrColor;
-	FGpuTextureRef HdrDepth;
-	FGpuFramebufferRef HdrFramebuffer;
-	FGpuBindingSetRef TonemapBindings;
-	FGpuTextureRef SsaoDepth;
-	FGpuTextureRef AoRaw;
-	FGpuTextureRef AoBlurred;
-	FGpuTextureRef NimbraHistory;
-	glm::mat4 PreviousViewProjection{1.0f};
-	bool bNimbraHistoryValid = false;
+	std::vector<std::unique_ptr<FRenderView>> Views;
+	FFrameInputs PendingInputs;
 	std::array<FGpuTimerSlot, 3> TimerSlots;
 	std::uint32_t TimerFrame = 0;
 	std::array<FGpuTimerQueryRef, GpuPassCount>* ActiveQueries = nullptr;
 	FGpuTimings GpuTimings;
 	std::uint64_t GpuTimingsSerial = 0;
 	FGpuBufferRef ScreenConstants;
-	FGpuFramebufferRef SsaoDepthFramebuffer;
-	FGpuFramebufferRef AoRawFramebuffer;
-	FGpuFramebufferRef AoBlurredFramebuffer;
-	FGpuBindingSetRef SsaoBindings;
-	FGpuBindingSetRef SsaoBlurBindings;
-	std::uint32_t TargetWidth = 0;
-	std::uint32_t TargetHeight = 0;
 	FGpuEnvironment CurrentEnvironment;
 	FSkyParameters PendingSky;
 	std::uint32_t PendingSkyCount = 0;
@@ -383,12 +380,6 @@ private:
 	std::array<std::array<FGpuGraphicsPipelineRef, 2>, 2> ScenePipelines;
 	FGpuGraphicsPipelineRef WireframePipeline;
 	FGpuGraphicsPipelineRef SkyPipeline;
-	std::optional<FSeaSettings> Sea;
-	std::optional<FFogSettings> Fog;
-	std::vector<FLocalLight> LocalLights;
-	FGpuGraphicsPipelineRef TonemapPipeline;
-	std::uint64_t TonemapGeneration = 0;
-	FGpuFramebufferInfo TonemapFramebufferInfo;
 	std::vector<FGpuModel> Models;
 	std::unordered_map<std::string, std::uint32_t> ModelIndices;
 	std::vector<std::uint32_t> FreeModelSlots;
