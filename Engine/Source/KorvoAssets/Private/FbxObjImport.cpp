@@ -228,7 +228,8 @@ std::string BaseName(const std::string& Name)
 class FConverter
 {
 public:
-	FConverter(const aiScene& InScene, std::filesystem::path InFolder, const FUfbxLimits& InLimits, bool bInIsFbx)
+	FConverter(const aiScene& InScene, std::filesystem::path InFolder, const FFbxObjImportLimits& InLimits,
+	           bool bInIsFbx)
 	    : Scene(InScene), Folder(std::move(InFolder)), Limits(InLimits), bIsFbx(bInIsFbx)
 	{
 	}
@@ -521,7 +522,7 @@ private:
 
 	const aiScene& Scene;
 	std::filesystem::path Folder;
-	FUfbxLimits Limits;
+	FFbxObjImportLimits Limits;
 	bool bIsFbx = false;
 	std::vector<std::int32_t> MaterialIndices;
 	std::unordered_map<std::string, std::int32_t> TextureIndices;
@@ -529,14 +530,14 @@ private:
 };
 } // namespace
 
-bool IsUfbxModelExtension(const std::string& Extension)
+bool IsFbxObjModelExtension(const std::string& Extension)
 {
 	const std::string Lower = ToLower(Extension);
 	return Lower == ".fbx" || Lower == ".obj";
 }
 
-TResult<FImportedModel> LoadUfbxModelFromFile(const std::filesystem::path& File, std::vector<std::string>* Warnings,
-                                              const FUfbxLimits& Limits)
+TResult<FImportedModel> LoadFbxObjModelFromFile(const std::filesystem::path& File, std::vector<std::string>* Warnings,
+                                                const FFbxObjImportLimits& Limits)
 {
 	using FResult = TResult<FImportedModel>;
 	std::error_code Error;

@@ -109,8 +109,8 @@ TResult<FImportedModel> LoadModelAsset(std::string_view Name, const std::filesys
 	{
 		return FResult::Failure(fmt::format("Model '{}' is not a valid asset path: {}", Name, Path.Error));
 	}
-	TResult<FImportedModel> Model = IsUfbxModelExtension(Path.Value.extension().string())
-	                                    ? LoadUfbxModelFromFile(Path.Value, nullptr, FUfbxLimits{})
+	TResult<FImportedModel> Model = IsFbxObjModelExtension(Path.Value.extension().string())
+	                                    ? LoadFbxObjModelFromFile(Path.Value, nullptr, FFbxObjImportLimits{})
 	                                    : LoadGltfFromFile(Path.Value, FGltfLimits{});
 	if (!Model)
 	{

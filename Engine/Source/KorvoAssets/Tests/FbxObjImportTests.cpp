@@ -137,10 +137,10 @@ Connections:  {{
 
 TEST(FbxObjImportTests, ExtensionsAreMatchedWithoutCase)
 {
-	EXPECT_TRUE(IsUfbxModelExtension(".FBX"));
-	EXPECT_TRUE(IsUfbxModelExtension(".obj"));
-	EXPECT_FALSE(IsUfbxModelExtension(".bak"));
-	EXPECT_FALSE(IsUfbxModelExtension("fbx"));
+	EXPECT_TRUE(IsFbxObjModelExtension(".FBX"));
+	EXPECT_TRUE(IsFbxObjModelExtension(".obj"));
+	EXPECT_FALSE(IsFbxObjModelExtension(".bak"));
+	EXPECT_FALSE(IsFbxObjModelExtension("fbx"));
 }
 
 TEST(FbxObjImportTests, AnObjCubeWithFaceNormalsKeepsItsFacesApart)
@@ -148,7 +148,7 @@ TEST(FbxObjImportTests, AnObjCubeWithFaceNormalsKeepsItsFacesApart)
 	FTempFolder Folder;
 	const std::filesystem::path File = Folder.Write("Cube.obj", MakeCubeObj("o Cube\n"));
 	std::vector<std::string> Warnings;
-	const TResult<FImportedModel> Result = LoadUfbxModelFromFile(File, &Warnings);
+	const TResult<FImportedModel> Result = LoadFbxObjModelFromFile(File, &Warnings);
 	ASSERT_TRUE(Result) << Result.Error;
 	const FImportedModel& Model = Result.Value;
 	EXPECT_TRUE(Model.Materials.empty()) << "the made-up default material is dropped";
@@ -181,7 +181,7 @@ TEST(FbxObjImportTests, MaterialsAndTexturesComeFromTheLibraryBesideTheModel)
 	const std::filesystem::path File =
 	    Folder.Write("Cube.obj", MakeCubeObj("mtllib Cube.mtl\no Cube\n", "usemtl Wood\n"));
 	std::vector<std::string> Warnings;
-	const TResult<FImportedModel> Result = LoadUfbxModelFromFile(File, &Warnings);
+	const TResult<FImportedModel> Result = LoadFbxObjModelFromFile(File, &Warnings);
 	ASSERT_TRUE(Result) << Result.Error;
 	const FImportedModel& Model = Result.Value;
 	ASSERT_EQ(Model.Materials.size(), 2u);
@@ -211,7 +211,7 @@ TEST(FbxObjImportTests, TexturesClimbingOutOfTheFolderAreFoundByTheirBaseName)
 	Folder.Write("empty.png", "");
 	const std::filesystem::path File = Folder.Write("Cube.obj", MakeCubeObj("mtllib Cube.mtl\n", "usemtl Wood\n"));
 	std::vector<std::string> Warnings;
-	const TResult<FImportedModel> Result = LoadUfbxModelFromFile(File, &Warnings);
+	const TResult<FImportedModel> Result = LoadFbxObjModelFromFile(File, &Warnings);
 	ASSERT_TRUE(Result) << Result.Error;
 	std::vector<std::string> Names;
 	for (const FImportedImage& Image : Result.Value.Images)
@@ -241,13 +241,13 @@ TEST(FbxObjImportTests, AMaterialLibraryOutsideTheFolderIsNotRead)
 	};
 	const std::filesystem::path Inside =
 	    Root.Write("Models/Inside.obj", MakeCubeObj("mtllib inside.mtl\n", "usemtl Secret\n"));
-	const TResult<FImportedModel> Read = LoadUfbxModelFromFile(Inside, nullptr);
+	const TResult<FImportedModel> Read = LoadFbxObjModelFromFile(Inside, nullptr);
 	ASSERT_TRUE(Read) << Read.Error;
 	EXPECT_EQ(SecretColour(Read), glm::vec4(1, 0, 0, 1)) << "a library inside the folder is read";
 
 	const std::filesystem::path Outside =
 	    Root.Write("Models/Outside.obj", MakeCubeObj("mtllib ../outside.mtl\n", "usemtl Secret\n"));
-	const TResult<FImportedModel> Refused = LoadUfbxModelFromFile(Outside, nullptr);
+	const TResult<FImportedModel> Refused = LoadFbxObjModelFromFile(Outside, nullptr);
 	ASSERT_TRUE(Refused) << Refused.Error;
 	EXPECT_NE(SecretColour(Refused), glm::vec4(1, 0, 0, 1)) << "the outside library's colour reached the model";
 }
@@ -256,21 +256,21 @@ TEST(FbxObjImportTests, FilesThatCannotBeImportedSayWhy)
 {
 	FTempFolder Folder;
 	const std::filesystem::path Lines = Folder.Write("Lines.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nl 1 2 3\n");
-	EXPECT_EQ(LoadUfbxModelFromFile(Lines, nullptr).Error,
+	EXPECT_EQ(LoadFbxObjModelFromFile(Lines, nullptr).Error,
 	          "Cannot load 'Lines.obj': The file contains no triangle meshes");
-	EXPECT_EQ(LoadUfbxModelFromFile(Folder.Get(), nullptr).Error, "'" + Folder.Get().string() + "' is not a file");
+	EXPECT_EQ(LoadFbxObjModelFromFile(Folder.Get(), nullptr).Error, "'" + Folder.Get().string() + "' is not a file");
 	const std::filesystem::path Cube = Folder.Write("Cube.obj", MakeCubeObj(""));
-	FUfbxLimits Small;
+	FFbxObjImportLimits Small;
 	Small.MaxFileBytes = 10;
-	EXPECT_EQ(LoadUfbxModelFromFile(Cube, nullptr, Small).Error, "'Cube.obj' is too large or cannot be read");
-	FUfbxLimits Triangles;
+	EXPECT_EQ(LoadFbxObjModelFromFile(Cube, nullptr, Small).Error, "'Cube.obj' is too large or cannot be read");
+	FFbxObjImportLimits Triangles;
 	Triangles.MaxTriangles = 12;
-	EXPECT_TRUE(LoadUfbxModelFromFile(Cube, nullptr, Triangles)) << "exactly at the limit";
+	EXPECT_TRUE(LoadFbxObjModelFromFile(Cube, nullptr, Triangles)) << "exactly at the limit";
 	Triangles.MaxTriangles = 11;
-	EXPECT_EQ(LoadUfbxModelFromFile(Cube, nullptr, Triangles).Error,
+	EXPECT_EQ(LoadFbxObjModelFromFile(Cube, nullptr, Triangles).Error,
 	          "Cannot load 'Cube.obj': The model has more than 11 triangles");
 	const std::filesystem::path Garbage = Folder.Write("Garbage.fbx", "not a model at all");
-	const TResult<FImportedModel> Refused = LoadUfbxModelFromFile(Garbage, nullptr);
+	const TResult<FImportedModel> Refused = LoadFbxObjModelFromFile(Garbage, nullptr);
 	EXPECT_FALSE(Refused);
 	EXPECT_EQ(Refused.Error.rfind("Cannot read 'Garbage.fbx': ", 0), 0u) << Refused.Error;
 }
@@ -281,7 +281,7 @@ TEST(FbxObjImportTests, FbxNodesAreBakedIntoWorldSpaceInMetres)
 	// Centimetre units (the FBX default): the 1-unit box is 1 cm, then moved by 200 units.
 	const std::filesystem::path File =
 	    Folder.Write("Box.fbx", MakeFbx(R"(			P: "Lcl Translation", "Lcl Translation", "", "A",200,0,0)", 1.0));
-	const TResult<FImportedModel> Result = LoadUfbxModelFromFile(File, nullptr);
+	const TResult<FImportedModel> Result = LoadFbxObjModelFromFile(File, nullptr);
 	ASSERT_TRUE(Result) << Result.Error;
 	const FImportedModel& Model = Result.Value;
 	ASSERT_EQ(Model.Meshes.size(), 1u);
@@ -304,7 +304,7 @@ TEST(FbxObjImportTests, MirroredAndFlattenedFbxNodes)
 	FTempFolder Folder;
 	const std::filesystem::path Mirrored =
 	    Folder.Write("Mirrored.fbx", MakeFbx(R"(			P: "Lcl Scaling", "Lcl Scaling", "", "A",-1,1,1)", 100.0));
-	const TResult<FImportedModel> Result = LoadUfbxModelFromFile(Mirrored, nullptr);
+	const TResult<FImportedModel> Result = LoadFbxObjModelFromFile(Mirrored, nullptr);
 	ASSERT_TRUE(Result) << Result.Error;
 	const FStaticMeshData& Mesh = Result.Value.Meshes[0].Primitives[0].Mesh;
 	const FBounds Bounds = ComputeBounds(Mesh);
@@ -314,7 +314,7 @@ TEST(FbxObjImportTests, MirroredAndFlattenedFbxNodes)
 	const std::filesystem::path Flat =
 	    Folder.Write("Flat.fbx", MakeFbx(R"(			P: "Lcl Scaling", "Lcl Scaling", "", "A",1,0,1)", 100.0));
 	std::vector<std::string> Warnings;
-	EXPECT_EQ(LoadUfbxModelFromFile(Flat, &Warnings).Error,
+	EXPECT_EQ(LoadFbxObjModelFromFile(Flat, &Warnings).Error,
 	          "Cannot load 'Flat.fbx': The file contains no triangle meshes");
 	EXPECT_EQ(Warnings, std::vector<std::string>{"The mesh 'Box' has a transform that flattens it and was skipped"});
 }
@@ -325,7 +325,7 @@ TEST(FbxObjImportTests, FbxAxesAreTurnedToYUp)
 	// Z up, front -Y, in metres: the file's +Z becomes +Y and its +Y becomes -Z.
 	const std::filesystem::path File = Folder.Write(
 	    "ZUp.fbx", MakeFbx(R"(			P: "Lcl Translation", "Lcl Translation", "", "A",0,5,2)", 100.0, 2, 1, -1));
-	const TResult<FImportedModel> Result = LoadUfbxModelFromFile(File, nullptr);
+	const TResult<FImportedModel> Result = LoadFbxObjModelFromFile(File, nullptr);
 	ASSERT_TRUE(Result) << Result.Error;
 	const FStaticMeshData& Mesh = Result.Value.Meshes[0].Primitives[0].Mesh;
 	const FBounds Bounds = ComputeBounds(Mesh);

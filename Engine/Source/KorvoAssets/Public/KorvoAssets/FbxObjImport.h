@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-struct FUfbxLimits
+struct FFbxObjImportLimits
 {
 	std::uint64_t MaxFileBytes = 1073741824;
 	std::uint64_t MaxTriangles = 20000000;
@@ -23,9 +23,9 @@ struct FUfbxLimits
 };
 
 // ".fbx" or ".obj", compared without regard to case; the extension includes its dot.
-bool IsUfbxModelExtension(const std::string& Extension);
+bool IsFbxObjModelExtension(const std::string& Extension);
 
 // Warnings (a skipped flattened mesh, a texture not found) are appended when Warnings is not
 // null, also when the conversion fails; nothing is logged.
-TResult<FImportedModel> LoadUfbxModelFromFile(const std::filesystem::path& File, std::vector<std::string>* Warnings,
-                                              const FUfbxLimits& Limits = {});
+TResult<FImportedModel> LoadFbxObjModelFromFile(const std::filesystem::path& File, std::vector<std::string>* Warnings,
+                                                const FFbxObjImportLimits& Limits = {});
