@@ -28,12 +28,12 @@ TResult<std::filesystem::path> PrepareTarget(const std::filesystem::path& Conten
 	{
 		return FResult::Failure(Valid.Error);
 	}
-	const TResult<std::filesystem::path> Parent = ContentPaths::Resolve(ContentFolder, Folder, true);
-	std::error_code Error;
-	if (!Parent || !std::filesystem::is_directory(Parent.Value, Error))
+	const TResult<std::filesystem::path> Parent = ContentPaths::ResolveFolder(ContentFolder, Folder);
+	if (!Parent)
 	{
-		return FResult::Failure("The folder '" + std::string(Folder) + "' does not exist.");
+		return FResult::Failure(Parent.Error);
 	}
+	std::error_code Error;
 	std::filesystem::path Target = Parent.Value / std::string(FileName);
 	if (std::filesystem::symlink_status(Target, Error).type() != std::filesystem::file_type::not_found)
 	{

@@ -60,12 +60,12 @@ TResult<std::string> MoveContent(const std::filesystem::path& ContentFolder, std
 	{
 		return FPathResult::Failure(Item.Error);
 	}
-	const TResult<std::filesystem::path> Target = Resolve(ContentFolder, TargetFolder, true);
-	std::error_code Error;
-	if (!Target || !std::filesystem::is_directory(Target.Value, Error))
+	const TResult<std::filesystem::path> Target = ResolveFolder(ContentFolder, TargetFolder);
+	if (!Target)
 	{
-		return FPathResult::Failure("The folder '" + std::string(TargetFolder) + "' does not exist.");
+		return FPathResult::Failure(Target.Error);
 	}
+	std::error_code Error;
 	const std::string Into = "A folder cannot be moved into itself.";
 	if (TargetFolder == Path || MapContentPath(TargetFolder, Path, "") != TargetFolder)
 	{

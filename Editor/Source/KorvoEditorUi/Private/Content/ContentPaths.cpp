@@ -2,12 +2,14 @@
 
 #include "KorvoGame/GameManifest.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
+#include <vector>
 
 namespace ContentPaths
 {
@@ -50,6 +52,21 @@ TResult<std::filesystem::path> Resolve(const std::filesystem::path& ContentFolde
 		return FResult::Failure(DescribeOutsideLink(ContentPath));
 	}
 	return FResult::Success(std::move(Path));
+}
+
+TResult<std::filesystem::path> ResolveFolder(const std::filesystem::path& ContentFolder, std::string_view Folder)
+{
+	TResult<std::filesystem::path> Resolved = Resolve(ContentFolder, Folder, true);
+	if (!Resolved && Resolved.Error == DescribeOutsideLink(Folder))
+	{
+		return Resolved;
+	}
+	std::error_code Error;
+	if (!Resolved || !std::filesystem::is_directory(Resolved.Value, Error))
+	{
+		return TResult<std::filesystem::path>::Failure("The folder '" + std::string(Folder) + "' does not exist.");
+	}
+	return Resolved;
 }
 
 bool IsWithin(const std::filesystem::path& Path, const std::filesystem::path& Folder)
@@ -119,6 +136,44 @@ bool WriteTextAtomically(const std::filesystem::path& File, std::string_view Tex
 		return false;
 	}
 	return true;
+}
+
+bool SameContent(const std::filesystem::path& A, const std::filesystem::path& B)
+{
+	std::error_code Error;
+	const std::uintmax_t SizeA = std::filesystem::file_size(A, Error);
+	if (Error)
+	{
+		return false;
+	}
+	const std::uintmax_t SizeB = std::filesystem::file_size(B, Error);
+	if (Error || SizeA != SizeB)
+	{
+		return false;
+	}
+	std::ifstream StreamA(A, std::ios::binary);
+	std::ifstream StreamB(B, std::ios::binary);
+	if (!StreamA.is_open() || !StreamB.is_open())
+	{
+		return false;
+	}
+	constexpr std::size_t BlockBytes = 65536;
+	std::vector<char> BlockA(BlockBytes);
+	std::vector<char> BlockB(BlockBytes);
+	for (;;)
+	{
+		StreamA.read(BlockA.data(), static_cast<std::streamsize>(BlockBytes));
+		StreamB.read(BlockB.data(), static_cast<std::streamsize>(BlockBytes));
+		const std::streamsize CountA = StreamA.gcount();
+		if (CountA != StreamB.gcount() || !std::equal(BlockA.begin(), BlockA.begin() + CountA, BlockB.begin()))
+		{
+			return false;
+		}
+		if (CountA < static_cast<std::streamsize>(BlockBytes))
+		{
+			return true;
+		}
+	}
 }
 
 std::error_code RenameWithoutReplacing(const std::filesystem::path& From, const std::filesystem::path& To)

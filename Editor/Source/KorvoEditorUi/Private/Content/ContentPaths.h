@@ -22,6 +22,10 @@ namespace ContentPaths
 TResult<std::filesystem::path> Resolve(const std::filesystem::path& ContentFolder, std::string_view ContentPath,
                                        bool bAllowEmpty);
 
+// An existing folder for a content path (empty: Content itself); fails with the link sentence
+// or "The folder '<Folder>' does not exist."
+TResult<std::filesystem::path> ResolveFolder(const std::filesystem::path& ContentFolder, std::string_view Folder);
+
 // True when the file-system path, with every symbolic link followed as far as it exists,
 // lies outside the Content folder (or cannot be resolved at all).
 bool LeadsOutside(const std::filesystem::path& ContentFolder, const std::filesystem::path& FilePath);
@@ -42,6 +46,9 @@ enum class EWriteMode : std::uint8_t
 // keeps its old bytes and no temporary file of this write is left behind.
 bool WriteTextAtomically(const std::filesystem::path& File, std::string_view Text,
                          EWriteMode Mode = EWriteMode::ReplaceExisting);
+
+// True when both files can be read and hold the same bytes.
+bool SameContent(const std::filesystem::path& A, const std::filesystem::path& B);
 
 // Renames without ever replacing what stands at the destination: the check and the rename are
 // one step. Gives the system's error, EEXIST when the destination is taken.

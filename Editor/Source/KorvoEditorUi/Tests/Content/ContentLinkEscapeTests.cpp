@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Content/ContentBrowserModel.h"
+#include "KorvoEditorUi/Content/ContentImport.h"
 #include "KorvoEditorUi/Content/ContentOperations.h"
 
 #include "KorvoTest/TempFolder.h"
@@ -35,6 +36,9 @@ TEST(ContentLinkEscape, EveryOperationThroughALinkThatLeadsOutIsRefused)
 	std::filesystem::create_directory_symlink(Outside.Get() / "secret", Content.Get() / "Out");
 	std::filesystem::create_symlink(Outside.Get() / "file.png", Content.Get() / "OutFile");
 	const std::filesystem::path Root = Content.Get();
+	FTempFolder Download;
+	const std::filesystem::path Incoming = Download.Write("Model.gltf", R"({"images": [{"uri": "Out/Sub/deep.png"}]})");
+	Download.Write("Out/Sub/deep.png", "replaced?");
 	const std::map<std::string, std::string> Before = Snapshot(Outside.Get());
 
 	const auto Through = [](const std::string& Path)
@@ -50,8 +54,7 @@ TEST(ContentLinkEscape, EveryOperationThroughALinkThatLeadsOutIsRefused)
 	const FCase Cases[] = {
 	    {"move out of a linked folder", [&] { return MoveContent(Root, "Out/key.png", "Models").Error; },
 	     Through("Out/key.png")},
-	    {"move into a linked folder", [&] { return MoveContent(Root, "Mine.png", "Out").Error; },
-	     "The folder 'Out' does not exist."},
+	    {"move into a linked folder", [&] { return MoveContent(Root, "Mine.png", "Out").Error; }, Through("Out")},
 	    {"move the link itself", [&] { return MoveContent(Root, "Out", "Models").Error; }, Through("Out")},
 	    {"rename inside a linked folder", [&] { return RenameContent(Root, "Out/key.png", "k.png").Error; },
 	     Through("Out/key.png")},
@@ -61,6 +64,20 @@ TEST(ContentLinkEscape, EveryOperationThroughALinkThatLeadsOutIsRefused)
 	    {"duplicate through a linked folder", [&] { return DuplicateContent(Root, "Out/key.png").Error; },
 	     Through("Out/key.png")},
 	    {"duplicate a file link", [&] { return DuplicateContent(Root, "OutFile").Error; }, Through("OutFile")},
+	    {"import into a linked folder",
+	     [&]
+	     {
+		     const FImportReport Report = ImportContentFiles(Root, "Out", {Incoming});
+		     return Report.Messages.empty() ? std::string() : Report.Messages.front();
+	     },
+	     Through("Out")},
+	    {"import a side file through a linked subfolder",
+	     [&]
+	     {
+		     const FImportReport Report = ImportContentFiles(Root, "", {Incoming});
+		     return Report.Messages.empty() ? std::string() : Report.Messages.front();
+	     },
+	     Through("Out/Sub/deep.png")},
 	    {"navigate into the link",
 	     [&]
 	     {
