@@ -1,0 +1,21 @@
+#pragma once
+
+// Drawing the panel layout of EditorLayout.h with ImGui, on the thread that owns the context,
+// inside a frame. DrawDockSpace lays the slots out over the main viewport's work area (what the
+// menu bar and other viewport bars leave) and draws the splitters; each panel then draws into its
+// slot through BeginLayoutPanel / EndLayoutPanel. A slot shows a tab per shown panel; only the
+// panel of the selected tab draws its body. Closing a tab hides the panel.
+
+#include "KorvoEditorUi/Shell/EditorLayout.h"
+
+#include <string_view>
+
+// Once per frame, before the panels. bResetLayout rebuilds the default layout first (the View
+// menu's Reset Layout). A frame without this call draws no panels (a maximised viewport).
+void DrawDockSpace(FEditorLayout& Layout, bool bResetLayout);
+
+// Begins panel Name in its slot. True when the panel is shown and its tab selected: draw its
+// body into the current window, then call EndLayoutPanel. False for hidden panels, panels behind
+// another tab, names the layout does not hold and frames without DrawDockSpace; then call nothing.
+bool BeginLayoutPanel(FEditorLayout& Layout, std::string_view Name);
+void EndLayoutPanel();

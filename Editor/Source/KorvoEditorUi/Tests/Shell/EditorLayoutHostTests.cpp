@@ -1,0 +1,146 @@
+#include "KorvoEditorUi/Shell/EditorLayoutHost.h"
+
+#include "Support/ImguiFixture.h"
+
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+const char* const PanelNames[] = {"Place Actors",    "Outliner", "Details", "Render Settings",
+                                  "Content Browser", "Log",      "Viewport"};
+
+struct FLayoutFrame
+{
+	FEditorLayout Layout = MakeDefaultEditorLayout();
+	bool bDrawDockSpace = true;
+	bool bReset = false;
+	std::set<std::string> Drawn;
+
+	void Draw()
+	{
+		Drawn.clear();
+		if (bDrawDockSpace)
+		{
+			DrawDockSpace(Layout, bReset);
+		}
+		bReset = false;
+		for (const char* Name : PanelNames)
+		{
+			if (BeginLayoutPanel(Layout, Name))
+			{
+				Drawn.insert(Name);
+				ImGui::TextUnformatted(Name);
+				EndLayoutPanel();
+			}
+		}
+	}
+};
+
+ImVec2 TabCentre(const char* SlotWindow, const char* Panel)
+{
+	ImGuiWindow* Window = ImGui::FindWindowByName(SlotWindow);
+	ImGuiTabBar* TabBar =
+	    Window != nullptr ? ImGui::GetCurrentContext()->TabBars.GetByKey(Window->GetID("##Tabs")) : nullptr;
+	if (TabBar == nullptr)
+	{
+		ADD_FAILURE() << "no tab bar in " << SlotWindow;
+		return ImVec2();
+	}
+	ImGuiTabItem* Tab = ImGui::TabBarFindTabByID(TabBar, ImHashStr(Panel, 0, TabBar->ID));
+	if (Tab == nullptr)
+	{
+		ADD_FAILURE() << "no tab " << Panel;
+		return ImVec2();
+	}
+	return ImVec2(TabBar->BarRect.Min.x + Tab->Offset + Tab->Width * 0.3f, TabBar->BarRect.GetCenter().y);
+}
+} // namespace
+
+TEST(EditorLayoutHost, ShownFrontPanelsDrawIntoTheirSlots)
+{
+	FImguiFixture Fixture(ImVec2(1000, 600));
+	FLayoutFrame Frame;
+	Fixture.RunFrames(2, [&] { Frame.Draw(); });
+	EXPECT_EQ(Frame.Drawn,
+	          (std::set<std::string>{"Place Actors", "Outliner", "Details", "Content Browser", "Viewport"}))
+	    << "panels behind another tab draw nothing";
+
+	const ImGuiWindow* Left = Fixture.FindWindow("##Slot.Left");
+	ASSERT_NE(Left, nullptr);
+	EXPECT_EQ(Left->Pos.x, 0.0f);
+	EXPECT_EQ(Left->Size.x, 170.0f);
+	const ImGuiWindow* Centre = Fixture.FindWindow("##Slot.Centre");
+	ASSERT_NE(Centre, nullptr);
+	EXPECT_EQ(Centre->Pos.x, 174.0f);
+	EXPECT_EQ(Centre->Size.y, 428.0f);
+
+	Frame.bDrawDockSpace = false;
+	Fixture.RunFrame([&] { Frame.Draw(); });
+	EXPECT_TRUE(Frame.Drawn.empty()) << "without the dock space (a maximised viewport) no panel draws";
+}
+
+TEST(EditorLayoutHost, ClickingATabShowsItsPanelAndCountsAsAChange)
+{
+	FImguiFixture Fixture(ImVec2(1000, 600));
+	FLayoutFrame Frame;
+	const auto Draw = [&]
+	{
+		Frame.Draw();
+	};
+	Fixture.RunFrames(3, Draw);
+	const std::uint64_t Before = Frame.Layout.ChangeCount;
+	EXPECT_EQ(Before, 0u) << "settling the loaded tabs is no change";
+
+	Fixture.Click(TabCentre("##Slot.Bottom", "Log"), Draw);
+	Fixture.RunFrame(Draw);
+	EXPECT_EQ(GetFrontLayoutPanel(Frame.Layout, ELayoutSlot::Bottom), "Log");
+	EXPECT_TRUE(Frame.Drawn.count("Log"));
+	EXPECT_FALSE(Frame.Drawn.count("Content Browser"));
+	EXPECT_GT(Frame.Layout.ChangeCount, Before);
+
+	BringLayoutPanelToFront(Frame.Layout, "Content Browser");
+	Fixture.RunFrames(2, Draw);
+	EXPECT_TRUE(Frame.Drawn.count("Content Browser")) << "code can bring a tab forward";
+}
+
+TEST(EditorLayoutHost, DraggingTheLeftSplitterWidensTheLeftColumn)
+{
+	FImguiFixture Fixture(ImVec2(1000, 600));
+	FLayoutFrame Frame;
+	const auto Draw = [&]
+	{
+		Frame.Draw();
+	};
+	Fixture.RunFrames(2, Draw);
+	Fixture.Drag(ImVec2(172, 300), ImVec2(272, 300), Draw);
+	EXPECT_NEAR(Frame.Layout.Splits[static_cast<std::size_t>(ELayoutSplit::Left)], 0.27f, 1e-4f);
+	Fixture.RunFrame(Draw);
+	EXPECT_EQ(Fixture.FindWindow("##Slot.Left")->Size.x, 270.0f);
+}
+
+TEST(EditorLayoutHost, HiddenPanelsAndResetFollowTheModel)
+{
+	FImguiFixture Fixture(ImVec2(1000, 600));
+	FLayoutFrame Frame;
+	const auto Draw = [&]
+	{
+		Frame.Draw();
+	};
+	SetLayoutPanelVisible(Frame.Layout, "Place Actors", false);
+	SetLayoutPanelVisible(Frame.Layout, "Content Browser", false);
+	Fixture.RunFrames(2, Draw);
+	EXPECT_FALSE(Frame.Drawn.count("Place Actors"));
+	EXPECT_TRUE(Frame.Drawn.count("Log")) << "the remaining tab of the slot shows";
+	EXPECT_EQ(Fixture.FindWindow("##Slot.Centre")->Pos.x, 0.0f);
+
+	ConsumeLayoutBuilt(Frame.Layout);
+	Frame.bReset = true;
+	Fixture.RunFrames(2, Draw);
+	EXPECT_TRUE(Frame.Drawn.count("Place Actors"));
+	EXPECT_TRUE(Frame.Drawn.count("Content Browser"));
+	EXPECT_TRUE(ConsumeLayoutBuilt(Frame.Layout));
+}
