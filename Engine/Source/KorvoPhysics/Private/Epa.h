@@ -4,8 +4,10 @@
 
 #include "Gjk.h"
 
-// Grows the simplex to a tetrahedron along a fixed set of directions; true when it gets there.
+// Keeps the simplex points that add a dimension and grows them to a tetrahedron along a fixed
+// set of directions; true when it gets there.
 bool ExpandSimplex(const FConvexShape& A, const FConvexShape& B, FSimplex& Simplex);
 
-// False when no polytope with volume can be built from the difference of the cores.
+// False when no polytope with volume can be built from the difference of the cores. Otherwise
+// the normal and depth are finite, after a fixed number of rounds of bounded work.
 bool RunEpa(const FConvexShape& A, const FConvexShape& B, FSimplex Simplex, glm::vec3& OutNormal, float& OutDepth);

@@ -114,7 +114,11 @@ bool ClosestOnTetrahedron(FSimplex& Simplex, glm::vec3& OutClosest)
 		const glm::vec3& K = P[static_cast<std::size_t>(Face[2])];
 		const glm::vec3& Opposite = P[static_cast<std::size_t>(Face[3])];
 		const glm::vec3 Normal = glm::cross(J - I, K - I);
-		if (glm::dot(Normal, -I) * glm::dot(Normal, Opposite - I) > 0.0f)
+		const float OppositeSide = glm::dot(Normal, Opposite - I);
+		// In a flat tetrahedron the opposite corner's side is rounding, and trusting it can put
+		// the origin inside a sliver that holds nothing: such faces stay candidates.
+		const bool bFlat = !(std::abs(OppositeSide) > 1e-5f * glm::length(Normal) * glm::length(Opposite - I));
+		if (!bFlat && glm::dot(Normal, -I) * OppositeSide > 0.0f)
 		{
 			continue;
 		}

@@ -140,6 +140,28 @@ TEST(ConvexCollisionTests, RotatedBoxAndHullShapesCollide)
 	EXPECT_NEAR(Contact.Depth, 0.2f, 1e-4f);
 }
 
+TEST(ConvexCollisionTests, SeparatedThinHullsDoNotCollide)
+{
+	// A thin hull and its copy moved off its plane: GJK's last tetrahedron here is a sliver,
+	// whose faces all seemed to hold the origin.
+	const std::vector<glm::vec3> Thin = {
+	    {0.412744284f, -0.760547876f, 2.20882201f},  {0.571444511f, -1.24913764f, 1.67075562f},
+	    {0.173674464f, -0.66248858f, -2.18195033f},  {-1.04301727f, 1.82485306f, 0.753097057f},
+	    {-0.165847063f, 0.827819169f, 2.92931724f},  {0.184109449f, -0.140896112f, 1.58674765f},
+	    {-0.232160762f, 0.314386159f, 0.970706165f}, {0.264781296f, -1.11150169f, -1.58146131f},
+	    {-1.18908989f, 2.14138532f, 0.937871218f},   {-0.94665277f, 2.15949321f, 1.95533109f}};
+	std::vector<glm::vec3> Moved = Thin;
+	for (glm::vec3& Point : Moved)
+	{
+		Point += glm::vec3(0.262941033f, 0.0936400443f, -0.103587665f);
+	}
+	const FConvexShape A = MakeHullShape(Thin.data(), Thin.size());
+	const FConvexShape B = MakeHullShape(Moved.data(), Moved.size());
+	FContact Contact;
+	EXPECT_FALSE(CollideConvex(A, B, Contact));
+	EXPECT_FALSE(CollideConvex(B, A, Contact));
+}
+
 namespace
 {
 enum class EPrimitive
