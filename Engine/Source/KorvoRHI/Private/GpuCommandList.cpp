@@ -1,5 +1,6 @@
 #include "KorvoRHI/GpuCommandList.h"
 
+#include "GpuMemory.h"
 #include "GpuRecording.h"
 #include "GpuVulkanMapping.h"
 #include "KorvoCore/Assert.h"
@@ -46,7 +47,7 @@ FGpuCommandList::FRecording::~FRecording()
 	for (FGpuStagingChunk& Chunk : Chunks)
 	{
 		vkDestroyBuffer(Device, Chunk.Buffer, nullptr);
-		vkFreeMemory(Device, Chunk.Memory, nullptr);
+		ReleaseGpuMemory(Chunk.Memory);
 	}
 	vkDestroyCommandPool(Device, Pool, nullptr);
 }
@@ -70,7 +71,7 @@ void FGpuCommandList::FRecording::Recycle()
 			              return false;
 		              }
 		              vkDestroyBuffer(Device, Chunk.Buffer, nullptr);
-		              vkFreeMemory(Device, Chunk.Memory, nullptr);
+		              ReleaseGpuMemory(Chunk.Memory);
 		              return true;
 	              });
 }
@@ -401,7 +402,7 @@ void* FGpuCommandList::AllocateStaging(std::size_t Bytes, std::size_t Alignment,
 			Chunk.Used = Offset + Bytes;
 			OutBuffer = Chunk.Buffer;
 			OutOffset = Offset;
-			return Chunk.Mapped + Offset;
+			return Chunk.Memory.Mapped + Offset;
 		}
 	}
 	FGpuStagingChunk Chunk;
@@ -415,18 +416,16 @@ void* FGpuCommandList::AllocateStaging(std::size_t Bytes, std::size_t Alignment,
 	           static_cast<int>(BufferResult));
 	VkMemoryRequirements Requirements{};
 	vkGetBufferMemoryRequirements(Target.Device, Chunk.Buffer, &Requirements);
-	Chunk.Memory = Device->AllocateMemory(
-	    Requirements, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, "staging memory");
-	CORE_CHECK(Chunk.Memory != VK_NULL_HANDLE, "Cannot allocate {} bytes of staging memory", Chunk.Size);
-	vkBindBufferMemory(Target.Device, Chunk.Buffer, Chunk.Memory, 0);
-	void* Mapped = nullptr;
-	vkMapMemory(Target.Device, Chunk.Memory, 0, Chunk.Size, 0, &Mapped);
-	Chunk.Mapped = static_cast<std::uint8_t*>(Mapped);
+	Chunk.Memory =
+	    Device->AllocateMemory(Requirements, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
+	                           EGpuMemoryUse::Buffer, "staging memory");
+	CORE_CHECK(Chunk.Memory.Mapped != nullptr, "Cannot allocate {} bytes of staging memory", Chunk.Size);
+	vkBindBufferMemory(Target.Device, Chunk.Buffer, Chunk.Memory.Memory, Chunk.Memory.Offset);
 	Chunk.Used = Bytes;
-	Target.Chunks.push_back(Chunk);
 	OutBuffer = Chunk.Buffer;
+	Target.Chunks.push_back(std::move(Chunk));
 	OutOffset = 0;
-	return Chunk.Mapped;
+	return Target.Chunks.back().Memory.Mapped;
 }
 
 void FGpuCommandList::WriteBuffer(FGpuBuffer* Buffer, const void* Data, std::size_t Bytes, std::uint64_t DestOffset)

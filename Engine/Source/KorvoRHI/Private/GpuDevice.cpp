@@ -1,5 +1,6 @@
 #include "KorvoRHI/GpuDevice.h"
 
+#include "GpuMemory.h"
 #include "GpuRecording.h"
 #include "GpuVulkanMapping.h"
 #include "KorvoCore/Assert.h"
@@ -53,10 +54,11 @@ std::shared_ptr<FGpuDevice> FGpuDevice::Create(const FGpuDeviceDesc& Desc)
 
 bool FGpuDevice::Initialize()
 {
-	vkGetPhysicalDeviceMemoryProperties(Desc.PhysicalDevice, &MemoryProperties);
+	Memory = FGpuMemoryAllocator::Create(Desc.Device, Desc.PhysicalDevice);
 	VkPhysicalDeviceProperties Properties{};
 	vkGetPhysicalDeviceProperties(Desc.PhysicalDevice, &Properties);
 	TimestampPeriod = Properties.limits.timestampPeriod;
+	MemoryBlockLimit = Properties.limits.maxMemoryAllocationCount;
 
 	std::uint32_t FamilyCount = 0;
 	vkGetPhysicalDeviceQueueFamilyProperties(Desc.PhysicalDevice, &FamilyCount, nullptr);
@@ -149,28 +151,24 @@ bool FGpuDevice::Check(VkResult Result, const char* What, const std::string& Nam
 	return false;
 }
 
-VkDeviceMemory FGpuDevice::AllocateMemory(const VkMemoryRequirements& Requirements, VkMemoryPropertyFlags Properties,
-                                          const std::string& Name)
+FGpuMemoryRange FGpuDevice::AllocateMemory(const VkMemoryRequirements& Requirements, VkMemoryPropertyFlags Properties,
+                                           EGpuMemoryUse Use, const std::string& Name)
 {
-	for (std::uint32_t Type = 0; Type < MemoryProperties.memoryTypeCount; ++Type)
+	TResult<FGpuMemoryRange> Range = Memory->Allocate(Requirements, Properties, Use, Name);
+	if (!Range)
 	{
-		const bool bAllowed = (Requirements.memoryTypeBits & (1u << Type)) != 0;
-		if (bAllowed && (MemoryProperties.memoryTypes[Type].propertyFlags & Properties) == Properties)
-		{
-			VkMemoryAllocateInfo Info{};
-			Info.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-			Info.allocationSize = Requirements.size;
-			Info.memoryTypeIndex = Type;
-			VkDeviceMemory Memory = VK_NULL_HANDLE;
-			if (!Check(vkAllocateMemory(Desc.Device, &Info, nullptr, &Memory), "allocate GPU memory", Name))
-			{
-				return VK_NULL_HANDLE;
-			}
-			return Memory;
-		}
+		Report(EGpuMessageSeverity::Error, Range.Error);
+		return FGpuMemoryRange{};
 	}
-	Report(EGpuMessageSeverity::Error, fmt::format("No GPU memory type fits '{}'.", Name));
-	return VK_NULL_HANDLE;
+	return std::move(Range.Value);
+}
+
+FGpuDeviceStats FGpuDevice::GetStats() const
+{
+	FGpuDeviceStats Current = Stats;
+	Current.MemoryBlocks = Memory != nullptr ? Memory->GetBlockCount() : 0;
+	Current.MemoryBlockLimit = MemoryBlockLimit;
+	return Current;
 }
 
 FGpuCommandListRef FGpuDevice::CreateCommandList()
@@ -339,10 +337,10 @@ TResult<std::vector<std::uint8_t>> FGpuDevice::ReadTexture(FGpuTexture& Texture,
 	vkGetBufferMemoryRequirements(Desc.Device, Staging->Buffer, &Requirements);
 	Staging->Memory =
 	    AllocateMemory(Requirements, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
-	                   StagingDesc.DebugName);
-	if (Staging->Memory == VK_NULL_HANDLE ||
-	    !Check(vkBindBufferMemory(Desc.Device, Staging->Buffer, Staging->Memory, 0), "bind read-back memory",
-	           StagingDesc.DebugName))
+	                   EGpuMemoryUse::Buffer, StagingDesc.DebugName);
+	if (Staging->Memory.Mapped == nullptr ||
+	    !Check(vkBindBufferMemory(Desc.Device, Staging->Buffer, Staging->Memory.Memory, Staging->Memory.Offset),
+	           "bind read-back memory", StagingDesc.DebugName))
 	{
 		return TResult<FBytes>::Failure(fmt::format("Cannot read back texture '{}'.", TextureDesc.DebugName));
 	}
@@ -358,14 +356,7 @@ TResult<std::vector<std::uint8_t>> FGpuDevice::ReadTexture(FGpuTexture& Texture,
 	WaitForIdle();
 	RunGarbageCollection();
 
-	void* Mapped = nullptr;
-	if (!Check(vkMapMemory(Desc.Device, Staging->Memory, 0, Bytes, 0, &Mapped), "map read-back memory",
-	           StagingDesc.DebugName))
-	{
-		return TResult<FBytes>::Failure(fmt::format("Cannot read back texture '{}'.", TextureDesc.DebugName));
-	}
 	FBytes Pixels(static_cast<std::size_t>(Bytes));
-	std::memcpy(Pixels.data(), Mapped, Pixels.size());
-	vkUnmapMemory(Desc.Device, Staging->Memory);
+	std::memcpy(Pixels.data(), Staging->Memory.Mapped, Pixels.size());
 	return TResult<FBytes>::Success(std::move(Pixels));
 }

@@ -88,9 +88,11 @@ FGpuBufferRef FGpuDevice::CreateBuffer(const FGpuBufferDesc& BufferDesc)
 	}
 	VkMemoryRequirements Requirements{};
 	vkGetBufferMemoryRequirements(Desc.Device, Buffer->Buffer, &Requirements);
-	Buffer->Memory = AllocateMemory(Requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, BufferDesc.DebugName);
-	if (Buffer->Memory == VK_NULL_HANDLE || !Check(vkBindBufferMemory(Desc.Device, Buffer->Buffer, Buffer->Memory, 0),
-	                                               "bind buffer memory", BufferDesc.DebugName))
+	Buffer->Memory =
+	    AllocateMemory(Requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, EGpuMemoryUse::Buffer, BufferDesc.DebugName);
+	if (Buffer->Memory.Memory == VK_NULL_HANDLE ||
+	    !Check(vkBindBufferMemory(Desc.Device, Buffer->Buffer, Buffer->Memory.Memory, Buffer->Memory.Offset),
+	           "bind buffer memory", BufferDesc.DebugName))
 	{
 		return nullptr;
 	}
@@ -138,9 +140,11 @@ FGpuTextureRef FGpuDevice::CreateTexture(const FGpuTextureDesc& TextureDesc)
 	}
 	VkMemoryRequirements Requirements{};
 	vkGetImageMemoryRequirements(Desc.Device, Texture->Image, &Requirements);
-	Texture->Memory = AllocateMemory(Requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, TextureDesc.DebugName);
-	if (Texture->Memory == VK_NULL_HANDLE || !Check(vkBindImageMemory(Desc.Device, Texture->Image, Texture->Memory, 0),
-	                                                "bind texture memory", TextureDesc.DebugName))
+	Texture->Memory =
+	    AllocateMemory(Requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT, EGpuMemoryUse::Image, TextureDesc.DebugName);
+	if (Texture->Memory.Memory == VK_NULL_HANDLE ||
+	    !Check(vkBindImageMemory(Desc.Device, Texture->Image, Texture->Memory.Memory, Texture->Memory.Offset),
+	           "bind texture memory", TextureDesc.DebugName))
 	{
 		return nullptr;
 	}

@@ -17,8 +17,7 @@
 struct FGpuStagingChunk
 {
 	VkBuffer Buffer = VK_NULL_HANDLE;
-	VkDeviceMemory Memory = VK_NULL_HANDLE;
-	std::uint8_t* Mapped = nullptr;
+	FGpuMemoryRange Memory;
 	VkDeviceSize Size = 0;
 	VkDeviceSize Used = 0;
 };

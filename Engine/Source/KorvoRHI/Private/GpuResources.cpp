@@ -1,5 +1,7 @@
 #include "KorvoRHI/GpuResources.h"
 
+#include "GpuMemory.h"
+
 #include "KorvoRHI/GpuBindings.h"
 #include "KorvoRHI/GpuDevice.h"
 #include "KorvoRHI/GpuPipelines.h"
@@ -10,7 +12,7 @@
 FGpuBuffer::~FGpuBuffer()
 {
 	vkDestroyBuffer(Device, Buffer, nullptr);
-	vkFreeMemory(Device, Memory, nullptr);
+	ReleaseGpuMemory(Memory);
 }
 
 FGpuTexture::~FGpuTexture()
@@ -20,7 +22,7 @@ FGpuTexture::~FGpuTexture()
 	{
 		vkDestroyImage(Device, Image, nullptr);
 	}
-	vkFreeMemory(Device, Memory, nullptr);
+	ReleaseGpuMemory(Memory);
 }
 
 FGpuSampler::~FGpuSampler()

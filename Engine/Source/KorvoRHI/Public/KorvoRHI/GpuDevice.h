@@ -35,11 +35,16 @@ struct FGpuDeviceDesc
 	std::uint32_t MaxTimerQueries = 256;
 };
 
-// Running counts of what the device made, for tests and diagnostics.
+// Counts of what the device made, for tests and diagnostics.
 struct FGpuDeviceStats
 {
 	std::uint64_t TexturesCreated = 0;
 	std::uint64_t BuffersCreated = 0;
+	// Live device memory allocations (vkAllocateMemory); buffers and textures share a few large
+	// blocks per memory type, so this stays small however many objects exist.
+	std::uint32_t MemoryBlocks = 0;
+	// The driver's limit on live device memory allocations.
+	std::uint32_t MemoryBlockLimit = 0;
 };
 
 class FGpuDevice : public std::enable_shared_from_this<FGpuDevice>
@@ -83,7 +88,7 @@ public:
 	// first row first, nothing between rows.
 	TResult<std::vector<std::uint8_t>> ReadTexture(FGpuTexture& Texture, const FGpuTextureSlice& Slice);
 
-	const FGpuDeviceStats& GetStats() const { return Stats; }
+	FGpuDeviceStats GetStats() const;
 
 	std::shared_ptr<FGpuDevice> GetRef() { return shared_from_this(); }
 	VkDevice GetVulkanDevice() const { return Desc.Device; }
@@ -98,13 +103,14 @@ private:
 
 	void Report(EGpuMessageSeverity Severity, const std::string& Text) const;
 	bool Check(VkResult Result, const char* What, const std::string& Name) const;
-	// Memory of the given type bits and properties; VK_NULL_HANDLE after reporting.
-	VkDeviceMemory AllocateMemory(const VkMemoryRequirements& Requirements, VkMemoryPropertyFlags Properties,
-	                              const std::string& Name);
+	// A range of memory of the given type bits and properties; empty (null memory) after reporting.
+	FGpuMemoryRange AllocateMemory(const VkMemoryRequirements& Requirements, VkMemoryPropertyFlags Properties,
+	                               EGpuMemoryUse Use, const std::string& Name);
 	std::uint64_t GetCompletedSubmission() const;
 
 	FGpuDeviceDesc Desc;
-	VkPhysicalDeviceMemoryProperties MemoryProperties{};
+	std::shared_ptr<FGpuMemoryAllocator> Memory;
+	std::uint32_t MemoryBlockLimit = 0;
 	float TimestampPeriod = 1.0f;
 	bool bHasTimestamps = false;
 	bool bHasDepthClamp = false;

@@ -16,6 +16,28 @@
 
 class FGpuDevice;
 class FGpuCommandList;
+class FGpuMemoryAllocator;
+struct FGpuMemoryBlock;
+
+// Buffers and images never share a memory block.
+enum class EGpuMemoryUse : std::uint8_t
+{
+	Buffer,
+	Image,
+};
+
+// Where an object's memory lies: a range of one of the device's memory blocks, given back when
+// the object goes.
+struct FGpuMemoryRange
+{
+	std::shared_ptr<FGpuMemoryAllocator> Allocator;
+	FGpuMemoryBlock* Block = nullptr;
+	VkDeviceMemory Memory = VK_NULL_HANDLE;
+	VkDeviceSize Offset = 0;
+	VkDeviceSize Size = 0;
+	// Host-visible memory only: the range's first byte, mapped for the block's whole life.
+	std::uint8_t* Mapped = nullptr;
+};
 
 class FGpuResource : public std::enable_shared_from_this<FGpuResource>
 {
@@ -54,7 +76,7 @@ private:
 	VkDevice Device = VK_NULL_HANDLE;
 	FGpuBufferDesc Desc;
 	VkBuffer Buffer = VK_NULL_HANDLE;
-	VkDeviceMemory Memory = VK_NULL_HANDLE;
+	FGpuMemoryRange Memory;
 };
 
 enum class EGpuTextureDimension : std::uint8_t
@@ -97,7 +119,7 @@ private:
 	VkDevice Device = VK_NULL_HANDLE;
 	FGpuTextureDesc Desc;
 	VkImage Image = VK_NULL_HANDLE;
-	VkDeviceMemory Memory = VK_NULL_HANDLE;
+	FGpuMemoryRange Memory;
 	// View over every mip and slice, in the texture's own dimension, for shader reads.
 	VkImageView ShaderView = VK_NULL_HANDLE;
 	// Wrapped images (swapchain images) belong to someone else.
