@@ -1,0 +1,102 @@
+#include "KorvoEditorUi/Content/SessionReferences.h"
+
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoScripting/ScriptComponent.h"
+#include "KorvoTest/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string GetText(FEditorSession& Session, FEntity Entity, const char* Component, const char* Field)
+{
+	const TResult<FFieldValue> Value = Session.Commands.GetField(Entity, Component, Field);
+	return Value && std::holds_alternative<std::string>(Value.Value) ? std::get<std::string>(Value.Value) : "?";
+}
+
+class SessionReferences : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (!Session.TypeRegistry.Find("Script"))
+		{
+			RegisterScriptComponents(Session.TypeRegistry);
+		}
+		Tree = MakeEntity("Models/Oak.glb", {"Model"});
+		Cube = MakeEntity("Cube", {"Model"});
+		Player = MakeEntity("Player", {"Script", "Model"});
+		ASSERT_TRUE(Session.Commands.SetField(Tree, "Model", "Asset", FFieldValue(std::string("Models/Oak.glb"))));
+		ASSERT_TRUE(Session.Commands.SetField(Cube, "Model", "Asset", FFieldValue(std::string("builtin:cube"))));
+		ASSERT_TRUE(Session.Commands.SetField(Player, "Script", "Script", FFieldValue(std::string("Player"))));
+		ASSERT_TRUE(
+		    Session.Commands.SetField(Player, "Model", "Asset", FFieldValue(std::string("Models/Trees/x.glb"))));
+		Session.SavedChangeCounter = Session.ChangeCounter;
+	}
+
+	FEntity MakeEntity(const char* Name, const std::vector<std::string>& Types)
+	{
+		const TResult<FEntity> Made = Session.CreateWithComponents(Name, Types);
+		EXPECT_TRUE(Made) << Made.Error;
+		return Made.Value;
+	}
+
+	FEditorSession Session;
+	FEntity Tree;
+	FEntity Cube;
+	FEntity Player;
+};
+
+TEST_F(SessionReferences, MovesEveryStringFieldThatNamesThePathInOneUndoStep)
+{
+	const TResult<std::int32_t> Changed = RewriteSessionAssetReferences(Session, "Models", "Props/Models");
+	ASSERT_TRUE(Changed) << Changed.Error;
+	EXPECT_EQ(Changed.Value, 3);
+	EXPECT_EQ(GetText(Session, Tree, "Model", "Asset"), "Props/Models/Oak.glb");
+	EXPECT_EQ(GetText(Session, Player, "Model", "Asset"), "Props/Models/Trees/x.glb");
+	EXPECT_EQ(GetText(Session, Cube, "Model", "Asset"), "builtin:cube");
+	EXPECT_EQ(GetText(Session, Tree, "Name", "Name"), "Props/Models/Oak.glb") << "every string field is a path";
+	EXPECT_TRUE(Session.IsDirty()) << "a scene without a file is not saved";
+
+	ASSERT_TRUE(Session.Undo());
+	EXPECT_EQ(GetText(Session, Tree, "Model", "Asset"), "Models/Oak.glb");
+	EXPECT_EQ(GetText(Session, Player, "Model", "Asset"), "Models/Trees/x.glb");
+	EXPECT_EQ(GetText(Session, Tree, "Name", "Name"), "Models/Oak.glb");
+}
+
+TEST_F(SessionReferences, RenamesTheNameFieldAndScriptModules)
+{
+	ASSERT_EQ(RewriteSessionAssetReferences(Session, "Models/Oak.glb", "Models/Pine.glb").Value, 2);
+	EXPECT_EQ(GetText(Session, Tree, "Name", "Name"), "Models/Pine.glb");
+	ASSERT_EQ(RewriteSessionAssetReferences(Session, "Scripts/Player.lua", "Scripts/Hero.lua").Value, 1);
+	EXPECT_EQ(GetText(Session, Player, "Script", "Script"), "Hero");
+	EXPECT_EQ(GetText(Session, Player, "Name", "Name"), "Player");
+}
+
+TEST_F(SessionReferences, SavesACleanSceneAndLeavesADirtyOneDirty)
+{
+	FTempFolder Folder;
+	Session.SetSavePath(Folder.Get() / "Main.kmap");
+	ASSERT_EQ(RewriteSessionAssetReferences(Session, "Models/Oak.glb", "Models/Pine.glb").Value, 2);
+	EXPECT_FALSE(Session.IsDirty());
+	EXPECT_NE(FTempFolder::Read(Folder.Get() / "Main.kmap").find("Models/Pine.glb"), std::string::npos);
+
+	Session.MarkChanged();
+	ASSERT_EQ(RewriteSessionAssetReferences(Session, "Models/Pine.glb", "Models/Fir.glb").Value, 2);
+	EXPECT_TRUE(Session.IsDirty());
+	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Main.kmap").find("Models/Fir.glb"), std::string::npos);
+}
+
+TEST_F(SessionReferences, ChangesNothingWhenNothingMatchesOrWhilePlaying)
+{
+	const std::uint64_t Before = Session.ChangeCounter;
+	EXPECT_EQ(RewriteSessionAssetReferences(Session, "Sounds", "Audio").Value, 0);
+	EXPECT_EQ(RewriteSessionAssetReferences(Session, "", "Audio").Value, 0);
+	EXPECT_EQ(Session.ChangeCounter, Before);
+	EXPECT_FALSE(Session.History.CanUndo());
+	Session.bPlaying = true;
+	EXPECT_EQ(RewriteSessionAssetReferences(Session, "Same", "Same").Error,
+	          "Stop the game before changing files that the scene uses.");
+	Session.bPlaying = false;
+}
+} // namespace
