@@ -153,3 +153,37 @@ TEST(GizmoTransformTests, DecomposeUndoesComposeForRandomTransforms)
 		}
 	}
 }
+
+TEST(GizmoTransformTests, MirroredMatricesDecomposeWithTheMirrorOnX)
+{
+	std::mt19937 Random(20261228u);
+	std::uniform_real_distribution<float> Component(-1.0f, 1.0f);
+	std::uniform_real_distribution<float> ScaleFactor(0.1f, 10.0f);
+	for (int Trial = 0; Trial < 2000; ++Trial)
+	{
+		FGizmoTransform Transform;
+		Transform.Position = glm::vec3(Component(Random), Component(Random), Component(Random)) * 50.0f;
+		Transform.Rotation = NormalizeRotationOrIdentity(
+		    glm::quat(Component(Random), Component(Random), Component(Random), Component(Random)));
+		// Any combination of negative scales, including none and all three.
+		Transform.Scale = glm::vec3(ScaleFactor(Random) * ((Trial & 1) != 0 ? -1.0f : 1.0f),
+		                            ScaleFactor(Random) * ((Trial & 2) != 0 ? -1.0f : 1.0f),
+		                            ScaleFactor(Random) * ((Trial & 4) != 0 ? -1.0f : 1.0f));
+		const glm::mat4 Matrix = ComposeTransform(Transform);
+		const FGizmoTransform Result = DecomposeMatrix(Matrix);
+		const bool bMirrored = Transform.Scale.x * Transform.Scale.y * Transform.Scale.z < 0.0f;
+		EXPECT_EQ(Result.Scale.x < 0.0f, bMirrored) << "trial " << Trial;
+		EXPECT_GT(Result.Scale.y, 0.0f) << "trial " << Trial;
+		EXPECT_GT(Result.Scale.z, 0.0f) << "trial " << Trial;
+		const glm::mat4 Again = ComposeTransform(Result);
+		for (int Column = 0; Column < 4; ++Column)
+		{
+			for (int Row = 0; Row < 3; ++Row)
+			{
+				const float Size = Column == 3 ? 50.0f : 10.0f;
+				EXPECT_NEAR(Again[Column][Row], Matrix[Column][Row], 2e-5f * Size)
+				    << "trial " << Trial << " column " << Column << " row " << Row;
+			}
+		}
+	}
+}
