@@ -3,7 +3,11 @@
 #include "Content/ContentPaths.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 #include <system_error>
 #include <utility>
 
@@ -49,6 +53,66 @@ FContentEntry MakeEntry(const std::filesystem::directory_entry& Entry, const std
 	const std::uintmax_t Size = Entry.file_size(Error);
 	Result.Size = Error ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(Size);
 	return Result;
+}
+
+// One folder level through the system's own calls: a folder of 10,000 files is read with one
+// status call per file, relative to the open folder, and no path parsing.
+void ListFolderLevel(const std::filesystem::path& Root, const std::filesystem::path& Folder, const std::string& Prefix,
+                     std::vector<FContentEntry>& Entries, std::error_code& OutError)
+{
+	DIR* Directory = ::opendir(Folder.c_str());
+	if (Directory == nullptr)
+	{
+		OutError = std::error_code(errno, std::generic_category());
+		return;
+	}
+	const int Descriptor = ::dirfd(Directory);
+	for (;;)
+	{
+		errno = 0;
+		const dirent* Item = ::readdir(Directory);
+		if (Item == nullptr)
+		{
+			if (errno != 0)
+			{
+				OutError = std::error_code(errno, std::generic_category());
+			}
+			break;
+		}
+		const std::string_view Name = Item->d_name;
+		if (Name.empty() || Name.front() == '.')
+		{
+			continue; // also "." and ".."
+		}
+		FContentEntry Entry;
+		Entry.Name = std::string(Name);
+		Entry.Path = Prefix.empty() ? Entry.Name : Prefix + "/" + Entry.Name;
+		bool bLink = Item->d_type == DT_LNK;
+		if (Item->d_type == DT_UNKNOWN)
+		{
+			struct stat LinkStatus = {};
+			bLink = ::fstatat(Descriptor, Item->d_name, &LinkStatus, AT_SYMLINK_NOFOLLOW) == 0 &&
+			        S_ISLNK(LinkStatus.st_mode);
+		}
+		if (bLink)
+		{
+			Entry.bLeadsOutside = ContentPaths::LeadsOutside(Root, Folder / Entry.Name);
+		}
+		struct stat Status = {};
+		const bool bStatus = ::fstatat(Descriptor, Item->d_name, &Status, 0) == 0;
+		if (Item->d_type == DT_DIR || (bStatus && S_ISDIR(Status.st_mode)))
+		{
+			Entry.Kind = EContentKind::Folder;
+		}
+		else
+		{
+			Entry.Kind = ClassifyContentFile(Entry.Name);
+			Entry.Size =
+			    bStatus ? static_cast<std::uint64_t>(Status.st_size) : std::numeric_limits<std::uint64_t>::max();
+		}
+		Entries.push_back(std::move(Entry));
+	}
+	::closedir(Directory);
 }
 
 std::string DescribeStop(const std::filesystem::path& Folder, const std::error_code& Error)
@@ -183,14 +247,7 @@ std::vector<FContentEntry> FContentBrowserModel::List(std::string_view Filter, s
 	std::error_code Error;
 	if (Filter.empty())
 	{
-		std::filesystem::directory_iterator Walk(Folder, Error);
-		for (; !Error && Walk != std::filesystem::directory_iterator(); Walk.increment(Error))
-		{
-			if (!IsHidden(Walk->path()))
-			{
-				Entries.push_back(MakeEntry(*Walk, Root));
-			}
-		}
+		ListFolderLevel(Root, Folder, Current, Entries, Error);
 	}
 	else
 	{
