@@ -108,11 +108,11 @@ int FGizmo::HitTest(const FViewBasis& Basis, const FGizmoTransform& Transform, f
 		float Distance = BestDistance + 1.0f;
 		if (Shape.bRing)
 		{
-			glm::vec2 Previous;
+			glm::vec2 Previous(0.0f);
 			bool bPreviousProjects = false;
 			for (int Index = 0; Index < Shape.PointCount; ++Index)
 			{
-				glm::vec2 Current;
+				glm::vec2 Current(0.0f);
 				const bool bProjects = ProjectToViewport(Basis, Shape.Points[static_cast<std::size_t>(Index)], Current);
 				if (bProjects && bPreviousProjects)
 				{
@@ -122,7 +122,7 @@ int FGizmo::HitTest(const FViewBasis& Basis, const FGizmoTransform& Transform, f
 				bPreviousProjects = bProjects;
 			}
 		}
-		else
+		else if (Shape.PointCount == 2)
 		{
 			glm::vec2 Start;
 			glm::vec2 End;
