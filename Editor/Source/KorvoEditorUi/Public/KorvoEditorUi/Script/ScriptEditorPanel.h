@@ -1,0 +1,161 @@
+#pragma once
+
+// The "Script Editor" window: one tab per open Lua script of the project's Content folder.
+// It reads and writes the files, checks their syntax, follows changes on disk, asks before a
+// changed tab is closed, and hands a saved script to the game running in the editor. The file
+// side (Open, Save, Reload, CheckDisk, Check, OpenUiHandler and the completion and find
+// refreshes) works without drawing; Draw and DrawScript need an ImGui frame. Tab paths are
+// Content-relative with forward slashes; Open refuses paths that would leave the folder.
+// Main thread only, inside the ImGui frame for drawing.
+
+#include "KorvoEditorUi/Script/ScriptCompletion.h"
+#include "KorvoEditorUi/Script/ScriptDiagnostics.h"
+#include "KorvoEditorUi/Script/ScriptSearch.h"
+#include "KorvoEditorUi/Script/ScriptTokenizer.h"
+#include "KorvoUI/UiSystem.h"
+
+#include <imgui.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FEditorSession;
+
+inline constexpr std::uint64_t ScriptNoOffset = ~0ull;
+inline constexpr std::size_t MaxScriptCompletions = 40;
+
+class FScriptEditorPanel
+{
+public:
+	struct FRowRect
+	{
+		ImVec2 Min;
+		ImVec2 Max;
+	};
+
+	struct FOpenScript
+	{
+		std::string Path;
+		std::string Text;
+		std::string SavedText;
+		std::filesystem::file_time_type DiskWriteTime{};
+		std::optional<FScriptDiagnostic> Diagnostic;
+		double CheckTime = -1.0;
+		std::uint64_t Caret = 0;
+		std::uint64_t ScrolledCaret = ScriptNoOffset;
+		bool bChangedOnDisk = false;
+		bool bMissingOnDisk = false;
+		bool bNewFile = false;
+		// Why the text is shown read-only; empty when it can be edited. The text box keeps
+		// text as 16-bit characters and would rewrite bytes it cannot hold.
+		std::string ReadOnlyReason;
+		std::uint64_t PendingCaret = ScriptNoOffset;
+		bool bActivateText = false;
+		std::vector<FScriptToken> Tokens;
+		std::vector<std::uint64_t> LineStarts;
+		std::uint64_t TokensHash = 0;
+		std::uint64_t TokensSize = ScriptNoOffset;
+		std::uint64_t SelectionStart = 0;
+		std::uint64_t SelectionEnd = 0;
+		double CaretBlinkTime = 0.0;
+		bool bCompletionOpen = false;
+		FCompletionContext CompletionContext;
+		std::vector<FCompletion> Completions;
+		std::int32_t CompletionIndex = 0;
+		std::uint64_t CompletionCaret = 0;
+		std::vector<FRowRect> CompletionRowRects;
+		std::int32_t CompletionFirstRow = 0;
+		bool bSelectRequest = true;
+		bool bCloseRequest = false;
+		bool bFindOpen = false;
+		bool bFocusFind = false;
+		std::array<char, 256> FindText{};
+		std::array<char, 256> ReplaceText{};
+		FSearchOptions FindOptions;
+		std::vector<FTextMatch> FindResults;
+		std::uint64_t FindHash = 0;
+		std::uint64_t FindCurrent = ScriptNoOffset;
+		bool bScrollToFind = false;
+		std::string ReplaceStatus;
+		bool bFocusGoToLine = false;
+		std::array<char, 12> GoToLineText{};
+		std::uint64_t BracketCaret = ScriptNoOffset;
+		std::uint64_t BracketTextHash = 0;
+		std::uint64_t BracketMatch = 0;
+		bool bHasBracketMatch = false;
+		// The text input's id from its last draw, so an outside change can take it back from ImGui.
+		ImGuiID TextInputId = 0;
+
+		bool HasUnsavedChanges() const { return Text != SavedText; }
+	};
+
+	std::filesystem::path ContentDirectory;
+	std::vector<FOpenScript> OpenScripts;
+	std::int32_t PendingCloseIndex = -1;
+	// The path of the tab the prompt asks about: the disk check may remove other tabs meanwhile.
+	std::string PendingClosePath;
+	bool bOpenClosePrompt = false;
+	double LastDiskCheckTime = 0.0;
+	bool bFocused = false;
+	bool bFocusRequest = false;
+
+	explicit FScriptEditorPanel(std::filesystem::path InContentDirectory);
+
+	void Draw(FEditorSession& Session);
+	// Selects the tab of the path or opens it; a failure is logged in the session.
+	void Open(const std::string& Path, FEditorSession& Session);
+	// Opens or starts the screen's script and puts the caret on the widget's handler, adding it
+	// when missing. Writes nothing to disk.
+	void OpenUiHandler(const std::string& ScreenName, const std::string& WidgetName, EUiEventType Event,
+	                   FEditorSession& Session);
+	bool Save(FOpenScript& Script, FEditorSession& Session);
+	bool SaveAll(FEditorSession& Session);
+	bool Reload(FOpenScript& Script);
+	void CheckDisk(FOpenScript& Script);
+	void Check(FOpenScript& Script) const;
+	std::filesystem::path FullPath(const FOpenScript& Script) const;
+	bool HasUnsavedChanges() const;
+	std::vector<std::string> GetUnsavedPaths() const;
+
+	// Text view of one tab.
+	void DrawScript(FOpenScript& Script, FEditorSession& Session);
+	void RefreshTokens(FOpenScript& Script) const;
+	ImVec2 GetCaretScreenPosition(const FOpenScript& Script, std::uint64_t Offset, ImVec2 Origin, float ScrollX) const;
+	void DrawHighlight(FOpenScript& Script, ImVec2 ClipMin, ImVec2 ClipMax, float ScrollX, int FirstLine, int LastLine,
+	                   bool bActive) const;
+	void JumpTo(FOpenScript& Script, std::uint64_t Offset) const;
+
+	// Completion popup and signature hint.
+	void RefreshCompletions(FOpenScript& Script, bool bExplicit) const;
+	void DrawCompletionPopup(FOpenScript& Script, ImVec2 CaretPosition) const;
+	void DrawSignatureHint(const FOpenScript& Script, ImVec2 CaretPosition) const;
+
+	// Find bar and function list.
+	void DrawNavigation(FOpenScript& Script);
+	void DrawFindBar(FOpenScript& Script);
+	void RefreshFindResults(FOpenScript& Script) const;
+	void StepFind(FOpenScript& Script, bool bBackward) const;
+	// The go-to-line field's Enter: the line number clamped into the text; the caret jumps there.
+	void GoToLine(FOpenScript& Script) const;
+	// "Replace" and "Replace all" of the find bar, at ImGui time Now.
+	void ReplaceCurrentMatch(FOpenScript& Script, double Now) const;
+	void ReplaceAllFound(FOpenScript& Script, double Now) const;
+
+private:
+	void RemoveTab(std::size_t Index);
+	void HandleCloseRequests();
+	void DrawClosePrompt(FEditorSession& Session);
+	// Takes the text input back from ImGui before Text changes outside it, so ImGui's copy
+	// cannot write the old text back on the next keystroke; the view re-activates it.
+	void ReleaseTextInput(FOpenScript& Script) const;
+	void SetLoadedText(FOpenScript& Script, std::string Text) const;
+};
+
+// Why a text cannot go through the 16-bit text box unchanged (invalid UTF-8, a character above
+// U+FFFF), naming the line; empty when it can.
+std::string FindUneditableText(std::string_view Text);

@@ -1,0 +1,264 @@
+#include "KorvoEditorUi/Script/ScriptEditorPanel.h"
+
+#include "KorvoEditorUi/Script/ScriptFile.h"
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoTest/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+class ScriptEditorPanelTests : public ::testing::Test
+{
+protected:
+	ScriptEditorPanelTests() : Content(Folder.Get() / "Content"), Panel(Content)
+	{
+		std::filesystem::create_directories(Content / "Scripts");
+	}
+
+	std::filesystem::path WriteScript(const std::string& Path, std::string_view Text)
+	{
+		return Folder.Write(std::filesystem::path("Content") / Path, Text);
+	}
+
+	std::vector<std::string> LogTexts() const
+	{
+		std::vector<std::string> Texts;
+		for (const FEditorLogLine& Line : Session.Log.Lines)
+		{
+			Texts.push_back(Line.Text);
+		}
+		return Texts;
+	}
+
+	// Pushes a file's write time forward so a change is seen whatever the clock's resolution.
+	static void TouchLater(const std::filesystem::path& Path, std::string_view Text)
+	{
+		const auto Before = std::filesystem::last_write_time(Path);
+		FTempFolder::Read(Path);
+		std::ofstream(Path, std::ios::binary | std::ios::trunc)
+		    .write(Text.data(), static_cast<std::streamsize>(Text.size()));
+		std::filesystem::last_write_time(Path, Before + std::chrono::seconds(2));
+	}
+
+	FTempFolder Folder;
+	std::filesystem::path Content;
+	FEditorSession Session;
+	FScriptEditorPanel Panel;
+};
+
+TEST_F(ScriptEditorPanelTests, OpeningSelectsAnOpenTabOrReadsTheFile)
+{
+	WriteScript("Scripts/Player.lua", "local x = 1\r\n");
+	Panel.Open("Scripts/Player.lua", Session);
+	ASSERT_EQ(Panel.OpenScripts.size(), 1u);
+	FScriptEditorPanel::FOpenScript& Script = Panel.OpenScripts[0];
+	EXPECT_EQ(Script.Text, "local x = 1\n");
+	EXPECT_FALSE(Script.HasUnsavedChanges());
+	EXPECT_FALSE(Script.Diagnostic.has_value());
+
+	Script.Text += "x = 2\n";
+	Script.bSelectRequest = false;
+	Panel.Open("Scripts/Player.lua", Session);
+	ASSERT_EQ(Panel.OpenScripts.size(), 1u);
+	EXPECT_TRUE(Panel.OpenScripts[0].bSelectRequest);
+	EXPECT_EQ(Panel.OpenScripts[0].Text, "local x = 1\nx = 2\n") << "the unsaved edits stay";
+	EXPECT_EQ(Panel.GetUnsavedPaths(), std::vector<std::string>{"Scripts/Player.lua"});
+}
+
+TEST_F(ScriptEditorPanelTests, FilesThatCannotBeOpenedOrPathsOutsideContentOpenNoTab)
+{
+	WriteScript("Scripts/Big.lua", std::string(MaxScriptBytes + 1, 'a'));
+	WriteScript("Scripts/Nul.lua", std::string("a\0b", 3));
+	Folder.Write("Secret.lua", "x = 1");
+	for (const char* Path : {"Scripts/Big.lua", "Scripts/Nul.lua", "../Secret.lua", "/etc/passwd",
+	                         "Scripts/../../Secret.lua", "Scripts//Nul.lua", "C:/x.lua", "Scripts\\x.lua", ""})
+	{
+		Panel.Open(Path, Session);
+	}
+	EXPECT_TRUE(Panel.OpenScripts.empty());
+	const std::vector<std::string> Log = LogTexts();
+	ASSERT_EQ(Log.size(), 9u);
+	EXPECT_EQ(Log[0], "'Big.lua' is larger than 1 MiB, which the script editor does not open");
+	EXPECT_EQ(Log[1], "'Nul.lua' is not a text file");
+	EXPECT_EQ(Log[2], "'../Secret.lua' is not a path inside the Content folder");
+	for (const FEditorLogLine& Line : Session.Log.Lines)
+	{
+		EXPECT_EQ(Line.Level, EEditorLogLevel::Error);
+	}
+}
+
+TEST_F(ScriptEditorPanelTests, SavingAppendsTheFinalLineFeedLogsAndChecks)
+{
+	const std::filesystem::path File = WriteScript("Scripts/Enemy.lua", "");
+	Panel.Open("Scripts/Enemy.lua", Session);
+	FScriptEditorPanel::FOpenScript& Script = Panel.OpenScripts[0];
+	Script.Text = "local a = 1\n\n\n\n\n\n\n\n\n\n\nlocal = 2";
+	ASSERT_TRUE(Panel.Save(Script, Session));
+	EXPECT_EQ(Script.Text, "local a = 1\n\n\n\n\n\n\n\n\n\n\nlocal = 2\n");
+	EXPECT_FALSE(Script.HasUnsavedChanges());
+	EXPECT_EQ(FTempFolder::Read(File), Script.Text);
+	EXPECT_EQ(LogTexts(),
+	          (std::vector<std::string>{"Saved Content/Scripts/Enemy.lua", "Enemy.lua:12: <name> expected near '='"}));
+	EXPECT_EQ(Session.Log.Lines[1].Level, EEditorLogLevel::Warning);
+
+	Script.Text.clear();
+	ASSERT_TRUE(Panel.Save(Script, Session));
+	EXPECT_EQ(FTempFolder::Read(File), "");
+	EXPECT_TRUE(Script.Text.empty());
+}
+
+TEST_F(ScriptEditorPanelTests, AFailedSaveKeepsTheTabUnsaved)
+{
+	WriteScript("Scripts/Enemy.lua", "x = 1\n");
+	Panel.Open("Scripts/Enemy.lua", Session);
+	FScriptEditorPanel::FOpenScript& Script = Panel.OpenScripts[0];
+	Script.Text = std::string(MaxScriptBytes, 'a');
+	EXPECT_FALSE(Panel.Save(Script, Session));
+	EXPECT_FALSE(Panel.SaveAll(Session));
+	EXPECT_TRUE(Script.HasUnsavedChanges());
+	EXPECT_EQ(Session.Log.Lines.back().Text, "The script is larger than 1 MiB, which is the most the editor saves");
+	EXPECT_EQ(FTempFolder::Read(Content / "Scripts/Enemy.lua"), "x = 1\n");
+}
+
+TEST_F(ScriptEditorPanelTests, TheDiskCheckReloadsCleanTabsAndFlagsEditedOnes)
+{
+	const std::filesystem::path Clean = WriteScript("Scripts/Clean.lua", "a = 1\n");
+	const std::filesystem::path Edited = WriteScript("Scripts/Edited.lua", "b = 1\n");
+	Panel.Open("Scripts/Clean.lua", Session);
+	Panel.Open("Scripts/Edited.lua", Session);
+	Panel.OpenScripts[1].Text = "b = 2\n";
+
+	TouchLater(Clean, "a = 3\n");
+	TouchLater(Edited, "b = 3\n");
+	for (FScriptEditorPanel::FOpenScript& Script : Panel.OpenScripts)
+	{
+		Panel.CheckDisk(Script);
+	}
+	EXPECT_EQ(Panel.OpenScripts[0].Text, "a = 3\n");
+	EXPECT_FALSE(Panel.OpenScripts[0].bChangedOnDisk);
+	EXPECT_EQ(Panel.OpenScripts[1].Text, "b = 2\n");
+	EXPECT_TRUE(Panel.OpenScripts[1].bChangedOnDisk);
+
+	Panel.OpenScripts[1].bChangedOnDisk = false; // "Keep mine"
+	Panel.CheckDisk(Panel.OpenScripts[1]);
+	EXPECT_FALSE(Panel.OpenScripts[1].bChangedOnDisk) << "one outside change is reported once";
+
+	std::filesystem::remove(Edited);
+	Panel.CheckDisk(Panel.OpenScripts[1]);
+	EXPECT_TRUE(Panel.OpenScripts[1].bMissingOnDisk);
+	ASSERT_TRUE(Panel.Save(Panel.OpenScripts[1], Session));
+	EXPECT_FALSE(Panel.OpenScripts[1].bMissingOnDisk);
+	EXPECT_EQ(FTempFolder::Read(Edited), "b = 2\n");
+}
+
+TEST_F(ScriptEditorPanelTests, TextsTheTextBoxWouldChangeOpenReadOnly)
+{
+	struct FCase
+	{
+		std::string Text;
+		bool bReadOnly;
+	};
+	const std::vector<FCase> Cases = {
+	    {"plain", false},   {"caf\xC3\xA9 \xE2\x82\xAC", false},
+	    {"a\n\xFF", true},  {"\xF0\x9F\x98\x80", true},
+	    {"\xC3", true},     {"\xED\xA0\x80", true},
+	    {"\xC0\xAF", true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(!FindUneditableText(Case.Text).empty(), Case.bReadOnly) << Case.Text;
+	}
+	EXPECT_EQ(FindUneditableText("ok\nok\n\xFF"),
+	          "Shown read-only: line 3 holds bytes that are not valid UTF-8, which this editor would change.");
+	EXPECT_EQ(FindUneditableText("\xF0\x9F\x98\x80"),
+	          "Shown read-only: line 1 holds a character beyond U+FFFF, which this editor cannot keep.");
+
+	WriteScript("Scripts/Latin1.lua", "-- caf\xE9\n");
+	Panel.Open("Scripts/Latin1.lua", Session);
+	ASSERT_EQ(Panel.OpenScripts.size(), 1u);
+	EXPECT_FALSE(Panel.OpenScripts[0].ReadOnlyReason.empty());
+	EXPECT_EQ(Panel.OpenScripts[0].Text, "-- caf\xE9\n") << "the bytes are kept as they were";
+}
+
+TEST_F(ScriptEditorPanelTests, HandlerRequestsOpenOrStartTheScreensScriptInMemory)
+{
+	Panel.OpenUiHandler("Menu", "Play", EUiEventType::Click, Session);
+	ASSERT_EQ(Panel.OpenScripts.size(), 1u);
+	FScriptEditorPanel::FOpenScript& Script = Panel.OpenScripts[0];
+	EXPECT_EQ(Script.Path, "Scripts/Menu.lua");
+	EXPECT_TRUE(Script.bNewFile);
+	EXPECT_TRUE(Script.HasUnsavedChanges());
+	EXPECT_NE(Script.Text.find("function Screen.Play_OnClick(Event)"), std::string::npos);
+	EXPECT_EQ(Script.PendingCaret, Script.Text.find("\t\nend") + 1);
+	EXPECT_TRUE(Script.bActivateText);
+	EXPECT_TRUE(Panel.bFocusRequest);
+	EXPECT_FALSE(std::filesystem::exists(Content / "Scripts/Menu.lua")) << "nothing is written";
+
+	Panel.CheckDisk(Script);
+	EXPECT_FALSE(Script.bMissingOnDisk) << "a script never saved is not missing";
+
+	Panel.OpenUiHandler("Menu", "Quit", EUiEventType::Click, Session);
+	ASSERT_EQ(Panel.OpenScripts.size(), 1u);
+	const std::size_t Play = Script.Text.find("Play_OnClick");
+	const std::size_t Quit = Script.Text.find("Quit_OnClick");
+	EXPECT_LT(Play, Quit) << "handlers are added in the order asked for";
+	EXPECT_LT(Quit, Script.Text.find("return Screen"));
+
+	Panel.OpenUiHandler("Menu", "Play", EUiEventType::Click, Session);
+	EXPECT_EQ(Script.PendingCaret, Script.Text.rfind('\n', Play) + 1) << "an existing handler's line start";
+
+	ASSERT_TRUE(Panel.Save(Script, Session));
+	EXPECT_FALSE(Script.bNewFile);
+	EXPECT_EQ(FTempFolder::Read(Content / "Scripts/Menu.lua"), Script.Text);
+	EXPECT_TRUE(Session.Log.Lines.empty() || Session.Log.Lines.back().Level == EEditorLogLevel::Info);
+}
+
+TEST_F(ScriptEditorPanelTests, AHandlerRequestWithoutAReturnLineWarnsWithTheHandlersName)
+{
+	WriteScript("Scripts/Hud.lua", "return {}\n");
+	Panel.OpenUiHandler("Hud", "2 Play", EUiEventType::Toggle, Session);
+	ASSERT_EQ(Panel.OpenScripts.size(), 1u);
+	EXPECT_EQ(Panel.OpenScripts[0].Text, "return {}\n");
+	EXPECT_EQ(Panel.OpenScripts[0].PendingCaret, 0u);
+	ASSERT_EQ(Session.Log.Lines.size(), 1u);
+	EXPECT_EQ(Session.Log.Lines[0].Level, EEditorLogLevel::Warning);
+	EXPECT_EQ(Session.Log.Lines[0].Text,
+	          "Content/Scripts/Hud.lua has no 'return <table>' line, so the function for '2 Play' was not added. "
+	          "Write it by hand: _2_Play_OnToggle(Event).");
+
+	Panel.OpenUiHandler("Hud", "", EUiEventType::Click, Session);
+	EXPECT_EQ(Session.Log.Lines.size(), 1u) << "an empty widget only opens the script";
+
+	WriteScript("Scripts/Big.lua", std::string(MaxScriptBytes + 1, 'a'));
+	Panel.OpenUiHandler("Big", "Play", EUiEventType::Click, Session);
+	EXPECT_EQ(Panel.OpenScripts.size(), 1u);
+	EXPECT_EQ(Session.Log.Lines.back().Text, "'Big.lua' is larger than 1 MiB, which the script editor does not open");
+}
+
+TEST_F(ScriptEditorPanelTests, SavingAScriptOfTheScriptsFolderLoadsItIntoTheRunningGame)
+{
+	WriteScript("Scripts/Enemy.lua", "local E = {}\nreturn E\n");
+	WriteScript("Scripts/AI/Enemy.lua", "local E = {}\nreturn E\n");
+	Session.SetContentDirectory(Content);
+	Session.SetScriptsDirectory(Content / "Scripts");
+	const FStatus Started = Session.StartPlay();
+	ASSERT_TRUE(Started.bOk) << Started.Error;
+	Panel.Open("Scripts/Enemy.lua", Session);
+	Panel.Open("Scripts/AI/Enemy.lua", Session);
+	Session.Log.Clear();
+
+	Panel.OpenScripts[0].Text = "local E = {}\nE.Speed = 2\nreturn E\n";
+	ASSERT_TRUE(Panel.Save(Panel.OpenScripts[0], Session));
+	Panel.OpenScripts[1].Text = "local E = {}\nE.Speed = 3\nreturn E\n";
+	ASSERT_TRUE(Panel.Save(Panel.OpenScripts[1], Session));
+	EXPECT_EQ(LogTexts(), (std::vector<std::string>{"Saved Content/Scripts/Enemy.lua",
+	                                                "Loaded script 'Enemy' into the running game",
+	                                                "Saved Content/Scripts/AI/Enemy.lua"}));
+	Session.StopPlay();
+}
+} // namespace
