@@ -2,6 +2,7 @@
 
 #include "Content/ContentPaths.h"
 #include "KorvoAssets/MaterialAsset.h"
+#include "KorvoEditorUi/Content/BlankScene.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoUI/UiFile.h"
 #include "KorvoUI/UiValidation.h"
@@ -122,6 +123,12 @@ TResult<std::string> CreateContentFolder(const std::filesystem::path& ContentFol
 		return FPathResult::Failure("Cannot make the folder: " + Error.message());
 	}
 	return FPathResult::Success(ContentPaths::Join(Folder, Name));
+}
+
+TResult<std::string> CreateContentScene(const std::filesystem::path& ContentFolder, std::string_view Folder,
+                                        std::string_view Name)
+{
+	return CreateTextFile(ContentFolder, Folder, std::string(Name) + ".kmap", MakeBlankSceneText());
 }
 
 TResult<std::string> CreateContentMaterial(const std::filesystem::path& ContentFolder, std::string_view Folder,

@@ -1,6 +1,9 @@
 #include "KorvoEditorUi/Content/ContentCreation.h"
 
 #include "KorvoAssets/MaterialAsset.h"
+#include "KorvoCore/BuiltinComponents.h"
+#include "KorvoCore/SceneFile.h"
+#include "KorvoEditorUi/Content/BlankScene.h"
 #include "KorvoScripting/LuaState.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiFile.h"
@@ -36,6 +39,34 @@ TEST(ContentCreation, MakesFoldersAndRefusesTakenOrInvalidNames)
 	}
 	EXPECT_TRUE(std::filesystem::is_directory(Content.Get() / "Scenes/Old"));
 	EXPECT_EQ(FTempFolder::Read(Content.Get() / "Models"), "a file without extension");
+}
+
+TEST(ContentCreation, WritesTheBlankSceneUnderFreeNamesOnly)
+{
+	FTempFolder Content;
+	const TResult<std::string> Made = CreateContentScene(Content.Get(), "", "Level 1");
+	ASSERT_TRUE(Made) << Made.Error;
+	EXPECT_EQ(Made.Value, "Level 1.kmap");
+	const std::string Text = FTempFolder::Read(Content.Get() / "Level 1.kmap");
+	EXPECT_EQ(Text, MakeBlankSceneText());
+	EXPECT_EQ(Text.size(), 745u);
+	EXPECT_EQ(CreateContentScene(Content.Get(), "", "Level 1").Error, "'Level 1.kmap' already exists in this folder.");
+	EXPECT_EQ(CreateContentScene(Content.Get(), "", std::string(124, 's')).Error,
+	          "The name must be 1 to 128 characters.");
+	Content.Write("Models", "");
+	EXPECT_EQ(CreateContentScene(Content.Get(), "", "Models").Value, "Models.kmap");
+}
+
+TEST(ContentCreation, TheBlankSceneLoads)
+{
+	FTempFolder Content;
+	const std::filesystem::path File = Content.Write("Blank.kmap", MakeBlankSceneText());
+	FTypeRegistry Types;
+	RegisterBuiltinComponents(Types);
+	FRegistry Registry;
+	const TResult<std::vector<FEntity>> Loaded = LoadSceneFromFile(Registry, Types, File);
+	ASSERT_TRUE(Loaded) << Loaded.Error;
+	EXPECT_EQ(Loaded.Value.size(), 3u);
 }
 
 TEST(ContentCreation, WritesScriptsFromTheTemplate)

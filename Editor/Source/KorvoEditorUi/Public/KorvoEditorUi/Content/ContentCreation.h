@@ -14,6 +14,8 @@
 
 TResult<std::string> CreateContentFolder(const std::filesystem::path& ContentFolder, std::string_view Folder,
                                          std::string_view Name);
+TResult<std::string> CreateContentScene(const std::filesystem::path& ContentFolder, std::string_view Folder,
+                                        std::string_view Name);
 TResult<std::string> CreateContentMaterial(const std::filesystem::path& ContentFolder, std::string_view Folder,
                                            std::string_view Name);
 TResult<std::string> CreateContentUiScreen(const std::filesystem::path& ContentFolder, std::string_view Folder,
