@@ -1,4 +1,4 @@
-#include "KorvoRHI/ModelRenderer.h"
+#include "ModelRendererImpl.h"
 
 #include "RenderView.h"
 
@@ -24,11 +24,11 @@ constexpr std::uint32_t OceanVertexCount = 256 * 256 * 6;
 struct FBlendedDraw
 {
 	const FModelInstance* Instance = nullptr;
-	const FModelRenderer::FGpuModel* Model = nullptr;
+	const FGpuModel* Model = nullptr;
 	std::size_t ItemIndex = 0;
 };
 
-FBox GetCullingBox(const FModelRenderer::FGpuModel& Model, const FModelInstance& Instance)
+FBox GetCullingBox(const FGpuModel& Model, const FModelInstance& Instance)
 {
 	FBox Box = TransformBox(Model.Bounds, Instance.World);
 	if (Box.IsValid())
@@ -41,13 +41,13 @@ FBox GetCullingBox(const FModelRenderer::FGpuModel& Model, const FModelInstance&
 	return Box;
 }
 
-const FModelRenderer::FGpuPrimitive& GetPrimitive(const FModelRenderer::FGpuModel& Model, std::size_t ItemIndex)
+const FGpuPrimitive& GetPrimitive(const FGpuModel& Model, std::size_t ItemIndex)
 {
 	const FModelDrawItem& Item = Model.DrawItems[ItemIndex];
 	return Model.Primitives[std::size_t(Item.MeshIndex)][std::size_t(Item.PrimitiveIndex)];
 }
 
-FMaterialParams GetDrawMaterial(const FModelInstance& Instance, const FModelRenderer::FGpuPrimitive& Primitive)
+FMaterialParams GetDrawMaterial(const FModelInstance& Instance, const FGpuPrimitive& Primitive)
 {
 	const FMaterialParams Material = Instance.MaterialOverride.value_or(Primitive.Material);
 	return Instance.bCutout ? MakeCutoutMaterial(Material) : Material;
@@ -59,8 +59,8 @@ FGpuViewport MakeViewport(std::uint32_t Width, std::uint32_t Height)
 }
 
 // The instance's own material bindings, else those of the primitive's material, else the default ones.
-FGpuBindingSet* GetMaterialBindings(const FModelInstance& Instance, const FModelRenderer::FGpuModel& Model,
-                                    const FModelRenderer::FGpuPrimitive& Primitive, FGpuBindingSet* DefaultBindings)
+FGpuBindingSet* GetMaterialBindings(const FModelInstance& Instance, const FGpuModel& Model,
+                                    const FGpuPrimitive& Primitive, FGpuBindingSet* DefaultBindings)
 {
 	if (Instance.MaterialBindingsOverride != nullptr)
 	{
@@ -72,7 +72,7 @@ FGpuBindingSet* GetMaterialBindings(const FModelInstance& Instance, const FModel
 
 // Calls Visit(Instance, Model, Item) for every draw item of the instances marked visible whose model exists.
 template <typename FVisit>
-void ForEachVisibleItem(std::span<const FModelInstance> Instances, const std::vector<FModelRenderer::FGpuModel>& Models,
+void ForEachVisibleItem(std::span<const FModelInstance> Instances, const std::vector<FGpuModel>& Models,
                         const std::vector<std::uint8_t>& Visible, FVisit&& Visit)
 {
 	for (std::size_t Index = 0; Index < Instances.size(); ++Index)
@@ -82,7 +82,7 @@ void ForEachVisibleItem(std::span<const FModelInstance> Instances, const std::ve
 		{
 			continue;
 		}
-		const FModelRenderer::FGpuModel& Model = Models[Instance.ModelIndex];
+		const FGpuModel& Model = Models[Instance.ModelIndex];
 		for (std::size_t Item = 0; Item < Model.DrawItems.size(); ++Item)
 		{
 			Visit(Instance, Model, Item);
@@ -103,16 +103,17 @@ FGpuGraphicsState MakeBufferlessState(FGpuGraphicsPipeline* Pipeline, FGpuFrameb
 }
 } // namespace
 
-float FModelRenderer::GetShaderTime() const
+float FModelRenderer::FImpl::GetShaderTime() const
 {
 	const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - StartTime).count();
 	return static_cast<float>(std::fmod(Seconds, 86400.0));
 }
 
-void FModelRenderer::UploadFrameConstants(const FFrameTarget& Target, const FCamera& Camera, const FFrameInputs& Inputs,
-                                          const FMainLight& Light, const FEnvironmentSettings& Environment,
-                                          const FRenderSettings& Settings, const FDirectionalShadow& Shadow,
-                                          bool bOcclusion)
+void FModelRenderer::FImpl::UploadFrameConstants(const FFrameTarget& Target, const FCamera& Camera,
+                                                 const FFrameInputs& Inputs, const FMainLight& Light,
+                                                 const FEnvironmentSettings& Environment,
+                                                 const FRenderSettings& Settings, const FDirectionalShadow& Shadow,
+                                                 bool bOcclusion)
 {
 	const float Aspect = static_cast<float>(Target.Width) / static_cast<float>(Target.Height);
 	const glm::mat4 Projection = Camera.GetProjectionMatrix(Aspect);
@@ -178,9 +179,9 @@ void FModelRenderer::UploadFrameConstants(const FFrameTarget& Target, const FCam
 	CommandList->WriteBuffer(FrameConstants.get(), &Frame, sizeof(Frame));
 }
 
-bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
-                            std::span<const FModelInstance> Instances, const FMainLight& Light,
-                            const FEnvironmentSettings& Environment, const FRenderSettings& Settings)
+bool FModelRenderer::FImpl::Render(const FFrameTarget& Target, const FCamera& Camera,
+                                   std::span<const FModelInstance> Instances, const FMainLight& Light,
+                                   const FEnvironmentSettings& Environment, const FRenderSettings& Settings)
 {
 	CORE_CHECK(Target.Texture != nullptr && Target.DepthTexture != nullptr && Target.Framebuffer != nullptr);
 	CORE_CHECK(Target.Width > 0 && Target.Height > 0);

@@ -1,4 +1,4 @@
-#include "KorvoRHI/ModelRenderer.h"
+#include "ModelRendererImpl.h"
 
 #include "RenderView.h"
 
@@ -41,7 +41,7 @@ void LogTargetError(const std::string& Message)
 }
 } // namespace
 
-bool FModelRenderer::EnsureTargets(FRenderView& View, const FFrameTarget& Target)
+bool FModelRenderer::FImpl::EnsureTargets(FRenderView& View, const FFrameTarget& Target)
 {
 	const std::uint32_t Width = Target.Width;
 	const std::uint32_t Height = Target.Height;

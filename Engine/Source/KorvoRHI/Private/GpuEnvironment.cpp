@@ -1,4 +1,4 @@
-#include "KorvoRHI/ModelRenderer.h"
+#include "ModelRendererImpl.h"
 
 #include "KorvoAssets/Environment.h"
 #include "KorvoCore/Log.h"
@@ -12,7 +12,7 @@ constexpr std::string_view BuiltinSky = "builtin:sky";
 constexpr std::uint32_t SkyRebuildDelay = 8;
 } // namespace
 
-FGpuTextureRef FModelRenderer::CreateCubeTexture(const FCubemapChain& Chain, const char* DebugName)
+FGpuTextureRef FModelRenderer::FImpl::CreateCubeTexture(const FCubemapChain& Chain, const char* DebugName)
 {
 	if (Chain.Levels.empty() || !Chain.Levels[0].IsValid())
 	{
@@ -45,7 +45,7 @@ FGpuTextureRef FModelRenderer::CreateCubeTexture(const FCubemapChain& Chain, con
 	return Texture;
 }
 
-bool FModelRenderer::BuildEnvironment(std::string_view Name, const FSkyParameters& Sky)
+bool FModelRenderer::FImpl::BuildEnvironment(std::string_view Name, const FSkyParameters& Sky)
 {
 	FIblSettings Settings;
 	if (Name == BuiltinSky)
@@ -95,7 +95,7 @@ bool FModelRenderer::BuildEnvironment(std::string_view Name, const FSkyParameter
 	return true;
 }
 
-bool FModelRenderer::EnsureEnvironment(std::string_view RequestedName, const FSkyParameters& Sky)
+bool FModelRenderer::FImpl::EnsureEnvironment(std::string_view RequestedName, const FSkyParameters& Sky)
 {
 	const std::string_view Name = RequestedName.empty() ? BuiltinSky : RequestedName;
 	const bool bHasCurrent = CurrentEnvironment.BindingSet != nullptr;

@@ -1,4 +1,4 @@
-#include "KorvoRHI/ModelRenderer.h"
+#include "ModelRendererImpl.h"
 
 #include "KorvoCore/Log.h"
 
@@ -21,7 +21,8 @@ EGpuAddressMode ToAddressMode(ETextureWrap Wrap)
 }
 } // namespace
 
-FGpuTextureRef FModelRenderer::CreateTexture(const std::vector<FImageMip>& Mips, bool bSrgb, const char* DebugName)
+FGpuTextureRef FModelRenderer::FImpl::CreateTexture(const std::vector<FImageMip>& Mips, bool bSrgb,
+                                                    const char* DebugName)
 {
 	if (Mips.empty())
 	{
@@ -48,7 +49,7 @@ FGpuTextureRef FModelRenderer::CreateTexture(const std::vector<FImageMip>& Mips,
 	return Texture;
 }
 
-FGpuSamplerRef FModelRenderer::GetSampler(const FSamplerParams& Params)
+FGpuSamplerRef FModelRenderer::FImpl::GetSampler(const FSamplerParams& Params)
 {
 	for (const auto& [CachedParams, Sampler] : SamplerCache)
 	{
@@ -73,7 +74,7 @@ FGpuSamplerRef FModelRenderer::GetSampler(const FSamplerParams& Params)
 	return Sampler;
 }
 
-FGpuBindingSetRef FModelRenderer::CreateDefaultMaterialBindings()
+FGpuBindingSetRef FModelRenderer::FImpl::CreateDefaultMaterialBindings()
 {
 	FGpuSamplerRef Sampler = GetSampler(GetDefaultSamplerParams());
 	if (Sampler == nullptr)
@@ -94,8 +95,9 @@ FGpuBindingSetRef FModelRenderer::CreateDefaultMaterialBindings()
 	return Device->CreateBindingSet(Desc, MaterialLayout);
 }
 
-FGpuBindingSetRef FModelRenderer::CreateMaterialBindings(const FImportedModel& Model, const FImportedMaterial* Material,
-                                                         FTextureCache& Cache, std::string_view ModelName)
+FGpuBindingSetRef FModelRenderer::FImpl::CreateMaterialBindings(const FImportedModel& Model,
+                                                                const FImportedMaterial* Material, FTextureCache& Cache,
+                                                                std::string_view ModelName)
 {
 	if (Material == nullptr)
 	{
@@ -153,7 +155,7 @@ FGpuBindingSetRef FModelRenderer::CreateMaterialBindings(const FImportedModel& M
 	return Device->CreateBindingSet(Desc, MaterialLayout);
 }
 
-std::optional<FMaterialParams> FModelRenderer::ResolveMaterial(const std::string& Path)
+std::optional<FMaterialParams> FModelRenderer::FImpl::ResolveMaterial(const std::string& Path)
 {
 	if (auto Found = MaterialParamCache.find(Path); Found != MaterialParamCache.end())
 	{
@@ -172,25 +174,25 @@ std::optional<FMaterialParams> FModelRenderer::ResolveMaterial(const std::string
 	return Params;
 }
 
-FGpuBindingSet* FModelRenderer::GetMaterialTextures(const std::string& Path) const
+FGpuBindingSet* FModelRenderer::FImpl::GetMaterialTextures(const std::string& Path) const
 {
 	auto Found = MaterialTextureSets.find(Path);
 	return Found != MaterialTextureSets.end() ? Found->second.Bindings.get() : nullptr;
 }
 
-void FModelRenderer::SetMaterial(const std::string& Path, const FMaterialAsset& Asset)
+void FModelRenderer::FImpl::SetMaterial(const std::string& Path, const FMaterialAsset& Asset)
 {
 	MaterialParamCache[Path] = MakeMaterialParams(Asset);
 	UpdateMaterialTextures(Path, Asset);
 }
 
-void FModelRenderer::ForgetMaterial(const std::string& Path)
+void FModelRenderer::FImpl::ForgetMaterial(const std::string& Path)
 {
 	MaterialParamCache.erase(Path);
 	MaterialTextureSets.erase(Path);
 }
 
-void FModelRenderer::UpdateMaterialTextures(const std::string& Path, const FMaterialAsset& Asset)
+void FModelRenderer::FImpl::UpdateMaterialTextures(const std::string& Path, const FMaterialAsset& Asset)
 {
 	if (!HasMaterialTextures(Asset))
 	{

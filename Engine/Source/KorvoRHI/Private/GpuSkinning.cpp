@@ -1,4 +1,4 @@
-#include "KorvoRHI/ModelRenderer.h"
+#include "ModelRendererImpl.h"
 
 #include "KorvoAssets/Skinning.h"
 #include "KorvoCore/Log.h"
@@ -16,14 +16,14 @@ constexpr std::uint32_t SkinGroupSize = 64;
 
 struct FSkinJob
 {
-	FModelRenderer::FSkinnedInstance* State = nullptr;
+	FSkinnedInstance* State = nullptr;
 	std::size_t Item = 0;
-	const FModelRenderer::FGpuPrimitive* Primitive = nullptr;
+	const FGpuPrimitive* Primitive = nullptr;
 	std::span<const glm::mat4> Joints;
 	std::uint32_t JointBase = 0;
 };
 
-const FModelRenderer::FGpuPrimitive& GetItemPrimitive(const FModelRenderer::FGpuModel& Model, std::size_t Item)
+const FGpuPrimitive& GetItemPrimitive(const FGpuModel& Model, std::size_t Item)
 {
 	const FModelDrawItem& Draw = Model.DrawItems[Item];
 	return Model.Primitives[std::size_t(Draw.MeshIndex)][std::size_t(Draw.PrimitiveIndex)];
@@ -42,16 +42,16 @@ FGpuBufferRef CreateSkinnedVertexBuffer(FGpuDevice& Device, std::size_t VertexCo
 }
 } // namespace
 
-void FModelRenderer::SkinOnCpu(FSkinnedInstance& State, std::size_t Item, const FGpuPrimitive& Primitive,
-                               std::span<const glm::mat4> Joints)
+void FModelRenderer::FImpl::SkinOnCpu(FSkinnedInstance& State, std::size_t Item, const FGpuPrimitive& Primitive,
+                                      std::span<const glm::mat4> Joints)
 {
 	SkinVertices(*Primitive.Skin, Joints, SkinScratch);
 	CommandList->WriteBuffer(State.SkinnedBuffers[Item].get(), SkinScratch.data(),
 	                         SkinScratch.size() * sizeof(FStaticVertex));
 }
 
-void FModelRenderer::UpdateSkinnedInstances(std::span<const FModelInstance> Instances,
-                                            std::span<const std::uint8_t> InUse)
+void FModelRenderer::FImpl::UpdateSkinnedInstances(std::span<const FModelInstance> Instances,
+                                                   std::span<const std::uint8_t> InUse)
 {
 	++SkinFrame;
 	LastSkinDispatchCount = 0;
@@ -187,8 +187,8 @@ void FModelRenderer::UpdateSkinnedInstances(std::span<const FModelInstance> Inst
 	              [&](const auto& Entry) { return Entry.second.LastFrame + SkinKeepFrames < SkinFrame; });
 }
 
-std::pair<FGpuBuffer*, glm::mat4> FModelRenderer::ResolveDraw(const FModelInstance& Instance, const FGpuModel& Model,
-                                                              std::size_t ItemIndex) const
+std::pair<FGpuBuffer*, glm::mat4>
+FModelRenderer::FImpl::ResolveDraw(const FModelInstance& Instance, const FGpuModel& Model, std::size_t ItemIndex) const
 {
 	const FModelDrawItem& Item = Model.DrawItems[ItemIndex];
 	const FGpuPrimitive& Primitive = GetItemPrimitive(Model, ItemIndex);

@@ -1,11 +1,11 @@
-#include "KorvoRHI/ModelRenderer.h"
+#include "ModelRendererImpl.h"
 
 #include <fmt/format.h>
 
-bool FModelRenderer::PoseModel(std::uint32_t ModelIndex, std::string_view Clip, float Time, bool bLoop,
-                               std::vector<glm::mat4>& OutNodeMatrices,
-                               std::vector<std::vector<glm::mat4>>* OutSkinMatrices, const FClipFade* Fade,
-                               const FBlendInput* Blend)
+bool FModelRenderer::FImpl::PoseModel(std::uint32_t ModelIndex, std::string_view Clip, float Time, bool bLoop,
+                                      std::vector<glm::mat4>& OutNodeMatrices,
+                                      std::vector<std::vector<glm::mat4>>* OutSkinMatrices, const FClipFade* Fade,
+                                      const FBlendInput* Blend)
 {
 	OutNodeMatrices.clear();
 	if (OutSkinMatrices != nullptr)
@@ -22,7 +22,7 @@ bool FModelRenderer::PoseModel(std::uint32_t ModelIndex, std::string_view Clip, 
 	                         ReportedAnimationMisses);
 }
 
-std::vector<FModelRenderer::FClipInfo> FModelRenderer::GetModelClips(std::uint32_t ModelIndex) const
+std::vector<FModelRenderer::FClipInfo> FModelRenderer::FImpl::GetModelClips(std::uint32_t ModelIndex) const
 {
 	std::vector<FClipInfo> Clips;
 	if (ModelIndex < Models.size() && Models[ModelIndex].AnimationModel != nullptr)
@@ -35,7 +35,7 @@ std::vector<FModelRenderer::FClipInfo> FModelRenderer::GetModelClips(std::uint32
 	return Clips;
 }
 
-std::shared_ptr<const FImportedModel> FModelRenderer::GetModelRig(std::uint32_t ModelIndex) const
+std::shared_ptr<const FImportedModel> FModelRenderer::FImpl::GetModelRig(std::uint32_t ModelIndex) const
 {
 	return ModelIndex < Models.size() ? Models[ModelIndex].AnimationModel : nullptr;
 }
@@ -52,9 +52,10 @@ std::string GetNodeLabel(const FImportedModel& Model, std::int32_t Index)
 }
 } // namespace
 
-std::vector<FModelRenderer::FSkeletonNode> FModelRenderer::PoseSkeleton(std::uint32_t ModelIndex, std::string_view Clip,
-                                                                        float Time, bool bLoop,
-                                                                        const FBlendInput* Blend) const
+std::vector<FModelRenderer::FSkeletonNode> FModelRenderer::FImpl::PoseSkeleton(std::uint32_t ModelIndex,
+                                                                               std::string_view Clip, float Time,
+                                                                               bool bLoop,
+                                                                               const FBlendInput* Blend) const
 {
 	std::vector<FSkeletonNode> Nodes;
 	if (ModelIndex >= Models.size() || Models[ModelIndex].AnimationModel == nullptr)
@@ -81,8 +82,8 @@ std::vector<FModelRenderer::FSkeletonNode> FModelRenderer::PoseSkeleton(std::uin
 	return Nodes;
 }
 
-std::vector<FModelRenderer::FClipTrack> FModelRenderer::GetClipTracks(std::uint32_t ModelIndex,
-                                                                      std::int32_t ClipIndex) const
+std::vector<FModelRenderer::FClipTrack> FModelRenderer::FImpl::GetClipTracks(std::uint32_t ModelIndex,
+                                                                             std::int32_t ClipIndex) const
 {
 	std::vector<FClipTrack> Tracks;
 	const std::shared_ptr<const FImportedModel> Rig = GetModelRig(ModelIndex);
@@ -97,19 +98,19 @@ std::vector<FModelRenderer::FClipTrack> FModelRenderer::GetClipTracks(std::uint3
 	return Tracks;
 }
 
-const std::vector<FAnimationClip>* FModelRenderer::GetImportedClips(std::uint32_t ModelIndex) const
+const std::vector<FAnimationClip>* FModelRenderer::FImpl::GetImportedClips(std::uint32_t ModelIndex) const
 {
 	const bool bHas = ModelIndex < Models.size() && Models[ModelIndex].AnimationModel != nullptr;
 	return bHas ? &Models[ModelIndex].ImportedClips : nullptr;
 }
 
-const std::vector<FBlendSpace>* FModelRenderer::GetModelBlendSpaces(std::uint32_t ModelIndex) const
+const std::vector<FBlendSpace>* FModelRenderer::FImpl::GetModelBlendSpaces(std::uint32_t ModelIndex) const
 {
 	const bool bHas = ModelIndex < Models.size() && Models[ModelIndex].AnimationModel != nullptr;
 	return bHas ? &Models[ModelIndex].BlendSpaces : nullptr;
 }
 
-bool FModelRenderer::SetModelClips(std::uint32_t ModelIndex, std::vector<FAnimationClip> Clips)
+bool FModelRenderer::FImpl::SetModelClips(std::uint32_t ModelIndex, std::vector<FAnimationClip> Clips)
 {
 	if (ModelIndex >= Models.size() || Models[ModelIndex].AnimationModel == nullptr)
 	{
@@ -131,7 +132,7 @@ bool FModelRenderer::SetModelClips(std::uint32_t ModelIndex, std::vector<FAnimat
 	return true;
 }
 
-bool FModelRenderer::SetModelBlendSpaces(std::uint32_t ModelIndex, std::vector<FBlendSpace> Spaces)
+bool FModelRenderer::FImpl::SetModelBlendSpaces(std::uint32_t ModelIndex, std::vector<FBlendSpace> Spaces)
 {
 	if (ModelIndex >= Models.size() || Models[ModelIndex].AnimationModel == nullptr)
 	{

@@ -1,4 +1,4 @@
-#include "KorvoRHI/ModelRenderer.h"
+#include "ModelRendererImpl.h"
 
 #include "KorvoAssets/AnimationSidecar.h"
 #include "KorvoAssets/ModelAsset.h"
@@ -51,7 +51,7 @@ FBox MakePrimitiveBox(const FImportedModel& Model, const FModelDrawItem& Item)
 }
 } // namespace
 
-std::uint32_t FModelRenderer::ResolveModel(std::string_view Name)
+std::uint32_t FModelRenderer::FImpl::ResolveModel(std::string_view Name)
 {
 	const std::string Key(Name);
 	if (auto Found = ModelIndices.find(Key); Found != ModelIndices.end())
@@ -166,7 +166,7 @@ std::uint32_t FModelRenderer::ResolveModel(std::string_view Name)
 			}
 			CommandList->WriteBuffer(Primitive.IndexBuffer.get(), Indices.data(),
 			                         Indices.size() * sizeof(std::uint32_t));
-			if (bBuildWireIndices)
+			if (Owner.bBuildWireIndices)
 			{
 				const std::vector<std::uint32_t> Edges = BuildEdgeIndices(Indices);
 				if (!Edges.empty())
@@ -234,7 +234,7 @@ std::uint32_t FModelRenderer::ResolveModel(std::string_view Name)
 	return Index;
 }
 
-void FModelRenderer::ReleaseUnusedGeneratedModels(const std::unordered_set<std::string>& UsedNames)
+void FModelRenderer::FImpl::ReleaseUnusedGeneratedModels(const std::unordered_set<std::string>& UsedNames)
 {
 	for (auto Entry = ModelIndices.begin(); Entry != ModelIndices.end();)
 	{
@@ -252,7 +252,7 @@ void FModelRenderer::ReleaseUnusedGeneratedModels(const std::unordered_set<std::
 	}
 }
 
-bool FModelRenderer::GetModelBounds(std::uint32_t ModelIndex, glm::vec3& OutMin, glm::vec3& OutMax) const
+bool FModelRenderer::FImpl::GetModelBounds(std::uint32_t ModelIndex, glm::vec3& OutMin, glm::vec3& OutMax) const
 {
 	if (ModelIndex >= Models.size() || !Models[ModelIndex].Bounds.IsValid())
 	{

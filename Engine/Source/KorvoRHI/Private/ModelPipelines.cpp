@@ -1,4 +1,4 @@
-#include "KorvoRHI/ModelRenderer.h"
+#include "ModelRendererImpl.h"
 
 #include "RenderView.h"
 
@@ -34,13 +34,13 @@ bool Fail(const char* Message)
 }
 } // namespace
 
-FGpuGraphicsPipelineRef FModelRenderer::MakePipeline(const FGpuGraphicsPipelineDesc& Desc,
-                                                     const FGpuFramebuffer& Framebuffer)
+FGpuGraphicsPipelineRef FModelRenderer::FImpl::MakePipeline(const FGpuGraphicsPipelineDesc& Desc,
+                                                            const FGpuFramebuffer& Framebuffer)
 {
 	return Device->CreateGraphicsPipeline(Desc, Framebuffer.GetInfo());
 }
 
-bool FModelRenderer::EnsurePipelines(FRenderView& View, const FFrameTarget& Target)
+bool FModelRenderer::FImpl::EnsurePipelines(FRenderView& View, const FFrameTarget& Target)
 {
 	const std::vector<FGpuBindingLayoutRef> SurfaceLayouts = {FrameLayout, MaterialLayout, EnvironmentLayout,
 	                                                          ShadowOcclusionLayout, NimbraLayout};

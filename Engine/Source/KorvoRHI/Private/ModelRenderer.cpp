@@ -1,4 +1,4 @@
-#include "KorvoRHI/ModelRenderer.h"
+#include "ModelRendererImpl.h"
 
 #include "RenderView.h"
 
@@ -70,8 +70,9 @@ FScopedMilliseconds::~FScopedMilliseconds()
 	*Target = static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(Elapsed).count()) / 1.0e6f;
 }
 
-FModelRenderer::FModelRenderer(FGpuDevice* InDevice, std::filesystem::path InContentRoot)
-    : Device(InDevice->GetRef()), ContentRoot(std::move(InContentRoot)), StartTime(std::chrono::steady_clock::now())
+FModelRenderer::FImpl::FImpl(FModelRenderer& InOwner, FGpuDevice* InDevice, std::filesystem::path InContentRoot)
+    : Device(InDevice->GetRef()), ContentRoot(std::move(InContentRoot)), StartTime(std::chrono::steady_clock::now()),
+      Owner(InOwner)
 {
 }
 
@@ -80,30 +81,154 @@ FModelRenderer::~FModelRenderer() = default;
 std::unique_ptr<FModelRenderer> FModelRenderer::Create(FGpuDevice* Device, std::filesystem::path ContentRoot)
 {
 	CORE_CHECK(Device != nullptr);
-	std::unique_ptr<FModelRenderer> Renderer(new FModelRenderer(Device, std::move(ContentRoot)));
-	if (!Renderer->Initialize())
+	std::unique_ptr<FModelRenderer> Renderer(new FModelRenderer());
+	Renderer->Impl = std::make_unique<FImpl>(*Renderer, Device, std::move(ContentRoot));
+	if (!Renderer->Impl->Initialize())
 	{
 		return nullptr;
 	}
 	return Renderer;
 }
 
-void FModelRenderer::SetSea(std::optional<FSeaSettings> InSea)
+bool FModelRenderer::Render(const FFrameTarget& Target, const FCamera& Camera,
+                            std::span<const FModelInstance> Instances, const FMainLight& Light,
+                            const FEnvironmentSettings& Environment, const FRenderSettings& Settings)
 {
-	PendingInputs.Sea = InSea;
+	return Impl->Render(Target, Camera, Instances, Light, Environment, Settings);
+}
+
+void FModelRenderer::SetSea(std::optional<FSeaSettings> Sea)
+{
+	Impl->SetSea(Sea);
 }
 
 void FModelRenderer::SetLocalLights(std::vector<FLocalLight> Lights)
 {
+	Impl->SetLocalLights(std::move(Lights));
+}
+
+void FModelRenderer::SetFog(std::optional<FFogSettings> Fog)
+{
+	Impl->SetFog(Fog);
+}
+
+void FModelRenderer::SetNimbraVolumes(std::vector<FNimbraVolumeSource> Sources)
+{
+	Impl->SetNimbraVolumes(std::move(Sources));
+}
+
+void FModelRenderer::SetReflectionProbes(std::vector<FReflectionProbeSource> Sources)
+{
+	Impl->SetReflectionProbes(std::move(Sources));
+}
+
+std::uint32_t FModelRenderer::ResolveModel(std::string_view Name)
+{
+	return Impl->ResolveModel(Name);
+}
+
+bool FModelRenderer::GetModelBounds(std::uint32_t ModelIndex, glm::vec3& OutMin, glm::vec3& OutMax) const
+{
+	return Impl->GetModelBounds(ModelIndex, OutMin, OutMax);
+}
+
+std::size_t FModelRenderer::GetModelCount() const
+{
+	return Impl->GetModelCount();
+}
+
+bool FModelRenderer::PoseModel(std::uint32_t ModelIndex, std::string_view Clip, float Time, bool bLoop,
+                               std::vector<glm::mat4>& OutNodeMatrices,
+                               std::vector<std::vector<glm::mat4>>* OutSkinMatrices, const FClipFade* Fade,
+                               const FBlendInput* Blend)
+{
+	return Impl->PoseModel(ModelIndex, Clip, Time, bLoop, OutNodeMatrices, OutSkinMatrices, Fade, Blend);
+}
+
+std::vector<FModelRenderer::FClipInfo> FModelRenderer::GetModelClips(std::uint32_t ModelIndex) const
+{
+	return Impl->GetModelClips(ModelIndex);
+}
+
+std::shared_ptr<const FImportedModel> FModelRenderer::GetModelRig(std::uint32_t ModelIndex) const
+{
+	return Impl->GetModelRig(ModelIndex);
+}
+
+std::vector<FModelRenderer::FSkeletonNode> FModelRenderer::PoseSkeleton(std::uint32_t ModelIndex, std::string_view Clip,
+                                                                        float Time, bool bLoop,
+                                                                        const FBlendInput* Blend) const
+{
+	return Impl->PoseSkeleton(ModelIndex, Clip, Time, bLoop, Blend);
+}
+
+std::vector<FModelRenderer::FClipTrack> FModelRenderer::GetClipTracks(std::uint32_t ModelIndex,
+                                                                      std::int32_t ClipIndex) const
+{
+	return Impl->GetClipTracks(ModelIndex, ClipIndex);
+}
+
+const std::vector<FAnimationClip>* FModelRenderer::GetImportedClips(std::uint32_t ModelIndex) const
+{
+	return Impl->GetImportedClips(ModelIndex);
+}
+
+const std::vector<FBlendSpace>* FModelRenderer::GetModelBlendSpaces(std::uint32_t ModelIndex) const
+{
+	return Impl->GetModelBlendSpaces(ModelIndex);
+}
+
+bool FModelRenderer::SetModelClips(std::uint32_t ModelIndex, std::vector<FAnimationClip> Clips)
+{
+	return Impl->SetModelClips(ModelIndex, std::move(Clips));
+}
+
+bool FModelRenderer::SetModelBlendSpaces(std::uint32_t ModelIndex, std::vector<FBlendSpace> Spaces)
+{
+	return Impl->SetModelBlendSpaces(ModelIndex, std::move(Spaces));
+}
+
+void FModelRenderer::SetMaterial(const std::string& Path, const FMaterialAsset& Asset)
+{
+	Impl->SetMaterial(Path, Asset);
+}
+
+void FModelRenderer::ForgetMaterial(const std::string& Path)
+{
+	Impl->ForgetMaterial(Path);
+}
+
+const FGpuTimings& FModelRenderer::GetGpuTimings() const
+{
+	return Impl->GpuTimings;
+}
+
+std::uint64_t FModelRenderer::GetGpuTimingsSerial() const
+{
+	return Impl->GpuTimingsSerial;
+}
+
+FCpuTimings& FModelRenderer::AccessCpuTimings()
+{
+	return Impl->CpuTimings;
+}
+
+void FModelRenderer::FImpl::SetSea(std::optional<FSeaSettings> InSea)
+{
+	PendingInputs.Sea = InSea;
+}
+
+void FModelRenderer::FImpl::SetLocalLights(std::vector<FLocalLight> Lights)
+{
 	PendingInputs.LocalLights = std::move(Lights);
 }
 
-void FModelRenderer::SetFog(std::optional<FFogSettings> InFog)
+void FModelRenderer::FImpl::SetFog(std::optional<FFogSettings> InFog)
 {
 	PendingInputs.Fog = InFog;
 }
 
-FRenderView& FModelRenderer::FindView(const FFrameTarget& Target)
+FRenderView& FModelRenderer::FImpl::FindView(const FFrameTarget& Target)
 {
 	std::erase_if(Views, [](const std::unique_ptr<FRenderView>& View) { return View->DepthImage.expired(); });
 	for (const std::unique_ptr<FRenderView>& View : Views)
@@ -118,7 +243,7 @@ FRenderView& FModelRenderer::FindView(const FFrameTarget& Target)
 	return *Added;
 }
 
-bool FModelRenderer::Initialize()
+bool FModelRenderer::FImpl::Initialize()
 {
 	FGpuDevice& Gpu = *Device;
 	PbrVertexShader = CreateShader(Gpu, EGpuShaderStage::Vertex, GetPbrVertexSpirv(), "PbrVertex");
@@ -323,7 +448,7 @@ bool FModelRenderer::Initialize()
 
 // Until baked GI lands, set 4 of the surface pipelines binds black volumes and an empty probe
 // array; the frame block says there are none, so the shader never reads them.
-bool FModelRenderer::CreateEmptyGiResources()
+bool FModelRenderer::FImpl::CreateEmptyGiResources()
 {
 	const std::uint16_t Zero[4] = {0, 0, 0, 0};
 	for (std::size_t Index = 0; Index < EmptyNimbraTextures.size(); ++Index)
@@ -364,7 +489,7 @@ bool FModelRenderer::CreateEmptyGiResources()
 	return NimbraBindings != nullptr;
 }
 
-bool FModelRenderer::ExecuteUploads()
+bool FModelRenderer::FImpl::ExecuteUploads()
 {
 	if (!Device->ExecuteCommandList(*CommandList))
 	{
@@ -375,7 +500,7 @@ bool FModelRenderer::ExecuteUploads()
 	return true;
 }
 
-const FModelRenderer::FGpuModel* FModelRenderer::FindModel(std::uint32_t ModelIndex) const
+const FGpuModel* FModelRenderer::FImpl::FindModel(std::uint32_t ModelIndex) const
 {
 	return ModelIndex < Models.size() ? &Models[ModelIndex] : nullptr;
 }

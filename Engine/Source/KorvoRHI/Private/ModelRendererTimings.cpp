@@ -1,6 +1,6 @@
-#include "KorvoRHI/ModelRenderer.h"
+#include "ModelRendererImpl.h"
 
-void FModelRenderer::BeginGpuTimings(bool bEnabled)
+void FModelRenderer::FImpl::BeginGpuTimings(bool bEnabled)
 {
 	ActiveQueries = nullptr;
 	if (!bEnabled)
@@ -58,7 +58,7 @@ void FModelRenderer::BeginGpuTimings(bool bEnabled)
 	ActiveQueries = &Slot.Queries;
 }
 
-void FModelRenderer::BeginGpuPass(EGpuPass Pass)
+void FModelRenderer::FImpl::BeginGpuPass(EGpuPass Pass)
 {
 	if (ActiveQueries != nullptr)
 	{
@@ -66,7 +66,7 @@ void FModelRenderer::BeginGpuPass(EGpuPass Pass)
 	}
 }
 
-void FModelRenderer::EndGpuPass(EGpuPass Pass)
+void FModelRenderer::FImpl::EndGpuPass(EGpuPass Pass)
 {
 	if (ActiveQueries != nullptr)
 	{

@@ -1,4 +1,4 @@
-#include "KorvoRHI/ModelRenderer.h"
+#include "ModelRendererImpl.h"
 
 #include "BakedFileIdentity.h"
 #include "KorvoAssets/Uri.h"
@@ -18,7 +18,7 @@ bool ContainsIdentity(const std::vector<FBakedFileIdentity>& List, const FBakedF
 }
 } // namespace
 
-bool FModelRenderer::EnsureNimbraResources()
+bool FModelRenderer::FImpl::EnsureNimbraResources()
 {
 	if (bNimbraReady)
 	{
@@ -33,8 +33,9 @@ bool FModelRenderer::EnsureNimbraResources()
 	return true;
 }
 
-FGpuTextureRef FModelRenderer::CreateNimbraTexture(const glm::ivec3& Size, const std::vector<std::uint16_t>& Texels,
-                                                   const char* DebugName)
+FGpuTextureRef FModelRenderer::FImpl::CreateNimbraTexture(const glm::ivec3& Size,
+                                                          const std::vector<std::uint16_t>& Texels,
+                                                          const char* DebugName)
 {
 	FGpuTextureDesc Desc;
 	Desc.Width = std::uint32_t(Size.x);
@@ -52,7 +53,7 @@ FGpuTextureRef FModelRenderer::CreateNimbraTexture(const glm::ivec3& Size, const
 	return Texture;
 }
 
-bool FModelRenderer::RebuildNimbraBindings()
+bool FModelRenderer::FImpl::RebuildNimbraBindings()
 {
 	std::vector<FGpuBindingSetItem> Items;
 	for (std::uint32_t Index = 0; Index < 4; ++Index)
@@ -75,7 +76,7 @@ bool FModelRenderer::RebuildNimbraBindings()
 	return true;
 }
 
-bool FModelRenderer::UploadNimbraAtlas(FNimbraAtlas Atlas)
+bool FModelRenderer::FImpl::UploadNimbraAtlas(FNimbraAtlas Atlas)
 {
 	std::array<FGpuTextureRef, 4> Textures;
 	CommandList->Open();
@@ -116,7 +117,7 @@ bool FModelRenderer::UploadNimbraAtlas(FNimbraAtlas Atlas)
 	return true;
 }
 
-bool FModelRenderer::ClearNimbraVolumes()
+bool FModelRenderer::FImpl::ClearNimbraVolumes()
 {
 	bHasNimbraAtlas = false;
 	NimbraAtlasTextures = {};
@@ -126,7 +127,7 @@ bool FModelRenderer::ClearNimbraVolumes()
 	return RebuildNimbraBindings();
 }
 
-void FModelRenderer::SetNimbraVolumes(std::vector<FNimbraVolumeSource> Sources)
+void FModelRenderer::FImpl::SetNimbraVolumes(std::vector<FNimbraVolumeSource> Sources)
 {
 	PendingInputs.bNimbraVolumes = true;
 	if (!bNimbraReady)

@@ -1,4 +1,4 @@
-#include "KorvoRHI/ModelRenderer.h"
+#include "ModelRendererImpl.h"
 
 #include "BakedFileIdentity.h"
 #include "KorvoAssets/CubemapFile.h"
@@ -13,7 +13,8 @@ namespace
 constexpr std::uint32_t ProbeSpecularSamples = 64;
 } // namespace
 
-FGpuTextureRef FModelRenderer::CreateReflectionArray(const std::vector<FCubemapChain>& Chains, const char* DebugName)
+FGpuTextureRef FModelRenderer::FImpl::CreateReflectionArray(const std::vector<FCubemapChain>& Chains,
+                                                            const char* DebugName)
 {
 	if (Chains.empty() || Chains[0].Levels.empty() || !Chains[0].Levels[0].IsValid())
 	{
@@ -49,7 +50,7 @@ FGpuTextureRef FModelRenderer::CreateReflectionArray(const std::vector<FCubemapC
 	return Texture;
 }
 
-void FModelRenderer::SetReflectionProbes(std::vector<FReflectionProbeSource> Sources)
+void FModelRenderer::FImpl::SetReflectionProbes(std::vector<FReflectionProbeSource> Sources)
 {
 	PendingInputs.bReflectionProbes = true;
 	if (!bNimbraReady)
@@ -160,7 +161,7 @@ void FModelRenderer::SetReflectionProbes(std::vector<FReflectionProbeSource> Sou
 	}
 }
 
-float FModelRenderer::GetReflectionProbeIndex(const FModelInstance& Instance) const
+float FModelRenderer::FImpl::GetReflectionProbeIndex(const FModelInstance& Instance) const
 {
 	return FindReflectionProbeIndex(ReflectionEntries, glm::vec3(Instance.World[3]));
 }

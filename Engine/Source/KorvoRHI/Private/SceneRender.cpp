@@ -1,5 +1,7 @@
 #include "KorvoRHI/SceneRender.h"
 
+#include "ModelRendererImpl.h"
+
 #include "KorvoAssets/AnimationClip.h"
 #include "KorvoAssets/AnimationCurve.h"
 #include "KorvoAssets/AnimationNotify.h"
@@ -35,7 +37,7 @@ struct FVariantPose
 	bool bSkinHandedOut = false;
 };
 
-void CollectModelEntity(FRegistry& Registry, FModelRenderer& Renderer, FEntity Entity,
+void CollectModelEntity(FRegistry& Registry, FModelRenderer::FImpl& Renderer, FEntity Entity,
                         const FTransformComponent& Transform, const FModelComponent& Model,
                         std::unordered_set<std::uint64_t>& TerrainKeys, std::vector<FModelInstance>& Out)
 {
@@ -86,7 +88,7 @@ void CollectModelEntity(FRegistry& Registry, FModelRenderer& Renderer, FEntity E
 	Out.push_back(std::move(Instance));
 }
 
-void CollectFoliageEntity(FModelRenderer& Renderer, FEntity Entity, const FFoliageComponent& Component,
+void CollectFoliageEntity(FModelRenderer::FImpl& Renderer, FEntity Entity, const FFoliageComponent& Component,
                           const glm::vec3* Viewer, double Clock, std::vector<glm::mat4>& Worlds,
                           std::vector<FModelInstance>& Out)
 {
@@ -183,7 +185,7 @@ void CollectFoliageEntity(FModelRenderer& Renderer, FEntity Entity, const FFolia
 
 // The first clip of that name on the entity's model when it has what Require asks for.
 template <typename TRequire>
-const FAnimationClip* FindPlayingClip(FModelRenderer& Renderer, const FModelComponent& Model,
+const FAnimationClip* FindPlayingClip(FModelRenderer::FImpl& Renderer, const FModelComponent& Model,
                                       const FAnimationComponent& Animation,
                                       std::shared_ptr<const FImportedModel>& OutRig, TRequire&& Require)
 {
@@ -236,9 +238,10 @@ std::vector<FReflectionProbeSource> FindReflectionProbes(FRegistry& Registry)
 	return Sources;
 }
 
-void CollectModelInstances(FRegistry& Registry, FModelRenderer& Renderer, std::vector<FModelInstance>& Out,
+void CollectModelInstances(FRegistry& Registry, FModelRenderer& Owner, std::vector<FModelInstance>& Out,
                            const glm::vec3* Viewer)
 {
+	FModelRenderer::FImpl& Renderer = Owner.GetInternals();
 	FScopedMilliseconds Timer(Renderer.AccessCpuTimings().CollectMilliseconds);
 	Out.clear();
 	PruneFoliageCache();
@@ -261,8 +264,9 @@ void CollectModelInstances(FRegistry& Registry, FModelRenderer& Renderer, std::v
 	                                 { CollectFoliageEntity(Renderer, Entity, Foliage, Viewer, Clock, Worlds, Out); });
 }
 
-void CollectAnimationCurves(FRegistry& Registry, FModelRenderer& Renderer)
+void CollectAnimationCurves(FRegistry& Registry, FModelRenderer& Owner)
 {
+	FModelRenderer::FImpl& Renderer = Owner.GetInternals();
 	Registry.Each<FModelComponent, FAnimationComponent>(
 	    [&](FEntity, const FModelComponent& Model, FAnimationComponent& Animation)
 	    {
@@ -284,8 +288,9 @@ void CollectAnimationCurves(FRegistry& Registry, FModelRenderer& Renderer)
 	    });
 }
 
-void CollectAnimationEvents(FRegistry& Registry, FModelRenderer& Renderer, std::vector<FAnimationEvent>& Out)
+void CollectAnimationEvents(FRegistry& Registry, FModelRenderer& Owner, std::vector<FAnimationEvent>& Out)
 {
+	FModelRenderer::FImpl& Renderer = Owner.GetInternals();
 	Out.clear();
 	Registry.Each<FModelComponent, FAnimationComponent>(
 	    [&](FEntity Entity, const FModelComponent& Model, const FAnimationComponent& Animation)

@@ -1,4 +1,4 @@
-#include "KorvoRHI/ModelRenderer.h"
+#include "ModelRendererImpl.h"
 
 #include "KorvoCore/Log.h"
 #include "KorvoCore/TerrainPaint.h"
@@ -11,7 +11,7 @@ constexpr std::size_t TerrainLayerCount = 4;
 constexpr std::uint32_t WeightSlot = 4;
 } // namespace
 
-FGpuBindingSet* FModelRenderer::GetTerrainTextures(std::uint64_t TerrainKey, const FTerrainComponent& Component)
+FGpuBindingSet* FModelRenderer::FImpl::GetTerrainTextures(std::uint64_t TerrainKey, const FTerrainComponent& Component)
 {
 	const FTerrainComponent Terrain = SanitizeTerrain(Component);
 	FTerrainTextureSet& Entry = TerrainTextureSets[TerrainKey];
@@ -110,7 +110,7 @@ FGpuBindingSet* FModelRenderer::GetTerrainTextures(std::uint64_t TerrainKey, con
 	return nullptr;
 }
 
-void FModelRenderer::ReleaseUnusedTerrainTextures(const std::unordered_set<std::uint64_t>& UsedKeys)
+void FModelRenderer::FImpl::ReleaseUnusedTerrainTextures(const std::unordered_set<std::uint64_t>& UsedKeys)
 {
 	std::erase_if(TerrainTextureSets, [&](const auto& Entry) { return !UsedKeys.contains(Entry.first); });
 }

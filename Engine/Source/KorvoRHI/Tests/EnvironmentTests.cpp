@@ -34,7 +34,7 @@ TEST_F(FEnvironmentTest, MissingHdrFallsBackToTheBuiltinSkyOnce)
 	ASSERT_EQ(Problems.size(), 2u);
 	EXPECT_THAT(Problems[0], ::testing::HasSubstr("Skies/Missing.hdr"));
 	EXPECT_EQ(Problems[1], "Using the built-in sky instead of 'Skies/Missing.hdr'");
-	EXPECT_EQ(Fresh->GetEnvironment().Name, "builtin:sky");
+	EXPECT_EQ(Fresh->GetInternals().GetEnvironment().Name, "builtin:sky");
 	const FRgba8& Top = Pixels[Size / 8 * Size + Size / 2];
 	const FRenderSettings Defaults;
 	EXPECT_GT(std::abs(float(Top[2]) - GetExpectedTonemapped(Defaults.ClearColor[2])), 5.0f) << "the sky is drawn";
@@ -52,26 +52,27 @@ TEST_F(FEnvironmentTest, ChangedSunRebuildsTheBuiltinSkyOnTheNinthRequest)
 	FModelRenderer& Sky = *Fresh;
 	FSkyParameters Parameters;
 	Parameters.SunDirection = glm::normalize(glm::vec3(0.3f, 0.8f, 0.2f));
-	ASSERT_TRUE(Sky.EnsureEnvironment("", Parameters)) << "an empty name builds the built-in sky";
-	ASSERT_EQ(Sky.GetEnvironment().Name, "builtin:sky");
-	EXPECT_EQ(Sky.GetEnvironment().MaxSpecularLevel, 7.0f);
+	ASSERT_TRUE(Sky.GetInternals().EnsureEnvironment("", Parameters)) << "an empty name builds the built-in sky";
+	ASSERT_EQ(Sky.GetInternals().GetEnvironment().Name, "builtin:sky");
+	EXPECT_EQ(Sky.GetInternals().GetEnvironment().MaxSpecularLevel, 7.0f);
 	FSkyParameters Moved = Parameters;
 	Moved.SunDirection = glm::normalize(glm::vec3(0.3f, 0.8f, -0.4f));
 	ASSERT_TRUE(SkyParametersDiffer(Parameters, Moved));
 	for (int Request = 1; Request <= 8; ++Request)
 	{
-		ASSERT_TRUE(Sky.EnsureEnvironment("builtin:sky", Moved));
-		EXPECT_FALSE(Sky.GetEnvironment().Sky.SunDirection == Moved.SunDirection) << "request " << Request;
+		ASSERT_TRUE(Sky.GetInternals().EnsureEnvironment("builtin:sky", Moved));
+		EXPECT_FALSE(Sky.GetInternals().GetEnvironment().Sky.SunDirection == Moved.SunDirection)
+		    << "request " << Request;
 	}
-	ASSERT_TRUE(Sky.EnsureEnvironment("builtin:sky", Moved));
-	EXPECT_TRUE(Sky.GetEnvironment().Sky.SunDirection == Moved.SunDirection);
+	ASSERT_TRUE(Sky.GetInternals().EnsureEnvironment("builtin:sky", Moved));
+	EXPECT_TRUE(Sky.GetInternals().GetEnvironment().Sky.SunDirection == Moved.SunDirection);
 	Fresh.reset();
 	Device().WaitForIdle();
 }
 
 TEST_F(FEnvironmentTest, CubeTextureOfAnEmptyChainIsNull)
 {
-	EXPECT_EQ(Renderer().CreateCubeTexture(FCubemapChain{}, "Empty"), nullptr);
+	EXPECT_EQ(Renderer().GetInternals().CreateCubeTexture(FCubemapChain{}, "Empty"), nullptr);
 }
 
 namespace
@@ -94,24 +95,25 @@ TEST_F(FEnvironmentTest, HdrEnvironmentStaysBoundWhenAMissingOneIsAskedFor)
 	Content->Write("Skies/Grey.hdr", MakeGreyHdr(16, 8));
 	std::unique_ptr<FModelRenderer> Fresh = FModelRenderer::Create(&Device(), ContentRoot());
 	ASSERT_NE(Fresh, nullptr);
-	ASSERT_TRUE(Fresh->EnsureEnvironment("Skies/Grey.hdr", FSkyParameters{}));
-	EXPECT_EQ(Fresh->GetEnvironment().Name, "Skies/Grey.hdr");
+	ASSERT_TRUE(Fresh->GetInternals().EnsureEnvironment("Skies/Grey.hdr", FSkyParameters{}));
+	EXPECT_EQ(Fresh->GetInternals().GetEnvironment().Name, "Skies/Grey.hdr");
 	FSkyParameters Moved;
 	Moved.SunDirection = {0.0f, 1.0f, 0.0f};
 	for (int Request = 0; Request < 10; ++Request)
 	{
-		ASSERT_TRUE(Fresh->EnsureEnvironment("Skies/Grey.hdr", Moved));
+		ASSERT_TRUE(Fresh->GetInternals().EnsureEnvironment("Skies/Grey.hdr", Moved));
 	}
-	EXPECT_FALSE(SkyParametersDiffer(Fresh->GetEnvironment().Sky, FSkyParameters{})) << "a panorama ignores the sun";
+	EXPECT_FALSE(SkyParametersDiffer(Fresh->GetInternals().GetEnvironment().Sky, FSkyParameters{}))
+	    << "a panorama ignores the sun";
 
 	FLogCapture Log;
-	EXPECT_TRUE(Fresh->EnsureEnvironment("Skies/Missing.hdr", Moved));
-	EXPECT_TRUE(Fresh->EnsureEnvironment("Skies/Missing.hdr", Moved));
+	EXPECT_TRUE(Fresh->GetInternals().EnsureEnvironment("Skies/Missing.hdr", Moved));
+	EXPECT_TRUE(Fresh->GetInternals().EnsureEnvironment("Skies/Missing.hdr", Moved));
 	const std::vector<FCapturedLine> Lines = Log.Take();
 	ASSERT_EQ(Lines.size(), 1u) << "only the load error, once";
 	EXPECT_EQ(Lines[0].Verbosity, ELogVerbosity::Error);
 	EXPECT_THAT(Lines[0].Message, ::testing::HasSubstr("Skies/Missing.hdr"));
-	EXPECT_EQ(Fresh->GetEnvironment().Name, "Skies/Grey.hdr");
+	EXPECT_EQ(Fresh->GetInternals().GetEnvironment().Name, "Skies/Grey.hdr");
 
 	FOffscreenTarget Target = MakeTarget(Size, Size);
 	FEnvironmentSettings Environment;

@@ -165,8 +165,8 @@ TEST_F(FFrameRenderingTest, BuiltinSkyIsDrawnBehindTheScene)
 	    RenderAndRead(Renderer(), Target, FCamera{}, {}, Settings, FEnvironmentSettings{});
 	EXPECT_GT(GetColorDistance(At(Pixels, {Size / 2, Size / 8}), GetExpectedClear(Settings)), 5)
 	    << "the sky replaces the clear colour";
-	EXPECT_EQ(Renderer().GetEnvironment().Name, "builtin:sky");
-	EXPECT_EQ(Renderer().GetEnvironment().MaxSpecularLevel, 7.0f);
+	EXPECT_EQ(Renderer().GetInternals().GetEnvironment().Name, "builtin:sky");
+	EXPECT_EQ(Renderer().GetInternals().GetEnvironment().MaxSpecularLevel, 7.0f);
 }
 
 TEST_F(FFrameRenderingTest, BackFaceCullingHidesTheInsideOfACube)

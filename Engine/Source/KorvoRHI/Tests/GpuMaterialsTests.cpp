@@ -19,16 +19,16 @@ FMaterialAsset MakeRedAsset()
 TEST_F(FGpuMaterialsTest, EqualSamplerSettingsShareOneSampler)
 {
 	FSamplerParams Linear;
-	const FGpuSamplerRef First = Renderer().GetSampler(Linear);
+	const FGpuSamplerRef First = Renderer().GetInternals().GetSampler(Linear);
 	ASSERT_NE(First, nullptr);
-	EXPECT_EQ(Renderer().GetSampler(Linear), First);
+	EXPECT_EQ(Renderer().GetInternals().GetSampler(Linear), First);
 	EXPECT_EQ(First->GetDesc().MaxAnisotropy, 16.0f);
 
 	FSamplerParams PointMin = Linear;
 	PointMin.bMinLinear = false;
 	PointMin.WrapU = ETextureWrap::ClampToEdge;
 	PointMin.WrapV = ETextureWrap::MirroredRepeat;
-	const FGpuSamplerRef Second = Renderer().GetSampler(PointMin);
+	const FGpuSamplerRef Second = Renderer().GetInternals().GetSampler(PointMin);
 	ASSERT_NE(Second, nullptr);
 	EXPECT_NE(Second, First);
 	EXPECT_EQ(Second->GetDesc().MaxAnisotropy, 1.0f) << "anisotropy needs every filter linear";
@@ -40,7 +40,7 @@ TEST_F(FGpuMaterialsTest, EqualSamplerSettingsShareOneSampler)
 
 TEST_F(FGpuMaterialsTest, EmptyMipChainMakesNoTexture)
 {
-	EXPECT_EQ(Renderer().CreateTexture({}, true, "Empty"), nullptr);
+	EXPECT_EQ(Renderer().GetInternals().CreateTexture({}, true, "Empty"), nullptr);
 }
 
 TEST_F(FGpuMaterialsTest, MissingTextureWarnsOnceAndLeavesTheSlotNeutral)
@@ -50,25 +50,26 @@ TEST_F(FGpuMaterialsTest, MissingTextureWarnsOnceAndLeavesTheSlotNeutral)
 	Content->Write("Materials/Missing.kmat", SerializeMaterialAsset(Asset));
 	const std::string Reason = LoadMaterialTextureImage("Textures/Missing.png", ContentRoot()).Error;
 	FLogCapture Log;
-	const std::optional<FMaterialParams> Params = Renderer().ResolveMaterial("Materials/Missing.kmat");
+	const std::optional<FMaterialParams> Params = Renderer().GetInternals().ResolveMaterial("Materials/Missing.kmat");
 	ASSERT_TRUE(Params.has_value());
 	EXPECT_EQ(Params->BaseColor, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
-	EXPECT_NE(Renderer().GetMaterialTextures("Materials/Missing.kmat"), nullptr);
-	EXPECT_TRUE(Renderer().ResolveMaterial("Materials/Missing.kmat").has_value());
+	EXPECT_NE(Renderer().GetInternals().GetMaterialTextures("Materials/Missing.kmat"), nullptr);
+	EXPECT_TRUE(Renderer().GetInternals().ResolveMaterial("Materials/Missing.kmat").has_value());
 	EXPECT_THAT(Log.TakeMessages(), ::testing::ElementsAre("Material 'Materials/Missing.kmat' (Base Color): " + Reason +
 	                                                       "; the slot stays neutral"));
 
 	Asset.BaseColor = {0.0f, 1.0f, 0.0f};
 	Renderer().SetMaterial("Materials/Missing.kmat", Asset);
-	EXPECT_EQ(Renderer().ResolveMaterial("Materials/Missing.kmat")->BaseColor, glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
+	EXPECT_EQ(Renderer().GetInternals().ResolveMaterial("Materials/Missing.kmat")->BaseColor,
+	          glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
 	EXPECT_THAT(Log.TakeMessages(), ::testing::IsEmpty()) << "the same texture paths are not read again";
 }
 
 TEST_F(FGpuMaterialsTest, MaterialWithoutTexturesHasNoTextureSet)
 {
 	Content->Write("Materials/Plain.kmat", SerializeMaterialAsset(MakeRedAsset()));
-	ASSERT_TRUE(Renderer().ResolveMaterial("Materials/Plain.kmat").has_value());
-	EXPECT_EQ(Renderer().GetMaterialTextures("Materials/Plain.kmat"), nullptr);
+	ASSERT_TRUE(Renderer().GetInternals().ResolveMaterial("Materials/Plain.kmat").has_value());
+	EXPECT_EQ(Renderer().GetInternals().GetMaterialTextures("Materials/Plain.kmat"), nullptr);
 }
 
 TEST_F(FGpuMaterialsTest, BrokenMaterialFileIsReportedOnceUntilForgotten)
@@ -77,11 +78,11 @@ TEST_F(FGpuMaterialsTest, BrokenMaterialFileIsReportedOnceUntilForgotten)
 	const std::string Reason = LoadMaterialAsset("Materials/Broken.kmat", ContentRoot()).Error;
 	ASSERT_FALSE(Reason.empty());
 	FLogCapture Log;
-	EXPECT_FALSE(Renderer().ResolveMaterial("Materials/Broken.kmat").has_value());
-	EXPECT_FALSE(Renderer().ResolveMaterial("Materials/Broken.kmat").has_value());
+	EXPECT_FALSE(Renderer().GetInternals().ResolveMaterial("Materials/Broken.kmat").has_value());
+	EXPECT_FALSE(Renderer().GetInternals().ResolveMaterial("Materials/Broken.kmat").has_value());
 	EXPECT_THAT(Log.TakeMessages(), ::testing::ElementsAre(Reason));
 	Renderer().ForgetMaterial("Materials/Broken.kmat");
-	EXPECT_FALSE(Renderer().ResolveMaterial("Materials/Broken.kmat").has_value());
+	EXPECT_FALSE(Renderer().GetInternals().ResolveMaterial("Materials/Broken.kmat").has_value());
 	EXPECT_THAT(Log.TakeMessages(), ::testing::ElementsAre(Reason)) << "a forgotten file is read and reported again";
 }
 
@@ -97,7 +98,7 @@ TEST_F(FGpuMaterialsTest, MaterialOverrideColoursTheSurface)
 	FModelInstance Cube;
 	Cube.ModelIndex = Renderer().ResolveModel("builtin:cube");
 	Cube.World = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
-	Cube.MaterialOverride = Renderer().ResolveMaterial("Materials/Blue.kmat");
+	Cube.MaterialOverride = Renderer().GetInternals().ResolveMaterial("Materials/Blue.kmat");
 	ASSERT_TRUE(Cube.MaterialOverride.has_value());
 	FRenderSettings Settings;
 	Settings.DebugView = 1;
@@ -118,8 +119,8 @@ TEST_F(FGpuMaterialsTest, MaterialFileTexturesReplaceTheModelsOwn)
 	FModelInstance Cube;
 	Cube.ModelIndex = Renderer().ResolveModel("builtin:cube");
 	Cube.World = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
-	Cube.MaterialOverride = Renderer().ResolveMaterial("Materials/Green.kmat");
-	Cube.MaterialBindingsOverride = Renderer().GetMaterialTextures("Materials/Green.kmat");
+	Cube.MaterialOverride = Renderer().GetInternals().ResolveMaterial("Materials/Green.kmat");
+	Cube.MaterialBindingsOverride = Renderer().GetInternals().GetMaterialTextures("Materials/Green.kmat");
 	ASSERT_NE(Cube.MaterialBindingsOverride, nullptr);
 	FRenderSettings Settings;
 	Settings.DebugView = 1;

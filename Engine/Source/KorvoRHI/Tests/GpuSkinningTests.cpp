@@ -37,7 +37,7 @@ protected:
 		Target = MakeTarget(16, 16);
 		ModelIndex = Renderer().ResolveModel("Models/SkinnedQuad.gltf");
 		ASSERT_NE(ModelIndex, InvalidModelIndex);
-		Model = Renderer().FindModel(ModelIndex);
+		Model = Renderer().GetInternals().FindModel(ModelIndex);
 		ASSERT_EQ(Model->DrawItems.size(), 1u);
 		ASSERT_EQ(Model->DrawItems[0].SkinIndex, 0);
 	}
@@ -61,7 +61,7 @@ protected:
 	// The vertices the draw of this frame uses, read back through a float target.
 	std::vector<float> ReadSkinnedVertices(const FModelInstance& Instance)
 	{
-		const auto [Buffer, Matrix] = Renderer().ResolveDraw(Instance, *Model, 0);
+		const auto [Buffer, Matrix] = Renderer().GetInternals().ResolveDraw(Instance, *Model, 0);
 		EXPECT_EQ(Matrix, glm::mat4(1.0f)) << "skinned vertices are already in model space";
 		const std::size_t Floats = Model->Primitives[0][0].Skin->Vertices.size() * VertexFloats;
 		const std::uint32_t Width = std::uint32_t(Floats / 4);
@@ -136,7 +136,7 @@ protected:
 	}
 
 	std::uint32_t ModelIndex = InvalidModelIndex;
-	const FModelRenderer::FGpuModel* Model = nullptr;
+	const FGpuModel* Model = nullptr;
 	FOffscreenTarget Target;
 };
 
@@ -149,7 +149,7 @@ TEST_F(FGpuSkinningTest, GpuSkinningMatchesTheCpuSkinning)
 {
 	const FModelInstance Instance = MakeInstance(BentJoints);
 	RenderFrame(Instance);
-	EXPECT_EQ(Renderer().GetLastSkinDispatchCount(), 1u);
+	EXPECT_EQ(Renderer().GetInternals().GetLastSkinDispatchCount(), 1u);
 	ExpectNear(ReadSkinnedVertices(Instance), SkinOnCpu(BentJoints));
 }
 
@@ -171,13 +171,13 @@ TEST_F(FGpuSkinningTest, UnchangedJointMatricesRecordNoDispatch)
 {
 	FModelInstance Instance = MakeInstance(BentJoints);
 	RenderFrame(Instance);
-	EXPECT_EQ(Renderer().GetLastSkinDispatchCount(), 1u);
+	EXPECT_EQ(Renderer().GetInternals().GetLastSkinDispatchCount(), 1u);
 	RenderFrame(Instance);
-	EXPECT_EQ(Renderer().GetLastSkinDispatchCount(), 0u) << "the pose did not change";
+	EXPECT_EQ(Renderer().GetInternals().GetLastSkinDispatchCount(), 0u) << "the pose did not change";
 	ExpectNear(ReadSkinnedVertices(Instance), SkinOnCpu(BentJoints));
 	Instance.SkinMatrices[0][0] = glm::mat4(1.0f);
 	RenderFrame(Instance);
-	EXPECT_EQ(Renderer().GetLastSkinDispatchCount(), 1u);
+	EXPECT_EQ(Renderer().GetInternals().GetLastSkinDispatchCount(), 1u);
 	ExpectNear(ReadSkinnedVertices(Instance), SkinOnCpu(Instance.SkinMatrices[0]));
 }
 
@@ -185,14 +185,14 @@ TEST_F(FGpuSkinningTest, StateOfAKeyUnusedFor61FramesIsErased)
 {
 	const FModelInstance Instance = MakeInstance(BentJoints);
 	RenderFrame(Instance);
-	EXPECT_EQ(Renderer().GetSkinnedInstanceCount(), 1u);
+	EXPECT_EQ(Renderer().GetInternals().GetSkinnedInstanceCount(), 1u);
 	for (int Frame = 0; Frame < 60; ++Frame)
 	{
 		RenderFrame(FModelInstance{});
 	}
-	EXPECT_EQ(Renderer().GetSkinnedInstanceCount(), 1u) << "kept for 60 frames without use";
+	EXPECT_EQ(Renderer().GetInternals().GetSkinnedInstanceCount(), 1u) << "kept for 60 frames without use";
 	RenderFrame(FModelInstance{});
-	EXPECT_EQ(Renderer().GetSkinnedInstanceCount(), 0u) << "erased at the 61st";
+	EXPECT_EQ(Renderer().GetInternals().GetSkinnedInstanceCount(), 0u) << "erased at the 61st";
 }
 
 TEST_F(FGpuSkinningTest, DrawItemWithoutASkinUsesTheCachedVertices)
@@ -200,6 +200,7 @@ TEST_F(FGpuSkinningTest, DrawItemWithoutASkinUsesTheCachedVertices)
 	FModelInstance Instance = MakeInstance(BentJoints);
 	RenderFrame(Instance);
 	Instance.EntityKey = 0;
-	EXPECT_EQ(Renderer().ResolveDraw(Instance, *Model, 0).first, Model->Primitives[0][0].VertexBuffer.get())
+	EXPECT_EQ(Renderer().GetInternals().ResolveDraw(Instance, *Model, 0).first,
+	          Model->Primitives[0][0].VertexBuffer.get())
 	    << "no skinning key: the cached rest vertices";
 }

@@ -99,7 +99,7 @@ TEST_F(FModelCacheTest, BuiltinCubeLoadsOnceWithItsBounds)
 	EXPECT_EQ(Min, glm::vec3(-0.5f));
 	EXPECT_EQ(Max, glm::vec3(0.5f));
 	EXPECT_FALSE(Cache.GetModelBounds(static_cast<std::uint32_t>(Cache.GetModelCount()), Min, Max));
-	const FModelRenderer::FGpuModel* Model = Cache.FindModel(Index);
+	const FGpuModel* Model = Cache.GetInternals().FindModel(Index);
 	ASSERT_NE(Model, nullptr);
 	ASSERT_EQ(Model->Primitives.size(), 1u);
 	EXPECT_EQ(Model->Primitives[0][0].IndexCount, 36u);
@@ -117,12 +117,12 @@ TEST_F(FModelCacheTest, ReleasedGeneratedModelsGiveTheirSlotToTheNextOne)
 	const std::uint32_t First = Cache.ResolveModel("terrain:0000000000000001");
 	ASSERT_NE(First, InvalidModelIndex);
 	const std::size_t Count = Cache.GetModelCount();
-	Cache.ReleaseUnusedGeneratedModels({});
-	EXPECT_EQ(Cache.FindModel(First)->DrawItems.size(), 0u) << "the released model's buffers are gone";
+	Cache.GetInternals().ReleaseUnusedGeneratedModels({});
+	EXPECT_EQ(Cache.GetInternals().FindModel(First)->DrawItems.size(), 0u) << "the released model's buffers are gone";
 	const std::uint32_t Second = Cache.ResolveModel("terrain:0000000000000002");
 	EXPECT_EQ(Second, First);
 	EXPECT_EQ(Cache.GetModelCount(), Count) << "an edit does not grow the model list";
-	Cache.ReleaseUnusedGeneratedModels({"terrain:0000000000000002"});
+	Cache.GetInternals().ReleaseUnusedGeneratedModels({"terrain:0000000000000002"});
 	EXPECT_EQ(Cache.ResolveModel("terrain:0000000000000002"), Second) << "a name in use stays cached";
 	ClearPublishedTerrains();
 }
@@ -132,7 +132,7 @@ TEST_F(FModelCacheTest, TexturedModelRendersWithItsTexture)
 	Content->Write("Models/TexturedQuad.gltf", MakeTexturedQuadGltf());
 	const std::uint32_t Index = Renderer().ResolveModel("Models/TexturedQuad.gltf");
 	ASSERT_NE(Index, InvalidModelIndex);
-	ASSERT_EQ(Renderer().FindModel(Index)->Textures.size(), 1u);
+	ASSERT_EQ(Renderer().GetInternals().FindModel(Index)->Textures.size(), 1u);
 	FModelInstance Quad;
 	Quad.ModelIndex = Index;
 	FCamera Camera;

@@ -10,6 +10,7 @@
 #include "KorvoRHI/ModelRenderer.h"
 #include "KorvoRHI/OffscreenTarget.h"
 #include "KorvoTest/TempFolder.h"
+#include "ModelRendererImpl.h"
 
 #include <gtest/gtest.h>
 

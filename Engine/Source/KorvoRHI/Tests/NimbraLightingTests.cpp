@@ -154,7 +154,7 @@ TEST_F(FNimbraLightingTest, ReflectionProbeShowsOnAMirrorInsideItsBox)
 	FLogCapture Log;
 	Renderer().SetReflectionProbes({{{0.0f, 0.0f, 0.0f}, {12.0f, 6.0f, 12.0f}, 1.0f, "Nimbra/Test_Green.reflection"}});
 	EXPECT_THAT(Log.TakeMessages(), testing::ElementsAre("Nimbra: 1 reflection probe(s) loaded"));
-	EXPECT_EQ(Renderer().GetReflectionProbeIndex(Mirror), 1.0f);
+	EXPECT_EQ(Renderer().GetInternals().GetReflectionProbeIndex(Mirror), 1.0f);
 	const std::vector<FRgba8> After = Draw(Renderer(), {Mirror});
 	EXPECT_GT(int(At(After, Point)[1]) - int(At(Before, Point)[1]), 20) << "the green probe shows in the mirror";
 }
@@ -184,6 +184,6 @@ TEST_F(FNimbraLightingTest, UnusableProbeSizeIsReportedOnceAndTheOthersLoad)
 	AtGood.World = glm::translate(glm::mat4(1.0f), {5.0f, 0.0f, 0.0f});
 	FModelInstance AtOdd;
 	AtOdd.World = glm::translate(glm::mat4(1.0f), {-5.0f, 0.0f, 0.0f});
-	EXPECT_EQ(Renderer().GetReflectionProbeIndex(AtGood), 1.0f) << "the usable probe is entry 0";
-	EXPECT_EQ(Renderer().GetReflectionProbeIndex(AtOdd), 0.0f);
+	EXPECT_EQ(Renderer().GetInternals().GetReflectionProbeIndex(AtGood), 1.0f) << "the usable probe is entry 0";
+	EXPECT_EQ(Renderer().GetInternals().GetReflectionProbeIndex(AtOdd), 0.0f);
 }

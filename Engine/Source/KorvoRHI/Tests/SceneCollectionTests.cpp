@@ -201,22 +201,22 @@ TEST_F(FSceneCollectionTest, TerrainTexturesFollowTheirKeysAndAreReleasedWithThe
 {
 	FTerrainComponent Terrain;
 	Terrain.WeightResolution = 16;
-	FGpuBindingSet* First = Renderer().GetTerrainTextures(41, Terrain);
+	FGpuBindingSet* First = Renderer().GetInternals().GetTerrainTextures(41, Terrain);
 	ASSERT_NE(First, nullptr);
-	EXPECT_EQ(Renderer().GetTerrainTextures(41, Terrain), First) << "unchanged inputs keep the set";
+	EXPECT_EQ(Renderer().GetInternals().GetTerrainTextures(41, Terrain), First) << "unchanged inputs keep the set";
 	Terrain.LayerTint2 = {0.5f, 0.5f, 0.50004f};
-	EXPECT_EQ(Renderer().GetTerrainTextures(41, Terrain), First) << "four decimals of tint";
-	EXPECT_NE(Renderer().GetTerrainTextures(42, Terrain), First) << "another key builds its own set";
+	EXPECT_EQ(Renderer().GetInternals().GetTerrainTextures(41, Terrain), First) << "four decimals of tint";
+	EXPECT_NE(Renderer().GetInternals().GetTerrainTextures(42, Terrain), First) << "another key builds its own set";
 	Terrain.LayerTexture1 = "Textures/Missing.png";
 	FLogCapture Log;
-	EXPECT_NE(Renderer().GetTerrainTextures(41, Terrain), nullptr);
+	EXPECT_NE(Renderer().GetInternals().GetTerrainTextures(41, Terrain), nullptr);
 	const std::vector<std::string> Lines = Log.TakeMessages();
 	ASSERT_EQ(Lines.size(), 1u);
 	EXPECT_EQ(Lines[0].rfind("Terrain layer 2 (Textures/Missing.png): ", 0), 0u) << Lines[0];
 	EXPECT_TRUE(Lines[0].ends_with("; the layer is a plain colour")) << Lines[0];
-	Renderer().ReleaseUnusedTerrainTextures({42});
-	EXPECT_NE(Renderer().GetTerrainTextures(41, Terrain), nullptr) << "released sets are built again";
-	Renderer().ReleaseUnusedTerrainTextures({});
+	Renderer().GetInternals().ReleaseUnusedTerrainTextures({42});
+	EXPECT_NE(Renderer().GetInternals().GetTerrainTextures(41, Terrain), nullptr) << "released sets are built again";
+	Renderer().GetInternals().ReleaseUnusedTerrainTextures({});
 }
 
 TEST_F(FSceneCollectionTest, WholeSceneRendersWithTerrainBrushCharacterFoliageAndSea)
@@ -463,11 +463,12 @@ TEST_F(FSceneCollectionTest, AnimatedFoliageCopiesShareOnePosePerVariant)
 	FRenderSettings Settings;
 	Settings.bFrustumCulling = false;
 	RenderAndRead(Renderer(), Target, FCamera{}, Instances, Settings);
-	const FModelRenderer::FGpuModel& Model = *Renderer().FindModel(Instances[0].ModelIndex);
-	EXPECT_EQ(Renderer().ResolveDraw(Instances[2], Model, 0).first,
-	          Renderer().ResolveDraw(Instances[0], Model, 0).first)
+	const FGpuModel& Model = *Renderer().GetInternals().FindModel(Instances[0].ModelIndex);
+	EXPECT_EQ(Renderer().GetInternals().ResolveDraw(Instances[2], Model, 0).first,
+	          Renderer().GetInternals().ResolveDraw(Instances[0], Model, 0).first)
 	    << "copies without skin matrices draw the shared skinned result";
-	EXPECT_NE(Renderer().ResolveDraw(Instances[0], Model, 0).first, Model.Primitives[0][0].VertexBuffer.get());
+	EXPECT_NE(Renderer().GetInternals().ResolveDraw(Instances[0], Model, 0).first,
+	          Model.Primitives[0][0].VertexBuffer.get());
 }
 
 TEST_F(FSceneCollectionTest, FoliageBeyondTheDrawnCapIsReportedOncePerEntity)

@@ -1,0 +1,397 @@
+#pragma once
+
+// The model renderer's inside: its GPU-side records (models, environments, texture sets,
+// skinned copies), the steps of a frame and of the uploads, and everything it caches. Only the
+// renderer's own sources, its scene collection and its tests include this; everyone else sees
+// the contract in KorvoRHI/ModelRenderer.h. Main thread only, like the renderer.
+
+#include "KorvoRHI/ModelRenderer.h"
+
+#include "KorvoAssets/Atmosphere.h"
+#include "KorvoAssets/Cubemap.h"
+#include "KorvoAssets/ImageDecoding.h"
+#include "KorvoAssets/ImportedModel.h"
+#include "KorvoAssets/MaterialAsset.h"
+#include "KorvoAssets/MaterialParams.h"
+#include "KorvoAssets/MaterialTextures.h"
+#include "KorvoAssets/ModelFlattening.h"
+#include "KorvoCore/Camera.h"
+#include "KorvoCore/Fog.h"
+#include "KorvoCore/Foliage.h"
+#include "KorvoCore/GeneratedModels.h"
+#include "KorvoCore/GpuTimings.h"
+#include "KorvoCore/Lighting.h"
+#include "KorvoCore/NimbraGrid.h"
+#include "KorvoCore/Sea.h"
+#include "KorvoCore/Shadows.h"
+#include "KorvoCore/Terrain.h"
+#include "KorvoRHI/GpuDevice.h"
+#include "KorvoRHI/ModelPosing.h"
+#include "KorvoRHI/NimbraVolumes.h"
+#include "KorvoRHI/ReflectionProbes.h"
+#include "KorvoRHI/RenderSettings.h"
+#include "KorvoRHI/TerrainTextureKeys.h"
+#include "KorvoRHI/VulkanRenderer.h"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+struct FRenderView;
+
+// Size of the occlusion and fog images for a frame side: 1 for 0 and 1, else (n + 1) / 2.
+std::uint32_t GetOcclusionExtent(std::uint32_t Extent);
+
+inline constexpr std::uint32_t ShadowMapSize = 2048;
+
+// Writes the elapsed wall time in milliseconds into Target on every way out of the scope.
+struct FScopedMilliseconds
+{
+	explicit FScopedMilliseconds(float& InTarget) : Target(&InTarget), Start(std::chrono::steady_clock::now()) {}
+	~FScopedMilliseconds();
+	FScopedMilliseconds(const FScopedMilliseconds&) = delete;
+	FScopedMilliseconds& operator=(const FScopedMilliseconds&) = delete;
+
+	float* Target = nullptr;
+	std::chrono::steady_clock::time_point Start;
+};
+
+struct FGpuPrimitive
+{
+	FGpuBufferRef VertexBuffer;
+	std::shared_ptr<const FSkinSource> Skin;
+	FGpuBufferRef SkinInfluenceBuffer;
+	FGpuBufferRef IndexBuffer;
+	std::uint32_t IndexCount = 0;
+	FGpuBufferRef WireIndexBuffer;
+	std::uint32_t WireIndexCount = 0;
+	FMaterialParams Material;
+	float NormalScale = 1.0f;
+	float OcclusionStrength = 1.0f;
+	std::int32_t MaterialIndex = -1;
+};
+
+struct FGpuModel
+{
+	std::vector<std::vector<FGpuPrimitive>> Primitives;
+	std::vector<FModelDrawItem> DrawItems;
+	std::vector<glm::vec3> ItemCentres;
+	std::vector<FGpuBindingSetRef> MaterialBindings;
+	std::vector<FGpuTextureRef> Textures;
+	FBox Bounds;
+	std::shared_ptr<const FImportedModel> AnimationModel;
+	std::vector<FAnimationClip> ImportedClips;
+	std::vector<FBlendSpace> BlendSpaces;
+};
+
+struct FGpuEnvironment
+{
+	std::string Name;
+	FSkyParameters Sky;
+	FGpuTextureRef Irradiance;
+	FGpuTextureRef Specular;
+	FGpuTextureRef Environment;
+	FGpuBindingSetRef BindingSet;
+	float MaxSpecularLevel = 0.0f;
+};
+
+struct FMaterialTextureSet
+{
+	std::array<std::string, 5> TexturePaths;
+	FGpuBindingSetRef Bindings;
+	std::vector<FGpuTextureRef> Textures;
+};
+
+struct FTerrainTextureSet
+{
+	std::array<std::string, 4> LayerKeys;
+	FTerrainWeightKey WeightKey;
+	std::array<FGpuTextureRef, 5> Textures;
+	FGpuBindingSetRef Bindings;
+};
+
+struct FSkinnedInstance
+{
+	std::uint32_t ModelIndex = InvalidModelIndex;
+	std::uint64_t LastFrame = 0;
+	std::vector<std::vector<glm::mat4>> AppliedSkinMatrices;
+	std::vector<FGpuBufferRef> SkinnedBuffers;
+	std::vector<FGpuBindingSetRef> SkinBindings;
+};
+
+// Cache key of a model load's textures: image index and sRGB flag.
+using FTextureCache = std::map<std::pair<std::int32_t, bool>, FGpuTextureRef>;
+
+struct FGpuTimerSlot
+{
+	std::array<FGpuTimerQueryRef, GpuPassCount> Queries;
+	bool bUsed = false;
+};
+
+// What Render draws besides its draw list; see SetSea.
+struct FFrameInputs
+{
+	std::optional<FSeaSettings> Sea;
+	std::optional<FFogSettings> Fog;
+	std::vector<FLocalLight> LocalLights;
+	bool bNimbraVolumes = false;
+	bool bReflectionProbes = false;
+};
+
+struct FModelRenderer::FImpl
+{
+	using FClipFade = ::FClipFade;
+	using FBlendInput = ::FBlendInput;
+
+	// What the next Render draws besides its draw list, set by scene collection before each
+	// Render. Each Render takes them and starts the next one empty, so what was set for one view
+	// never reaches another.
+	void SetSea(std::optional<FSeaSettings> InSea);
+	void SetLocalLights(std::vector<FLocalLight> Lights);
+	void SetFog(std::optional<FFogSettings> InFog);
+	// Baked GI volumes and reflection probes of the scene for the next Render; files load when
+	// their identity changes and stay loaded for later frames that ask for the same files,
+	// failures are reported once. Nothing happens before the first rendered frame.
+	void SetNimbraVolumes(std::vector<FNimbraVolumeSource> Sources);
+	void SetReflectionProbes(std::vector<FReflectionProbeSource> Sources);
+	// 0 without a probe, else 1 + the entry of the smallest probe box holding the instance.
+	float GetReflectionProbeIndex(const FModelInstance& Instance) const;
+	bool EnsureNimbraResources();
+
+	// Node matrices per draw item and joint matrices per skin (both cleared first); false, and
+	// one warning per model and name, when the model lacks the clip or blend space.
+	bool PoseModel(std::uint32_t ModelIndex, std::string_view Clip, float Time, bool bLoop,
+	               std::vector<glm::mat4>& OutNodeMatrices, std::vector<std::vector<glm::mat4>>* OutSkinMatrices,
+	               const FClipFade* Fade, const FBlendInput* Blend);
+	std::vector<FClipInfo> GetModelClips(std::uint32_t ModelIndex) const;
+	// Null for an unknown index or a model without animation data.
+	std::shared_ptr<const FImportedModel> GetModelRig(std::uint32_t ModelIndex) const;
+	// Editor queries. Unknown indices and models without animation data give empty answers,
+	// null pointers or false.
+	std::vector<FSkeletonNode> PoseSkeleton(std::uint32_t ModelIndex, std::string_view Clip, float Time, bool bLoop,
+	                                        const FBlendInput* Blend) const;
+	std::vector<FClipTrack> GetClipTracks(std::uint32_t ModelIndex, std::int32_t ClipIndex) const;
+	const std::vector<FAnimationClip>* GetImportedClips(std::uint32_t ModelIndex) const;
+	const std::vector<FBlendSpace>* GetModelBlendSpaces(std::uint32_t ModelIndex) const;
+	// Channels naming no node or with mismatched key lists are dropped; earlier rigs handed out
+	// by GetModelRig stay as they were.
+	bool SetModelClips(std::uint32_t ModelIndex, std::vector<FAnimationClip> Clips);
+	// Invalid blend spaces and later ones of a name already kept are dropped.
+	bool SetModelBlendSpaces(std::uint32_t ModelIndex, std::vector<FBlendSpace> Spaces);
+
+	// The terrain's layer and weight textures as a material binding set, rebuilt only where an
+	// input changed; null when it cannot be made (logged). Uploads, so outside Render.
+	FGpuBindingSet* GetTerrainTextures(std::uint64_t TerrainKey, const FTerrainComponent& Terrain);
+	void ReleaseUnusedTerrainTextures(const std::unordered_set<std::uint64_t>& UsedKeys);
+
+	// Deforms the skinned entries of the draw list on the open frame command list. InUse holds
+	// one byte per entry (non-zero: seen by the camera or the shadow); entries past its end count
+	// as in use.
+	void UpdateSkinnedInstances(std::span<const FModelInstance> Instances, std::span<const std::uint8_t> InUse);
+	std::size_t GetSkinnedInstanceCount() const { return SkinnedInstances.size(); }
+	// Number of skinning dispatches the last UpdateSkinnedInstances recorded.
+	std::uint32_t GetLastSkinDispatchCount() const { return LastSkinDispatchCount; }
+
+	// Draws one frame of a view into the target; false when a resource step failed (it has
+	// logged why) and nothing was recorded. An invalid target is a fatal check. Any number of
+	// views can be drawn in one frame: each target's depth image names a view, which keeps its
+	// own frame-size images and history from one frame to the next (the swapchain's images
+	// share one depth buffer and so one view). A view is dropped once its depth image is gone.
+	bool Render(const FFrameTarget& Target, const FCamera& Camera, std::span<const FModelInstance> Instances,
+	            const FMainLight& Light, const FEnvironmentSettings& Environment, const FRenderSettings& Settings);
+	// True when an environment is bound; falls back to the built-in sky with a warning.
+	bool EnsureEnvironment(std::string_view Name, const FSkyParameters& Sky);
+	bool BuildEnvironment(std::string_view Name, const FSkyParameters& Sky);
+	// Records the uploads into the open command list; null for an empty chain or on failure.
+	FGpuTextureRef CreateCubeTexture(const FCubemapChain& Chain, const char* DebugName);
+
+	// The model index of an asset name, InvalidModelIndex (remembered) when it cannot be used.
+	std::uint32_t ResolveModel(std::string_view Name);
+	void ReleaseUnusedGeneratedModels(const std::unordered_set<std::string>& UsedNames);
+	// False, outputs untouched, for an unknown index or empty bounds.
+	bool GetModelBounds(std::uint32_t ModelIndex, glm::vec3& OutMin, glm::vec3& OutMax) const;
+	std::size_t GetModelCount() const { return Models.size(); }
+
+	// Uploads through the open command list; null for an empty chain or on failure.
+	FGpuTextureRef CreateTexture(const std::vector<FImageMip>& Mips, bool bSrgb, const char* DebugName);
+	// Each distinct sampler once; null when creation failed (retried at the next request).
+	FGpuSamplerRef GetSampler(const FSamplerParams& Params);
+	FGpuBindingSetRef CreateDefaultMaterialBindings();
+
+	// Binding set of one imported material, recorded into the open command list of a load.
+	FGpuBindingSetRef CreateMaterialBindings(const FImportedModel& Model, const FImportedMaterial* Material,
+	                                         FTextureCache& Cache, std::string_view ModelName);
+	// Parameters of a material file, cached by path; empty (remembered) when it cannot be used.
+	std::optional<FMaterialParams> ResolveMaterial(const std::string& Path);
+	// Null when the path has no texture set.
+	FGpuBindingSet* GetMaterialTextures(const std::string& Path) const;
+	void SetMaterial(const std::string& Path, const FMaterialAsset& Asset);
+	void ForgetMaterial(const std::string& Path);
+
+	// Vertex buffer and model-space matrix of one draw item of an instance.
+	std::pair<FGpuBuffer*, glm::mat4> ResolveDraw(const FModelInstance& Instance, const FGpuModel& Model,
+	                                              std::size_t ItemIndex) const;
+
+	void BeginGpuTimings(bool bEnabled);
+	void BeginGpuPass(EGpuPass Pass);
+	void EndGpuPass(EGpuPass Pass);
+	const FGpuTimings& GetGpuTimings() const { return GpuTimings; }
+	std::uint64_t GetGpuTimingsSerial() const { return GpuTimingsSerial; }
+	FCpuTimings& AccessCpuTimings() { return CpuTimings; }
+
+	const FGpuEnvironment& GetEnvironment() const { return CurrentEnvironment; }
+	const FGpuModel* FindModel(std::uint32_t ModelIndex) const;
+
+	// Foliage copies past the drawn cap are reported once per entity, by scene collection.
+	FFoliageCapReports FoliageCapReports;
+
+	FImpl(FModelRenderer& InOwner, FGpuDevice* InDevice, std::filesystem::path InContentRoot);
+	bool Initialize();
+	// The view of the target, made on first use; drops the views of destroyed targets.
+	FRenderView& FindView(const FFrameTarget& Target);
+	bool EnsureTargets(FRenderView& View, const FFrameTarget& Target);
+	bool EnsurePipelines(FRenderView& View, const FFrameTarget& Target);
+	bool CreateEmptyGiResources();
+	bool ExecuteUploads();
+	// Seconds since construction, wrapped at one day so the float keeps its precision.
+	float GetShaderTime() const;
+	void UploadFrameConstants(const FFrameTarget& Target, const FCamera& Camera, const FFrameInputs& Inputs,
+	                          const FMainLight& Light, const FEnvironmentSettings& Environment,
+	                          const FRenderSettings& Settings, const FDirectionalShadow& Shadow, bool bOcclusion);
+	FGpuGraphicsPipelineRef MakePipeline(const FGpuGraphicsPipelineDesc& Desc, const FGpuFramebuffer& Framebuffer);
+
+	FGpuDeviceRef Device;
+	std::filesystem::path ContentRoot;
+
+	FGpuShaderRef PbrVertexShader;
+	FGpuShaderRef PbrPixelShader;
+	FGpuShaderRef TonemapVertexShader;
+	FGpuShaderRef TonemapPixelShader;
+	FGpuShaderRef SkyVertexShader;
+	FGpuShaderRef SkyPixelShader;
+	FGpuShaderRef OceanVertexShader;
+	FGpuShaderRef OceanPixelShader;
+	FGpuShaderRef FogPixelShader;
+	FGpuShaderRef FogBlurPixelShader;
+	FGpuInputLayoutRef StaticInputLayout;
+	FGpuBufferRef FrameConstants;
+	FGpuBindingLayoutRef FrameLayout;
+	FGpuBindingSetRef FrameBindings;
+	FGpuBindingLayoutRef MaterialLayout;
+	FGpuBindingLayoutRef TonemapLayout;
+	FGpuBindingLayoutRef EnvironmentLayout;
+	FGpuBindingLayoutRef PassFrameLayout;
+	FGpuBindingSetRef PassFrameBindings;
+	FGpuBufferRef OceanConstants;
+	FGpuBindingLayoutRef OceanLayout;
+	FGpuBindingSetRef OceanBindings;
+	FGpuBufferRef FogConstants;
+	FGpuBindingLayoutRef FogLayout;
+	FGpuShaderRef ShadowVertexShader;
+	FGpuShaderRef ShadowPixelShader;
+	FGpuBindingLayoutRef ShadowOcclusionLayout;
+	FGpuBindingLayoutRef NimbraLayout;
+	FGpuSamplerRef NimbraSampler;
+	std::array<FGpuTextureRef, 4> EmptyNimbraTextures;
+	FGpuBindingSetRef NimbraBindings;
+	FGpuSamplerRef ReflectionProbeSampler;
+	FGpuTextureRef EmptyReflectionArray;
+	FGpuShaderRef DepthVertexShader;
+	FGpuShaderRef SsaoPixelShader;
+	FGpuShaderRef SsaoBlurPixelShader;
+	FGpuBindingLayoutRef SsaoLayout;
+	FGpuBindingLayoutRef SsaoBlurLayout;
+	FGpuGraphicsPipelineRef DepthPipeline;
+	FGpuGraphicsPipelineRef SsaoPipeline;
+	FGpuGraphicsPipelineRef SsaoBlurPipeline;
+	FGpuSamplerRef PointSampler;
+	FGpuTextureRef ShadowMap;
+	FGpuFramebufferRef ShadowFramebuffer;
+	FGpuGraphicsPipelineRef ShadowPipeline;
+	FGpuGraphicsPipelineRef CutoutShadowPipeline;
+	FGpuSamplerRef EnvironmentSampler;
+	FGpuTextureRef DefaultWhiteTexture;
+	FGpuTextureRef DefaultFlatNormalTexture;
+	FGpuBindingSetRef DefaultMaterialBindings;
+	std::vector<std::pair<FSamplerParams, FGpuSamplerRef>> SamplerCache;
+	FGpuCommandListRef CommandList;
+	std::vector<std::unique_ptr<FRenderView>> Views;
+	FFrameInputs PendingInputs;
+	std::array<FGpuTimerSlot, 3> TimerSlots;
+	std::uint32_t TimerFrame = 0;
+	std::array<FGpuTimerQueryRef, GpuPassCount>* ActiveQueries = nullptr;
+	FGpuTimings GpuTimings;
+	std::uint64_t GpuTimingsSerial = 0;
+	FGpuBufferRef ScreenConstants;
+	FGpuEnvironment CurrentEnvironment;
+	FSkyParameters PendingSky;
+	std::uint32_t PendingSkyCount = 0;
+	std::chrono::steady_clock::time_point StartTime;
+	std::set<std::string> FailedEnvironments;
+	std::array<std::array<FGpuGraphicsPipelineRef, 2>, 2> ScenePipelines;
+	FGpuGraphicsPipelineRef WireframePipeline;
+	FGpuGraphicsPipelineRef SkyPipeline;
+	std::vector<FGpuModel> Models;
+	std::unordered_map<std::string, std::uint32_t> ModelIndices;
+	std::vector<std::uint32_t> FreeModelSlots;
+	std::unordered_map<std::string, std::optional<FMaterialParams>> MaterialParamCache;
+	std::unordered_map<std::string, FMaterialTextureSet> MaterialTextureSets;
+	FCpuTimings CpuTimings;
+	FGpuShaderRef SkinComputeShader;
+	FGpuBindingLayoutRef SkinLayout;
+	FGpuComputePipelineRef SkinPipeline;
+	FGpuGraphicsPipelineRef OceanPipeline;
+	FGpuGraphicsPipelineRef FogPipeline;
+	FGpuGraphicsPipelineRef FogCompositePipeline;
+	std::set<std::string> ReportedAnimationMisses;
+	std::unordered_map<std::uint64_t, FTerrainTextureSet> TerrainTextureSets;
+	std::unordered_map<std::uint64_t, FSkinnedInstance> SkinnedInstances;
+	std::uint64_t SkinFrame = 0;
+	std::vector<FStaticVertex> SkinScratch;
+	std::vector<glm::vec4> JointRows;
+	FGpuBufferRef JointBuffer;
+	std::uint64_t JointBufferCapacity = 0;
+	std::uint32_t LastSkinDispatchCount = 0;
+	std::array<FGpuTextureRef, 4> NimbraAtlasTextures;
+	FNimbraAtlas NimbraAtlas;
+	std::vector<std::string> LoadedNimbraNames;
+	std::vector<float> LoadedNimbraStrengths;
+	bool bHasNimbraAtlas = false;
+	bool bNimbraReady = false;
+	std::vector<FBakedFileIdentity> CurrentNimbraFiles;
+	std::vector<FBakedFileIdentity> FailedNimbraFiles;
+	FGpuTextureRef ReflectionArray;
+	std::vector<FReflectionEntry> ReflectionEntries;
+	float ReflectionMaxLevel = 0.0f;
+	std::vector<FBakedFileIdentity> CurrentReflectionFiles;
+	std::vector<FReflectionProbeSource> LoadedReflectionSources;
+	std::vector<std::uint8_t> ReflectionUsable;
+	std::set<std::string> ReportedReflectionNames;
+
+	FGpuTextureRef CreateNimbraTexture(const glm::ivec3& Size, const std::vector<std::uint16_t>& Texels,
+	                                   const char* DebugName);
+	FGpuTextureRef CreateReflectionArray(const std::vector<FCubemapChain>& Chains, const char* DebugName);
+	bool RebuildNimbraBindings();
+	bool UploadNimbraAtlas(FNimbraAtlas Atlas);
+	bool ClearNimbraVolumes();
+	void SkinOnCpu(FSkinnedInstance& State, std::size_t Item, const FGpuPrimitive& Primitive,
+	               std::span<const glm::mat4> Joints);
+
+	void UpdateMaterialTextures(const std::string& Path, const FMaterialAsset& Asset);
+
+	FModelRenderer& Owner;
+};
