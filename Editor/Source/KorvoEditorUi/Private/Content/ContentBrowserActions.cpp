@@ -1,0 +1,596 @@
+#include "KorvoEditorUi/Content/ContentBrowserPanel.h"
+
+#include "Content/ContentPaths.h"
+#include "Content/DesktopPaths.h"
+#include "KorvoEditorUi/Content/ContentCreation.h"
+#include "KorvoEditorUi/Content/ContentImport.h"
+#include "KorvoEditorUi/Content/ContentNames.h"
+#include "KorvoEditorUi/Content/ContentOperations.h"
+#include "KorvoEditorUi/Content/SessionReferences.h"
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoGame/UserFolders.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+using EAction = FContentBrowserPanel::EAction;
+
+constexpr std::size_t ListedNames = 8;
+const ImVec4 WarningColor(1.0f, 0.8f, 0.3f, 1.0f);
+const ImVec4 ProblemColor(1.0f, 0.45f, 0.45f, 1.0f);
+const ImVec4 DeleteButtonColor(0.65f, 0.2f, 0.2f, 1.0f);
+const std::string DeletedMarker = "<deleted>";
+
+struct FActionText
+{
+	const char* Title = "";
+	const char* Prompt = "";
+	const char* Confirm = "";
+};
+
+FActionText GetActionText(EAction Action)
+{
+	switch (Action)
+	{
+	case EAction::NewFolder:
+		return {"New Folder", "Name:", "Create"};
+	case EAction::NewScene:
+		return {"New Scene", "Name:", "Create"};
+	case EAction::NewScript:
+		return {"New Script", "Name:", "Create"};
+	case EAction::NewMaterial:
+		return {"New Material", "Name:", "Create"};
+	case EAction::NewUiScreen:
+		return {"New UI Screen", "Name:", "Create"};
+	case EAction::Rename:
+		return {"Rename", "New name for '%s':", "Rename"};
+	case EAction::Delete:
+		return {"Delete", "", "Delete"};
+	case EAction::Import:
+		return {"Import from a path", "The path of a file or folder (or drop files on the editor window):", "Import"};
+	case EAction::None:
+		break;
+	}
+	return {};
+}
+
+void CopyToBuffer(char (&Buffer)[512], std::string_view Text)
+{
+	const std::size_t Count = std::min(Text.size(), sizeof(Buffer) - 1);
+	std::memcpy(Buffer, Text.data(), Count);
+	Buffer[Count] = '\0';
+}
+
+// The session's scene file as a Content path; empty when there is none inside Content.
+std::string GetOpenScenePath(const FEditorSession* Session, const std::filesystem::path& Root)
+{
+	if (Session == nullptr || Session->SavePath.empty())
+	{
+		return {};
+	}
+	const std::string Relative = Session->SavePath.lexically_relative(Root).generic_string();
+	if (Relative.empty() || Relative == "." || ContentPaths::StartsWith(Relative, ".."))
+	{
+		return {};
+	}
+	return Relative;
+}
+
+void BulletNames(const std::vector<std::string>& Names, bool bNameOnly)
+{
+	for (std::size_t Index = 0; Index < Names.size() && Index < ListedNames; ++Index)
+	{
+		const std::string Name = bNameOnly ? ContentPaths::NameOf(Names[Index]) : Names[Index];
+		ImGui::BulletText("%s", Name.c_str());
+	}
+	if (Names.size() > ListedNames)
+	{
+		ImGui::BulletText("and %zu more", Names.size() - ListedNames);
+	}
+}
+} // namespace
+
+const char* GetActionTitle(FContentBrowserPanel::EAction Action)
+{
+	return GetActionText(Action).Title;
+}
+
+FReferenceScope FContentBrowserPanel::MakeScope() const
+{
+	FReferenceScope Scope;
+	Scope.ContentDirectory = ContentModel.GetRoot();
+	Scope.ExtraFiles = ExtraFiles;
+	return Scope;
+}
+
+// ---- Starting an action ------------------------------------------------------------------
+
+void FContentBrowserPanel::BeginAction(EAction NewAction, const std::string& Path)
+{
+	if (IsBlocked())
+	{
+		return;
+	}
+	Action = NewAction;
+	ActionPath = Path;
+	ActionError.clear();
+	UsedBy.clear();
+	bOpenActionPopup = true;
+	bFocusActionText = true;
+	const std::filesystem::path Shown =
+	    ContentModel.GetCurrent().empty() ? ContentModel.GetRoot() : ContentModel.GetRoot() / ContentModel.GetCurrent();
+	const auto FreeStem = [&](const char* Stem, const char* Extension)
+	{
+		std::string Name = MakeUniqueContentName(Shown, Stem, Extension);
+		std::string FreeStemText;
+		std::string Ignored;
+		SplitContentName(Name, FreeStemText, Ignored);
+		return Extension[0] == '\0' ? Name : FreeStemText;
+	};
+	switch (NewAction)
+	{
+	case EAction::NewFolder:
+		CopyToBuffer(ActionText, FreeStem("New Folder", ""));
+		break;
+	case EAction::NewScene:
+		CopyToBuffer(ActionText, FreeStem("New Scene", ".kmap"));
+		break;
+	case EAction::NewScript:
+		CopyToBuffer(ActionText, FreeStem("NewScript", ".lua"));
+		break;
+	case EAction::NewMaterial:
+		CopyToBuffer(ActionText, FreeStem("New Material", ".kmat"));
+		break;
+	case EAction::NewUiScreen:
+		CopyToBuffer(ActionText, FreeStem("New Screen", ".kui"));
+		break;
+	case EAction::Rename:
+		CopyToBuffer(ActionText, ContentPaths::NameOf(Path));
+		break;
+	default:
+		CopyToBuffer(ActionText, "");
+		break;
+	}
+	if (NewAction != EAction::Delete)
+	{
+		return;
+	}
+	DeleteTargets = Selection.Contains(Path) ? Selection.Paths : std::vector<std::string>{Path};
+	const FReferenceScope Scope = MakeScope();
+	for (const std::string& Target : DeleteTargets)
+	{
+		for (std::string& Name : FindContentReferences(Scope, Target))
+		{
+			if (std::find(UsedBy.begin(), UsedBy.end(), Name) == UsedBy.end())
+			{
+				UsedBy.push_back(std::move(Name));
+			}
+		}
+	}
+}
+
+// ---- The popup ---------------------------------------------------------------------------
+
+void FContentBrowserPanel::DrawActionPopup()
+{
+	if (Action == EAction::None)
+	{
+		return;
+	}
+	const FActionText Text = GetActionText(Action);
+	const std::string Id = std::string(Text.Title) + "###ContentAction";
+	if (bOpenActionPopup)
+	{
+		ImGui::OpenPopup(Id.c_str());
+		bOpenActionPopup = false;
+	}
+	ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+	bool bKeepOpen = true;
+	if (!ImGui::BeginPopupModal(Id.c_str(), &bKeepOpen,
+	                            ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
+	{
+		if (!bOpenActionPopup)
+		{
+			Action = EAction::None;
+		}
+		return;
+	}
+	bool bConfirm = false;
+	if (Action == EAction::Delete)
+	{
+		if (DeleteTargets.size() > 1)
+		{
+			ImGui::Text("Delete these %zu items?", DeleteTargets.size());
+			BulletNames(DeleteTargets, true);
+		}
+		else
+		{
+			ImGui::Text("Delete '%s'?", ContentPaths::NameOf(ActionPath).c_str());
+		}
+		const bool bAnyFolder =
+		    std::any_of(DeleteTargets.begin(), DeleteTargets.end(),
+		                [&](const std::string& Path)
+		                {
+			                std::error_code Error;
+			                return std::filesystem::is_directory(ContentModel.GetRoot() / Path, Error);
+		                });
+		if (bAnyFolder)
+		{
+			ImGui::TextUnformatted(DeleteTargets.size() > 1 ? "Folders and everything in them will be deleted."
+			                                                : "The folder and everything in it will be deleted.");
+		}
+		if (!UsedBy.empty())
+		{
+			ImGui::Spacing();
+			ImGui::TextColored(WarningColor, "It is used by:");
+			BulletNames(UsedBy, false);
+			ImGui::TextColored(WarningColor, "Those places will not find it any more.");
+		}
+		ImGui::Spacing();
+		ImGui::TextDisabled("This cannot be undone.");
+	}
+	else
+	{
+		if (Action == EAction::Rename)
+		{
+			ImGui::Text("New name for '%s':", ContentPaths::NameOf(ActionPath).c_str());
+		}
+		else
+		{
+			ImGui::TextUnformatted(Text.Prompt);
+		}
+		if (bFocusActionText)
+		{
+			ImGui::SetKeyboardFocusHere();
+			bFocusActionText = false;
+		}
+		ImGui::SetNextItemWidth(380.0f);
+		bConfirm = ImGui::InputText("##ActionText", ActionText, sizeof(ActionText),
+		                            ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+	}
+	if (!ActionError.empty())
+	{
+		ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420.0f);
+		ImGui::TextColored(ProblemColor, "%s", ActionError.c_str());
+		ImGui::PopTextWrapPos();
+	}
+	ImGui::Spacing();
+	if (Action == EAction::Delete)
+	{
+		ImGui::PushStyleColor(ImGuiCol_Button, DeleteButtonColor);
+	}
+	bConfirm = ImGui::Button(Text.Confirm, ImVec2(110.0f, 0.0f)) || bConfirm;
+	if (Action == EAction::Delete)
+	{
+		ImGui::PopStyleColor();
+	}
+	ImGui::SameLine();
+	const bool bCancel = ImGui::Button("Cancel", ImVec2(110.0f, 0.0f)) || !bKeepOpen;
+	if (bConfirm)
+	{
+		FStatus Result = FStatus::Failure("Nothing to do.");
+		const std::string Typed = ActionText;
+		switch (Action)
+		{
+		case EAction::NewFolder:
+		case EAction::NewScene:
+		case EAction::NewScript:
+		case EAction::NewMaterial:
+		case EAction::NewUiScreen:
+			Result = RunCreate(Action, Typed);
+			break;
+		case EAction::Rename:
+			Result = RunRename(ActionPath, Typed);
+			break;
+		case EAction::Delete:
+			Result = RunDeleteTargets();
+			break;
+		case EAction::Import:
+			Result = RunImport({ContentPaths::ExpandTypedPath(Typed, GetUserHomeDirectory())});
+			break;
+		case EAction::None:
+			break;
+		}
+		if (Result)
+		{
+			Action = EAction::None;
+			ImGui::CloseCurrentPopup();
+		}
+		else
+		{
+			ActionError = Result.Error;
+		}
+	}
+	else if (bCancel)
+	{
+		Action = EAction::None;
+		ImGui::CloseCurrentPopup();
+	}
+	ImGui::EndPopup();
+}
+
+void FContentBrowserPanel::DrawCreateMenuItems()
+{
+	constexpr EAction Creates[] = {EAction::NewFolder, EAction::NewScene, EAction::NewScript, EAction::NewMaterial,
+	                               EAction::NewUiScreen};
+	for (const EAction Create : Creates)
+	{
+		if (ImGui::MenuItem(GetActionTitle(Create)))
+		{
+			BeginAction(Create, "");
+		}
+	}
+	ImGui::Separator();
+	if (ImGui::MenuItem("Import from a Path..."))
+	{
+		BeginAction(EAction::Import, "");
+	}
+	if (ImGui::MenuItem("Show in File Manager"))
+	{
+		RevealInFileManager(ContentModel.GetCurrent());
+	}
+}
+
+// ---- Running actions ---------------------------------------------------------------------
+
+FStatus FContentBrowserPanel::RunCreate(EAction CreateAction, const std::string& Name)
+{
+	const std::filesystem::path& Root = ContentModel.GetRoot();
+	const std::string& Folder = ContentModel.GetCurrent();
+	TResult<std::string> Made = TResult<std::string>::Failure("Nothing to make.");
+	switch (CreateAction)
+	{
+	case EAction::NewFolder:
+		Made = CreateContentFolder(Root, Folder, Name);
+		break;
+	case EAction::NewScene:
+		Made = CreateContentScene(Root, Folder, Name);
+		break;
+	case EAction::NewScript:
+		Made = CreateContentScript(Root, Folder, Name);
+		break;
+	case EAction::NewMaterial:
+		Made = CreateContentMaterial(Root, Folder, Name);
+		break;
+	case EAction::NewUiScreen:
+		Made = CreateContentUiScreen(Root, Folder, Name);
+		break;
+	default:
+		break;
+	}
+	if (!Made)
+	{
+		return Made.ToStatus();
+	}
+	Selection.Clear();
+	if (!Made.Value.empty())
+	{
+		Selection.Add(Made.Value);
+	}
+	if (CreateAction == EAction::NewMaterial)
+	{
+		MaterialToOpen = Made.Value;
+	}
+	else if (CreateAction == EAction::NewUiScreen)
+	{
+		ScreenToOpen = Made.Value;
+	}
+	else if (CreateAction == EAction::NewScript)
+	{
+		ScriptToOpen = Made.Value;
+	}
+	bListValid = false;
+	Info("Made Content/" + Made.Value);
+	return FStatus::Success();
+}
+
+FStatus FContentBrowserPanel::RunRename(const std::string& Path, const std::string& Name)
+{
+	const TResult<std::string> Renamed = RenameContent(ContentModel.GetRoot(), Path, Name);
+	if (!Renamed)
+	{
+		return Renamed.ToStatus();
+	}
+	if (Renamed.Value == Path)
+	{
+		return FStatus::Success();
+	}
+	AfterPathChanged(Path, Renamed.Value);
+	Selection.Clear();
+	if (!Renamed.Value.empty())
+	{
+		Selection.Add(Renamed.Value);
+	}
+	Info("Renamed Content/" + Path + " to " + Name);
+	return FStatus::Success();
+}
+
+FStatus FContentBrowserPanel::RunMove(const std::string& Path, const std::string& Folder)
+{
+	const TResult<std::string> Moved = MoveContent(ContentModel.GetRoot(), Path, Folder);
+	if (!Moved)
+	{
+		return Moved.ToStatus();
+	}
+	AfterPathChanged(Path, Moved.Value);
+	Selection.Clear();
+	if (!Moved.Value.empty())
+	{
+		Selection.Add(Moved.Value);
+	}
+	Info("Moved Content/" + Path + " to Content/" + Moved.Value);
+	return FStatus::Success();
+}
+
+void FContentBrowserPanel::MoveDroppedPaths(const std::vector<std::string>& Paths, const std::string& Folder)
+{
+	// A folder moved together with items inside it takes them along; those are not moved again.
+	for (const std::string& Path : DropNestedTargets(Paths))
+	{
+		if (ContentPaths::ParentOf(Path) == Folder || Path == Folder)
+		{
+			continue;
+		}
+		if (IsBlocked())
+		{
+			continue;
+		}
+		if (const FStatus Moved = RunMove(Path, Folder); !Moved)
+		{
+			Error(Moved.Error);
+		}
+	}
+}
+
+FStatus FContentBrowserPanel::RunDuplicate(const std::string& Path)
+{
+	const TResult<std::string> Copy = DuplicateContent(ContentModel.GetRoot(), Path);
+	if (!Copy)
+	{
+		return Copy.ToStatus();
+	}
+	Selection.Clear();
+	if (!Copy.Value.empty())
+	{
+		Selection.Add(Copy.Value);
+	}
+	bListValid = false;
+	Info("Made Content/" + Copy.Value);
+	return FStatus::Success();
+}
+
+void FContentBrowserPanel::DuplicateSelected()
+{
+	const std::vector<std::string> Paths = Selection.Paths;
+	for (const std::string& Path : Paths)
+	{
+		if (const FStatus Copied = RunDuplicate(Path); !Copied)
+		{
+			Error(Copied.Error);
+			return;
+		}
+	}
+}
+
+FStatus FContentBrowserPanel::RunDelete(const std::string& Path)
+{
+	const std::string OpenScene = GetOpenScenePath(Session, ContentModel.GetRoot());
+	if (!OpenScene.empty() && MapContentPath(OpenScene, Path, DeletedMarker) != OpenScene)
+	{
+		return FStatus::Failure("This is, or holds, the scene that is open. Open or save another scene first.");
+	}
+	if (const FStatus Deleted = DeleteContent(ContentModel.GetRoot(), Path); !Deleted)
+	{
+		return Deleted;
+	}
+	const std::string& Current = ContentModel.GetCurrent();
+	if (MapContentPath(Current, Path, DeletedMarker) != Current)
+	{
+		ContentModel.Navigate(ContentPaths::ParentOf(Path));
+	}
+	Selection.Map([&](const std::string& Selected)
+	              { return MapContentPath(Selected, Path, DeletedMarker) == Selected ? Selected : std::string(); });
+	PathChanges.push_back({Path, ""});
+	bListValid = false;
+	Info("Deleted Content/" + Path);
+	return FStatus::Success();
+}
+
+FStatus FContentBrowserPanel::RunDeleteTargets()
+{
+	FStatus Result = FStatus::Success();
+	for (const std::string& Target : DropNestedTargets(DeleteTargets))
+	{
+		if (const FStatus Deleted = RunDelete(Target); !Deleted && Result)
+		{
+			Result = FStatus::Failure("Not everything could be deleted: " + Deleted.Error);
+		}
+	}
+	return Result;
+}
+
+void FContentBrowserPanel::AfterPathChanged(const std::string& OldPath, const std::string& NewPath)
+{
+	const std::string OpenScene = GetOpenScenePath(Session, ContentModel.GetRoot());
+	if (!OpenScene.empty())
+	{
+		const std::string Mapped = MapContentPath(OpenScene, OldPath, NewPath);
+		if (Mapped != OpenScene)
+		{
+			Session->SetSavePath(ContentModel.GetRoot() / Mapped);
+		}
+	}
+	const TResult<std::vector<std::string>> Rewritten = RewriteContentReferences(MakeScope(), OldPath, NewPath);
+	if (!Rewritten)
+	{
+		Error("Some references could not be updated: " + Rewritten.Error);
+	}
+	else if (!Rewritten.Value.empty())
+	{
+		std::string Names;
+		for (const std::string& Name : Rewritten.Value)
+		{
+			Names += (Names.empty() ? "" : ", ") + Name;
+		}
+		Info("Updated references in " + Names);
+	}
+	if (Session != nullptr)
+	{
+		if (const TResult<std::int32_t> Scene = RewriteSessionAssetReferences(*Session, OldPath, NewPath); !Scene)
+		{
+			Error("The open scene still uses the old path: " + Scene.Error);
+		}
+	}
+	const std::string Current = ContentModel.GetCurrent();
+	const std::string MappedCurrent = MapContentPath(Current, OldPath, NewPath);
+	if (MappedCurrent != Current)
+	{
+		ContentModel.Navigate(MappedCurrent);
+	}
+	Selection.Map([&](const std::string& Selected) { return MapContentPath(Selected, OldPath, NewPath); });
+	PathChanges.push_back({OldPath, NewPath});
+	bListValid = false;
+}
+
+FStatus FContentBrowserPanel::RunImport(const std::vector<std::filesystem::path>& Files)
+{
+	const FImportReport Report = ImportContentFiles(ContentModel.GetRoot(), ContentModel.GetCurrent(), Files);
+	for (const std::string& Message : Report.Messages)
+	{
+		if (Session != nullptr)
+		{
+			Session->Log.Add(EEditorLogLevel::Warning, Message);
+		}
+	}
+	if (Report.Imported.empty())
+	{
+		return FStatus::Failure(Report.Messages.empty() ? "There was nothing to import." : Report.Messages.front());
+	}
+	Selection.Clear();
+	if (!Report.Imported.front().empty())
+	{
+		Selection.Add(Report.Imported.front());
+	}
+	bListValid = false;
+	Info("Imported " + std::to_string(Report.Imported.size()) +
+	     (Report.Imported.size() == 1 ? " item into Content/" : " items into Content/") + ContentModel.GetCurrent());
+	return FStatus::Success();
+}
+
+void FContentBrowserPanel::ImportDropped(FEditorSession& InSession, const std::vector<std::filesystem::path>& Files)
+{
+	Session = &InSession;
+	if (Session->bPlaying)
+	{
+		Error("Stop the game before changing files in Content.");
+		return;
+	}
+	if (const FStatus Imported = RunImport(Files); !Imported)
+	{
+		Error(Imported.Error);
+	}
+}

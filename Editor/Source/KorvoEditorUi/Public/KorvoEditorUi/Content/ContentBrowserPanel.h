@@ -1,0 +1,128 @@
+#pragma once
+
+// The "Content Browser" dock: a folder tree, a path bar with search, a grid of tiles for the
+// folder shown and the file actions (create, rename, move by drag and drop, duplicate,
+// delete, import) with their one modal popup. Every change to files is refused while the game
+// runs. After a rename, move or delete the panel keeps the open scene's file name, the
+// references in other files, the open scene's fields, the folder shown and the selection in
+// step, and queues the change in PathChanges so the editors that have a file open can follow.
+// The editor window owns one panel, calls Draw once a frame, takes the three open requests
+// and the path changes after it, and hands dropped files to ImportDropped. Main thread only.
+
+#include "KorvoCore/Result.h"
+#include "KorvoEditorUi/Content/ContentBrowserModel.h"
+#include "KorvoEditorUi/Content/ContentReferences.h"
+#include "KorvoEditorUi/Content/ContentSelection.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class FEditorSession;
+
+// One item that moved (NewPath set) or was deleted (NewPath empty); a folder stands for
+// everything below it.
+struct FContentPathChange
+{
+	std::string OldPath;
+	std::string NewPath;
+};
+
+class FContentBrowserPanel
+{
+public:
+	enum class EAction : std::int32_t
+	{
+		None = 0,
+		NewFolder = 1,
+		NewScene = 2,
+		NewScript = 3,
+		NewMaterial = 4,
+		NewUiScreen = 5,
+		Rename = 6,
+		Delete = 7,
+		Import = 8,
+	};
+
+	static constexpr float TileWidth = 96.0f;
+	static constexpr float LabelWidth = 88.0f;
+	static constexpr double RefreshSeconds = 0.5;
+
+	explicit FContentBrowserPanel(std::filesystem::path ContentFolder);
+
+	void Draw(FEditorSession& InSession, bool* bOpen);
+	void ImportDropped(FEditorSession& InSession, const std::vector<std::filesystem::path>& Files);
+
+	// Refused (with the log line) while the game runs.
+	bool IsBlocked() const;
+	void Info(std::string Message) const;
+	void Error(std::string Message) const;
+
+	void Refresh(double Now);
+	void BeginAction(EAction NewAction, const std::string& Path);
+	FStatus RunCreate(EAction CreateAction, const std::string& Name);
+	FStatus RunRename(const std::string& Path, const std::string& Name);
+	FStatus RunMove(const std::string& Path, const std::string& Folder);
+	FStatus RunDuplicate(const std::string& Path);
+	FStatus RunDelete(const std::string& Path);
+	FStatus RunDeleteTargets();
+	FStatus RunImport(const std::vector<std::filesystem::path>& Files);
+	void DuplicateSelected();
+	// Moves the given paths into Folder (what a drop onto a folder does).
+	void MoveDroppedPaths(const std::vector<std::string>& Paths, const std::string& Folder);
+	void AfterPathChanged(const std::string& OldPath, const std::string& NewPath);
+	FReferenceScope MakeScope() const;
+
+	FContentBrowserModel ContentModel;
+	FEditorSession* Session = nullptr;
+	std::vector<std::filesystem::path> ExtraFiles;
+	char SearchText[128] = {};
+	std::vector<FContentEntry> Entries;
+	std::string ListedFolder;
+	std::string ListedSearch;
+	double ListedTime = -1e9;
+	bool bListValid = false;
+	std::string ListProblem; // why the last listing may be incomplete
+	FContentSelection Selection;
+	std::string MaterialToOpen;
+	std::string ScriptToOpen;
+	std::string ScreenToOpen;
+	std::vector<FContentPathChange> PathChanges; // taken by the editor window every frame
+	EAction Action = EAction::None;
+	bool bOpenActionPopup = false;
+	std::string ActionPath;
+	std::vector<std::string> DeleteTargets;
+	char ActionText[512] = {};
+	std::vector<std::string> UsedBy;
+	std::string ActionError;
+	bool bFocusActionText = false;
+
+private:
+	struct FListedFolders
+	{
+		std::vector<FContentEntry> Folders;
+		double Time = -1e9;
+	};
+
+	void DrawFolderTree(const std::string& Path, const std::string& Label, bool bRoot);
+	void DrawPathBar();
+	void DrawShortcuts();
+	void DrawTiles();
+	void DrawTile(const FContentEntry& Entry, float TileHeight, std::string& OutFolderToOpen);
+	void DrawTileMenu(const FContentEntry& Entry, std::string& OutFolderToOpen);
+	void DrawActionPopup();
+	void DrawCreateMenuItems();
+	void AcceptMoveDrop(const std::string& Folder);
+	void RequestOpen(const FContentEntry& Entry, std::string& OutFolderToOpen);
+	void RevealInFileManager(const std::string& Path) const;
+	// The tree's folders, read from disk at most every RefreshSeconds per folder.
+	const std::vector<FContentEntry>& GetTreeFolders(const std::string& Path);
+
+	std::unordered_map<std::string, FListedFolders> TreeFolders;
+	double Now = 0.0;
+};
+
+const char* GetActionTitle(FContentBrowserPanel::EAction Action);

@@ -1,0 +1,184 @@
+#include "KorvoEditorUi/Content/ContentBrowserPanel.h"
+
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoTest/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using FList = std::vector<std::string>;
+using EAction = FContentBrowserPanel::EAction;
+
+class ContentBrowserActions : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		Project.Write("Content/Models/Tree.glb", "glb");
+		Project.Write("Content/Levels/Main.kmap", R"({"Asset": "Models/Tree.glb"})");
+		Project.Write("Content/Bark.kmat", R"({"BaseColorTexture": "Models/Tree.glb"})");
+		Project.Write("Content/Menu.kui", R"({"Image": "Models/Tree.glb"})");
+		Project.Write("Project.vandproj", R"({"DefaultScene": "Levels/Main.kmap"})");
+		Panel.ExtraFiles = {Project.Get() / "Project.vandproj"};
+		Panel.Session = &Session;
+		Session.SetContentDirectory(Content());
+		const TResult<FEntity> Made = Session.CreateWithComponents("Tree", {"Model"});
+		ASSERT_TRUE(Made) << Made.Error;
+		TreeEntity = Made.Value;
+		ASSERT_TRUE(
+		    Session.Commands.SetField(TreeEntity, "Model", "Asset", FFieldValue(std::string("Models/Tree.glb"))));
+	}
+
+	std::filesystem::path Content() const { return Project.Get() / "Content"; }
+	std::string Read(const std::string& Path) const { return FTempFolder::Read(Content() / Path); }
+	std::string Asset() const
+	{
+		const TResult<FFieldValue> Value = Session.Commands.GetField(TreeEntity, "Model", "Asset");
+		return Value ? std::get<std::string>(Value.Value) : "?";
+	}
+	FList LogLines() const
+	{
+		FList Lines;
+		for (const FEditorLogLine& Line : Session.Log.Lines)
+		{
+			Lines.push_back(Line.Text);
+		}
+		return Lines;
+	}
+
+	FTempFolder Project;
+	FEditorSession Session;
+	FContentBrowserPanel Panel{Project.Get() / "Content"};
+	FEntity TreeEntity;
+};
+
+TEST_F(ContentBrowserActions, AMoveRewritesEveryFileTheSessionAndTheSelection)
+{
+	std::filesystem::create_directories(Content() / "Props");
+	Session.Log.Clear();
+	ASSERT_TRUE(Panel.RunMove("Models/Tree.glb", "Props"));
+	EXPECT_EQ(Read("Levels/Main.kmap"), R"({"Asset": "Props/Tree.glb"})");
+	EXPECT_EQ(Read("Bark.kmat"), R"({"BaseColorTexture": "Props/Tree.glb"})");
+	EXPECT_EQ(Read("Menu.kui"), R"({"Image": "Props/Tree.glb"})");
+	EXPECT_EQ(Asset(), "Props/Tree.glb");
+	EXPECT_EQ(Panel.Selection.Paths, (FList{"Props/Tree.glb"}));
+	EXPECT_EQ(LogLines(), (FList{"Updated references in Bark.kmat, Levels/Main.kmap, Menu.kui",
+	                             "Moved Content/Models/Tree.glb to Content/Props/Tree.glb"}));
+	ASSERT_EQ(Panel.PathChanges.size(), 1u);
+	EXPECT_EQ(Panel.PathChanges[0].OldPath, "Models/Tree.glb");
+	EXPECT_EQ(Panel.PathChanges[0].NewPath, "Props/Tree.glb");
+}
+
+TEST_F(ContentBrowserActions, ARenameFollowsTheOpenSceneAndTheFolderShown)
+{
+	Session.SetSavePath(Content() / "Levels/Main.kmap");
+	Session.Log.Clear();
+	ASSERT_TRUE(Panel.RunRename("Models/Tree.glb", "Oak.glb"));
+	EXPECT_EQ(LogLines().back(), "Renamed Content/Models/Tree.glb to Oak.glb");
+	EXPECT_EQ(Asset(), "Models/Oak.glb");
+	EXPECT_EQ(Panel.Selection.Paths, (FList{"Models/Oak.glb"}));
+
+	ASSERT_TRUE(Panel.ContentModel.Navigate("Levels"));
+	ASSERT_TRUE(Panel.RunRename("Levels", "Maps"));
+	EXPECT_EQ(Panel.ContentModel.GetCurrent(), "Maps");
+	EXPECT_EQ(Session.SavePath, Content() / "Maps/Main.kmap");
+	EXPECT_EQ(FTempFolder::Read(Project.Get() / "Project.vandproj"), R"({"DefaultScene": "Maps/Main.kmap"})");
+
+	const std::size_t Lines = Session.Log.Lines.size();
+	EXPECT_TRUE(Panel.RunRename("Maps", "Maps"));
+	EXPECT_EQ(Session.Log.Lines.size(), Lines) << "the same name is silent";
+}
+
+TEST_F(ContentBrowserActions, DeletesButNeverTheOpenScene)
+{
+	Session.SetSavePath(Content() / "Levels/Main.kmap");
+	const std::string Refused = "This is, or holds, the scene that is open. Open or save another scene first.";
+	EXPECT_EQ(Panel.RunDelete("Levels/Main.kmap").Error, Refused);
+	EXPECT_EQ(Panel.RunDelete("Levels").Error, Refused);
+	EXPECT_TRUE(std::filesystem::exists(Content() / "Levels/Main.kmap"));
+
+	Project.Write("Content/Models/Leaf.png", "png");
+	ASSERT_TRUE(Panel.ContentModel.Navigate("Models"));
+	Panel.Selection.Paths = {"Models/Leaf.png", "Models", "Bark.kmat"};
+	Panel.BeginAction(EAction::Delete, "Models");
+	EXPECT_EQ(Panel.DeleteTargets, (FList{"Models/Leaf.png", "Models", "Bark.kmat"}));
+	EXPECT_EQ(Panel.UsedBy, (FList{"Bark.kmat", "Levels/Main.kmap", "Menu.kui"}));
+	Session.Log.Clear();
+	ASSERT_TRUE(Panel.RunDeleteTargets());
+	EXPECT_EQ(LogLines(), (FList{"Deleted Content/Models", "Deleted Content/Bark.kmat"}));
+	EXPECT_EQ(Panel.ContentModel.GetCurrent(), "") << "the folder shown was deleted";
+	EXPECT_TRUE(Panel.Selection.Paths.empty());
+	EXPECT_EQ(Panel.PathChanges.size(), 2u);
+}
+
+TEST_F(ContentBrowserActions, StartsCreateActionsWithFreeNames)
+{
+	Project.Write("Content/New Scene.kmap", "");
+	std::filesystem::create_directories(Content() / "New Folder");
+	Panel.BeginAction(EAction::NewScene, "");
+	EXPECT_STREQ(Panel.ActionText, "New Scene 2");
+	Panel.BeginAction(EAction::NewFolder, "");
+	EXPECT_STREQ(Panel.ActionText, "New Folder 2");
+	Panel.BeginAction(EAction::NewScript, "");
+	EXPECT_STREQ(Panel.ActionText, "NewScript");
+	Panel.BeginAction(EAction::Rename, "Models/Tree.glb");
+	EXPECT_STREQ(Panel.ActionText, "Tree.glb");
+	EXPECT_TRUE(Panel.bOpenActionPopup);
+
+	EXPECT_EQ(Panel.RunCreate(EAction::NewFolder, "").Error, "The name must be 1 to 128 characters.");
+	ASSERT_TRUE(Panel.RunCreate(EAction::NewScript, "Hero"));
+	EXPECT_EQ(Panel.ScriptToOpen, "Hero.lua");
+	ASSERT_TRUE(Panel.RunCreate(EAction::NewScene, "Level"));
+	EXPECT_EQ(Panel.MaterialToOpen, "");
+	EXPECT_EQ(Panel.Selection.Paths, (FList{"Level.kmap"}));
+	EXPECT_EQ(Panel.RunCreate(EAction::Rename, "x").Error, "Nothing to make.");
+}
+
+TEST_F(ContentBrowserActions, ImportsAndReportsWhatItDid)
+{
+	FTempFolder Outside;
+	Session.Log.Clear();
+	ASSERT_TRUE(
+	    Panel.RunImport({Outside.Write("a.png", "a"), Outside.Write("b.png", "b"), Outside.Write("c.wav", "c")}));
+	EXPECT_EQ(LogLines(), (FList{"Imported 3 items into Content/"}));
+	EXPECT_EQ(Panel.Selection.Paths, (FList{"a.png"}));
+	ASSERT_TRUE(Panel.ContentModel.Navigate("Models"));
+	ASSERT_TRUE(Panel.RunImport({Outside.Get() / "a.png"}));
+	EXPECT_EQ(LogLines().back(), "Imported 1 item into Content/Models");
+	EXPECT_EQ(Panel.RunImport({Outside.Get() / ".hidden"}).Error, "There was nothing to import.");
+	EXPECT_EQ(Panel.RunImport({Outside.Get() / "gone.png"}).Error,
+	          "'" + (Outside.Get() / "gone.png").string() + "' does not exist.");
+	EXPECT_EQ(Session.Log.Lines.back().Level, EEditorLogLevel::Warning);
+}
+
+TEST_F(ContentBrowserActions, RefusesEveryChangeWhileTheGameRuns)
+{
+	FTempFolder Outside;
+	Session.bPlaying = true;
+	Session.Log.Clear();
+	Panel.BeginAction(EAction::NewScene, "");
+	EXPECT_EQ(Panel.Action, EAction::None);
+	Panel.MoveDroppedPaths({"Models/Tree.glb"}, "Levels");
+	Panel.ImportDropped(Session, {Outside.Write("a.png", "a")});
+	EXPECT_EQ(LogLines(), (FList(3, "Stop the game before changing files in Content.")));
+	EXPECT_TRUE(std::filesystem::exists(Content() / "Models/Tree.glb"));
+	EXPECT_FALSE(std::filesystem::exists(Content() / "a.png"));
+	Session.bPlaying = false;
+}
+
+TEST_F(ContentBrowserActions, DropsMoveOnlyWhatIsNotThereAlready)
+{
+	std::filesystem::create_directories(Content() / "Models/Sub");
+	Session.Log.Clear();
+	Panel.MoveDroppedPaths({"Models/Tree.glb", "Models"}, "Models");
+	EXPECT_TRUE(Session.Log.Lines.empty());
+	Panel.MoveDroppedPaths({"Models"}, "Models/Sub");
+	EXPECT_EQ(LogLines(), (FList{"A folder cannot be moved into itself."}));
+	Session.Log.Clear();
+	Panel.MoveDroppedPaths({"Models", "Models/Tree.glb"}, "Levels");
+	EXPECT_EQ(LogLines().back(), "Moved Content/Models to Content/Levels/Models");
+	EXPECT_TRUE(std::filesystem::exists(Content() / "Levels/Models/Tree.glb"));
+	EXPECT_EQ(Panel.Selection.Paths, (FList{"Levels/Models"}));
+}
+} // namespace
