@@ -1,0 +1,327 @@
+#include "KorvoEditorUi/Project/ProjectFile.h"
+
+#include "KorvoCore/FileWrite.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace
+{
+constexpr std::array<std::string_view, 8> ProjectKeys = {"format",       "version",      "name",    "engineVersion",
+                                                         "defaultScene", "startScreens", "include", "game"};
+
+bool IsRegularFile(const std::filesystem::path& Path)
+{
+	std::error_code Error;
+	return std::filesystem::is_regular_file(Path, Error);
+}
+
+bool IsDirectory(const std::filesystem::path& Path)
+{
+	std::error_code Error;
+	return std::filesystem::is_directory(Path, Error);
+}
+
+bool ReadWholeFile(const std::filesystem::path& File, std::string& OutText)
+{
+	std::ifstream Stream(File, std::ios::binary);
+	if (!Stream)
+	{
+		return false;
+	}
+	std::string Text((std::istreambuf_iterator<char>(Stream)), std::istreambuf_iterator<char>());
+	if (Stream.bad())
+	{
+		return false;
+	}
+	OutText = std::move(Text);
+	return true;
+}
+
+bool EndsWith(std::string_view Text, std::string_view Suffix)
+{
+	return Text.size() >= Suffix.size() && Text.substr(Text.size() - Suffix.size()) == Suffix;
+}
+} // namespace
+
+const FFormatInfo& GetProjectFormatInfo()
+{
+	static const FFormatInfo Info = {"project", ".vandproj", "version", false, 1, {}, 2, ' '};
+	return Info;
+}
+
+TResult<FProject> ParseProject(std::string_view Text)
+{
+	using FResult = TResult<FProject>;
+	FOrderedJson Document = FOrderedJson::parse(Text, nullptr, false, false);
+	if (Document.is_discarded() || !Document.is_object())
+	{
+		return FResult::Failure("The project file is not a JSON object");
+	}
+	for (const auto& [Key, Value] : Document.items())
+	{
+		if (std::find(ProjectKeys.begin(), ProjectKeys.end(), Key) == ProjectKeys.end())
+		{
+			return FResult::Failure(fmt::format("The project file has an unknown key '{}'", Key));
+		}
+	}
+	const auto Format = Document.find("format");
+	if (Format == Document.end() || !Format->is_string() || Format->get<std::string>() != "korvo-project")
+	{
+		return FResult::Failure("The project file must have \"format\": \"korvo-project\"");
+	}
+	if (TResult<std::int32_t> Upgraded = UpgradeFormat(Document, GetProjectFormatInfo()); !Upgraded)
+	{
+		return FResult::Failure(Upgraded.Error);
+	}
+
+	FProject Project;
+	const auto Name = Document.find("name");
+	if (Name == Document.end() || !Name->is_string())
+	{
+		return FResult::Failure("The project file needs a 'name' (text)");
+	}
+	Project.Name = Name->get<std::string>();
+	for (const char* Key : {"engineVersion", "defaultScene"})
+	{
+		const auto Value = Document.find(Key);
+		if (Value != Document.end() && !Value->is_string())
+		{
+			return FResult::Failure(fmt::format("'{}' must be text", Key));
+		}
+	}
+	if (const auto Value = Document.find("engineVersion"); Value != Document.end())
+	{
+		Project.EngineVersion = Value->get<std::string>();
+	}
+	if (const auto Value = Document.find("defaultScene"); Value != Document.end())
+	{
+		Project.DefaultScene = Value->get<std::string>();
+	}
+	if (const auto Screens = Document.find("startScreens"); Screens != Document.end())
+	{
+		if (!Screens->is_array())
+		{
+			return FResult::Failure("'startScreens' must be a list of screen names");
+		}
+		for (const FOrderedJson& Screen : *Screens)
+		{
+			if (!Screen.is_string())
+			{
+				return FResult::Failure("'startScreens' must be a list of screen names (text)");
+			}
+			Project.StartScreens.push_back(Screen.get<std::string>());
+		}
+	}
+	if (const auto Include = Document.find("include"); Include != Document.end())
+	{
+		if (!Include->is_array())
+		{
+			return FResult::Failure("'include' must be a list of paths (text)");
+		}
+		for (const FOrderedJson& Entry : *Include)
+		{
+			if (!Entry.is_string())
+			{
+				return FResult::Failure("'include' must be a list of paths (text)");
+			}
+			Project.Include.push_back(Entry.get<std::string>());
+		}
+	}
+	TResult<FGameSettings> Game = ReadGameSettings(Document);
+	if (!Game)
+	{
+		return FResult::Failure(Game.Error);
+	}
+	Project.Game = std::move(Game.Value);
+	if (FStatus Valid = ValidateProject(Project); !Valid)
+	{
+		return FResult::Failure(Valid.Error);
+	}
+	return FResult::Success(std::move(Project));
+}
+
+std::string WriteProject(const FProject& Project)
+{
+	FOrderedJson Document = FOrderedJson::object();
+	Document["format"] = "korvo-project";
+	Document["version"] = 1;
+	Document["name"] = Project.Name;
+	if (!Project.EngineVersion.empty())
+	{
+		Document["engineVersion"] = Project.EngineVersion;
+	}
+	if (!Project.DefaultScene.empty())
+	{
+		Document["defaultScene"] = Project.DefaultScene;
+	}
+	if (!Project.StartScreens.empty())
+	{
+		Document["startScreens"] = Project.StartScreens;
+	}
+	if (!Project.Include.empty())
+	{
+		Document["include"] = Project.Include;
+	}
+	WriteGameSettings(Document, Project.Game);
+	return DumpFormatJson(Document, GetProjectFormatInfo());
+}
+
+FStatus ValidateProject(const FProject& Project)
+{
+	if (FStatus Name = ValidateGameName(Project.Name); !Name)
+	{
+		return Name;
+	}
+	const std::string& Scene = Project.DefaultScene;
+	if (!Scene.empty() && (!IsSafeContentPath(Scene) || Scene.size() < 6 || !EndsWith(Scene, ".kmap")))
+	{
+		return FStatus::Failure(
+		    fmt::format("The default scene '{}' must be a path inside the Content folder that ends with .kmap", Scene));
+	}
+	if (Project.StartScreens.size() > 8)
+	{
+		return FStatus::Failure("A project can show at most 8 start screens");
+	}
+	for (const std::string& Screen : Project.StartScreens)
+	{
+		if (Screen.empty() || Screen.size() > 64)
+		{
+			return FStatus::Failure("A start screen needs a name (up to 64 characters)");
+		}
+	}
+	if (Project.Include.size() > 64)
+	{
+		return FStatus::Failure("A project can list at most 64 extra files or folders");
+	}
+	for (std::size_t Index = 0; Index < Project.Include.size(); ++Index)
+	{
+		const std::string& Entry = Project.Include[Index];
+		if (!IsSafeContentPath(Entry))
+		{
+			return FStatus::Failure(fmt::format("The extra file '{}' must be a path inside the Content folder", Entry));
+		}
+		if (std::find(Project.Include.begin(), Project.Include.begin() + static_cast<std::ptrdiff_t>(Index), Entry) !=
+		    Project.Include.begin() + static_cast<std::ptrdiff_t>(Index))
+		{
+			return FStatus::Failure(fmt::format("The extra file '{}' is listed twice", Entry));
+		}
+	}
+	return ValidateGameSettings(Project.Game);
+}
+
+FStatus SaveProject(const FProject& Project)
+{
+	if (FStatus Valid = ValidateProject(Project); !Valid)
+	{
+		return Valid;
+	}
+	if (Project.Directory.empty())
+	{
+		return FStatus::Failure("The project has no folder to save into");
+	}
+	const std::filesystem::path Target = Project.Directory / ProjectFileName;
+	const FFileWriteResult Written = WriteFileThroughTemporary(Target, WriteProject(Project));
+	if (Written.FailedStep == EFileWriteStep::Replace)
+	{
+		return FStatus::Failure(fmt::format("Cannot replace {}", Target.string()));
+	}
+	if (!Written)
+	{
+		return FStatus::Failure(fmt::format("Cannot write {}", GetTemporaryFilePath(Target).string()));
+	}
+	return FStatus::Success();
+}
+
+TResult<FProject> LoadProject(const std::filesystem::path& Path, ELegacyProject Legacy)
+{
+	using FResult = TResult<FProject>;
+	std::filesystem::path ProjectFile;
+	if (IsDirectory(Path))
+	{
+		ProjectFile = Path / ProjectFileName;
+	}
+	else if (Path.filename() == LegacyProjectFileName)
+	{
+		ProjectFile = Path.parent_path() / ProjectFileName;
+	}
+	else
+	{
+		ProjectFile = Path;
+	}
+	std::filesystem::path Folder = ProjectFile.parent_path();
+	if (Folder.empty())
+	{
+		Folder = ".";
+	}
+
+	FLegacyMigrationReport Migration;
+	if (IsLegacyProjectFolder(Folder))
+	{
+		if (Legacy == ELegacyProject::Refuse)
+		{
+			return FResult::Failure(fmt::format("The project in {} was made by an older KORVO: open it in the editor "
+			                                    "to convert it",
+			                                    Folder.string()));
+		}
+		TResult<FLegacyMigrationReport> Converted = MigrateLegacyProject(Folder);
+		if (!Converted)
+		{
+			return FResult::Failure(Converted.Error);
+		}
+		Migration = Converted.Value;
+	}
+	if (!IsRegularFile(ProjectFile))
+	{
+		return FResult::Failure(fmt::format("There is no project file at {}", ProjectFile.string()));
+	}
+	std::string Text;
+	if (!ReadWholeFile(ProjectFile, Text))
+	{
+		return FResult::Failure(fmt::format("Cannot read {}", ProjectFile.string()));
+	}
+	FResult Parsed = ParseProject(Text);
+	if (!Parsed)
+	{
+		return FResult::Failure(fmt::format("{}: {}", ProjectFile.string(), Parsed.Error));
+	}
+	FProject Project = std::move(Parsed.Value);
+	Project.Directory = Folder;
+	Project.Migration = Migration;
+	const std::filesystem::path Content = Project.GetContentDirectory();
+	if (!IsDirectory(Content))
+	{
+		return FResult::Failure(
+		    fmt::format("The project '{}' has no Content folder (expected {})", Project.Name, Content.string()));
+	}
+	if (!Project.DefaultScene.empty() && !IsRegularFile(Content / Project.DefaultScene))
+	{
+		return FResult::Failure(fmt::format("The default scene '{}' of the project '{}' does not exist",
+		                                    Project.DefaultScene, Project.Name));
+	}
+	return FResult::Success(std::move(Project));
+}
+
+FGameManifest MakeGameManifest(const FProject& Project)
+{
+	FGameManifest Manifest;
+	Manifest.Name = Project.Name;
+	if (!Project.DefaultScene.empty())
+	{
+		Manifest.Scenes.push_back(Project.DefaultScene);
+	}
+	Manifest.StartScreens = Project.StartScreens;
+	Manifest.Include = Project.Include;
+	Manifest.Settings = Project.Game;
+	return Manifest;
+}
+
+bool WriteTextFile(const std::filesystem::path& File, std::string_view Text)
+{
+	return static_cast<bool>(WriteFileThroughTemporary(File, Text));
+}

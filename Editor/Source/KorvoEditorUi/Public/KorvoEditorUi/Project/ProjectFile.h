@@ -1,0 +1,66 @@
+#pragma once
+
+// The project file "Project.vandproj": the record, its strict reader and fixed-order writer,
+// validation, saving through a temporary file, and loading from a folder or a file. Reading
+// never changes a project on disk: an old-style folder is converted only when the caller asks
+// for it (the editor's own open). Every failure is one English sentence; nothing throws.
+
+#include "KorvoCore/FormatVersion.h"
+#include "KorvoCore/Result.h"
+#include "KorvoGame/GameManifest.h"
+#include "KorvoGame/GameSettings.h"
+#include "KorvoGame/LegacyProject.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr const char* ProjectFileName = "Project.vandproj";
+inline constexpr const char* ProjectContentFolderName = "Content";
+inline constexpr const char* LegacyProjectFileName = "Project.korvo.json";
+
+struct FProject
+{
+	std::string Name = "Project";
+	std::string EngineVersion;
+	std::string DefaultScene; // relative to Content, ends in ".kmap"; empty = none
+	std::vector<std::string> StartScreens;
+	std::vector<std::string> Include;
+	FGameSettings Game;
+	// Not stored: set by loading and creating.
+	std::filesystem::path Directory;
+	FLegacyMigrationReport Migration;
+
+	std::filesystem::path GetContentDirectory() const { return Directory / ProjectContentFolderName; }
+};
+
+enum class ELegacyProject : std::uint8_t
+{
+	Refuse,  // an old-style folder fails to load and is left as it is
+	Convert, // an old-style folder is converted in place first
+};
+
+const FFormatInfo& GetProjectFormatInfo();
+
+// The record from the file's text; Directory stays empty.
+TResult<FProject> ParseProject(std::string_view Text);
+
+// The file's text; does not validate.
+std::string WriteProject(const FProject& Project);
+
+FStatus ValidateProject(const FProject& Project);
+
+// Validates and replaces Directory's project file through "Project.vandproj.tmp".
+FStatus SaveProject(const FProject& Project);
+
+// Path is the project folder, its project file, its old-style project file or any project file.
+// Relative paths stay relative.
+TResult<FProject> LoadProject(const std::filesystem::path& Path, ELegacyProject Legacy = ELegacyProject::Refuse);
+
+FGameManifest MakeGameManifest(const FProject& Project);
+
+// Replaces File with Text through "<File>.tmp"; false when any step, the close included, failed,
+// and then the old file stays and no temporary file is left.
+bool WriteTextFile(const std::filesystem::path& File, std::string_view Text);
