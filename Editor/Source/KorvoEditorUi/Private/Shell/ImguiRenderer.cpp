@@ -355,17 +355,9 @@ bool FImguiRenderer::Render(const ImDrawData* DrawData, FGpuFramebuffer* Framebu
 		return false;
 	}
 
-	Vertices.clear();
-	Indices.clear();
-	Vertices.reserve(static_cast<std::size_t>(DrawData->TotalVtxCount));
-	Indices.reserve(static_cast<std::size_t>(DrawData->TotalIdxCount));
-	for (int List = 0; List < DrawData->CmdListsCount; ++List)
-	{
-		const ImDrawList* DrawList = DrawData->CmdLists[List];
-		Vertices.insert(Vertices.end(), DrawList->VtxBuffer.begin(), DrawList->VtxBuffer.end());
-		Indices.insert(Indices.end(), DrawList->IdxBuffer.begin(), DrawList->IdxBuffer.end());
-	}
-	if (!EnsureBuffers(Vertices.size() * sizeof(ImDrawVert), Indices.size() * sizeof(ImDrawIdx)))
+	const std::uint64_t VertexBytes = static_cast<std::uint64_t>(DrawData->TotalVtxCount) * sizeof(ImDrawVert);
+	const std::uint64_t IndexBytes = static_cast<std::uint64_t>(DrawData->TotalIdxCount) * sizeof(ImDrawIdx);
+	if (!EnsureBuffers(VertexBytes, IndexBytes))
 	{
 		return false;
 	}
@@ -375,20 +367,46 @@ bool FImguiRenderer::Render(const ImDrawData* DrawData, FGpuFramebuffer* Framebu
 	++FrameIndex;
 
 	// The writes are copies queued behind the previous frame's draws on the one queue, with the
-	// layer's barriers between them, so buffers still being read are never overwritten.
+	// layer's barriers between them, so buffers still being read are never overwritten. Each list
+	// goes straight from ImGui's buffers to the upload memory: a frame of 200,000 vertices is
+	// megabytes, and a gathering copy first would cost as much as the upload itself.
 	CommandList->Open();
 	if (ClearColor != nullptr)
 	{
 		ClearTarget(*Framebuffer, *ClearColor);
 	}
-	CommandList->WriteBuffer(VertexBuffer.get(), Vertices.data(), Vertices.size() * sizeof(ImDrawVert));
-	CommandList->WriteBuffer(IndexBuffer.get(), Indices.data(), Indices.size() * sizeof(ImDrawIdx));
+	std::uint64_t VertexOffset = 0;
+	std::uint64_t IndexOffset = 0;
+	for (int List = 0; List < DrawData->CmdListsCount; ++List)
+	{
+		const ImDrawList* DrawList = DrawData->CmdLists[List];
+		const std::uint64_t ListVertexBytes = static_cast<std::uint64_t>(DrawList->VtxBuffer.Size) * sizeof(ImDrawVert);
+		const std::uint64_t ListIndexBytes = static_cast<std::uint64_t>(DrawList->IdxBuffer.Size) * sizeof(ImDrawIdx);
+		if (ListVertexBytes > 0)
+		{
+			CommandList->WriteBuffer(VertexBuffer.get(), DrawList->VtxBuffer.Data, ListVertexBytes, VertexOffset);
+		}
+		if (ListIndexBytes > 0)
+		{
+			CommandList->WriteBuffer(IndexBuffer.get(), DrawList->IdxBuffer.Data, ListIndexBytes, IndexOffset);
+		}
+		VertexOffset += ListVertexBytes;
+		IndexOffset += ListIndexBytes;
+	}
+
 	const FImguiPush Push = MakeImguiPush(DrawData->DisplayPos, DrawData->DisplaySize,
 	                                      GetGpuFormatInfo(PipelineInfo.ColorFormats[0]).bIsSrgb);
-	const FGpuViewport Viewport = FGpuViewport::FromSize(static_cast<float>(Width), static_cast<float>(Height));
 	// During a resize the target may be a frame behind the display size; never cut outside it.
 	const std::int32_t ClipWidth = std::min(Width, static_cast<std::int32_t>(Framebuffer->GetWidth()));
 	const std::int32_t ClipHeight = std::min(Height, static_cast<std::int32_t>(Framebuffer->GetHeight()));
+	// One state record for the frame: commands differ only in their binding set and scissor.
+	FGpuGraphicsState State;
+	State.Pipeline = Pipeline.get();
+	State.Framebuffer = Framebuffer;
+	State.Bindings = {nullptr};
+	State.VertexBuffers = {{VertexBuffer.get(), 0, 0}};
+	State.IndexBuffer = {IndexBuffer.get(), EGpuFormat::R16_UINT, 0};
+	State.Viewport = FGpuViewport::FromSize(static_cast<float>(Width), static_cast<float>(Height));
 
 	std::uint32_t VertexBase = 0;
 	std::uint32_t IndexBase = 0;
@@ -414,13 +432,7 @@ bool FImguiRenderer::Render(const ImDrawData* DrawData, FGpuFramebuffer* Framebu
 			{
 				continue;
 			}
-			FGpuGraphicsState State;
-			State.Pipeline = Pipeline.get();
-			State.Framebuffer = Framebuffer;
-			State.Bindings = {Set};
-			State.VertexBuffers = {{VertexBuffer.get(), 0, 0}};
-			State.IndexBuffer = {IndexBuffer.get(), EGpuFormat::R16_UINT, 0};
-			State.Viewport = Viewport;
+			State.Bindings[0] = Set;
 			State.Scissor = FGpuRect{Scissor.MinX, Scissor.MinY, Scissor.MaxX, Scissor.MaxY};
 			CommandList->SetGraphicsState(State);
 			CommandList->SetPushConstants(&Push, sizeof(Push));

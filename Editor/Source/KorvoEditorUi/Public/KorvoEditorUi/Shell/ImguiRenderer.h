@@ -16,7 +16,6 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
-#include <vector>
 
 // A scissor rectangle in framebuffer pixels; Max edges exclusive.
 struct FScissorRect
@@ -124,8 +123,6 @@ private:
 	std::uint64_t IndexBufferSize = 0;
 	std::unordered_map<ImTextureID, FTextureBinding> Bindings;
 	std::uint64_t FrameIndex = 0;
-	std::vector<ImDrawVert> Vertices;
-	std::vector<ImDrawIdx> Indices;
 	// A failure that repeats every frame is reported once, until a frame draws again.
 	bool bReportedPipelineFailure = false;
 	bool bReportedVertexBufferFailure = false;
