@@ -1,6 +1,7 @@
 #include "KorvoAssets/ImageDecoding.h"
 
 #include "JpegHuffmanCheck.h"
+#include "PngChunkCheck.h"
 
 #include <fmt/format.h>
 #include <stb_image.h>
@@ -172,6 +173,12 @@ TResult<FDecodedImage> DecodeImage(std::span<const std::uint8_t> Bytes, const FI
 	{
 		return TResult<FDecodedImage>::Failure(fmt::format("The image is {}x{}, which needs {} bytes; the limit is {}",
 		                                                   W, H, PixelBytes, Limits.MaxBytes));
+	}
+	// The decoder's own reason for data that ends early, given before it reserves the
+	// declared size.
+	if (!HasPngDataWithinFile(Bytes))
+	{
+		return TResult<FDecodedImage>::Failure("Cannot decode the image: outofdata");
 	}
 
 	int DecodedWidth = 0;
