@@ -1,7 +1,7 @@
 #include "KorvoEditorUi/Script/ScriptApi.h"
 
-#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace
 {
@@ -255,23 +255,70 @@ std::span<const FScriptApiEntry> GetScriptApi()
 
 const FScriptApiEntry* FindScriptApi(std::string_view Name)
 {
-	// Highlighting looks up every name of a script on each keystroke, so the rows are found
-	// through an index sorted by name rather than a walk of the table; names are unique, so
-	// the answer is the same row.
-	using FIndex = std::array<const FScriptApiEntry*, Api.size()>;
-	static const FIndex SortedRows = []
+	// Highlighting looks up every name of a script on each keystroke, so rows are found through
+	// an open-addressed hash index rather than a walk of the table; names are unique, so the
+	// answer is the same row.
+	constexpr std::size_t SlotCount = 1024;
+	static_assert(SlotCount >= 4 * Api.size(), "a sparse index keeps the probe runs short");
+	using FIndex = std::array<std::int16_t, SlotCount>;
+	// Length and four sampled bytes tell the rows apart well enough for a sparse index.
+	const auto Hash = [](std::string_view Text)
 	{
-		FIndex Rows{};
-		for (std::size_t Index = 0; Index < Api.size(); ++Index)
+		const auto At = [&](std::size_t Index)
 		{
-			Rows[Index] = &Api[Index];
+			return static_cast<std::uint64_t>(static_cast<unsigned char>(Text[Index]));
+		};
+		std::uint64_t Value = Text.size();
+		if (!Text.empty())
+		{
+			Value = Value * 131 + At(0);
+			Value = Value * 131 + At(Text.size() - 1);
+			Value = Value * 131 + At(Text.size() / 2);
+			Value = Value * 131 + At(Text.size() / 3);
 		}
-		std::sort(Rows.begin(), Rows.end(),
-		          [](const FScriptApiEntry* Left, const FScriptApiEntry* Right) { return Left->Name < Right->Name; });
-		return Rows;
+		Value *= 0x9E3779B97F4A7C15ull;
+		return static_cast<std::size_t>(Value >> 40);
+	};
+	static const FIndex Slots = [&]
+	{
+		FIndex Index;
+		Index.fill(-1);
+		for (std::size_t Row = 0; Row < Api.size(); ++Row)
+		{
+			std::size_t Slot = Hash(Api[Row].Name) & (SlotCount - 1);
+			while (Index[Slot] >= 0)
+			{
+				Slot = (Slot + 1) & (SlotCount - 1);
+			}
+			Index[Slot] = static_cast<std::int16_t>(Row);
+		}
+		return Index;
 	}();
-	const auto Found =
-	    std::lower_bound(SortedRows.begin(), SortedRows.end(), Name,
-	                     [](const FScriptApiEntry* Row, std::string_view Key) { return Row->Name < Key; });
-	return Found != SortedRows.end() && (*Found)->Name == Name ? *Found : nullptr;
+	// Most names of a script are its own locals: a name whose first byte and length no row
+	// has is turned away before hashing.
+	constexpr std::size_t LengthClasses = 64;
+	using FShapes = std::array<std::uint64_t, 128>;
+	static const FShapes Shapes = []
+	{
+		FShapes Bits{};
+		for (const FScriptApiEntry& Entry : Api)
+		{
+			Bits[static_cast<unsigned char>(Entry.Name.front()) & 127] |= 1ull << (Entry.Name.size() % LengthClasses);
+		}
+		return Bits;
+	}();
+	if (Name.empty() ||
+	    (Shapes[static_cast<unsigned char>(Name.front()) & 127] & (1ull << (Name.size() % LengthClasses))) == 0)
+	{
+		return nullptr;
+	}
+	for (std::size_t Slot = Hash(Name) & (SlotCount - 1); Slots[Slot] >= 0; Slot = (Slot + 1) & (SlotCount - 1))
+	{
+		const FScriptApiEntry& Entry = Api[static_cast<std::size_t>(Slots[Slot])];
+		if (Entry.Name == Name)
+		{
+			return &Entry;
+		}
+	}
+	return nullptr;
 }

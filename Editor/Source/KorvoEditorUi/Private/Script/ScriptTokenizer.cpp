@@ -109,6 +109,8 @@ public:
 
 	std::vector<FScriptToken> Run()
 	{
+		// Game scripts hold about one token per eight bytes; reserving avoids most regrowth.
+		Tokens.reserve(Text.size() / 8 + 16);
 		std::size_t Cursor = 0;
 		while (Cursor < Text.size())
 		{
@@ -127,6 +129,19 @@ private:
 	std::size_t Step(std::size_t Cursor)
 	{
 		const char Byte = Text[Cursor];
+		// Blanks and names are most of a script and match no other rule: they go first.
+		if (IsAsciiSpace(Byte))
+		{
+			do
+			{
+				++Cursor;
+			} while (Cursor < Text.size() && IsAsciiSpace(Text[Cursor]));
+			return Cursor;
+		}
+		if (IsNameStart(Byte))
+		{
+			return ScanName(Cursor);
+		}
 		const char Next = Cursor + 1 < Text.size() ? Text[Cursor + 1] : '\0';
 		std::size_t BodyStart = 0;
 		std::size_t Level = 0;
@@ -164,15 +179,8 @@ private:
 		{
 			return Cursor + 1;
 		}
-		if (IsNameStart(Byte))
-		{
-			return ScanName(Cursor);
-		}
-		if (!IsAsciiSpace(Byte))
-		{
-			bChain = false;
-			bDefinition = false;
-		}
+		bChain = false;
+		bDefinition = false;
 		return Cursor + 1;
 	}
 
