@@ -84,8 +84,17 @@ int EditCallback(ImGuiInputTextCallbackData* Data)
 		State.PendingCaret = ScriptNoOffset;
 	}
 	State.Caret = static_cast<std::uint64_t>(Data->CursorPos);
-	State.SelectionStart = static_cast<std::uint64_t>(std::min(Data->SelectionStart, Data->SelectionEnd));
-	State.SelectionEnd = static_cast<std::uint64_t>(std::max(Data->SelectionStart, Data->SelectionEnd));
+	// With nothing selected the text box leaves both selection ends where the last selection
+	// was, not at the caret, so an empty selection is the caret.
+	if (Data->SelectionStart == Data->SelectionEnd)
+	{
+		State.SelectionStart = State.SelectionEnd = State.Caret;
+	}
+	else
+	{
+		State.SelectionStart = static_cast<std::uint64_t>(std::min(Data->SelectionStart, Data->SelectionEnd));
+		State.SelectionEnd = static_cast<std::uint64_t>(std::max(Data->SelectionStart, Data->SelectionEnd));
+	}
 	return 0;
 }
 

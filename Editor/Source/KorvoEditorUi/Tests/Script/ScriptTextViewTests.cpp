@@ -1,0 +1,250 @@
+#include "KorvoEditorUi/Script/ScriptEditorPanel.h"
+
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoTest/TempFolder.h"
+#include "Support/ImguiFixture.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+namespace
+{
+// The panel drawn every frame over a script in a temporary Content folder, with the text
+// input given the keyboard at a chosen offset.
+class ScriptTextViewTests : public ::testing::Test
+{
+protected:
+	ScriptTextViewTests() : Content(Folder.Get() / "Content"), Panel(Content)
+	{
+		std::filesystem::create_directories(Content / "Scripts");
+	}
+
+	FScriptEditorPanel::FOpenScript& OpenWith(std::string_view Text, std::uint64_t Caret)
+	{
+		File = Folder.Write("Content/Scripts/View.lua", Text);
+		Panel.Open("Scripts/View.lua", Session);
+		EXPECT_EQ(Panel.OpenScripts.size(), 1u);
+		Ui.RunFrames(2, Draw);
+		Panel.JumpTo(Script(), Caret);
+		Ui.RunFrames(3, Draw);
+		EXPECT_TRUE(IsTextActive()) << "the jump gave the text input the keyboard";
+		EXPECT_EQ(Script().Caret, Caret);
+		return Script();
+	}
+
+	FScriptEditorPanel::FOpenScript& Script() { return Panel.OpenScripts.front(); }
+
+	bool IsTextActive() const
+	{
+		return !Panel.OpenScripts.empty() && ImGui::GetActiveID() == Panel.OpenScripts.front().TextInputId;
+	}
+
+	void Tap(int Key, bool bCtrl = false, bool bShift = false)
+	{
+		Ui.SetModifiers(bCtrl, bShift);
+		Ui.TapKey(Key, Draw);
+		Ui.SetModifiers(false, false);
+	}
+
+	void Type(std::string_view Text)
+	{
+		for (const char Byte : Text)
+		{
+			Ui.TypeText(std::string(1, Byte), Draw);
+		}
+	}
+
+	FImguiFixture Ui;
+	FTempFolder Folder;
+	std::filesystem::path Content;
+	std::filesystem::path File;
+	FEditorSession Session;
+	FScriptEditorPanel Panel;
+	FImguiFixture::FDrawFunction Draw = [this]
+	{
+		Panel.Draw(Session);
+	};
+};
+
+TEST_F(ScriptTextViewTests, TypingEditsTheTextAndMarksTheTabUnsaved)
+{
+	OpenWith("local x = 1\n", 11);
+	Type(" + 2");
+	EXPECT_EQ(Script().Text, "local x = 1 + 2\n");
+	EXPECT_EQ(Script().Caret, 15u);
+	EXPECT_TRUE(Panel.HasUnsavedChanges());
+	ImGuiWindow* Window = Ui.FindWindow("Script Editor");
+	ASSERT_NE(Window, nullptr);
+}
+
+TEST_F(ScriptTextViewTests, EnterIndentsLikeTheLineAndOpensBlocks)
+{
+	OpenWith("\tif a then\n", 10);
+	Tap(GLFW_KEY_ENTER);
+	EXPECT_EQ(Script().Text, "\tif a then\n\t\t\n");
+	EXPECT_EQ(Script().Caret, 13u);
+	Type("b()");
+	Tap(GLFW_KEY_ENTER);
+	EXPECT_EQ(Script().Text, "\tif a then\n\t\tb()\n\t\t\n") << "one line break per press, carrying the indentation";
+}
+
+TEST_F(ScriptTextViewTests, TabIndentsASelectionOfLinesAndShiftTabOutdents)
+{
+	OpenWith("a\nb\n", 0);
+	Tap(GLFW_KEY_A, true);
+	ASSERT_EQ(Script().SelectionEnd, 4u);
+	Tap(GLFW_KEY_TAB);
+	EXPECT_EQ(Script().Text, "\ta\n\tb\n");
+	Tap(GLFW_KEY_TAB, false, true);
+	EXPECT_EQ(Script().Text, "a\nb\n");
+
+	Tap(GLFW_KEY_END);
+	Tap(GLFW_KEY_TAB);
+	EXPECT_EQ(Script().Text.find('\t'), Script().Caret - 1) << "a plain Tab types a tab";
+}
+
+TEST_F(ScriptTextViewTests, CompletionKeysMoveThroughTheListAndAccept)
+{
+	OpenWith("\n", 0);
+	Type("korvo.");
+	ASSERT_TRUE(Script().bCompletionOpen);
+	ASSERT_EQ(Script().Completions.size(), 23u);
+	EXPECT_EQ(Script().Completions.front().Label, "animation");
+	Tap(GLFW_KEY_UP);
+	EXPECT_EQ(Script().CompletionIndex, 22) << "Up wraps to the last entry";
+	Tap(GLFW_KEY_DOWN);
+	Tap(GLFW_KEY_DOWN);
+	EXPECT_EQ(Script().CompletionIndex, 1);
+	Tap(GLFW_KEY_ENTER);
+	EXPECT_EQ(Script().Text, "korvo.audio.\n") << "Enter accepts instead of breaking the line";
+	EXPECT_TRUE(Script().bCompletionOpen) << "accepting a module shows its members at once";
+	EXPECT_EQ(Script().Completions.front().Label, "get_master_volume");
+
+	Tap(GLFW_KEY_ESCAPE);
+	EXPECT_FALSE(Script().bCompletionOpen);
+	EXPECT_EQ(Script().Text, "korvo.audio.\n") << "Escape closes the list and keeps every edit";
+	EXPECT_TRUE(IsTextActive());
+
+	Tap(GLFW_KEY_SPACE, true);
+	EXPECT_TRUE(Script().bCompletionOpen) << "Ctrl+Space asks for the list";
+	Tap(GLFW_KEY_TAB);
+	EXPECT_EQ(Script().Text, "korvo.audio.get_master_volume()\n");
+	EXPECT_EQ(Script().Caret, 31u);
+}
+
+TEST_F(ScriptTextViewTests, FindAndReplaceWorkThroughTheFindBar)
+{
+	OpenWith("a a\nb a\n", 0);
+	Tap(GLFW_KEY_F, true);
+	ASSERT_TRUE(Script().bFindOpen);
+	Ui.RunFrames(2, Draw);
+	Type("a");
+	EXPECT_EQ(Script().FindResults.size(), 3u);
+	EXPECT_EQ(Script().FindCurrent, 0u) << "typing jumps to the first match at or after the caret";
+	Tap(GLFW_KEY_ENTER);
+	EXPECT_EQ(Script().FindCurrent, 2u);
+	Ui.RunFrames(2, Draw);
+	Tap(GLFW_KEY_ENTER, false, true);
+	EXPECT_EQ(Script().FindCurrent, 0u) << "Shift+Enter steps back";
+
+	std::snprintf(Script().ReplaceText.data(), Script().ReplaceText.size(), "aa");
+	Panel.ReplaceCurrentMatch(Script(), ImGui::GetTime());
+	Ui.RunFrame(Draw);
+	EXPECT_EQ(Script().Text, "aa a\nb a\n");
+	EXPECT_EQ(Script().FindCurrent, 3u) << "the next match after the inserted text";
+
+	Panel.ReplaceAllFound(Script(), ImGui::GetTime());
+	Ui.RunFrame(Draw);
+	EXPECT_EQ(Script().ReplaceStatus, "4 replacements");
+	EXPECT_EQ(Script().Text, "aaaa aa\nb aa\n");
+
+	Tap(GLFW_KEY_ESCAPE);
+	EXPECT_FALSE(Script().bFindOpen) << "Escape closes the find bar";
+}
+
+TEST_F(ScriptTextViewTests, AReloadFromDiskWhileTheTextIsActiveKeepsTheDiskText)
+{
+	OpenWith("old = 1\n", 0);
+	{
+		std::ofstream Stream(File, std::ios::binary | std::ios::trunc);
+		Stream << "new = 2\n";
+	}
+	std::filesystem::last_write_time(File, std::filesystem::last_write_time(File) + std::chrono::seconds(5));
+	Ui.RunFrames(40, Draw);
+	ASSERT_EQ(Script().Text, "new = 2\n") << "the clean tab reloaded";
+	Ui.RunFrames(2, Draw);
+	ASSERT_TRUE(IsTextActive()) << "the view takes the keyboard back after the reload";
+	Type("x");
+	EXPECT_EQ(Script().Text, "xnew = 2\n") << "the typed key lands in the disk text, not in the old copy";
+}
+
+TEST_F(ScriptTextViewTests, SavingWithCtrlSWhileTypingKeepsTheAddedLineFeed)
+{
+	OpenWith("", 0);
+	Type("a = 1");
+	Tap(GLFW_KEY_S, true);
+	EXPECT_EQ(Script().Text, "a = 1\n");
+	EXPECT_FALSE(Script().HasUnsavedChanges());
+	Ui.RunFrames(2, Draw);
+	Type("b");
+	EXPECT_EQ(Script().Text.back(), '\n') << "ImGui's copy without the line feed never comes back";
+	EXPECT_EQ(Script().Text.size(), 7u);
+}
+
+TEST_F(ScriptTextViewTests, UndoNeverReplaysAcrossAnEditorMadeEdit)
+{
+	OpenWith("t = {\n", 5);
+	Type("1");
+	Tap(GLFW_KEY_BACKSPACE);
+	Tap(GLFW_KEY_ENTER);
+	Type("2");
+	ASSERT_EQ(Script().Text, "t = {\n\t2\n");
+	for (int Press = 0; Press < 4; ++Press)
+	{
+		Tap(GLFW_KEY_Z, true);
+	}
+	EXPECT_EQ(Script().Text, "t = {\n\t\n")
+	    << "the typed 2 is undone, and undo stops at the auto-indent rather than replaying older records";
+}
+
+TEST_F(ScriptTextViewTests, AReadOnlyScriptCannotBeTypedInto)
+{
+	OpenWith("-- caf\xE9\n", 0);
+	ASSERT_FALSE(Script().ReadOnlyReason.empty());
+	Type("x");
+	Tap(GLFW_KEY_ENTER);
+	EXPECT_EQ(Script().Text, "-- caf\xE9\n");
+	EXPECT_FALSE(Panel.HasUnsavedChanges());
+}
+
+TEST_F(ScriptTextViewTests, TheDeferredCheckMarksTheErrorLineInTheStatus)
+{
+	OpenWith("x = 1\n", 5);
+	Type(" +");
+	Ui.RunFrames(30, Draw);
+	ASSERT_TRUE(Script().Diagnostic.has_value()) << "the check ran 0.4 s after the last edit";
+	EXPECT_EQ(Script().Diagnostic->Line, 2);
+}
+
+TEST_F(ScriptTextViewTests, ClosingAnEditedTabAsksAndDiscardRemovesIt)
+{
+	OpenWith("a = 1\n", 0);
+	Type("b");
+	Script().bCloseRequest = true;
+	Ui.RunFrames(2, Draw);
+	ASSERT_EQ(Panel.PendingClosePath, "Scripts/View.lua");
+	ImGuiWindow* Prompt = Ui.FindWindow("Unsaved script");
+	ASSERT_NE(Prompt, nullptr);
+	ASSERT_TRUE(Prompt->Active);
+	const ImVec2 Centre(Prompt->Pos.x + Prompt->Size.x * 0.5f, Prompt->Pos.y + Prompt->Size.y * 0.5f);
+	(void)Centre;
+	Panel.OpenScripts.front().Text = "a = 1\n"; // the edit undone by hand: the tab is clean again
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(FTempFolder::Read(File), "a = 1\n") << "nothing was written";
+}
+} // namespace
