@@ -1,0 +1,154 @@
+#include "KorvoEditorUi/Content/ContentBrowserPanel.h"
+
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoTest/TempFolder.h"
+#include "Support/ImguiFixture.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+namespace
+{
+using FList = std::vector<std::string>;
+using EAction = FContentBrowserPanel::EAction;
+
+class ContentBrowserPanelDrawing : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		std::filesystem::create_directories(Content.Get() / "Props");
+		Content.Write("Alpha.png", "a");
+		Content.Write("Oak.glb", "o");
+		Content.Write("Pine.glb", "p");
+		// Two frames: the window measures itself in the first and draws from the second.
+		Ui.RunFrames(2, Draw);
+	}
+
+	// The centre of the tile at Index, from where the tile grid's child window starts.
+	ImVec2 TileCentre(int Index) const
+	{
+		ImGuiWindow* Tiles = nullptr;
+		for (ImGuiWindow* Window : Ui.GetContext()->Windows)
+		{
+			if (std::string_view(Window->Name).find("/##tiles_") != std::string_view::npos)
+			{
+				Tiles = Window;
+			}
+		}
+		EXPECT_NE(Tiles, nullptr);
+		const ImGuiStyle& Style = ImGui::GetStyle();
+		const float Height = ImGui::GetTextLineHeight() + FContentBrowserPanel::TileWidth + 10.0f;
+		const int Columns = std::max(1, static_cast<int>((Tiles->ContentRegionRect.GetWidth() + Style.ItemSpacing.x) /
+		                                                 (Style.ItemSpacing.x + FContentBrowserPanel::TileWidth)));
+		const ImVec2 Start = Tiles->DC.CursorStartPos;
+		return ImVec2(
+		    Start.x + static_cast<float>(Index % Columns) * (FContentBrowserPanel::TileWidth + Style.ItemSpacing.x) +
+		        48.0f,
+		    Start.y + static_cast<float>(Index / Columns) * (Height + Style.ItemSpacing.y) + 48.0f);
+	}
+
+	FList LogLines() const
+	{
+		FList Lines;
+		for (const FEditorLogLine& Line : Session.Log.Lines)
+		{
+			Lines.push_back(Line.Text);
+		}
+		return Lines;
+	}
+
+	FTempFolder Content;
+	FEditorSession Session;
+	FContentBrowserPanel Panel{Content.Get()};
+	FImguiFixture Ui{ImVec2(1000.0f, 700.0f)};
+	FImguiFixture::FDrawFunction Draw = [this]
+	{
+		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+		ImGui::SetNextWindowSize(ImVec2(1000.0f, 700.0f));
+		Panel.Draw(Session, nullptr);
+	};
+};
+
+TEST_F(ContentBrowserPanelDrawing, ListsTheFolderAndSelectsByTheClickRules)
+{
+	ASSERT_EQ(Panel.Entries.size(), 4u); // Props, Alpha.png, Oak.glb, Pine.glb
+	Ui.Click(TileCentre(1), Draw);
+	EXPECT_EQ(Panel.Selection.Paths, (FList{"Alpha.png"}));
+	Ui.SetModifiers(true, false);
+	Ui.Click(TileCentre(3), Draw);
+	Ui.SetModifiers(false, false);
+	EXPECT_EQ(Panel.Selection.Paths, (FList{"Alpha.png", "Pine.glb"}));
+	Ui.SetModifiers(false, true);
+	Ui.Click(TileCentre(0), Draw);
+	Ui.SetModifiers(false, false);
+	EXPECT_EQ(Panel.Selection.Paths, (FList{"Alpha.png", "Oak.glb", "Pine.glb", "Props"})) << "the range from the primary";
+}
+
+TEST_F(ContentBrowserPanelDrawing, DraggingATileOntoAFolderMovesIt)
+{
+	Ui.Click(TileCentre(2), Draw);
+	Ui.Drag(TileCentre(2), TileCentre(0), Draw, 6);
+	Ui.RunFrames(2, Draw);
+	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Props/Oak.glb"));
+	EXPECT_EQ(Panel.Selection.Paths, (FList{"Props/Oak.glb"}));
+	EXPECT_EQ(LogLines().back(), "Moved Content/Oak.glb to Content/Props/Oak.glb");
+}
+
+TEST_F(ContentBrowserPanelDrawing, RenamesThroughThePopup)
+{
+	Ui.Click(TileCentre(1), Draw);
+	Ui.TapKey(GLFW_KEY_F2, Draw);
+	EXPECT_EQ(Panel.Action, EAction::Rename);
+	EXPECT_STREQ(Panel.ActionText, "Alpha.png");
+	Ui.RunFrames(2, Draw);
+	Ui.TypeText("Beta.png", Draw);
+	Ui.TapKey(GLFW_KEY_ENTER, Draw);
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(Panel.Action, EAction::None);
+	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Beta.png"));
+	EXPECT_EQ(Panel.Selection.Paths, (FList{"Beta.png"}));
+}
+
+TEST_F(ContentBrowserPanelDrawing, KeysChangeNoFileWhileTheGameRuns)
+{
+	Ui.Click(TileCentre(1), Draw);
+	Session.bPlaying = true;
+	Session.Log.Clear();
+	Ui.TapKey(GLFW_KEY_DELETE, Draw);
+	Ui.TapKey(GLFW_KEY_F2, Draw);
+	Ui.SetModifiers(true, false);
+	Ui.TapKey(GLFW_KEY_D, Draw);
+	Ui.SetModifiers(false, false);
+	Session.bPlaying = false;
+	EXPECT_EQ(LogLines(), (FList(3, "Stop the game before changing files in Content.")));
+	EXPECT_EQ(Panel.Action, EAction::None);
+	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Alpha.png"));
+	EXPECT_FALSE(std::filesystem::exists(Content.Get() / "Alpha Copy.png"));
+}
+
+TEST_F(ContentBrowserPanelDrawing, DeleteAsksFirstAndEnterDoesNotConfirm)
+{
+	Ui.Click(TileCentre(3), Draw);
+	Ui.TapKey(GLFW_KEY_BACKSPACE, Draw);
+	EXPECT_EQ(Panel.Action, EAction::Delete);
+	Ui.RunFrames(2, Draw);
+	Ui.TapKey(GLFW_KEY_ENTER, Draw);
+	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Pine.glb"));
+	EXPECT_EQ(Panel.Action, EAction::Delete);
+}
+
+TEST_F(ContentBrowserPanelDrawing, DrawsOnlyTheTilesInView)
+{
+	const int Few = FImguiFixture::CountVertices(Ui.RunFrames(2, Draw));
+	for (int Index = 0; Index < 3000; ++Index)
+	{
+		Content.Write("Many/f" + std::to_string(Index) + ".png", "");
+	}
+	ASSERT_TRUE(Panel.ContentModel.Navigate("Many"));
+	const int Many = FImguiFixture::CountVertices(Ui.RunFrames(3, Draw));
+	EXPECT_EQ(Panel.Entries.size(), 3000u);
+	EXPECT_LT(Many, Few * 20) << "a folder of 3000 files draws about one screen of tiles";
+}
+} // namespace
