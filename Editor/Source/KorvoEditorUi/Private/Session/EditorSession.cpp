@@ -1,12 +1,10 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 
 #include "KorvoAudio/AudioEngine.h"
-#include "KorvoAudio/AudioSource.h"
 #include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/SceneFile.h"
+#include "KorvoGame/RuntimeWorld.h"
 #include "KorvoPhysics/CollisionLibrary.h"
-#include "KorvoPhysics/PhysicsWorld.h"
-#include "KorvoScripting/ScriptEngine.h"
 
 #include <fmt/format.h>
 

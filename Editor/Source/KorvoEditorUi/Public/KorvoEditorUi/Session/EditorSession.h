@@ -22,6 +22,7 @@
 #include "KorvoUI/UiSystem.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -32,12 +33,23 @@
 #include <vector>
 
 class FAudioEngine;
-class FAudioSourceSystem;
 class FCollisionLibrary;
 class FPhysicsWorld;
 class FScriptEngine;
+struct FRuntimeWorld;
 
 inline constexpr std::uint64_t EditorHistoryDepth = 256;
+
+// Where StartPlayFrom puts the main camera and the entities named "Player".
+struct FPlayStart
+{
+	glm::vec3 CameraPosition{0.0f};
+	// Need not be unit length; a zero or non-finite direction leaves the camera in place.
+	glm::vec3 CameraDirection{0.0f, 0.0f, -1.0f};
+	bool bPlacePlayer = false;
+	// The ground point; players stand 0.6 above it.
+	glm::vec3 PlayerPosition{0.0f};
+};
 inline constexpr std::size_t EditorLogLines = 500;
 
 class FEditorSession
@@ -63,11 +75,12 @@ public:
 	EToolMode ToolMode = EToolMode::Select;
 	bool bPaused = false;
 	FAudioEngine* AudioEngine = nullptr;
-	std::unique_ptr<FAudioSourceSystem> AudioSources;
-	std::unique_ptr<FPhysicsWorld> PhysicsWorld;
+	// Collision cache over the Content folder, shared with the play world's physics.
 	std::shared_ptr<FCollisionLibrary> CollisionLibrary;
+	// Input that play-mode scripts read.
 	FInputState Input;
-	std::unique_ptr<FScriptEngine> Scripts;
+	// Only while playing: the scripts, physics and audio sources over Registry.
+	std::unique_ptr<FRuntimeWorld> PlayWorld;
 	FUiSystem PlayUi;
 	// Written by the viewport every frame while playing.
 	FUiInput PlayUiInput;
@@ -137,8 +150,40 @@ public:
 	std::string GetSceneContentPath() const;
 	bool IsDirty() const;
 
+	// ---- Play mode: the scene runs with scripts, physics, animation, audio and screens on
+	// this registry; the scene text saved at the start is loaded back at the stop, so nothing
+	// done while playing survives. Undo, redo, save, load and a second start are refused.
+
+	// Starts where the scene stands; fails, changing nothing, when the scripts do not compile.
+	FStatus StartPlay();
+	FStatus StartPlayFrom(const FPlayStart& Start);
+	// Restores the scene, its unsaved state and the primary selection as they were at the start.
+	FStatus StopPlay();
+	// Once per editor frame: generated models always, audio while editing, a play step while
+	// playing and not paused.
+	void Tick(double DeltaSeconds);
+	// One play frame of at most 0.1 s; also advances a paused game. Does nothing unless
+	// playing with a positive finite step.
+	void Step(double DeltaSeconds);
+	// Loads a changed script into the running game; succeeds doing nothing while editing.
+	FStatus ReloadPlayScript(const std::string& Name, std::string_view Source);
+	// 0 when not playing.
+	double GetPlayTimeSeconds() const;
+	// Null when not playing.
+	FScriptEngine* GetPlayScripts() const;
+	FPhysicsWorld* GetPlayPhysics() const;
+
 private:
 	TResult<FEntity> ReportEntity(TResult<FEntity> Result);
+	FStatus StartPlayInternal(const FPlayStart* Start);
+	// A play world over Registry with the folder's scripts loaded.
+	TResult<std::unique_ptr<FRuntimeWorld>> MakePlayWorld();
+	void MoveSceneToPlayStart(const FPlayStart& Start);
+	void StartPlayUi();
+	void BuildPlayWorld(std::unique_ptr<FRuntimeWorld> World);
+	void ApplyPlaySceneRequest();
+	void ReportScriptErrors();
+	void DestroyAllEntities();
 };
 
 // Opens an edit group for its lifetime: the undo steps recorded meanwhile become one.
