@@ -83,7 +83,8 @@ TEST_F(ContentBrowserPanelDrawing, ListsTheFolderAndSelectsByTheClickRules)
 	Ui.SetModifiers(false, true);
 	Ui.Click(TileCentre(0), Draw);
 	Ui.SetModifiers(false, false);
-	EXPECT_EQ(Panel.Selection.Paths, (FList{"Alpha.png", "Oak.glb", "Pine.glb", "Props"})) << "the range from the primary";
+	EXPECT_EQ(Panel.Selection.Paths, (FList{"Alpha.png", "Oak.glb", "Pine.glb", "Props"}))
+	    << "the range from the primary";
 }
 
 TEST_F(ContentBrowserPanelDrawing, DraggingATileOntoAFolderMovesIt)
@@ -137,6 +138,32 @@ TEST_F(ContentBrowserPanelDrawing, DeleteAsksFirstAndEnterDoesNotConfirm)
 	Ui.TapKey(GLFW_KEY_ENTER, Draw);
 	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Pine.glb"));
 	EXPECT_EQ(Panel.Action, EAction::Delete);
+}
+
+TEST_F(ContentBrowserPanelDrawing, DoubleClicksOpenFoldersAndEditableFilesOnly)
+{
+	Content.Write("Wood.kmat", "{}");
+	Panel.bListValid = false;
+	Ui.RunFrames(2, Draw); // Props, Alpha.png, Oak.glb, Pine.glb, Wood.kmat
+	Ui.Click(TileCentre(2), Draw);
+	Ui.Click(TileCentre(2), Draw);
+	EXPECT_EQ(Panel.ContentModel.GetCurrent(), "");
+	Ui.Click(TileCentre(4), Draw);
+	Ui.Click(TileCentre(4), Draw);
+	EXPECT_EQ(Panel.MaterialToOpen, "Wood.kmat");
+	Ui.Click(TileCentre(0), Draw);
+	Ui.Click(TileCentre(0), Draw);
+	Ui.RunFrame(Draw);
+	EXPECT_EQ(Panel.ContentModel.GetCurrent(), "Props");
+}
+
+TEST_F(ContentBrowserPanelDrawing, SelectAllTakesEveryListedItem)
+{
+	Ui.Click(TileCentre(1), Draw);
+	Ui.SetModifiers(true, false);
+	Ui.TapKey(GLFW_KEY_A, Draw);
+	Ui.SetModifiers(false, false);
+	EXPECT_EQ(Panel.Selection.Paths, (FList{"Props", "Alpha.png", "Oak.glb", "Pine.glb"}));
 }
 
 TEST_F(ContentBrowserPanelDrawing, DrawsOnlyTheTilesInView)
