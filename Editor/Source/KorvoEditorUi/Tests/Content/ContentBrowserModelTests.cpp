@@ -1,10 +1,12 @@
 #include "KorvoEditorUi/Content/ContentBrowserModel.h"
 
+#include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -143,18 +145,18 @@ TEST(ContentBrowserModel, ListsLinksButNeverEntersOneThatLeadsOutside)
 
 TEST(ContentBrowserModel, ASearchThatMeetsAnUnreadableFolderSaysSo)
 {
-	if (::geteuid() == 0)
-	{
-		GTEST_SKIP() << "permissions do not hold for root";
-	}
 	FTempFolder Content;
 	Content.Write("a.png", "x");
 	Content.Write("Locked/b.png", "x");
-	std::filesystem::permissions(Content.Get() / "Locked", std::filesystem::perms::none);
-	std::string Problem;
-	const std::vector<FContentEntry> Found = FContentBrowserModel(Content.Get()).List(".png", &Problem);
-	std::filesystem::permissions(Content.Get() / "Locked", std::filesystem::perms::owner_all);
-	EXPECT_LE(Found.size(), 1u);
-	EXPECT_NE(Problem.find("The listing stopped early"), std::string::npos);
+	EXPECT_EXIT(
+	    {
+		    BecomeOrdinaryUser(Content.Get());
+		    std::filesystem::permissions(Content.Get() / "Locked", std::filesystem::perms::none);
+		    std::string Problem;
+		    const std::vector<FContentEntry> Found = FContentBrowserModel(Content.Get()).List(".png", &Problem);
+		    std::fputs(Problem.c_str(), stderr);
+		    std::exit(Found.size() <= 1 ? 0 : 1);
+	    },
+	    testing::ExitedWithCode(0), "^The listing stopped early: cannot read ");
 }
 } // namespace

@@ -1,11 +1,13 @@
 #include "KorvoEditorUi/Content/ContentNames.h"
 
 #include "Content/ContentPaths.h"
+#include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -85,16 +87,17 @@ TEST(ContentNames, FindsTheFirstFreeNumberedName)
 
 TEST(ContentNames, AnUnreadableFolderHasNoFreeName)
 {
-	if (::geteuid() == 0)
-	{
-		GTEST_SKIP() << "permissions do not hold for root";
-	}
 	FTempFolder Folder;
 	std::filesystem::create_directory(Folder.Get() / "Locked");
-	std::filesystem::permissions(Folder.Get() / "Locked", std::filesystem::perms::none);
-	const std::string Name = MakeUniqueContentName(Folder.Get() / "Locked", "Oak", ".glb");
-	std::filesystem::permissions(Folder.Get() / "Locked", std::filesystem::perms::owner_all);
-	EXPECT_EQ(Name, "");
+	EXPECT_EXIT(
+	    {
+		    BecomeOrdinaryUser(Folder.Get());
+		    std::filesystem::permissions(Folder.Get() / "Locked", std::filesystem::perms::none);
+		    const std::string Name = MakeUniqueContentName(Folder.Get() / "Locked", "Oak", ".glb");
+		    std::fprintf(stderr, "name '%s'", Name.c_str());
+		    std::exit(0);
+	    },
+	    testing::ExitedWithCode(0), "^name ''");
 }
 
 TEST(ContentNames, GivesModuleNamesOnlyDirectlyInsideScripts)
