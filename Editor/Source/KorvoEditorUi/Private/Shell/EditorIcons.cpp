@@ -50,13 +50,13 @@ struct FIconPainter
 	{
 		List->AddTriangleFilled(P(A.x, A.y), P(B.x, B.y), P(C.x, C.y), Color);
 	}
-	void Quad(ImVec2 A, ImVec2 B, ImVec2 C, ImVec2 D, ImU32 Color) const
+	void Quad(ImVec2 A, ImVec2 B, ImVec2 C, ImVec2 Pen, ImU32 Color) const
 	{
-		List->AddQuadFilled(P(A.x, A.y), P(B.x, B.y), P(C.x, C.y), P(D.x, D.y), Color);
+		List->AddQuadFilled(P(A.x, A.y), P(B.x, B.y), P(C.x, C.y), P(Pen.x, Pen.y), Color);
 	}
-	void QuadFrame(ImVec2 A, ImVec2 B, ImVec2 C, ImVec2 D, float Width, ImU32 Color) const
+	void QuadFrame(ImVec2 A, ImVec2 B, ImVec2 C, ImVec2 Pen, float Width, ImU32 Color) const
 	{
-		List->AddQuad(P(A.x, A.y), P(B.x, B.y), P(C.x, C.y), P(D.x, D.y), Color, Width);
+		List->AddQuad(P(A.x, A.y), P(B.x, B.y), P(C.x, C.y), P(Pen.x, Pen.y), Color, Width);
 	}
 	void Rect(ImVec2 Min, ImVec2 Max, float Rounding, ImU32 Color) const
 	{
@@ -82,9 +82,9 @@ struct FIconPainter
 	{
 		List->AddBezierQuadratic(P(A.x, A.y), P(B.x, B.y), P(C.x, C.y), Color, Width);
 	}
-	void CCurve(ImVec2 A, ImVec2 B, ImVec2 C, ImVec2 D, float Width, ImU32 Color) const
+	void CCurve(ImVec2 A, ImVec2 B, ImVec2 C, ImVec2 Pen, float Width, ImU32 Color) const
 	{
-		List->AddBezierCubic(P(A.x, A.y), P(B.x, B.y), P(C.x, C.y), P(D.x, D.y), Color, Width);
+		List->AddBezierCubic(P(A.x, A.y), P(B.x, B.y), P(C.x, C.y), P(Pen.x, Pen.y), Color, Width);
 	}
 };
 
@@ -145,132 +145,132 @@ void DrawRays(const FIconPainter& Painter, float Inner, float Outer, float Width
 	}
 }
 
-void DrawIconShapes(const FIconPainter& D, EEditorIcon Icon)
+void DrawIconShapes(const FIconPainter& Pen, EEditorIcon Icon)
 {
-	const float T = D.T;
-	const ImU32 Col = D.Col;
+	const float T = Pen.T;
+	const ImU32 Col = Pen.Col;
 	switch (Icon)
 	{
 	case EEditorIcon::Play:
-		D.Tri({-0.28f, -0.38f}, {-0.28f, 0.38f}, {0.40f, 0.0f}, Col);
+		Pen.Tri({-0.28f, -0.38f}, {-0.28f, 0.38f}, {0.40f, 0.0f}, Col);
 		break;
 	case EEditorIcon::PlayFromHere:
-		D.Tri({-0.04f, -0.34f}, {-0.04f, 0.34f}, {0.42f, 0.0f}, Col);
-		D.Rect({-0.40f, -0.34f}, {-0.28f, 0.34f}, 0.03f, Col);
-		D.Rect({-0.28f, -0.04f}, {-0.16f, 0.04f}, 0.0f, Col);
+		Pen.Tri({-0.04f, -0.34f}, {-0.04f, 0.34f}, {0.42f, 0.0f}, Col);
+		Pen.Rect({-0.40f, -0.34f}, {-0.28f, 0.34f}, 0.03f, Col);
+		Pen.Rect({-0.28f, -0.04f}, {-0.16f, 0.04f}, 0.0f, Col);
 		break;
 	case EEditorIcon::Pause:
-		D.Rect({-0.28f, -0.34f}, {-0.08f, 0.34f}, 0.04f, Col);
-		D.Rect({0.08f, -0.34f}, {0.28f, 0.34f}, 0.04f, Col);
+		Pen.Rect({-0.28f, -0.34f}, {-0.08f, 0.34f}, 0.04f, Col);
+		Pen.Rect({0.08f, -0.34f}, {0.28f, 0.34f}, 0.04f, Col);
 		break;
 	case EEditorIcon::Stop:
-		D.Rect({-0.30f, -0.30f}, {0.30f, 0.30f}, 0.08f, Col);
+		Pen.Rect({-0.30f, -0.30f}, {0.30f, 0.30f}, 0.08f, Col);
 		break;
 	case EEditorIcon::Save:
-		D.Rect({-0.36f, -0.36f}, {0.36f, 0.36f}, 0.10f, Col);
-		D.Rect({-0.22f, -0.36f}, {0.16f, -0.10f}, 0.03f, D.Shadow(190));
-		D.Rect({-0.22f, 0.04f}, {0.22f, 0.36f}, 0.03f, D.Shadow(120));
+		Pen.Rect({-0.36f, -0.36f}, {0.36f, 0.36f}, 0.10f, Col);
+		Pen.Rect({-0.22f, -0.36f}, {0.16f, -0.10f}, 0.03f, Pen.Shadow(190));
+		Pen.Rect({-0.22f, 0.04f}, {0.22f, 0.36f}, 0.03f, Pen.Shadow(120));
 		break;
 	case EEditorIcon::Settings:
-		D.Ring({0.0f, 0.0f}, 0.22f, 20, 0.14f * D.S, Col);
-		DrawRays(D, 0.30f, 0.40f, 0.13f * D.S);
+		Pen.Ring({0.0f, 0.0f}, 0.22f, 20, 0.14f * Pen.S, Col);
+		DrawRays(Pen, 0.30f, 0.40f, 0.13f * Pen.S);
 		break;
 	case EEditorIcon::FolderUp:
 	{
 		FPointList Arrow;
-		Arrow.AddIcon(D, {{-0.26f, 0.12f}, {0.0f, -0.14f}, {0.26f, 0.12f}});
-		Arrow.Path(D.List, Col, 1.4f * T);
-		D.Line({0.0f, -0.14f}, {0.0f, 0.34f}, 1.4f * T, Col);
+		Arrow.AddIcon(Pen, {{-0.26f, 0.12f}, {0.0f, -0.14f}, {0.26f, 0.12f}});
+		Arrow.Path(Pen.List, Col, 1.4f * T);
+		Pen.Line({0.0f, -0.14f}, {0.0f, 0.34f}, 1.4f * T, Col);
 		break;
 	}
 	case EEditorIcon::Folder:
-		D.Rect({-0.42f, -0.30f}, {-0.04f, -0.10f}, 0.05f, D.Shade(0.85f));
-		D.Rect({-0.42f, -0.20f}, {0.42f, 0.32f}, 0.07f, Col);
+		Pen.Rect({-0.42f, -0.30f}, {-0.04f, -0.10f}, 0.05f, Pen.Shade(0.85f));
+		Pen.Rect({-0.42f, -0.20f}, {0.42f, 0.32f}, 0.07f, Col);
 		break;
 	case EEditorIcon::File:
-		D.Rect({-0.28f, -0.40f}, {0.28f, 0.40f}, 0.06f, Col);
-		D.Tri({0.06f, -0.40f}, {0.28f, -0.18f}, {0.06f, -0.18f}, D.Shade(0.65f));
+		Pen.Rect({-0.28f, -0.40f}, {0.28f, 0.40f}, 0.06f, Col);
+		Pen.Tri({0.06f, -0.40f}, {0.28f, -0.18f}, {0.06f, -0.18f}, Pen.Shade(0.65f));
 		break;
 	case EEditorIcon::Model:
-		D.Quad({0.0f, -0.42f}, {0.38f, -0.20f}, {0.0f, 0.02f}, {-0.38f, -0.20f}, D.Shade(1.2f));
-		D.Quad({-0.38f, -0.20f}, {0.0f, 0.02f}, {0.0f, 0.44f}, {-0.38f, 0.22f}, D.Shade(0.85f));
-		D.Quad({0.38f, -0.20f}, {0.0f, 0.02f}, {0.0f, 0.44f}, {0.38f, 0.22f}, D.Shade(0.6f));
+		Pen.Quad({0.0f, -0.42f}, {0.38f, -0.20f}, {0.0f, 0.02f}, {-0.38f, -0.20f}, Pen.Shade(1.2f));
+		Pen.Quad({-0.38f, -0.20f}, {0.0f, 0.02f}, {0.0f, 0.44f}, {-0.38f, 0.22f}, Pen.Shade(0.85f));
+		Pen.Quad({0.38f, -0.20f}, {0.0f, 0.02f}, {0.0f, 0.44f}, {0.38f, 0.22f}, Pen.Shade(0.6f));
 		break;
 	case EEditorIcon::Light:
-		D.Disc({0.0f, 0.0f}, 0.17f, 16, Col);
-		DrawRays(D, 0.27f, 0.42f, T);
+		Pen.Disc({0.0f, 0.0f}, 0.17f, 16, Col);
+		DrawRays(Pen, 0.27f, 0.42f, T);
 		break;
 	case EEditorIcon::Environment:
-		D.Disc({0.10f, -0.12f}, 0.20f, 16, Col);
-		D.Rect({-0.40f, 0.12f}, {0.40f, 0.30f}, 0.09f, D.Shade(0.7f));
-		D.Disc({-0.16f, 0.12f}, 0.14f, 14, D.Shade(0.7f));
+		Pen.Disc({0.10f, -0.12f}, 0.20f, 16, Col);
+		Pen.Rect({-0.40f, 0.12f}, {0.40f, 0.30f}, 0.09f, Pen.Shade(0.7f));
+		Pen.Disc({-0.16f, 0.12f}, 0.14f, 14, Pen.Shade(0.7f));
 		break;
 	case EEditorIcon::Sound:
-		D.Rect({-0.34f, -0.14f}, {-0.14f, 0.14f}, 0.03f, Col);
-		D.Tri({-0.16f, -0.14f}, {0.08f, -0.34f}, {0.08f, 0.34f}, Col);
-		D.Tri({-0.16f, 0.14f}, {-0.16f, -0.14f}, {0.08f, 0.34f}, Col);
-		D.QCurve({0.18f, -0.14f}, {0.30f, 0.0f}, {0.18f, 0.14f}, T, Col);
-		D.QCurve({0.26f, -0.28f}, {0.50f, 0.0f}, {0.26f, 0.28f}, T, Col);
+		Pen.Rect({-0.34f, -0.14f}, {-0.14f, 0.14f}, 0.03f, Col);
+		Pen.Tri({-0.16f, -0.14f}, {0.08f, -0.34f}, {0.08f, 0.34f}, Col);
+		Pen.Tri({-0.16f, 0.14f}, {-0.16f, -0.14f}, {0.08f, 0.34f}, Col);
+		Pen.QCurve({0.18f, -0.14f}, {0.30f, 0.0f}, {0.18f, 0.14f}, T, Col);
+		Pen.QCurve({0.26f, -0.28f}, {0.50f, 0.0f}, {0.26f, 0.28f}, T, Col);
 		break;
 	case EEditorIcon::Script:
 	{
 		FPointList Left;
-		Left.AddIcon(D, {{-0.14f, -0.28f}, {-0.40f, 0.0f}, {-0.14f, 0.28f}});
-		Left.Path(D.List, Col, 1.3f * T);
+		Left.AddIcon(Pen, {{-0.14f, -0.28f}, {-0.40f, 0.0f}, {-0.14f, 0.28f}});
+		Left.Path(Pen.List, Col, 1.3f * T);
 		FPointList Right;
-		Right.AddIcon(D, {{0.14f, -0.28f}, {0.40f, 0.0f}, {0.14f, 0.28f}});
-		Right.Path(D.List, Col, 1.3f * T);
-		D.Line({0.08f, -0.30f}, {-0.08f, 0.30f}, 1.3f * T, Col);
+		Right.AddIcon(Pen, {{0.14f, -0.28f}, {0.40f, 0.0f}, {0.14f, 0.28f}});
+		Right.Path(Pen.List, Col, 1.3f * T);
+		Pen.Line({0.08f, -0.30f}, {-0.08f, 0.30f}, 1.3f * T, Col);
 		break;
 	}
 	case EEditorIcon::Physics:
-		D.Disc({0.12f, 0.0f}, 0.24f, 18, Col);
-		D.Line({-0.42f, -0.12f}, {-0.16f, -0.12f}, T, D.Shade(0.75f));
-		D.Line({-0.36f, 0.04f}, {-0.16f, 0.04f}, T, D.Shade(0.75f));
-		D.Line({-0.42f, 0.20f}, {-0.16f, 0.20f}, T, D.Shade(0.75f));
+		Pen.Disc({0.12f, 0.0f}, 0.24f, 18, Col);
+		Pen.Line({-0.42f, -0.12f}, {-0.16f, -0.12f}, T, Pen.Shade(0.75f));
+		Pen.Line({-0.36f, 0.04f}, {-0.16f, 0.04f}, T, Pen.Shade(0.75f));
+		Pen.Line({-0.42f, 0.20f}, {-0.16f, 0.20f}, T, Pen.Shade(0.75f));
 		break;
 	case EEditorIcon::Image:
-		D.Rect({-0.40f, -0.30f}, {0.40f, 0.30f}, 0.06f, D.Shade(0.55f));
-		D.Tri({-0.34f, 0.26f}, {-0.08f, -0.08f}, {0.18f, 0.26f}, Col);
-		D.Tri({0.02f, 0.26f}, {0.20f, 0.0f}, {0.36f, 0.26f}, D.Shade(0.8f));
+		Pen.Rect({-0.40f, -0.30f}, {0.40f, 0.30f}, 0.06f, Pen.Shade(0.55f));
+		Pen.Tri({-0.34f, 0.26f}, {-0.08f, -0.08f}, {0.18f, 0.26f}, Col);
+		Pen.Tri({0.02f, 0.26f}, {0.20f, 0.0f}, {0.36f, 0.26f}, Pen.Shade(0.8f));
 		break;
 	case EEditorIcon::Scene:
-		D.Rect({-0.40f, -0.22f}, {0.40f, 0.34f}, 0.06f, Col);
-		D.Rect({-0.40f, -0.38f}, {0.40f, -0.20f}, 0.04f, D.Shade(0.7f));
-		D.Tri({-0.08f, -0.04f}, {-0.08f, 0.22f}, {0.16f, 0.09f}, D.Shadow(200));
+		Pen.Rect({-0.40f, -0.22f}, {0.40f, 0.34f}, 0.06f, Col);
+		Pen.Rect({-0.40f, -0.38f}, {0.40f, -0.20f}, 0.04f, Pen.Shade(0.7f));
+		Pen.Tri({-0.08f, -0.04f}, {-0.08f, 0.22f}, {0.16f, 0.09f}, Pen.Shadow(200));
 		break;
 	case EEditorIcon::Sea:
 		for (const float Y : {-0.24f, 0.0f, 0.24f})
 		{
-			D.CCurve({-0.42f, Y}, {-0.22f, Y - 0.16f}, {-0.06f, Y + 0.16f}, {0.12f, Y}, 1.3f * T, Col);
-			D.QCurve({0.12f, Y}, {0.26f, Y - 0.10f}, {0.42f, Y}, 1.3f * T, Col);
+			Pen.CCurve({-0.42f, Y}, {-0.22f, Y - 0.16f}, {-0.06f, Y + 0.16f}, {0.12f, Y}, 1.3f * T, Col);
+			Pen.QCurve({0.12f, Y}, {0.26f, Y - 0.10f}, {0.42f, Y}, 1.3f * T, Col);
 		}
 		break;
 	case EEditorIcon::Entity:
-		D.Disc({0.0f, 0.0f}, 0.26f, 18, D.Shade(0.8f));
-		D.Ring({0.0f, 0.0f}, 0.26f, 18, T, Col);
+		Pen.Disc({0.0f, 0.0f}, 0.26f, 18, Pen.Shade(0.8f));
+		Pen.Ring({0.0f, 0.0f}, 0.26f, 18, T, Col);
 		break;
 	case EEditorIcon::Material:
-		D.Disc({0.0f, 0.0f}, 0.36f, 24, D.Shade(0.7f));
-		D.Disc({-0.12f, -0.12f}, 0.12f, 16, Col);
+		Pen.Disc({0.0f, 0.0f}, 0.36f, 24, Pen.Shade(0.7f));
+		Pen.Disc({-0.12f, -0.12f}, 0.12f, 16, Col);
 		break;
 	case EEditorIcon::Camera:
-		D.Rect({-0.42f, -0.22f}, {0.12f, 0.22f}, 0.05f, Col);
-		D.Tri({0.16f, 0.0f}, {0.44f, -0.22f}, {0.44f, 0.22f}, D.Shade(0.8f));
-		D.Disc({-0.15f, 0.0f}, 0.09f, 14, D.Shade(0.4f));
+		Pen.Rect({-0.42f, -0.22f}, {0.12f, 0.22f}, 0.05f, Col);
+		Pen.Tri({0.16f, 0.0f}, {0.44f, -0.22f}, {0.44f, 0.22f}, Pen.Shade(0.8f));
+		Pen.Disc({-0.15f, 0.0f}, 0.09f, 14, Pen.Shade(0.4f));
 		break;
 	case EEditorIcon::Select:
-		D.Tri({-0.26f, -0.40f}, {-0.26f, 0.30f}, {0.38f, 0.02f}, Col);
-		D.Tri({-0.26f, 0.30f}, {-0.04f, 0.14f}, {0.10f, 0.44f}, D.Shade(0.8f));
+		Pen.Tri({-0.26f, -0.40f}, {-0.26f, 0.30f}, {0.38f, 0.02f}, Col);
+		Pen.Tri({-0.26f, 0.30f}, {-0.04f, 0.14f}, {0.10f, 0.44f}, Pen.Shade(0.8f));
 		break;
 	case EEditorIcon::Terrain:
-		D.Tri({-0.48f, 0.34f}, {-0.16f, -0.30f}, {0.18f, 0.34f}, Col);
-		D.Tri({-0.02f, 0.34f}, {0.26f, -0.10f}, {0.50f, 0.34f}, D.Shade(0.7f));
+		Pen.Tri({-0.48f, 0.34f}, {-0.16f, -0.30f}, {0.18f, 0.34f}, Col);
+		Pen.Tri({-0.02f, 0.34f}, {0.26f, -0.10f}, {0.50f, 0.34f}, Pen.Shade(0.7f));
 		break;
 	case EEditorIcon::Foliage:
-		D.Rect({-0.06f, 0.14f}, {0.06f, 0.42f}, 0.0f, D.Shade(0.6f));
-		D.Tri({-0.34f, 0.18f}, {0.0f, -0.20f}, {0.34f, 0.18f}, Col);
-		D.Tri({-0.26f, -0.04f}, {0.0f, -0.42f}, {0.26f, -0.04f}, D.Shade(0.85f));
+		Pen.Rect({-0.06f, 0.14f}, {0.06f, 0.42f}, 0.0f, Pen.Shade(0.6f));
+		Pen.Tri({-0.34f, 0.18f}, {0.0f, -0.20f}, {0.34f, 0.18f}, Col);
+		Pen.Tri({-0.26f, -0.04f}, {0.0f, -0.42f}, {0.26f, -0.04f}, Pen.Shade(0.85f));
 		break;
 	case EEditorIcon::Modeling:
 	{
@@ -278,56 +278,56 @@ void DrawIconShapes(const FIconPainter& D, EEditorIcon Icon)
 		FPointList Shape;
 		for (const ImVec2& Corner : Corners)
 		{
-			Shape.Add(D.P(Corner.x, Corner.y));
+			Shape.Add(Pen.P(Corner.x, Corner.y));
 		}
-		Shape.Fill(D.List, D.Shade(0.55f));
-		Shape.Loop(D.List, Col, T);
+		Shape.Fill(Pen.List, Pen.Shade(0.55f));
+		Shape.Loop(Pen.List, Col, T);
 		for (const ImVec2& Corner : Corners)
 		{
-			D.Disc(Corner, 0.07f, 10, FIconPainter::White(235));
+			Pen.Disc(Corner, 0.07f, 10, FIconPainter::White(235));
 		}
 		break;
 	}
 	case EEditorIcon::MeshPaint:
-		D.Line({0.36f, -0.38f}, {-0.04f, 0.04f}, 1.6f * T, Col);
-		D.Tri({-0.04f, -0.02f}, {0.08f, 0.10f}, {-0.30f, 0.40f}, D.Shade(0.8f));
-		D.Disc({-0.32f, 0.38f}, 0.09f, 12, IM_COL32(255, 120, 90, 255));
+		Pen.Line({0.36f, -0.38f}, {-0.04f, 0.04f}, 1.6f * T, Col);
+		Pen.Tri({-0.04f, -0.02f}, {0.08f, 0.10f}, {-0.30f, 0.40f}, Pen.Shade(0.8f));
+		Pen.Disc({-0.32f, 0.38f}, 0.09f, 12, IM_COL32(255, 120, 90, 255));
 		break;
 	case EEditorIcon::Animation:
-		D.Line({-0.44f, 0.0f}, {0.44f, 0.0f}, T, D.Shade(0.7f));
+		Pen.Line({-0.44f, 0.0f}, {0.44f, 0.0f}, T, Pen.Shade(0.7f));
 		for (const float X : {-0.32f, 0.0f, 0.32f})
 		{
-			D.Quad({X, -0.16f}, {X + 0.13f, 0.0f}, {X, 0.16f}, {X - 0.13f, 0.0f}, Col);
+			Pen.Quad({X, -0.16f}, {X + 0.13f, 0.0f}, {X, 0.16f}, {X - 0.13f, 0.0f}, Col);
 		}
 		break;
 	case EEditorIcon::Cylinder:
 	{
-		D.Rect({-0.30f, -0.26f}, {0.30f, 0.26f}, 0.0f, D.Shade(0.8f));
+		Pen.Rect({-0.30f, -0.26f}, {0.30f, 0.26f}, 0.0f, Pen.Shade(0.8f));
 		FPointList Bottom;
-		Bottom.AddOval(D, {0.0f, 0.26f}, {0.30f, 0.13f}, 20);
-		Bottom.Fill(D.List, D.Shade(0.8f));
+		Bottom.AddOval(Pen, {0.0f, 0.26f}, {0.30f, 0.13f}, 20);
+		Bottom.Fill(Pen.List, Pen.Shade(0.8f));
 		FPointList Top;
-		Top.AddOval(D, {0.0f, -0.26f}, {0.30f, 0.13f}, 20);
-		Top.Fill(D.List, D.Shade(1.2f));
+		Top.AddOval(Pen, {0.0f, -0.26f}, {0.30f, 0.13f}, 20);
+		Top.Fill(Pen.List, Pen.Shade(1.2f));
 		break;
 	}
 	case EEditorIcon::Cone:
 	{
-		D.Tri({0.0f, -0.44f}, {-0.32f, 0.26f}, {0.32f, 0.26f}, D.Shade(0.85f));
+		Pen.Tri({0.0f, -0.44f}, {-0.32f, 0.26f}, {0.32f, 0.26f}, Pen.Shade(0.85f));
 		FPointList Base;
-		Base.AddOval(D, {0.0f, 0.26f}, {0.32f, 0.13f}, 20);
-		Base.Fill(D.List, D.Shade(0.65f));
+		Base.AddOval(Pen, {0.0f, 0.26f}, {0.32f, 0.13f}, 20);
+		Base.Fill(Pen.List, Pen.Shade(0.65f));
 		break;
 	}
 	case EEditorIcon::Sphere:
-		D.Disc({0.0f, 0.0f}, 0.38f, 28, D.Shade(0.75f));
-		D.Disc({-0.12f, -0.12f}, 0.16f, 18, D.Shade(1.2f));
+		Pen.Disc({0.0f, 0.0f}, 0.38f, 28, Pen.Shade(0.75f));
+		Pen.Disc({-0.12f, -0.12f}, 0.16f, 18, Pen.Shade(1.2f));
 		break;
 	case EEditorIcon::LinearStair:
-		D.Rect({-0.40f, 0.13f}, {-0.20f, 0.34f}, 0.0f, D.Shade(0.7f));
-		D.Rect({-0.20f, -0.04f}, {0.0f, 0.34f}, 0.0f, D.Shade(0.8f));
-		D.Rect({0.0f, -0.21f}, {0.20f, 0.34f}, 0.0f, D.Shade(0.9f));
-		D.Rect({0.20f, -0.38f}, {0.40f, 0.34f}, 0.0f, D.Shade(1.0f));
+		Pen.Rect({-0.40f, 0.13f}, {-0.20f, 0.34f}, 0.0f, Pen.Shade(0.7f));
+		Pen.Rect({-0.20f, -0.04f}, {0.0f, 0.34f}, 0.0f, Pen.Shade(0.8f));
+		Pen.Rect({0.0f, -0.21f}, {0.20f, 0.34f}, 0.0f, Pen.Shade(0.9f));
+		Pen.Rect({0.20f, -0.38f}, {0.40f, 0.34f}, 0.0f, Pen.Shade(1.0f));
 		break;
 	case EEditorIcon::CurvedStair:
 		for (int Step = 0; Step < 4; ++Step)
@@ -337,106 +337,106 @@ void DrawIconShapes(const FIconPainter& D, EEditorIcon Icon)
 			const float A1 = A0 + 0.38f;
 			const auto At = [&](float Radius, float Angle)
 			{
-				return D.P(0.30f + Radius * std::cos(Angle), 0.30f - Radius * std::sin(Angle));
+				return Pen.P(0.30f + Radius * std::cos(Angle), 0.30f - Radius * std::sin(Angle));
 			};
 			FPointList Tread;
 			Tread.Add(At(0.30f, A0));
 			Tread.Add(At(0.62f, A0));
 			Tread.Add(At(0.62f, A1));
 			Tread.Add(At(0.30f, A1));
-			Tread.Fill(D.List, D.Shade(0.65f + 0.12f * static_cast<float>(Step)));
+			Tread.Fill(Pen.List, Pen.Shade(0.65f + 0.12f * static_cast<float>(Step)));
 		}
 		break;
 	case EEditorIcon::SpiralStair:
-		D.Rect({-0.06f, -0.40f}, {0.06f, 0.40f}, 0.0f, D.Shade(0.6f));
-		D.Rect({-0.38f, 0.23f}, {-0.04f, 0.35f}, 0.02f, Col);
-		D.Rect({0.04f, 0.03f}, {0.38f, 0.15f}, 0.02f, Col);
-		D.Rect({-0.38f, -0.17f}, {-0.04f, -0.05f}, 0.02f, Col);
-		D.Rect({0.04f, -0.37f}, {0.38f, -0.25f}, 0.02f, Col);
+		Pen.Rect({-0.06f, -0.40f}, {0.06f, 0.40f}, 0.0f, Pen.Shade(0.6f));
+		Pen.Rect({-0.38f, 0.23f}, {-0.04f, 0.35f}, 0.02f, Col);
+		Pen.Rect({0.04f, 0.03f}, {0.38f, 0.15f}, 0.02f, Col);
+		Pen.Rect({-0.38f, -0.17f}, {-0.04f, -0.05f}, 0.02f, Col);
+		Pen.Rect({0.04f, -0.37f}, {0.38f, -0.25f}, 0.02f, Col);
 		break;
 	case EEditorIcon::ReflectionProbe:
-		D.Disc({0.0f, 0.0f}, 0.36f, 24, D.Shade(0.55f));
-		D.Ring({0.0f, 0.0f}, 0.36f, 24, T, Col);
-		D.Disc({-0.13f, -0.13f}, 0.09f, 12, FIconPainter::White(235));
+		Pen.Disc({0.0f, 0.0f}, 0.36f, 24, Pen.Shade(0.55f));
+		Pen.Ring({0.0f, 0.0f}, 0.36f, 24, T, Col);
+		Pen.Disc({-0.13f, -0.13f}, 0.09f, 12, FIconPainter::White(235));
 		break;
 	case EEditorIcon::NimbraVolume:
-		D.Frame({-0.38f, -0.38f}, {0.38f, 0.38f}, 0.04f, T, Col);
+		Pen.Frame({-0.38f, -0.38f}, {0.38f, 0.38f}, 0.04f, T, Col);
 		for (const ImVec2& At :
 		     {ImVec2(-0.19f, -0.19f), ImVec2(-0.19f, 0.19f), ImVec2(0.19f, -0.19f), ImVec2(0.19f, 0.19f)})
 		{
-			D.Disc(At, 0.07f, 10, Col);
+			Pen.Disc(At, 0.07f, 10, Col);
 		}
 		break;
 	case EEditorIcon::Move:
-		D.Line({-0.38f, 0.0f}, {0.38f, 0.0f}, T, Col);
-		D.Line({0.0f, -0.38f}, {0.0f, 0.38f}, T, Col);
-		D.Tri({0.46f, 0.0f}, {0.28f, -0.12f}, {0.28f, 0.12f}, Col);
-		D.Tri({-0.46f, 0.0f}, {-0.28f, -0.12f}, {-0.28f, 0.12f}, Col);
-		D.Tri({0.0f, -0.46f}, {-0.12f, -0.28f}, {0.12f, -0.28f}, Col);
-		D.Tri({0.0f, 0.46f}, {-0.12f, 0.28f}, {0.12f, 0.28f}, Col);
+		Pen.Line({-0.38f, 0.0f}, {0.38f, 0.0f}, T, Col);
+		Pen.Line({0.0f, -0.38f}, {0.0f, 0.38f}, T, Col);
+		Pen.Tri({0.46f, 0.0f}, {0.28f, -0.12f}, {0.28f, 0.12f}, Col);
+		Pen.Tri({-0.46f, 0.0f}, {-0.28f, -0.12f}, {-0.28f, 0.12f}, Col);
+		Pen.Tri({0.0f, -0.46f}, {-0.12f, -0.28f}, {0.12f, -0.28f}, Col);
+		Pen.Tri({0.0f, 0.46f}, {-0.12f, 0.28f}, {0.12f, 0.28f}, Col);
 		break;
 	case EEditorIcon::Rotate:
 	{
 		FPointList Arc;
-		Arc.AddArc(D, {0.0f, 0.0f}, 0.30f, 0.4f, 5.2f, 24);
-		Arc.Path(D.List, Col, 1.3f * T);
-		D.Tri({0.30f, -0.40f}, {0.46f, -0.08f}, {0.12f, -0.12f}, Col);
+		Arc.AddArc(Pen, {0.0f, 0.0f}, 0.30f, 0.4f, 5.2f, 24);
+		Arc.Path(Pen.List, Col, 1.3f * T);
+		Pen.Tri({0.30f, -0.40f}, {0.46f, -0.08f}, {0.12f, -0.12f}, Col);
 		break;
 	}
 	case EEditorIcon::Scale:
-		D.Frame({-0.40f, -0.04f}, {0.04f, 0.40f}, 0.0f, T, Col);
-		D.Rect({-0.40f, 0.12f}, {-0.16f, 0.40f}, 0.0f, D.Shade(0.8f));
-		D.Line({0.0f, 0.0f}, {0.34f, -0.34f}, 1.2f * T, Col);
-		D.Tri({0.44f, -0.44f}, {0.18f, -0.40f}, {0.40f, -0.18f}, Col);
+		Pen.Frame({-0.40f, -0.04f}, {0.04f, 0.40f}, 0.0f, T, Col);
+		Pen.Rect({-0.40f, 0.12f}, {-0.16f, 0.40f}, 0.0f, Pen.Shade(0.8f));
+		Pen.Line({0.0f, 0.0f}, {0.34f, -0.34f}, 1.2f * T, Col);
+		Pen.Tri({0.44f, -0.44f}, {0.18f, -0.40f}, {0.40f, -0.18f}, Col);
 		break;
 	case EEditorIcon::WorldSpace:
 	{
-		D.Ring({0.0f, 0.0f}, 0.38f, 24, T, Col);
+		Pen.Ring({0.0f, 0.0f}, 0.38f, 24, T, Col);
 		FPointList Meridian;
-		Meridian.AddOval(D, {0.0f, 0.0f}, {0.16f, 0.38f}, 20);
-		Meridian.Loop(D.List, Col, 0.8f * T);
-		D.Line({-0.38f, 0.0f}, {0.38f, 0.0f}, 0.8f * T, Col);
+		Meridian.AddOval(Pen, {0.0f, 0.0f}, {0.16f, 0.38f}, 20);
+		Meridian.Loop(Pen.List, Col, 0.8f * T);
+		Pen.Line({-0.38f, 0.0f}, {0.38f, 0.0f}, 0.8f * T, Col);
 		break;
 	}
 	case EEditorIcon::LocalSpace:
 	{
 		FPointList Outline;
 		Outline.AddIcon(
-		    D, {{0.0f, -0.42f}, {0.38f, -0.20f}, {0.38f, 0.22f}, {0.0f, 0.44f}, {-0.38f, 0.22f}, {-0.38f, -0.20f}});
-		Outline.Loop(D.List, Col, T);
-		D.Line({0.0f, 0.02f}, {0.0f, 0.44f}, 0.8f * T, Col);
-		D.Line({0.0f, 0.02f}, {-0.38f, -0.20f}, 0.8f * T, Col);
-		D.Line({0.0f, 0.02f}, {0.38f, -0.20f}, 0.8f * T, Col);
+		    Pen, {{0.0f, -0.42f}, {0.38f, -0.20f}, {0.38f, 0.22f}, {0.0f, 0.44f}, {-0.38f, 0.22f}, {-0.38f, -0.20f}});
+		Outline.Loop(Pen.List, Col, T);
+		Pen.Line({0.0f, 0.02f}, {0.0f, 0.44f}, 0.8f * T, Col);
+		Pen.Line({0.0f, 0.02f}, {-0.38f, -0.20f}, 0.8f * T, Col);
+		Pen.Line({0.0f, 0.02f}, {0.38f, -0.20f}, 0.8f * T, Col);
 		break;
 	}
 	case EEditorIcon::View:
-		D.QuadFrame({-0.16f, -0.30f}, {0.16f, -0.30f}, {0.44f, 0.34f}, {-0.44f, 0.34f}, T, Col);
-		D.Line({0.0f, -0.30f}, {0.0f, 0.34f}, 0.7f * T, Col);
-		D.Line({-0.30f, 0.02f}, {0.30f, 0.02f}, 0.7f * T, Col);
+		Pen.QuadFrame({-0.16f, -0.30f}, {0.16f, -0.30f}, {0.44f, 0.34f}, {-0.44f, 0.34f}, T, Col);
+		Pen.Line({0.0f, -0.30f}, {0.0f, 0.34f}, 0.7f * T, Col);
+		Pen.Line({-0.30f, 0.02f}, {0.30f, 0.02f}, 0.7f * T, Col);
 		break;
 	case EEditorIcon::ViewLit:
 	{
-		D.Disc({0.0f, 0.0f}, 0.38f, 28, D.Shade(0.45f));
+		Pen.Disc({0.0f, 0.0f}, 0.38f, 28, Pen.Shade(0.45f));
 		FPointList Lit;
-		Lit.AddArc(D, {0.0f, 0.0f}, 0.38f, 2.2f, 5.3f, 20);
-		Lit.Fill(D.List, Col);
-		D.Ring({0.0f, 0.0f}, 0.38f, 28, 0.8f * T, Col);
+		Lit.AddArc(Pen, {0.0f, 0.0f}, 0.38f, 2.2f, 5.3f, 20);
+		Lit.Fill(Pen.List, Col);
+		Pen.Ring({0.0f, 0.0f}, 0.38f, 28, 0.8f * T, Col);
 		break;
 	}
 	case EEditorIcon::ViewUnlit:
-		D.Disc({0.0f, 0.0f}, 0.38f, 28, Col);
+		Pen.Disc({0.0f, 0.0f}, 0.38f, 28, Col);
 		break;
 	case EEditorIcon::ViewNormals:
 	{
-		D.Disc({0.0f, 0.0f}, 0.38f, 28, IM_COL32(110, 120, 250, 255));
+		Pen.Disc({0.0f, 0.0f}, 0.38f, 28, IM_COL32(110, 120, 250, 255));
 		FPointList Red;
-		Red.AddArc(D, {0.0f, 0.0f}, 0.38f, -1.57f, 0.4f, 12);
-		Red.Add(D.P(0.0f, 0.0f));
-		Red.Fill(D.List, IM_COL32(240, 90, 90, 255));
+		Red.AddArc(Pen, {0.0f, 0.0f}, 0.38f, -1.57f, 0.4f, 12);
+		Red.Add(Pen.P(0.0f, 0.0f));
+		Red.Fill(Pen.List, IM_COL32(240, 90, 90, 255));
 		FPointList Green;
-		Green.AddArc(D, {0.0f, 0.0f}, 0.38f, -3.4f, -1.57f, 12);
-		Green.Add(D.P(0.0f, 0.0f));
-		Green.Fill(D.List, IM_COL32(100, 220, 120, 255));
+		Green.AddArc(Pen, {0.0f, 0.0f}, 0.38f, -3.4f, -1.57f, 12);
+		Green.Add(Pen.P(0.0f, 0.0f));
+		Green.Fill(Pen.List, IM_COL32(100, 220, 120, 255));
 		break;
 	}
 	case EEditorIcon::ViewWireframe:
@@ -453,46 +453,46 @@ void DrawIconShapes(const FIconPainter& D, EEditorIcon Icon)
 			for (int Step = 0; Step < 24; ++Step)
 			{
 				const float Angle = static_cast<float>(Step) * 15.0f * Pi / 180.0f;
-				Points.Add(D.P(Ellipse.RadiusX * std::cos(Angle), Ellipse.RadiusY * std::sin(Angle)));
+				Points.Add(Pen.P(Ellipse.RadiusX * std::cos(Angle), Ellipse.RadiusY * std::sin(Angle)));
 			}
-			Points.Loop(D.List, Col, Ellipse.Width * T);
+			Points.Loop(Pen.List, Col, Ellipse.Width * T);
 		}
 		break;
 	}
 	case EEditorIcon::Show:
-		D.QCurve({-0.46f, 0.0f}, {0.0f, -0.52f}, {0.46f, 0.0f}, 1.2f * T, Col);
-		D.QCurve({-0.46f, 0.0f}, {0.0f, 0.52f}, {0.46f, 0.0f}, 1.2f * T, Col);
-		D.Disc({0.0f, 0.0f}, 0.15f, 16, Col);
+		Pen.QCurve({-0.46f, 0.0f}, {0.0f, -0.52f}, {0.46f, 0.0f}, 1.2f * T, Col);
+		Pen.QCurve({-0.46f, 0.0f}, {0.0f, 0.52f}, {0.46f, 0.0f}, 1.2f * T, Col);
+		Pen.Disc({0.0f, 0.0f}, 0.15f, 16, Col);
 		break;
 	case EEditorIcon::SnapMove:
-		D.Line({-0.36f, -0.42f}, {-0.36f, 0.42f}, 0.8f * T, Col);
-		D.Line({-0.42f, -0.36f}, {0.42f, -0.36f}, 0.8f * T, Col);
-		D.Line({0.0f, -0.42f}, {0.0f, 0.42f}, 0.8f * T, Col);
-		D.Line({-0.42f, 0.0f}, {0.42f, 0.0f}, 0.8f * T, Col);
-		D.Line({0.36f, -0.42f}, {0.36f, 0.42f}, 0.8f * T, Col);
-		D.Line({-0.42f, 0.36f}, {0.42f, 0.36f}, 0.8f * T, Col);
-		D.Disc({0.0f, 0.0f}, 0.10f, 12, IM_COL32(255, 200, 70, 255));
+		Pen.Line({-0.36f, -0.42f}, {-0.36f, 0.42f}, 0.8f * T, Col);
+		Pen.Line({-0.42f, -0.36f}, {0.42f, -0.36f}, 0.8f * T, Col);
+		Pen.Line({0.0f, -0.42f}, {0.0f, 0.42f}, 0.8f * T, Col);
+		Pen.Line({-0.42f, 0.0f}, {0.42f, 0.0f}, 0.8f * T, Col);
+		Pen.Line({0.36f, -0.42f}, {0.36f, 0.42f}, 0.8f * T, Col);
+		Pen.Line({-0.42f, 0.36f}, {0.42f, 0.36f}, 0.8f * T, Col);
+		Pen.Disc({0.0f, 0.0f}, 0.10f, 12, IM_COL32(255, 200, 70, 255));
 		break;
 	case EEditorIcon::SnapTurn:
 	{
-		D.Line({-0.40f, 0.34f}, {0.42f, 0.34f}, T, Col);
-		D.Line({-0.40f, 0.34f}, {0.30f, -0.30f}, T, Col);
+		Pen.Line({-0.40f, 0.34f}, {0.42f, 0.34f}, T, Col);
+		Pen.Line({-0.40f, 0.34f}, {0.30f, -0.30f}, T, Col);
 		FPointList Arc;
-		Arc.AddArc(D, {-0.40f, 0.34f}, 0.34f, -0.8f, 0.0f, 10);
-		Arc.Path(D.List, Col, 0.8f * T);
+		Arc.AddArc(Pen, {-0.40f, 0.34f}, 0.34f, -0.8f, 0.0f, 10);
+		Arc.Path(Pen.List, Col, 0.8f * T);
 		break;
 	}
 	case EEditorIcon::SnapScale:
-		D.Frame({-0.42f, -0.42f}, {0.42f, 0.42f}, 0.0f, 0.8f * T, Col);
-		D.Rect({-0.42f, 0.0f}, {0.0f, 0.42f}, 0.0f, Col);
+		Pen.Frame({-0.42f, -0.42f}, {0.42f, 0.42f}, 0.0f, 0.8f * T, Col);
+		Pen.Rect({-0.42f, 0.0f}, {0.0f, 0.42f}, 0.0f, Col);
 		break;
 	case EEditorIcon::CameraSpeed:
 	{
 		FPointList Dial;
-		Dial.AddArc(D, {0.0f, 0.18f}, 0.42f, 3.14159f, 6.28318f, 20);
-		Dial.Path(D.List, Col, 1.2f * T);
-		D.Line({0.0f, 0.18f}, {0.26f, -0.12f}, 1.2f * T, Col);
-		D.Disc({0.0f, 0.18f}, 0.07f, 10, Col);
+		Dial.AddArc(Pen, {0.0f, 0.18f}, 0.42f, 3.14159f, 6.28318f, 20);
+		Dial.Path(Pen.List, Col, 1.2f * T);
+		Pen.Line({0.0f, 0.18f}, {0.26f, -0.12f}, 1.2f * T, Col);
+		Pen.Disc({0.0f, 0.18f}, 0.07f, 10, Col);
 		break;
 	}
 	case EEditorIcon::Maximize:
@@ -504,14 +504,14 @@ void DrawIconShapes(const FIconPainter& D, EEditorIcon Icon)
 			if (Icon == EEditorIcon::Maximize)
 			{
 				const ImVec2 Corner(0.42f * Sign.x, 0.42f * Sign.y);
-				D.Line({Corner.x, 0.12f * Sign.y}, Corner, 1.2f * T, Col);
-				D.Line(Corner, {0.12f * Sign.x, Corner.y}, 1.2f * T, Col);
+				Pen.Line({Corner.x, 0.12f * Sign.y}, Corner, 1.2f * T, Col);
+				Pen.Line(Corner, {0.12f * Sign.x, Corner.y}, 1.2f * T, Col);
 			}
 			else
 			{
 				const ImVec2 Inner(0.12f * Sign.x, 0.12f * Sign.y);
-				D.Line({Inner.x, 0.42f * Sign.y}, Inner, 1.2f * T, Col);
-				D.Line({0.42f * Sign.x, Inner.y}, Inner, 1.2f * T, Col);
+				Pen.Line({Inner.x, 0.42f * Sign.y}, Inner, 1.2f * T, Col);
+				Pen.Line({0.42f * Sign.x, Inner.y}, Inner, 1.2f * T, Col);
 			}
 		}
 		break;

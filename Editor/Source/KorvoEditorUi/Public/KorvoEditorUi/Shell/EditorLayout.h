@@ -8,12 +8,18 @@
 //
 // Typical use by the editor window (main thread):
 //
-//     FEditorLayout Layout = LoadEditorLayout(StateFolder / EditorLayoutFileName);  // at start-up
+//     const std::filesystem::path State = GetEditorPaths().EditorStateDirectory;      // at start-up
+//     PrepareEditorStateDirectory(State);                       // report a failure; saving then fails too
+//     FEditorLayout Layout = LoadEditorLayout(State / EditorLayoutFileName);
 //     DrawDockSpace(Layout, bResetRequested);                   // each frame, after the menu bar
 //     if (ConsumeLayoutBuilt(Layout)) { BringLayoutPanelToFront(Layout, "Content Browser"); }
 //     if (BeginLayoutPanel(Layout, "Outliner")) { DrawOutliner(...); EndLayoutPanel(); }
 //     ...                                                       // one such pair per panel
 //     if (Layout.ChangeCount != SavedCount) { SaveEditorLayout(Layout, File); ... }
+//
+// The View menu's panel toggles name panels by GetEditorPanelName (MenuModel.h): TogglePanel shows
+// or hides that name with SetLayoutPanelVisible, and FMenuState::PanelVisible reads
+// IsLayoutPanelVisible; Reset Layout is DrawDockSpace's bResetLayout.
 //
 // The model and its file are plain data and free functions; the drawing lives in
 // EditorLayoutHost.h.
