@@ -1,8 +1,11 @@
 #include "KorvoEditorUi/Content/ContentOperations.h"
 
+#include "Content/ContentCopy.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -103,6 +106,21 @@ TEST_F(ContentOperations, ADuplicateNeverFollowsALinkBackIntoItself)
 	ASSERT_EQ(Describe(DuplicateContent(Root(), "Models")), "Models Copy");
 	EXPECT_TRUE(std::filesystem::exists(Root() / "Models Copy/Trees/Pine.glb"));
 	EXPECT_FALSE(std::filesystem::exists(Root() / "Models Copy/Trees/Loop"));
+}
+
+TEST_F(ContentOperations, AFailedFolderCopyRemovesOnlyWhatItMade)
+{
+	// A pipe cannot be copied as a file, for any user.
+	ASSERT_EQ(::mkfifo((Root() / "Models/Trees/pipe").c_str(), 0644), 0);
+	const TResult<std::string> Copy = DuplicateContent(Root(), "Models");
+	EXPECT_EQ(Copy.Error.rfind("Cannot copy " + (Root() / "Models/Trees/pipe").string() + ": ", 0), 0u) << Copy.Error;
+	EXPECT_FALSE(std::filesystem::exists(Root() / "Models Copy"));
+
+	std::filesystem::create_directories(Root() / "Existing");
+	Content.Write("Existing/mine.txt", "mine");
+	const FStatus Merged = ContentPaths::CopyTree(Root() / "Props", Root() / "Existing", {});
+	EXPECT_EQ(Merged.Error.rfind("Cannot make " + (Root() / "Existing").string() + ": ", 0), 0u) << Merged.Error;
+	EXPECT_EQ(FTempFolder::Read(Root() / "Existing/mine.txt"), "mine") << "never merged into, never removed";
 }
 
 TEST_F(ContentOperations, DeletesTreesAndOnlyWhatExists)
