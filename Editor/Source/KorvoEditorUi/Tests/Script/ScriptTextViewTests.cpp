@@ -78,8 +78,13 @@ TEST_F(ScriptTextViewTests, TypingEditsTheTextAndMarksTheTabUnsaved)
 	EXPECT_EQ(Script().Text, "local x = 1 + 2\n");
 	EXPECT_EQ(Script().Caret, 15u);
 	EXPECT_TRUE(Panel.HasUnsavedChanges());
-	ImGuiWindow* Window = Ui.FindWindow("Script Editor");
-	ASSERT_NE(Window, nullptr);
+	ASSERT_NE(Ui.FindWindow("Script Editor"), nullptr);
+
+	Type(" ");
+	ASSERT_FALSE(Script().bCompletionOpen);
+	Tap(GLFW_KEY_ESCAPE);
+	Type("3");
+	EXPECT_EQ(Script().Text, "local x = 1 + 2 3\n") << "Escape never puts back the text from before the edits";
 }
 
 TEST_F(ScriptTextViewTests, EnterIndentsLikeTheLineAndOpensBlocks)
@@ -231,20 +236,103 @@ TEST_F(ScriptTextViewTests, TheDeferredCheckMarksTheErrorLineInTheStatus)
 	EXPECT_EQ(Script().Diagnostic->Line, 2);
 }
 
-TEST_F(ScriptTextViewTests, ClosingAnEditedTabAsksAndDiscardRemovesIt)
+TEST_F(ScriptTextViewTests, TheClosePromptActsOnTheTabItAsksAboutWhenOtherTabsGo)
 {
-	OpenWith("a = 1\n", 0);
-	Type("b");
-	Script().bCloseRequest = true;
+	const std::filesystem::path Gone = Folder.Write("Content/Scripts/A.lua", "a = 1\n");
+	for (const char* Name : {"A", "B", "C", "D"})
+	{
+		Folder.Write(std::string("Content/Scripts/") + Name + ".lua", "x = 1\n");
+		Panel.Open(std::string("Scripts/") + Name + ".lua", Session);
+	}
+	for (std::size_t Index = 1; Index < 4; ++Index)
+	{
+		Panel.OpenScripts[Index].Text = "edited = " + std::to_string(Index) + "\n";
+	}
 	Ui.RunFrames(2, Draw);
-	ASSERT_EQ(Panel.PendingClosePath, "Scripts/View.lua");
+	Panel.OpenScripts[2].bCloseRequest = true;
+	Ui.RunFrames(2, Draw);
+	ASSERT_EQ(Panel.PendingCloseIndex, 2);
+
+	// The clean tab's file goes: the disk check removes that tab while the prompt is open.
+	std::filesystem::remove(Gone);
+	Ui.RunFrames(40, Draw);
+	ASSERT_EQ(Panel.OpenScripts.size(), 3u);
+	EXPECT_EQ(Panel.PendingCloseIndex, 1) << "the prompt follows its tab";
+
 	ImGuiWindow* Prompt = Ui.FindWindow("Unsaved script");
 	ASSERT_NE(Prompt, nullptr);
-	ASSERT_TRUE(Prompt->Active);
-	const ImVec2 Centre(Prompt->Pos.x + Prompt->Size.x * 0.5f, Prompt->Pos.y + Prompt->Size.y * 0.5f);
-	(void)Centre;
-	Panel.OpenScripts.front().Text = "a = 1\n"; // the edit undone by hand: the tab is clean again
+	const ImGuiStyle& Style = ImGui::GetStyle();
+	const float SaveWidth = ImGui::CalcTextSize("Save").x + 2.0f * Style.FramePadding.x;
+	const float DiscardX = Prompt->Pos.x + Style.WindowPadding.x + SaveWidth + Style.ItemSpacing.x + 4.0f;
+	const float ButtonY = Prompt->Pos.y + Prompt->Size.y - Style.WindowPadding.y - ImGui::GetFrameHeight() * 0.5f;
+	Ui.Click(ImVec2(DiscardX, ButtonY), Draw);
+	Ui.RunFrame(Draw);
+
+	ASSERT_EQ(Panel.OpenScripts.size(), 2u);
+	EXPECT_EQ(Panel.OpenScripts[0].Path, "Scripts/B.lua");
+	EXPECT_EQ(Panel.OpenScripts[1].Path, "Scripts/D.lua");
+	EXPECT_EQ(Panel.OpenScripts[1].Text, "edited = 3\n") << "the other tab's edits are untouched";
+	EXPECT_EQ(FTempFolder::Read(Content / "Scripts/C.lua"), "x = 1\n") << "Discard writes nothing";
+	EXPECT_EQ(Panel.PendingCloseIndex, -1);
+}
+
+TEST_F(ScriptTextViewTests, TheCompletionPopupShowsTenRowsAroundTheHighlight)
+{
+	OpenWith("\n", 0);
+	Tap(GLFW_KEY_SPACE, true);
+	ASSERT_TRUE(Script().bCompletionOpen);
+	ASSERT_EQ(Script().Completions.size(), MaxScriptCompletions);
+	EXPECT_EQ(Script().CompletionRowRects.size(), 10u);
+	EXPECT_NE(Ui.FindWindow("##script_suggestions"), nullptr);
+	for (int Press = 0; Press < 39; ++Press)
+	{
+		Tap(GLFW_KEY_DOWN);
+	}
+	EXPECT_EQ(Script().CompletionIndex, 39);
+	EXPECT_EQ(Script().CompletionFirstRow, 30) << "the last ten rows are shown";
+
+	// A click on a row accepts that row.
+	const FScriptEditorPanel::FRowRect Row = Script().CompletionRowRects[9];
+	const std::string Label = Script().Completions[39].Label;
+	Ui.Click(ImVec2((Row.Min.x + Row.Max.x) * 0.5f, (Row.Min.y + Row.Max.y) * 0.5f), Draw);
+	EXPECT_EQ(Script().Text.substr(0, Label.size()), Label);
+	EXPECT_TRUE(IsTextActive()) << "the click went to the list, not into the text";
+}
+
+TEST_F(ScriptTextViewTests, InsideACallTheSignatureHintIsShown)
+{
+	OpenWith("korvo.ui.set_text(a, \n", 21);
 	Ui.RunFrames(2, Draw);
-	EXPECT_EQ(FTempFolder::Read(File), "a = 1\n") << "nothing was written";
+	ImGuiWindow* Hint = Ui.FindWindow("##script_hint");
+	ASSERT_NE(Hint, nullptr);
+	EXPECT_TRUE(Hint->Active);
+}
+
+TEST_F(ScriptTextViewTests, NoTabMeansNoWindowAndNoFocus)
+{
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(Ui.FindWindow("Script Editor"), nullptr);
+	EXPECT_FALSE(Panel.bFocused);
+}
+
+TEST_F(ScriptTextViewTests, GoToLineClampsIntoTheText)
+{
+	Folder.Write("Content/Scripts/Lines.lua", "a\nb\nc\n");
+	Panel.Open("Scripts/Lines.lua", Session);
+	struct FCase
+	{
+		const char* Typed;
+		std::uint64_t Offset;
+		const char* Rewritten;
+	};
+	for (const FCase& Case :
+	     {FCase{"", 0, "1"}, FCase{"0", 0, "1"}, FCase{"2", 2, "2"}, FCase{"999", 6, "4"}, FCase{"-5", 0, "1"}})
+	{
+		std::snprintf(Script().GoToLineText.data(), Script().GoToLineText.size(), "%s", Case.Typed);
+		Panel.GoToLine(Script());
+		EXPECT_EQ(Script().PendingCaret, Case.Offset) << "'" << Case.Typed << "'";
+		EXPECT_STREQ(Script().GoToLineText.data(), Case.Rewritten);
+		EXPECT_TRUE(Script().bActivateText);
+	}
 }
 } // namespace
