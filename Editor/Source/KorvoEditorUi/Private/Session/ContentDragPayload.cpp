@@ -130,10 +130,7 @@ TResult<std::vector<FEntity>> SpawnModelAssets(FEditorSession& Session, const st
 		}
 		Spawned.push_back(Entity.Value);
 	}
-	Session.Selection.Clear();
-	for (const FEntity Entity : Spawned)
-	{
-		Session.Selection.Add(Entity);
-	}
+	// New and distinct entities: listed as they are, the last one primary.
+	Session.Selection.Entities = Spawned;
 	return FResult::Success(std::move(Spawned));
 }

@@ -203,14 +203,34 @@ FStatus FEditorSession::DestroyEntity(FEntity Entity)
 FStatus FEditorSession::DestroySelection()
 {
 	const std::vector<FEntity> Targets = Selection.GetAll(Registry);
-	FEditGroupScope Group(*this);
-	FStatus First = FStatus::Success();
-	for (const FEntity Entity : Targets)
+	// Dropping each destroyed entity from the list one by one would cost the square of the
+	// selection; the list is set aside and its destroyed entries are left out once at the end.
+	std::vector<FEntity> Listed;
+	std::swap(Listed, Selection.Entities);
+	std::vector<bool> WasAlive;
+	WasAlive.reserve(Listed.size());
+	for (const FEntity Entity : Listed)
 	{
-		FStatus Destroyed = DestroyEntity(Entity);
-		if (!Destroyed && First)
+		WasAlive.push_back(Registry.IsAlive(Entity));
+	}
+	FStatus First = FStatus::Success();
+	{
+		FEditGroupScope Group(*this);
+		for (const FEntity Entity : Targets)
 		{
-			First = std::move(Destroyed);
+			FStatus Destroyed = DestroyEntity(Entity);
+			if (!Destroyed && First)
+			{
+				First = std::move(Destroyed);
+			}
+		}
+	}
+	for (std::size_t Index = 0; Index < Listed.size(); ++Index)
+	{
+		// Stale entries stay, as do entities that could not be destroyed.
+		if (!WasAlive[Index] || Registry.IsAlive(Listed[Index]))
+		{
+			Selection.Entities.push_back(Listed[Index]);
 		}
 	}
 	return First;

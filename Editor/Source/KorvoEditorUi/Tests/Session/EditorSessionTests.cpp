@@ -308,3 +308,17 @@ TEST(EditorSessionTests, SceneContentPathIsRelativeToContent)
 		EXPECT_EQ(Session.GetSceneContentPath(), Case.Expected) << Case.Save;
 	}
 }
+
+TEST(EditorSessionTests, ContentFolderBringsItsOwnCollisionLibrary)
+{
+	FEditorSession Session;
+	EXPECT_EQ(Session.CollisionLibrary, nullptr);
+	Session.SetContentDirectory("/tmp/Content");
+	const std::shared_ptr<FCollisionLibrary> First = Session.CollisionLibrary;
+	ASSERT_NE(First, nullptr);
+	Session.SetContentDirectory("/tmp/Other");
+	EXPECT_NE(Session.CollisionLibrary, First) << "a new library for the new folder; the old holder keeps its own";
+	Session.SetContentDirectory("");
+	EXPECT_EQ(Session.CollisionLibrary, nullptr);
+	EXPECT_TRUE(Session.ContentDirectory.empty());
+}

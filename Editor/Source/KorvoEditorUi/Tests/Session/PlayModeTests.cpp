@@ -1,12 +1,15 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 
+#include "KorvoAudio/AudioEngine.h"
 #include "KorvoAudio/AudioSource.h"
+#include "KorvoCore/Components.h"
 #include "KorvoCore/SceneFile.h"
 #include "KorvoPhysics/PhysicsComponents.h"
 #include "KorvoScripting/ScriptComponent.h"
 #include "KorvoScripting/ScriptEngine.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
+#include "KorvoUI/UiScreenFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +103,14 @@ struct FPlayProject
 	}
 };
 
+// The message the engine gives for the project's scripts, to check the session's whole line.
+std::string GetScriptsFailure(const FPlayProject& Project)
+{
+	FRegistry Scratch;
+	FScriptEngine Engine(Scratch, Project.Session.TypeRegistry, FLuaLimits());
+	return Engine.LoadScriptsFromDirectory(Project.Content / "Scripts").Error;
+}
+
 glm::vec3 PositionOf(const FEditorSession& Session, FEntity Entity)
 {
 	return std::get<glm::vec3>(Session.Commands.GetField(Entity, "Transform", "Position").Value);
@@ -180,7 +191,7 @@ TEST(PlayModeTests, ScriptThatDoesNotCompilePreventsPlay)
 	const std::size_t Steps = Project.Session.History.GetUndoStack().size();
 	const FStatus Started = Project.Session.StartPlay();
 	ASSERT_FALSE(Started);
-	EXPECT_EQ(Started.Error.rfind("Cannot start playing: ", 0), 0u) << Started.Error;
+	EXPECT_EQ(Started.Error, "Cannot start playing: " + GetScriptsFailure(Project));
 	EXPECT_NE(Started.Error.find("Broken"), std::string::npos) << "the failing script is named: " << Started.Error;
 	EXPECT_FALSE(Project.Session.bPlaying);
 	EXPECT_EQ(Project.Session.History.GetUndoStack().size(), Steps);
@@ -243,8 +254,8 @@ TEST(PlayModeTests, ScriptErrorsAreLoggedOncePerEntityAndRun)
 {
 	FPlayProject Project;
 	Project.WriteScript("Bad", "return { OnUpdate = function() error('boom', 0) end }");
-	Project.MakeScripted("First", "Bad");
-	Project.MakeScripted("Second", "Bad");
+	const FEntity First = Project.MakeScripted("First", "Bad");
+	const FEntity Second = Project.MakeScripted("Second", "Bad");
 	FLogCapture EngineLog;
 	ASSERT_TRUE(Project.Session.StartPlay());
 	for (int Frame = 0; Frame < 3; ++Frame)
@@ -252,10 +263,10 @@ TEST(PlayModeTests, ScriptErrorsAreLoggedOncePerEntityAndRun)
 		Project.Session.Step(0.016);
 	}
 	const std::vector<std::string> Errors = Project.Errors();
-	ASSERT_EQ(Errors.size(), 2u);
-	EXPECT_EQ(Errors[0].rfind("Script of First stopped: ", 0), 0u) << Errors[0];
-	EXPECT_NE(Errors[0].find("boom"), std::string::npos) << Errors[0];
-	EXPECT_EQ(Errors[1].rfind("Script of Second stopped: ", 0), 0u) << Errors[1];
+	const FScriptEngine& Scripts = *Project.Session.GetPlayScripts();
+	EXPECT_NE(Scripts.GetScriptError(First).find("boom"), std::string::npos);
+	EXPECT_EQ(Errors, (std::vector<std::string>{"Script of First stopped: " + Scripts.GetScriptError(First),
+	                                            "Script of Second stopped: " + Scripts.GetScriptError(Second)}));
 	EXPECT_EQ(EngineLog.Take().size(), 2u) << "the engine log has each failure once too";
 }
 
@@ -324,8 +335,8 @@ TEST(PlayModeTests, FailedSceneChangeEndsPlayAndRestores)
 	Project.Session.GetPlayScripts()->RequestSceneLoad("Scenes/Two.kmap");
 	Project.Session.Step(0.016);
 	EXPECT_FALSE(Project.Session.bPlaying);
-	ASSERT_FALSE(Project.Errors().empty());
-	EXPECT_EQ(Project.Errors().front().rfind("Cannot play 'Scenes/Two.kmap': ", 0), 0u) << Project.Errors().front();
+	EXPECT_EQ(Project.Errors(),
+	          std::vector<std::string>{"Cannot play 'Scenes/Two.kmap': " + GetScriptsFailure(Project)});
 	EXPECT_EQ(Project.Text(), Before);
 }
 
@@ -339,7 +350,9 @@ TEST(PlayModeTests, FailedRestoreKeepsTheSceneUnsaved)
 	Project.Session.PlayStartScene = "{ not a scene";
 	const FStatus Stopped = Project.Session.StopPlay();
 	ASSERT_FALSE(Stopped);
-	EXPECT_EQ(Stopped.Error.rfind("Cannot restore the scene after playing: ", 0), 0u) << Stopped.Error;
+	FRegistry Scratch;
+	EXPECT_EQ(Stopped.Error, "Cannot restore the scene after playing: " +
+	                             LoadSceneFromString(Scratch, Project.Session.TypeRegistry, "{ not a scene").Error);
 	EXPECT_FALSE(Project.Session.bPlaying);
 	EXPECT_TRUE(Project.Session.IsDirty()) << "an empty scene must not pass for the saved one";
 	EXPECT_EQ(Project.Errors(), std::vector<std::string>{Stopped.Error});
@@ -401,7 +414,9 @@ TEST(PlayModeTests, ScriptsReloadIntoTheRunningGame)
 	EXPECT_TRUE(Session.GetPlayScripts()->HasScript("Late"));
 	EXPECT_TRUE(Project.Logged("Loaded script 'Late' into the running game"));
 	const FStatus Broken = Session.ReloadPlayScript("Worse", "return {");
-	EXPECT_EQ(Broken.Error.rfind("Cannot load script 'Worse': ", 0), 0u) << Broken.Error;
+	FRegistry Scratch;
+	FScriptEngine Engine(Scratch, Session.TypeRegistry, FLuaLimits());
+	EXPECT_EQ(Broken.Error, "Cannot load script 'Worse': " + Engine.AddScript("Worse", "return {").Error);
 	EXPECT_EQ(Project.Errors(), std::vector<std::string>{Broken.Error});
 }
 
@@ -414,13 +429,67 @@ TEST(PlayModeTests, StartScreensAndBrokenScreensAreReported)
 	const std::filesystem::path Broken = Project.Folder.Write("Content/UI/Broken.kui", "not json");
 	Project.Session.StartScreens = {"Menu", "Nope"};
 	ASSERT_TRUE(Project.Session.StartPlay());
-	const std::vector<std::string> Errors = Project.Errors();
-	ASSERT_EQ(Errors.size(), 2u);
-	EXPECT_EQ(Errors[0].rfind("The screen '" + Broken.string() + "' cannot be used: ", 0), 0u) << Errors[0];
-	EXPECT_EQ(Errors[1].rfind("Start screen: ", 0), 0u) << Errors[1];
+	FUiSystem Scratch;
+	std::vector<FUiScreenFileError> Problems;
+	LoadUiScreensFromFolder(Scratch, Project.Content / "UI", Problems);
+	ASSERT_EQ(Problems.size(), 1u);
+	EXPECT_EQ(Project.Errors(),
+	          (std::vector<std::string>{"The screen '" + Broken.string() + "' cannot be used: " + Problems[0].Message,
+	                                    "Start screen: " + Scratch.Show("Nope").Error}));
 	EXPECT_TRUE(Project.Logged("Loaded 1 UI screens"));
 	EXPECT_TRUE(Project.Session.PlayUi.IsShown("Menu"));
 	EXPECT_EQ(Project.Session.GetPlayScripts()->GetUiSystem(), &Project.Session.PlayUi);
 	ASSERT_TRUE(Project.Session.StopPlay());
 	EXPECT_TRUE(Project.Session.PlayUi.GetScreenNames().empty());
+}
+
+TEST(PlayModeTests, SceneThatCannotBeWrittenIsNotPlayed)
+{
+	FPlayProject Project;
+	const FEntity Entity = Project.Make("A", {"Transform"});
+	// Only code behind the session's back can store a NaN; the scene could not be brought back.
+	Project.Session.Registry.Get<FTransformComponent>(Entity).Position.x = NAN;
+	const std::string Expected =
+	    "Cannot start playing: " + SaveSceneToString(Project.Session.Registry, Project.Session.TypeRegistry).Error;
+	EXPECT_EQ(Project.Session.StartPlay().Error, Expected);
+	EXPECT_FALSE(Project.Session.bPlaying);
+	EXPECT_EQ(Project.Session.GetPlayScripts(), nullptr);
+}
+
+TEST(PlayModeTests, SceneWithBuiltinTypesOnlyPlays)
+{
+	FEditorSession Session;
+	Session.CreateCube();
+	ASSERT_TRUE(Session.StartPlay());
+	Session.Step(0.1);
+	Session.Tick(0.1);
+	ASSERT_TRUE(Session.StopPlay());
+	EXPECT_EQ(Session.GetEntityLabel(Session.Commands.ListEntities().front()), "Cube");
+}
+
+TEST(PlayModeTests, AudioFollowsThePlayState)
+{
+	std::string Error;
+	FAudioInit Init;
+	Init.bHeadless = true;
+	const std::unique_ptr<FAudioEngine> Audio = FAudioEngine::Create(Init, Error);
+	ASSERT_NE(Audio, nullptr) << Error;
+	FPlayProject Project;
+	FEditorSession& Session = Project.Session;
+	ASSERT_TRUE(Session.SetAudioEngine(Audio.get()));
+	Audio->SetPaused(true);
+	Session.SetPaused(true);
+	EXPECT_FALSE(Session.bPaused);
+	EXPECT_FALSE(Audio->IsPaused()) << "not playing: the engine is resumed";
+
+	Audio->SetPaused(true);
+	ASSERT_TRUE(Session.StartPlay());
+	EXPECT_FALSE(Audio->IsPaused()) << "play starts with sound";
+	EXPECT_EQ(Session.GetPlayScripts()->GetAudioEngine(), Audio.get());
+	EXPECT_EQ(Session.SetAudioEngine(nullptr).Error, "Cannot change the audio engine while playing");
+	Session.SetPaused(true);
+	EXPECT_TRUE(Audio->IsPaused());
+	ASSERT_TRUE(Session.StopPlay());
+	EXPECT_FALSE(Audio->IsPaused());
+	EXPECT_FALSE(Session.bPaused);
 }
