@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Content/ContentImport.h"
 
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,20 @@ TEST_F(ContentImport, SkipsHiddenRefusesBadNamesAndCopiesFoldersUnderFreeNames)
 	const FImportReport Missing = ImportContentFiles(Content.Get(), "Nowhere", {Source.Get() / "Tree.gltf"});
 	EXPECT_EQ(Missing.Imported, FList{});
 	EXPECT_EQ(Missing.Messages, (FList{"The folder 'Nowhere' does not exist."}));
+}
+
+TEST_F(ContentImport, SampleModelsWithEmbeddedDataBringNoSideFiles)
+{
+	KORVO_REQUIRE_TESTDATA("gltf/BoxTextured/BoxTextured.gltf");
+	for (const char* Sample : {"gltf/BoxTextured/BoxTextured.gltf", "gltf/Box/Box.gltf", "gltf/Cameras/Cameras.gltf"})
+	{
+		const TResult<FList> Paths = ListGltfDependencies(GetTestDataFolder() / Sample);
+		ASSERT_TRUE(Paths) << Sample << ": " << Paths.Error;
+		EXPECT_TRUE(Paths.Value.empty()) << Sample;
+		const FImportReport Report = ImportContentFiles(Content.Get(), "Models", {GetTestDataFolder() / Sample});
+		EXPECT_EQ(Report.Imported.size(), 1u) << Sample;
+		EXPECT_EQ(Report.Messages, FList{}) << Sample;
+	}
 }
 
 TEST_F(ContentImport, NeverCopiesAFolderIntoItself)

@@ -127,13 +127,11 @@ TEST(FontFileInfo, PicksNamesByIdAndRank)
 	}
 }
 
-TEST(FontFileInfo, ReadsTheFontsOfThisMachine)
+TEST(FontFileInfo, ReadsTheTypographicNamesOfAnInstalledFont)
 {
-	const std::filesystem::path DejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-	if (!std::filesystem::exists(DejaVu))
-	{
-		GTEST_SKIP() << "no DejaVu Sans here";
-	}
-	EXPECT_EQ(Describe(ReadFontFileInfo(DejaVu)), "DejaVu Sans|Book");
+	// From the fonts-roboto-unhinted package the build installs.
+	const std::filesystem::path Roboto = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf";
+	ASSERT_TRUE(std::filesystem::exists(Roboto));
+	EXPECT_EQ(Describe(ReadFontFileInfo(Roboto)), "Roboto|Medium");
 }
 } // namespace
