@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -245,6 +246,12 @@ TEST_F(ImguiRendererGpu, FramesWithoutContentOnlyClear)
 	ExpectNear(PixelAt(Read(Target), 100, 100), {255, 0, 0, 255}, 0, "cleared with empty draw data");
 	ASSERT_TRUE(Renderer->Render(Empty, Target.Framebuffer.get(), nullptr));
 	ExpectNear(PixelAt(Read(Target), 100, 100), {255, 0, 0, 255}, 0, "no clear colour, no change");
+	// A minimised window: the display times its scale truncates to no pixels.
+	ImDrawData* Drawn = Imgui->RunFrame([] { AddRectangles(4, IM_COL32(255, 255, 255, 255)); });
+	ImDrawData Minimised = *Drawn;
+	Minimised.DisplaySize = ImVec2(0.5f, 128.0f);
+	ASSERT_TRUE(Renderer->Render(&Minimised, Target.Framebuffer.get(), &Blue));
+	ExpectNear(PixelAt(Read(Target), 100, 100), {0, 0, 255, 255}, 0, "a frame without pixels only clears");
 	EXPECT_EQ(Renderer->GetFrameIndex(), 0u) << "frames without content are not counted";
 	EXPECT_EQ(Renderer->GetVertexBufferSize(), 0u);
 }
@@ -328,4 +335,34 @@ TEST_F(ImguiRendererGpu, LogoBelongsToTheRendererMadeLast)
 	Second.reset();
 	EXPECT_EQ(FImguiRenderer::GetLogoTextureId(), nullptr);
 	Imgui->RunFrame([] { EXPECT_FALSE(FImguiRenderer::DrawLogo(64.0f)); });
+}
+
+TEST_F(ImguiRendererGpu, ARepeatingFailureIsReportedOnceUntilAFrameDrawsAgain)
+{
+	FOffscreenTarget& Target = MakeTarget(EGpuFormat::RGBA8_UNORM);
+	ImDrawData* Drawn = Imgui->RunFrame([] { AddRectangles(4, IM_COL32(255, 255, 255, 255)); });
+	// Claims more vertices than any buffer can hold, so the vertex buffer cannot be made.
+	ImDrawData Oversized = *Drawn;
+	Oversized.TotalVtxCount = std::numeric_limits<int>::max();
+	const auto ErrorLines = [](FLogCapture& Log)
+	{
+		int Count = 0;
+		for (const FCapturedLine& Line : Log.Take())
+		{
+			Count += Line.Category == "Editor" && Line.Message == "Failed to create the user interface vertex buffer";
+		}
+		return Count;
+	};
+
+	FLogCapture Log;
+	EXPECT_FALSE(Renderer->Render(&Oversized, Target.Framebuffer.get(), nullptr));
+	EXPECT_FALSE(Renderer->Render(&Oversized, Target.Framebuffer.get(), nullptr));
+	EXPECT_FALSE(Renderer->Render(&Oversized, Target.Framebuffer.get(), nullptr));
+	EXPECT_EQ(ErrorLines(Log), 1) << "three failing frames, one line";
+	EXPECT_EQ(Renderer->GetFrameIndex(), 0u);
+
+	EXPECT_TRUE(Renderer->Render(Drawn, Target.Framebuffer.get(), nullptr));
+	EXPECT_FALSE(Renderer->Render(&Oversized, Target.Framebuffer.get(), nullptr));
+	EXPECT_EQ(ErrorLines(Log), 1) << "a new run of failures after a good frame is reported again";
+	Errors.Take();
 }
