@@ -121,4 +121,48 @@ void RecordedEditsInFiftyThousandEntities(benchmark::State& State)
 	State.SetItemsProcessed(State.iterations() * 3);
 }
 BENCHMARK(RecordedEditsInFiftyThousandEntities)->Unit(benchmark::kMicrosecond);
+
+void PasteTenThousandEntities(benchmark::State& State)
+{
+	FEditorSession Session;
+	AddCubes(Session, 10'000);
+	Session.Selection.Entities = Session.Commands.ListEntities();
+	FEditorClipboard Clipboard;
+	(void)Clipboard.CopySelection(Session);
+	for (auto _ : State)
+	{
+		benchmark::DoNotOptimize(Clipboard.PasteAll(Session, glm::vec3(0.0f, 0.0f, 200.0f)));
+		State.PauseTiming();
+		(void)Session.Undo();
+		State.ResumeTiming();
+	}
+}
+BENCHMARK(PasteTenThousandEntities)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void DestroyTenThousandSelected(benchmark::State& State)
+{
+	FEditorSession Session;
+	AddCubes(Session, 10'000);
+	for (auto _ : State)
+	{
+		Session.Selection.Entities = Session.Commands.ListEntities();
+		benchmark::DoNotOptimize(Session.DestroySelection());
+		State.PauseTiming();
+		(void)Session.Undo();
+		State.ResumeTiming();
+	}
+}
+BENCHMARK(DestroyTenThousandSelected)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The editing frame's session work with nothing changing.
+void EditorTickOnFiftyThousandEntities(benchmark::State& State)
+{
+	FEditorSession Session;
+	AddCubes(Session, 50'000);
+	for (auto _ : State)
+	{
+		Session.Tick(1.0 / 60.0);
+	}
+}
+BENCHMARK(EditorTickOnFiftyThousandEntities)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -39,6 +39,7 @@ class FScriptEngine;
 struct FRuntimeWorld;
 
 inline constexpr std::uint64_t EditorHistoryDepth = 256;
+inline constexpr std::size_t EditorLogLines = 500;
 
 // Where StartPlayFrom puts the main camera and the entities named "Player".
 struct FPlayStart
@@ -50,13 +51,12 @@ struct FPlayStart
 	// The ground point; players stand 0.6 above it.
 	glm::vec3 PlayerPosition{0.0f};
 };
-inline constexpr std::size_t EditorLogLines = 500;
 
 class FEditorSession
 {
 public:
-	// Members in construction order; destroyed in reverse, so the play world's scripts go
-	// before the collision library, the physics and the sources, and the registries last.
+	// Members in construction order; destroyed in reverse, so the play world goes first and
+	// the registries last.
 	FTypeRegistry TypeRegistry;
 	FRegistry Registry;
 	FSceneCommands Commands;
@@ -79,8 +79,6 @@ public:
 	std::shared_ptr<FCollisionLibrary> CollisionLibrary;
 	// Input that play-mode scripts read.
 	FInputState Input;
-	// Only while playing: the scripts, physics and audio sources over Registry.
-	std::unique_ptr<FRuntimeWorld> PlayWorld;
 	FUiSystem PlayUi;
 	// Written by the viewport every frame while playing.
 	FUiInput PlayUiInput;
@@ -92,6 +90,9 @@ public:
 	std::int64_t PlayStartSelection = -1;
 	std::uint64_t PlayStartChangeCounter = 0;
 	std::vector<FEntity> ReportedScriptErrors;
+	// Only while playing: the scripts, physics and audio sources over Registry. Last, so it
+	// goes first: its scripts may still reach the input and the screens while they close.
+	std::unique_ptr<FRuntimeWorld> PlayWorld;
 
 	// Registers the built-in component types; the scene starts empty and clean.
 	FEditorSession();
