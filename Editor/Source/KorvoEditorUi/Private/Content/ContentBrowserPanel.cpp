@@ -1,7 +1,7 @@
 #include "KorvoEditorUi/Content/ContentBrowserPanel.h"
 
 #include "Content/ContentPaths.h"
-#include "Content/DesktopPaths.h"
+#include "KorvoEditorUi/Project/ProcessStart.h"
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorIconLookups.h"
@@ -137,7 +137,7 @@ void FContentBrowserPanel::Error(std::string Message) const
 void FContentBrowserPanel::RevealInFileManager(const std::string& Path) const
 {
 	const std::filesystem::path Target = Path.empty() ? ContentModel.GetRoot() : ContentModel.GetRoot() / Path;
-	if (const FStatus Shown = ContentPaths::ShowInFileManager(Target); !Shown)
+	if (const FStatus Shown = ::RevealInFileManager(Target); !Shown)
 	{
 		Error(Shown.Error);
 	}

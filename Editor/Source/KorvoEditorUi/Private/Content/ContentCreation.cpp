@@ -2,8 +2,8 @@
 
 #include "Content/ContentPaths.h"
 #include "KorvoAssets/MaterialAsset.h"
-#include "KorvoEditorUi/Content/BlankScene.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
+#include "KorvoEditorUi/Project/ProjectCreation.h"
 #include "KorvoUI/UiFile.h"
 #include "KorvoUI/UiValidation.h"
 

@@ -3,7 +3,7 @@
 #include "KorvoAssets/MaterialAsset.h"
 #include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/SceneFile.h"
-#include "KorvoEditorUi/Content/BlankScene.h"
+#include "KorvoEditorUi/Project/ProjectCreation.h"
 #include "KorvoScripting/LuaState.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiFile.h"

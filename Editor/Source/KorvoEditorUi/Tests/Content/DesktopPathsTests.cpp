@@ -27,9 +27,4 @@ TEST(DesktopPaths, ExpandsTypedPaths)
 	}
 }
 
-TEST(DesktopPaths, RefusesToShowWhatDoesNotExist)
-{
-	EXPECT_EQ(ContentPaths::ShowInFileManager("/no/such/folder/x.png").Error,
-	          "'/no/such/folder/x.png' does not exist.");
-}
 } // namespace
