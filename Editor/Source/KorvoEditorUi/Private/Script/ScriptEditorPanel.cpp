@@ -6,8 +6,6 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoGame/GameManifest.h"
 
-#include <imgui_internal.h>
-
 #include <system_error>
 
 namespace
@@ -101,17 +99,6 @@ void FScriptEditorPanel::SetLoadedText(FOpenScript& Script, std::string Text) co
 	Script.ReadOnlyReason = FindUneditableText(Text);
 	Script.Text = Text;
 	Script.SavedText = std::move(Text);
-}
-
-void FScriptEditorPanel::ReleaseTextInput(FOpenScript& Script) const
-{
-	if (ImGui::GetCurrentContext() == nullptr || Script.TextInputId == 0 || ImGui::GetActiveID() != Script.TextInputId)
-	{
-		return;
-	}
-	ImGui::ClearActiveID();
-	Script.PendingCaret = Script.Caret;
-	Script.bActivateText = true;
 }
 
 void FScriptEditorPanel::Open(const std::string& Path, FEditorSession& Session)

@@ -117,6 +117,22 @@ std::uint64_t HashText(std::string_view Text)
 }
 } // namespace
 
+void FScriptEditorPanel::ReleaseTextInput(FOpenScript& Script) const
+{
+	if (ImGui::GetCurrentContext() == nullptr || Script.TextInputId == 0)
+	{
+		return;
+	}
+	// The text box keeps its undo records for the next activation, and they describe the old text.
+	ForgetUndoHistory(Script.TextInputId);
+	if (ImGui::GetActiveID() == Script.TextInputId)
+	{
+		ImGui::ClearActiveID();
+		Script.PendingCaret = Script.Caret;
+		Script.bActivateText = true;
+	}
+}
+
 void FScriptEditorPanel::JumpTo(FOpenScript& Script, std::uint64_t Offset) const
 {
 	Script.PendingCaret = std::min<std::uint64_t>(Offset, Script.Text.size());

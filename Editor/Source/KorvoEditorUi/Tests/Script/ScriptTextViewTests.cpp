@@ -175,6 +175,9 @@ TEST_F(ScriptTextViewTests, FindAndReplaceWorkThroughTheFindBar)
 TEST_F(ScriptTextViewTests, AReloadFromDiskWhileTheTextIsActiveKeepsTheDiskText)
 {
 	OpenWith("old = 1\n", 0);
+	Type("o");
+	Tap(GLFW_KEY_S, true);
+	ASSERT_EQ(FTempFolder::Read(File), "oold = 1\n");
 	{
 		std::ofstream Stream(File, std::ios::binary | std::ios::trunc);
 		Stream << "new = 2\n";
@@ -185,7 +188,12 @@ TEST_F(ScriptTextViewTests, AReloadFromDiskWhileTheTextIsActiveKeepsTheDiskText)
 	Ui.RunFrames(2, Draw);
 	ASSERT_TRUE(IsTextActive()) << "the view takes the keyboard back after the reload";
 	Type("x");
-	EXPECT_EQ(Script().Text, "xnew = 2\n") << "the typed key lands in the disk text, not in the old copy";
+	EXPECT_EQ(Script().Text, "nxew = 2\n") << "the typed key lands in the disk text at the caret, not in the old copy";
+	for (int Press = 0; Press < 3; ++Press)
+	{
+		Tap(GLFW_KEY_Z, true);
+	}
+	EXPECT_EQ(Script().Text, "new = 2\n") << "undo takes back the typing and replays nothing from before the reload";
 }
 
 TEST_F(ScriptTextViewTests, SavingWithCtrlSWhileTypingKeepsTheAddedLineFeed)
