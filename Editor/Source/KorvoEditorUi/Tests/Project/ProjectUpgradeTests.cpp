@@ -1,0 +1,185 @@
+#include "KorvoEditorUi/Project/ProjectUpgrade.h"
+
+#include "KorvoTest/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <regex>
+
+namespace
+{
+// A format one version ahead of its files, so the upgrade has a step to run.
+FStatus AddColour(FOrderedJson& Document)
+{
+	Document["colour"] = "red";
+	return FStatus::Success();
+}
+constexpr std::array<FFormatUpgradeStep, 1> ThingSteps = {FFormatUpgradeStep{1, &AddColour}};
+const FFormatInfo ThingFormat = {"thing", ".kthing", "version", false, 2, ThingSteps, 2, ' '};
+const std::array<const FFormatInfo*, 2> ThingFormats = {&ThingFormat, nullptr};
+
+constexpr const char* OldThing = "{\"format\": \"thing\", \"version\": 1}";
+constexpr const char* NewThing = "{\n  \"format\": \"thing\",\n  \"version\": 2,\n  \"colour\": \"red\"\n}\n";
+
+std::string Scene(const std::string& Version)
+{
+	return "{\"format\": \"korvo-scene\", \"version\": " + Version + ", \"entities\": []}";
+}
+} // namespace
+
+TEST(ProjectUpgradeTests, FormatsComeInTheirFixedOrder)
+{
+	std::vector<std::string> Names;
+	for (const FFormatInfo* Format : GetProjectFormats())
+	{
+		Names.push_back(std::string(Format->Name) + Format->Extension);
+	}
+	EXPECT_EQ(Names, (std::vector<std::string>{"project.vandproj", "scene.kmap", "material.kmat", "animations.kanim",
+	                                           "UI screen.kui"}));
+}
+
+TEST(ProjectUpgradeTests, ScanFindsOlderAndUnusableFilesAndSkipsBackupsAndHiddenFolders)
+{
+	FTempFolder Temp;
+	Temp.Write("Content/Old.kmap", Scene("0"));
+	Temp.Write("Content/Current.kmap", Scene("1"));
+	Temp.Write("Content/Newer.kmap", Scene("2"));
+	Temp.Write("Content/Fraction.kmap", Scene("1.0"));
+	Temp.Write("Content/Text.kmap", Scene("\"1\""));
+	Temp.Write("Content/NoVersion.kmap", "{\"format\": \"korvo-scene\"}");
+	Temp.Write("Content/Empty.kui", "");
+	Temp.Write("Content/List.kmat", "[]");
+	Temp.Write("Content/Comment.kanim", "// note\n{}");
+	Temp.Write("Content/Plain.kmat", "{}");
+	Temp.Write("Content/Plain.kanim", "{}");
+	Temp.Write("Content/.hidden.kmap", Scene("1"));
+	Temp.Write("Content/backups/Walked.kmap", Scene("1"));
+	Temp.Write("Content/Backups/Skipped.kmap", Scene("0"));
+	Temp.Write("Backups/Skipped.kmap", Scene("0"));
+	Temp.Write(".korvo/Recovery/Autosave.kmap", Scene("0"));
+	Temp.Write("Content/Extra.kmapx", Scene("0"));
+	Temp.Write("Content/Upper.KMAP", Scene("0"));
+	const TResult<FProjectUpgradeScan> Scan = ScanProjectForUpgrade(Temp.Get(), GetProjectFormats());
+	ASSERT_TRUE(Scan) << Scan.Error;
+	ASSERT_EQ(Scan.Value.Files.size(), 1u);
+	EXPECT_EQ(Scan.Value.Files[0].Path, "Content/Old.kmap");
+	EXPECT_EQ(Scan.Value.Files[0].Format, "scene");
+	EXPECT_EQ(Scan.Value.Files[0].FromVersion, 0);
+	EXPECT_EQ(Scan.Value.Files[0].ToVersion, 1);
+	EXPECT_EQ(Scan.Value.Unusable,
+	          (std::vector<std::string>{
+	              "Content/Comment.kanim: is not a JSON object",
+	              "Content/Empty.kui: is not a JSON object",
+	              "Content/Fraction.kmap: The \"version\" of the scene file must be a whole number",
+	              "Content/List.kmat: is not a JSON object",
+	              "Content/Newer.kmap: version 2 is newer than the version 1 that this KORVO reads (update KORVO)",
+	              "Content/NoVersion.kmap: The scene file has no \"version\" (a whole number)",
+	              "Content/Text.kmap: The \"version\" of the scene file must be a whole number",
+	          }));
+	EXPECT_EQ(Scan.Value.FileCount, 13);
+	EXPECT_EQ(DescribeProjectUpgrade(Scan.Value), "1 file of this project was made by an older KORVO and can be "
+	                                              "upgraded. 7 files cannot be used by this KORVO (a newer version, "
+	                                              "or damaged).");
+
+	EXPECT_EQ(ScanProjectForUpgrade(Temp.Get() / "missing", GetProjectFormats()).Error,
+	          "The project folder " + (Temp.Get() / "missing").string() + " does not exist");
+}
+
+TEST(ProjectUpgradeTests, DescriptionCountsInWholeSentences)
+{
+	FProjectUpgradeScan Scan;
+	EXPECT_EQ(DescribeProjectUpgrade(Scan), "");
+	Scan.Unusable = {"a"};
+	EXPECT_EQ(DescribeProjectUpgrade(Scan), "1 file cannot be used by this KORVO (a newer version, or damaged).");
+	Scan.Files.resize(2);
+	Scan.Unusable = {"a", "b", "c"};
+	EXPECT_EQ(DescribeProjectUpgrade(Scan), "2 files of this project were made by an older KORVO and can be upgraded. "
+	                                        "3 files cannot be used by this KORVO (a newer version, or damaged).");
+}
+
+TEST(ProjectUpgradeTests, StampIsFifteenCharactersOfLocalTime)
+{
+	EXPECT_TRUE(std::regex_match(MakeUpgradeStamp(), std::regex("[0-9]{8}-[0-9]{6}")));
+}
+
+TEST(ProjectUpgradeTests, ToDaysFormatsCannotUpgradeAVersionZeroFileAndChangeNothing)
+{
+	FTempFolder Temp;
+	Temp.Write("Content/Old.kmap", Scene("0"));
+	EXPECT_EQ(UpgradeProjectFiles(Temp.Get(), "20240102-030405", GetProjectFormats()).Error,
+	          "The project is not upgraded, nothing was changed: Content/Old.kmap: The scene file has version 0 and "
+	          "this KORVO cannot upgrade it (no step from version 0)");
+	EXPECT_FALSE(std::filesystem::exists(Temp.Get() / "Backups"));
+	EXPECT_EQ(FTempFolder::Read(Temp.Get() / "Content/Old.kmap"), Scene("0"));
+
+	Temp.Write("Content/Newer.kmap", Scene("2"));
+	EXPECT_EQ(UpgradeProjectFiles(Temp.Get(), "s", GetProjectFormats()).Error,
+	          "The project is not upgraded, nothing was changed: Content/Newer.kmap: version 2 is newer than the "
+	          "version 1 that this KORVO reads (update KORVO)");
+
+	FTempFolder Current;
+	Current.Write("Content/Main.kmap", Scene("1"));
+	const TResult<FProjectUpgradeReport> Nothing = UpgradeProjectFiles(Current.Get(), "s", GetProjectFormats());
+	ASSERT_TRUE(Nothing) << Nothing.Error;
+	EXPECT_TRUE(Nothing.Value.Files.empty());
+	EXPECT_TRUE(Nothing.Value.BackupFolder.empty());
+	EXPECT_FALSE(std::filesystem::exists(Current.Get() / "Backups"));
+}
+
+TEST(ProjectUpgradeTests, UpgradeBacksUpThenRewritesAndPicksAFreeBackupName)
+{
+	FTempFolder Temp;
+	Temp.Write("A.kthing", OldThing);
+	Temp.Write("Sub/B.kthing", OldThing);
+	Temp.Write("Backups/Upgrade-20240102-030405", "a file in the way");
+	std::filesystem::create_directories(Temp.Get() / "Backups" / "Upgrade-20240102-030405-2");
+	const TResult<FProjectUpgradeReport> Report = UpgradeProjectFiles(Temp.Get(), "20240102-030405", ThingFormats);
+	ASSERT_TRUE(Report) << Report.Error;
+	const std::filesystem::path Backup = Temp.Get() / "Backups" / "Upgrade-20240102-030405-3";
+	EXPECT_EQ(Report.Value.BackupFolder, Backup);
+	ASSERT_EQ(Report.Value.Files.size(), 2u);
+	EXPECT_EQ(Report.Value.Files[1].Path, "Sub/B.kthing");
+	EXPECT_EQ(Report.Value.Files[1].FromVersion, 1);
+	EXPECT_EQ(Report.Value.Files[1].ToVersion, 2);
+	EXPECT_EQ(FTempFolder::Read(Temp.Get() / "Sub/B.kthing"), NewThing);
+	EXPECT_EQ(FTempFolder::Read(Backup / "Sub/B.kthing"), OldThing);
+	EXPECT_EQ(FTempFolder::Read(Backup / "A.kthing"), OldThing);
+	EXPECT_TRUE(ScanProjectForUpgrade(Temp.Get(), ThingFormats).Value.Files.empty());
+}
+
+TEST(ProjectUpgradeTests, AWriteFailureHalfWayPutsBackEveryFileAlreadyRewritten)
+{
+	FTempFolder Temp;
+	Temp.Write("A.kthing", OldThing);
+	Temp.Write("B.kthing", OldThing);
+	// Something in the way of B's temporary file makes its write fail after A was rewritten.
+	std::filesystem::create_directories(Temp.Get() / "B.kthing.tmp" / "x");
+	const TResult<FProjectUpgradeReport> Report = UpgradeProjectFiles(Temp.Get(), "20240102-030405", ThingFormats);
+	const std::filesystem::path Backup = Temp.Get() / "Backups" / "Upgrade-20240102-030405";
+	EXPECT_EQ(Report.Error, "Upgrading B.kthing failed (Cannot write " + (Temp.Get() / "B.kthing.tmp").string() +
+	                            "). The project was put back as it was; the files from before are also in " +
+	                            Backup.string());
+	EXPECT_EQ(FTempFolder::Read(Temp.Get() / "A.kthing"), OldThing);
+	EXPECT_EQ(FTempFolder::Read(Temp.Get() / "B.kthing"), OldThing);
+	EXPECT_FALSE(std::filesystem::exists(Temp.Get() / "A.kthing.tmp"));
+	EXPECT_EQ(FTempFolder::Read(Backup / "A.kthing"), OldThing);
+}
+
+TEST(ProjectUpgradeTests, LinkedFilesAndFoldersLeadingOutOfTheProjectAreNeverReadOrWritten)
+{
+	FTempFolder Outside;
+	Outside.Write("Secret.kthing", OldThing);
+	Outside.Write("Folder/C.kthing", OldThing);
+	FTempFolder Project;
+	Project.Write("Own.kthing", OldThing);
+	std::filesystem::create_symlink(Outside.Get() / "Secret.kthing", Project.Get() / "Linked.kthing");
+	std::filesystem::create_directory_symlink(Outside.Get() / "Folder", Project.Get() / "LinkedFolder");
+	const TResult<FProjectUpgradeReport> Report = UpgradeProjectFiles(Project.Get(), "s", ThingFormats);
+	ASSERT_TRUE(Report) << Report.Error;
+	ASSERT_EQ(Report.Value.Files.size(), 1u);
+	EXPECT_EQ(Report.Value.Files[0].Path, "Own.kthing");
+	EXPECT_EQ(FTempFolder::Read(Outside.Get() / "Secret.kthing"), OldThing);
+	EXPECT_EQ(FTempFolder::Read(Outside.Get() / "Folder/C.kthing"), OldThing);
+	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Outside.Get()), {}), 2);
+}
