@@ -51,7 +51,7 @@ FStatus FEditHistory::Step(FSceneCommands& Commands, std::deque<FEditAction>& So
 	FEntity Select;
 	do
 	{
-		// Off both stacks while it runs, so a handle rewrite does not touch it twice.
+		// Off both stacks while it runs; it reaches the target only once it has applied.
 		FEditAction Action = std::move(Source.back());
 		Source.pop_back();
 		Action.Entity = ResolveReplaced(Action.Entity);
