@@ -27,6 +27,22 @@ void LogError(const char* Message)
 {
 	FLog::Write(ELogVerbosity::Error, "Editor", Message);
 }
+
+// The GPU layer keeps its upload memory between frames in chunks of 1 MiB and gives larger
+// pieces back after each use. Slices that fit its chunks let a frame of megabytes reuse the same
+// memory every frame instead of having fresh pages mapped (and zeroed) each time.
+constexpr std::uint64_t UploadSliceBytes = 512 * 1024;
+
+void WriteInSlices(FGpuCommandList& CommandList, FGpuBuffer& Buffer, const void* Data, std::uint64_t Bytes,
+                   std::uint64_t DestOffset)
+{
+	const auto* Source = static_cast<const std::uint8_t*>(Data);
+	for (std::uint64_t Done = 0; Done < Bytes; Done += UploadSliceBytes)
+	{
+		const std::uint64_t Slice = std::min(UploadSliceBytes, Bytes - Done);
+		CommandList.WriteBuffer(&Buffer, Source + Done, static_cast<std::size_t>(Slice), DestOffset + Done);
+	}
+}
 } // namespace
 
 std::span<const std::uint32_t> GetImguiVertexSpirv()
@@ -382,14 +398,8 @@ bool FImguiRenderer::Render(const ImDrawData* DrawData, FGpuFramebuffer* Framebu
 		const ImDrawList* DrawList = DrawData->CmdLists[List];
 		const std::uint64_t ListVertexBytes = static_cast<std::uint64_t>(DrawList->VtxBuffer.Size) * sizeof(ImDrawVert);
 		const std::uint64_t ListIndexBytes = static_cast<std::uint64_t>(DrawList->IdxBuffer.Size) * sizeof(ImDrawIdx);
-		if (ListVertexBytes > 0)
-		{
-			CommandList->WriteBuffer(VertexBuffer.get(), DrawList->VtxBuffer.Data, ListVertexBytes, VertexOffset);
-		}
-		if (ListIndexBytes > 0)
-		{
-			CommandList->WriteBuffer(IndexBuffer.get(), DrawList->IdxBuffer.Data, ListIndexBytes, IndexOffset);
-		}
+		WriteInSlices(*CommandList, *VertexBuffer, DrawList->VtxBuffer.Data, ListVertexBytes, VertexOffset);
+		WriteInSlices(*CommandList, *IndexBuffer, DrawList->IdxBuffer.Data, ListIndexBytes, IndexOffset);
 		VertexOffset += ListVertexBytes;
 		IndexOffset += ListIndexBytes;
 	}
