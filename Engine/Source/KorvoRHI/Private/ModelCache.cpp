@@ -1,6 +1,6 @@
 #include "ModelRendererImpl.h"
 
-#include "KorvoAssets/AnimationSidecar.h"
+#include "KorvoAssets/ModelAnimation.h"
 #include "KorvoAssets/ModelAsset.h"
 #include "KorvoCore/Log.h"
 #include "KorvoCore/MeshEdges.h"
@@ -191,28 +191,25 @@ std::uint32_t FModelRenderer::FImpl::ResolveModel(std::string_view Name)
 
 	if (!Model.Nodes.empty() && !Gpu.DrawItems.empty())
 	{
-		auto Animation = std::make_shared<FImportedModel>();
-		Animation->Nodes = Model.Nodes;
-		Animation->RootNodes = Model.RootNodes;
-		Animation->Animations = Model.Animations;
-		Animation->Skins = Model.Skins;
-		Gpu.ImportedClips = Model.Animations;
-		TResult<FParsedAnimations> Sidecar = LoadAnimationSidecar(Name, ContentRoot, MakeAnimationRig(Model));
-		if (Sidecar)
+		// Loaded for the scripts already (the library reads files without the GPU): share it,
+		// so the sidecar is read once and edits reach both.
+		if (!AnimationLibrary.FindLoaded(Key, Gpu.Animation) || Gpu.Animation == nullptr)
 		{
-			for (const std::string& Warning : Sidecar.Value.Warnings)
+			std::vector<std::string> Warnings;
+			std::string Error;
+			Gpu.Animation =
+			    std::make_shared<FModelAnimation>(MakeModelAnimation(Model, Name, ContentRoot, Warnings, Error));
+			for (const std::string& Warning : Warnings)
 			{
 				FLog::Write(ELogVerbosity::Warning, "Renderer",
 				            fmt::format("Animation file of '{}': {}", Name, Warning));
 			}
-			MergeAnimationClips(Animation->Animations, Sidecar.Value.Clips);
-			Gpu.BlendSpaces = std::move(Sidecar.Value.BlendSpaces);
+			if (!Error.empty())
+			{
+				FLog::Write(ELogVerbosity::Error, "Renderer", Error);
+			}
+			AnimationLibrary.Add(Key, Gpu.Animation);
 		}
-		else
-		{
-			FLog::Write(ELogVerbosity::Error, "Renderer", Sidecar.Error);
-		}
-		Gpu.AnimationModel = std::move(Animation);
 	}
 
 	// Released generated models leave empty slots; reusing them keeps the list from growing
@@ -248,6 +245,7 @@ void FModelRenderer::FImpl::ReleaseUnusedGeneratedModels(const std::unordered_se
 			Models[Entry->second] = FGpuModel{};
 			FreeModelSlots.push_back(Entry->second);
 		}
+		AnimationLibrary.Forget(Entry->first);
 		Entry = ModelIndices.erase(Entry);
 	}
 }

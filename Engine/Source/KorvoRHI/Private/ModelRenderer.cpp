@@ -72,7 +72,7 @@ FScopedMilliseconds::~FScopedMilliseconds()
 
 FModelRenderer::FImpl::FImpl(FModelRenderer& InOwner, FGpuDevice* InDevice, std::filesystem::path InContentRoot)
     : Device(InDevice->GetRef()), ContentRoot(std::move(InContentRoot)), StartTime(std::chrono::steady_clock::now()),
-      Owner(InOwner)
+      AnimationLibrary(ContentRoot), Owner(InOwner)
 {
 }
 
@@ -211,6 +211,11 @@ std::uint64_t FModelRenderer::GetGpuTimingsSerial() const
 FCpuTimings& FModelRenderer::AccessCpuTimings()
 {
 	return Impl->CpuTimings;
+}
+
+FAnimationLibrary& FModelRenderer::GetAnimationLibrary()
+{
+	return Impl->AnimationLibrary;
 }
 
 void FModelRenderer::FImpl::SetSea(std::optional<FSeaSettings> InSea)

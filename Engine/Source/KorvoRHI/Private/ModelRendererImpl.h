@@ -7,6 +7,7 @@
 
 #include "KorvoRHI/ModelRenderer.h"
 
+#include "KorvoAssets/AnimationLibrary.h"
 #include "KorvoAssets/Atmosphere.h"
 #include "KorvoAssets/Cubemap.h"
 #include "KorvoAssets/ImageDecoding.h"
@@ -15,6 +16,7 @@
 #include "KorvoAssets/MaterialParams.h"
 #include "KorvoAssets/MaterialTextures.h"
 #include "KorvoAssets/ModelFlattening.h"
+#include "KorvoAssets/ModelPosing.h"
 #include "KorvoCore/Camera.h"
 #include "KorvoCore/Fog.h"
 #include "KorvoCore/Foliage.h"
@@ -26,7 +28,6 @@
 #include "KorvoCore/Shadows.h"
 #include "KorvoCore/Terrain.h"
 #include "KorvoRHI/GpuDevice.h"
-#include "KorvoRHI/ModelPosing.h"
 #include "KorvoRHI/NimbraVolumes.h"
 #include "KorvoRHI/ReflectionProbes.h"
 #include "KorvoRHI/RenderSettings.h"
@@ -93,9 +94,8 @@ struct FGpuModel
 	std::vector<FGpuBindingSetRef> MaterialBindings;
 	std::vector<FGpuTextureRef> Textures;
 	FBox Bounds;
-	std::shared_ptr<const FImportedModel> AnimationModel;
-	std::vector<FAnimationClip> ImportedClips;
-	std::vector<FBlendSpace> BlendSpaces;
+	// Null for a model without animation data; shared with the renderer's animation library.
+	std::shared_ptr<FModelAnimation> Animation;
 };
 
 struct FGpuEnvironment
@@ -358,6 +358,7 @@ struct FModelRenderer::FImpl
 	FGpuGraphicsPipelineRef FogPipeline;
 	FGpuGraphicsPipelineRef FogCompositePipeline;
 	std::set<std::string> ReportedAnimationMisses;
+	FAnimationLibrary AnimationLibrary;
 	std::unordered_map<std::uint64_t, FTerrainTextureSet> TerrainTextureSets;
 	std::unordered_map<std::uint64_t, FSkinnedInstance> SkinnedInstances;
 	std::uint64_t SkinFrame = 0;

@@ -2,9 +2,7 @@
 
 #include "ModelRendererImpl.h"
 
-#include "KorvoAssets/AnimationClip.h"
-#include "KorvoAssets/AnimationCurve.h"
-#include "KorvoAssets/AnimationNotify.h"
+#include "KorvoAssets/AnimationCollection.h"
 #include "KorvoCore/Components.h"
 #include "KorvoCore/Fog.h"
 #include "KorvoCore/Foliage.h"
@@ -183,30 +181,6 @@ void CollectFoliageEntity(FModelRenderer::FImpl& Renderer, FEntity Entity, const
 	}
 }
 
-// The first clip of that name on the entity's model when it has what Require asks for.
-template <typename TRequire>
-const FAnimationClip* FindPlayingClip(FModelRenderer::FImpl& Renderer, const FModelComponent& Model,
-                                      const FAnimationComponent& Animation,
-                                      std::shared_ptr<const FImportedModel>& OutRig, TRequire&& Require)
-{
-	if (Animation.Clip.empty() || !Animation.BlendSpace.empty())
-	{
-		return nullptr;
-	}
-	OutRig = Renderer.GetModelRig(Renderer.ResolveModel(Model.Asset));
-	if (OutRig == nullptr)
-	{
-		return nullptr;
-	}
-	for (const FAnimationClip& Clip : OutRig->Animations)
-	{
-		if (Clip.Name == Animation.Clip)
-		{
-			return Require(Clip) ? &Clip : nullptr;
-		}
-	}
-	return nullptr;
-}
 } // namespace
 
 std::vector<FNimbraVolumeSource> FindNimbraVolumes(FRegistry& Registry)
@@ -264,53 +238,12 @@ void CollectModelInstances(FRegistry& Registry, FModelRenderer& Owner, std::vect
 	                                 { CollectFoliageEntity(Renderer, Entity, Foliage, Viewer, Clock, Worlds, Out); });
 }
 
-void CollectAnimationCurves(FRegistry& Registry, FModelRenderer& Owner)
+void CollectAnimationCurves(FRegistry& Registry, FModelRenderer& Renderer)
 {
-	FModelRenderer::FImpl& Renderer = Owner.GetInternals();
-	Registry.Each<FModelComponent, FAnimationComponent>(
-	    [&](FEntity, const FModelComponent& Model, FAnimationComponent& Animation)
-	    {
-		    std::shared_ptr<const FImportedModel> Rig;
-		    const FAnimationClip* Clip = FindPlayingClip(
-		        Renderer, Model, Animation, Rig, [](const FAnimationClip& Found) { return !Found.Curves.empty(); });
-		    if (Clip == nullptr)
-		    {
-			    Animation.CurveValues.clear();
-			    return;
-		    }
-		    const float Time = WrapAnimationTime(Animation.Time, Clip->Duration, Animation.bLoop);
-		    Animation.CurveValues.resize(Clip->Curves.size());
-		    for (std::size_t Index = 0; Index < Clip->Curves.size(); ++Index)
-		    {
-			    Animation.CurveValues[Index] = {Clip->Curves[Index].Name,
-			                                    EvaluateAnimationCurve(Clip->Curves[Index], Time)};
-		    }
-	    });
+	CollectAnimationCurves(Registry, Renderer.GetAnimationLibrary());
 }
 
-void CollectAnimationEvents(FRegistry& Registry, FModelRenderer& Owner, std::vector<FAnimationEvent>& Out)
+void CollectAnimationEvents(FRegistry& Registry, FModelRenderer& Renderer, std::vector<FAnimationEvent>& Out)
 {
-	FModelRenderer::FImpl& Renderer = Owner.GetInternals();
-	Out.clear();
-	Registry.Each<FModelComponent, FAnimationComponent>(
-	    [&](FEntity Entity, const FModelComponent& Model, const FAnimationComponent& Animation)
-	    {
-		    if (!Animation.bEventWindowValid)
-		    {
-			    return;
-		    }
-		    std::shared_ptr<const FImportedModel> Rig;
-		    const FAnimationClip* Clip = FindPlayingClip(
-		        Renderer, Model, Animation, Rig, [](const FAnimationClip& Found) { return !Found.Notifies.empty(); });
-		    if (Clip == nullptr)
-		    {
-			    return;
-		    }
-		    for (const std::uint64_t Index :
-		         FindNotifiesInWindow(Clip->Notifies, Clip->Duration, Animation.EventWindowStart,
-		                              Animation.EventWindowEnd, Animation.bLoop))
-		    {
-			    Out.push_back({Entity, Clip->Notifies[std::size_t(Index)].Name});
-		    }
-	    });
+	CollectAnimationEvents(Registry, Renderer.GetAnimationLibrary(), Out);
 }

@@ -377,6 +377,28 @@ TEST_F(FAnimationQueryTest, CurvesAndEventsOfThePlayingClipAreCollected)
 	EXPECT_TRUE(Events.empty());
 }
 
+TEST_F(FAnimationQueryTest, TheRendererAndItsAnimationLibraryShareOneCopy)
+{
+	FAnimationLibrary& Library = Renderer().GetAnimationLibrary();
+	const std::shared_ptr<FModelAnimation> Loaded = Library.Find("Models/AnimatedQuadWithSidecar.gltf");
+	ASSERT_NE(Loaded, nullptr);
+	EXPECT_EQ(Loaded->Rig, Renderer().GetModelRig(Index)) << "the renderer's load is the library's";
+
+	// A model the scripts needed before it was drawn is not read a second time.
+	std::ofstream(ContentRoot() / "Models/ReadForScripts.gltf", std::ios::binary) << MakeAnimatedQuadGltf();
+	const std::shared_ptr<FModelAnimation> First = Library.Find("Models/ReadForScripts.gltf");
+	ASSERT_NE(First, nullptr);
+	const std::uint32_t Drawn = Renderer().ResolveModel("Models/ReadForScripts.gltf");
+	ASSERT_NE(Drawn, InvalidModelIndex);
+	EXPECT_EQ(Renderer().GetModelRig(Drawn), First->Rig);
+	FBlendSpace Move;
+	Move.Name = "Move";
+	Move.Samples = {FBlendSample{"Wave", {0.0f, 0.0f}}};
+	ASSERT_TRUE(Renderer().SetModelBlendSpaces(Drawn, {Move}));
+	ASSERT_EQ(First->BlendSpaces.size(), 1u) << "an edit through the renderer reaches the library";
+	EXPECT_EQ(First->BlendSpaces[0].Name, "Move");
+}
+
 TEST_F(FAnimationQueryTest, EditedClipsDropBadChannelsAndLeaveEarlierRigsAlone)
 {
 	const std::shared_ptr<const FImportedModel> Before = Renderer().GetModelRig(Index);

@@ -9,9 +9,11 @@
 // Destroy the renderer before the device it was made on.
 
 #include "KorvoAssets/AnimationClip.h"
+#include "KorvoAssets/AnimationLibrary.h"
 #include "KorvoAssets/BlendSpace.h"
 #include "KorvoAssets/ImportedModel.h"
 #include "KorvoAssets/MaterialAsset.h"
+#include "KorvoAssets/ModelAnimation.h"
 #include "KorvoCore/Camera.h"
 #include "KorvoCore/Fog.h"
 #include "KorvoCore/GpuTimings.h"
@@ -19,7 +21,6 @@
 #include "KorvoCore/Sea.h"
 #include "KorvoRHI/FrameTarget.h"
 #include "KorvoRHI/GpuDevice.h"
-#include "KorvoRHI/ModelPosing.h"
 #include "KorvoRHI/NimbraVolumes.h"
 #include "KorvoRHI/ReflectionProbes.h"
 #include "KorvoRHI/RenderSettings.h"
@@ -45,26 +46,9 @@ public:
 	using FNimbraVolumeSource = ::FNimbraVolumeSource;
 	using FReflectionProbeSource = ::FReflectionProbeSource;
 
-	struct FClipInfo
-	{
-		std::string Name;
-		float Duration = 0.0f;
-	};
-
-	struct FClipTrack
-	{
-		std::string NodeName;
-		EAnimationPath Path = EAnimationPath::Translation;
-		std::vector<float> Times;
-	};
-
-	struct FSkeletonNode
-	{
-		std::string Name;
-		std::int32_t Parent = -1;
-		glm::vec3 Position{0.0f};
-		glm::mat4 World{1.0f};
-	};
+	using FClipInfo = ::FAnimationClipInfo;
+	using FClipTrack = ::FAnimationTrack;
+	using FSkeletonNode = ::FSkeletonNodePose;
 
 	// Null after logging the step that failed. A null device is a fatal check.
 	static std::unique_ptr<FModelRenderer> Create(FGpuDevice* Device, std::filesystem::path ContentRoot);
@@ -106,8 +90,9 @@ public:
 	std::vector<FClipInfo> GetModelClips(std::uint32_t ModelIndex) const;
 	// Null for an unknown index or a model without animation data.
 	std::shared_ptr<const FImportedModel> GetModelRig(std::uint32_t ModelIndex) const;
-	// Editor queries. Unknown indices and models without animation data give empty answers,
-	// null pointers or false.
+	// Editor queries over the model's CPU-side animation data (KorvoAssets/ModelAnimation.h,
+	// shared through GetAnimationLibrary). Unknown indices and models without animation data
+	// give empty answers, null pointers or false.
 	std::vector<FSkeletonNode> PoseSkeleton(std::uint32_t ModelIndex, std::string_view Clip, float Time, bool bLoop,
 	                                        const FBlendInput* Blend) const;
 	std::vector<FClipTrack> GetClipTracks(std::uint32_t ModelIndex, std::int32_t ClipIndex) const;
@@ -129,6 +114,10 @@ public:
 	const FGpuTimings& GetGpuTimings() const;
 	std::uint64_t GetGpuTimingsSerial() const;
 	FCpuTimings& AccessCpuTimings();
+
+	// The CPU-side animation data of every model loaded so far, by asset name; curve and event
+	// collection for the scripts read it, and models it loaded first are not read again here.
+	FAnimationLibrary& GetAnimationLibrary();
 
 	// When set, models get edge index buffers for the wireframe view.
 	bool bBuildWireIndices = false;

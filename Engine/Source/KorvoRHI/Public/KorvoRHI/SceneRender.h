@@ -25,10 +25,9 @@
 void CollectModelInstances(FRegistry& Registry, FModelRenderer& Renderer, std::vector<FModelInstance>& Out,
                            const glm::vec3* Viewer);
 
-// Samples the curves of each animated entity's current clip into its Animation component.
+// The collections of KorvoAssets/AnimationCollection.h over the renderer's animation library,
+// for a world that is drawn; a headless world passes a library of its own.
 void CollectAnimationCurves(FRegistry& Registry, FModelRenderer& Renderer);
-
-// The notifies each entity's clip passed during the last animation step; Out is cleared first.
 void CollectAnimationEvents(FRegistry& Registry, FModelRenderer& Renderer, std::vector<FAnimationEvent>& Out);
 
 // Enabled volumes with a baked file, in registry order.

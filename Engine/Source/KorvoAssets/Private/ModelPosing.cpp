@@ -1,4 +1,4 @@
-#include "KorvoRHI/ModelPosing.h"
+#include "KorvoAssets/ModelPosing.h"
 
 #include "KorvoCore/Log.h"
 

@@ -1,4 +1,4 @@
-#include "KorvoRHI/ModelPosing.h"
+#include "KorvoAssets/ModelPosing.h"
 
 #include "KorvoTest/LogCapture.h"
 
