@@ -144,3 +144,24 @@ TEST(EditorLayoutHost, HiddenPanelsAndResetFollowTheModel)
 	EXPECT_TRUE(Frame.Drawn.count("Content Browser"));
 	EXPECT_TRUE(ConsumeLayoutBuilt(Frame.Layout));
 }
+
+TEST(EditorLayoutHost, SlotsStayClearOfTheMenuBar)
+{
+	FImguiFixture Fixture(ImVec2(1000, 600));
+	FLayoutFrame Frame;
+	const auto Draw = [&]
+	{
+		if (ImGui::BeginMainMenuBar())
+		{
+			ImGui::MenuItem("File");
+			ImGui::EndMainMenuBar();
+		}
+		Frame.Draw();
+	};
+	Fixture.RunFrames(3, Draw);
+	const float BarHeight = ImGui::GetFrameHeight();
+	const ImGuiWindow* Left = Fixture.FindWindow("##Slot.Left");
+	ASSERT_NE(Left, nullptr);
+	EXPECT_EQ(Left->Pos.y, BarHeight);
+	EXPECT_EQ(Left->Pos.y + Left->Size.y, 600.0f);
+}

@@ -4,7 +4,9 @@
 // inside a frame. DrawDockSpace lays the slots out over the main viewport's work area (what the
 // menu bar and other viewport bars leave) and draws the splitters; each panel then draws into its
 // slot through BeginLayoutPanel / EndLayoutPanel. A slot shows a tab per shown panel; only the
-// panel of the selected tab draws its body. Closing a tab hides the panel.
+// panel of the selected tab draws its body. Closing a tab hides the panel. The main menu bar, and
+// bars made with ImGui::BeginViewportSideBar (imgui_internal.h) for a toolbar or a status bar,
+// take their room from the work area; ImGui applies them from the frame after they appear.
 
 #include "KorvoEditorUi/Shell/EditorLayout.h"
 
