@@ -113,23 +113,36 @@ std::string ReadText(const std::filesystem::path& File, bool& bOutOpened)
 	return std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
 }
 
-bool WriteTextAtomically(const std::filesystem::path& File, std::string_view Text, EWriteMode Mode)
+bool WriteFlushedFile(const std::filesystem::path& File, std::string_view Text)
 {
-	std::filesystem::path Temporary = File;
-	Temporary += ".tmp";
-	// O_NOFOLLOW: a link standing at the temporary name is never written through.
-	const int Descriptor = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+	// O_NOFOLLOW: a link standing at the name is never written through.
+	const int Descriptor = ::open(File.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
 	if (Descriptor < 0)
 	{
 		return false;
 	}
-	// The bytes must be on disk before the rename, or a crash can leave an empty file under
-	// the real name on file systems that delay allocation.
+	// The bytes must be on disk before a rename makes them the real file, or a crash can leave
+	// an empty file under the real name on file systems that delay allocation.
 	const bool bWritten = WriteAll(Descriptor, Text) && ::fsync(Descriptor) == 0;
 	const bool bClosed = ::close(Descriptor) == 0;
-	const bool bRenamed = bWritten && bClosed &&
-	                      (Mode == EWriteMode::CreateNew ? !RenameWithoutReplacing(Temporary, File)
-	                                                     : ::rename(Temporary.c_str(), File.c_str()) == 0);
+	if (!bWritten || !bClosed)
+	{
+		::unlink(File.c_str());
+		return false;
+	}
+	return true;
+}
+
+bool WriteTextAtomically(const std::filesystem::path& File, std::string_view Text, EWriteMode Mode)
+{
+	std::filesystem::path Temporary = File;
+	Temporary += ".tmp";
+	if (!WriteFlushedFile(Temporary, Text))
+	{
+		return false;
+	}
+	const bool bRenamed = Mode == EWriteMode::CreateNew ? !RenameWithoutReplacing(Temporary, File)
+	                                                    : ::rename(Temporary.c_str(), File.c_str()) == 0;
 	if (!bRenamed)
 	{
 		::unlink(Temporary.c_str());

@@ -36,6 +36,10 @@ bool IsWithin(const std::filesystem::path& Path, const std::filesystem::path& Fo
 // Every byte of the file; the flag tells whether it could be opened.
 std::string ReadText(const std::filesystem::path& File, bool& bOutOpened);
 
+// Writes the whole text to File (created or emptied, never through a link standing there) and
+// flushes it to disk. On failure a file this call created or emptied is removed.
+bool WriteFlushedFile(const std::filesystem::path& File, std::string_view Text);
+
 enum class EWriteMode : std::uint8_t
 {
 	ReplaceExisting, // the bytes take the place of what stands at the name

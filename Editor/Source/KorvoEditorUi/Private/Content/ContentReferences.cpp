@@ -4,12 +4,17 @@
 #include "Content/ReferenceRewrite.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <system_error>
+#include <thread>
 
 namespace
 {
 using namespace ContentPaths;
+
+constexpr std::size_t MaxWriterThreads = 8;
 
 struct FPendingFile
 {
@@ -83,18 +88,38 @@ TResult<std::vector<std::string>> RewriteContentReferences(const FReferenceScope
 		}
 	}
 
-	// Then write every new text beside its file, flushed; one failure drops them all.
-	for (std::size_t Index = 0; Index < Pending.size(); ++Index)
+	// Then write every new text beside its file, flushed. The flushes wait on the disk, so a few
+	// threads run them side by side; one failure drops them all.
+	std::vector<char> Written(Pending.size(), 0);
+	std::atomic<std::size_t> Next = 0;
+	const auto WriteSome = [&]
 	{
-		const FPendingFile& File = Pending[Index];
-		if (!WriteTextAtomically(File.Temporary, File.NewText))
+		for (std::size_t Index = Next++; Index < Pending.size(); Index = Next++)
 		{
-			for (std::size_t Written = 0; Written < Index; ++Written)
-			{
-				RemoveQuietly(Pending[Written].Temporary);
-			}
-			return FResult::Failure("Cannot write " + File.File->FilePath.string());
+			Written[Index] = WriteFlushedFile(Pending[Index].Temporary, Pending[Index].NewText) ? 1 : 0;
 		}
+	};
+	{
+		std::vector<std::jthread> Writers;
+		const std::size_t Count = std::min<std::size_t>(MaxWriterThreads, Pending.size());
+		for (std::size_t Thread = 1; Thread < Count; ++Thread)
+		{
+			Writers.emplace_back(WriteSome);
+		}
+		WriteSome();
+	}
+	const auto Failed = std::find(Written.begin(), Written.end(), 0);
+	if (Failed != Written.end())
+	{
+		for (std::size_t Index = 0; Index < Pending.size(); ++Index)
+		{
+			if (Written[Index] != 0)
+			{
+				RemoveQuietly(Pending[Index].Temporary);
+			}
+		}
+		return FResult::Failure("Cannot write " +
+		                        Pending[static_cast<std::size_t>(Failed - Written.begin())].File->FilePath.string());
 	}
 
 	// Last the renames, each one step; should one fail, the files already replaced get their
