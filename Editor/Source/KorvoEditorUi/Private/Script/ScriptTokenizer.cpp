@@ -109,20 +109,26 @@ public:
 
 	std::vector<FScriptToken> Run()
 	{
-		// Game scripts hold about one token per eight bytes; reserving avoids most regrowth.
-		Tokens.reserve(Text.size() / 8 + 16);
+		// Game scripts hold about one token per eight bytes. Tokens are written into a sized
+		// vector rather than appended: highlighting tokenizes the whole text on every keystroke.
+		Tokens.resize(Text.size() / 8 + 16);
 		std::size_t Cursor = 0;
 		while (Cursor < Text.size())
 		{
 			Cursor = Step(Cursor);
 		}
+		Tokens.resize(Count);
 		return std::move(Tokens);
 	}
 
 private:
 	void Emit(std::size_t Start, std::size_t End, EScriptTokenKind Kind)
 	{
-		Tokens.push_back(FScriptToken{Start, End - Start, Kind});
+		if (Count == Tokens.size())
+		{
+			Tokens.resize(Tokens.size() * 2);
+		}
+		Tokens[Count++] = FScriptToken{Start, End - Start, Kind};
 	}
 
 	// Makes the token at Cursor (or passes one byte) and returns where scanning goes on.
@@ -252,6 +258,7 @@ private:
 
 	std::string_view Text;
 	std::vector<FScriptToken> Tokens;
+	std::size_t Count = 0;
 	std::string ChainText;
 	bool bChain = false;
 	bool bDefinition = false;
