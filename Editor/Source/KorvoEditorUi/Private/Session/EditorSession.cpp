@@ -387,14 +387,19 @@ FStatus FEditorSession::LoadScene(const std::filesystem::path& Path)
 	{
 		return Report(FStatus::Failure("Stop playing before loading a scene"));
 	}
-	const bool bMerging = Registry.GetAliveCount() > 0;
+	// The save path stays only while it still names exactly what the scene holds: the file
+	// itself, loaded into an empty scene. A save must never write merged scenes, or another
+	// file's entities, over it.
+	std::error_code Error;
+	const bool bKeepSavePath = Registry.GetAliveCount() == 0 && !SavePath.empty() &&
+	                           std::filesystem::equivalent(SavePath, Path, Error) && !Error;
 	const TResult<std::vector<FEntity>> Loaded = LoadSceneFromFile(Registry, TypeRegistry, Path);
 	if (!Loaded)
 	{
 		return Report(FStatus::Failure(fmt::format("Cannot load '{}': {}", Path.string(), Loaded.Error)));
 	}
 	History.Clear();
-	if (bMerging)
+	if (!bKeepSavePath)
 	{
 		SavePath.clear();
 	}

@@ -223,8 +223,9 @@ TEST(EditorSessionTests, LoadingMergesAndForgetsTheSavePath)
 	ASSERT_TRUE(Source.Save());
 
 	FEditorSession Session;
-	ASSERT_TRUE(Session.LoadScene(File));
 	Session.SetSavePath(File);
+	ASSERT_TRUE(Session.LoadScene(File));
+	EXPECT_EQ(Session.SavePath, File) << "reopening the saved file into an empty scene keeps it";
 	MakeMovable(Session, "C");
 	ASSERT_TRUE(Session.Undo());
 	ASSERT_TRUE(Session.Redo());
@@ -321,4 +322,22 @@ TEST(EditorSessionTests, ContentFolderBringsItsOwnCollisionLibrary)
 	Session.SetContentDirectory("");
 	EXPECT_EQ(Session.CollisionLibrary, nullptr);
 	EXPECT_TRUE(Session.ContentDirectory.empty());
+}
+
+TEST(EditorSessionTests, LoadingAnotherFileForgetsTheSavePath)
+{
+	FTempFolder Folder;
+	FEditorSession Source;
+	MakeMovable(Source, "B");
+	const std::filesystem::path Other = Folder.Get() / "Other.kmap";
+	ASSERT_TRUE(SaveSceneToFile(Source.Registry, Source.TypeRegistry, Other));
+
+	FEditorSession Session;
+	Session.SetSavePath(Folder.Get() / "Main.kmap");
+	ASSERT_TRUE(Session.LoadScene(Other));
+	EXPECT_TRUE(Session.SavePath.empty()) << "Main.kmap must not receive Other.kmap's entities";
+
+	Session.SetSavePath(Folder.Get() / "Main.kmap");
+	EXPECT_FALSE(Session.LoadScene(Folder.Get() / "Missing.kmap"));
+	EXPECT_EQ(Session.SavePath, Folder.Get() / "Main.kmap") << "a failed load changes nothing";
 }

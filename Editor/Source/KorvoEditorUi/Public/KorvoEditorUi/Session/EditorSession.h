@@ -137,8 +137,8 @@ public:
 	FStatus Redo();
 
 	FStatus Save();
-	// Adds the file's entities beside the scene's. Loading into a scene that already has
-	// entities forgets the save path: a save must not write the merged scenes over one file.
+	// Adds the file's entities beside the scene's. The save path is forgotten unless it is this
+	// file and the scene was empty: a save must not write merged scenes over one file.
 	FStatus LoadScene(const std::filesystem::path& Path);
 
 	// False, leaving OutTransform untouched, unless all three Transform fields read.
