@@ -41,7 +41,7 @@ FEditorLayout MakeDefaultEditorLayout()
 	    {"Place Actors", ELayoutSlot::Left, true},      {"Outliner", ELayoutSlot::RightTop, true},
 	    {"Details", ELayoutSlot::RightBottom, true},    {"Render Settings", ELayoutSlot::RightBottom, true},
 	    {"Content Browser", ELayoutSlot::Bottom, true}, {"Log", ELayoutSlot::Bottom, true},
-	    {"Viewport", ELayoutSlot::Centre, true},
+	    {"Viewport", ELayoutSlot::Centre, true, false},
 	};
 	Layout.bLayoutBuilt = true;
 	return Layout;

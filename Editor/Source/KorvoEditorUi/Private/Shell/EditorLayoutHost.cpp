@@ -69,7 +69,7 @@ void DrawSlotTabs(FEditorLayout& Layout, ELayoutSlot Slot)
 		}
 		bool bOpen = true;
 		const ImGuiTabItemFlags Flags = bSelectFront && Panel.Name == Front ? ImGuiTabItemFlags_SetSelected : 0;
-		if (ImGui::BeginTabItem(Panel.Name.c_str(), &bOpen, Flags))
+		if (ImGui::BeginTabItem(Panel.Name.c_str(), Panel.bCanClose ? &bOpen : nullptr, Flags))
 		{
 			Selected = Panel.Name;
 			ImGui::EndTabItem();

@@ -165,3 +165,32 @@ TEST(EditorLayoutHost, SlotsStayClearOfTheMenuBar)
 	EXPECT_EQ(Left->Pos.y, BarHeight);
 	EXPECT_EQ(Left->Pos.y + Left->Size.y, 600.0f);
 }
+
+TEST(EditorLayoutHost, ClosingATabHidesItsPanelButTheViewportHasNoCloseButton)
+{
+	FImguiFixture Fixture(ImVec2(1000, 600));
+	FLayoutFrame Frame;
+	const auto Draw = [&]
+	{
+		Frame.Draw();
+	};
+	Fixture.RunFrames(3, Draw);
+	ImGuiWindow* Bottom = Fixture.FindWindow("##Slot.Bottom");
+	ImGuiTabBar* Tabs = ImGui::GetCurrentContext()->TabBars.GetByKey(Bottom->GetID("##Tabs"));
+	ASSERT_NE(Tabs, nullptr);
+	ImGuiTabItem* Tab = ImGui::TabBarFindTabByID(Tabs, ImHashStr("Log", 0, Tabs->ID));
+	ASSERT_NE(Tab, nullptr);
+	// The close button sits at the right end of the tab.
+	const float CloseX = Tabs->BarRect.Min.x + Tab->Offset + Tab->Width - ImGui::GetFontSize() * 0.5f -
+	                     ImGui::GetStyle().FramePadding.x * 0.5f;
+	Fixture.MoveMouse(ImVec2(CloseX, Tabs->BarRect.GetCenter().y));
+	Fixture.RunFrame(Draw);
+	Fixture.Click(ImVec2(CloseX, Tabs->BarRect.GetCenter().y), Draw);
+	Fixture.RunFrame(Draw);
+	EXPECT_FALSE(IsLayoutPanelVisible(Frame.Layout, "Log"));
+	EXPECT_TRUE(IsLayoutPanelVisible(Frame.Layout, "Content Browser"));
+
+	const FLayoutPanel* Viewport = FindLayoutPanel(Frame.Layout, "Viewport");
+	ASSERT_NE(Viewport, nullptr);
+	EXPECT_FALSE(Viewport->bCanClose);
+}

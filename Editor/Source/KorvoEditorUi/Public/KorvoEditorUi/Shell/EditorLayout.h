@@ -67,6 +67,9 @@ struct FLayoutPanel
 	std::string Name;
 	ELayoutSlot Slot = ELayoutSlot::Centre;
 	bool bVisible = true;
+	// Whether its tab offers a close button: the View menu brings closed panels back, and it
+	// lists every panel but the viewport.
+	bool bCanClose = true;
 };
 
 struct FLayoutRect
