@@ -4,6 +4,7 @@
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <string>
@@ -101,4 +102,37 @@ TEST(ImguiFixture, FixturesRestoreThePreviousContext)
 		EXPECT_EQ(ImGui::GetCurrentContext(), Inner.GetContext());
 	}
 	EXPECT_EQ(ImGui::GetCurrentContext(), Outer.GetContext());
+}
+
+TEST(ImguiFixture, DoubleClickAndWheelReachWidgets)
+{
+	FImguiFixture Fixture;
+	int DoubleClicks = 0;
+	float ScrollY = 0.0f;
+	const auto Draw = [&]
+	{
+		ImGui::SetNextWindowPos(ImVec2(0, 0));
+		ImGui::SetNextWindowSize(ImVec2(300, 200));
+		ImGui::Begin("List");
+		for (int Row = 0; Row < 50; ++Row)
+		{
+			ImGui::Selectable(("Row " + std::to_string(Row)).c_str(), false, ImGuiSelectableFlags_AllowDoubleClick);
+			if (Row == 0 && ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0))
+			{
+				++DoubleClicks;
+			}
+		}
+		ScrollY = ImGui::GetScrollY();
+		ImGui::End();
+	};
+	Fixture.RunFrames(2, Draw);
+	const ImGuiWindow* List = Fixture.FindWindow("List");
+	ASSERT_NE(List, nullptr);
+	const ImVec2 FirstRow(40, List->ContentRegionRect.Min.y + ImGui::GetTextLineHeight() * 0.5f);
+	Fixture.DoubleClick(FirstRow, Draw);
+	EXPECT_EQ(DoubleClicks, 1);
+
+	Fixture.Scroll(ImVec2(150, 100), -3.0f, Draw);
+	Fixture.RunFrame(Draw);
+	EXPECT_GT(ScrollY, 0.0f) << "scrolling down moves the list";
 }

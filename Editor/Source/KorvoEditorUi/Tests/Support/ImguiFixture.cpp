@@ -144,6 +144,27 @@ void FImguiFixture::Click(ImVec2 Position, const FDrawFunction& Draw, int Button
 	RunFrame(Draw);
 }
 
+void FImguiFixture::DoubleClick(ImVec2 Position, const FDrawFunction& Draw, int Button)
+{
+	MoveMouse(Position);
+	RunFrame(Draw);
+	for (int Click = 0; Click < 2; ++Click)
+	{
+		SetMouseButton(Button, true);
+		RunFrame(Draw);
+		SetMouseButton(Button, false);
+		RunFrame(Draw);
+	}
+}
+
+void FImguiFixture::Scroll(ImVec2 Position, float Vertical, const FDrawFunction& Draw)
+{
+	MoveMouse(Position);
+	RunFrame(Draw);
+	SetMouseWheel(Vertical);
+	RunFrame(Draw);
+}
+
 void FImguiFixture::Drag(ImVec2 From, ImVec2 To, const FDrawFunction& Draw, int Steps, int Button)
 {
 	MoveMouse(From);

@@ -45,6 +45,10 @@ public:
 	// Gestures as frame sequences, drawing Draw in every frame.
 	// Click: move there (one frame), press (one frame), release (one frame).
 	void Click(ImVec2 Position, const FDrawFunction& Draw, int Button = 0);
+	// Double click: two quick clicks in place, well inside ImGui's double-click time.
+	void DoubleClick(ImVec2 Position, const FDrawFunction& Draw, int Button = 0);
+	// Wheel: one frame of scrolling with the mouse at Position (positive scrolls up).
+	void Scroll(ImVec2 Position, float Vertical, const FDrawFunction& Draw);
 	// Drag: press at From, move to To over Steps frames, release at To.
 	void Drag(ImVec2 From, ImVec2 To, const FDrawFunction& Draw, int Steps = 4, int Button = 0);
 	// Key tap: down one frame, up the next.
