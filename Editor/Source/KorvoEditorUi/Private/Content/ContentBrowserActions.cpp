@@ -1,12 +1,12 @@
 #include "KorvoEditorUi/Content/ContentBrowserPanel.h"
 
 #include "Content/ContentPaths.h"
-#include "Content/DesktopPaths.h"
 #include "KorvoEditorUi/Content/ContentCreation.h"
 #include "KorvoEditorUi/Content/ContentImport.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Content/ContentOperations.h"
 #include "KorvoEditorUi/Content/SessionReferences.h"
+#include "KorvoEditorUi/Project/FolderNames.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoGame/UserFolders.h"
 
@@ -290,7 +290,7 @@ void FContentBrowserPanel::DrawActionPopup()
 			Result = RunDeleteTargets();
 			break;
 		case EAction::Import:
-			Result = RunImport({ContentPaths::ExpandTypedPath(Typed, GetUserHomeDirectory())});
+			Result = RunImport({ExpandHomePath(Typed, GetUserHomeDirectory())});
 			break;
 		case EAction::None:
 			break;
