@@ -21,8 +21,10 @@
 // or hides that name with SetLayoutPanelVisible, and FMenuState::PanelVisible reads
 // IsLayoutPanelVisible; Reset Layout is DrawDockSpace's bResetLayout.
 //
-// The model and its file are plain data and free functions; the drawing lives in
-// EditorLayoutHost.h.
+// The file is ours, not ImGui's: keep ImGui's own settings file (io.IniFilename) off it, or null,
+// since ImGui would write its window records over it.
+//
+// The model and its file are plain data and free functions; the drawing lives in EditorLayoutHost.h.
 
 #include "KorvoCore/Result.h"
 
