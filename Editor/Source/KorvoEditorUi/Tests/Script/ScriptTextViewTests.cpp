@@ -284,6 +284,31 @@ TEST_F(ScriptTextViewTests, TheClosePromptActsOnTheTabItAsksAboutWhenOtherTabsGo
 	EXPECT_EQ(Panel.PendingCloseIndex, -1);
 }
 
+TEST_F(ScriptTextViewTests, CtrlFTakesAShortOneLineSelectionAsTheFindText)
+{
+	OpenWith("local speed = 1\nspeed = 2\n", 6);
+	for (int Press = 0; Press < 5; ++Press)
+	{
+		Tap(GLFW_KEY_RIGHT, false, true);
+	}
+	ASSERT_EQ(Script().SelectionEnd - Script().SelectionStart, 5u);
+	Tap(GLFW_KEY_F, true);
+	EXPECT_TRUE(Script().bFindOpen);
+	EXPECT_STREQ(Script().FindText.data(), "speed");
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(Script().FindResults.size(), 2u);
+
+	// A selection over a line break leaves the find text as it was.
+	Panel.JumpTo(Script(), 10);
+	Ui.RunFrames(3, Draw);
+	for (int Press = 0; Press < 8; ++Press)
+	{
+		Tap(GLFW_KEY_RIGHT, false, true);
+	}
+	Tap(GLFW_KEY_F, true);
+	EXPECT_STREQ(Script().FindText.data(), "speed");
+}
+
 TEST_F(ScriptTextViewTests, TheCompletionPopupShowsTenRowsAroundTheHighlight)
 {
 	OpenWith("\n", 0);
