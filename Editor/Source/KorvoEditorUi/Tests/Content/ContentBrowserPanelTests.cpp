@@ -5,6 +5,7 @@
 #include "Support/ImguiFixture.h"
 
 #include <GLFW/glfw3.h>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
@@ -164,6 +165,35 @@ TEST_F(ContentBrowserPanelDrawing, SelectAllTakesEveryListedItem)
 	Ui.TapKey(GLFW_KEY_A, Draw);
 	Ui.SetModifiers(false, false);
 	EXPECT_EQ(Panel.Selection.Paths, (FList{"Props", "Alpha.png", "Oak.glb", "Pine.glb"}));
+}
+
+TEST_F(ContentBrowserPanelDrawing, ImportsATypedPathFromTheHomeFolder)
+{
+	FTempFolder Home;
+	Home.Write("x.png", "x");
+	const char* OldHome = std::getenv("HOME");
+	const std::string Saved = OldHome != nullptr ? OldHome : "";
+	::setenv("HOME", Home.Get().c_str(), 1);
+	Panel.BeginAction(EAction::Import, "");
+	Ui.RunFrames(2, Draw);
+	Ui.TypeText("~/x.png", Draw);
+	Ui.TapKey(GLFW_KEY_ENTER, Draw);
+	::setenv("HOME", Saved.c_str(), 1);
+	EXPECT_EQ(Panel.Action, EAction::None) << Panel.ActionError;
+	EXPECT_EQ(FTempFolder::Read(Content.Get() / "x.png"), "x");
+	EXPECT_EQ(LogLines().back(), "Imported 1 item into Content/");
+}
+
+TEST_F(ContentBrowserPanelDrawing, AFailedActionKeepsThePopupWithItsError)
+{
+	Panel.BeginAction(EAction::NewFolder, "");
+	Ui.RunFrames(2, Draw);
+	Ui.TypeText("a/b", Draw);
+	Ui.TapKey(GLFW_KEY_ENTER, Draw);
+	EXPECT_EQ(Panel.Action, EAction::NewFolder);
+	EXPECT_EQ(Panel.ActionError, "The name cannot have any of  / \\ : * ? \" < > |");
+	EXPECT_STREQ(Panel.ActionText, "a/b");
+	Ui.TapKey(GLFW_KEY_ESCAPE, Draw);
 }
 
 TEST_F(ContentBrowserPanelDrawing, DrawsOnlyTheTilesInView)
