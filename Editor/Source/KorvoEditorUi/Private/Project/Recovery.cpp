@@ -1,0 +1,259 @@
+#include "KorvoEditorUi/Project/Recovery.h"
+
+#include "KorvoCore/FileWrite.h"
+#include "KorvoCore/FormatVersion.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace
+{
+bool ReadText(const std::filesystem::path& File, std::string& OutText)
+{
+	std::ifstream Stream(File, std::ios::binary);
+	if (!Stream)
+	{
+		return false;
+	}
+	std::string Text((std::istreambuf_iterator<char>(Stream)), std::istreambuf_iterator<char>());
+	if (Stream.bad())
+	{
+		return false;
+	}
+	OutText = std::move(Text);
+	return true;
+}
+
+FStatus WriteAtomic(const std::filesystem::path& Target, const std::string& Text)
+{
+	const FFileWriteResult Written = WriteFileThroughTemporary(Target, Text);
+	if (Written.FailedStep == EFileWriteStep::Replace)
+	{
+		return FStatus::Failure(fmt::format("Cannot replace {}", Target.string()));
+	}
+	if (!Written)
+	{
+		return FStatus::Failure(fmt::format("Cannot write {}", GetTemporaryFilePath(Target).string()));
+	}
+	return FStatus::Success();
+}
+
+// Links inside a received project could still lead a safe-looking path elsewhere.
+bool IsInsideProject(const std::filesystem::path& ProjectFolder, const std::string& Scene)
+{
+	std::error_code Error;
+	const std::filesystem::path Root = std::filesystem::weakly_canonical(ProjectFolder, Error);
+	if (Error)
+	{
+		return false;
+	}
+	const std::filesystem::path Target = std::filesystem::weakly_canonical(ProjectFolder / Scene, Error);
+	if (Error)
+	{
+		return false;
+	}
+	const std::filesystem::path Relative = Target.lexically_relative(Root);
+	return !Relative.empty() && *Relative.begin() != ".." && Relative.is_relative();
+}
+
+bool IsStampDigit(char Character)
+{
+	return Character >= '0' && Character <= '9';
+}
+} // namespace
+
+bool FAutosavePolicy::ShouldSave(double Now, bool bUnsavedChanges, bool bBlocked, std::uint64_t ChangeCount) const
+{
+	if (!bUnsavedChanges || bBlocked)
+	{
+		return false;
+	}
+	if (bHasSaved && SavedChangeCount == ChangeCount)
+	{
+		return false;
+	}
+	return Now - LastSaveTime >= Interval;
+}
+
+void FAutosavePolicy::MarkSaved(double Now, std::uint64_t ChangeCount)
+{
+	SavedChangeCount = ChangeCount;
+	bHasSaved = true;
+	LastSaveTime = Now;
+}
+
+void FAutosavePolicy::Reset(double Now)
+{
+	bHasSaved = false;
+	LastSaveTime = Now;
+}
+
+std::filesystem::path GetRecoveryFolder(const std::filesystem::path& ProjectFolder)
+{
+	return ProjectFolder / ".korvo" / "Recovery";
+}
+
+bool IsSafeScenePath(const std::string& Scene)
+{
+	constexpr std::string_view Extension = ".kmap";
+	if (Scene.size() <= Extension.size() || Scene.front() == '/' || Scene.find_first_of("\\:") != std::string::npos ||
+	    Scene.compare(Scene.size() - Extension.size(), Extension.size(), Extension) != 0)
+	{
+		return false;
+	}
+	std::size_t Start = 0;
+	while (true)
+	{
+		const std::size_t End = Scene.find('/', Start);
+		const std::string_view Element =
+		    std::string_view(Scene).substr(Start, End == std::string::npos ? std::string::npos : End - Start);
+		if (Element.empty() || Element == "." || Element == "..")
+		{
+			return false;
+		}
+		if (End == std::string::npos)
+		{
+			return true;
+		}
+		Start = End + 1;
+	}
+}
+
+FStatus WriteRecovery(const std::filesystem::path& ProjectFolder, const std::string& Scene,
+                      const std::string& SceneText, const std::string& Stamp)
+{
+	if (!IsSafeScenePath(Scene))
+	{
+		return FStatus::Failure(fmt::format("'{}' is not a scene in the project", Scene));
+	}
+	const std::filesystem::path Folder = GetRecoveryFolder(ProjectFolder);
+	std::error_code Error;
+	std::filesystem::create_directories(Folder, Error);
+	if (Error)
+	{
+		return FStatus::Failure(fmt::format("Cannot create {}", Folder.string()));
+	}
+	// The old description goes first: it may name another scene than the copy about to replace
+	// the old one, and a description that outlived its copy would send "Recover" to that scene.
+	const std::filesystem::path Info = Folder / InfoFileName;
+	std::filesystem::remove(Info, Error);
+	if (Error)
+	{
+		return FStatus::Failure(fmt::format("Cannot replace {}", Info.string()));
+	}
+	if (FStatus Copied = WriteAtomic(Folder / AutosaveFileName, SceneText); !Copied)
+	{
+		return Copied;
+	}
+	FOrderedJson Description = FOrderedJson::object();
+	Description["scene"] = Scene;
+	Description["time"] = Stamp;
+	std::string Text;
+	try
+	{
+		Text = Description.dump(2, ' ', false) + "\n";
+	}
+	catch (const nlohmann::json::exception&)
+	{
+		return FStatus::Failure(fmt::format("The scene path '{}' cannot be stored (it is not UTF-8 text)", Scene));
+	}
+	return WriteAtomic(Info, Text);
+}
+
+std::optional<FRecoveryInfo> FindRecovery(const std::filesystem::path& ProjectFolder)
+{
+	const std::filesystem::path Folder = GetRecoveryFolder(ProjectFolder);
+	std::string InfoText;
+	std::string CopyText;
+	if (!ReadText(Folder / InfoFileName, InfoText) || !ReadText(Folder / AutosaveFileName, CopyText))
+	{
+		return std::nullopt;
+	}
+	const FOrderedJson Info = FOrderedJson::parse(InfoText, nullptr, false, false);
+	if (Info.is_discarded() || !Info.is_object())
+	{
+		return std::nullopt;
+	}
+	const auto Scene = Info.find("scene");
+	const auto Time = Info.find("time");
+	if (Scene == Info.end() || !Scene->is_string() || Time == Info.end() || !Time->is_string())
+	{
+		return std::nullopt;
+	}
+	const FOrderedJson Copy = FOrderedJson::parse(CopyText, nullptr, false, false);
+	if (Copy.is_discarded() || !Copy.is_object())
+	{
+		return std::nullopt;
+	}
+	FRecoveryInfo Found{Scene->get<std::string>(), Time->get<std::string>(), Folder / AutosaveFileName};
+	if (!IsSafeScenePath(Found.Scene) || !IsInsideProject(ProjectFolder, Found.Scene))
+	{
+		return std::nullopt;
+	}
+	return Found;
+}
+
+FStatus ApplyRecovery(const std::filesystem::path& ProjectFolder, const FRecoveryInfo& Info, const std::string& Stamp)
+{
+	if (!IsSafeScenePath(Info.Scene) || !IsInsideProject(ProjectFolder, Info.Scene))
+	{
+		return FStatus::Failure(fmt::format("'{}' is not a scene in the project", Info.Scene));
+	}
+	std::string CopyText;
+	if (!ReadText(Info.AutosaveFile, CopyText))
+	{
+		return FStatus::Failure("The recovered copy cannot be read");
+	}
+	const std::filesystem::path Target = ProjectFolder / Info.Scene;
+	std::error_code Error;
+	if (std::filesystem::exists(std::filesystem::status(Target, Error)))
+	{
+		const std::filesystem::path Backup = ProjectFolder / "Backups" / ("Recovery-" + Stamp) / Info.Scene;
+		std::filesystem::create_directories(Backup.parent_path(), Error);
+		Error.clear();
+		std::filesystem::copy_file(Target, Backup, std::filesystem::copy_options::overwrite_existing, Error);
+		if (Error)
+		{
+			return FStatus::Failure(
+			    fmt::format("Cannot keep the scene as it is now ({}): nothing was changed", Backup.string()));
+		}
+	}
+	std::filesystem::create_directories(Target.parent_path(), Error);
+	if (FStatus Written = WriteAtomic(Target, CopyText); !Written)
+	{
+		return Written;
+	}
+	return ClearRecovery(ProjectFolder);
+}
+
+FStatus ClearRecovery(const std::filesystem::path& ProjectFolder)
+{
+	const std::filesystem::path Folder = GetRecoveryFolder(ProjectFolder);
+	for (const std::string& Name : {std::string(InfoFileName), std::string(AutosaveFileName),
+	                                std::string(AutosaveFileName) + ".tmp", std::string(InfoFileName) + ".tmp"})
+	{
+		std::error_code Ignored;
+		std::filesystem::remove(Folder / Name, Ignored);
+	}
+	return FStatus::Success();
+}
+
+std::string FormatRecoveryTime(const std::string& Stamp)
+{
+	if (Stamp.size() != 15 || Stamp[8] != '-')
+	{
+		return Stamp;
+	}
+	for (std::size_t Index = 0; Index < Stamp.size(); ++Index)
+	{
+		if (Index != 8 && !IsStampDigit(Stamp[Index]))
+		{
+			return Stamp;
+		}
+	}
+	return fmt::format("{}-{}-{} {}:{}:{}", Stamp.substr(0, 4), Stamp.substr(4, 2), Stamp.substr(6, 2),
+	                   Stamp.substr(9, 2), Stamp.substr(11, 2), Stamp.substr(13, 2));
+}
