@@ -5,12 +5,46 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace
 {
 constexpr std::string_view BuiltinSky = "builtin:sky";
 // Consecutive requests with the same changed sky before the built-in sky is rebuilt.
 constexpr std::uint32_t SkyRebuildDelay = 8;
+// Environments built earlier and kept for views that ask for them again (a preview with the
+// built-in sky beside a scene with its own), so alternating views do not rebuild every frame.
+constexpr std::size_t SpareEnvironmentCount = 3;
 } // namespace
+
+void FModelRenderer::FImpl::KeepSpareEnvironment(FGpuEnvironment Environment)
+{
+	if (Environment.BindingSet == nullptr)
+	{
+		return;
+	}
+	std::erase_if(SpareEnvironments, [&](const FGpuEnvironment& Spare) { return Spare.Name == Environment.Name; });
+	SpareEnvironments.push_back(std::move(Environment));
+	if (SpareEnvironments.size() > SpareEnvironmentCount)
+	{
+		SpareEnvironments.erase(SpareEnvironments.begin());
+	}
+}
+
+bool FModelRenderer::FImpl::TakeSpareEnvironment(std::string_view Name)
+{
+	const auto Found = std::find_if(SpareEnvironments.begin(), SpareEnvironments.end(),
+	                                [Name](const FGpuEnvironment& Spare) { return Spare.Name == Name; });
+	if (Found == SpareEnvironments.end())
+	{
+		return false;
+	}
+	FGpuEnvironment Taken = std::move(*Found);
+	SpareEnvironments.erase(Found);
+	KeepSpareEnvironment(std::exchange(CurrentEnvironment, std::move(Taken)));
+	return true;
+}
 
 FGpuTextureRef FModelRenderer::FImpl::CreateCubeTexture(const FCubemapChain& Chain, const char* DebugName)
 {
@@ -91,7 +125,14 @@ bool FModelRenderer::FImpl::BuildEnvironment(std::string_view Name, const FSkyPa
 		            fmt::format("Failed to create the bindings of environment '{}'", Name));
 		return false;
 	}
-	CurrentEnvironment = std::move(Built);
+	if (CurrentEnvironment.Name != Built.Name)
+	{
+		KeepSpareEnvironment(std::exchange(CurrentEnvironment, std::move(Built)));
+	}
+	else
+	{
+		CurrentEnvironment = std::move(Built);
+	}
 	return true;
 }
 
@@ -120,6 +161,11 @@ bool FModelRenderer::FImpl::EnsureEnvironment(std::string_view RequestedName, co
 			return true;
 		}
 		PendingSkyCount = 0;
+	}
+	else if (TakeSpareEnvironment(Name))
+	{
+		PendingSkyCount = 0;
+		return true;
 	}
 	const std::string NameText(Name);
 	if (!FailedEnvironments.contains(NameText))

@@ -216,6 +216,10 @@ struct FModelRenderer::FImpl
 	// True when an environment is bound; falls back to the built-in sky with a warning.
 	bool EnsureEnvironment(std::string_view Name, const FSkyParameters& Sky);
 	bool BuildEnvironment(std::string_view Name, const FSkyParameters& Sky);
+	// Keeps a bound environment for later; the oldest spare goes when there are too many.
+	void KeepSpareEnvironment(FGpuEnvironment Environment);
+	// Makes a kept environment of that name current (keeping the current one); false without one.
+	bool TakeSpareEnvironment(std::string_view Name);
 	// Records the uploads into the open command list; null for an empty chain or on failure.
 	FGpuTextureRef CreateCubeTexture(const FCubemapChain& Chain, const char* DebugName);
 
@@ -338,6 +342,7 @@ struct FModelRenderer::FImpl
 	std::uint64_t GpuTimingsSerial = 0;
 	FGpuBufferRef ScreenConstants;
 	FGpuEnvironment CurrentEnvironment;
+	std::vector<FGpuEnvironment> SpareEnvironments;
 	FSkyParameters PendingSky;
 	std::uint32_t PendingSkyCount = 0;
 	std::chrono::steady_clock::time_point StartTime;

@@ -2,7 +2,10 @@
 
 #include "TexturePixels.h"
 
+#include "KorvoTest/LogCapture.h"
+
 #include <glm/gtc/matrix_transform.hpp>
+#include <gmock/gmock.h>
 
 namespace
 {
@@ -119,4 +122,31 @@ TEST_F(FRenderViewTest, ScreenBounceHistoryBelongsToTheViewThatMadeIt)
 	const std::vector<FRgba8> FreshFirstFrame = RenderAndRead(Renderer(), Fresh, FCamera{}, Scene, Settings);
 	EXPECT_LE(GetLargestDistance(FreshFirstFrame, FirstFrame), 1.0f)
 	    << "a new view starts without another view's history";
+}
+
+TEST_F(FRenderViewTest, ViewsWithEnvironmentsOfTheirOwnBuildEachOnlyOnce)
+{
+	// A flat grey Radiance picture.
+	std::string Hdr = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 8 +X 16\n";
+	Hdr += std::string(16 * 8 * 4, static_cast<char>(128));
+	Content->Write("Skies/ViewGrey.hdr", Hdr);
+	FOffscreenTarget Scene = MakeTarget(32, 32);
+	FOffscreenTarget Preview = MakeTarget(16, 16);
+	FEnvironmentSettings Grey;
+	Grey.Asset = "Skies/ViewGrey.hdr";
+	const FEnvironmentSettings Sky;
+	FRenderSettings Settings;
+	Settings.bAmbientOcclusion = false;
+	const std::vector<FRgba8> FirstScene = RenderAndRead(Renderer(), Scene, FCamera{}, {}, Settings, Grey);
+	const std::vector<FRgba8> FirstPreview = RenderAndRead(Renderer(), Preview, FCamera{}, {}, Settings, Sky);
+	FLogCapture Log;
+	for (int Frame = 1; Frame < 4; ++Frame)
+	{
+		EXPECT_LE(GetLargestDistance(RenderAndRead(Renderer(), Scene, FCamera{}, {}, Settings, Grey), FirstScene), 1.0f)
+		    << "frame " << Frame;
+		EXPECT_LE(GetLargestDistance(RenderAndRead(Renderer(), Preview, FCamera{}, {}, Settings, Sky), FirstPreview),
+		          1.0f)
+		    << "frame " << Frame;
+	}
+	EXPECT_THAT(Log.TakeMessages(), testing::IsEmpty()) << "no environment is built again";
 }
