@@ -6,3 +6,11 @@ target_compile_options(KorvoWarnings INTERFACE
 if(KORVO_WERROR)
 	target_compile_options(KorvoWarnings INTERFACE -Werror)
 endif()
+# GCC 12 at -O3 (the Release configuration) reports -Wrestrict, -Warray-bounds,
+# -Wstringop-overread and -Wmaybe-uninitialized inside libstdc++'s inlined string and vector
+# code where nothing of the kind can happen. The -O2 builds keep all four, so real cases are
+# still caught there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+	target_compile_options(KorvoWarnings INTERFACE
+		$<$<CONFIG:Release>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overread -Wno-maybe-uninitialized>)
+endif()
