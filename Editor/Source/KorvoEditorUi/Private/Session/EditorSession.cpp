@@ -413,18 +413,7 @@ std::string FEditorSession::GetSceneContentPath() const
 	{
 		return {};
 	}
-	std::error_code Error;
-	const std::filesystem::path Relative = std::filesystem::relative(SavePath, ContentDirectory, Error);
-	if (Error)
-	{
-		return {};
-	}
-	std::string Text = Relative.generic_string();
-	if (Text.empty() || Text.rfind("..", 0) == 0)
-	{
-		return {};
-	}
-	return Text;
+	return GetContentScenePath(ContentDirectory, SavePath.string());
 }
 
 bool FEditorSession::IsDirty() const

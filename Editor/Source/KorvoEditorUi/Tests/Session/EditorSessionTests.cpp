@@ -288,6 +288,7 @@ TEST(EditorSessionTests, SceneContentPathIsRelativeToContent)
 	FTempFolder Folder;
 	const std::filesystem::path Content = Folder.Get() / "Content";
 	std::filesystem::create_directories(Content / "Scenes");
+	std::filesystem::create_directory_symlink(Content, Folder.Get() / "Link");
 	FEditorSession Session;
 	struct FCase
 	{
@@ -298,6 +299,8 @@ TEST(EditorSessionTests, SceneContentPathIsRelativeToContent)
 	const FCase Cases[] = {
 	    {Content / "Scenes" / "Main.kmap", Content, "Scenes/Main.kmap"},
 	    {Content / "Scenes" / ".." / "Top.kmap", Content, "Top.kmap"},
+	    {Folder.Get() / "Link" / "Scenes" / "Main.kmap", Content, "Scenes/Main.kmap"},
+	    {Content / "Scenes" / "Main.kmap", Folder.Get() / "Link", "Scenes/Main.kmap"},
 	    {Folder.Get() / "Elsewhere.kmap", Content, ""},
 	    {"", Content, ""},
 	    {Content / "Main.kmap", "", ""},
