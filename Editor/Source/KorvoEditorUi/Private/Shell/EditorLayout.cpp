@@ -11,9 +11,9 @@ std::size_t IndexOf(ELayoutSlot Slot)
 	return static_cast<std::size_t>(Slot);
 }
 
-FLayoutPanel* FindPanel(FEditorLayout& Layout, std::string_view Name)
+template <typename TLayout> auto FindPanel(TLayout& Layout, std::string_view Name) -> decltype(&Layout.Panels[0])
 {
-	for (FLayoutPanel& Panel : Layout.Panels)
+	for (auto& Panel : Layout.Panels)
 	{
 		if (Panel.Name == Name)
 		{
@@ -67,7 +67,7 @@ bool ConsumeLayoutBuilt(FEditorLayout& Layout)
 
 const FLayoutPanel* FindLayoutPanel(const FEditorLayout& Layout, std::string_view Name)
 {
-	return FindPanel(const_cast<FEditorLayout&>(Layout), Name);
+	return FindPanel(Layout, Name);
 }
 
 bool IsLayoutPanelVisible(const FEditorLayout& Layout, std::string_view Name)
