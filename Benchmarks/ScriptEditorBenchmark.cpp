@@ -1,6 +1,7 @@
 // Script editor costs on a 10,000-line script: what one keystroke costs the text view (the
 // edit, the text's change key, the whole-text tokenize, the line starts and the coloured
-// pieces of one screen of lines) and the deferred syntax check of the same script.
+// pieces of one screen of lines) and the deferred syntax check of the same script, with the
+// fixed cost of a check on its own.
 
 #include "KorvoEditorUi/Script/ScriptDiagnostics.h"
 #include "KorvoEditorUi/Script/ScriptHighlight.h"
@@ -88,4 +89,14 @@ void SyntaxCheck(benchmark::State& State)
 	}
 }
 BENCHMARK(SyntaxCheck)->Unit(benchmark::kMillisecond);
+
+// The part of every check that does not depend on the script: making and closing the state.
+void SyntaxCheckOfAnEmptyScript(benchmark::State& State)
+{
+	for (auto _ : State)
+	{
+		benchmark::DoNotOptimize(CheckScriptSyntax("", "Player"));
+	}
+}
+BENCHMARK(SyntaxCheckOfAnEmptyScript)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -341,6 +341,37 @@ TEST_F(ScriptTextViewTests, InsideACallTheSignatureHintIsShown)
 	EXPECT_TRUE(Hint->Active);
 }
 
+// Whether any vertex of the frame carries the colour: text and fills are drawn in the view's colours.
+bool DrawsColour(const ImDrawData* DrawData, ImU32 Colour)
+{
+	for (int List = 0; List < DrawData->CmdListsCount; ++List)
+	{
+		for (const ImDrawVert& Vertex : DrawData->CmdLists[List]->VtxBuffer)
+		{
+			if (Vertex.col == Colour)
+			{
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+TEST_F(ScriptTextViewTests, TokensAreColouredAndTheErrorLineIsMarked)
+{
+	Folder.Write("Content/Scripts/Err.lua", "local x = 1\nx = = 2\n");
+	Panel.Open("Scripts/Err.lua", Session);
+	ASSERT_TRUE(Script().Diagnostic.has_value());
+	EXPECT_EQ(Script().Diagnostic->Line, 2);
+	Ui.RunFrames(2, Draw);
+	const ImDrawData* DrawData = Ui.RunFrame(Draw);
+	EXPECT_TRUE(DrawsColour(DrawData, IM_COL32(86, 156, 214, 255))) << "the keyword local";
+	EXPECT_TRUE(DrawsColour(DrawData, IM_COL32(181, 206, 168, 255))) << "the numbers";
+	EXPECT_TRUE(DrawsColour(DrawData, IM_COL32(240, 60, 60, 38))) << "the error line's band";
+	EXPECT_TRUE(DrawsColour(DrawData, IM_COL32(240, 90, 90, 255))) << "the error line's number";
+	EXPECT_FALSE(DrawsColour(DrawData, IM_COL32(106, 153, 85, 255))) << "no comment in this script";
+}
+
 TEST_F(ScriptTextViewTests, NoTabMeansNoWindowAndNoFocus)
 {
 	Ui.RunFrames(2, Draw);
