@@ -50,6 +50,21 @@ protected:
 		    Start.y + static_cast<float>(Index / Columns) * (Height + Style.ItemSpacing.y) + 48.0f);
 	}
 
+	// A point on the folder tree's root node ("Content").
+	ImVec2 TreeRoot() const
+	{
+		for (ImGuiWindow* Window : Ui.GetContext()->Windows)
+		{
+			if (std::string_view(Window->Name).find("/##tree_") != std::string_view::npos)
+			{
+				return ImVec2(Window->DC.CursorStartPos.x + 60.0f,
+				              Window->DC.CursorStartPos.y + ImGui::GetFrameHeight() * 0.5f);
+			}
+		}
+		ADD_FAILURE() << "no folder tree";
+		return ImVec2();
+	}
+
 	FList LogLines() const
 	{
 		FList Lines;
@@ -96,6 +111,20 @@ TEST_F(ContentBrowserPanelDrawing, DraggingATileOntoAFolderMovesIt)
 	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Props/Oak.glb"));
 	EXPECT_EQ(Panel.Selection.Paths, (FList{"Props/Oak.glb"}));
 	EXPECT_EQ(LogLines().back(), "Moved Content/Oak.glb to Content/Props/Oak.glb");
+}
+
+TEST_F(ContentBrowserPanelDrawing, TheFolderTreeNavigatesAndTakesDrops)
+{
+	Content.Write("Props/Inner.png", "i");
+	ASSERT_TRUE(Panel.ContentModel.Navigate("Props"));
+	Ui.RunFrames(2, Draw);
+	ASSERT_EQ(Panel.Entries.size(), 1u);
+	Ui.Drag(TileCentre(0), TreeRoot(), Draw, 6);
+	Ui.RunFrames(2, Draw);
+	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Inner.png"));
+	EXPECT_EQ(LogLines().back(), "Moved Content/Props/Inner.png to Content/Inner.png");
+	Ui.Click(TreeRoot(), Draw);
+	EXPECT_EQ(Panel.ContentModel.GetCurrent(), "");
 }
 
 TEST_F(ContentBrowserPanelDrawing, RenamesThroughThePopup)
