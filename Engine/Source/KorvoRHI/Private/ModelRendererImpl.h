@@ -32,7 +32,6 @@
 #include "KorvoRHI/ReflectionProbes.h"
 #include "KorvoRHI/RenderSettings.h"
 #include "KorvoRHI/TerrainTextureKeys.h"
-#include "KorvoRHI/VulkanRenderer.h"
 
 #include <glm/glm.hpp>
 
@@ -157,41 +156,36 @@ struct FModelRenderer::FImpl
 	using FClipFade = ::FClipFade;
 	using FBlendInput = ::FBlendInput;
 
-	// What the next Render draws besides its draw list, set by scene collection before each
-	// Render. Each Render takes them and starts the next one empty, so what was set for one view
-	// never reaches another.
+	// The contract's operations; ModelRenderer.h says what they do.
+	bool Render(const FFrameTarget& Target, const FCamera& Camera, std::span<const FModelInstance> Instances,
+	            const FMainLight& Light, const FEnvironmentSettings& Environment, const FRenderSettings& Settings);
 	void SetSea(std::optional<FSeaSettings> InSea);
 	void SetLocalLights(std::vector<FLocalLight> Lights);
 	void SetFog(std::optional<FFogSettings> InFog);
-	// Baked GI volumes and reflection probes of the scene for the next Render; files load when
-	// their identity changes and stay loaded for later frames that ask for the same files,
-	// failures are reported once. Nothing happens before the first rendered frame.
 	void SetNimbraVolumes(std::vector<FNimbraVolumeSource> Sources);
 	void SetReflectionProbes(std::vector<FReflectionProbeSource> Sources);
-	// 0 without a probe, else 1 + the entry of the smallest probe box holding the instance.
-	float GetReflectionProbeIndex(const FModelInstance& Instance) const;
-	bool EnsureNimbraResources();
-
-	// Node matrices per draw item and joint matrices per skin (both cleared first); false, and
-	// one warning per model and name, when the model lacks the clip or blend space.
+	std::uint32_t ResolveModel(std::string_view Name);
+	bool GetModelBounds(std::uint32_t ModelIndex, glm::vec3& OutMin, glm::vec3& OutMax) const;
+	std::size_t GetModelCount() const { return Models.size(); }
 	bool PoseModel(std::uint32_t ModelIndex, std::string_view Clip, float Time, bool bLoop,
 	               std::vector<glm::mat4>& OutNodeMatrices, std::vector<std::vector<glm::mat4>>* OutSkinMatrices,
 	               const FClipFade* Fade, const FBlendInput* Blend);
 	std::vector<FClipInfo> GetModelClips(std::uint32_t ModelIndex) const;
-	// Null for an unknown index or a model without animation data.
 	std::shared_ptr<const FImportedModel> GetModelRig(std::uint32_t ModelIndex) const;
-	// Editor queries. Unknown indices and models without animation data give empty answers,
-	// null pointers or false.
 	std::vector<FSkeletonNode> PoseSkeleton(std::uint32_t ModelIndex, std::string_view Clip, float Time, bool bLoop,
 	                                        const FBlendInput* Blend) const;
 	std::vector<FClipTrack> GetClipTracks(std::uint32_t ModelIndex, std::int32_t ClipIndex) const;
 	const std::vector<FAnimationClip>* GetImportedClips(std::uint32_t ModelIndex) const;
 	const std::vector<FBlendSpace>* GetModelBlendSpaces(std::uint32_t ModelIndex) const;
-	// Channels naming no node or with mismatched key lists are dropped; earlier rigs handed out
-	// by GetModelRig stay as they were.
 	bool SetModelClips(std::uint32_t ModelIndex, std::vector<FAnimationClip> Clips);
-	// Invalid blend spaces and later ones of a name already kept are dropped.
 	bool SetModelBlendSpaces(std::uint32_t ModelIndex, std::vector<FBlendSpace> Spaces);
+	void SetMaterial(const std::string& Path, const FMaterialAsset& Asset);
+	void ForgetMaterial(const std::string& Path);
+	FCpuTimings& AccessCpuTimings() { return CpuTimings; }
+
+	// 0 without a probe, else 1 + the entry of the smallest probe box holding the instance.
+	float GetReflectionProbeIndex(const FModelInstance& Instance) const;
+	bool EnsureNimbraResources();
 
 	// The terrain's layer and weight textures as a material binding set, rebuilt only where an
 	// input changed; null when it cannot be made (logged). Uploads, so outside Render.
@@ -206,13 +200,6 @@ struct FModelRenderer::FImpl
 	// Number of skinning dispatches the last UpdateSkinnedInstances recorded.
 	std::uint32_t GetLastSkinDispatchCount() const { return LastSkinDispatchCount; }
 
-	// Draws one frame of a view into the target; false when a resource step failed (it has
-	// logged why) and nothing was recorded. An invalid target is a fatal check. Any number of
-	// views can be drawn in one frame: each target's depth image names a view, which keeps its
-	// own frame-size images and history from one frame to the next (the swapchain's images
-	// share one depth buffer and so one view). A view is dropped once its depth image is gone.
-	bool Render(const FFrameTarget& Target, const FCamera& Camera, std::span<const FModelInstance> Instances,
-	            const FMainLight& Light, const FEnvironmentSettings& Environment, const FRenderSettings& Settings);
 	// True when an environment is bound; falls back to the built-in sky with a warning.
 	bool EnsureEnvironment(std::string_view Name, const FSkyParameters& Sky);
 	bool BuildEnvironment(std::string_view Name, const FSkyParameters& Sky);
@@ -223,12 +210,8 @@ struct FModelRenderer::FImpl
 	// Records the uploads into the open command list; null for an empty chain or on failure.
 	FGpuTextureRef CreateCubeTexture(const FCubemapChain& Chain, const char* DebugName);
 
-	// The model index of an asset name, InvalidModelIndex (remembered) when it cannot be used.
-	std::uint32_t ResolveModel(std::string_view Name);
+	// Drops the generated models (terrain, brushes) no longer named, so edits do not pile up.
 	void ReleaseUnusedGeneratedModels(const std::unordered_set<std::string>& UsedNames);
-	// False, outputs untouched, for an unknown index or empty bounds.
-	bool GetModelBounds(std::uint32_t ModelIndex, glm::vec3& OutMin, glm::vec3& OutMax) const;
-	std::size_t GetModelCount() const { return Models.size(); }
 
 	// Uploads through the open command list; null for an empty chain or on failure.
 	FGpuTextureRef CreateTexture(const std::vector<FImageMip>& Mips, bool bSrgb, const char* DebugName);
@@ -243,8 +226,6 @@ struct FModelRenderer::FImpl
 	std::optional<FMaterialParams> ResolveMaterial(const std::string& Path);
 	// Null when the path has no texture set.
 	FGpuBindingSet* GetMaterialTextures(const std::string& Path) const;
-	void SetMaterial(const std::string& Path, const FMaterialAsset& Asset);
-	void ForgetMaterial(const std::string& Path);
 
 	// Vertex buffer and model-space matrix of one draw item of an instance.
 	std::pair<FGpuBuffer*, glm::mat4> ResolveDraw(const FModelInstance& Instance, const FGpuModel& Model,
@@ -253,9 +234,6 @@ struct FModelRenderer::FImpl
 	void BeginGpuTimings(bool bEnabled);
 	void BeginGpuPass(EGpuPass Pass);
 	void EndGpuPass(EGpuPass Pass);
-	const FGpuTimings& GetGpuTimings() const { return GpuTimings; }
-	std::uint64_t GetGpuTimingsSerial() const { return GpuTimingsSerial; }
-	FCpuTimings& AccessCpuTimings() { return CpuTimings; }
 
 	const FGpuEnvironment& GetEnvironment() const { return CurrentEnvironment; }
 	const FGpuModel* FindModel(std::uint32_t ModelIndex) const;

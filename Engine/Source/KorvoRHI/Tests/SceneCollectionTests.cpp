@@ -10,6 +10,7 @@
 #include "KorvoCore/SceneCamera.h"
 #include "KorvoPlatform/Window.h"
 #include "KorvoRHI/SceneRender.h"
+#include "KorvoRHI/VulkanRenderer.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TestWindow.h"
 #include "TwoJointQuadGltf.h"
