@@ -150,3 +150,19 @@ TEST_F(FRenderViewTest, ViewsWithEnvironmentsOfTheirOwnBuildEachOnlyOnce)
 	}
 	EXPECT_THAT(Log.TakeMessages(), testing::IsEmpty()) << "no environment is built again";
 }
+
+TEST_F(FRenderViewTest, AViewGoesWithItsTarget)
+{
+	const FRenderSettings Settings;
+	FOffscreenTarget Kept = MakeTarget(8, 8);
+	RenderAndRead(Renderer(), Kept, FCamera{}, {}, Settings);
+	// Rendering drops the views of targets that are gone, so this is the live count.
+	const std::size_t Live = Renderer().GetInternals().Views.size();
+	{
+		FOffscreenTarget Passing = MakeTarget(8, 8);
+		RenderAndRead(Renderer(), Passing, FCamera{}, {}, Settings);
+		EXPECT_EQ(Renderer().GetInternals().Views.size(), Live + 1);
+	}
+	RenderAndRead(Renderer(), Kept, FCamera{}, {}, Settings);
+	EXPECT_EQ(Renderer().GetInternals().Views.size(), Live) << "the passing target's view and images are released";
+}
