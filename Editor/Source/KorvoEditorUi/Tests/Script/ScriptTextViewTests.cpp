@@ -372,6 +372,20 @@ TEST_F(ScriptTextViewTests, TokensAreColouredAndTheErrorLineIsMarked)
 	EXPECT_FALSE(DrawsColour(DrawData, IM_COL32(106, 153, 85, 255))) << "no comment in this script";
 }
 
+TEST_F(ScriptTextViewTests, AHandlerRequestPutsTheKeyboardInTheNewFunctionsBody)
+{
+	Panel.OpenUiHandler("Menu", "Play", EUiEventType::Click, Session);
+	Ui.RunFrames(4, Draw);
+	ASSERT_TRUE(IsTextActive());
+	EXPECT_TRUE(Panel.bFocused);
+	Type("korvo.ui.hide_all()");
+	const std::string& Text = Script().Text;
+	EXPECT_NE(Text.find("function Screen.Play_OnClick(Event)\n\t-- \"Play\" was clicked.\n\tkorvo.ui.hide_all()\nend"),
+	          std::string::npos)
+	    << Text;
+	EXPECT_EQ(Panel.GetUnsavedPaths(), std::vector<std::string>{"Scripts/Menu.lua"});
+}
+
 TEST_F(ScriptTextViewTests, NoTabMeansNoWindowAndNoFocus)
 {
 	Ui.RunFrames(2, Draw);
