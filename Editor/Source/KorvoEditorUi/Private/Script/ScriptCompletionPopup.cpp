@@ -161,13 +161,20 @@ void FScriptEditorPanel::DrawCompletionPopup(FOpenScript& Script, ImVec2 CaretPo
 	ImGui::PopStyleVar(2);
 }
 
-void FScriptEditorPanel::DrawSignatureHint(const FOpenScript& Script, ImVec2 CaretPosition) const
+void FScriptEditorPanel::DrawSignatureHint(FOpenScript& Script, ImVec2 CaretPosition) const
 {
-	FSignatureHint Hint;
-	if (!GetSignatureHint(Script.Text, Script.Caret, Hint))
+	if (Script.Caret != Script.SignatureCaret || Script.TokensHash != Script.SignatureTextHash)
+	{
+		Script.SignatureCaret = Script.Caret;
+		Script.SignatureTextHash = Script.TokensHash;
+		Script.Signature = FSignatureHint();
+		Script.bHasSignature = GetSignatureHint(Script.Text, Script.Caret, Script.Signature);
+	}
+	if (!Script.bHasSignature)
 	{
 		return;
 	}
+	const FSignatureHint& Hint = Script.Signature;
 	ImGui::SetNextWindowPos(ImVec2(CaretPosition.x, CaretPosition.y - 4.0f), ImGuiCond_Always, ImVec2(0.0f, 1.0f));
 	ImGui::SetNextWindowBgAlpha(0.97f);
 	if (ImGui::Begin("##script_hint", nullptr, OverlayFlags))

@@ -1,7 +1,6 @@
 #include "KorvoEditorUi/Script/ScriptEditorPanel.h"
 
 #include "KorvoEditorUi/Script/ScriptEditCommands.h"
-#include "KorvoEditorUi/Script/ScriptFile.h"
 #include "KorvoEditorUi/Script/ScriptHighlight.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "Script/ScriptInputMask.h"
@@ -338,7 +337,8 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	// 3. The code view.
 	ImGui::BeginChild("##code", ImVec2(0.0f, -(ImGui::GetFrameHeightWithSpacing() + 2.0f)), true);
 	const ImVec2 Origin = ImGui::GetCursorScreenPos();
-	const std::uint32_t LineCount = CountScriptLines(Script.Text);
+	RefreshTokens(Script);
+	const std::uint32_t LineCount = static_cast<std::uint32_t>(Script.LineStarts.size());
 	const float LineHeight = ImGui::GetTextLineHeight();
 	const float ChildHeight = ImGui::GetWindowHeight();
 	char CountText[16];
@@ -347,7 +347,6 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	const float ContentHeight = std::max(ChildHeight - 2.0f * Style.FramePadding.y,
 	                                     static_cast<float>(LineCount) * LineHeight + 2.0f * Style.FramePadding.y);
 	const float TextWidth = std::max(80.0f, ImGui::GetContentRegionAvail().x - GutterWidth);
-	RefreshTokens(Script);
 	ImGui::SetCursorPosX(ImGui::GetCursorPosX() + GutterWidth);
 	const ImVec2 InputMin = ImGui::GetCursorScreenPos();
 	ImGui::GetWindowDrawList()->AddRectFilled(InputMin, ImVec2(InputMin.x + TextWidth, InputMin.y + ContentHeight),
@@ -589,7 +588,7 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 		Script.bScrollToFind = false;
 		if (Script.FindCurrent != ScriptNoOffset)
 		{
-			const float Y = static_cast<float>(GetTextPosition(Script.Text, Script.FindCurrent).Line) * LineHeight +
+			const float Y = static_cast<float>(FindLineOfOffset(Script.LineStarts, Script.FindCurrent)) * LineHeight +
 			                Style.FramePadding.y;
 			if (Y < ScrollY || Y + LineHeight > ScrollY + ChildHeight - ScrollbarSize)
 			{
@@ -665,8 +664,11 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	}
 	else
 	{
-		const FTextPosition Position = GetTextPosition(Script.Text, Script.Caret);
-		ImGui::TextDisabled("No syntax errors   |   Ln %u, Col %u   |   %u lines", Position.Line + 1,
-		                    Position.Column + 1, LineCount);
+		const std::uint64_t Caret = std::min<std::uint64_t>(Script.Caret, Script.Text.size());
+		const std::uint32_t Line = FindLineOfOffset(Script.LineStarts, Caret);
+		const std::uint64_t Column = Caret - (Script.LineStarts.empty() ? 0 : Script.LineStarts[Line]);
+		ImGui::TextDisabled("No syntax errors   |   Ln %u, Col %u   |   %u lines", Line + 1,
+		                    static_cast<std::uint32_t>(Column) + 1,
+		                    static_cast<std::uint32_t>(Script.LineStarts.size()));
 	}
 }

@@ -11,6 +11,7 @@
 #include "KorvoEditorUi/Script/ScriptCompletion.h"
 #include "KorvoEditorUi/Script/ScriptDiagnostics.h"
 #include "KorvoEditorUi/Script/ScriptSearch.h"
+#include "KorvoEditorUi/Script/ScriptSignature.h"
 #include "KorvoEditorUi/Script/ScriptTokenizer.h"
 #include "KorvoUI/UiSystem.h"
 
@@ -88,6 +89,12 @@ public:
 		std::uint64_t BracketTextHash = 0;
 		std::uint64_t BracketMatch = 0;
 		bool bHasBracketMatch = false;
+		// The signature hint for (SignatureCaret, SignatureTextHash): finding the call tokenizes
+		// the whole text, so it is worked out again only when the caret or the text moves.
+		std::uint64_t SignatureCaret = ScriptNoOffset;
+		std::uint64_t SignatureTextHash = 0;
+		bool bHasSignature = false;
+		FSignatureHint Signature;
 		// The text input's id from its last draw, so an outside change can take it back from ImGui.
 		ImGuiID TextInputId = 0;
 
@@ -133,7 +140,7 @@ public:
 	// Completion popup and signature hint.
 	void RefreshCompletions(FOpenScript& Script, bool bExplicit) const;
 	void DrawCompletionPopup(FOpenScript& Script, ImVec2 CaretPosition) const;
-	void DrawSignatureHint(const FOpenScript& Script, ImVec2 CaretPosition) const;
+	void DrawSignatureHint(FOpenScript& Script, ImVec2 CaretPosition) const;
 
 	// Find bar and function list.
 	void DrawNavigation(FOpenScript& Script);
