@@ -1,0 +1,172 @@
+#include "KorvoEditorUi/Screen/UiFile.h"
+
+#include "KorvoUI/UiFile.h"
+#include "KorvoUI/UiSystem.h"
+#include "KorvoUI/UiValidation.h"
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+namespace
+{
+std::string FileNameOf(const std::filesystem::path& Path)
+{
+	return Path.filename().string();
+}
+
+void RemoveQuietly(const std::filesystem::path& Path)
+{
+	std::error_code Ignored;
+	std::filesystem::remove(Path, Ignored);
+}
+
+void AddError(std::vector<std::string>* OutErrors, std::string Message)
+{
+	if (OutErrors != nullptr)
+	{
+		OutErrors->push_back(std::move(Message));
+	}
+}
+
+// One folder level at a time, so an unreadable subfolder is reported and skipped while its
+// siblings are still read. Links to folders are not entered, which also rules out cycles.
+void CollectScreenFiles(const std::filesystem::path& Folder, std::vector<std::filesystem::path>& OutFiles,
+                        std::vector<std::string>* OutErrors)
+{
+	std::error_code Error;
+	std::filesystem::directory_iterator It(Folder, Error);
+	if (Error)
+	{
+		AddError(OutErrors, "Cannot read the folder '" + FileNameOf(Folder) + "': " + Error.message());
+		return;
+	}
+	std::vector<std::filesystem::path> SubFolders;
+	for (; It != std::filesystem::directory_iterator(); It.increment(Error))
+	{
+		const std::filesystem::directory_entry& Entry = *It;
+		std::error_code StatusError;
+		if (Entry.is_directory(StatusError) && !Entry.is_symlink(StatusError))
+		{
+			SubFolders.push_back(Entry.path());
+			continue;
+		}
+		if (Entry.path().extension() == ".kui" && Entry.is_regular_file(StatusError) && !StatusError)
+		{
+			OutFiles.push_back(Entry.path());
+		}
+	}
+	if (Error)
+	{
+		AddError(OutErrors, "Cannot read all of the folder '" + FileNameOf(Folder) + "': " + Error.message());
+	}
+	for (const std::filesystem::path& Sub : SubFolders)
+	{
+		CollectScreenFiles(Sub, OutFiles, OutErrors);
+	}
+}
+} // namespace
+
+FStatus SaveUiDocumentFile(const std::filesystem::path& Path, const FUiDocument& Document)
+{
+	const FStatus Valid = ValidateUiDocument(Document);
+	if (!Valid)
+	{
+		return FStatus::Failure("The screen cannot be saved: " + Valid.Error);
+	}
+	const std::string Name = FileNameOf(Path);
+	std::error_code Error;
+	if (Path.has_parent_path())
+	{
+		std::filesystem::create_directories(Path.parent_path(), Error);
+		if (Error)
+		{
+			return FStatus::Failure("Cannot make the folder of '" + Name + "': " + Error.message());
+		}
+	}
+	std::filesystem::path Temporary = Path;
+	Temporary += ".tmp";
+	{
+		const std::string Text = SerializeUiDocument(Document);
+		std::ofstream File(Temporary, std::ios::binary | std::ios::trunc);
+		if (File)
+		{
+			File.write(Text.data(), static_cast<std::streamsize>(Text.size()));
+			File.flush();
+		}
+		if (!File)
+		{
+			File.close();
+			RemoveQuietly(Temporary);
+			return FStatus::Failure("Cannot write '" + Name + "'");
+		}
+	}
+	std::filesystem::rename(Temporary, Path, Error);
+	if (Error)
+	{
+		RemoveQuietly(Temporary);
+		return FStatus::Failure("Cannot save '" + Name + "': " + Error.message());
+	}
+	return FStatus::Success();
+}
+
+TResult<FUiDocument> LoadUiDocumentFile(const std::filesystem::path& Path)
+{
+	const std::string Name = FileNameOf(Path);
+	std::error_code Error;
+	const std::uintmax_t Size = std::filesystem::file_size(Path, Error);
+	if (Error)
+	{
+		return TResult<FUiDocument>::Failure("Cannot read '" + Name + "'");
+	}
+	if (Size > MaxUiFileBytes)
+	{
+		return TResult<FUiDocument>::Failure("'" + Name + "' is too big for a UI screen");
+	}
+	std::ifstream File(Path, std::ios::binary);
+	if (!File)
+	{
+		return TResult<FUiDocument>::Failure("Cannot read '" + Name + "'");
+	}
+	std::string Text(static_cast<std::size_t>(Size), '\0');
+	File.read(Text.data(), static_cast<std::streamsize>(Text.size()));
+	// A file cut short while it is read would otherwise reach the parser as a damaged screen.
+	if (static_cast<std::uintmax_t>(File.gcount()) != Size || File.peek() != std::char_traits<char>::eof())
+	{
+		return TResult<FUiDocument>::Failure("Cannot read all of '" + Name + "': it changed while it was read");
+	}
+	TResult<FUiDocument> Parsed = ParseUiDocument(Text);
+	if (!Parsed)
+	{
+		return TResult<FUiDocument>::Failure("'" + Name + "' is not a valid UI screen: " + Parsed.Error);
+	}
+	return Parsed;
+}
+
+std::uint32_t LoadUiScreenFolder(FUiSystem& Ui, const std::filesystem::path& Folder,
+                                 std::vector<std::string>* OutErrors)
+{
+	std::error_code Error;
+	if (!std::filesystem::is_directory(Folder, Error))
+	{
+		return 0;
+	}
+	std::vector<std::filesystem::path> Files;
+	CollectScreenFiles(Folder, Files, OutErrors);
+	// Path order compares component by component, so a subfolder's files and a sibling file with
+	// a hyphen sort the same on every walk.
+	std::sort(Files.begin(), Files.end());
+	std::uint32_t Added = 0;
+	for (const std::filesystem::path& File : Files)
+	{
+		TResult<FUiDocument> Loaded = LoadUiDocumentFile(File);
+		FStatus Status = Loaded ? Ui.AddScreen(std::move(Loaded.Value)) : Loaded.ToStatus();
+		if (Status)
+		{
+			++Added;
+			continue;
+		}
+		AddError(OutErrors, "The screen '" + FileNameOf(File) + "' cannot be used: " + Status.Error);
+	}
+	return Added;
+}
