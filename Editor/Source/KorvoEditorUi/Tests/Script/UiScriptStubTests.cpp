@@ -90,4 +90,39 @@ TEST(UiScriptStubTests, OnlyTheWidgetsOwnHandlerCounts)
 		EXPECT_FALSE(EnsureUiHandler(Defined, "Play", EUiEventType::Click).bChanged) << Defined;
 	}
 }
+TEST(UiScriptStubTests, OnlyARealDefinitionCountsAsTheHandler)
+{
+	struct FCase
+	{
+		const char* Label;
+		std::string Text;
+		bool bFound;
+	};
+	const std::vector<FCase> Cases = {
+	    {"a line comment", "-- function Screen.Play_OnClick(Event)\nreturn Screen\n", false},
+	    {"a block comment", "--[[ Screen.Play_OnClick = nil ]]\nreturn Screen\n", false},
+	    {"a string", "local s = \"Screen.Play_OnClick = 1\"\nreturn Screen\n", false},
+	    {"a call", "Screen.Play_OnClick(Event)\nreturn Screen\n", false},
+	    {"a comparison", "if Screen.Play_OnClick == nil then end\nreturn Screen\n", false},
+	    {"a nested table's header", "function Screen.Menu.Play_OnClick(Event) end\nreturn Screen\n", true},
+	    {"a local function table",
+	     "local function x() end\nfunction  Screen:Play_OnClick\n(Event) end\nreturn Screen\n", true},
+	    {"an assignment after a comment", "-- Screen.Play_OnClick(\nScreen.Play_OnClick = f\nreturn Screen\n", true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FUiHandlerEdit Edit = EnsureUiHandler(Case.Text, "Play", EUiEventType::Click);
+		EXPECT_TRUE(Edit.bHasHandler) << Case.Label;
+		EXPECT_EQ(Edit.bChanged, !Case.bFound) << Case.Label;
+	}
+}
+
+TEST(UiScriptStubTests, LongBlankRunsAreScannedWithoutRecursion)
+{
+	const std::string Blanks(4 * 1024 * 1024, ' ');
+	const std::string Text = "S.Play_OnClick" + Blanks + "x\n\t" + Blanks + "return" + Blanks + "S" + Blanks + "\n";
+	const FUiHandlerEdit Edit = EnsureUiHandler(Text, "Play", EUiEventType::Click);
+	EXPECT_TRUE(Edit.bChanged);
+	EXPECT_NE(Edit.Text.find("function S.Play_OnClick(Event)"), std::string::npos);
+}
 } // namespace
