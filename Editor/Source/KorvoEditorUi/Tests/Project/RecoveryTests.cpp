@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -40,6 +41,7 @@ const bool bWriterChecked = []
 	{
 		return false;
 	}
+	std::ofstream(std::filesystem::path(Project) / "Running") << "";
 	for (long Step = 0;; ++Step)
 	{
 		const std::string Scene = Step % 3 == 0 ? "Content/Scenes/A.kmap" : "Content/Scenes/Long/B.kmap";
@@ -202,15 +204,20 @@ TEST(RecoveryTests, AWriterKilledAtAnyMomentLeavesNoCopyOrACopyThatMatchesItsDes
 	Temp.Write("Content/Scenes/A.kmap", SavedA);
 	Temp.Write("Content/Scenes/Long/B.kmap", SavedB);
 	std::mt19937 Random(12345);
-	std::uniform_int_distribution<int> Delay(5, 60);
+	std::uniform_int_distribution<int> Delay(0, 20000);
 	int Offered = 0;
 	for (int Kill = 0; Kill < 40; ++Kill)
 	{
+		std::filesystem::remove(Temp.Get() / "Running");
 		::setenv(WriterVariable, Temp.Get().c_str(), 1);
 		const TResult<FChildProcess> Writer = StartChildProcess(GetExecutablePath(), {});
 		::unsetenv(WriterVariable);
 		ASSERT_TRUE(Writer) << Writer.Error;
-		std::this_thread::sleep_for(std::chrono::milliseconds(Delay(Random)));
+		for (int Try = 0; Try < 5000 && !std::filesystem::exists(Temp.Get() / "Running"); ++Try)
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		}
+		std::this_thread::sleep_for(std::chrono::microseconds(Delay(Random)));
 		::kill(Writer.Value.Id, SIGKILL);
 		std::optional<FChildExit> End;
 		while (!(End = PollChildExit(Writer.Value)))
