@@ -1,0 +1,233 @@
+#include "KorvoEditorUi/Viewport/ViewportTarget.h"
+
+#include "KorvoEditorUi/Shell/ImguiRenderer.h"
+#include "KorvoEditorUi/Viewport/GizmoDrawing.h"
+#include "KorvoRHI/HeadlessGpu.h"
+#include "KorvoRHI/ModelRenderer.h"
+#include "KorvoTest/LogCapture.h"
+#include "KorvoTest/TempFolder.h"
+#include "Support/ImguiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr std::uint32_t Width = 256;
+constexpr std::uint32_t Height = 192;
+
+class FGpuErrors : public IGpuMessageCallback
+{
+public:
+	void Message(EGpuMessageSeverity Severity, const char* Text) override
+	{
+		if (Severity == EGpuMessageSeverity::Error || Severity == EGpuMessageSeverity::Fatal)
+		{
+			std::lock_guard Lock(Mutex);
+			Errors.emplace_back(Text != nullptr ? Text : "");
+		}
+	}
+	std::vector<std::string> Take()
+	{
+		std::lock_guard Lock(Mutex);
+		return std::move(Errors);
+	}
+
+private:
+	std::mutex Mutex;
+	std::vector<std::string> Errors;
+};
+
+using FRgba = std::array<int, 4>;
+
+FRgba PixelAt(const std::vector<std::uint8_t>& Pixels, std::uint32_t RowWidth, int X, int Y)
+{
+	const std::size_t At = (static_cast<std::size_t>(Y) * RowWidth + static_cast<std::size_t>(X)) * 4;
+	return {Pixels[At], Pixels[At + 1], Pixels[At + 2], Pixels[At + 3]};
+}
+
+int ColorDistance(const FRgba& A, const FRgba& B)
+{
+	int Largest = 0;
+	for (std::size_t Channel = 0; Channel < 3; ++Channel)
+	{
+		Largest = std::max(Largest, std::abs(A[Channel] - B[Channel]));
+	}
+	return Largest;
+}
+
+// The closest a 5 x 5 neighbourhood of (X, Y) comes to a colour: thin lines are anti-aliased.
+int NearestInNeighbourhood(const std::vector<std::uint8_t>& Pixels, int X, int Y, const FRgba& Color)
+{
+	int Best = 255;
+	for (int DY = -2; DY <= 2; ++DY)
+	{
+		for (int DX = -2; DX <= 2; ++DX)
+		{
+			Best = std::min(Best, ColorDistance(PixelAt(Pixels, Width, X + DX, Y + DY), Color));
+		}
+	}
+	return Best;
+}
+
+class ViewportTargetGpu : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		FHeadlessGpuDesc Desc;
+		Desc.MessageCallback = &Errors;
+		const char* Validation = std::getenv("KORVO_TEST_VALIDATION");
+		Desc.bEnableValidation = Validation != nullptr && std::strcmp(Validation, "1") == 0;
+		TResult<std::unique_ptr<FHeadlessGpu>> Made = FHeadlessGpu::Create(Desc);
+		if (!Made)
+		{
+			GTEST_SKIP() << "No Vulkan device: " << Made.Error;
+		}
+		Gpu = std::move(Made.Value);
+	}
+
+	void TearDown() override
+	{
+		if (Gpu)
+		{
+			Gpu->GetDevice().WaitForIdle();
+		}
+		ImguiRenderer.reset();
+		Models.reset();
+		Target.reset();
+		Imgui.reset();
+		Gpu.reset();
+		EXPECT_TRUE(Errors.Take().empty()) << "the GPU layer and the validation layer reported no errors";
+	}
+
+	// Renders one cube at Position with the default camera (eye (0, 0, 5), 60 degrees).
+	void RenderCube(const glm::vec3& Position)
+	{
+		Models = FModelRenderer::Create(&Gpu->GetDevice(), Content.Get());
+		ASSERT_NE(Models, nullptr);
+		FModelInstance Cube;
+		Cube.ModelIndex = Models->ResolveModel("builtin:cube");
+		Cube.World = glm::translate(glm::mat4(1.0f), Position);
+		FEnvironmentSettings Environment;
+		Environment.bShowBackground = false;
+		const std::vector<FModelInstance> Instances = {Cube};
+		ASSERT_TRUE(Models->Render(Target->GetFrameTarget(), FCamera{}, Instances, GetDefaultMainLight(), Environment,
+		                           FRenderSettings{}));
+	}
+
+	FGpuErrors Errors;
+	FTempFolder Content;
+	std::unique_ptr<FHeadlessGpu> Gpu;
+	std::unique_ptr<FViewportTarget> Target;
+	std::unique_ptr<FModelRenderer> Models;
+	std::unique_ptr<FImguiFixture> Imgui;
+	std::unique_ptr<FImguiRenderer> ImguiRenderer;
+};
+} // namespace
+
+TEST_F(ViewportTargetGpu, ResizeMakesImagesOnceAndKeepsThemOnRefusal)
+{
+	Target = std::make_unique<FViewportTarget>(&Gpu->GetDevice());
+	std::vector<std::uint8_t> Untouched = {1, 2, 3};
+	FLogCapture Log;
+	EXPECT_FALSE(Target->ReadPixels(Untouched)) << "a target never sized has nothing to read";
+	EXPECT_EQ(Untouched, (std::vector<std::uint8_t>{1, 2, 3}));
+	EXPECT_EQ(Target->GetFrameTarget().Texture, nullptr);
+	EXPECT_TRUE(Log.Take().empty()) << "refusing a read of an unsized target logs nothing";
+
+	ASSERT_TRUE(Target->Resize(640, 480));
+	const FFrameTarget First = Target->GetFrameTarget();
+	ASSERT_TRUE(Target->Resize(640, 480));
+	const FFrameTarget Same = Target->GetFrameTarget();
+	EXPECT_EQ(Same.Texture, First.Texture) << "the same size creates nothing";
+	EXPECT_EQ(Same.Framebuffer, First.Framebuffer);
+
+	EXPECT_FALSE(Target->Resize(0, 300));
+	EXPECT_FALSE(Target->Resize(300, 0));
+	EXPECT_EQ(Target->GetFrameTarget().Texture, First.Texture) << "a zero side keeps the images";
+	EXPECT_EQ(Target->GetWidth(), 640u);
+
+	ASSERT_TRUE(Target->Resize(800, 600));
+	const FFrameTarget Bigger = Target->GetFrameTarget();
+	EXPECT_NE(Bigger.Texture, nullptr);
+	EXPECT_NE(Bigger.DepthTexture, nullptr);
+	EXPECT_EQ(Bigger.Width, 800u);
+	EXPECT_EQ(Bigger.Height, 600u);
+	EXPECT_EQ(Bigger.Generation, 1u);
+
+	std::vector<std::uint8_t> Pixels(800u * 600u * 4u + 1000u, 7);
+	ASSERT_TRUE(Target->ReadPixels(Pixels));
+	EXPECT_EQ(Pixels.size(), 800u * 600u * 4u) << "a larger array shrinks to the image";
+	EXPECT_TRUE(Log.Take().empty());
+}
+
+TEST_F(ViewportTargetGpu, ACubeRendersWhereTheViewPutsIt)
+{
+	Target = std::make_unique<FViewportTarget>(&Gpu->GetDevice());
+	ASSERT_TRUE(Target->Resize(Width, Height));
+	// The cube to the right of the centre: 1.5 units at depth 5 with a 60-degree vertical view.
+	RenderCube(glm::vec3(1.5f, 0.0f, 0.0f));
+	std::vector<std::uint8_t> Pixels;
+	ASSERT_TRUE(Target->ReadPixels(Pixels));
+	ASSERT_EQ(Pixels.size(), std::size_t(Width) * Height * 4);
+	const FViewBasis Basis = MakeViewBasis(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0), 1.0471976f,
+	                                       glm::vec2(float(Width), float(Height)));
+	glm::vec2 Centre(0.0f);
+	ASSERT_TRUE(ProjectToViewport(Basis, glm::vec3(1.5f, 0, 0.5f), Centre));
+	const FRgba Background = PixelAt(Pixels, Width, 2, 2);
+	const FRgba OnCube = PixelAt(Pixels, Width, int(Centre.x), int(Centre.y));
+	const FRgba LeftOfCentre = PixelAt(Pixels, Width, int(Width) / 4, int(Height) / 2);
+	EXPECT_GT(ColorDistance(OnCube, Background), 10) << "the cube's front face covers its projected centre";
+	EXPECT_LE(ColorDistance(LeftOfCentre, Background), 1) << "the left half shows only the background";
+}
+
+TEST_F(ViewportTargetGpu, GizmoPixelsLandWhereTheSelectionProjects)
+{
+	Target = std::make_unique<FViewportTarget>(&Gpu->GetDevice());
+	ASSERT_TRUE(Target->Resize(Width, Height));
+	RenderCube(glm::vec3(0.0f));
+	Imgui = std::make_unique<FImguiFixture>(ImVec2(float(Width), float(Height)));
+	ImguiRenderer = FImguiRenderer::Create(Gpu->GetDeviceRef());
+	ASSERT_NE(ImguiRenderer, nullptr);
+	ASSERT_TRUE(ImguiRenderer->BuildFonts());
+
+	const FViewBasis Basis = MakeViewBasis(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0), 1.0471976f,
+	                                       glm::vec2(float(Width), float(Height)));
+	FGizmo Gizmo;
+	FGizmoTransform Selected;
+	Selected.Position = glm::vec3(0.0f, 0.0f, 0.0f);
+	const ImDrawData* DrawData = Imgui->RunFrame(
+	    [&]() { DrawGizmoHandles(ImGui::GetForegroundDrawList(), Gizmo, Basis, ImVec2(0, 0), Selected, -1, 60.0f); });
+	ASSERT_TRUE(ImguiRenderer->Render(DrawData, Target->GetFrameTarget().Framebuffer, nullptr));
+	std::vector<std::uint8_t> Pixels;
+	ASSERT_TRUE(Target->ReadPixels(Pixels));
+
+	const float Length = FGizmo::GetHandleLength(Basis, Selected.Position, 60.0f);
+	glm::vec2 Centre(0.0f);
+	glm::vec2 XEnd(0.0f);
+	glm::vec2 YEnd(0.0f);
+	ASSERT_TRUE(ProjectToViewport(Basis, Selected.Position, Centre));
+	ASSERT_TRUE(ProjectToViewport(Basis, Selected.Position + glm::vec3(Length, 0, 0), XEnd));
+	ASSERT_TRUE(ProjectToViewport(Basis, Selected.Position + glm::vec3(0, Length, 0), YEnd));
+	const FRgba Red = {237, 76, 84, 255};
+	const FRgba Green = {120, 214, 76, 255};
+	const glm::vec2 AlongX = (Centre + XEnd) * 0.5f;
+	const glm::vec2 AlongY = (Centre + YEnd) * 0.5f;
+	EXPECT_LE(NearestInNeighbourhood(Pixels, int(AlongX.x), int(AlongX.y), Red), 12)
+	    << "the x handle runs right of the centre";
+	EXPECT_LE(NearestInNeighbourhood(Pixels, int(AlongY.x), int(AlongY.y), Green), 12)
+	    << "the y handle runs up from the centre";
+	EXPECT_GT(NearestInNeighbourhood(Pixels, int(Centre.x) - 40, int(Centre.y), Red), 60)
+	    << "nothing red left of the centre";
+	EXPECT_LE(NearestInNeighbourhood(Pixels, int(Centre.x), int(Centre.y), {255, 255, 255, 255}), 30)
+	    << "the white centre dot over the cube";
+}
