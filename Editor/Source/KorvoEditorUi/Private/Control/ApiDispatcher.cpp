@@ -1,0 +1,237 @@
+#include "KorvoEditorUi/Control/ApiDispatcher.h"
+
+#include <fmt/format.h>
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+FApiResult FApiResult::Success(FOrderedJson Value)
+{
+	FApiResult Result;
+	Result.bOk = true;
+	Result.Result = std::move(Value);
+	return Result;
+}
+
+FApiResult FApiResult::Failure(std::string Message)
+{
+	FApiResult Result;
+	Result.Error = std::move(Message);
+	return Result;
+}
+
+namespace
+{
+std::string WriteCompact(const FOrderedJson& Value)
+{
+	// Raw UTF-8 out, and any invalid sequence a handler put into a string becomes U+FFFD
+	// instead of an exception: a reply never fails because of its content.
+	return Value.dump(-1, ' ', false, FOrderedJson::error_handler_t::replace);
+}
+
+std::string MakeResponse(const FOrderedJson& Id, const FApiResult& Result)
+{
+	FOrderedJson Reply = FOrderedJson::object();
+	Reply["id"] = Id;
+	Reply["ok"] = Result.bOk;
+	if (Result.bOk)
+	{
+		Reply["result"] = Result.Result;
+	}
+	else
+	{
+		Reply["error"] = Result.Error;
+	}
+	return WriteCompact(Reply);
+}
+
+void Refuse(const FOrderedJson& Id, std::string Message, const std::function<void(std::string)>& Callback)
+{
+	Callback(MakeResponse(Id, FApiResult::Failure(std::move(Message))));
+}
+} // namespace
+
+std::size_t MeasureJsonDepth(std::string_view Text, std::size_t Limit)
+{
+	std::size_t Depth = 0;
+	std::size_t Deepest = 0;
+	bool bInString = false;
+	bool bEscaped = false;
+	for (const char Character : Text)
+	{
+		if (bInString)
+		{
+			if (bEscaped)
+			{
+				bEscaped = false;
+			}
+			else if (Character == '\\')
+			{
+				bEscaped = true;
+			}
+			else if (Character == '"')
+			{
+				bInString = false;
+			}
+			continue;
+		}
+		if (Character == '"')
+		{
+			bInString = true;
+		}
+		else if (Character == '[' || Character == '{')
+		{
+			++Depth;
+			if (Depth > Deepest)
+			{
+				Deepest = Depth;
+				if (Deepest > Limit)
+				{
+					return Limit + 1;
+				}
+			}
+		}
+		else if ((Character == ']' || Character == '}') && Depth > 0)
+		{
+			--Depth;
+		}
+	}
+	return Deepest;
+}
+
+std::string MakeApiErrorLine(std::string_view Message)
+{
+	return MakeResponse(nullptr, FApiResult::Failure(std::string(Message)));
+}
+
+FApiDispatcher::FApiDispatcher()
+{
+	RegisterSync("help", "Lists every command with a short description.",
+	             [this](const FOrderedJson&)
+	             {
+		             FOrderedJson List = FOrderedJson::array();
+		             for (const FApiCommandInfo& Info : GetCommands())
+		             {
+			             FOrderedJson Entry = FOrderedJson::object();
+			             Entry["name"] = Info.Name;
+			             Entry["description"] = Info.Description;
+			             List.push_back(std::move(Entry));
+		             }
+		             FOrderedJson Result = FOrderedJson::object();
+		             Result["commands"] = std::move(List);
+		             return FApiResult::Success(std::move(Result));
+	             });
+}
+
+void FApiDispatcher::Register(std::string Name, std::string Description, FApiHandler Handler)
+{
+	FCommand& Command = Commands[std::move(Name)];
+	Command.Description = std::move(Description);
+	Command.Handler = std::move(Handler);
+}
+
+void FApiDispatcher::RegisterSync(std::string Name, std::string Description, FApiSyncHandler Function)
+{
+	Register(std::move(Name), std::move(Description),
+	         [Function = std::move(Function)](const FOrderedJson& Params, FApiReplyFunction Reply)
+	         { Reply(Function(Params)); });
+}
+
+void FApiDispatcher::Handle(std::string_view Line, const std::function<void(std::string)>& Callback) const
+{
+	if (MeasureJsonDepth(Line, ApiMaxRequestDepth) > ApiMaxRequestDepth)
+	{
+		Refuse(nullptr, fmt::format("The request is nested more than {} levels deep", ApiMaxRequestDepth), Callback);
+		return;
+	}
+	const FOrderedJson Request = FOrderedJson::parse(Line.begin(), Line.end(), nullptr, false, false);
+	if (Request.is_discarded() || !Request.is_object())
+	{
+		Refuse(nullptr, "The request is not a JSON object", Callback);
+		return;
+	}
+	const auto IdIt = Request.find("id");
+	const FOrderedJson Id = IdIt != Request.end() ? *IdIt : FOrderedJson();
+	const auto CmdIt = Request.find("cmd");
+	if (CmdIt == Request.end() || !CmdIt->is_string())
+	{
+		Refuse(Id, "The request needs a \"cmd\" string. Send {\"cmd\": \"help\"} for the commands", Callback);
+		return;
+	}
+	const std::string& Name = CmdIt->get_ref<const std::string&>();
+	const auto Command = Commands.find(Name);
+	if (Command == Commands.end())
+	{
+		Refuse(Id, "Unknown command '" + Name + "'. Send {\"cmd\": \"help\"} for the commands", Callback);
+		return;
+	}
+	FOrderedJson Params = FOrderedJson::object();
+	const auto ParamsIt = Request.find("params");
+	if (ParamsIt != Request.end() && !ParamsIt->is_null())
+	{
+		if (!ParamsIt->is_object())
+		{
+			Refuse(Id, "\"params\" must be an object", Callback);
+			return;
+		}
+		Params = *ParamsIt;
+	}
+
+	// Shared by every copy of the reply function, so only the first answer is written.
+	auto bAnswered = std::make_shared<bool>(false);
+	FApiReplyFunction Reply = [Id, Callback, bAnswered](FApiResult Result)
+	{
+		if (*bAnswered)
+		{
+			return;
+		}
+		*bAnswered = true;
+		Callback(MakeResponse(Id, Result));
+	};
+	try
+	{
+		Command->second.Handler(Params, Reply);
+	}
+	catch (const std::exception& Exception)
+	{
+		Reply(FApiResult::Failure(fmt::format("The command '{}' failed: {}", Name, Exception.what())));
+	}
+	catch (...)
+	{
+		Reply(FApiResult::Failure(fmt::format("The command '{}' failed with an unknown error", Name)));
+	}
+}
+
+std::string FApiDispatcher::HandleImmediate(std::string_view Line) const
+{
+	auto Stored = std::make_shared<std::string>();
+	auto bStored = std::make_shared<bool>(false);
+	Handle(Line,
+	       [Stored, bStored](std::string Text)
+	       {
+		       *Stored = std::move(Text);
+		       *bStored = true;
+	       });
+	if (*bStored)
+	{
+		return *Stored;
+	}
+	// A later answer lands in the shared string and is dropped with it. The line reached a
+	// command, so it parses, and its id goes back like any other reply's.
+	const FOrderedJson Request = FOrderedJson::parse(Line.begin(), Line.end(), nullptr, false, false);
+	const auto IdIt = Request.find("id");
+	return MakeResponse(IdIt != Request.end() ? *IdIt : FOrderedJson(),
+	                    FApiResult::Failure("The command does not answer at once"));
+}
+
+std::vector<FApiCommandInfo> FApiDispatcher::GetCommands() const
+{
+	std::vector<FApiCommandInfo> List;
+	List.reserve(Commands.size());
+	for (const auto& [Name, Command] : Commands)
+	{
+		List.push_back({Name, Command.Description});
+	}
+	return List;
+}
