@@ -2,10 +2,13 @@
 
 #include "KorvoScripting/LuaState.h"
 
+#include "LuaLibraryBudget.h"
+
 #include <lua.hpp>
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 void* AllocateCounted(void* User, void* Block, std::size_t OldSize, std::size_t NewSize)
 {
@@ -36,6 +39,12 @@ void* AllocateCounted(void* User, void* Block, std::size_t OldSize, std::size_t 
 		return NewSize > Old ? nullptr : Block;
 	}
 	Alloc.UsedBytes = Alloc.UsedBytes - Old + NewSize;
+	// Building large values in the virtual machine ('..' on long strings) is one instruction
+	// however many bytes it copies: growth is charged too, and the next hook run raises.
+	if (NewSize > Old)
+	{
+		Alloc.InstructionsLeft -= static_cast<std::int64_t>((NewSize - Old) / AllocatedBytesPerInstruction);
+	}
 	return Grown;
 }
 
@@ -48,12 +57,26 @@ FAllocState& GetAllocState(lua_State* L)
 
 void BudgetHook(lua_State* L, lua_Debug*)
 {
+	ChargeBudget(L, HookInterval);
+}
+
+void ChargeBudget(lua_State* L, std::int64_t Instructions)
+{
 	FAllocState& Alloc = GetAllocState(L);
-	Alloc.InstructionsLeft -= HookInterval;
+	Alloc.InstructionsLeft = Instructions >= Alloc.InstructionsLeft ? std::min<std::int64_t>(Alloc.InstructionsLeft, 0)
+	                                                                : Alloc.InstructionsLeft - Instructions;
 	if (Alloc.InstructionsLeft <= 0)
 	{
 		luaL_error(L, "script exceeded the instruction budget");
 	}
+}
+
+std::int64_t PriceBytes(std::uint64_t Bytes)
+{
+	const std::uint64_t Price = Bytes / BytesPerInstruction + 1;
+	return Price > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+	           ? std::numeric_limits<std::int64_t>::max()
+	           : static_cast<std::int64_t>(Price);
 }
 
 namespace
@@ -76,6 +99,33 @@ int SafePCall(lua_State* L)
 	lua_pushboolean(L, 0);
 	lua_insert(L, -2);
 	return 2;
+}
+
+// The script-visible setmetatable, refusing a metatable with a "__gc" field: Lua runs
+// finalizers with hooks off, outside any budget, in the middle of a frame or when the state
+// closes, so a looping one would hang the host. Lua marks an object for finalization only
+// when its metatable has the field at this point, so checking here is enough.
+int SafeSetMetatable(lua_State* L)
+{
+	const int MetatableType = lua_type(L, 2);
+	luaL_checktype(L, 1, LUA_TTABLE);
+	luaL_argexpected(L, MetatableType == LUA_TNIL || MetatableType == LUA_TTABLE, 2, "nil or table");
+	if (MetatableType == LUA_TTABLE)
+	{
+		lua_pushliteral(L, "__gc");
+		if (lua_rawget(L, 2) != LUA_TNIL)
+		{
+			return luaL_argerror(L, 2, "a metatable with a __gc field is not allowed, finalizers cannot be bounded");
+		}
+		lua_pop(L, 1);
+	}
+	if (luaL_getmetafield(L, 1, "__metatable") != LUA_TNIL)
+	{
+		return luaL_error(L, "cannot change a protected metatable");
+	}
+	lua_settop(L, 2);
+	lua_setmetatable(L, 1);
+	return 1;
 }
 
 struct FLibrary
@@ -118,10 +168,13 @@ int OpenSandbox(lua_State* L)
 	}
 	lua_pushcfunction(L, SafePCall);
 	lua_setglobal(L, "pcall");
+	lua_pushcfunction(L, SafeSetMetatable);
+	lua_setglobal(L, "setmetatable");
 	RemoveField(L, "string", "dump");
 	for (const char* Name : RemovedCoroutineFunctions)
 	{
 		RemoveField(L, "coroutine", Name);
 	}
+	InstallBudgetedFunctions(L);
 	return 0;
 }

@@ -27,5 +27,20 @@ void BudgetHook(lua_State* L, lua_Debug* Debug);
 
 FAllocState& GetAllocState(lua_State* L);
 
+// Work of library functions that the virtual machine does not count (scanning, copying and
+// matching inside one call) is charged to the same budget, so a call that asks for too much
+// stops like an endless loop instead of running for minutes.
+// Bytes a library function may scan or copy for the price of one instruction.
+inline constexpr std::int64_t BytesPerInstruction = 16;
+// Bytes the state may allocate for the price of one instruction.
+inline constexpr std::uint64_t AllocatedBytesPerInstruction = 64;
+
+// Takes Instructions from the budget of the running call and raises the budget error once it is
+// spent. Saturates instead of overflowing, so a cost computed from a script's numbers is safe.
+void ChargeBudget(lua_State* L, std::int64_t Instructions);
+
+// The price of scanning or copying Bytes bytes: at least one instruction.
+std::int64_t PriceBytes(std::uint64_t Bytes);
+
 // Native function: opens the safe libraries and removes what scripts must not reach.
 int OpenSandbox(lua_State* L);

@@ -181,7 +181,8 @@ TEST_F(FSandboxTest, ScriptsCatchMemoryErrorsWithPCall)
 
 TEST_F(FSandboxTest, HostStepOutOfMemoryIsAStatusNotAPanic)
 {
-	ASSERT_THAT(Evaluate("keep = {} for i = 1, 1e7 do keep[i] = i end"), StartsWith("error: not enough memory"));
+	ASSERT_THAT(Evaluate("keep = {('x'):rep(800000)} keep[2] = ('y'):rep(800000)"),
+	            StartsWith("error: not enough memory"));
 	const FStatus Status = Lua->RunHostStep(
 	    [](lua_State* L)
 	    {

@@ -151,17 +151,20 @@ TEST_F(FScriptMemoryTest, ModuleThatFillsMemoryLeavesEveryHostStepFailingCleanly
 
 TEST_F(FScriptEngineTest, FinalizerCallingTheEngineAtShutdownFindsItWhole)
 {
+	// Scripts may not set finalizers; the host still may, and its own run when the state closes.
 	FLuaState& Lua = FScriptEngineTestAccess::GetLua(*Engine);
 	ASSERT_TRUE(Lua.RunHostStep(
 	                   [](lua_State* L)
 	                   {
-		                   lua_getglobal(L, "korvo");
+		                   lua_newtable(L);
+		                   lua_newtable(L);
 		                   lua_pushcfunction(L, ProbeEngine);
-		                   lua_setfield(L, -2, "probe");
+		                   lua_setfield(L, -2, "__gc");
+		                   lua_setmetatable(L, -2);
+		                   lua_setglobal(L, "Keep");
 	                   })
 	                .bOk);
-	AddModule("Keeper", "rawset(_G, 'Keep', setmetatable({}, {__gc = function() korvo.probe() end})) "
-	                    "return { OnUpdate = function() end }");
+	AddModule("Keeper", "return { OnUpdate = function() end }");
 	MakeScripted("Keeper");
 	Engine->Update(0.0f);
 	ProbeCalls = 0;
