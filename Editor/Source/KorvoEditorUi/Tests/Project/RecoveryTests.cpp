@@ -47,6 +47,8 @@ const bool bWriterChecked = []
 		const std::string Scene = Step % 3 == 0 ? "Content/Scenes/A.kmap" : "Content/Scenes/Long/B.kmap";
 		const std::string Stamp = MakeStepStamp(Step);
 		WriteRecovery(Project, Scene, MakeCopyText(Scene, Stamp), Stamp);
+		// An editor pauses between copies; the kills should land in pauses as well as in writes.
+		std::this_thread::sleep_for(std::chrono::microseconds(300));
 	}
 }();
 } // namespace
