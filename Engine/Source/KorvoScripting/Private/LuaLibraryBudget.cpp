@@ -159,13 +159,6 @@ std::int64_t PriceUtf8Offset(lua_State* L)
 	return PriceBytes(Walk >= Length ? Length : std::min(Length, Walk * 4 + 4));
 }
 
-// A coroutine keeps its own count towards the next budget check, and whatever it had not
-// reached when it ends would go uncharged: the price of making one covers a whole interval.
-std::int64_t PriceCoroutine(lua_State*)
-{
-	return HookInterval;
-}
-
 struct FPricedFunction
 {
 	const char* Library;
@@ -182,7 +175,6 @@ constexpr FPricedFunction PricedFunctions[] = {
     {"utf8", "char", PriceArgumentCount},  {"utf8", "codepoint", PriceCodepoints},
     {"utf8", "len", PriceUtf8Length},      {"utf8", "offset", PriceUtf8Offset},
     {"_G", "tonumber", PriceFirstString},  {"_G", "select", PriceArgumentCount},
-    {"coroutine", "wrap", PriceCoroutine},
 };
 
 struct FOwnFunction
@@ -277,10 +269,58 @@ int CallPriced(lua_State* L)
 	}
 	return lua_gettop(L);
 }
+// A yield unwinds the coroutine's native frames, which costs far more than the instructions
+// around it; each resume pays for that.
+constexpr std::int64_t ResumePrice = 500;
+
+int ResumeCoroutine(lua_State* L)
+{
+	ChargeBudget(L, ResumePrice);
+	const int ArgumentCount = lua_gettop(L);
+	lua_pushvalue(L, lua_upvalueindex(1));
+	lua_insert(L, 1);
+	if (lua_pcall(L, ArgumentCount, LUA_MULTRET, 0) != LUA_OK)
+	{
+		// The library's resumer puts the position of its caller in front of a text error, but
+		// its caller is this function; put the script's position there instead.
+		std::size_t Length = 0;
+		const char* Text = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &Length) : nullptr;
+		if (Text != nullptr && std::string_view(Text, Length) != "not enough memory")
+		{
+			luaL_where(L, 1);
+			lua_insert(L, -2);
+			lua_concat(L, 2);
+		}
+		return lua_error(L);
+	}
+	return lua_gettop(L);
+}
+
+// coroutine.wrap, paying for the coroutine it makes and handing out a resumer that pays per
+// resume. A coroutine keeps its own count towards the next budget check, and what it had not
+// reached when it ends would go uncharged: making one costs a whole interval.
+int WrapCoroutine(lua_State* L)
+{
+	ChargeBudget(L, HookInterval);
+	const int ArgumentCount = lua_gettop(L);
+	lua_pushvalue(L, lua_upvalueindex(1));
+	lua_insert(L, 1);
+	if (lua_pcall(L, ArgumentCount, 1, 0) != LUA_OK)
+	{
+		return RaiseAgain(L);
+	}
+	lua_pushcclosure(L, ResumeCoroutine, 1);
+	return 1;
+}
 } // namespace
 
 void InstallBudgetedFunctions(lua_State* L)
 {
+	lua_getglobal(L, "coroutine");
+	lua_getfield(L, -1, "wrap");
+	lua_pushcclosure(L, WrapCoroutine, 1);
+	lua_setfield(L, -2, "wrap");
+	lua_pop(L, 1);
 	for (const FOwnFunction& Own : OwnFunctions)
 	{
 		lua_getglobal(L, Own.Library);

@@ -17,12 +17,16 @@ struct FAllocState
 	std::uint64_t MaxBytes = 0;
 	std::int64_t InstructionBudget = 0;
 	std::int64_t InstructionsLeft = 0;
+	// The thread whose hook an allocation that spends the budget brings forward; null until the
+	// state exists.
+	lua_State* MainThread = nullptr;
 };
 
 // Lua's allocation function over FAllocState; refuses any growth past MaxBytes.
 void* AllocateCounted(void* User, void* Block, std::size_t OldSize, std::size_t NewSize);
 
-// Count hook run every HookInterval instructions; raises once the budget is spent.
+// Count hook, run every HookInterval instructions (or at once after an allocation spent the
+// budget); raises once the budget is spent.
 void BudgetHook(lua_State* L, lua_Debug* Debug);
 
 FAllocState& GetAllocState(lua_State* L);

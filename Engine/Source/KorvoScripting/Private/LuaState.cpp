@@ -116,6 +116,7 @@ std::unique_ptr<FLuaState> FLuaState::Create(const FLuaLimits& Limits)
 	std::unique_ptr<FLuaState> Lua(new FLuaState(std::move(Impl)));
 	lua_atpanic(Lua->State, Panic);
 	lua_sethook(Lua->State, BudgetHook, LUA_MASKCOUNT, HookInterval);
+	Lua->Impl->Alloc.MainThread = Lua->State;
 	Lua->SetUserData(nullptr);
 	if (!Lua->CallNative(OpenSandbox))
 	{
@@ -146,6 +147,13 @@ FStatus FLuaState::Load(std::string_view Source, const char* ChunkName)
 	return FStatus::Success();
 }
 
+void FLuaState::RefillBudget()
+{
+	Impl->Alloc.InstructionsLeft = Impl->Alloc.InstructionBudget;
+	// An allocation that spent the last call's budget left the hook running every instruction.
+	lua_sethook(State, BudgetHook, LUA_MASKCOUNT, HookInterval);
+}
+
 FStatus FLuaState::CallWithHandler(int ArgumentCount, int ResultCount)
 {
 	const int Base = lua_gettop(State) - ArgumentCount;
@@ -166,7 +174,7 @@ FStatus FLuaState::PCall(int ArgumentCount, int ResultCount)
 {
 	CORE_CHECK(!Impl->bInCall, "FLuaState::PCall is not re-entrant");
 	Impl->bInCall = true;
-	Impl->Alloc.InstructionsLeft = Impl->Alloc.InstructionBudget;
+	RefillBudget();
 	FStatus Status = CallWithHandler(ArgumentCount, ResultCount);
 	Impl->bInCall = false;
 	return Status;
@@ -175,7 +183,7 @@ FStatus FLuaState::PCall(int ArgumentCount, int ResultCount)
 FStatus FLuaState::CallFromHostStep(int ArgumentCount, int ResultCount)
 {
 	CORE_CHECK(Impl->bInCall, "FLuaState::CallFromHostStep runs only inside a host step");
-	Impl->Alloc.InstructionsLeft = Impl->Alloc.InstructionBudget;
+	RefillBudget();
 	return CallWithHandler(ArgumentCount, ResultCount);
 }
 

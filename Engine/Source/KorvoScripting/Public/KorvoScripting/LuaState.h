@@ -83,6 +83,7 @@ private:
 	explicit FLuaState(std::unique_ptr<FImpl> InImpl);
 	FStatus RunHostStepErased(void* Context, FErasedStep Step);
 	FStatus CallWithHandler(int ArgumentCount, int ResultCount);
+	void RefillBudget();
 
 	std::unique_ptr<FImpl> Impl;
 	lua_State* State = nullptr;
