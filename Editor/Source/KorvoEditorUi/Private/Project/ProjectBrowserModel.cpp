@@ -76,10 +76,15 @@ TResult<FProject> FProjectBrowserModel::OpenProject(const std::string& Folder)
 	{
 		return TResult<FProject>::Failure("Type or choose the project's folder.");
 	}
-	if (IsLegacyProjectFolder(Expanded))
+	std::filesystem::path ProjectFolder = Expanded;
+	if (ProjectFolder.filename() == LegacyProjectFileName)
+	{
+		ProjectFolder = ProjectFolder.parent_path();
+	}
+	if (IsLegacyProjectFolder(ProjectFolder))
 	{
 		FProject Legacy;
-		Legacy.Directory = Expanded;
+		Legacy.Directory = ProjectFolder;
 		Legacy.Name = std::filesystem::path(NormalizeProjectFolder(Legacy.Directory)).filename().string();
 		RememberProject(Legacy);
 		return TResult<FProject>::Success(std::move(Legacy));

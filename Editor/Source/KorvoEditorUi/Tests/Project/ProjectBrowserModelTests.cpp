@@ -87,6 +87,11 @@ TEST(ProjectBrowserModelTests, AnOldStyleProjectIsListedAndHandedOnWithoutBeingC
 	ASSERT_EQ(Model.RecentViews.size(), 1u);
 	EXPECT_EQ(Model.RecentViews[0].Name, "Old");
 	EXPECT_FALSE(Model.RecentViews[0].bMissing);
+
+	const TResult<FProject> ByFile = Model.OpenProject((Folders.Temp.Get() / "Old" / "Project.korvo.json").string());
+	ASSERT_TRUE(ByFile) << ByFile.Error;
+	EXPECT_EQ(ByFile.Value.Directory, Folders.Temp.Get() / "Old");
+	EXPECT_EQ(Model.RecentViews.size(), 1u);
 }
 
 TEST(ProjectBrowserModelTests, UnreadableListIsReportedAndReplacedByTheNextSave)
