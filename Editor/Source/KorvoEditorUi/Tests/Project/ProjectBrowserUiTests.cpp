@@ -308,6 +308,32 @@ TEST_F(ProjectBrowserUiTest, FolderPickerWalksFoldersAndFillsTheLocation)
 	EXPECT_TRUE(IsDrawn((Temp.Get() / "Games" / Model.NewName).string()));
 }
 
+TEST_F(ProjectBrowserUiTest, PickerFillsTheOpenFieldAndTheSelectedRowOpensByItsButton)
+{
+	ClickText("Browse...", 0);
+	EXPECT_EQ(Browser.PickerFolder, Temp.Get()) << "an empty field starts the picker at home";
+	ClickText("Cancel");
+	EXPECT_EQ(std::string(Browser.OpenPathBuffer.data()), "");
+	ClickText("Browse...", 0);
+	ClickText("Examples");
+	ClickText("Examples");
+	ClickText("Use this folder");
+	EXPECT_EQ(std::string(Browser.OpenPathBuffer.data()), (Temp.Get() / "Examples").string());
+	ClickText("Open");
+	EXPECT_EQ(Browser.ActionError,
+	          "There is no project file at " + (Temp.Get() / "Examples" / "Project.vandproj").string());
+
+	FNewProjectOptions Options;
+	Options.ParentDirectory = Temp.Get() / "Elsewhere";
+	Options.Name = "Listed";
+	ASSERT_TRUE(Model.OpenProject(CreateProject(Options).Value.Directory.string()));
+	Frames(2);
+	ClickText("Listed");
+	ClickText("Open selected project");
+	EXPECT_EQ(Browser.ActionError, "") << "a successful open clears the last failure";
+	EXPECT_EQ(TakeChoice(), (Temp.Get() / "Elsewhere" / "Listed").string());
+}
+
 TEST(ProjectBrowserUiFocus, StartingForANewProjectPutsTheKeyboardInTheNameField)
 {
 	FTempFolder Temp;
