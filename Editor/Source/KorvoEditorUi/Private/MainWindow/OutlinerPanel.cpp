@@ -113,6 +113,12 @@ const std::vector<FOutlinerRow>& FOutlinerPanel::RefreshRows(const FEditorSessio
 void FOutlinerPanel::Draw(FEditorSession& Session, FEditorCamera& Camera, bool* Open)
 {
 	ImGui::Begin("Outliner", Open);
+	DrawContents(Session, Camera);
+	ImGui::End();
+}
+
+void FOutlinerPanel::DrawContents(FEditorSession& Session, FEditorCamera& Camera)
+{
 	ImGui::SetNextItemWidth(-FLT_MIN);
 	ImGui::InputTextWithHint("##filter", "Search...", &Filter);
 
@@ -216,7 +222,6 @@ void FOutlinerPanel::Draw(FEditorSession& Session, FEditorCamera& Camera, bool* 
 	{
 		bDeleteRequest = true;
 	}
-	ImGui::End();
 
 	if (FocusRequest)
 	{

@@ -63,6 +63,12 @@ TResult<FEntity> PlacePaletteItem(FEditorSession& Session, const FEditorCamera& 
 void FPlaceActorsPanel::Draw(FEditorSession& Session, FEditorCamera& Camera, bool* Open)
 {
 	ImGui::Begin("Place Actors", Open);
+	DrawContents(Session, Camera);
+	ImGui::End();
+}
+
+void FPlaceActorsPanel::DrawContents(FEditorSession& Session, FEditorCamera& Camera)
+{
 	ImGui::SetNextItemWidth(-FLT_MIN);
 	ImGui::InputTextWithHint("##search", "Search Classes", &Search);
 	DrawCategoryChips(Category);
@@ -111,5 +117,4 @@ void FPlaceActorsPanel::Draw(FEditorSession& Session, FEditorCamera& Camera, boo
 	}
 	ImGui::EndDisabled();
 	ImGui::EndChild();
-	ImGui::End();
 }

@@ -31,6 +31,8 @@ struct FOutlinerPanel
 
 	// Draws the window; Open is the caller's visibility flag (its close button clears it).
 	void Draw(FEditorSession& Session, FEditorCamera& Camera, bool* Open);
+	// The window's content, into the current window (a layout slot).
+	void DrawContents(FEditorSession& Session, FEditorCamera& Camera);
 
 	// The rows as last built, and what they were built from.
 	std::vector<FOutlinerRow> Rows;

@@ -27,4 +27,6 @@ struct FPlaceActorsPanel
 	std::string Category;
 
 	void Draw(FEditorSession& Session, FEditorCamera& Camera, bool* Open);
+	// The window's content, into the current window (a layout slot).
+	void DrawContents(FEditorSession& Session, FEditorCamera& Camera);
 };

@@ -1,0 +1,171 @@
+#include "KorvoEditorUi/MainWindow/EditorUi.h"
+
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/EditorTheme.h"
+#include "KorvoEditorUi/Shell/MenuBarDrawing.h"
+#include "KorvoEditorUi/Shell/NativeMenu.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+FMenuState FEditorUi::MakeMenuState() const
+{
+	FMenuState State;
+	State.bPlaying = Session.bPlaying;
+	State.bPaused = Session.bPaused;
+	State.bHasScenePath = !Session.SavePath.empty();
+	State.bCanUndo = Session.History.CanUndo();
+	State.bCanRedo = Session.History.CanRedo();
+	State.bViewportMaximized = bViewportMaximized;
+	// The animation and UI screen editors report their open state here once they are wired in.
+	State.PanelVisible = PanelVisible;
+	State.RecentProjects = RecentProjects;
+	State.ProjectFolder = ProjectFolder;
+	return State;
+}
+
+void FEditorUi::DrawMenuBar()
+{
+	for (const FMenuAction& Action : NativeMenu::TakeActions())
+	{
+		HandleMenuAction(Action);
+	}
+	const std::vector<FMenu> Menus = BuildEditorMenuBar(MakeMenuState());
+	if (NativeMenu::IsAvailable())
+	{
+		NativeMenu::Update(Menus);
+		return;
+	}
+	if (!ImGui::BeginMainMenuBar())
+	{
+		return;
+	}
+	// Export targets' logos join the menu once the exporter's area provides them.
+	const FMenuAction Chosen = DrawMenuBarMenus(Menus);
+	if (Session.bPlaying)
+	{
+		ImGui::TextColored(EditorAccentColor(), "   %s", Session.bPaused ? "paused" : "playing");
+	}
+	else if (Session.IsDirty())
+	{
+		ImGui::TextDisabled("  * unsaved changes");
+	}
+	ImGui::EndMainMenuBar();
+	HandleMenuAction(Chosen);
+}
+
+void FEditorUi::HandleMenuAction(const FMenuAction& Action)
+{
+	GLFWwindow* Window = static_cast<GLFWwindow*>(NativeWindow);
+	switch (Action.Command)
+	{
+	case EMenuCommand::None:
+		break;
+	case EMenuCommand::NewProject:
+		RequestProjectBrowser(true);
+		break;
+	case EMenuCommand::OpenProject:
+		RequestProjectBrowser(false);
+		break;
+	case EMenuCommand::OpenRecentProject:
+		if (Action.Argument >= 0 && static_cast<std::size_t>(Action.Argument) < RecentProjects.size() &&
+		    RecentProjects[static_cast<std::size_t>(Action.Argument)].Path != ProjectFolder)
+		{
+			RequestOpenProject(RecentProjects[static_cast<std::size_t>(Action.Argument)].Path);
+		}
+		break;
+	case EMenuCommand::Save:
+		Session.Save();
+		break;
+	case EMenuCommand::Quit:
+		RequestQuit();
+		break;
+	case EMenuCommand::Undo:
+		Session.Undo();
+		break;
+	case EMenuCommand::Redo:
+		Session.Redo();
+		break;
+	case EMenuCommand::TogglePlay:
+		if (Session.bPlaying)
+		{
+			Session.StopPlay();
+		}
+		else
+		{
+			Session.StartPlay();
+		}
+		break;
+	case EMenuCommand::TogglePause:
+		Session.SetPaused(!Session.bPaused);
+		break;
+	case EMenuCommand::CreateEmptyEntity:
+		Session.CreateEmptyEntity("Entity");
+		break;
+	case EMenuCommand::CreateCube:
+		Session.CreateCube();
+		break;
+	case EMenuCommand::CreateDirectionalLight:
+		Session.CreateDirectionalLight();
+		break;
+	case EMenuCommand::ToggleMaximizeViewport:
+		bViewportMaximized = !bViewportMaximized;
+		break;
+	case EMenuCommand::TogglePanel:
+		if (Action.Argument >= 0 && Action.Argument < EditorPanelCount)
+		{
+			const EEditorPanel Panel = static_cast<EEditorPanel>(Action.Argument);
+			SetPanelVisible(Panel, !PanelVisible[static_cast<std::size_t>(Action.Argument)]);
+		}
+		break;
+	case EMenuCommand::ResetLayout:
+		bResetLayoutRequested = true;
+		for (int Index = 0; Index < EditorPanelCount; ++Index)
+		{
+			SetPanelVisible(static_cast<EEditorPanel>(Index), true);
+		}
+		bViewportMaximized = false;
+		break;
+	case EMenuCommand::MinimizeWindow:
+		if (Window != nullptr)
+		{
+			glfwIconifyWindow(Window);
+		}
+		break;
+	case EMenuCommand::ZoomWindow:
+		if (Window != nullptr)
+		{
+			if (glfwGetWindowAttrib(Window, GLFW_MAXIMIZED) != 0)
+			{
+				glfwRestoreWindow(Window);
+			}
+			else
+			{
+				glfwMaximizeWindow(Window);
+			}
+		}
+		break;
+	case EMenuCommand::ShowKeyboardShortcuts:
+		bShortcutsRequested = true;
+		break;
+	case EMenuCommand::ShowAbout:
+		bAboutRequested = true;
+		break;
+	case EMenuCommand::ToggleAnimationEditor:
+	case EMenuCommand::ToggleUiEditor:
+		// The animation and UI screen editors open from here once their areas land.
+		break;
+	case EMenuCommand::Export:
+		if (Action.Argument >= 0 && Action.Argument <= 4)
+		{
+			RequestExport(Action.Argument);
+		}
+		break;
+	case EMenuCommand::ProjectSettings:
+		LaunchProjectSettings();
+		break;
+	case EMenuCommand::OpenProjectUpgrade:
+		OpenUpgradeWindow();
+		break;
+	}
+}

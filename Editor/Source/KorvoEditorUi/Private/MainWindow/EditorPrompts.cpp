@@ -1,0 +1,506 @@
+#include "KorvoEditorUi/MainWindow/EditorUi.h"
+
+#include "KorvoEditorUi/Session/EditorSession.h"
+
+#include "KorvoCore/SceneFile.h"
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+namespace
+{
+void CentreNextPopup()
+{
+	ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+}
+
+constexpr ImGuiWindowFlags PromptFlags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
+
+// The scene's path inside the project with "/" separators; empty when it has none or lies outside.
+std::string GetProjectScenePath(const std::filesystem::path& SavePath, const std::string& ProjectFolder)
+{
+	if (SavePath.empty() || ProjectFolder.empty())
+	{
+		return {};
+	}
+	const std::string Relative = SavePath.lexically_relative(ProjectFolder).generic_string();
+	if (Relative.empty() || Relative.starts_with(".."))
+	{
+		return {};
+	}
+	return Relative;
+}
+} // namespace
+
+// ---- Project context, autosave and crash recovery
+
+void FEditorUi::SetProjectContext(std::string Name, std::string Folder, std::vector<FRecentMenuEntry> Recent)
+{
+	ProjectName = std::move(Name);
+	ProjectFolder = std::move(Folder);
+	RecentProjects = std::move(Recent);
+	ContentBrowser.ExtraFiles.clear();
+	Recovery.reset();
+	if (!ProjectFolder.empty())
+	{
+		const std::filesystem::path Project(ProjectFolder);
+		ContentBrowser.ExtraFiles = {Project / "Project.vandproj", Project / "Game.json"};
+		Recovery = FindRecovery(Project);
+	}
+	bRecoveryPromptRequested = Recovery.has_value();
+	if (ProjectFolder.empty())
+	{
+		return;
+	}
+	const TResult<FProjectUpgradeScan> Scan = ScanProjectForUpgrade(ProjectFolder, GetProjectFormats());
+	if (!Scan)
+	{
+		return;
+	}
+	const std::string Description = DescribeProjectUpgrade(Scan.Value);
+	if (!Description.empty())
+	{
+		Session.Log.Add(Scan.Value.Unusable.empty() ? EEditorLogLevel::Info : EEditorLogLevel::Warning,
+		                Description + " See File > Upgrade Project Files.");
+	}
+}
+
+bool FEditorUi::WriteRecoveryCopy()
+{
+	const std::string Scene = GetProjectScenePath(Session.SavePath, ProjectFolder);
+	if (Scene.empty())
+	{
+		return false;
+	}
+	const TResult<std::string> Text = SaveSceneToString(Session.Registry, Session.TypeRegistry);
+	const FStatus Written =
+	    Text ? WriteRecovery(ProjectFolder, Scene, Text.Value, MakeUpgradeStamp()) : Text.ToStatus();
+	if (!Written)
+	{
+		Session.Log.Add(EEditorLogLevel::Warning, "Cannot keep a copy of the unsaved scene: " + Written.Error);
+		return false;
+	}
+	bRecoveryWritten = true;
+	return true;
+}
+
+void FEditorUi::UpdateAutosave()
+{
+	if (ProjectFolder.empty() || Recovery.has_value() || Session.bPlaying)
+	{
+		return;
+	}
+	const double Now = ImGui::GetTime();
+	if (!Session.IsDirty())
+	{
+		if (bRecoveryWritten)
+		{
+			ClearRecovery(ProjectFolder);
+			bRecoveryWritten = false;
+			Autosave.Reset(Now);
+		}
+		return;
+	}
+	if (!Autosave.ShouldSave(Now, true, false, Session.ChangeCounter))
+	{
+		return;
+	}
+	Autosave.MarkSaved(Now, Session.ChangeCounter);
+	if (!WriteRecoveryCopy() && !GetProjectScenePath(Session.SavePath, ProjectFolder).empty())
+	{
+		// A copy that could not be written is tried again after the next interval, edits or not.
+		Autosave.SavedChangeCount = Session.ChangeCounter - 1;
+	}
+}
+
+void FEditorUi::KeepUnsavedWork()
+{
+	bKeepRecovery = true;
+	if (!ProjectFolder.empty() && !Recovery.has_value() && Session.IsDirty() && !Session.bPlaying)
+	{
+		WriteRecoveryCopy();
+	}
+}
+
+void FEditorUi::DrawRecoveryPrompt()
+{
+	if (bRecoveryPromptRequested)
+	{
+		ImGui::OpenPopup("Recover unsaved work");
+		bRecoveryPromptRequested = false;
+	}
+	CentreNextPopup();
+	if (!ImGui::BeginPopupModal("Recover unsaved work", nullptr, PromptFlags))
+	{
+		return;
+	}
+	if (!Recovery)
+	{
+		ImGui::CloseCurrentPopup();
+		ImGui::EndPopup();
+		return;
+	}
+	ImGui::TextUnformatted("KORVO did not close properly last time.");
+	ImGui::Text("It kept a copy of %s with changes that were not saved (%s).", Recovery->Scene.c_str(),
+	            FormatRecoveryTime(Recovery->Time).c_str());
+	ImGui::TextDisabled("Recover puts the copy in place of the saved scene. The saved scene is kept in the Backups "
+	                    "folder.");
+	ImGui::Spacing();
+	if (ImGui::Button("Recover"))
+	{
+		if (const FStatus Applied = ApplyRecovery(ProjectFolder, *Recovery, MakeUpgradeStamp()); Applied)
+		{
+			Session.Log.Add(EEditorLogLevel::Info, "Recovered " + Recovery->Scene);
+			Recovery.reset();
+			RequestOpenProject(ProjectFolder);
+		}
+		else
+		{
+			Session.Log.Add(EEditorLogLevel::Error, "Cannot recover the scene: " + Applied.Error);
+		}
+		ImGui::CloseCurrentPopup();
+	}
+	ImGui::SameLine();
+	if (ImGui::Button("Discard"))
+	{
+		ClearRecovery(ProjectFolder);
+		Recovery.reset();
+		ImGui::CloseCurrentPopup();
+	}
+	ImGui::EndPopup();
+}
+
+// ---- Leaving the editor
+
+void FEditorUi::RequestQuit()
+{
+	BeginExit(EEditorExit::Quit, {}, false);
+}
+
+void FEditorUi::RequestProjectBrowser(bool bNewProject)
+{
+	BeginExit(EEditorExit::ProjectBrowser, {}, bNewProject);
+}
+
+void FEditorUi::RequestOpenProject(const std::string& Folder)
+{
+	BeginExit(EEditorExit::OpenProject, Folder, false);
+}
+
+void FEditorUi::BeginExit(EEditorExit Kind, const std::string& Folder, bool bNewProject)
+{
+	ExitKind = Kind;
+	ExitProjectFolder = Folder;
+	bExitNewProject = bNewProject;
+	// With something to ask, play keeps running until the user has chosen to leave.
+	if (HasUnsavedWork())
+	{
+		bQuitPromptRequested = true;
+		return;
+	}
+	if (Session.bPlaying)
+	{
+		Session.StopPlay();
+	}
+	bExitConfirmed = true;
+}
+
+void FEditorUi::DrawQuitPrompt()
+{
+	if (bQuitPromptRequested)
+	{
+		ImGui::OpenPopup("Unsaved changes");
+		bQuitPromptRequested = false;
+	}
+	CentreNextPopup();
+	if (!ImGui::BeginPopupModal("Unsaved changes", nullptr, PromptFlags))
+	{
+		return;
+	}
+	const bool bSceneUnsaved = Session.IsDirty();
+	if (bSceneUnsaved)
+	{
+		ImGui::TextUnformatted("The scene has changes that are not saved.");
+		if (!Session.SavePath.empty())
+		{
+			ImGui::TextDisabled("%s", Session.SavePath.string().c_str());
+		}
+	}
+	const std::vector<std::string> Scripts = ScriptEditor.GetUnsavedPaths();
+	if (!Scripts.empty())
+	{
+		ImGui::TextUnformatted("These scripts have changes that are not saved:");
+		for (const std::string& Path : Scripts)
+		{
+			ImGui::BulletText("Content/%s", Path.c_str());
+		}
+	}
+	// The UI screen editor's unsaved screen is listed here once that editor is wired in.
+	ImGui::Spacing();
+	const bool bQuit = ExitKind == EEditorExit::Quit;
+	ImGui::BeginDisabled(bSceneUnsaved && Session.SavePath.empty());
+	if (ImGui::Button(bQuit ? "Save and quit" : "Save and switch"))
+	{
+		if (Session.bPlaying)
+		{
+			Session.StopPlay();
+		}
+		const bool bSaved = (!Session.IsDirty() || Session.Save()) && ScriptEditor.SaveAll(Session);
+		if (bSaved)
+		{
+			bExitConfirmed = true;
+			ImGui::CloseCurrentPopup();
+		}
+	}
+	ImGui::EndDisabled();
+	ImGui::SameLine();
+	if (ImGui::Button(bQuit ? "Quit without saving" : "Switch without saving"))
+	{
+		if (Session.bPlaying)
+		{
+			Session.StopPlay();
+		}
+		bExitConfirmed = true;
+		ImGui::CloseCurrentPopup();
+	}
+	ImGui::SameLine();
+	if (ImGui::Button("Cancel"))
+	{
+		// Nothing is to start after a later plain close.
+		ExitKind = EEditorExit::Quit;
+		ExitProjectFolder.clear();
+		bExitNewProject = false;
+		ImGui::CloseCurrentPopup();
+	}
+	ImGui::EndPopup();
+}
+
+// ---- The exporter and the project settings
+
+void FEditorUi::RequestExport(std::int32_t Target)
+{
+	if (ProjectFolder.empty())
+	{
+		Session.Log.Add(EEditorLogLevel::Error, "Open a project to export its game (File > Open Project).");
+		return;
+	}
+	PendingExportTarget = Target;
+	if (HasUnsavedWork())
+	{
+		bExportPromptRequested = true;
+		return;
+	}
+	LaunchExporter(Target);
+}
+
+void FEditorUi::LaunchExporter(std::int32_t Target)
+{
+	if (ProgramPath.empty() || !StartProcess)
+	{
+		Session.Log.Add(EEditorLogLevel::Error, "Cannot find the editor program to start the exporter.");
+		return;
+	}
+	const std::vector<std::string> Arguments = {"--exporter", "--project", ProjectFolder, "--export-target",
+	                                            std::to_string(Target)};
+	if (const FStatus Started = StartProcess(ProgramPath, Arguments); !Started)
+	{
+		Session.Log.Add(EEditorLogLevel::Error, "Cannot start the exporter: " + Started.Error);
+	}
+}
+
+void FEditorUi::LaunchProjectSettings()
+{
+	if (ProjectFolder.empty())
+	{
+		Session.Log.Add(EEditorLogLevel::Error, "Open a project to edit its settings (File > Open Project).");
+		return;
+	}
+	if (ProgramPath.empty() || !StartProcess)
+	{
+		Session.Log.Add(EEditorLogLevel::Error, "Cannot find the editor program to start Project Settings.");
+		return;
+	}
+	const std::vector<std::string> Arguments = {"--project-settings", "--project", ProjectFolder};
+	if (const FStatus Started = StartProcess(ProgramPath, Arguments); !Started)
+	{
+		Session.Log.Add(EEditorLogLevel::Error, "Cannot start Project Settings: " + Started.Error);
+	}
+}
+
+bool FEditorUi::SaveEverything()
+{
+	if (Session.IsDirty() && !Session.Save())
+	{
+		return false;
+	}
+	// The UI screen editor's SaveAll follows the scripts' once that editor is wired in.
+	return ScriptEditor.SaveAll(Session);
+}
+
+void FEditorUi::DrawExportPrompt()
+{
+	if (bExportPromptRequested)
+	{
+		ImGui::OpenPopup("Export the game");
+		bExportPromptRequested = false;
+	}
+	CentreNextPopup();
+	if (!ImGui::BeginPopupModal("Export the game", nullptr, PromptFlags))
+	{
+		return;
+	}
+	ImGui::TextUnformatted("The export uses the saved files, and some changes are not saved yet.");
+	ImGui::Spacing();
+	if (ImGui::Button("Save and Export"))
+	{
+		if (SaveEverything())
+		{
+			LaunchExporter(PendingExportTarget);
+		}
+		ImGui::CloseCurrentPopup();
+	}
+	ImGui::SameLine();
+	if (ImGui::Button("Export Without Saving"))
+	{
+		LaunchExporter(PendingExportTarget);
+		ImGui::CloseCurrentPopup();
+	}
+	ImGui::SameLine();
+	if (ImGui::Button("Cancel"))
+	{
+		ImGui::CloseCurrentPopup();
+	}
+	ImGui::EndPopup();
+}
+
+// ---- The upgrade window
+
+void FEditorUi::OpenUpgradeWindow()
+{
+	if (ProjectFolder.empty())
+	{
+		Session.Log.Add(EEditorLogLevel::Error, "Open a project to upgrade its files (File > Open Project).");
+		return;
+	}
+	UpgradeMessage.clear();
+	bUpgradeMessageIsError = false;
+	UpgradeFiles.clear();
+	UnusableFiles.clear();
+	ScannedFileCount = 0;
+	TResult<FProjectUpgradeScan> Scan = ScanProjectForUpgrade(ProjectFolder, GetProjectFormats());
+	if (Scan)
+	{
+		UpgradeFiles = std::move(Scan.Value.Files);
+		UnusableFiles = std::move(Scan.Value.Unusable);
+		ScannedFileCount = Scan.Value.FileCount;
+	}
+	else
+	{
+		UpgradeMessage = Scan.Error;
+		bUpgradeMessageIsError = true;
+	}
+	bUpgradeWindowRequested = true;
+}
+
+void FEditorUi::DrawUpgradeWindow()
+{
+	if (bUpgradeWindowRequested)
+	{
+		ImGui::OpenPopup("Upgrade Project Files");
+		bUpgradeWindowRequested = false;
+	}
+	CentreNextPopup();
+	ImGui::SetNextWindowSizeConstraints(ImVec2(460.0f, 0.0f), ImVec2(720.0f, 560.0f));
+	if (!ImGui::BeginPopupModal("Upgrade Project Files", nullptr, PromptFlags))
+	{
+		return;
+	}
+	if (!UpgradeMessage.empty())
+	{
+		if (bUpgradeMessageIsError)
+		{
+			ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.45f, 0.4f, 1.0f));
+		}
+		ImGui::TextWrapped("%s", UpgradeMessage.c_str());
+		if (bUpgradeMessageIsError)
+		{
+			ImGui::PopStyleColor();
+		}
+		ImGui::Spacing();
+	}
+	if (UpgradeMessage.empty() && UpgradeFiles.empty() && UnusableFiles.empty())
+	{
+		ImGui::TextWrapped("All %d files of this project are in the newest format. Nothing to upgrade.",
+		                   ScannedFileCount);
+	}
+	if (!UpgradeFiles.empty())
+	{
+		ImGui::TextWrapped("These files were made by an older KORVO. Upgrading writes them in the newest format. The "
+		                   "files as they are now are copied to the Backups folder of the project first.");
+		ImGui::BeginChild("UpgradeList", ImVec2(-FLT_MIN, 160.0f), true);
+		ImGuiListClipper Clipper;
+		Clipper.Begin(static_cast<int>(UpgradeFiles.size()));
+		while (Clipper.Step())
+		{
+			for (int Index = Clipper.DisplayStart; Index < Clipper.DisplayEnd; ++Index)
+			{
+				const FUpgradableFile& File = UpgradeFiles[static_cast<std::size_t>(Index)];
+				ImGui::BulletText("%s  (%s, version %d to %d)", File.Path.c_str(), File.Format.c_str(),
+				                  File.FromVersion, File.ToVersion);
+			}
+		}
+		ImGui::EndChild();
+	}
+	if (!UnusableFiles.empty())
+	{
+		ImGui::Spacing();
+		ImGui::TextWrapped("These files cannot be used by this KORVO. Fix or remove them before upgrading:");
+		for (const std::string& File : UnusableFiles)
+		{
+			ImGui::BulletText("%s", File.c_str());
+		}
+	}
+	const bool bUnsaved = HasUnsavedWork();
+	if (bUnsaved && !UpgradeFiles.empty())
+	{
+		ImGui::Spacing();
+		ImGui::TextDisabled("Save your changes first (File > Save), so the upgrade does not run under them.");
+	}
+	ImGui::Spacing();
+	ImGui::BeginDisabled(UpgradeFiles.empty() || !UnusableFiles.empty() || bUnsaved);
+	if (ImGui::Button("Upgrade"))
+	{
+		const TResult<FProjectUpgradeReport> Report =
+		    UpgradeProjectFiles(ProjectFolder, MakeUpgradeStamp(), GetProjectFormats());
+		if (Report)
+		{
+			UpgradeMessage = fmt::format("Upgraded {} files. The files from before are in {}.",
+			                             Report.Value.Files.size(), Report.Value.BackupFolder.string());
+			bUpgradeMessageIsError = false;
+			Session.Log.Add(EEditorLogLevel::Info, UpgradeMessage);
+			UpgradeFiles.clear();
+			UnusableFiles.clear();
+			ScannedFileCount = 0;
+			TResult<FProjectUpgradeScan> Rescan = ScanProjectForUpgrade(ProjectFolder, GetProjectFormats());
+			if (Rescan)
+			{
+				UpgradeFiles = std::move(Rescan.Value.Files);
+				UnusableFiles = std::move(Rescan.Value.Unusable);
+				ScannedFileCount = Rescan.Value.FileCount;
+			}
+		}
+		else
+		{
+			UpgradeMessage = Report.Error;
+			bUpgradeMessageIsError = true;
+			Session.Log.Add(EEditorLogLevel::Error, UpgradeMessage);
+		}
+	}
+	ImGui::EndDisabled();
+	ImGui::SameLine();
+	if (ImGui::Button("Close"))
+	{
+		ImGui::CloseCurrentPopup();
+	}
+	ImGui::EndPopup();
+}

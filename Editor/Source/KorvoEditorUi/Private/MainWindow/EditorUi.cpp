@@ -1,0 +1,280 @@
+#include "KorvoEditorUi/MainWindow/EditorUi.h"
+
+#include "KorvoEditorUi/MainWindow/EditorBars.h"
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/EditorLayoutHost.h"
+#include "KorvoEditorUi/Shell/ImguiCompat.h"
+
+#include "KorvoCore/Log.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui_internal.h>
+
+namespace
+{
+// The layout's panel names by EEditorPanel.
+const char* PanelName(EEditorPanel Panel)
+{
+	return GetEditorPanelName(Panel);
+}
+
+// Panels that draw their own window sit over their slot's body: the slot keeps the tabs.
+template <typename FDrawWindow>
+void DrawWindowOverSlot(FEditorLayout& Layout, const char* Name, FDrawWindow&& DrawWindow)
+{
+	if (!BeginLayoutPanel(Layout, Name))
+	{
+		return;
+	}
+	const ImVec2 Position = ImGui::GetWindowPos();
+	const ImVec2 Size = ImGui::GetWindowSize();
+	EndLayoutPanel();
+	ImGui::SetNextWindowPos(Position, ImGuiCond_Always);
+	ImGui::SetNextWindowSize(Size, ImGuiCond_Always);
+	bool bOpen = true;
+	DrawWindow(&bOpen);
+	if (!bOpen)
+	{
+		SetLayoutPanelVisible(Layout, Name, false);
+	}
+	// The slot window comes forward when its tabs are clicked; the panel goes back on top,
+	// except under an open popup, which must stay above everything.
+	ImGuiWindow* Window = ImGui::FindWindowByName(Name);
+	if (Window != nullptr && ImGui::GetCurrentContext()->OpenPopupStack.empty())
+	{
+		ImGui::BringWindowToDisplayFront(Window);
+	}
+}
+} // namespace
+
+FEditorUi::FEditorUi(FEditorSession& InSession, FEditorCamera& InCamera, FModelRenderer* InRenderer,
+                     FRenderSettings& InRenderSettings, std::filesystem::path InContentDirectory)
+    : Session(InSession), Camera(InCamera), RenderSettings(InRenderSettings), Renderer(InRenderer),
+      ContentDirectory(std::move(InContentDirectory)), Layout(MakeDefaultEditorLayout()),
+      ScriptEditor(ContentDirectory), ContentBrowser(ContentDirectory)
+{
+}
+
+FEditorUi::~FEditorUi()
+{
+	if (bRecoveryWritten && !ProjectFolder.empty() && !bKeepRecovery)
+	{
+		ClearRecovery(ProjectFolder);
+	}
+}
+
+bool FEditorUi::HasUnsavedWork() const
+{
+	// The UI screen editor's open screen joins this test when that editor is wired in.
+	return Session.IsDirty() || ScriptEditor.HasUnsavedChanges();
+}
+
+void FEditorUi::ImportDroppedFiles(const std::vector<std::filesystem::path>& Files)
+{
+	ContentBrowser.ImportDropped(Session, Files);
+}
+
+void FEditorUi::SetPanelVisible(EEditorPanel Panel, bool bVisible)
+{
+	SetLayoutPanelVisible(Layout, PanelName(Panel), bVisible);
+	PanelVisible[static_cast<std::size_t>(Panel)] = bVisible;
+}
+
+void FEditorUi::Draw(ImTextureID SceneTexture, bool bSceneValid, ImTextureID CollisionTexture, bool bCollisionValid,
+                     ImTextureID AnimationTexture, bool bAnimationValid)
+{
+	ImGuiIO& Io = ImGui::GetIO();
+	if (Session.bPlaying)
+	{
+		Io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+	}
+	else
+	{
+		Io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+	}
+	HandleShortcuts();
+	// The bake controller's finished bakes are taken over here once its area lands.
+	DrawMenuBar();
+	if (DrawEditorToolbar(Session))
+	{
+		BringLayoutPanelToFront(Layout, "Render Settings");
+	}
+	DrawEditorStatusBar(Session);
+	for (int Index = 0; Index < EditorPanelCount; ++Index)
+	{
+		PanelVisible[static_cast<std::size_t>(Index)] =
+		    IsLayoutPanelVisible(Layout, PanelName(static_cast<EEditorPanel>(Index)));
+	}
+	if (!bViewportMaximized)
+	{
+		DrawDockSpace(Layout, bResetLayoutRequested);
+		bResetLayoutRequested = false;
+		DrawPanels();
+	}
+	DrawViewport(SceneTexture, bSceneValid, CollisionTexture, bCollisionValid, AnimationTexture, bAnimationValid);
+	DrawExportPrompt();
+	DrawUpgradeWindow();
+	DrawRecoveryPrompt();
+	UpdateAutosave();
+	DrawQuitPrompt();
+	DrawAboutWindow();
+	DrawShortcutsWindow();
+	SaveLayoutWhenChanged();
+}
+
+void FEditorUi::DrawPanels()
+{
+	if (BeginLayoutPanel(Layout, "Place Actors"))
+	{
+		PlaceActors.DrawContents(Session, Camera);
+		EndLayoutPanel();
+	}
+	if (BeginLayoutPanel(Layout, "Outliner"))
+	{
+		Outliner.DrawContents(Session, Camera);
+		EndLayoutPanel();
+	}
+	if (BeginLayoutPanel(Layout, "Details"))
+	{
+		DrawInspector();
+		EndLayoutPanel();
+	}
+	if (BeginLayoutPanel(Layout, "Render Settings"))
+	{
+		DrawRenderSettings();
+		EndLayoutPanel();
+	}
+	DrawWindowOverSlot(Layout, "Content Browser", [this](bool* bOpen) { ContentBrowser.Draw(Session, bOpen); });
+
+	// The material and UI screen paths wait in the browser for their editors, which take them
+	// here once their areas land.
+	if (!ContentBrowser.ScriptToOpen.empty())
+	{
+		const std::string Path = std::move(ContentBrowser.ScriptToOpen);
+		ContentBrowser.ScriptToOpen.clear();
+		ScriptEditor.Open(Path, Session);
+	}
+	ScriptEditor.Draw(Session);
+
+	if (ConsumeLayoutBuilt(Layout))
+	{
+		BringLayoutPanelToFront(Layout, "Content Browser");
+	}
+	if (BeginLayoutPanel(Layout, "Log"))
+	{
+		DrawLog();
+		EndLayoutPanel();
+	}
+}
+
+void FEditorUi::DrawViewport(ImTextureID SceneTexture, bool bSceneValid, ImTextureID CollisionTexture,
+                             bool bCollisionValid, ImTextureID AnimationTexture, bool bAnimationValid)
+{
+	// The viewport panel, with its collision tool and animation editor, draws the three
+	// pictures here once its area lands; until then the scene picture fills the slot.
+	(void)CollisionTexture;
+	(void)bCollisionValid;
+	(void)AnimationTexture;
+	(void)bAnimationValid;
+	bool bInSlot = false;
+	if (bViewportMaximized)
+	{
+		const ImGuiViewport* Main = ImGui::GetMainViewport();
+		ImGui::SetNextWindowPos(Main->WorkPos, ImGuiCond_Always);
+		ImGui::SetNextWindowSize(Main->WorkSize, ImGuiCond_Always);
+		ImGui::Begin("##MaximizedViewport", nullptr,
+		             ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+		                 ImGuiWindowFlags_NoBringToFrontOnFocus);
+	}
+	else if (!BeginLayoutPanel(Layout, "Viewport"))
+	{
+		return;
+	}
+	else
+	{
+		bInSlot = true;
+	}
+	if (bSceneValid && SceneTexture != nullptr)
+	{
+		ImGui::Image(SceneTexture, ImGui::GetContentRegionAvail());
+	}
+	if (bInSlot)
+	{
+		EndLayoutPanel();
+	}
+	else
+	{
+		ImGui::End();
+	}
+}
+
+void FEditorUi::HandleShortcuts()
+{
+	const ImGuiIO& Io = ImGui::GetIO();
+	if (Io.WantTextInput)
+	{
+		return;
+	}
+	if (ImguiCompat::IsKeyPressed(GLFW_KEY_F11))
+	{
+		bViewportMaximized = !bViewportMaximized;
+	}
+	if (!Io.KeyCtrl)
+	{
+		return;
+	}
+	if (Io.KeyShift && ImguiCompat::IsKeyPressed(GLFW_KEY_F))
+	{
+		bViewportMaximized = !bViewportMaximized;
+	}
+	// The UI screen editor keeps S, Z and Y for itself while focused once it is wired in.
+	if (ImguiCompat::IsKeyPressed(GLFW_KEY_P))
+	{
+		if (Session.bPlaying)
+		{
+			Session.StopPlay();
+		}
+		else
+		{
+			Session.StartPlay();
+		}
+		return;
+	}
+	if (ImguiCompat::IsKeyPressed(GLFW_KEY_S))
+	{
+		if (!ScriptEditor.bFocused)
+		{
+			Session.Save();
+		}
+		return;
+	}
+	if (ImguiCompat::IsKeyPressed(GLFW_KEY_Z, true))
+	{
+		if (Io.KeyShift)
+		{
+			Session.Redo();
+		}
+		else
+		{
+			Session.Undo();
+		}
+		return;
+	}
+	if (ImguiCompat::IsKeyPressed(GLFW_KEY_Y, true))
+	{
+		Session.Redo();
+	}
+}
+
+void FEditorUi::SaveLayoutWhenChanged()
+{
+	if (LayoutFile.empty() || Layout.ChangeCount == SavedLayoutChangeCount)
+	{
+		return;
+	}
+	SavedLayoutChangeCount = Layout.ChangeCount;
+	if (const FStatus Saved = SaveEditorLayout(Layout, LayoutFile); !Saved)
+	{
+		Session.Log.Add(EEditorLogLevel::Warning, "Cannot keep the panel layout: " + Saved.Error);
+	}
+}

@@ -1,0 +1,208 @@
+#pragma once
+
+// The content of the editor's main window: it owns the docks (Place Actors, Outliner, Details,
+// Render Settings, Content Browser, Log), the script editor and the state of the editor's own
+// windows and prompts (unsaved changes, export, crash recovery, project upgrade, About,
+// keyboard shortcuts), and records how the editor run should end. The frame loop calls Draw
+// once a frame inside the ImGui frame, ImportDroppedFiles for files dropped on the window and
+// RequestQuit when the user closes the window; it reads bExitConfirmed and the exit members.
+//
+// Requests follow one pattern: a flag ending in Requested is set by whoever wants a window;
+// that window's draw step opens the popup when it sees the flag and clears it. Every edit goes
+// through the session; every failure the user must see becomes one editor log line.
+//
+// Panels whose areas have not landed are reached through named seams: the viewport draws in
+// DrawViewport, the material, UI screen and animation editors and the bake controller are
+// wired where Draw and DrawPanels name them. Main thread only; neither copied nor moved.
+
+#include "KorvoEditorUi/Content/ContentBrowserPanel.h"
+#include "KorvoEditorUi/MainWindow/EditorOptions.h"
+#include "KorvoEditorUi/MainWindow/OutlinerPanel.h"
+#include "KorvoEditorUi/MainWindow/PlaceActorsPanel.h"
+#include "KorvoEditorUi/Project/ProjectUpgrade.h"
+#include "KorvoEditorUi/Project/Recovery.h"
+#include "KorvoEditorUi/Script/ScriptEditorPanel.h"
+#include "KorvoEditorUi/Shell/EditorLayout.h"
+#include "KorvoEditorUi/Shell/MenuModel.h"
+#include "KorvoEditorUi/Viewport/EulerAngles.h"
+
+#include "KorvoCore/GpuTimings.h"
+#include "KorvoCore/Reflection.h"
+#include "KorvoRHI/RenderSettings.h"
+
+#include <imgui.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class FEditorSession;
+class FModelRenderer;
+struct FEditorCamera;
+
+// The header of the Details dock: type icon, the name field and "+ Add".
+struct FDetailsHeader
+{
+	std::string NameBuffer;
+	FEntity NameEntity;
+	bool bEditingName = false;
+
+	void Draw(FEditorSession& Session, FEntity Entity);
+};
+
+// The fixed choices of a text field ("Brush"/"Shape", "Brush"/"Type", "Collider"/"Shape"), or null.
+const std::vector<std::string>* GetFieldChoices(std::string_view Component, std::string_view Field);
+// Fields the inspector never shows: data the terrain and foliage tools edit.
+bool IsHiddenInspectorField(std::string_view Component, std::string_view Field);
+// A number as a box with Decimals shows it: 0 when below half a unit of the last decimal.
+float RoundShownNumber(float Value, int Decimals);
+// The three coloured number boxes; true when one changed, bMerge telling a continuing drag.
+bool DrawVec3Control(glm::vec3& Value, float Speed, int Decimals, bool& bMerge);
+
+// The thirteen rows of the keyboard shortcuts window: keys, meaning.
+struct FShortcutRow
+{
+	const char* Keys;
+	const char* Meaning;
+};
+const std::vector<FShortcutRow>& GetEditorShortcutRows();
+
+class FEditorUi
+{
+public:
+	FEditorSession& Session;
+	FEditorCamera& Camera;
+	FRenderSettings& RenderSettings;
+	// Null in headless runs; then the Performance section shows no measurements.
+	FModelRenderer* Renderer = nullptr;
+	std::filesystem::path ContentDirectory;
+	FGpuTimingSmoother GpuTimings;
+	std::uint64_t LastGpuTimingsSerial = 0;
+	float CpuCollectMs = 0.0f;
+	float CpuSkinMs = 0.0f;
+	float CpuRenderMs = 0.0f;
+	// The dock layout; its visibility is the panels' visibility (PanelVisible mirrors it).
+	FEditorLayout Layout;
+	bool bViewportMaximized = false;
+	FDetailsHeader DetailsHeader;
+	FPlaceActorsPanel PlaceActors;
+	FOutlinerPanel Outliner;
+	FScriptEditorPanel ScriptEditor;
+	FContentBrowserPanel ContentBrowser;
+	bool bExitConfirmed = false;
+	bool bQuitPromptRequested = false;
+	bool bExportPromptRequested = false;
+	std::int32_t PendingExportTarget = 1;
+	std::optional<FRecoveryInfo> Recovery;
+	bool bRecoveryPromptRequested = false;
+	FAutosavePolicy Autosave;
+	bool bRecoveryWritten = false;
+	// Set on an end that is not an orderly, confirmed quit: the recovery copy then stays.
+	bool bKeepRecovery = false;
+	bool bUpgradeWindowRequested = false;
+	std::vector<FUpgradableFile> UpgradeFiles;
+	std::vector<std::string> UnusableFiles;
+	std::int32_t ScannedFileCount = 0;
+	std::string UpgradeMessage;
+	bool bUpgradeMessageIsError = false;
+	bool bResetLayoutRequested = false;
+	std::array<bool, EditorPanelCount> PanelVisible = {true, true, true, true, true, true};
+	bool bAboutRequested = false;
+	bool bShortcutsRequested = false;
+	EEditorExit ExitKind = EEditorExit::Quit;
+	std::string ExitProjectFolder;
+	bool bExitNewProject = false;
+	std::string ProjectName;
+	std::string ProjectFolder;
+	std::vector<FRecentMenuEntry> RecentProjects;
+	FEntity InspectedEntity;
+	std::unordered_map<std::string, FEulerCache> EulerCaches;
+	ImGuiID ActiveTextFieldId = 0;
+	std::string ActiveTextFieldText;
+	bool bMergeFieldEdit = false;
+	std::uint64_t LastLogTotal = 0;
+	// The layout file's place and the change count last saved; empty: the layout is not kept.
+	std::filesystem::path LayoutFile;
+	std::uint64_t SavedLayoutChangeCount = 0;
+	// The main window's GLFW handle for Minimize and Zoom; null in headless runs.
+	void* NativeWindow = nullptr;
+	// Starts a process of the editor program; the exporter and project settings go through it.
+	std::function<FStatus(const std::filesystem::path&, const std::vector<std::string>&)> StartProcess;
+	// The editor program's own file; empty when it cannot be found.
+	std::filesystem::path ProgramPath;
+
+	FEditorUi(FEditorSession& InSession, FEditorCamera& InCamera, FModelRenderer* InRenderer,
+	          FRenderSettings& InRenderSettings, std::filesystem::path InContentDirectory);
+	// Deletes the recovery copy this run wrote, unless the run ended without a confirmed quit.
+	~FEditorUi();
+	FEditorUi(const FEditorUi&) = delete;
+	FEditorUi& operator=(const FEditorUi&) = delete;
+
+	// One frame of the window. The three pairs are the viewport's scene, collision-preview and
+	// animation-preview pictures and whether each is valid this frame.
+	void Draw(ImTextureID SceneTexture, bool bSceneValid, ImTextureID CollisionTexture, bool bCollisionValid,
+	          ImTextureID AnimationTexture, bool bAnimationValid);
+	void ImportDroppedFiles(const std::vector<std::filesystem::path>& Files);
+
+	// Scene, scripts or the open screen have changes that are not saved.
+	bool HasUnsavedWork() const;
+
+	// Project context, autosave and crash recovery.
+	void SetProjectContext(std::string Name, std::string Folder, std::vector<FRecentMenuEntry> Recent);
+	void UpdateAutosave();
+	void DrawRecoveryPrompt();
+
+	// Leaving the editor.
+	void RequestQuit();
+	void RequestProjectBrowser(bool bNewProject);
+	void RequestOpenProject(const std::string& Folder);
+	void BeginExit(EEditorExit Kind, const std::string& Folder, bool bNewProject);
+	void DrawQuitPrompt();
+
+	// The exporter and the project settings.
+	void RequestExport(std::int32_t Target);
+	void LaunchExporter(std::int32_t Target);
+	void LaunchProjectSettings();
+	bool SaveEverything();
+	void DrawExportPrompt();
+
+	// The upgrade window.
+	void OpenUpgradeWindow();
+	void DrawUpgradeWindow();
+
+	// Menus.
+	FMenuState MakeMenuState() const;
+	void DrawMenuBar();
+	void HandleMenuAction(const FMenuAction& Action);
+
+	// Details.
+	void DrawInspector();
+	bool DrawFieldEditor(FEntity Entity, const std::string& Component, const FFieldInfo& Field,
+	                     const FFieldValue& Current, FFieldValue& Out);
+
+	// Render settings, log and information windows.
+	void DrawRenderSettings();
+	void DrawNimbraSettings();
+	void DrawPerformanceSettings();
+	void DrawLog();
+	void DrawAboutWindow();
+	void DrawShortcutsWindow();
+
+	void HandleShortcuts();
+	void DrawPanels();
+	// The scene viewport's place in the layout; the viewport panel draws here.
+	void DrawViewport(ImTextureID SceneTexture, bool bSceneValid, ImTextureID CollisionTexture, bool bCollisionValid,
+	                  ImTextureID AnimationTexture, bool bAnimationValid);
+	void SetPanelVisible(EEditorPanel Panel, bool bVisible);
+	// For an end without a confirmed quit: writes a recovery copy of unsaved work now (when the
+	// scene lies in the project) and keeps it past this object.
+	void KeepUnsavedWork();
+	// Writes the recovery copy; false (logged) when it could not be written.
+	bool WriteRecoveryCopy();
+	void SaveLayoutWhenChanged();
+};

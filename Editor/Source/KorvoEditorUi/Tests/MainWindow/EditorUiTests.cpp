@@ -1,0 +1,470 @@
+#include "KorvoEditorUi/MainWindow/EditorUi.h"
+
+#include "KorvoEditorUi/Project/ProjectCreation.h"
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Viewport/EditorCamera.h"
+#include "KorvoTest/TempFolder.h"
+#include "Support/ImguiFixture.h"
+
+#include "KorvoCore/Components.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using FList = std::vector<std::string>;
+
+// A project on disk with the editor window over it, drawn by a headless ImGui frame.
+class EditorUiDrawing : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		FNewProjectOptions Options;
+		Options.ParentDirectory = Temp.Get();
+		Options.Name = "Demo";
+		const TResult<FProject> Created = CreateProject(Options);
+		ASSERT_TRUE(Created) << Created.Error;
+		ProjectFolder = Created.Value.Directory;
+		Content = Created.Value.GetContentDirectory();
+		Session.SetContentDirectory(Content);
+		Session.SetScriptsDirectory(Content / "Scripts");
+		ASSERT_TRUE(Session.LoadScene(Content / BlankSceneFile));
+		Session.SetSavePath(Content / BlankSceneFile);
+		Window = std::make_unique<FEditorUi>(Session, Camera, nullptr, Settings, Content);
+		Window->ProgramPath = "/opt/korvo/KorvoEditor";
+		Window->StartProcess = [this](const std::filesystem::path& Program, const FList& Arguments)
+		{
+			Started.push_back(Program.string());
+			for (const std::string& Argument : Arguments)
+			{
+				Started.push_back(Argument);
+			}
+			return FStatus::Success();
+		};
+		Window->SetProjectContext("Demo", ProjectFolder.string(), {});
+		Ui.RunFrames(2, Draw);
+	}
+
+	// The centre of button Index of the row of Labels that ends popup Name.
+	ImVec2 LastRowButton(const char* Name, const FList& Labels, std::size_t Index) const
+	{
+		ImGuiWindow* Popup = nullptr;
+		for (ImGuiWindow* Candidate : Ui.GetContext()->Windows)
+		{
+			if (Candidate->Active && std::string_view(Candidate->Name) == Name)
+			{
+				Popup = Candidate;
+			}
+		}
+		if (Popup == nullptr)
+		{
+			ADD_FAILURE() << "no popup " << Name;
+			return ImVec2();
+		}
+		const ImGuiStyle& Style = ImGui::GetStyle();
+		float X = Popup->DC.CursorStartPos.x;
+		for (std::size_t Button = 0; Button < Index; ++Button)
+		{
+			X += ImGui::CalcTextSize(Labels[Button].c_str()).x + 2.0f * Style.FramePadding.x + Style.ItemSpacing.x;
+		}
+		const float Width = ImGui::CalcTextSize(Labels[Index].c_str()).x + 2.0f * Style.FramePadding.x;
+		return ImVec2(X + Width * 0.5f, Popup->DC.CursorMaxPos.y - ImGui::GetFrameHeight() * 0.5f);
+	}
+
+	bool IsPopupOpen(const char* Name) const
+	{
+		ImGuiWindow* Found = Ui.FindWindow(Name);
+		return Found != nullptr && Found->Active;
+	}
+
+	// An open script whose text differs from the file.
+	void ChangeScript(const std::string& Path)
+	{
+		if (!std::filesystem::exists(Content / Path))
+		{
+			Temp.Write(std::filesystem::relative(Content / Path, Temp.Get()), "-- the game\n");
+		}
+		Window->ScriptEditor.Open(Path, Session);
+		ASSERT_FALSE(Window->ScriptEditor.OpenScripts.empty());
+		Window->ScriptEditor.OpenScripts.back().Text += "\n-- changed\n";
+	}
+
+	FTempFolder Temp;
+	std::filesystem::path ProjectFolder;
+	std::filesystem::path Content;
+	FEditorSession Session;
+	FEditorCamera Camera;
+	FRenderSettings Settings;
+	std::unique_ptr<FEditorUi> Window;
+	FList Started;
+	FImguiFixture Ui{ImVec2(1600.0f, 900.0f)};
+	FImguiFixture::FDrawFunction Draw = [this]
+	{
+		Window->Draw(nullptr, false, nullptr, false, nullptr, false);
+	};
+};
+
+std::string ReadFile(const std::filesystem::path& Path)
+{
+	std::ifstream Stream(Path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(Stream), {});
+}
+} // namespace
+
+TEST_F(EditorUiDrawing, LeavingAsksOnlyWithUnsavedWorkAndCancelForgetsTheSwitch)
+{
+	Window->RequestOpenProject("/elsewhere");
+	EXPECT_TRUE(Window->bExitConfirmed) << "nothing unsaved: the switch goes ahead at once";
+	EXPECT_EQ(Window->ExitKind, EEditorExit::OpenProject);
+
+	Window->bExitConfirmed = false;
+	ASSERT_TRUE(Session.CreateCube());
+	Window->RequestProjectBrowser(true);
+	EXPECT_FALSE(Window->bExitConfirmed);
+	Ui.RunFrames(2, Draw);
+	ASSERT_TRUE(IsPopupOpen("Unsaved changes"));
+	const FList Labels = {"Save and switch", "Switch without saving", "Cancel"};
+	Ui.Click(LastRowButton("Unsaved changes", Labels, 2), Draw);
+	Ui.RunFrame(Draw);
+	EXPECT_FALSE(IsPopupOpen("Unsaved changes"));
+	EXPECT_FALSE(Window->bExitConfirmed);
+	EXPECT_EQ(Window->ExitKind, EEditorExit::Quit) << "a later plain close must not start the project browser";
+	EXPECT_FALSE(Window->bExitNewProject);
+}
+
+TEST_F(EditorUiDrawing, QuitWhilePlayingStopsPlayOnlyOnceConfirmed)
+{
+	ASSERT_TRUE(Session.CreateCube());
+	ASSERT_TRUE(Session.Save());
+	ASSERT_TRUE(Session.StartPlay());
+	ChangeScript("Scripts/Game.lua");
+	Window->RequestQuit();
+	EXPECT_TRUE(Session.bPlaying) << "the prompt is still to be answered";
+	Ui.RunFrames(2, Draw);
+	const FList Labels = {"Save and quit", "Quit without saving", "Cancel"};
+	Ui.Click(LastRowButton("Unsaved changes", Labels, 2), Draw);
+	EXPECT_TRUE(Session.bPlaying) << "Cancel keeps the game running";
+	Window->RequestQuit();
+	Ui.RunFrames(2, Draw);
+	Ui.Click(LastRowButton("Unsaved changes", Labels, 1), Draw);
+	EXPECT_TRUE(Window->bExitConfirmed);
+	EXPECT_FALSE(Session.bPlaying);
+}
+
+TEST_F(EditorUiDrawing, SaveAndQuitSavesTheScriptsListed)
+{
+	ChangeScript("Scripts/Game.lua");
+	const std::string Before = ReadFile(Content / "Scripts/Game.lua");
+	Window->RequestQuit();
+	Ui.RunFrames(2, Draw);
+	ASSERT_TRUE(IsPopupOpen("Unsaved changes")) << "an unsaved script alone asks";
+	EXPECT_EQ(Window->ScriptEditor.GetUnsavedPaths(), (FList{"Scripts/Game.lua"}));
+	Ui.Click(LastRowButton("Unsaved changes", {"Save and quit", "Quit without saving", "Cancel"}, 0), Draw);
+	EXPECT_TRUE(Window->bExitConfirmed);
+	EXPECT_EQ(ReadFile(Content / "Scripts/Game.lua"), Before + "\n-- changed\n");
+}
+
+TEST_F(EditorUiDrawing, SaveAndQuitIsDisabledForASceneWithNowhereToGo)
+{
+	Session.SetSavePath({});
+	ASSERT_TRUE(Session.CreateCube());
+	Window->RequestQuit();
+	Ui.RunFrames(2, Draw);
+	const FList Labels = {"Save and quit", "Quit without saving", "Cancel"};
+	Ui.Click(LastRowButton("Unsaved changes", Labels, 0), Draw);
+	EXPECT_FALSE(Window->bExitConfirmed) << "the disabled button does nothing";
+	Ui.Click(LastRowButton("Unsaved changes", Labels, 1), Draw);
+	EXPECT_TRUE(Window->bExitConfirmed);
+}
+
+TEST_F(EditorUiDrawing, ExportAsksFirstWhenWorkIsUnsaved)
+{
+	Window->RequestExport(2);
+	EXPECT_EQ(Started, (FList{"/opt/korvo/KorvoEditor", "--exporter", "--project", ProjectFolder.string(),
+	                          "--export-target", "2"}));
+	Started.clear();
+
+	ChangeScript("Scripts/Game.lua");
+	Window->RequestExport(1);
+	Window->RequestExport(4);
+	EXPECT_TRUE(Started.empty());
+	Ui.RunFrames(2, Draw);
+	ASSERT_TRUE(IsPopupOpen("Export the game"));
+	Ui.Click(LastRowButton("Export the game", {"Save and Export", "Export Without Saving", "Cancel"}, 1), Draw);
+	ASSERT_FALSE(Started.empty());
+	EXPECT_EQ(Started.back(), "4") << "the later request's target";
+	EXPECT_TRUE(Window->ScriptEditor.HasUnsavedChanges());
+}
+
+TEST_F(EditorUiDrawing, ToolProcessesNeedAProjectAndTheProgram)
+{
+	Window->SetProjectContext("", "", {});
+	Window->RequestExport(4);
+	Window->LaunchProjectSettings();
+	Window->SetProjectContext("Demo", ProjectFolder.string(), {});
+	Window->ProgramPath.clear();
+	Window->LaunchExporter(4);
+	Window->LaunchProjectSettings();
+	Window->ProgramPath = "/opt/korvo/KorvoEditor";
+	Window->StartProcess = [](const std::filesystem::path&, const FList&)
+	{
+		return FStatus::Failure("Cannot start /opt/korvo/KorvoEditor: No such file or directory");
+	};
+	Window->LaunchProjectSettings();
+	FList Lines;
+	for (const FEditorLogLine& Line : Session.Log.Lines)
+	{
+		if (Line.Level == EEditorLogLevel::Error)
+		{
+			Lines.push_back(Line.Text);
+		}
+	}
+	EXPECT_EQ(Lines, (FList{"Open a project to export its game (File > Open Project).",
+	                        "Open a project to edit its settings (File > Open Project).",
+	                        "Cannot find the editor program to start the exporter.",
+	                        "Cannot find the editor program to start Project Settings.",
+	                        "Cannot start Project Settings: Cannot start /opt/korvo/KorvoEditor: No such file or "
+	                        "directory"}));
+	EXPECT_TRUE(Started.empty());
+}
+
+TEST_F(EditorUiDrawing, UpgradeWindowOffersOlderFilesAndRefusesUnusableOnes)
+{
+	Window->OpenUpgradeWindow();
+	EXPECT_TRUE(Window->UpgradeFiles.empty());
+	EXPECT_GT(Window->ScannedFileCount, 0) << "a fresh project is all current";
+	Ui.RunFrames(2, Draw);
+	EXPECT_TRUE(IsPopupOpen("Upgrade Project Files"));
+	const ImVec2 CloseAt = LastRowButton("Upgrade Project Files", {"Upgrade", "Close"}, 1);
+	Ui.Click(CloseAt, Draw);
+	Ui.RunFrame(Draw);
+	EXPECT_FALSE(IsPopupOpen("Upgrade Project Files"));
+
+	Temp.Write(std::filesystem::relative(Content / "Scenes/Old.kmap", Temp.Get()),
+	           "{\"format\": \"korvo-scene\", \"version\": 0, \"entities\": []}");
+	Temp.Write(std::filesystem::relative(Content / "Scenes/Newer.kmap", Temp.Get()),
+	           "{\"format\": \"korvo-scene\", \"version\": 99, \"entities\": []}");
+	Window->OpenUpgradeWindow();
+	ASSERT_EQ(Window->UpgradeFiles.size(), 1u);
+	EXPECT_EQ(Window->UnusableFiles.size(), 1u);
+	Ui.RunFrames(2, Draw);
+	Ui.Click(LastRowButton("Upgrade Project Files", {"Upgrade", "Close"}, 0), Draw);
+	EXPECT_TRUE(Window->UpgradeMessage.empty()) << "an unusable file disables Upgrade";
+	Ui.Click(LastRowButton("Upgrade Project Files", {"Upgrade", "Close"}, 1), Draw);
+
+	// This KORVO has no step from version 0: the failure is shown, logged, and the list stays.
+	std::filesystem::remove(Content / "Scenes/Newer.kmap");
+	Window->OpenUpgradeWindow();
+	Ui.RunFrames(2, Draw);
+	Ui.Click(LastRowButton("Upgrade Project Files", {"Upgrade", "Close"}, 0), Draw);
+	EXPECT_TRUE(Window->bUpgradeMessageIsError);
+	EXPECT_TRUE(Window->UpgradeMessage.starts_with("The project is not upgraded")) << Window->UpgradeMessage;
+	ASSERT_FALSE(Session.Log.Lines.empty());
+	EXPECT_EQ(Session.Log.Lines.back().Level, EEditorLogLevel::Error);
+	EXPECT_EQ(Session.Log.Lines.back().Text, Window->UpgradeMessage);
+	EXPECT_EQ(Window->UpgradeFiles.size(), 1u) << "Upgrade can be pressed again";
+	EXPECT_NE(ReadFile(Content / "Scenes/Old.kmap").find("\"version\": 0"), std::string::npos);
+}
+
+TEST_F(EditorUiDrawing, AutosaveKeepsACopyUntilTheSceneIsSaved)
+{
+	Window->Autosave.Interval = 0.05;
+	ASSERT_TRUE(Session.CreateCube());
+	Ui.RunFrames(10, Draw);
+	EXPECT_TRUE(Window->bRecoveryWritten);
+	const std::optional<FRecoveryInfo> Found = FindRecovery(ProjectFolder);
+	ASSERT_TRUE(Found.has_value());
+	EXPECT_EQ(Found->Scene, "Content/Scenes/Main.kmap");
+	ASSERT_TRUE(Session.Save());
+	Ui.RunFrame(Draw);
+	EXPECT_FALSE(FindRecovery(ProjectFolder).has_value()) << "a saved scene needs no copy";
+	EXPECT_FALSE(Window->bRecoveryWritten);
+}
+
+TEST_F(EditorUiDrawing, AnEndWithoutConfirmedQuitKeepsTheCopy)
+{
+	ASSERT_TRUE(Session.CreateCube());
+	Window->KeepUnsavedWork();
+	EXPECT_TRUE(Window->bRecoveryWritten) << "a copy is written at once";
+	Window.reset();
+	EXPECT_TRUE(FindRecovery(ProjectFolder).has_value());
+}
+
+TEST_F(EditorUiDrawing, RecoverPutsTheCopyInPlaceAndReopensTheProject)
+{
+	ASSERT_TRUE(Session.CreateCube());
+	Window->KeepUnsavedWork();
+	const std::string Copy = ReadFile(FindRecovery(ProjectFolder)->AutosaveFile);
+	const std::string Saved = ReadFile(Content / BlankSceneFile);
+	Window.reset();
+
+	FEditorSession Next;
+	FEditorUi Reopened(Next, Camera, nullptr, Settings, Content);
+	Reopened.SetProjectContext("Demo", ProjectFolder.string(), {});
+	ASSERT_TRUE(Reopened.Recovery.has_value());
+	FImguiFixture::FDrawFunction DrawReopened = [&]
+	{
+		Reopened.Draw(nullptr, false, nullptr, false, nullptr, false);
+	};
+	Ui.RunFrames(2, DrawReopened);
+	ASSERT_TRUE(IsPopupOpen("Recover unsaved work"));
+	Ui.Click(LastRowButton("Recover unsaved work", {"Recover", "Discard"}, 0), DrawReopened);
+	EXPECT_FALSE(Reopened.Recovery.has_value());
+	EXPECT_TRUE(Reopened.bExitConfirmed);
+	EXPECT_EQ(Reopened.ExitKind, EEditorExit::OpenProject);
+	EXPECT_EQ(Reopened.ExitProjectFolder, ProjectFolder.string());
+	EXPECT_EQ(ReadFile(Content / BlankSceneFile), Copy);
+	bool bBackedUp = false;
+	for (const auto& Entry : std::filesystem::recursive_directory_iterator(ProjectFolder / "Backups"))
+	{
+		bBackedUp = bBackedUp || (Entry.is_regular_file() && ReadFile(Entry.path()) == Saved);
+	}
+	EXPECT_TRUE(bBackedUp) << "the old scene is kept under Backups";
+}
+
+TEST_F(EditorUiDrawing, MenuActionsOnRecentProjectsAndTheLayout)
+{
+	Window->RecentProjects = {{"Demo", ProjectFolder.string()}, {"Other", "/projects/Other"}};
+	Window->ProjectFolder = ProjectFolder.string();
+	Window->HandleMenuAction({EMenuCommand::OpenRecentProject, 0});
+	Window->HandleMenuAction({EMenuCommand::OpenRecentProject, 5});
+	EXPECT_FALSE(Window->bExitConfirmed) << "the open project and a bad index do nothing";
+	Window->HandleMenuAction({EMenuCommand::OpenRecentProject, 1});
+	EXPECT_TRUE(Window->bExitConfirmed);
+	EXPECT_EQ(Window->ExitProjectFolder, "/projects/Other");
+
+	Window->HandleMenuAction({EMenuCommand::TogglePanel, static_cast<std::int32_t>(EEditorPanel::Outliner)});
+	Window->HandleMenuAction({EMenuCommand::ToggleMaximizeViewport, 0});
+	Ui.RunFrame(Draw);
+	EXPECT_FALSE(Window->MakeMenuState().PanelVisible[1]);
+	EXPECT_TRUE(Window->MakeMenuState().bViewportMaximized);
+	Window->HandleMenuAction({EMenuCommand::ResetLayout, 0});
+	Ui.RunFrame(Draw);
+	EXPECT_TRUE(Window->MakeMenuState().PanelVisible[1]);
+	EXPECT_FALSE(Window->bViewportMaximized);
+	EXPECT_FALSE(Window->bResetLayoutRequested) << "the dock space took the reset in the same frame";
+}
+
+TEST_F(EditorUiDrawing, ShortcutsLeaveTextFieldsAndTheScriptEditorAlone)
+{
+	ASSERT_TRUE(Session.CreateCube());
+	Ui.SetModifiers(true, false);
+	Ui.TapKey(GLFW_KEY_S, Draw);
+	Ui.SetModifiers(false, false);
+	EXPECT_FALSE(Session.IsDirty()) << "Ctrl+S saves the scene";
+	const std::uint32_t Count = Session.Registry.GetAliveCount();
+	ASSERT_TRUE(Session.CreateCube());
+	Window->ScriptEditor.bFocused = true;
+	Ui.SetModifiers(true, false);
+	Ui.TapKey(GLFW_KEY_Z,
+	          [this]
+	          {
+		          Window->ScriptEditor.bFocused = true;
+		          Draw();
+	          });
+	Ui.SetModifiers(false, false);
+	EXPECT_EQ(Session.Registry.GetAliveCount(), Count) << "Ctrl+Z undoes in the scene";
+	Ui.TapKey(GLFW_KEY_F11, Draw);
+	EXPECT_TRUE(Window->bViewportMaximized);
+	Ui.TapKey(GLFW_KEY_F11, Draw);
+	EXPECT_FALSE(Window->bViewportMaximized);
+}
+
+TEST(EditorInspectorTest, ShownNumbersDropTinyValuesAndTheirSign)
+{
+	EXPECT_EQ(RoundShownNumber(-0.00004f, 3), 0.0f);
+	EXPECT_FALSE(std::signbit(RoundShownNumber(-0.0f, 3)));
+	EXPECT_EQ(RoundShownNumber(0.0006f, 3), 0.0006f);
+	EXPECT_EQ(RoundShownNumber(-0.04f, 1), 0.0f);
+	EXPECT_EQ(RoundShownNumber(-0.06f, 1), -0.06f);
+	EXPECT_NE(GetFieldChoices("Brush", "Shape"), nullptr);
+	EXPECT_EQ(GetFieldChoices("Model", "Shape"), nullptr);
+	EXPECT_TRUE(IsHiddenInspectorField("Terrain", "Heights"));
+	EXPECT_FALSE(IsHiddenInspectorField("Terrain", "Size"));
+	EXPECT_EQ(GetEditorShortcutRows().size(), 13u);
+}
+
+TEST(EditorInspectorTest, OneDragOfAFieldIsOneUndoStep)
+{
+	FEditorSession Session;
+	FEditorCamera Camera;
+	FRenderSettings Settings;
+	FEditorUi Window(Session, Camera, nullptr, Settings, {});
+	const FEntity Cube = Session.CreateCube().Value;
+	FImguiFixture Ui;
+	const FComponentInfo* Transform = Session.TypeRegistry.Find("Transform");
+	ASSERT_NE(Transform, nullptr);
+	const FFieldInfo* Position = Transform->FindField("Position");
+	ASSERT_NE(Position, nullptr);
+	FImguiFixture::FDrawFunction Draw = [&]
+	{
+		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+		ImGui::SetNextWindowSize(ImVec2(600.0f, 200.0f));
+		ImGui::Begin("Inspect");
+		const FFieldValue Current = Session.Commands.GetField(Cube, "Transform", "Position").Value;
+		FFieldValue Changed;
+		if (Window.DrawFieldEditor(Cube, "Transform", *Position, Current, Changed))
+		{
+			Session.SetField(Cube, "Transform", "Position", Changed, Window.bMergeFieldEdit);
+		}
+		ImGui::End();
+	};
+	Ui.RunFrames(2, Draw);
+	ImGuiWindow* Inspect = Ui.FindWindow("Inspect");
+	ASSERT_NE(Inspect, nullptr);
+	const ImVec2 Start = Inspect->DC.CursorStartPos;
+	const ImVec2 XBox(Start.x + 0.75f * ImGui::GetFrameHeight() + 30.0f, Start.y + ImGui::GetFrameHeight() * 0.5f);
+	const std::uint64_t Before = Session.ChangeCounter;
+	Ui.Drag(XBox, ImVec2(XBox.x + 80.0f, XBox.y), Draw, 8);
+	const float Moved = std::get<glm::vec3>(Session.Commands.GetField(Cube, "Transform", "Position").Value).x;
+	EXPECT_GT(Moved, 0.1f) << "the drag moved x";
+	EXPECT_GT(Session.ChangeCounter, Before + 1) << "several frames of the drag changed the field";
+	ASSERT_TRUE(Session.Undo());
+	EXPECT_EQ(std::get<glm::vec3>(Session.Commands.GetField(Cube, "Transform", "Position").Value).x, 0.0f)
+	    << "one undo takes the whole drag back";
+	ASSERT_TRUE(Session.Undo()) << "the cube's creation is the step before";
+}
+
+TEST(EditorInspectorTest, RenameWritesOnceAndRefusesAnEmptyName)
+{
+	FEditorSession Session;
+	const FEntity Cube = Session.CreateCube().Value;
+	FDetailsHeader Header;
+	FImguiFixture Ui;
+	FImguiFixture::FDrawFunction Draw = [&]
+	{
+		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+		ImGui::SetNextWindowSize(ImVec2(600.0f, 200.0f));
+		ImGui::Begin("Header");
+		Header.Draw(Session, Cube);
+		ImGui::End();
+	};
+	Ui.RunFrames(2, Draw);
+	ImGuiWindow* Window = Ui.FindWindow("Header");
+	ASSERT_NE(Window, nullptr);
+	const ImVec2 Field(Window->DC.CursorStartPos.x + ImGui::GetFrameHeight() + 60.0f,
+	                   Window->DC.CursorStartPos.y + ImGui::GetFrameHeight() * 0.5f);
+	const std::uint64_t Before = Session.ChangeCounter;
+	Ui.Click(Field, Draw);
+	Ui.TapKey(GLFW_KEY_ENTER, Draw);
+	EXPECT_EQ(Session.ChangeCounter, Before) << "Enter on the unchanged name writes nothing";
+	Ui.Click(Field, Draw);
+	Ui.TypeText("A very long name that is longer than any fixed buffer would hold, far beyond one hundred and "
+	            "twenty-seven characters, so nothing may cut it short",
+	            Draw);
+	Ui.TapKey(GLFW_KEY_ENTER, Draw);
+	EXPECT_EQ(Session.GetEntityLabel(Cube),
+	          "A very long name that is longer than any fixed buffer would hold, far beyond one "
+	          "hundred and twenty-seven characters, so nothing may cut it short");
+	EXPECT_EQ(Session.ChangeCounter, Before + 1);
+	Ui.Click(Field, Draw);
+	Ui.TapKey(GLFW_KEY_BACKSPACE, Draw);
+	Ui.TapKey(GLFW_KEY_ENTER, Draw);
+	EXPECT_EQ(Session.ChangeCounter, Before + 1) << "an empty name is not written";
+}
