@@ -1,0 +1,350 @@
+#include "KorvoEditorUi/Control/ApiServer.h"
+
+#include "Control/ControlTestClient.h"
+
+#include "KorvoCore/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+const std::string Pong = R"({"id":1,"ok":true,"result":"pong"})";
+
+struct FServerFixture : public ::testing::Test
+{
+	FApiDispatcher Dispatcher;
+	std::atomic<int> Runs{0};
+	std::unique_ptr<FApiServer> Server;
+	std::mutex LogMutex;
+	std::vector<std::string> LogLines;
+
+	void SetUp() override
+	{
+		FLog::SetSink(
+		    [this](ELogVerbosity, std::string_view Category, std::string_view Message)
+		    {
+			    std::lock_guard Lock(LogMutex);
+			    LogLines.push_back(std::string(Category) + ": " + std::string(Message));
+		    });
+		Dispatcher.RegisterSync("ping", "", [](const FOrderedJson&) { return FApiResult::Success("pong"); });
+		Dispatcher.RegisterSync("count", "",
+		                        [this](const FOrderedJson&)
+		                        {
+			                        ++Runs;
+			                        return FApiResult::Success(Runs.load());
+		                        });
+		Dispatcher.Register("never", "", [](const FOrderedJson&, FApiReplyFunction) {});
+		Server = std::make_unique<FApiServer>(Dispatcher);
+	}
+
+	void TearDown() override
+	{
+		Server.reset();
+		FLog::SetSink({});
+	}
+
+	std::vector<std::string> TakeLog()
+	{
+		std::lock_guard Lock(LogMutex);
+		return std::exchange(LogLines, {});
+	}
+
+	void StartServer()
+	{
+		std::string Error;
+		ASSERT_TRUE(Server->Start(0, Error)) << Error;
+	}
+
+	// A fresh client gets a ping answered: the endpoint still serves after an abuse.
+	void ExpectServesAGoodClient()
+	{
+		FControlTestClient Good(Server->GetPort());
+		ASSERT_TRUE(Good.IsConnected());
+		EXPECT_EQ(Good.Request(R"({"id":1,"cmd":"ping"})"), Pong);
+	}
+};
+} // namespace
+
+TEST(ApiServerLineTests, HttpFirstLinesAreRecognised)
+{
+	struct FCase
+	{
+		const char* Line;
+		bool bHttp;
+	};
+	const std::vector<FCase> Cases = {
+	    {"POST / HTTP/1.1", true},
+	    {"GET /index.html?x=1 HTTP/1.0", true},
+	    {"OPTIONS * HTTP/2", true},
+	    {"Host: 127.0.0.1:8000", true},
+	    {"Origin: https://example.com", true},
+	    {"content-type:application/json", true},
+	    {R"({"cmd":"ping"})", false},
+	    {R"(  {"cmd":"HTTP/1.1"})", false},
+	    {"[1, 2]", false},
+	    {"hello world", false},
+	    {"POST", false},
+	    {"", false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(LooksLikeHttpLine(Case.Line), Case.bHttp) << Case.Line;
+	}
+}
+
+TEST_F(FServerFixture, LinesAreFramedByLineFeedsAndAnsweredInOrder)
+{
+	StartServer();
+	FPumpThread Pump(*Server);
+	FControlTestClient Client(Server->GetPort());
+	ASSERT_TRUE(Client.Send(R"({"id":1,"cmd":"count"})"
+	                        "\n \t\n\r\n"
+	                        R"({"id":2,"cmd":"count"})"
+	                        "\r\n"));
+	std::string First, Second;
+	ASSERT_TRUE(Client.ReadLine(First));
+	ASSERT_TRUE(Client.ReadLine(Second));
+	EXPECT_EQ(First, R"({"id":1,"ok":true,"result":1})");
+	EXPECT_EQ(Second, R"({"id":2,"ok":true,"result":2})");
+	EXPECT_EQ(Client.Request("not json"), R"({"id":null,"ok":false,"error":"The request is not a JSON object"})");
+
+	// An unfinished last line is dropped with the connection, never run.
+	ASSERT_TRUE(Client.Send(R"({"id":3,"cmd":"count"})"));
+	KorvoTcp::Shutdown(Client.Socket);
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	EXPECT_EQ(Runs, 2);
+	ExpectServesAGoodClient();
+}
+
+TEST_F(FServerFixture, HttpRequestIsClosedWithoutRunningItsBody)
+{
+	StartServer();
+	FPumpThread Pump(*Server);
+	const std::vector<std::string> Requests = {
+	    "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n\r\n{\"id\":1,\"cmd\":\"count\"}\n",
+	    "Origin: http://evil.example\r\n{\"id\":1,\"cmd\":\"count\"}\n",
+	};
+	for (const std::string& Request : Requests)
+	{
+		FControlTestClient Browser(Server->GetPort());
+		ASSERT_TRUE(Browser.Send(Request));
+		EXPECT_TRUE(Browser.WaitForClose()) << Request;
+	}
+	EXPECT_EQ(Runs, 0);
+	const std::string Closed =
+	    "Editor: Closed a control connection that spoke HTTP; the endpoint takes only JSON lines";
+	EXPECT_EQ(TakeLog(), (std::vector<std::string>{Closed, Closed}));
+	ExpectServesAGoodClient();
+}
+
+TEST_F(FServerFixture, SeventeenthClientIsRefusedUnlessOneIsIdleLongEnough)
+{
+	StartServer();
+	FPumpThread Pump(*Server);
+	std::vector<std::unique_ptr<FControlTestClient>> Clients;
+	for (std::size_t Index = 0; Index < ApiMaxConnections; ++Index)
+	{
+		Clients.push_back(std::make_unique<FControlTestClient>(Server->GetPort()));
+		EXPECT_EQ(Clients.back()->Request(R"({"id":1,"cmd":"ping"})"), Pong);
+	}
+	FControlTestClient Extra(Server->GetPort());
+	std::string Line;
+	ASSERT_TRUE(Extra.ReadLine(Line));
+	EXPECT_EQ(Line, R"({"id":null,"ok":false,"error":"Too many connections"})");
+	EXPECT_TRUE(Extra.WaitForClose());
+
+	// A client that leaves frees its slot once its thread has been reaped.
+	Clients.front().reset();
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	ExpectServesAGoodClient();
+
+	// With every slot held by idle clients, the longest idle one makes room.
+	Clients.front() = std::make_unique<FControlTestClient>(Server->GetPort());
+	EXPECT_EQ(Clients.front()->Request(R"({"id":1,"cmd":"ping"})"), Pong);
+	Server->IdleLimitMs = 150;
+	std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	EXPECT_EQ(Clients.back()->Request(R"({"id":1,"cmd":"ping"})"), Pong);
+	std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	FControlTestClient Newcomer(Server->GetPort());
+	EXPECT_EQ(Newcomer.Request(R"({"id":1,"cmd":"ping"})"), Pong);
+	EXPECT_TRUE(Clients[1]->WaitForClose()) << "the longest idle client is closed";
+	EXPECT_EQ(TakeLog(),
+	          std::vector<std::string>{"Editor: Closed an idle control connection to make room for a new one"});
+	EXPECT_EQ(Clients.back()->Request(R"({"id":1,"cmd":"ping"})"), Pong) << "a recently active client stays";
+}
+
+TEST_F(FServerFixture, OverlongLineIsRefusedAndALineAtTheLimitRuns)
+{
+	StartServer();
+	FPumpThread Pump(*Server);
+	const std::string Head = R"({"id":1,"cmd":"count","pad":")";
+	const std::string Tail = R"("})";
+	const std::string AtLimit = Head + std::string(ApiMaxLineBytes - Head.size() - Tail.size(), 'x') + Tail;
+	ASSERT_EQ(AtLimit.size(), ApiMaxLineBytes);
+	FControlTestClient Fits(Server->GetPort());
+	EXPECT_EQ(Fits.Request(AtLimit), R"({"id":1,"ok":true,"result":1})");
+
+	FControlTestClient TooLong(Server->GetPort());
+	ASSERT_TRUE(TooLong.Send(std::string(ApiMaxLineBytes + 1, 'x')));
+	std::string Line;
+	ASSERT_TRUE(TooLong.ReadLine(Line));
+	EXPECT_EQ(Line, R"({"id":null,"ok":false,"error":"Request line is too long"})");
+	EXPECT_TRUE(TooLong.WaitForClose());
+	ExpectServesAGoodClient();
+}
+
+TEST_F(FServerFixture, RandomBytesDeepNestingAndEarlyClosesLeaveTheServerWorking)
+{
+	StartServer();
+	FPumpThread Pump(*Server);
+	{
+		FControlTestClient Noise(Server->GetPort());
+		std::mt19937 Random(7);
+		std::string Bytes(256 * 1024, '\0');
+		for (char& Byte : Bytes)
+		{
+			Byte = static_cast<char>(Random() & 0xFF);
+		}
+		// Starts with a brace so the first line is not taken for HTTP.
+		ASSERT_TRUE(Noise.Send("{" + Bytes + "\n"));
+		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	}
+	{
+		FControlTestClient Deep(Server->GetPort());
+		const std::string Nested = R"({"id":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+		EXPECT_EQ(Deep.Request(Nested),
+		          R"({"id":null,"ok":false,"error":"The request is nested more than 64 levels deep"})");
+	}
+	for (int Index = 0; Index < 20; ++Index)
+	{
+		FControlTestClient Leaver(Server->GetPort());
+		ASSERT_TRUE(Leaver.Send(R"({"id":1,"cmd":"ping"})"
+		                        "\n"));
+	}
+	std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	ExpectServesAGoodClient();
+}
+
+TEST_F(FServerFixture, TimedOutRequestIsAnsweredAndNeverRunLater)
+{
+	Server->ReplyTimeoutMs = 200;
+	StartServer();
+	FPumpThread Pump(*Server);
+	FControlTestClient Client(Server->GetPort());
+	const std::string Late = R"({"id":null,"ok":false,"error":"The command did not finish in time"})";
+	EXPECT_EQ(Client.Request(R"({"id":1,"cmd":"never"})"), Late);
+	EXPECT_EQ(Client.Request(R"({"id":1,"cmd":"ping"})"), Pong) << "the connection goes on";
+
+	Pump.bPaused = true;
+	EXPECT_EQ(Client.Request(R"({"id":1,"cmd":"count"})"), Late);
+	Pump.bPaused = false;
+	std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	EXPECT_EQ(Runs, 0);
+}
+
+TEST_F(FServerFixture, StopAnswersWaitingClientsAndStartReportsItsFailures)
+{
+	std::string Error;
+	EXPECT_EQ(Server->Pump(), 0);
+	Server->Stop();
+	StartServer();
+	EXPECT_FALSE(Server->Start(0, Error));
+	EXPECT_EQ(Error, "The server is already running");
+
+	FApiServer Second(Dispatcher);
+	EXPECT_FALSE(Second.Start(Server->GetPort(), Error));
+	EXPECT_EQ(Error, "Cannot listen on 127.0.0.1:" + std::to_string(Server->GetPort()) + " (error " +
+	                     std::to_string(EADDRINUSE) + "); is it in use?");
+	EXPECT_FALSE(Second.IsRunning());
+
+	FControlTestClient Waiting(Server->GetPort());
+	ASSERT_TRUE(Waiting.Send(R"({"id":1,"cmd":"count"})"
+	                         "\n"));
+	std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	Server->Stop();
+	std::string Line;
+	ASSERT_TRUE(Waiting.ReadLine(Line));
+	EXPECT_EQ(Line, R"({"id":null,"ok":false,"error":"The editor is shutting down"})");
+	EXPECT_TRUE(Waiting.WaitForClose());
+	EXPECT_EQ(Runs, 0);
+	Server->Stop();
+
+	// A stopped server starts again.
+	StartServer();
+	FPumpThread Pump(*Server);
+	ExpectServesAGoodClient();
+}
+
+TEST_F(FServerFixture, OnlyLoopbackIpv4IsServed)
+{
+	StartServer();
+	const int Socket = ::socket(AF_INET6, SOCK_STREAM, 0);
+	ASSERT_GE(Socket, 0);
+	sockaddr_in6 Address{};
+	Address.sin6_family = AF_INET6;
+	Address.sin6_addr = in6addr_loopback;
+	Address.sin6_port = htons(Server->GetPort());
+	EXPECT_NE(::connect(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof(Address)), 0);
+	::close(Socket);
+
+	FControlTestClient Own(Server->GetPort());
+	std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	std::string Error;
+	std::uint16_t Bound = 0;
+	const KorvoTcp::FSocket Listener = KorvoTcp::Listen(0, Bound, Error);
+	FControlTestClient Client(Bound);
+	const KorvoTcp::FSocket Accepted = KorvoTcp::Accept(Listener, 1000);
+	ASSERT_NE(Accepted, KorvoTcp::InvalidSocket);
+	EXPECT_EQ(KorvoTcp::FindPeerOwner(Accepted), std::optional<std::uint32_t>(::geteuid()));
+	KorvoTcp::Close(Accepted);
+	KorvoTcp::Close(Listener);
+}
+
+TEST_F(FServerFixture, ConnectionFromAnotherUserIsClosedUnread)
+{
+	if (::geteuid() != 0)
+	{
+		GTEST_SKIP() << "Needs root to connect as another user";
+	}
+	StartServer();
+	FPumpThread Pump(*Server);
+	const std::uint16_t Port = Server->GetPort();
+	const pid_t Child = ::fork();
+	ASSERT_GE(Child, 0);
+	if (Child == 0)
+	{
+		if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+		{
+			::_exit(3);
+		}
+		FControlTestClient Stranger(Port);
+		if (!Stranger.IsConnected() || !Stranger.Send(R"({"id":1,"cmd":"count"})"
+		                                              "\n"))
+		{
+			::_exit(4);
+		}
+		::_exit(Stranger.WaitForClose() ? 0 : 5);
+	}
+	int Status = 0;
+	ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+	ASSERT_TRUE(WIFEXITED(Status));
+	EXPECT_EQ(WEXITSTATUS(Status), 0) << "the stranger was not closed without a reply";
+	EXPECT_EQ(Runs, 0);
+	EXPECT_EQ(TakeLog(),
+	          std::vector<std::string>{
+	              "Editor: Refused a control connection from user 65534: only this editor's user may connect"});
+	ExpectServesAGoodClient();
+}
