@@ -1,0 +1,1 @@
+return setmetatable({}, {__index = function(Self, Key) return Self[Key] end}).Key

@@ -1,0 +1,1 @@
+local function Deeper() return 1 + Deeper() end return Deeper()

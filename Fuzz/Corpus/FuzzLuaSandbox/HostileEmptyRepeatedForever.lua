@@ -1,0 +1,1 @@
+for Round = 1, math.maxinteger do local Nothing = (''):rep(math.maxinteger) end

@@ -1,0 +1,1 @@
+return io.open('save.txt', 'w')

@@ -1,0 +1,1 @@
+local Text = ('x'):rep(1 << 20) while true do Text:upper() end
