@@ -117,7 +117,15 @@ struct FSceneNames
 
 void CollectSceneNames(FRegistry& Registry, FSceneNames& Names)
 {
-	Registry.Each<FModelComponent>([&Names](FEntity, FModelComponent& Model) { Names.Models.push_back(Model.Asset); });
+	// A brush or terrain builds its entity's model itself, so that model names no file.
+	Registry.Each<FModelComponent>(
+	    [&Names, &Registry](FEntity Entity, FModelComponent& Model)
+	    {
+		    if (!Registry.Has<FBrushComponent>(Entity) && !Registry.Has<FTerrainComponent>(Entity))
+		    {
+			    Names.Models.push_back(Model.Asset);
+		    }
+	    });
 	Registry.Each<FFoliageComponent>([&Names](FEntity, FFoliageComponent& Foliage)
 	                                 { Names.Models.push_back(Foliage.Mesh); });
 	Registry.Each<FModelComponent>([&Names](FEntity, FModelComponent& Model)

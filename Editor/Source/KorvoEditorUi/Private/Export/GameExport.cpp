@@ -1,0 +1,355 @@
+#include "KorvoEditorUi/Export/GameExport.h"
+
+#include "KorvoEditorUi/Export/ContentPlan.h"
+#include "KorvoEditorUi/Export/MacInfoPlist.h"
+#include "KorvoEditorUi/Project/ProjectFile.h"
+#include "KorvoGame/InstalledGame.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// The player's own name for the manifest beside its Content folder.
+constexpr const char* GameManifestFileName = "Game.json";
+
+bool IsInside(const fs::path& Inner, const fs::path& Outer)
+{
+	std::error_code Error;
+	const fs::path CanonicalInner = fs::weakly_canonical(Inner, Error);
+	if (Error)
+	{
+		return false;
+	}
+	const fs::path CanonicalOuter = fs::weakly_canonical(Outer, Error);
+	if (Error)
+	{
+		return false;
+	}
+	const fs::path Relative = CanonicalInner.lexically_relative(CanonicalOuter);
+	return !Relative.empty() && *Relative.begin() != "..";
+}
+
+bool IsSystemFileName(const std::string& Name)
+{
+	return Name == ".DS_Store" || Name == "Thumbs.db" || Name == ".localized" || Name == "desktop.ini" ||
+	       (Name.size() >= 2 && Name.compare(0, 2, "._") == 0);
+}
+
+bool IsRegularFile(const fs::path& Path)
+{
+	std::error_code Error;
+	return fs::is_regular_file(Path, Error);
+}
+
+// The direct entries' names; false when the listing broke off after the folder was opened.
+bool ListNames(const fs::path& Folder, std::vector<std::string>& OutNames)
+{
+	std::error_code Error;
+	fs::directory_iterator Listing(Folder, Error);
+	if (Error)
+	{
+		return true;
+	}
+	const fs::directory_iterator End;
+	while (Listing != End)
+	{
+		OutNames.push_back(Listing->path().filename().string());
+		Listing.increment(Error);
+		if (Error)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+// An earlier export's manifest names its game, and the program of that name stands beside it.
+bool HoldsExportIn(const fs::path& ContentRoot, const fs::path& ProgramFolder, bool bBundle)
+{
+	const TResult<FGameManifest> Earlier = LoadGameManifest(ContentRoot / GameManifestFileName);
+	if (!Earlier)
+	{
+		return false;
+	}
+	if (bBundle)
+	{
+		return IsRegularFile(ProgramFolder / Earlier.Value.Name);
+	}
+	std::vector<std::string> Names;
+	ListNames(ProgramFolder, Names);
+	return std::any_of(Names.begin(), Names.end(),
+	                   [&](const std::string& Name)
+	                   { return fs::path(Name).stem() == Earlier.Value.Name && IsRegularFile(ProgramFolder / Name); });
+}
+
+bool HoldsEarlierExport(const fs::path& Folder, const std::vector<std::string>& Names)
+{
+	if (HoldsExportIn(Folder, Folder, false))
+	{
+		return true;
+	}
+	return std::any_of(Names.begin(), Names.end(),
+	                   [&Folder](const std::string& Name)
+	                   {
+		                   const fs::path Bundle = Folder / Name;
+		                   return fs::path(Name).extension() == ".app" &&
+		                          HoldsExportIn(Bundle / "Contents" / "Resources", Bundle / "Contents" / "MacOS", true);
+	                   });
+}
+
+bool EqualsNoCase(const std::string& Left, const std::string& Right)
+{
+	return std::equal(Left.begin(), Left.end(), Right.begin(), Right.end(),
+	                  [](char A, char B)
+	                  {
+		                  const auto Lower = [](char C)
+		                  {
+			                  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
+		                  };
+		                  return Lower(A) == Lower(B);
+	                  });
+}
+
+// Removes the folder it was given when the export fails, whatever way it leaves.
+class FOutputCleanup
+{
+public:
+	explicit FOutputCleanup(fs::path InFolder) : Folder(std::move(InFolder)) {}
+	~FOutputCleanup()
+	{
+		if (bArmed)
+		{
+			std::error_code Ignored;
+			fs::remove_all(Folder, Ignored);
+		}
+	}
+	FOutputCleanup(const FOutputCleanup&) = delete;
+	FOutputCleanup& operator=(const FOutputCleanup&) = delete;
+	void Disarm() { bArmed = false; }
+
+private:
+	fs::path Folder;
+	bool bArmed = true;
+};
+
+FStatus CopyChecked(const fs::path& Source, const fs::path& Destination, const FGameFile& Expected)
+{
+	std::error_code Error;
+	fs::create_directories(Destination.parent_path(), Error);
+	if (Error)
+	{
+		return FStatus::Failure("Cannot create '" + Destination.parent_path().string() + "': " + Error.message());
+	}
+	fs::copy_file(Source, Destination, fs::copy_options::overwrite_existing, Error);
+	if (Error)
+	{
+		return FStatus::Failure("Cannot copy '" + Source.string() + "': " + Error.message());
+	}
+	const TResult<FGameFile> Copy = DescribeFile(Destination, Expected.Path);
+	if (!Copy || Copy.Value.Size != Expected.Size || Copy.Value.Hash != Expected.Hash)
+	{
+		return FStatus::Failure("The copy of '" + Source.string() +
+		                        "' is not the same as the original (is the disk full, or did the file change?)");
+	}
+	return FStatus::Success();
+}
+
+// The first folder of Path that does not exist yet: what creating Path makes.
+fs::path FindFirstMissingFolder(const fs::path& Path)
+{
+	fs::path Missing = Path;
+	for (fs::path Parent = Path.parent_path(); !Parent.empty() && Parent != Missing; Parent = Parent.parent_path())
+	{
+		std::error_code Error;
+		if (fs::exists(fs::symlink_status(Parent, Error)))
+		{
+			break;
+		}
+		Missing = Parent;
+	}
+	return Missing;
+}
+
+FStatus PrepareOutputFolder(const FExportOptions& Options)
+{
+	const fs::path& Output = Options.OutputFolder;
+	std::error_code Error;
+	const fs::file_status Own = fs::symlink_status(Output, Error);
+	if (Error || !fs::exists(Own))
+	{
+		return FStatus::Success();
+	}
+	if (fs::is_symlink(Own))
+	{
+		return FStatus::Failure("'" + Output.string() + "' is a symbolic link: choose the folder itself");
+	}
+	if (!fs::is_directory(Own))
+	{
+		return FStatus::Failure("'" + Output.string() + "' exists and is not a folder");
+	}
+	std::vector<std::string> Names;
+	if (!ListNames(Output, Names))
+	{
+		return FStatus::Failure("Cannot read the folder '" + Output.string() + "'");
+	}
+	const bool bEmpty = std::all_of(Names.begin(), Names.end(), IsSystemFileName);
+	if (!bEmpty && !HoldsEarlierExport(Output, Names))
+	{
+		return FStatus::Failure("'" + Output.string() +
+		                        "' is not empty and is not an earlier export (it has no Game.json or .app): choose "
+		                        "another folder");
+	}
+	// remove_all takes links away without following them.
+	fs::remove_all(Output, Error);
+	if (Error)
+	{
+		return FStatus::Failure("Cannot replace '" + Output.string() + "': " + Error.message());
+	}
+	return FStatus::Success();
+}
+
+FStatus CheckProgramName(const FGameManifest& Manifest, const FExportOptions& Options)
+{
+	if (Options.bMacBundle)
+	{
+		return FStatus::Success(); // the program lives in the bundle's own MacOS folder
+	}
+	const std::string ProgramName = Manifest.Name + Options.RuntimeProgram.extension().string();
+	// A Windows game is read by a file system that ignores letter case.
+	const bool bIgnoreCase = EqualsNoCase(Options.RuntimeProgram.extension().string(), ".exe");
+	for (const std::string& Entry : {std::string(GameManifestFileName), std::string(ProjectContentFolderName)})
+	{
+		if (bIgnoreCase ? EqualsNoCase(ProgramName, Entry) : ProgramName == Entry)
+		{
+			return FStatus::Failure("The game name '" + Manifest.Name + "' cannot be used: its program '" +
+			                        ProgramName + "' would take the place of the game's own '" + Entry + "'");
+		}
+	}
+	return FStatus::Success();
+}
+} // namespace
+
+TResult<FExportReport> ExportGame(const FGameManifest& Manifest, const FExportOptions& Options)
+{
+	using FResult = TResult<FExportReport>;
+	if (FStatus Valid = ValidateGameManifest(Manifest); !Valid)
+	{
+		return FResult::Failure(Valid.Error);
+	}
+	if (!IsRegularFile(Options.RuntimeProgram))
+	{
+		return FResult::Failure("The runtime program '" + Options.RuntimeProgram.string() +
+		                        "' does not exist (build KorvoRuntime first)");
+	}
+	if (Options.OutputFolder.empty())
+	{
+		return FResult::Failure("No output folder was given");
+	}
+	if (FStatus Name = CheckProgramName(Manifest, Options); !Name)
+	{
+		return FResult::Failure(Name.Error);
+	}
+	if (IsInside(Options.OutputFolder, Options.ContentFolder) || IsInside(Options.ContentFolder, Options.OutputFolder))
+	{
+		return FResult::Failure("The output folder and the Content folder cannot contain each other");
+	}
+	TResult<FContentPlan> Plan = PlanGameContent(Options.ContentFolder, Manifest);
+	if (!Plan)
+	{
+		return FResult::Failure(Plan.Error);
+	}
+	if (FStatus Prepared = PrepareOutputFolder(Options); !Prepared)
+	{
+		return FResult::Failure(Prepared.Error);
+	}
+
+	const fs::path Created = FindFirstMissingFolder(fs::absolute(Options.OutputFolder));
+	std::error_code Error;
+	fs::create_directories(Options.OutputFolder, Error);
+	if (Error)
+	{
+		return FResult::Failure("Cannot create '" + Options.OutputFolder.string() + "': " + Error.message());
+	}
+	FOutputCleanup Cleanup(Created);
+
+	const fs::path Bundle = Options.OutputFolder / (Manifest.Name + ".app");
+	const fs::path ContentRoot = Options.bMacBundle ? Bundle / "Contents" / "Resources" : Options.OutputFolder;
+	FGameManifest Written = Manifest;
+	Written.Files.clear();
+	FExportReport Report;
+	Report.Warnings = std::move(Plan.Value.Warnings);
+
+	for (const std::string& Path : Plan.Value.Files)
+	{
+		if (Options.CancelRequested && Options.CancelRequested->load())
+		{
+			return FResult::Failure("The export was cancelled");
+		}
+		const fs::path Source = Options.ContentFolder / Path;
+		TResult<FGameFile> Described = DescribeFile(Source, Path);
+		if (!Described)
+		{
+			return FResult::Failure(Described.Error);
+		}
+		if (FStatus Copied = CopyChecked(Source, ContentRoot / ProjectContentFolderName / Path, Described.Value);
+		    !Copied)
+		{
+			return FResult::Failure(Copied.Error);
+		}
+		Report.BytesCopied += Described.Value.Size;
+		Written.Files.push_back(std::move(Described.Value));
+	}
+	Report.FilesCopied = static_cast<std::uint32_t>(Written.Files.size());
+
+	if (Options.bMacBundle)
+	{
+		Report.ProgramPath = Bundle / "Contents" / "MacOS" / Manifest.Name;
+		fs::create_directories(Report.ProgramPath.parent_path(), Error);
+		if (Error)
+		{
+			return FResult::Failure("Cannot create '" + Report.ProgramPath.parent_path().string() +
+			                        "': " + Error.message());
+		}
+	}
+	else
+	{
+		Report.ProgramPath = Options.OutputFolder / (Manifest.Name + Options.RuntimeProgram.extension().string());
+	}
+	fs::copy_file(Options.RuntimeProgram, Report.ProgramPath, fs::copy_options::none, Error);
+	if (Error)
+	{
+		return FResult::Failure("Cannot copy the runtime program: " + Error.message());
+	}
+	if (Options.bMacBundle)
+	{
+		fs::permissions(Report.ProgramPath, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+		                fs::perm_options::add, Error);
+		if (Error)
+		{
+			return FResult::Failure("Cannot make the program executable: " + Error.message());
+		}
+		if (!WriteTextFile(Bundle / "Contents" / "Info.plist", MakeMacInfoPlist(Manifest)))
+		{
+			return FResult::Failure("Cannot write Info.plist");
+		}
+	}
+	if (!WriteTextFile(ContentRoot / GameManifestFileName, WriteGameManifest(Written)))
+	{
+		return FResult::Failure("Cannot write Game.json");
+	}
+
+	const TResult<FInstalledGame> Opened = OpenInstalledGame(ContentRoot);
+	if (!Opened)
+	{
+		return FResult::Failure("The exported game does not open: " + Opened.Error);
+	}
+	if (FStatus Verified = VerifyGameContent(Opened.Value); !Verified)
+	{
+		return FResult::Failure("The exported game does not verify: " + Verified.Error);
+	}
+	Cleanup.Disarm();
+	return FResult::Success(std::move(Report));
+}

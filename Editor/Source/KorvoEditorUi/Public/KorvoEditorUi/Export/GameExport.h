@@ -1,0 +1,37 @@
+#pragma once
+
+// Exporting a game: the planned Content files, each copy proved against its source's size and
+// hash, the player program under the game's name, and "Game.json" listing every file, laid out
+// as a plain folder or as a macOS application bundle; the result is then opened and verified
+// the way the player does. An existing output folder is replaced only when it is empty apart
+// from system files or holds an earlier export (its manifest and program); a failed export
+// removes what it created and nothing else. Blocks; touches no user-interface state; any thread.
+
+#include "KorvoCore/Result.h"
+#include "KorvoGame/GameManifest.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct FExportOptions
+{
+	std::filesystem::path ContentFolder;  // the project's Content folder
+	std::filesystem::path RuntimeProgram; // the player program built for the target
+	std::filesystem::path OutputFolder;   // created when missing
+	bool bMacBundle = false;
+	// When set and true, the export stops before its next file and removes what it made.
+	const std::atomic<bool>* CancelRequested = nullptr;
+};
+
+struct FExportReport
+{
+	std::uint32_t FilesCopied = 0;
+	std::uint64_t BytesCopied = 0; // the Content files only
+	std::filesystem::path ProgramPath;
+	std::vector<std::string> Warnings; // the content plan's
+};
+
+TResult<FExportReport> ExportGame(const FGameManifest& Manifest, const FExportOptions& Options);

@@ -1,0 +1,213 @@
+#include "KorvoEditorUi/Export/GameExport.h"
+
+#include "KorvoGame/InstalledGame.h"
+#include "KorvoTest/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+const char* EmptyScene = "{\n\t\"format\": \"korvo-scene\",\n\t\"version\": 1,\n\t\"entities\": []\n}\n";
+
+struct FProjectFixture
+{
+	FTempFolder Root;
+	fs::path Content;
+	fs::path Runtime;
+	FGameManifest Manifest;
+
+	explicit FProjectFixture(const std::string& RuntimeName = "Player.exe")
+	{
+		Content = Root.Get() / "Content";
+		Root.Write("Content/Scenes/Main.kmap", EmptyScene);
+		Root.Write("Content/Pics/A.png", "picture");
+		Runtime = Root.Write("Build/" + RuntimeName, "program");
+		Manifest.Name = "My Game";
+		Manifest.Scenes = {"Scenes/Main.kmap"};
+		Manifest.Include = {"Pics"};
+	}
+
+	FExportOptions Options(const fs::path& Output) const
+	{
+		FExportOptions Made;
+		Made.ContentFolder = Content;
+		Made.RuntimeProgram = Runtime;
+		Made.OutputFolder = Output;
+		return Made;
+	}
+};
+
+std::vector<std::string> ListTree(const fs::path& Folder)
+{
+	std::vector<std::string> Entries;
+	for (const auto& Entry : fs::recursive_directory_iterator(Folder))
+	{
+		Entries.push_back(fs::relative(Entry.path(), Folder).generic_string());
+	}
+	std::sort(Entries.begin(), Entries.end());
+	return Entries;
+}
+} // namespace
+
+TEST(GameExport, AFolderExportHoldsTheProgramManifestAndPlannedContent)
+{
+	FProjectFixture Project;
+	const fs::path Output = Project.Root.Get() / "Out/Deeper";
+	const TResult<FExportReport> Report = ExportGame(Project.Manifest, Project.Options(Output));
+	ASSERT_TRUE(Report) << Report.Error;
+	EXPECT_EQ(Report.Value.FilesCopied, 2u);
+	EXPECT_EQ(Report.Value.BytesCopied, std::string(EmptyScene).size() + std::string("picture").size());
+	EXPECT_EQ(Report.Value.ProgramPath, Output / "My Game.exe");
+	EXPECT_EQ(ListTree(Output),
+	          (std::vector<std::string>{"Content", "Content/Pics", "Content/Pics/A.png", "Content/Scenes",
+	                                    "Content/Scenes/Main.kmap", "Game.json", "My Game.exe"}));
+	const TResult<FGameManifest> Written = LoadGameManifest(Output / "Game.json");
+	ASSERT_TRUE(Written) << Written.Error;
+	ASSERT_EQ(Written.Value.Files.size(), 2u);
+	EXPECT_EQ(Written.Value.Files[0].Path, "Pics/A.png");
+	EXPECT_EQ(Written.Value.Files[0].Size, 7u);
+
+	// Exporting again replaces the earlier export.
+	EXPECT_TRUE(ExportGame(Project.Manifest, Project.Options(Output)));
+}
+
+TEST(GameExport, ABundleExportLaysOutAnApplication)
+{
+	FProjectFixture Project("KorvoRuntime");
+	fs::permissions(Project.Runtime, fs::perms::owner_read | fs::perms::owner_write);
+	const fs::path Output = Project.Root.Get() / "Out";
+	FExportOptions Options = Project.Options(Output);
+	Options.bMacBundle = true;
+	const TResult<FExportReport> Report = ExportGame(Project.Manifest, Options);
+	ASSERT_TRUE(Report) << Report.Error;
+	const fs::path Program = Output / "My Game.app/Contents/MacOS/My Game";
+	EXPECT_EQ(Report.Value.ProgramPath, Program);
+	const fs::perms Permissions = fs::status(Program).permissions();
+	EXPECT_NE(Permissions & fs::perms::others_exec, fs::perms::none);
+	EXPECT_NE(Permissions & fs::perms::owner_write, fs::perms::none);
+	EXPECT_TRUE(fs::is_regular_file(Output / "My Game.app/Contents/Info.plist"));
+	EXPECT_TRUE(fs::is_regular_file(Output / "My Game.app/Contents/Resources/Game.json"));
+	EXPECT_TRUE(fs::is_regular_file(Output / "My Game.app/Contents/Resources/Content/Scenes/Main.kmap"));
+	// And a bundle export counts as an earlier export the next time.
+	EXPECT_TRUE(ExportGame(Project.Manifest, Options));
+}
+
+TEST(GameExport, TheOutputFolderRulesRefuseOrReplace)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::vector<std::string> Existing; // files below the output folder before the export
+		std::string Error;                 // empty: the export succeeds
+	};
+	const std::string NotEmpty = "' is not empty and is not an earlier export (it has no Game.json or .app): choose "
+	                             "another folder";
+	const FCase Cases[] = {
+	    {"system files only", {".DS_Store", "Thumbs.db", "._x"}, ""},
+	    {"a one-letter file", {"a"}, NotEmpty},
+	    {"a Game.json without its program", {"Game.json", "notes.txt"}, NotEmpty},
+	    {"an upper-case bundle extension", {"Old.APP/Contents/Resources/Game.json"}, NotEmpty},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FProjectFixture Project;
+		const fs::path Output = Project.Root.Get() / "Out";
+		fs::create_directories(Output);
+		for (const std::string& File : Case.Existing)
+		{
+			Project.Root.Write("Out/" + File, "kept");
+		}
+		const TResult<FExportReport> Report = ExportGame(Project.Manifest, Project.Options(Output));
+		if (Case.Error.empty())
+		{
+			EXPECT_TRUE(Report) << Report.Error;
+			EXPECT_FALSE(fs::exists(Output / ".DS_Store"));
+		}
+		else
+		{
+			EXPECT_EQ(Report.Error, "'" + Output.string() + Case.Error);
+			for (const std::string& File : Case.Existing)
+			{
+				EXPECT_TRUE(fs::exists(Output / File)) << File;
+			}
+		}
+	}
+
+	FProjectFixture Project;
+	const fs::path File = Project.Root.Write("Out.txt", "x");
+	EXPECT_EQ(ExportGame(Project.Manifest, Project.Options(File)).Error,
+	          "'" + File.string() + "' exists and is not a folder");
+	for (const fs::path& Overlapping : {Project.Content, Project.Content / "Export", Project.Root.Get()})
+	{
+		EXPECT_EQ(ExportGame(Project.Manifest, Project.Options(Overlapping)).Error,
+		          "The output folder and the Content folder cannot contain each other")
+		    << Overlapping;
+	}
+	EXPECT_FALSE(fs::exists(Project.Content / "Export"));
+	EXPECT_EQ(ExportGame(Project.Manifest, Project.Options({})).Error, "No output folder was given");
+	FExportOptions NoRuntime = Project.Options(Project.Root.Get() / "Out");
+	NoRuntime.RuntimeProgram = Project.Root.Get() / "Build";
+	EXPECT_EQ(ExportGame(Project.Manifest, NoRuntime).Error, "The runtime program '" +
+	                                                             NoRuntime.RuntimeProgram.string() +
+	                                                             "' does not exist (build KorvoRuntime first)");
+}
+
+TEST(GameExport, AnEarlierExportWithOtherFilesIsReplacedWithoutFollowingLinks)
+{
+	FProjectFixture Project;
+	const fs::path Output = Project.Root.Get() / "Out";
+	ASSERT_TRUE(ExportGame(Project.Manifest, Project.Options(Output)));
+	Project.Root.Write("Out/notes.txt", "old notes");
+	const fs::path Precious = Project.Root.Write("Precious/keep.txt", "keep");
+	fs::create_symlink(Precious.parent_path(), Output / "Link");
+
+	const TResult<FExportReport> Again = ExportGame(Project.Manifest, Project.Options(Output));
+	ASSERT_TRUE(Again) << Again.Error;
+	EXPECT_FALSE(fs::exists(Output / "notes.txt"));
+	EXPECT_TRUE(fs::exists(Precious));
+}
+
+TEST(GameExport, GameNamesThatTakeTheLayoutsPlaceAreRefused)
+{
+	const struct
+	{
+		const char* RuntimeName;
+		const char* GameName;
+		bool bRefused;
+	} Cases[] = {
+	    {"KorvoRuntime", "Content", true},
+	    {"KorvoRuntime", "content", false}, // a Linux game: the file system tells them apart
+	    {"Player.json", "Game", true},
+	    {"Player.exe", "Content", false},
+	};
+	for (const auto& Case : Cases)
+	{
+		FProjectFixture Project(Case.RuntimeName);
+		Project.Manifest.Name = Case.GameName;
+		const fs::path Output = Project.Root.Get() / "Out";
+		const TResult<FExportReport> Report = ExportGame(Project.Manifest, Project.Options(Output));
+		EXPECT_EQ(!Report, Case.bRefused) << Case.GameName << ": " << Report.Error;
+		if (Case.bRefused)
+		{
+			EXPECT_NE(Report.Error.find("cannot be used"), std::string::npos) << Report.Error;
+			EXPECT_FALSE(fs::exists(Output));
+		}
+	}
+}
+
+TEST(GameExport, AFailureAfterCreatingRemovesOnlyWhatItMade)
+{
+	FProjectFixture Project;
+	std::atomic<bool> Cancelled{true};
+	const fs::path Output = Project.Root.Get() / "New/Out";
+	FExportOptions Options = Project.Options(Output);
+	Options.CancelRequested = &Cancelled;
+	EXPECT_EQ(ExportGame(Project.Manifest, Options).Error, "The export was cancelled");
+	EXPECT_FALSE(fs::exists(Project.Root.Get() / "New"));
+	EXPECT_TRUE(fs::exists(Project.Root.Get()));
+}
