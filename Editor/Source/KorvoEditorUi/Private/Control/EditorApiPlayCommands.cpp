@@ -1,0 +1,150 @@
+#include "Control/EditorApiRegistration.h"
+
+#include "KorvoEditorUi/Control/EditorApiCommands.h"
+#include "KorvoEditorUi/Session/EditorSession.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+FApiResult StateAfter(const FEditorSession& Session, const FStatus& Status)
+{
+	return Status ? FApiResult::Success(DescribeState(Session)) : FApiResult::Failure(Status.Error);
+}
+
+bool HasSceneExtension(const std::filesystem::path& Path)
+{
+	std::string Extension = Path.filename().extension().string();
+	std::transform(Extension.begin(), Extension.end(), Extension.begin(),
+	               [](unsigned char Character) { return static_cast<char>(std::tolower(Character)); });
+	return Extension == ".kmap";
+}
+
+FApiResult LoadScene(FEditorSession& Session, const FOrderedJson& Params)
+{
+	std::string Path;
+	std::string Error;
+	if (!GetString(Params, "path", Path, Error))
+	{
+		return FApiResult::Failure(Error);
+	}
+	const std::uint32_t Before = Session.Registry.GetAliveCount();
+	const FStatus Loaded = Session.LoadScene(Path);
+	// Entities merged into a scene that no file holds as it now stands are unsaved work,
+	// or a quit without discard would drop them.
+	if (Loaded && Session.Registry.GetAliveCount() > Before && Session.SavePath.empty())
+	{
+		Session.MarkChanged();
+	}
+	return StateAfter(Session, Loaded);
+}
+
+FApiResult SaveScene(FEditorSession& Session, const FOrderedJson& Params)
+{
+	const std::filesystem::path Previous = Session.SavePath;
+	if (const auto It = Params.find("path"); It != Params.end())
+	{
+		if (!It->is_string() || It->get_ref<const std::string&>().empty())
+		{
+			return FApiResult::Failure("'path' must be a non-empty string");
+		}
+		const std::filesystem::path Path = It->get<std::string>();
+		if (!HasSceneExtension(Path))
+		{
+			return FApiResult::Failure("'path' must be a scene file ending in .kmap");
+		}
+		Session.SetSavePath(Path);
+	}
+	if (Session.SavePath.empty())
+	{
+		return FApiResult::Failure("There is no save path: pass 'path'");
+	}
+	FOrderedJson Result = FOrderedJson::object();
+	Result["path"] = Session.SavePath.string();
+	if (const FStatus Saved = Session.Save(); !Saved)
+	{
+		// A path that could not be written must not catch the editor's own later saves.
+		Session.SetSavePath(Previous);
+		return FApiResult::Failure(Saved.Error);
+	}
+	return FApiResult::Success(std::move(Result));
+}
+
+FApiResult Pause(FEditorSession& Session, const FOrderedJson& Params)
+{
+	bool bPaused = true;
+	std::string Error;
+	if (!ReadOptionalBool(Params, "paused", bPaused, Error))
+	{
+		return FApiResult::Failure(Error);
+	}
+	if (!Session.bPlaying)
+	{
+		return FApiResult::Failure("Not playing");
+	}
+	Session.SetPaused(bPaused);
+	return FApiResult::Success(DescribeState(Session));
+}
+
+FApiResult Advance(FEditorSession& Session, const FOrderedJson& Params)
+{
+	const auto Seconds = Params.find("seconds");
+	if (Seconds == Params.end() || !Seconds->is_number() || !(Seconds->get<double>() > 0.0) ||
+	    !std::isfinite(Seconds->get<double>()))
+	{
+		return FApiResult::Failure("Parameter 'seconds' (a positive number) is required");
+	}
+	double Step = 1.0 / 60.0;
+	if (const auto It = Params.find("step"); It != Params.end())
+	{
+		if (!It->is_number() || !(It->get<double>() > 0.0) || !(It->get<double>() <= ApiAdvanceStepLimit))
+		{
+			return FApiResult::Failure("'step' must be a number above 0 and at most 0.1");
+		}
+		Step = It->get<double>();
+	}
+	if (!Session.bPlaying)
+	{
+		return FApiResult::Failure("Not playing: call 'play' first");
+	}
+	const double Total = Seconds->get<double>();
+	if (std::ceil(Total / Step) > ApiAdvanceFrameLimit)
+	{
+		return FApiResult::Failure(fmt::format("That is more than {} frames: use a larger step or advance in parts",
+		                                       std::uint64_t(ApiAdvanceFrameLimit)));
+	}
+	double Remaining = Total;
+	while (Remaining > 1e-9 && Session.bPlaying)
+	{
+		const double Delta = std::min(Step, Remaining);
+		Session.Step(static_cast<double>(static_cast<float>(Delta)));
+		Remaining -= Delta;
+	}
+	return FApiResult::Success(DescribeState(Session));
+}
+} // namespace
+
+void RegisterScenePlayCommands(FApiDispatcher& Dispatcher, FEditorSession& Session)
+{
+	Dispatcher.RegisterSync("load_scene", "params: path. Adds the entities of a scene file to the scene.",
+	                        [&Session](const FOrderedJson& Params) { return LoadScene(Session, Params); });
+	Dispatcher.RegisterSync("save_scene",
+	                        "params: path (optional; if given it becomes the save path). Writes the scene.",
+	                        [&Session](const FOrderedJson& Params) { return SaveScene(Session, Params); });
+	Dispatcher.RegisterSync("play", "Stores the scene and starts running the scripts.",
+	                        [&Session](const FOrderedJson&) { return StateAfter(Session, Session.StartPlay()); });
+	Dispatcher.RegisterSync("stop", "Stops playing and restores the scene to what it was before play.",
+	                        [&Session](const FOrderedJson&) { return StateAfter(Session, Session.StopPlay()); });
+	Dispatcher.RegisterSync("pause",
+	                        "params: paused (bool, default true). Pauses or resumes the scripts while playing.",
+	                        [&Session](const FOrderedJson& Params) { return Pause(Session, Params); });
+	Dispatcher.RegisterSync("advance",
+	                        "params: seconds, step (optional, default 1/60). While playing, runs the scripts for that "
+	                        "much game time, at once and even if paused.",
+	                        [&Session](const FOrderedJson& Params) { return Advance(Session, Params); });
+}
