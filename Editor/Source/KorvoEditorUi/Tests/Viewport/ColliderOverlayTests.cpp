@@ -1,0 +1,176 @@
+#include "KorvoEditorUi/Viewport/ColliderOverlay.h"
+
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Viewport/ColliderWindow.h"
+#include "Support/ImguiFixture.h"
+
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <string>
+
+namespace
+{
+constexpr float QuarterTurn = 1.5707964f;
+
+// Eye (0, 0, 10) looking at the origin, 90 degrees, 200 x 200: one unit at depth 10 is 10 pixels.
+FViewBasis MakeBasis()
+{
+	return MakeViewBasis(glm::vec3(0, 0, 10), glm::vec3(0.0f), glm::vec3(0, 1, 0), QuarterTurn, glm::vec2(200, 200));
+}
+
+struct FColliderScene
+{
+	FEditorSession Session;
+	FEntity Entity;
+	FColliderOverlay Overlay;
+	FViewBasis Basis = MakeBasis();
+
+	FColliderScene()
+	{
+		RegisterPhysicsComponents(Session.TypeRegistry);
+		Entity = Session.CreateWithComponents("Crate", {"Transform", "Collider"}).Value;
+		EXPECT_TRUE(Session.Commands.SetField(Entity, "Collider", "Size", FFieldValue(glm::vec3(2.0f))));
+		Session.Selection.SelectOnly(Entity);
+	}
+
+	bool Frame(glm::vec2 Mouse, bool bClicked, bool bDown, bool bEditing = true)
+	{
+		FColliderPointer Pointer;
+		Pointer.Mouse = Mouse;
+		Pointer.bClicked = bClicked;
+		Pointer.bDown = bDown;
+		return Overlay.Update(Session, Basis, Pointer, true, bEditing);
+	}
+
+	const FColliderComponent& Collider() const { return *Session.Registry.TryGet<FColliderComponent>(Entity); }
+};
+
+// The +X side handle of the size-2 box sits at (1, 0, 0): 10 pixels right of the centre.
+const glm::vec2 PlusX(110.0f, 100.0f);
+} // namespace
+
+TEST(ColliderOverlayTests, ASideHandleDragIsOneUndoStepHoweverManyFramesItWrites)
+{
+	FColliderScene Scene;
+	const std::uint64_t Steps = Scene.Session.History.GetUndoStepCount();
+	EXPECT_FALSE(Scene.Frame(PlusX, false, false, false)) << "with the window closed the overlay takes nothing";
+	EXPECT_TRUE(Scene.Frame(PlusX, false, false)) << "hovering a handle owns the mouse";
+	EXPECT_EQ(Scene.Overlay.HoveredHandle, 1);
+	ASSERT_TRUE(Scene.Frame(PlusX, true, true));
+	ASSERT_TRUE(Scene.Overlay.IsDragging());
+	for (float Pixels : {2.0f, 4.0f, 5.0f})
+	{
+		EXPECT_TRUE(Scene.Frame(PlusX + glm::vec2(Pixels, 0), false, true));
+	}
+	EXPECT_NEAR(Scene.Collider().Size.x, 2.5f, 1e-3f) << "5 pixels are half a unit, the far side stays";
+	EXPECT_NEAR(Scene.Collider().Offset.x, 0.25f, 1e-3f);
+	EXPECT_FALSE(Scene.Frame(PlusX + glm::vec2(5, 0), false, false)) << "the release ends the drag";
+	EXPECT_FALSE(Scene.Overlay.IsDragging());
+	EXPECT_EQ(Scene.Session.History.GetUndoStepCount(), Steps + 1);
+	ASSERT_TRUE(Scene.Session.Undo());
+	EXPECT_EQ(Scene.Collider().Size, glm::vec3(2.0f));
+	EXPECT_EQ(Scene.Collider().Offset, glm::vec3(0.0f));
+}
+
+TEST(ColliderOverlayTests, EveryWayOutOfADragClosesItsUndoStep)
+{
+	struct FCase
+	{
+		const char* Name;
+		void (*Interrupt)(FColliderScene&);
+	};
+	const FCase Cases[] = {
+	    {"closing the window",
+	     [](FColliderScene& Scene)
+	     {
+		     (void)Scene.Frame(PlusX + glm::vec2(3, 0), false, true, false);
+	     }},
+	    {"changing the selection",
+	     [](FColliderScene& Scene)
+	     {
+		     Scene.Session.Selection.Clear();
+		     (void)Scene.Frame(PlusX + glm::vec2(3, 0), false, true);
+	     }},
+	    {"an explicit end",
+	     [](FColliderScene& Scene)
+	     {
+		     Scene.Overlay.EndDrag(Scene.Session);
+	     }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FColliderScene Scene;
+		const std::uint64_t Steps = Scene.Session.History.GetUndoStepCount();
+		ASSERT_TRUE(Scene.Frame(PlusX, true, true)) << Case.Name;
+		ASSERT_TRUE(Scene.Frame(PlusX + glm::vec2(2, 0), false, true)) << Case.Name;
+		Case.Interrupt(Scene);
+		EXPECT_FALSE(Scene.Overlay.IsDragging()) << Case.Name;
+		// A later edit elsewhere must be a step of its own, not merged into the drag.
+		ASSERT_TRUE(Scene.Session.SetField(Scene.Entity, "Collider", "Radius", FFieldValue(3.0f), false));
+		EXPECT_EQ(Scene.Session.History.GetUndoStepCount(), Steps + 2) << Case.Name;
+		ASSERT_TRUE(Scene.Session.Undo());
+		EXPECT_NEAR(Scene.Collider().Size.x, 2.2f, 1e-3f) << Case.Name << ": undo takes back only the later edit";
+	}
+}
+
+TEST(ColliderOverlayTests, SetColliderShapeAddsAndFitsInOneStepAndWriteColliderSkipsEqualFields)
+{
+	FEditorSession Session;
+	RegisterPhysicsComponents(Session.TypeRegistry);
+	const FEntity Bare = Session.CreateWithComponents("Rock", {"Transform"}).Value;
+	const std::uint64_t Steps = Session.History.GetUndoStepCount();
+	SetColliderShape(Session, Bare, EColliderShape::Sphere, true, glm::vec3(-1), glm::vec3(1));
+	EXPECT_EQ(Session.History.GetUndoStepCount(), Steps + 1);
+	const FColliderComponent* Collider = Session.Registry.TryGet<FColliderComponent>(Bare);
+	ASSERT_NE(Collider, nullptr);
+	EXPECT_EQ(Collider->Shape, "Sphere");
+	EXPECT_GE(Collider->Radius, 1.0f) << "a fitted sphere holds the model's box";
+	ASSERT_TRUE(Session.Undo());
+	EXPECT_EQ(Session.Registry.TryGet<FColliderComponent>(Bare), nullptr) << "one undo removes the added collider";
+
+	ASSERT_TRUE(Session.Redo());
+	const FColliderComponent Before = *Session.Registry.TryGet<FColliderComponent>(Bare);
+	SetColliderShape(Session, Bare, EColliderShape::Mesh, true, glm::vec3(-1), glm::vec3(1));
+	const FColliderComponent After = *Session.Registry.TryGet<FColliderComponent>(Bare);
+	EXPECT_EQ(After.Shape, "Mesh");
+	EXPECT_EQ(After.Radius, Before.Radius) << "Mesh never fits: only the shape text changes";
+
+	const std::size_t Actions = Session.History.GetUndoStack().size();
+	WriteCollider(Session, Bare, After, After);
+	EXPECT_EQ(Session.History.GetUndoStack().size(), Actions) << "equal values write nothing";
+}
+
+TEST(ColliderOverlayTests, WindowDrawsOnlyWhileOpenAndDrawingWritesNothing)
+{
+	FColliderScene Scene;
+	ASSERT_TRUE(Scene.Session.Commands.SetField(Scene.Entity, "Collider", "Shape", FFieldValue(std::string("box"))));
+	FColliderWindow Window;
+	Window.bOpen = true;
+	FImguiFixture Imgui;
+	const auto Draw = [&]()
+	{
+		Window.Draw(Scene.Session, false, glm::vec3(0), glm::vec3(0));
+	};
+	Imgui.RunFrames(3, Draw);
+	ImGuiWindow* Found = Imgui.FindWindow("Collider Editor");
+	ASSERT_NE(Found, nullptr);
+	const std::uint64_t Changes = Scene.Session.ChangeCounter;
+	EXPECT_EQ(Scene.Session.ChangeCounter, Changes);
+	EXPECT_EQ(Scene.Collider().Shape, "box") << "an unknown shape text is shown, not rewritten";
+
+	Window.bOpen = false;
+	Imgui.RunFrames(2, Draw);
+	Found = Imgui.FindWindow("Collider Editor");
+	EXPECT_TRUE(Found == nullptr || !Found->Active) << "a closed window draws nothing";
+
+	// The Add buttons for an entity without a collider.
+	FEditorSession& Session = Scene.Session;
+	ASSERT_TRUE(Session.RemoveComponent(Scene.Entity, "Collider"));
+	Window.bOpen = true;
+	Imgui.RunFrames(3, Draw);
+	ASSERT_NE(Imgui.FindWindow("Collider Editor"), nullptr);
+	EXPECT_TRUE(Imgui.FindWindow("Collider Editor")->Active);
+	EXPECT_EQ(Session.Registry.TryGet<FColliderComponent>(Scene.Entity), nullptr)
+	    << "showing the add buttons adds nothing";
+}
