@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -49,4 +50,57 @@ TEST(JpegHuffmanCheckTests, TablesWithMoreThan256SymbolsAreRefused)
 	EXPECT_FALSE(HasSafeJpegHuffmanTables(Filled)) << "fill bytes before the start marker are still a JPEG";
 
 	EXPECT_TRUE(HasSafeJpegHuffmanTables(std::vector<std::uint8_t>{0x89, 'P', 'N', 'G'})) << "not a JPEG";
+}
+
+namespace
+{
+struct FScanCase
+{
+	std::string Name;
+	bool bProgressive = false;
+	std::vector<std::uint8_t> DefinedTables; // class << 4 | id
+	std::uint8_t Selectors = 0x00;           // DC id << 4 | AC id of the scan's one component
+	std::uint8_t SpectralStart = 0;
+	std::uint8_t Approximation = 0x00; // high << 4 | low
+	bool bSafe = false;
+};
+
+// SOI, one single-symbol table per defined id, a frame header, one one-component scan, EOI.
+std::vector<std::uint8_t> MakeJpegWithScan(const FScanCase& Case)
+{
+	std::vector<std::uint8_t> Bytes = {0xFF, 0xD8};
+	for (const std::uint8_t Table : Case.DefinedTables)
+	{
+		Bytes.insert(Bytes.end(), {0xFF, 0xC4, 0x00, 2 + 17 + 1, Table, 1});
+		Bytes.insert(Bytes.end(), 15, 0);
+		Bytes.push_back(0);
+	}
+	Bytes.insert(Bytes.end(), {0xFF, static_cast<std::uint8_t>(Case.bProgressive ? 0xC2 : 0xC0), 0x00, 11, 8, 0, 8, 0,
+	                           8, 1, 1, 0x11, 0});
+	const std::uint8_t SpectralEnd = Case.SpectralStart == 0 && Case.bProgressive ? 0 : 63;
+	Bytes.insert(Bytes.end(), {0xFF, 0xDA, 0x00, 8, 1, 1, Case.Selectors, Case.SpectralStart, SpectralEnd,
+	                           Case.Approximation, 0x12, 0x34, 0xFF, 0xD9});
+	return Bytes;
+}
+} // namespace
+
+TEST(JpegHuffmanCheckTests, ScansMayOnlyUseDefinedTables)
+{
+	const FScanCase Cases[] = {
+	    {"baseline with both tables", false, {0x00, 0x10}, 0x00, 0, 0x00, true},
+	    {"baseline without its AC table", false, {0x00, 0x13, 0x11}, 0x00, 0, 0x00, false},
+	    {"baseline without its DC table", false, {0x01, 0x10}, 0x00, 0, 0x00, false},
+	    {"baseline selecting the tables it defined", false, {0x02, 0x13}, 0x23, 0, 0x00, true},
+	    {"progressive first DC scan without a DC table", true, {0x10}, 0x00, 0, 0x00, false},
+	    {"progressive DC refinement needs no table", true, {}, 0x00, 0, 0x10, true},
+	    {"progressive AC scan with only a DC table", true, {0x00}, 0x00, 1, 0x00, false},
+	    {"progressive AC scan with its AC table", true, {0x10}, 0x00, 1, 0x00, true},
+	};
+	for (const FScanCase& Case : Cases)
+	{
+		EXPECT_EQ(HasSafeJpegHuffmanTables(MakeJpegWithScan(Case)), Case.bSafe) << Case.Name;
+	}
+	const FScanCase Undefined = Cases[1];
+	EXPECT_EQ(DecodeImage(MakeJpegWithScan(Undefined), FImageLimits{}).Error,
+	          "Not a PNG or JPEG image, or the file is damaged");
 }
