@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <span>
 
 namespace
@@ -128,13 +129,15 @@ FAudioSound::~FAudioSound()
 
 std::size_t FAudioSound::ReadStreamFrames()
 {
-	Samples.resize(StreamBufferFrames * static_cast<std::size_t>(Channels));
+	const std::size_t ChannelCount = static_cast<std::size_t>(Channels);
+	Samples.resize(StreamBufferFrames * ChannelCount);
 	std::size_t Filled = 0;
 	bool bJustRewound = false;
+	// Where the pass that began at the last rewind starts in the buffer, once there was one.
+	std::optional<std::size_t> PassStart;
 	while (Filled < StreamBufferFrames)
 	{
-		const std::size_t Frames =
-		    Stream->Read(std::span<float>(Samples).subspan(Filled * static_cast<std::size_t>(Channels)), Channels);
+		const std::size_t Frames = Stream->Read(std::span<float>(Samples).subspan(Filled * ChannelCount), Channels);
 		if (Frames > 0)
 		{
 			Filled += Frames;
@@ -148,6 +151,21 @@ std::size_t FAudioSound::ReadStreamFrames()
 			break;
 		}
 		bJustRewound = true;
+		// A whole pass of the file lies in the buffer: repeat it while it fits, so a file of a
+		// few frames does not cost one decoder rewind per pass. Decoding then goes on from the
+		// file's start, where every copied pass ends.
+		if (PassStart)
+		{
+			const std::size_t PassFrames = Filled - *PassStart;
+			while (Filled + PassFrames <= StreamBufferFrames)
+			{
+				std::copy_n(Samples.begin() + static_cast<std::ptrdiff_t>(*PassStart * ChannelCount),
+				            PassFrames * ChannelCount,
+				            Samples.begin() + static_cast<std::ptrdiff_t>(Filled * ChannelCount));
+				Filled += PassFrames;
+			}
+		}
+		PassStart = Filled;
 	}
 	return Filled;
 }

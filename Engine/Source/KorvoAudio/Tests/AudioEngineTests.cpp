@@ -319,6 +319,28 @@ TEST_F(FHeadlessAudio, LoopingSoundsNeverEnd)
 	}
 }
 
+// A looping stream of a file of a few frames fills its buffers with whole passes repeated in
+// memory; the output must still be the file over and over, frame for frame.
+TEST_F(FHeadlessAudio, TinyLoopingStreamRepeatsTheFileExactly)
+{
+	const std::vector<float> Pass = {0.2f, -0.4f, 0.6f};
+	Content.Write("Sounds/Tiny.wav", AudioTest::MakeWavBytes(Pass, 1, TestRate, true));
+	FPlayParams Params;
+	Params.bLoop = true;
+	Params.bStream = true;
+	PlayOrFail("Sounds/Tiny.wav", Params);
+	Capture(0.05);
+	const std::vector<float> Output = Capture(1.0);
+	ASSERT_GT(MeasureRms(Output, 0), 0.1);
+	const std::size_t Period = Pass.size() * 2;
+	std::size_t Breaks = 0;
+	for (std::size_t Index = 0; Index + Period < Output.size(); ++Index)
+	{
+		Breaks += std::abs(Output[Index + Period] - Output[Index]) > 1e-4f ? 1 : 0;
+	}
+	EXPECT_EQ(Breaks, 0u) << "the output repeats every " << Pass.size() << " frames across buffer boundaries";
+}
+
 TEST_F(FHeadlessAudio, StreamedSoundsPlayToTheirEndWithoutGaps)
 {
 	Content.Write("Music/Long.wav", MakeToneWav(3.0, 44100));
