@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace
@@ -219,9 +220,12 @@ TResult<FLegacyMigrationReport> MigrateLegacyProject(const std::filesystem::path
 		return TResult<FLegacyMigrationReport>::Success(Report);
 	}
 	const std::vector<FRename> Renames = PlanRenames(Folder);
+	// Two old files whose endings differ only in letter case ("a.scene.json", "a.Scene.json")
+	// plan the same new name; the second rename would silently replace the first file.
+	std::set<std::filesystem::path> Targets;
 	for (const FRename& Rename : Renames)
 	{
-		if (Exists(Rename.To))
+		if (Exists(Rename.To) || !Targets.insert(Rename.To).second)
 		{
 			return TResult<FLegacyMigrationReport>::Failure(fmt::format(
 			    "Cannot convert the project: '{}' already exists next to '{}'. Remove or rename one of them.",

@@ -76,6 +76,20 @@ TEST(LegacyProject, ConflictChangesNothing)
 	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Content/a.scene.json"), "old");
 }
 
+TEST(LegacyProject, TwoOldFilesForOneNewNameChangeNothing)
+{
+	const FTempFolder Folder;
+	Folder.Write("Project.korvo.json", "{}");
+	Folder.Write("Content/a.Scene.json", "first");
+	Folder.Write("Content/a.scene.json", "second");
+	const std::string Error = MigrateLegacyProject(Folder.Get()).Error;
+	EXPECT_TRUE(Error.starts_with("Cannot convert the project: 'a.kmap' already exists next to 'a.")) << Error;
+	EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "Content/a.kmap"));
+	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Content/a.Scene.json"), "first");
+	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Content/a.scene.json"), "second");
+	EXPECT_TRUE(IsLegacyProjectFolder(Folder.Get()));
+}
+
 TEST(LegacyProject, FilesAboveTheSizeLimitAreLeftAlone)
 {
 	const FTempFolder Folder;
