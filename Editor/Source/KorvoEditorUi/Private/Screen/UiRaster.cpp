@@ -6,12 +6,15 @@
 #include "KorvoUI/UiSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -67,36 +70,59 @@ std::uint64_t GetAvailableMemoryBytes()
 
 // One column range per row that holds every covered centre, found from the edge lines with a
 // pixel of slack on each side; the exact edge test then decides each pixel inside it.
-void NarrowRow(const glm::vec2 (&P)[3], float Py, int& First, int& Last)
+struct FRowNarrowing
 {
-	const double Y = static_cast<double>(Py);
-	for (int Edge = 0; Edge < 3 && First <= Last; ++Edge)
+	struct FLine
 	{
-		const glm::dvec2 A(P[(Edge + 1) % 3]);
-		const glm::dvec2 B(P[(Edge + 2) % 3]);
-		const glm::dvec2 C(P[Edge]);
-		const double Dy = B.y - A.y;
-		if (Dy == 0.0)
+		bool bSloped = false;
+		bool bInsideRight = false;
+		double AX = 0.0;
+		double AY = 0.0;
+		double Slope = 0.0; // x per y
+	};
+	FLine Lines[3];
+
+	explicit FRowNarrowing(const glm::vec2 (&P)[3])
+	{
+		for (int Edge = 0; Edge < 3; ++Edge)
 		{
-			continue;
-		}
-		const double Cross = A.x + (B.x - A.x) * (Y - A.y) / Dy;
-		if (!std::isfinite(Cross))
-		{
-			continue;
-		}
-		// The inside is the side of the line that the opposite vertex lies on.
-		const bool bInsideRight = C.x > A.x + (B.x - A.x) * (C.y - A.y) / Dy;
-		if (bInsideRight)
-		{
-			First = std::max(First, static_cast<int>(std::max(-1.0, std::floor(Cross - 0.5) - 1.0)));
-		}
-		else
-		{
-			Last = std::min(Last, static_cast<int>(std::min(1.0e9, std::ceil(Cross - 0.5) + 1.0)));
+			const glm::dvec2 A(P[(Edge + 1) % 3]);
+			const glm::dvec2 B(P[(Edge + 2) % 3]);
+			const glm::dvec2 C(P[Edge]);
+			FLine& Line = Lines[Edge];
+			if (B.y == A.y)
+			{
+				continue;
+			}
+			Line.Slope = (B.x - A.x) / (B.y - A.y);
+			Line.AX = A.x;
+			Line.AY = A.y;
+			// The inside is the side of the line that the opposite vertex lies on.
+			Line.bInsideRight = C.x > A.x + Line.Slope * (C.y - A.y);
+			Line.bSloped = std::isfinite(Line.Slope);
 		}
 	}
-}
+
+	void Narrow(float Py, int& First, int& Last) const
+	{
+		for (const FLine& Line : Lines)
+		{
+			if (!Line.bSloped)
+			{
+				continue;
+			}
+			const double Cross = Line.AX + Line.Slope * (static_cast<double>(Py) - Line.AY);
+			if (Line.bInsideRight)
+			{
+				First = std::max(First, static_cast<int>(std::max(-1.0, std::floor(Cross - 0.5) - 1.0)));
+			}
+			else
+			{
+				Last = std::min(Last, static_cast<int>(std::min(1.0e9, std::ceil(Cross - 0.5) + 1.0)));
+			}
+		}
+	}
+};
 
 glm::vec4 SampleBilinear(const FUiRasterTexture& Texture, float U, float V)
 {
@@ -125,22 +151,87 @@ glm::vec4 SampleBilinear(const FUiRasterTexture& Texture, float U, float V)
 	       (Texel(X1, Y0) * Fx + Texel(X0, Y0) * (1.0f - Fx)) * (1.0f - Fy);
 }
 
-void BlendPixel(std::uint8_t* Pixel, const glm::vec3& Source, float Alpha)
+// Byte / 255 for every byte, the exact values the blend formula divides out.
+struct FByteFloats
+{
+	float Values[256];
+	FByteFloats()
+	{
+		for (int Byte = 0; Byte < 256; ++Byte)
+		{
+			Values[Byte] = static_cast<float>(Byte) / 255.0f;
+		}
+	}
+};
+const FByteFloats ByteFloats;
+
+// Straight-alpha "over". The arithmetic is the same whichever path a pixel takes, so a pixel
+// drawn by a flat triangle and by a shaded one of the same colour come out alike.
+inline void BlendPixel(std::uint8_t* Pixel, const glm::vec3& Source, float Alpha)
 {
 	if (!(Alpha > 0.0f))
 	{
 		return;
 	}
 	Alpha = std::min(Alpha, 1.0f);
-	const float Dest = static_cast<float>(Pixel[3]) / 255.0f;
+	const float Dest = ByteFloats.Values[Pixel[3]];
 	const float Out = Alpha + Dest * (1.0f - Alpha);
 	const float Keep = Dest * (1.0f - Alpha);
 	for (int Channel = 0; Channel < 3; ++Channel)
 	{
-		Pixel[Channel] = ToByte((static_cast<float>(Pixel[Channel]) / 255.0f * Keep + Source[Channel] * Alpha) / Out);
+		Pixel[Channel] = ToByte((ByteFloats.Values[Pixel[Channel]] * Keep + Source[Channel] * Alpha) / Out);
 	}
 	Pixel[3] = ToByte(Out);
 }
+
+// One colour over many pixels: what depends only on the source is worked out once, and an
+// opaque destination (the common case under a screen's background) reuses it whole.
+struct FFlatBlend
+{
+	float Alpha = 0.0f;
+	glm::vec3 Weighted{0.0f};
+	float OutOverOpaque = 1.0f;
+	float KeepOverOpaque = 0.0f;
+	std::uint8_t Opaque[4] = {0, 0, 0, 255};
+	std::uint8_t OutAlphaOverOpaque = 255;
+
+	explicit FFlatBlend(const glm::vec4& Color)
+	{
+		Alpha = std::min(Color.a, 1.0f);
+		Weighted = glm::vec3(Color) * Alpha;
+		KeepOverOpaque = 1.0f * (1.0f - Alpha);
+		OutOverOpaque = Alpha + KeepOverOpaque;
+		OutAlphaOverOpaque = ToByte(OutOverOpaque);
+		for (int Channel = 0; Channel < 3; ++Channel)
+		{
+			Opaque[Channel] = ToByte((0.0f * 0.0f + Color[Channel] * 1.0f) / 1.0f);
+		}
+	}
+
+	void Apply(std::uint8_t* Pixel, const glm::vec3& Source) const
+	{
+		if (!(Alpha > 0.0f))
+		{
+			return;
+		}
+		if (Alpha >= 1.0f)
+		{
+			std::memcpy(Pixel, Opaque, 4);
+			return;
+		}
+		if (Pixel[3] != 255)
+		{
+			BlendPixel(Pixel, Source, Alpha);
+			return;
+		}
+		for (int Channel = 0; Channel < 3; ++Channel)
+		{
+			Pixel[Channel] =
+			    ToByte((ByteFloats.Values[Pixel[Channel]] * KeepOverOpaque + Weighted[Channel]) / OutOverOpaque);
+		}
+		Pixel[3] = OutAlphaOverOpaque;
+	}
+};
 
 struct FClip
 {
@@ -192,8 +283,11 @@ void DrawTriangle(FUiRasterImage& Image, const FClip& Clip, const FUiVertex& V0,
 		const glm::vec2 Owned = Edges[Edge].D * S;
 		Edges[Edge].bOwnsSamples = Owned.y > 0.0f || (Owned.y == 0.0f && Owned.x < 0.0f);
 	}
+	const FRowNarrowing Narrowing(P);
 	const glm::vec4 C[3] = {UnpackColor(V0.Color), UnpackColor(V1.Color), UnpackColor(V2.Color)};
 	const bool bFlat = Texture == nullptr && V0.Color == V1.Color && V1.Color == V2.Color;
+	const FFlatBlend Flat(C[0]);
+	const glm::vec3 FlatSource(C[0]);
 	const std::size_t Stride = static_cast<std::size_t>(Image.Width) * 4u;
 
 	for (int Y = BoxY0; Y <= BoxY1; ++Y)
@@ -201,7 +295,7 @@ void DrawTriangle(FUiRasterImage& Image, const FClip& Clip, const FUiVertex& V0,
 		const float Py = static_cast<float>(Y) + 0.5f;
 		int First = BoxX0;
 		int Last = BoxX1;
-		NarrowRow(P, Py, First, Last);
+		Narrowing.Narrow(Py, First, Last);
 		First = std::max(First, BoxX0);
 		Last = std::min(Last, BoxX1);
 		std::uint8_t* Row = Image.Pixels.data() + static_cast<std::size_t>(Y) * Stride;
@@ -223,13 +317,13 @@ void DrawTriangle(FUiRasterImage& Image, const FClip& Clip, const FUiVertex& V0,
 			std::uint8_t* Pixel = Row + static_cast<std::size_t>(X) * 4u;
 			if (bFlat)
 			{
-				BlendPixel(Pixel, glm::vec3(C[0]), C[0].a);
+				Flat.Apply(Pixel, FlatSource);
 				continue;
 			}
-			const float Sum = W[0] + W[1] + W[2];
-			const float B0 = W[0] / Sum;
-			const float B1 = W[1] / Sum;
-			const float B2 = W[2] / Sum;
+			const float InverseSum = 1.0f / (W[0] + W[1] + W[2]);
+			const float B0 = W[0] * InverseSum;
+			const float B1 = W[1] * InverseSum;
+			const float B2 = W[2] * InverseSum;
 			glm::vec4 Color = C[0] * B0 + C[1] * B1 + C[2] * B2;
 			if (Texture != nullptr)
 			{
@@ -357,6 +451,58 @@ FUiFontRef FUiCpuResources::GetFont(const std::string& Name, int PixelSize)
 	return {Atlas.Value.get(), Texture};
 }
 
+namespace
+{
+constexpr std::uint32_t RowsPerBand = 64;
+constexpr std::uint32_t MaxRasterThreads = 8;
+
+void RasterizeBand(const FUiDrawList& List, FUiRasterImage& Image, const IUiRasterSource& Source, int FirstRow,
+                   int EndRow)
+{
+	const std::uint64_t IndexCount = List.Indices.size();
+	const std::uint64_t VertexCount = List.Vertices.size();
+	for (const FUiDrawCommand& Command : List.Commands)
+	{
+		FUiRasterTexture Texture;
+		if (Command.Texture != 0 && (!Source.GetRasterTexture(Command.Texture, Texture) || !IsUsableTexture(Texture)))
+		{
+			continue;
+		}
+		const auto Column = [](float Edge, std::uint32_t Limit)
+		{
+			const float Value = std::ceil(Edge - 0.5f);
+			return static_cast<int>(std::clamp(std::isnan(Value) ? 0.0f : Value, 0.0f, static_cast<float>(Limit)));
+		};
+		FClip Clip = {Column(Command.Clip.Min.x, Image.Width), Column(Command.Clip.Max.x, Image.Width),
+		              Column(Command.Clip.Min.y, Image.Height), Column(Command.Clip.Max.y, Image.Height)};
+		Clip.FirstRow = std::max(Clip.FirstRow, FirstRow);
+		Clip.EndRow = std::min(Clip.EndRow, EndRow);
+		if (Clip.FirstColumn >= Clip.EndColumn || Clip.FirstRow >= Clip.EndRow)
+		{
+			continue;
+		}
+		// In 64 bits: a damaged first index near the top of the range must not wrap round.
+		if (static_cast<std::uint64_t>(Command.FirstIndex) + Command.IndexCount > IndexCount || Command.IndexCount < 3)
+		{
+			continue;
+		}
+		const FUiRasterTexture* Sampled = Command.Texture != 0 ? &Texture : nullptr;
+		const std::uint64_t End = static_cast<std::uint64_t>(Command.FirstIndex) + Command.IndexCount;
+		for (std::uint64_t Index = Command.FirstIndex; Index + 3 <= End; Index += 3)
+		{
+			const std::uint32_t I0 = List.Indices[Index];
+			const std::uint32_t I1 = List.Indices[Index + 1];
+			const std::uint32_t I2 = List.Indices[Index + 2];
+			if (I0 >= VertexCount || I1 >= VertexCount || I2 >= VertexCount)
+			{
+				continue;
+			}
+			DrawTriangle(Image, Clip, List.Vertices[I0], List.Vertices[I1], List.Vertices[I2], Sampled);
+		}
+	}
+}
+} // namespace
+
 FUiRasterImage RasterizeUiDrawList(const FUiDrawList& List, std::uint32_t Width, std::uint32_t Height,
                                    const glm::vec4& Clear, const IUiRasterSource& Source,
                                    const FUiRasterProgress& Progress)
@@ -382,55 +528,56 @@ FUiRasterImage RasterizeUiDrawList(const FUiDrawList& List, std::uint32_t Width,
 		std::memcpy(Image.Pixels.data() + Offset, ClearBytes, 4);
 	}
 
-	const std::uint64_t IndexCount = List.Indices.size();
-	const std::uint64_t VertexCount = List.Vertices.size();
-	const std::uint32_t Total = static_cast<std::uint32_t>(std::min<std::size_t>(List.Commands.size(), UINT32_MAX));
-	std::uint32_t Done = 0;
-	for (const FUiDrawCommand& Command : List.Commands)
+	const std::uint32_t Bands = (Height + RowsPerBand - 1) / RowsPerBand;
+	std::atomic<std::uint32_t> NextBand{0};
+	std::atomic<std::uint32_t> BandsDone{0};
+	std::atomic<bool> bStop{false};
+	const auto Work = [&]()
 	{
-		if (Progress && !Progress(Done, Total))
+		for (std::uint32_t Band = NextBand++; Band < Bands && !bStop; Band = NextBand++)
 		{
-			return FUiRasterImage();
+			RasterizeBand(List, Image, Source, static_cast<int>(Band * RowsPerBand),
+			              static_cast<int>(std::min(Height, (Band + 1) * RowsPerBand)));
+			++BandsDone;
 		}
-		++Done;
-		FUiRasterTexture Texture;
-		if (Command.Texture != 0 && (!Source.GetRasterTexture(Command.Texture, Texture) || !IsUsableTexture(Texture)))
+	};
+	// Bands of rows are independent (each pixel still sees the commands in list order), so they
+	// go to as many threads as help; the calling thread works too and reports progress.
+	const std::uint32_t Threads =
+	    std::min<std::uint32_t>({std::max(1u, std::thread::hardware_concurrency()), MaxRasterThreads, Bands});
+	std::vector<std::thread> Helpers;
+	for (std::uint32_t Helper = 1; Helper < Threads; ++Helper)
+	{
+		try
 		{
-			continue;
+			Helpers.emplace_back(Work);
 		}
-		const auto Column = [](float Edge, std::uint32_t Limit)
+		catch (const std::system_error&)
 		{
-			const float Value = std::ceil(Edge - 0.5f);
-			return static_cast<int>(std::clamp(std::isnan(Value) ? 0.0f : Value, 0.0f, static_cast<float>(Limit)));
-		};
-		const FClip Clip = {Column(Command.Clip.Min.x, Width), Column(Command.Clip.Max.x, Width),
-		                    Column(Command.Clip.Min.y, Height), Column(Command.Clip.Max.y, Height)};
-		if (Clip.FirstColumn >= Clip.EndColumn || Clip.FirstRow >= Clip.EndRow)
-		{
-			continue;
+			break; // fewer threads only make it slower
 		}
-		// In 64 bits: a damaged first index near the top of the range must not wrap round.
-		if (static_cast<std::uint64_t>(Command.FirstIndex) + Command.IndexCount > IndexCount || Command.IndexCount < 3)
+	}
+	for (std::uint32_t Band = NextBand++; Band < Bands && !bStop; Band = NextBand++)
+	{
+		RasterizeBand(List, Image, Source, static_cast<int>(Band * RowsPerBand),
+		              static_cast<int>(std::min(Height, (Band + 1) * RowsPerBand)));
+		++BandsDone;
+		if (Progress && !Progress(BandsDone, Bands))
 		{
-			continue;
+			bStop = true;
 		}
-		const FUiRasterTexture* Sampled = Command.Texture != 0 ? &Texture : nullptr;
-		const std::uint64_t End = static_cast<std::uint64_t>(Command.FirstIndex) + Command.IndexCount;
-		for (std::uint64_t Index = Command.FirstIndex; Index + 3 <= End; Index += 3)
-		{
-			const std::uint32_t I0 = List.Indices[Index];
-			const std::uint32_t I1 = List.Indices[Index + 1];
-			const std::uint32_t I2 = List.Indices[Index + 2];
-			if (I0 >= VertexCount || I1 >= VertexCount || I2 >= VertexCount)
-			{
-				continue;
-			}
-			DrawTriangle(Image, Clip, List.Vertices[I0], List.Vertices[I1], List.Vertices[I2], Sampled);
-		}
+	}
+	for (std::thread& Helper : Helpers)
+	{
+		Helper.join();
+	}
+	if (bStop)
+	{
+		return FUiRasterImage();
 	}
 	if (Progress)
 	{
-		Progress(Done, Total);
+		Progress(Bands, Bands);
 	}
 	return Image;
 }

@@ -356,4 +356,44 @@ TEST(UiRasterTests, ResourcesRememberFailuresAndReadEachFontOnce)
 	EXPECT_EQ(Resources.Warnings[2], "Font 'Fonts/Gone.ttf': No such file");
 	EXPECT_EQ(Resources.Warnings[3].rfind("Font 'Fonts/Bad.ttf': ", 0), 0u) << Resources.Warnings[3];
 }
+TEST(UiRasterTests, BandsGiveTheSamePictureAndProgressCanStopThem)
+{
+	// Tall enough for many bands of rows; triangles cross band borders at odd angles.
+	FUiDrawList List;
+	for (int Index = 0; Index < 40; ++Index)
+	{
+		const float Offset = static_cast<float>(Index) * 7.3f;
+		AddTriangle(List, Vertex(Offset, 0.0f, 0x80FF8040u + static_cast<std::uint32_t>(Index)),
+		            Vertex(300.0f - Offset, 130.0f + Offset, 0x4020A0FFu), Vertex(20.0f, 700.0f - Offset, 0xFF00FF00u));
+	}
+	FUiCpuResources Resources({}, {});
+	std::vector<std::uint32_t> Reports;
+	const FUiRasterImage Banded = RasterizeUiDrawList(List, 320, 700, White, Resources,
+	                                                  [&](std::uint32_t Done, std::uint32_t Total)
+	                                                  {
+		                                                  Reports.push_back(Done);
+		                                                  EXPECT_EQ(Total, 11u);
+		                                                  return true;
+	                                                  });
+	ASSERT_FALSE(Reports.empty());
+	EXPECT_EQ(Reports.back(), 11u);
+	// The same triangles, one row band at a time through the clip rectangle, must agree.
+	FUiDrawList Rows = List;
+	FUiRasterImage Expected{320, 700, {}};
+	for (int Row = 0; Row < 700; Row += 100)
+	{
+		for (FUiDrawCommand& Command : Rows.Commands)
+		{
+			Command.Clip = {{0.0f, static_cast<float>(Row)}, {320.0f, static_cast<float>(Row + 100)}};
+		}
+		const FUiRasterImage Part = RasterizeUiDrawList(Rows, 320, 700, White, Resources);
+		Expected.Pixels.insert(Expected.Pixels.end(), Part.Pixels.begin() + Row * 320 * 4,
+		                       Part.Pixels.begin() + (Row + 100) * 320 * 4);
+	}
+	EXPECT_EQ(Banded.Pixels, Expected.Pixels);
+
+	const FUiRasterImage Stopped =
+	    RasterizeUiDrawList(List, 320, 700, White, Resources, [](std::uint32_t, std::uint32_t) { return false; });
+	EXPECT_TRUE(Stopped.Pixels.empty());
+}
 } // namespace

@@ -96,12 +96,13 @@ private:
 	std::map<std::string, std::vector<std::uint8_t>> FontFiles;
 };
 
-// Draw commands done so far and in all, called on the rasterising thread after each command;
-// answering false stops the work. May be empty.
+// Bands of rows done so far and in all, called on the calling thread as bands finish; answering
+// false stops the work. May be empty.
 using FUiRasterProgress = std::function<bool(std::uint32_t Done, std::uint32_t Total)>;
 
 // The empty image for a side of 0 or above MaxUiRasterSide, when the memory cannot be had, or
-// when the progress callback stops it. Bad commands, indices and triangles are skipped.
+// when the progress callback stops it. Bad commands, indices and triangles are skipped. Bands
+// of rows are drawn on several threads; the source is only read.
 FUiRasterImage RasterizeUiDrawList(const FUiDrawList& List, std::uint32_t Width, std::uint32_t Height,
                                    const glm::vec4& Clear, const IUiRasterSource& Source,
                                    const FUiRasterProgress& Progress = {});
