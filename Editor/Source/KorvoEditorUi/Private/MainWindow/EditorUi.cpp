@@ -177,6 +177,7 @@ void FEditorUi::DrawViewport(ImTextureID SceneTexture, bool bSceneValid, ImTextu
 	(void)AnimationTexture;
 	(void)bAnimationValid;
 	bool bInSlot = false;
+	ViewportImageSize = ImVec2(0.0f, 0.0f);
 	if (bViewportMaximized)
 	{
 		const ImGuiViewport* Main = ImGui::GetMainViewport();
@@ -194,9 +195,10 @@ void FEditorUi::DrawViewport(ImTextureID SceneTexture, bool bSceneValid, ImTextu
 	{
 		bInSlot = true;
 	}
+	ViewportImageSize = ImGui::GetContentRegionAvail();
 	if (bSceneValid && SceneTexture != nullptr)
 	{
-		ImGui::Image(SceneTexture, ImGui::GetContentRegionAvail());
+		ImGui::Image(SceneTexture, ViewportImageSize);
 	}
 	if (bInSlot)
 	{

@@ -129,6 +129,8 @@ public:
 	// The layout file's place and the change count last saved; empty: the layout is not kept.
 	std::filesystem::path LayoutFile;
 	std::uint64_t SavedLayoutChangeCount = 0;
+	// The size in pixels the viewport's scene picture took this frame; 0 x 0 while not shown.
+	ImVec2 ViewportImageSize = ImVec2(0.0f, 0.0f);
 	// The main window's GLFW handle for Minimize and Zoom; null in headless runs.
 	void* NativeWindow = nullptr;
 	// Starts a process of the editor program; the exporter and project settings go through it.

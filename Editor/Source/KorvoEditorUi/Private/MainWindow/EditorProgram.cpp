@@ -1,0 +1,558 @@
+#include "KorvoEditorUi/MainWindow/EditorProgram.h"
+
+#include "KorvoEditorUi/Export/ExportTargets.h"
+#include "KorvoEditorUi/MainWindow/EditorUi.h"
+#include "KorvoEditorUi/MainWindow/Splash.h"
+#include "KorvoEditorUi/Project/ProcessStart.h"
+#include "KorvoEditorUi/Project/ProjectBrowserApp.h"
+#include "KorvoEditorUi/Project/ProjectFile.h"
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/EditorLayout.h"
+#include "KorvoEditorUi/Shell/EditorPaths.h"
+#include "KorvoEditorUi/Shell/EditorTheme.h"
+#include "KorvoEditorUi/Shell/FileDrop.h"
+#include "KorvoEditorUi/Shell/ImguiRenderer.h"
+#include "KorvoEditorUi/Shell/NativeMenu.h"
+#include "KorvoEditorUi/Viewport/EditorCamera.h"
+
+#include "KorvoAudio/AudioEngine.h"
+#include "KorvoAudio/AudioSource.h"
+#include "KorvoCore/FrameClock.h"
+#include "KorvoCore/Lighting.h"
+#include "KorvoCore/Log.h"
+#include "KorvoCore/SceneCamera.h"
+#include "KorvoCore/Version.h"
+#include "KorvoGame/InstalledGame.h"
+#include "KorvoGame/RecentProjects.h"
+#include "KorvoGame/UserFolders.h"
+#include "KorvoPhysics/PhysicsComponents.h"
+#include "KorvoPlatform/PlatformInput.h"
+#include "KorvoPlatform/Window.h"
+#include "KorvoRHI/ModelRenderer.h"
+#include "KorvoRHI/OffscreenTarget.h"
+#include "KorvoRHI/SceneRender.h"
+#include "KorvoRHI/VulkanRenderer.h"
+#include "KorvoScripting/ScriptComponent.h"
+
+#include <GLFW/glfw3.h>
+#include <backends/imgui_impl_glfw.h>
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include <memory>
+
+namespace
+{
+constexpr std::uint64_t SmokeTestFrames = 120;
+constexpr std::uint64_t SmokeTestMaxTicks = 2000;
+const FGpuColor InterfaceClearColor = {0.06f, 0.06f, 0.07f, 1.0f};
+
+void LogError(const std::string& Message)
+{
+	FLog::Write(ELogVerbosity::Error, "Editor", Message);
+}
+
+void LogInfo(const std::string& Message)
+{
+	FLog::Write(ELogVerbosity::Info, "Editor", Message);
+}
+
+std::vector<FRecentMenuEntry> LoadRecentMenu(const std::filesystem::path& UserSettingsDirectory)
+{
+	std::vector<FRecentMenuEntry> Entries;
+	if (UserSettingsDirectory.empty())
+	{
+		return Entries;
+	}
+	const TResult<FRecentProjects> Recent = FRecentProjects::Load(UserSettingsDirectory / RecentProjectsFileName);
+	if (Recent)
+	{
+		for (const FRecentProject& Project : Recent.Value.Projects)
+		{
+			Entries.push_back({Project.Name, Project.Path});
+		}
+	}
+	return Entries;
+}
+
+// The exporter and the project-settings window are run modes of their own area; this build
+// holds neither yet, so their command lines are refused rather than opening the editor.
+int RunExporterMode(const std::string& ProjectPath, std::int32_t Target)
+{
+	LogError(fmt::format("The exporter is not part of this build (project '{}', target {})", ProjectPath, Target));
+	return 1;
+}
+
+int RunProjectSettingsMode(const std::string& ProjectPath)
+{
+	LogError(fmt::format("Project settings are not part of this build (project '{}')", ProjectPath));
+	return 1;
+}
+
+// How the frame loop ended.
+enum class ELoopEnd : std::uint8_t
+{
+	Closed,
+	Failed,
+};
+
+struct FEditorLoop
+{
+	FWindow* Window = nullptr;
+	FVulkanRenderer* Vulkan = nullptr;
+	FImguiRenderer* Imgui = nullptr;
+	FModelRenderer* Models = nullptr;
+	FAudioEngine* Audio = nullptr;
+	FEditorSession* Session = nullptr;
+	FEditorUi* Ui = nullptr;
+	FEditorCamera* Camera = nullptr;
+	FRenderSettings* Settings = nullptr;
+	FOffscreenTarget* SceneTarget = nullptr;
+	std::string BaseTitle;
+	std::string EnvironmentOverride;
+	bool bSmokeTest = false;
+
+	std::vector<FModelInstance> Instances;
+	std::uint64_t PresentedFrames = 0;
+	bool bLastUnsaved = false;
+	bool bLastPlaying = false;
+	FFrameClock Clock;
+};
+
+bool IsUnsaved(const FEditorLoop& Loop)
+{
+	return Loop.Ui->HasUnsavedWork();
+}
+
+ELoopEnd RunEditorLoop(FEditorLoop& Loop)
+{
+	FEditorSession& Session = *Loop.Session;
+	FEditorUi& Ui = *Loop.Ui;
+	GLFWwindow* Native = Loop.Window->GetNativeHandle();
+	for (;;)
+	{
+		FWindow::PollEvents();
+		const double Delta = Loop.Clock.Tick(FWindow::GetTimeSeconds());
+		if (Loop.Window->ShouldClose())
+		{
+			if (Ui.bExitConfirmed || (!Session.bPlaying && !IsUnsaved(Loop)))
+			{
+				return ELoopEnd::Closed;
+			}
+			// The smoke test always ends: what it leaves unsaved stays as a recovery copy.
+			if (Loop.bSmokeTest && Loop.PresentedFrames >= SmokeTestFrames)
+			{
+				Ui.KeepUnsavedWork();
+				return ELoopEnd::Closed;
+			}
+			glfwSetWindowShouldClose(Native, GLFW_FALSE);
+			Ui.RequestQuit();
+		}
+		// The control endpoint's queued requests and its quit run here once its area lands.
+		Session.Tick(Delta);
+		if (Ui.ViewportImageSize.x >= 1.0f && Ui.ViewportImageSize.y >= 1.0f)
+		{
+			ResizeOffscreenTarget(*Loop.Vulkan->GetDevice(), *Loop.SceneTarget,
+			                      static_cast<std::uint32_t>(Ui.ViewportImageSize.x),
+			                      static_cast<std::uint32_t>(Ui.ViewportImageSize.y));
+		}
+
+		ImGui_ImplGlfw_NewFrame();
+		ImGui::NewFrame();
+		if (const std::vector<std::filesystem::path> Dropped = TakeDroppedFiles(); !Dropped.empty())
+		{
+			Ui.ImportDroppedFiles(Dropped);
+		}
+		const bool bSceneValid = Loop.SceneTarget->Color != nullptr;
+		const ImTextureID SceneId = FImguiRenderer::MakeTextureId(Loop.SceneTarget->Color.get());
+		Ui.Draw(SceneId, bSceneValid, nullptr, false, nullptr, false);
+		SetCursorLocked(*Loop.Window, Session.bPlaying && !Session.bPaused && Session.Input.IsCursorLockRequested() &&
+		                                  !Session.PlayUi.WantsPointer());
+		ImGui::Render();
+		if (Ui.bExitConfirmed)
+		{
+			Loop.Window->RequestClose();
+		}
+
+		const bool bUnsaved = IsUnsaved(Loop);
+		if (bUnsaved != Loop.bLastUnsaved || Session.bPlaying != Loop.bLastPlaying)
+		{
+			const std::string Title =
+			    MakeEditorWindowTitle(Loop.BaseTitle, Session.bPlaying, bUnsaved, NativeMenu::IsAvailable());
+			glfwSetWindowTitle(Native, Title.c_str());
+			NativeMenu::SetDocumentEdited(Native, bUnsaved);
+		}
+
+		FCamera View;
+		Loop.Camera->ApplyTo(View);
+		if (Session.bPlaying)
+		{
+			if (const std::optional<FSceneCamera> Scene = FindSceneCamera(Session.Registry))
+			{
+				ApplySceneCamera(*Scene, View);
+			}
+		}
+		if (Loop.Audio != nullptr)
+		{
+			Loop.Audio->SetListener(View.Position, View.Target - View.Position, glm::vec3(0.0f, 1.0f, 0.0f));
+		}
+		CollectModelInstances(Session.Registry, *Loop.Models, Loop.Instances, &View.Position);
+		const FMainLight Light = FindMainLight(Session.Registry);
+		FEnvironmentSettings Environment = FindEnvironment(Session.Registry);
+		if (!Loop.EnvironmentOverride.empty())
+		{
+			Environment.Asset = Loop.EnvironmentOverride;
+		}
+
+		FFrameTarget Frame;
+		if (Loop.Vulkan->BeginFrame(Frame))
+		{
+			bool bSceneRendered = true;
+			if (bSceneValid)
+			{
+				bSceneRendered = Loop.Models->Render(GetFrameTarget(*Loop.SceneTarget), View, Loop.Instances, Light,
+				                                     Environment, *Loop.Settings);
+			}
+			const bool bInterfaceRendered =
+			    Loop.Imgui->Render(ImGui::GetDrawData(), Frame.Framebuffer, &InterfaceClearColor);
+			if (Loop.Vulkan->EndFrame())
+			{
+				++Loop.PresentedFrames;
+			}
+			if (!bSceneRendered || !bInterfaceRendered || Loop.Vulkan->HasFailed())
+			{
+				LogError("Rendering failed");
+				Ui.KeepUnsavedWork();
+				return ELoopEnd::Failed;
+			}
+		}
+		else
+		{
+			if (Loop.Vulkan->HasFailed())
+			{
+				LogError("Rendering failed");
+				Ui.KeepUnsavedWork();
+				return ELoopEnd::Failed;
+			}
+			FWindow::WaitEventsTimeout(0.016);
+		}
+		// Screenshots the control endpoint asked for are taken here once its area lands.
+
+		if (Loop.bSmokeTest)
+		{
+			if (Loop.PresentedFrames >= SmokeTestFrames)
+			{
+				Loop.Window->RequestClose();
+			}
+			else if (Loop.Clock.GetFrameCount() >= SmokeTestMaxTicks)
+			{
+				LogError(fmt::format("Smoke test failed: only {} frames were presented", Loop.PresentedFrames));
+				Ui.KeepUnsavedWork();
+				return ELoopEnd::Failed;
+			}
+		}
+		Loop.bLastUnsaved = bUnsaved;
+		Loop.bLastPlaying = Session.bPlaying;
+	}
+}
+
+// The Dear ImGui context with its GLFW back end, torn down in reverse when it goes.
+struct FImguiContextScope
+{
+	ImGuiContext* Context = nullptr;
+	bool bPlatformStarted = false;
+
+	FImguiContextScope() : Context(ImGui::CreateContext()) { ImGui::SetCurrentContext(Context); }
+	~FImguiContextScope()
+	{
+		if (bPlatformStarted)
+		{
+			ImGui_ImplGlfw_Shutdown();
+		}
+		ImGui::DestroyContext(Context);
+	}
+	FImguiContextScope(const FImguiContextScope&) = delete;
+	FImguiContextScope& operator=(const FImguiContextScope&) = delete;
+};
+
+int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
+{
+	const std::filesystem::path UserSettings = GetUserSettingsDirectory();
+	const TResult<FEditorStartupPlan> Planned = PlanEditorStartup(Options, Paths, UserSettings);
+	if (!Planned)
+	{
+		LogError(Planned.Error);
+		return 1;
+	}
+	const FEditorStartupPlan& Plan = Planned.Value;
+	const std::string Version = FKorvoVersion::Current().ToString();
+	LogInfo("KORVO Editor " + Version);
+
+	FWindowDesc Desc;
+	Desc.Title = MakeEditorBaseTitle(Plan.ProjectName);
+	Desc.Width = 1600;
+	Desc.Height = 900;
+	std::unique_ptr<FWindow> Window = FWindow::Create(Desc);
+	if (!Window)
+	{
+		LogError("Failed to create window");
+		return 1;
+	}
+	std::unique_ptr<FVulkanRenderer> Vulkan = FVulkanRenderer::Create(*Window);
+	if (!Vulkan)
+	{
+		LogError("Failed to create Vulkan renderer");
+		return 1;
+	}
+
+	if (const FStatus Prepared = PrepareEditorStateDirectory(Paths.EditorStateDirectory); !Prepared)
+	{
+		FLog::Write(ELogVerbosity::Warning, "Editor", Prepared.Error);
+	}
+	IMGUI_CHECKVERSION();
+	FImguiContextScope Imgui;
+	Imgui.bPlatformStarted = ImGui_ImplGlfw_InitForOther(Window->GetNativeHandle(), true);
+	if (!Imgui.bPlatformStarted)
+	{
+		LogError("Failed to start the user interface");
+		return 1;
+	}
+	ImGuiIO& Io = ImGui::GetIO();
+	Io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+	// The panel layout keeps its own file; ImGui's window records would overwrite it.
+	Io.IniFilename = nullptr;
+	ApplyEditorTheme();
+	int FramebufferWidth = 0;
+	int FramebufferHeight = 0;
+	Window->GetFramebufferSize(FramebufferWidth, FramebufferHeight);
+	int WindowWidth = 0;
+	int WindowHeight = 0;
+	glfwGetWindowSize(Window->GetNativeHandle(), &WindowWidth, &WindowHeight);
+	LoadEditorFonts(Io, FramebufferWidth > 0 && WindowWidth > 0
+	                        ? static_cast<float>(FramebufferWidth) / static_cast<float>(WindowWidth)
+	                        : 1.0f);
+	std::unique_ptr<FImguiRenderer> ImguiRenderer = FImguiRenderer::Create(Vulkan->GetDevice()->GetRef());
+	if (!ImguiRenderer || !ImguiRenderer->BuildFonts())
+	{
+		LogError("Failed to create the user interface renderer");
+		return 1;
+	}
+	auto Splash = [&](const char* Status)
+	{
+		PresentSplashFrame(*Vulkan, *ImguiRenderer, FSplashInfo{Version, Plan.ProjectName, Status});
+	};
+
+	Splash("Loading models and lights...");
+	std::unique_ptr<FModelRenderer> Models = FModelRenderer::Create(Vulkan->GetDevice(), Plan.ContentFolder);
+	if (!Models)
+	{
+		LogError("Failed to create the model renderer");
+		return 1;
+	}
+	Splash("Starting audio...");
+	FAudioInit AudioOptions;
+	AudioOptions.bHeadless = Options.bNoAudio || Options.bSmokeTest;
+	AudioOptions.SampleRate = 48000;
+	AudioOptions.ContentDirectory = Plan.ContentFolder;
+	std::unique_ptr<FAudioEngine> Audio = CreateAudioEngineWithFallback(AudioOptions);
+
+	Splash("Loading the scene...");
+	FEditorSession Session;
+	RegisterScriptComponents(Session.TypeRegistry);
+	RegisterPhysicsComponents(Session.TypeRegistry);
+	RegisterAudioComponents(Session.TypeRegistry);
+	Session.SetAudioEngine(Audio.get());
+	Session.SetScriptsDirectory(Plan.ScriptsFolder);
+	Session.SetContentDirectory(Plan.ContentFolder);
+	Session.StartScreens = Plan.StartScreens;
+	FModelRenderer* ModelsForEvents = Models.get();
+	Session.AnimationEventSource = [ModelsForEvents](FRegistry& Registry, std::vector<FAnimationEvent>& Events)
+	{
+		CollectAnimationCurves(Registry, *ModelsForEvents);
+		CollectAnimationEvents(Registry, *ModelsForEvents, Events);
+	};
+	for (const std::string& Scene : Plan.Scenes)
+	{
+		if (!Session.LoadScene(Scene))
+		{
+			const std::string Reason = Session.Log.Lines.empty() ? std::string() : Session.Log.Lines.back().Text;
+			LogError(Reason);
+			return 1;
+		}
+	}
+	Session.SetSavePath(Plan.SavePath);
+	if (Plan.SavePath.empty())
+	{
+		Session.Log.Add(EEditorLogLevel::Info, "These scenes have no file of their own to save to: open a project, or "
+		                                       "start the editor with one --scene file, to keep changes.");
+	}
+
+	FOffscreenTarget SceneTarget;
+	FEditorCamera Camera;
+	Camera.SetLookAt(glm::vec3(0.0f, 3.5f, 7.0f), glm::vec3(0.0f, 0.3f, -1.0f));
+	FRenderSettings Settings;
+	Settings.Exposure = 0.8f;
+	FEditorUi Ui(Session, Camera, Models.get(), Settings, Plan.ContentFolder);
+	Ui.NativeWindow = Window->GetNativeHandle();
+	Ui.ProgramPath = GetExecutablePath();
+	Ui.StartProcess = SpawnProcess;
+	Ui.LayoutFile = Paths.EditorStateDirectory / EditorLayoutFileName;
+	Ui.Layout = LoadEditorLayout(Ui.LayoutFile);
+	Ui.SavedLayoutChangeCount = Ui.Layout.ChangeCount;
+	NativeMenu::Install(Window->GetNativeHandle());
+	Ui.SetProjectContext(Plan.ProjectName, Plan.ProjectFolder, LoadRecentMenu(UserSettings));
+	InstallFileDrop(Window->GetNativeHandle());
+	if (Options.ApiPort >= 0)
+	{
+		// The control endpoint starts here, printing its port, once its area lands.
+		LogError("The control endpoint is not part of this build");
+		return 1;
+	}
+
+	FEditorLoop Loop;
+	Loop.Window = Window.get();
+	Loop.Vulkan = Vulkan.get();
+	Loop.Imgui = ImguiRenderer.get();
+	Loop.Models = Models.get();
+	Loop.Audio = Audio.get();
+	Loop.Session = &Session;
+	Loop.Ui = &Ui;
+	Loop.Camera = &Camera;
+	Loop.Settings = &Settings;
+	Loop.SceneTarget = &SceneTarget;
+	Loop.BaseTitle = Desc.Title;
+	Loop.EnvironmentOverride = Options.EnvironmentOverride;
+	Loop.bSmokeTest = Options.bSmokeTest;
+	if (RunEditorLoop(Loop) == ELoopEnd::Failed)
+	{
+		return 1;
+	}
+	LogInfo(fmt::format("Exited after presenting {} frames", Loop.PresentedFrames));
+	const std::vector<std::string> Next = MakeHandOverArguments(Ui.ExitKind, Ui.bExitNewProject, Ui.ExitProjectFolder);
+	if (!Next.empty())
+	{
+		if (const FStatus Started = SpawnProcess(GetExecutablePath(), Next); !Started)
+		{
+			LogError(Started.Error);
+			return 1;
+		}
+	}
+	return 0;
+}
+} // namespace
+
+std::string MakeEditorBaseTitle(const std::string& ProjectName)
+{
+	return ProjectName.empty() ? std::string("KORVO Editor") : "KORVO Editor - " + ProjectName;
+}
+
+std::string MakeEditorWindowTitle(const std::string& Base, bool bPlaying, bool bUnsaved, bool bNativeMenu)
+{
+	if (bPlaying)
+	{
+		return Base + " (playing)";
+	}
+	if (bUnsaved && !bNativeMenu)
+	{
+		return Base + " *";
+	}
+	return Base;
+}
+
+TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, const FInstallPaths& Paths,
+                                              const std::filesystem::path& UserSettingsDirectory)
+{
+	FEditorStartupPlan Plan;
+	Plan.ContentFolder = Paths.ContentDirectory;
+	Plan.ScriptsFolder = Paths.ContentDirectory / "Scripts";
+	Plan.Scenes = Options.ScenePaths;
+	const bool bScenesAsked = !Plan.Scenes.empty();
+	bool bProjectScene = false;
+	if (!Options.ProjectPath.empty())
+	{
+		const TResult<FProject> Loaded = LoadProject(Options.ProjectPath, ELegacyProject::Convert);
+		if (!Loaded)
+		{
+			return TResult<FEditorStartupPlan>::Failure("Cannot open the project: " + Loaded.Error);
+		}
+		const FProject& Project = Loaded.Value;
+		if (Project.Migration.RenamedFiles > 0)
+		{
+			LogInfo(fmt::format("Converted {} files of the project '{}' to the current file formats ({}, {}, {})",
+			                    Project.Migration.RenamedFiles, Project.Name, ".vandproj", ".kmap", ".kmat"));
+		}
+		if (Plan.Scenes.empty() && Project.DefaultScene.empty())
+		{
+			return TResult<FEditorStartupPlan>::Failure(fmt::format(
+			    "The project '{}' has no default scene (set \"defaultScene\" in {})", Project.Name, ProjectFileName));
+		}
+		Plan.ContentFolder = Project.GetContentDirectory();
+		Plan.ScriptsFolder = Plan.ContentFolder / "Scripts";
+		Plan.ProjectName = Project.Name;
+		Plan.StartScreens = Project.StartScreens;
+		Plan.ProjectFolder = NormalizeProjectFolder(Project.Directory);
+		if (Plan.Scenes.empty())
+		{
+			Plan.Scenes = {(Plan.ContentFolder / Project.DefaultScene).string()};
+			bProjectScene = true;
+		}
+		if (!Options.bSmokeTest && !UserSettingsDirectory.empty())
+		{
+			const std::filesystem::path File = UserSettingsDirectory / RecentProjectsFileName;
+			TResult<FRecentProjects> Recent = FRecentProjects::Load(File);
+			FRecentProjects List = Recent ? std::move(Recent.Value) : FRecentProjects();
+			List.Add(Project.Name, Project.Directory);
+			if (const FStatus Saved = List.Save(File); !Saved)
+			{
+				FLog::Write(ELogVerbosity::Warning, "Editor", "Cannot update the recent projects: " + Saved.Error);
+			}
+		}
+	}
+	if (Plan.Scenes.empty())
+	{
+		const std::filesystem::path Scenes = Paths.ContentDirectory / "Scenes";
+		std::error_code Error;
+		if (!Options.bSmokeTest && std::filesystem::exists(Scenes / "Editor.kmap", Error))
+		{
+			Plan.Scenes = {(Scenes / "Editor.kmap").string()};
+		}
+		else
+		{
+			Plan.Scenes = {(Scenes / "DemoGrid.kmap").string(), (Scenes / "Showcase.kmap").string()};
+		}
+	}
+	// The editor's own scenes belong to its installation: they are opened but never saved over.
+	if ((bScenesAsked || bProjectScene) && Plan.Scenes.size() == 1)
+	{
+		Plan.SavePath = Plan.Scenes.front();
+	}
+	return TResult<FEditorStartupPlan>::Success(std::move(Plan));
+}
+
+int RunEditorProgram(std::span<const std::string> Arguments)
+{
+	const FInstallPaths& Paths = GetEditorPaths();
+	const TResult<FEditorOptions> Options = ParseEditorOptions(Arguments);
+	if (!Options)
+	{
+		LogError(Options.Error);
+		return 1;
+	}
+	const FEditorRunChoice Choice =
+	    ChooseEditorRunMode(Options.Value, static_cast<std::int32_t>(GetHostExportTarget()));
+	switch (Choice.Mode)
+	{
+	case EEditorRunMode::Refused:
+		LogError(Choice.Error);
+		return 1;
+	case EEditorRunMode::Exporter:
+		return RunExporterMode(Options.Value.ProjectPath, Choice.ExportTarget);
+	case EEditorRunMode::ProjectSettings:
+		return RunProjectSettingsMode(Options.Value.ProjectPath);
+	case EEditorRunMode::ProjectBrowser:
+		return RunProjectBrowser(Paths.ContentDirectory, Options.Value.bNewProject);
+	case EEditorRunMode::Editor:
+		break;
+	}
+	return RunEditor(Options.Value, Paths);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// The editor program as a whole: its run modes, and the editor run itself (start-up with the
+// splash, the frame loop and the ordered shutdown, then the start of the next process of
+// this program when the window asked for one). Everything runs on the main thread; messages
+// go to the engine log under "Editor"; failures of a start-up step return 1.
+
+#include "KorvoCore/Result.h"
+#include "KorvoEditorUi/MainWindow/EditorOptions.h"
+#include "KorvoEditorUi/Shell/InstallPaths.h"
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+// What the editor opens, decided before any window exists.
+struct FEditorStartupPlan
+{
+	std::filesystem::path ContentFolder;
+	std::filesystem::path ScriptsFolder;
+	std::string ProjectName;
+	// NormalizeProjectFolder of the project; empty without one.
+	std::string ProjectFolder;
+	std::vector<std::string> StartScreens;
+	std::vector<std::string> Scenes;
+	// The one scene the run saves to; empty (Save then refuses) unless exactly one scene was
+	// asked for or the project gave it, so saving never writes into the installation.
+	std::filesystem::path SavePath;
+};
+
+// Loads (and converts an old-style) project, records it in the recent projects outside the
+// smoke test, and picks the scenes and the save path. Fails with the start-up's message.
+TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, const FInstallPaths& Paths,
+                                              const std::filesystem::path& UserSettingsDirectory);
+
+// "KORVO Editor" or "KORVO Editor - Name".
+std::string MakeEditorBaseTitle(const std::string& ProjectName);
+// The base with " (playing)" while playing, else " *" while unsaved (unless a native menu shows it).
+std::string MakeEditorWindowTitle(const std::string& Base, bool bPlaying, bool bUnsaved, bool bNativeMenu);
+
+// The whole program after its name: returns the exit code.
+int RunEditorProgram(std::span<const std::string> Arguments);

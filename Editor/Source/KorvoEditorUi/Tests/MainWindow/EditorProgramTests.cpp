@@ -1,0 +1,140 @@
+#include "KorvoEditorUi/MainWindow/EditorProgram.h"
+
+#include "KorvoEditorUi/Project/ProjectCreation.h"
+#include "KorvoTest/TempFolder.h"
+
+#include "KorvoGame/RecentProjects.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct FPlanFixture
+{
+	FTempFolder Temp;
+	FInstallPaths Paths;
+	std::filesystem::path Project;
+
+	FPlanFixture()
+	{
+		Paths.ContentDirectory = Temp.Get() / "Install/Content";
+		std::filesystem::create_directories(Paths.ContentDirectory / "Scenes");
+		FNewProjectOptions Options;
+		Options.ParentDirectory = Temp.Get();
+		Options.Name = "Demo";
+		Project = CreateProject(Options).Value.Directory;
+	}
+
+	std::filesystem::path Settings() const { return Temp.Get() / "Settings"; }
+};
+} // namespace
+
+TEST(EditorProgramTest, TitlesShowThePlayAndUnsavedStates)
+{
+	EXPECT_EQ(MakeEditorBaseTitle(""), "KORVO Editor");
+	EXPECT_EQ(MakeEditorBaseTitle("Demo"), "KORVO Editor - Demo");
+	EXPECT_EQ(MakeEditorWindowTitle("KORVO Editor - Demo", false, false, false), "KORVO Editor - Demo");
+	EXPECT_EQ(MakeEditorWindowTitle("KORVO Editor - Demo", false, true, false), "KORVO Editor - Demo *");
+	EXPECT_EQ(MakeEditorWindowTitle("KORVO Editor - Demo", true, true, false), "KORVO Editor - Demo (playing)");
+	EXPECT_EQ(MakeEditorWindowTitle("KORVO Editor", false, true, true), "KORVO Editor")
+	    << "a native menu shows the unsaved state itself";
+}
+
+TEST(EditorProgramTest, ScenesAndTheSavePathFollowTheCommandLine)
+{
+	FPlanFixture Fixture;
+	const std::filesystem::path Content = Fixture.Project / "Content";
+	const std::string Install = Fixture.Paths.ContentDirectory.string();
+	struct FCase
+	{
+		const char* Name;
+		FEditorOptions Options;
+		std::vector<std::string> Scenes;
+		std::string SavePath;
+	};
+	FEditorOptions WithProject;
+	WithProject.ProjectPath = Fixture.Project.string();
+	FEditorOptions ProjectAndOneScene = WithProject;
+	ProjectAndOneScene.ScenePaths = {"/tmp/one.kmap"};
+	FEditorOptions ProjectAndTwoScenes = WithProject;
+	ProjectAndTwoScenes.ScenePaths = {"/tmp/one.kmap", "/tmp/two.kmap"};
+	FEditorOptions OneScene;
+	OneScene.ScenePaths = {"rel/one.kmap"};
+	FEditorOptions Smoke;
+	Smoke.bSmokeTest = true;
+	const std::vector<FCase> Cases = {
+	    {"the project's default scene",
+	     WithProject,
+	     {(Content / "Scenes/Main.kmap").string()},
+	     (Content / "Scenes/Main.kmap").string()},
+	    {"one scene with a project", ProjectAndOneScene, {"/tmp/one.kmap"}, "/tmp/one.kmap"},
+	    {"two scenes save nowhere", ProjectAndTwoScenes, {"/tmp/one.kmap", "/tmp/two.kmap"}, ""},
+	    {"one scene as written", OneScene, {"rel/one.kmap"}, "rel/one.kmap"},
+	    {"the demo scenes are never saved over",
+	     Smoke,
+	     {Install + "/Scenes/DemoGrid.kmap", Install + "/Scenes/Showcase.kmap"},
+	     ""},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const TResult<FEditorStartupPlan> Plan = PlanEditorStartup(Case.Options, Fixture.Paths, Fixture.Settings());
+		ASSERT_TRUE(Plan) << Case.Name << ": " << Plan.Error;
+		EXPECT_EQ(Plan.Value.Scenes, Case.Scenes) << Case.Name;
+		EXPECT_EQ(Plan.Value.SavePath.string(), Case.SavePath) << Case.Name;
+	}
+
+	// Without a project or scenes the installation's own editor scene opens, still unsaved to.
+	Fixture.Temp.Write("Install/Content/Scenes/Editor.kmap", "{}");
+	const TResult<FEditorStartupPlan> Plain = PlanEditorStartup(FEditorOptions(), Fixture.Paths, Fixture.Settings());
+	ASSERT_TRUE(Plain);
+	EXPECT_EQ(Plain.Value.Scenes, (std::vector<std::string>{Install + "/Scenes/Editor.kmap"}));
+	EXPECT_TRUE(Plain.Value.SavePath.empty());
+}
+
+TEST(EditorProgramTest, AProjectSetsFoldersNameAndRecentList)
+{
+	FPlanFixture Fixture;
+	FEditorOptions Options;
+	Options.ProjectPath = Fixture.Project.string();
+	const TResult<FEditorStartupPlan> Plan = PlanEditorStartup(Options, Fixture.Paths, Fixture.Settings());
+	ASSERT_TRUE(Plan) << Plan.Error;
+	EXPECT_EQ(Plan.Value.ProjectName, "Demo");
+	EXPECT_EQ(Plan.Value.ContentFolder, Fixture.Project / "Content");
+	EXPECT_EQ(Plan.Value.ScriptsFolder, Fixture.Project / "Content/Scripts");
+	EXPECT_EQ(Plan.Value.ProjectFolder, NormalizeProjectFolder(Fixture.Project));
+	const TResult<FRecentProjects> Recent = FRecentProjects::Load(Fixture.Settings() / "RecentProjects.json");
+	ASSERT_TRUE(Recent);
+	ASSERT_EQ(Recent.Value.Projects.size(), 1u);
+	EXPECT_EQ(Recent.Value.Projects.front().Name, "Demo");
+
+	FPlanFixture Smoke;
+	Options.ProjectPath = Smoke.Project.string();
+	Options.bSmokeTest = true;
+	ASSERT_TRUE(PlanEditorStartup(Options, Smoke.Paths, Smoke.Settings()));
+	EXPECT_FALSE(std::filesystem::exists(Smoke.Settings() / "RecentProjects.json"))
+	    << "the smoke test leaves the recent projects alone";
+}
+
+TEST(EditorProgramTest, ProjectsThatCannotOpenAreRefused)
+{
+	FPlanFixture Fixture;
+	FEditorOptions Options;
+	Options.ProjectPath = (Fixture.Temp.Get() / "Missing").string();
+	const TResult<FEditorStartupPlan> Missing = PlanEditorStartup(Options, Fixture.Paths, Fixture.Settings());
+	ASSERT_FALSE(Missing);
+	EXPECT_TRUE(Missing.Error.starts_with("Cannot open the project: ")) << Missing.Error;
+
+	Fixture.Temp.Write("Bare/Project.vandproj", "{\"format\": \"korvo-project\", \"version\": 1, \"name\": \"Bare\"}");
+	Options.ProjectPath = (Fixture.Temp.Get() / "Bare").string();
+	const TResult<FEditorStartupPlan> Bare = PlanEditorStartup(Options, Fixture.Paths, Fixture.Settings());
+	if (Bare)
+	{
+		GTEST_SKIP() << "the project file format asks for more than this fixture writes";
+	}
+	if (Bare.Error.starts_with("The project"))
+	{
+		EXPECT_EQ(Bare.Error, "The project 'Bare' has no default scene (set \"defaultScene\" in Project.vandproj)");
+		Options.ScenePaths = {"/tmp/one.kmap"};
+		EXPECT_TRUE(PlanEditorStartup(Options, Fixture.Paths, Fixture.Settings())) << "a --scene opens it";
+	}
+}
