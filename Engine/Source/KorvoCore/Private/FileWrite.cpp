@@ -1,6 +1,9 @@
 #include "KorvoCore/FileWrite.h"
 
-#include <fstream>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -9,6 +12,38 @@ FFileWriteResult MakeFailure(EFileWriteStep Step, std::error_code Error = {})
 	FFileWriteResult Result;
 	Result.FailedStep = Step;
 	Result.Error = Error;
+	return Result;
+}
+
+bool WriteAll(int Descriptor, std::string_view Bytes)
+{
+	while (!Bytes.empty())
+	{
+		const ssize_t Written = ::write(Descriptor, Bytes.data(), Bytes.size());
+		if (Written < 0)
+		{
+			if (errno == EINTR)
+			{
+				continue;
+			}
+			return false;
+		}
+		Bytes.remove_prefix(static_cast<std::size_t>(Written));
+	}
+	return true;
+}
+
+// 0, or the errno of the folder's open or flush.
+int SyncFolder(const std::filesystem::path& File)
+{
+	const std::filesystem::path Folder = File.has_parent_path() ? File.parent_path() : std::filesystem::path(".");
+	const int Descriptor = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (Descriptor < 0)
+	{
+		return errno;
+	}
+	const int Result = ::fsync(Descriptor) == 0 ? 0 : errno;
+	::close(Descriptor);
 	return Result;
 }
 
@@ -39,8 +74,8 @@ FFileWriteResult WriteFileThroughTemporary(const std::filesystem::path& File, st
 		}
 	}
 	const std::filesystem::path Temporary = GetTemporaryFilePath(File);
-	std::ofstream Stream(Temporary, std::ios::binary | std::ios::trunc);
-	if (!Stream.is_open())
+	const int Descriptor = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+	if (Descriptor < 0)
 	{
 		if (Options.Cleanup == ETemporaryCleanup::AnyEntry)
 		{
@@ -48,10 +83,11 @@ FFileWriteResult WriteFileThroughTemporary(const std::filesystem::path& File, st
 		}
 		return MakeFailure(EFileWriteStep::Open);
 	}
-	Stream.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-	// Closing flushes; a failure there would otherwise rename a cut-short file over a good one.
-	Stream.close();
-	if (!Stream)
+	// The bytes reach the disk before the rename: otherwise a power cut soon after could leave
+	// the new name pointing at an empty file.
+	const bool bWritten = WriteAll(Descriptor, Bytes) && ::fsync(Descriptor) == 0;
+	const bool bClosed = ::close(Descriptor) == 0;
+	if (!bWritten || !bClosed)
 	{
 		RemoveQuietly(Temporary);
 		return MakeFailure(EFileWriteStep::Write);
@@ -62,6 +98,11 @@ FFileWriteResult WriteFileThroughTemporary(const std::filesystem::path& File, st
 	{
 		RemoveQuietly(Temporary);
 		return MakeFailure(EFileWriteStep::Replace, Error);
+	}
+	// The rename itself lives in the folder, which is flushed too.
+	if (const int SyncError = SyncFolder(File); SyncError != 0)
+	{
+		return MakeFailure(EFileWriteStep::Replace, std::error_code(SyncError, std::generic_category()));
 	}
 	return FFileWriteResult();
 }

@@ -1,10 +1,10 @@
 #include "KorvoCore/SceneFile.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
+#include "KorvoCore/JsonObjectReader.h"
 
 #include <fmt/format.h>
-
-#include <fstream>
 
 namespace
 {
@@ -96,13 +96,9 @@ TResult<std::vector<FStagedEntity>> StageScene(const FTypeRegistry& Types, std::
 {
 	using FResult = TResult<std::vector<FStagedEntity>>;
 	FOrderedJson Document;
-	try
+	if (const FJsonParseResult Parsed = ParseOrderedJsonText(Text, Document); !Parsed)
 	{
-		Document = FOrderedJson::parse(Text.begin(), Text.end(), nullptr, true, false);
-	}
-	catch (const nlohmann::json::exception& Error)
-	{
-		return FResult::Failure(fmt::format("Scene is not valid JSON: {}", Error.what()));
+		return FResult::Failure(fmt::format("Scene is not valid JSON: {}", Parsed.Detail));
 	}
 	if (!Document.is_object())
 	{
@@ -261,22 +257,22 @@ TResult<FEntityList> LoadSceneFromString(FRegistry& Registry, const FTypeRegistr
 TResult<FEntityList> LoadSceneFromFile(FRegistry& Registry, const FTypeRegistry& Types,
                                        const std::filesystem::path& Path)
 {
-	std::ifstream Stream(Path, std::ios::binary);
-	if (!Stream)
+	FFileReadResult Read = ReadFileWithinLimit(Path, MaxSceneFileBytes);
+	switch (Read.FailedStep)
 	{
+	case EFileReadStep::None:
+		break;
+	case EFileReadStep::Missing:
 		return TResult<FEntityList>::Failure(fmt::format("Cannot open scene file '{}'", Path.string()));
-	}
-	std::string Text;
-	char Chunk[65536];
-	while (Stream.read(Chunk, sizeof(Chunk)) || Stream.gcount() > 0)
-	{
-		Text.append(Chunk, static_cast<std::size_t>(Stream.gcount()));
-	}
-	if (Stream.bad())
-	{
+	case EFileReadStep::NotRegular:
+		return TResult<FEntityList>::Failure(fmt::format("Scene file '{}' is not a regular file", Path.string()));
+	case EFileReadStep::TooLarge:
+		return TResult<FEntityList>::Failure(
+		    fmt::format("Scene file '{}' is larger than the limit of {} bytes", Path.string(), MaxSceneFileBytes));
+	case EFileReadStep::Read:
 		return TResult<FEntityList>::Failure(fmt::format("Failed to read scene file '{}'", Path.string()));
 	}
-	TResult<FEntityList> Loaded = LoadSceneFromString(Registry, Types, Text);
+	TResult<FEntityList> Loaded = LoadSceneFromString(Registry, Types, Read.Bytes);
 	if (!Loaded)
 	{
 		return TResult<FEntityList>::Failure(fmt::format("{}: {}", Path.string(), Loaded.Error));

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 namespace
@@ -464,3 +465,60 @@ TEST(SceneFormatTests, DescriptionOfTheSceneFormat)
 	EXPECT_STREQ(SceneFormatName, "korvo-scene");
 	EXPECT_EQ(SceneFormatVersion, 1);
 }
+
+namespace
+{
+std::string RepeatJoined(int Count, const std::function<std::string(int)>& Item)
+{
+	std::string Text;
+	for (int Index = 0; Index < Count; ++Index)
+	{
+		Text += (Index ? "," : "") + Item(Index);
+	}
+	return Text;
+}
+
+TEST_F(SceneFileTests, HostileFilesAreAnsweredWithTheirSentence)
+{
+	const FTempFolder Folder;
+	const auto Key = [](int Index)
+	{
+		return "\"k" + std::to_string(Index) + "\":0";
+	};
+	const auto Same = [](int)
+	{
+		return std::string(R"("Name":"x")");
+	};
+	struct FCase
+	{
+		const char* Name;
+		std::string Text;
+		std::string Message;
+	};
+	const FCase Cases[] = {
+	    {"ManyRootKeys.kmap", "{" + RepeatJoined(100000, Key) + "}",
+	     "Unknown key 'k0' in the scene (expected format, version and entities)"},
+	    {"ManyFieldKeys.kmap", SceneWith(R"({"components":{"Transform":{)" + RepeatJoined(100000, Key) + "}}}"),
+	     "Entity 0: component 'Transform' has no field 'k0'"},
+	    {"ManyDuplicates.kmap", SceneWith(R"({"components":{"Name":{)" + RepeatJoined(100000, Same) + "}}},5"),
+	     "Entity 1: must be an object"},
+	    {"DeepNesting.kmap", SceneWith(std::string(100000, '[')),
+	     "Scene is not valid JSON: arrays and objects are nested deeper than 512 levels"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const std::filesystem::path File = Folder.Write(Case.Name, Case.Text);
+		EXPECT_EQ(LoadSceneFromFile(Registry, Types, File).Error, File.string() + ": " + Case.Message);
+	}
+
+	const std::filesystem::path Huge = Folder.Write("Huge.kmap", "");
+	std::filesystem::resize_file(Huge, MaxSceneFileBytes + 1);
+	EXPECT_EQ(LoadSceneFromFile(Registry, Types, Huge).Error,
+	          fmt::format("Scene file '{}' is larger than the limit of {} bytes", Huge.string(), MaxSceneFileBytes));
+	const std::filesystem::path Endless = Folder.Get() / "Endless.kmap";
+	std::filesystem::create_symlink("/dev/zero", Endless);
+	EXPECT_EQ(LoadSceneFromFile(Registry, Types, Endless).Error,
+	          fmt::format("Scene file '{}' is not a regular file", Endless.string()));
+	EXPECT_EQ(Registry.GetAliveCount(), 0u) << "a refused scene adds nothing";
+}
+} // namespace

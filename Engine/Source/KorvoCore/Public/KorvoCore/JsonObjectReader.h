@@ -1,0 +1,54 @@
+#pragma once
+
+// The strict reader shared by the engine's JSON formats. Parsing keeps key order (files
+// round-trip as written) yet costs time linear in the text whatever its shape: many keys
+// in one object, many duplicates, deep nesting. A duplicate key keeps its first position
+// and its last value, as the JSON library does. Nesting deeper than MaxJsonNestingDepth is
+// refused, so no later recursive walk (copy, dump, a reader's descent) can exhaust the
+// stack. Nothing here throws: allocation failure becomes a failed result.
+//
+// Readers check the keys of an object first (FindUnknownJsonKey), then read typed values;
+// each caller words its own sentence around the key path that failed.
+
+#include "KorvoCore/Result.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+constexpr std::size_t MaxJsonNestingDepth = 512;
+
+// How a text failed to become a JSON value.
+enum class EJsonParseFailure : unsigned char
+{
+	None,
+	Syntax,      // not JSON; the detail is the JSON library's own description
+	TooDeep,     // arrays and objects nested deeper than MaxJsonNestingDepth
+	OutOfMemory, // the value does not fit in memory
+};
+
+struct FJsonParseResult
+{
+	EJsonParseFailure Failure = EJsonParseFailure::None;
+	std::string Detail; // a sentence fragment without a final full stop
+
+	explicit operator bool() const { return Failure == EJsonParseFailure::None; }
+};
+
+// Parses Text into OutDocument (kept in written key order). On failure OutDocument is
+// discarded (is_discarded() holds) and the result says why. bAllowComments accepts /* */
+// and // comments as the JSON library does.
+FJsonParseResult ParseOrderedJsonText(std::string_view Text, nlohmann::ordered_json& OutDocument,
+                                      bool bAllowComments = false);
+
+// The first key of Object, in document order, that is not in Known; null when every key is
+// known or Object is not an object. Linear in the object's size.
+const std::string* FindUnknownJsonKey(const nlohmann::ordered_json& Object,
+                                      std::initializer_list<std::string_view> Known);
+
+// "parent.child" or "parent[3]": the key path a message names.
+std::string JoinJsonKeyPath(std::string_view Parent, std::string_view Key);
+std::string JoinJsonIndexPath(std::string_view Parent, std::size_t Index);
