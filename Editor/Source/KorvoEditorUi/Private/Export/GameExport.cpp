@@ -6,7 +6,11 @@
 #include "KorvoGame/InstalledGame.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <set>
 #include <system_error>
+#include <thread>
 
 namespace
 {
@@ -157,6 +161,88 @@ FStatus CopyChecked(const fs::path& Source, const fs::path& Destination, const F
 	return FStatus::Success();
 }
 
+// Describes, copies and proves every planned file. Files are independent, so a few workers
+// share them; the result keeps the plan's order and the first failure in that order wins.
+TResult<std::vector<FGameFile>> CopyPlannedFiles(const std::vector<std::string>& Files, const FExportOptions& Options,
+                                                 const fs::path& Destination)
+{
+	using FResult = TResult<std::vector<FGameFile>>;
+	// Folders first, so the workers never race to make the same one.
+	std::set<fs::path> Folders;
+	for (const std::string& Path : Files)
+	{
+		Folders.insert((Destination / Path).parent_path());
+	}
+	for (const fs::path& Folder : Folders)
+	{
+		std::error_code Error;
+		fs::create_directories(Folder, Error);
+		if (Error)
+		{
+			return FResult::Failure("Cannot create '" + Folder.string() + "': " + Error.message());
+		}
+	}
+
+	std::vector<FGameFile> Described(Files.size());
+	std::vector<std::string> Failures(Files.size());
+	std::atomic<std::size_t> Next{0};
+	std::atomic<bool> bFailed{false};
+	const auto Work = [&]()
+	{
+		for (std::size_t Index = Next++; Index < Files.size(); Index = Next++)
+		{
+			if (bFailed.load() || (Options.CancelRequested && Options.CancelRequested->load()))
+			{
+				return;
+			}
+			try
+			{
+				const fs::path Source = Options.ContentFolder / Files[Index];
+				TResult<FGameFile> Entry = DescribeFile(Source, Files[Index]);
+				FStatus Status = Entry ? CopyChecked(Source, Destination / Files[Index], Entry.Value)
+				                       : FStatus::Failure(Entry.Error);
+				if (!Status)
+				{
+					Failures[Index] = std::move(Status.Error);
+					bFailed = true;
+					return;
+				}
+				Described[Index] = std::move(Entry.Value);
+			}
+			catch (const std::exception& Error)
+			{
+				Failures[Index] = std::string("Cannot copy '") + Files[Index] + "': " + Error.what();
+				bFailed = true;
+				return;
+			}
+		}
+	};
+	const std::size_t WorkerCount =
+	    std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::min<std::size_t>(8, Files.size() + 1));
+	std::vector<std::thread> Workers;
+	for (std::size_t Worker = 1; Worker < WorkerCount; ++Worker)
+	{
+		Workers.emplace_back(Work);
+	}
+	Work();
+	for (std::thread& Worker : Workers)
+	{
+		Worker.join();
+	}
+	if (Options.CancelRequested && Options.CancelRequested->load())
+	{
+		return FResult::Failure("The export was cancelled");
+	}
+	for (std::string& Failure : Failures)
+	{
+		if (!Failure.empty())
+		{
+			return FResult::Failure(std::move(Failure));
+		}
+	}
+	return FResult::Success(std::move(Described));
+}
+
 // The first folder of Path that does not exist yet: what creating Path makes.
 fs::path FindFirstMissingFolder(const fs::path& Path)
 {
@@ -282,25 +368,16 @@ TResult<FExportReport> ExportGame(const FGameManifest& Manifest, const FExportOp
 	FExportReport Report;
 	Report.Warnings = std::move(Plan.Value.Warnings);
 
-	for (const std::string& Path : Plan.Value.Files)
+	TResult<std::vector<FGameFile>> Copied =
+	    CopyPlannedFiles(Plan.Value.Files, Options, ContentRoot / ProjectContentFolderName);
+	if (!Copied)
 	{
-		if (Options.CancelRequested && Options.CancelRequested->load())
-		{
-			return FResult::Failure("The export was cancelled");
-		}
-		const fs::path Source = Options.ContentFolder / Path;
-		TResult<FGameFile> Described = DescribeFile(Source, Path);
-		if (!Described)
-		{
-			return FResult::Failure(Described.Error);
-		}
-		if (FStatus Copied = CopyChecked(Source, ContentRoot / ProjectContentFolderName / Path, Described.Value);
-		    !Copied)
-		{
-			return FResult::Failure(Copied.Error);
-		}
-		Report.BytesCopied += Described.Value.Size;
-		Written.Files.push_back(std::move(Described.Value));
+		return FResult::Failure(Copied.Error);
+	}
+	for (FGameFile& File : Copied.Value)
+	{
+		Report.BytesCopied += File.Size;
+		Written.Files.push_back(std::move(File));
 	}
 	Report.FilesCopied = static_cast<std::uint32_t>(Written.Files.size());
 
