@@ -1,0 +1,301 @@
+#include "KorvoEditorUi/Viewport/EditorViewport.h"
+
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "Support/ImguiFixture.h"
+
+#include <GLFW/glfw3.h>
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+bool UnitBounds(std::string_view Asset, glm::vec3& OutMin, glm::vec3& OutMax)
+{
+	if (Asset.empty())
+	{
+		return false;
+	}
+	OutMin = glm::vec3(-0.5f);
+	OutMax = glm::vec3(0.5f);
+	return true;
+}
+
+// A viewport window of a fixed place and size over a scene of unit cubes, seen by a camera
+// looking down -Z from (0, 0, 10).
+struct FViewportScene
+{
+	FImguiFixture Imgui{ImVec2(1000.0f, 700.0f)};
+	FEditorSession Session;
+	FEditorCamera Camera;
+	FEditorViewport Viewport{Session, Camera, UnitBounds};
+	FImguiFixture::FDrawFunction Draw;
+
+	FViewportScene()
+	{
+		Camera.SetLookAt(glm::vec3(0, 0, 10), glm::vec3(0, 0, 0));
+		Draw = [this]()
+		{
+			ImGui::SetNextWindowPos(ImVec2(0, 0));
+			ImGui::SetNextWindowSize(ImVec2(800, 600));
+			Viewport.Draw(ImTextureID{}, false);
+		};
+		Imgui.RunFrames(2, Draw);
+	}
+
+	FEntity AddCube(const glm::vec3& Position)
+	{
+		const FEntity Entity = Session.CreateCube().Value;
+		EXPECT_TRUE(Session.SetField(Entity, "Transform", "Position", FFieldValue(Position), false));
+		return Entity;
+	}
+
+	// The screen point of a world point in the last frame's view.
+	ImVec2 ScreenOf(const glm::vec3& Point) const
+	{
+		glm::vec2 Projected(0.0f);
+		EXPECT_TRUE(ProjectToViewport(Viewport.Basis, Point, Projected));
+		return ImVec2(Viewport.ImageMin.x + Projected.x, Viewport.ImageMin.y + Projected.y);
+	}
+
+	void ClickWith(ImVec2 Where, bool bShift)
+	{
+		Imgui.SetModifiers(false, bShift);
+		Imgui.Click(Where, Draw);
+		Imgui.SetModifiers(false, false);
+		Imgui.RunFrame(Draw);
+	}
+
+	FGizmoTransform Read(FEntity Entity) const
+	{
+		FGizmoTransform Transform;
+		EXPECT_TRUE(Session.GetTransform(Entity, Transform));
+		return Transform;
+	}
+};
+} // namespace
+
+TEST(EditorViewportTests, ClicksPickAndSelectWithTheModifierRules)
+{
+	FViewportScene Scene;
+	const FEntity Left = Scene.AddCube({-2, 0, 0});
+	const FEntity Right = Scene.AddCube({2, 0, 0});
+	Scene.Session.Selection.Clear();
+	Scene.Imgui.RunFrame(Scene.Draw);
+	ASSERT_TRUE(Scene.Viewport.Basis.bValid);
+
+	Scene.ClickWith(Scene.ScreenOf({-2, 0, 0.5f}), false);
+	EXPECT_EQ(Scene.Session.Selection.GetAll(Scene.Session.Registry), std::vector<FEntity>{Left});
+	Scene.ClickWith(Scene.ScreenOf({2, 0, 0.5f}), true);
+	EXPECT_EQ(Scene.Session.Selection.GetAll(Scene.Session.Registry), (std::vector<FEntity>{Left, Right}))
+	    << "shift adds";
+	Scene.ClickWith(Scene.ScreenOf({-2, 0, 0.5f}), true);
+	EXPECT_EQ(Scene.Session.Selection.GetAll(Scene.Session.Registry), std::vector<FEntity>{Right})
+	    << "shift on a selected entity removes it";
+	Scene.ClickWith(Scene.ScreenOf({0, 3, 0}), true);
+	EXPECT_EQ(Scene.Session.Selection.GetAll(Scene.Session.Registry), std::vector<FEntity>{Right})
+	    << "shift on empty space keeps the selection";
+	Scene.ClickWith(Scene.ScreenOf({0, 3, 0}), false);
+	EXPECT_TRUE(Scene.Session.Selection.GetAll(Scene.Session.Registry).empty()) << "a plain click on nothing clears";
+
+	// A press that moves 4 points before its release is no click.
+	const ImVec2 On = Scene.ScreenOf({-2, 0, 0.5f});
+	Scene.Imgui.Drag(On, ImVec2(On.x + 4.0f, On.y), Scene.Draw, 2);
+	Scene.Imgui.RunFrame(Scene.Draw);
+	EXPECT_TRUE(Scene.Session.Selection.GetAll(Scene.Session.Registry).empty());
+}
+
+TEST(EditorViewportTests, AGizmoDragOfThreeEntitiesIsOneUndoStepThatPutsEveryOneBack)
+{
+	FViewportScene Scene;
+	const FEntity A = Scene.AddCube({-3, 0, 0});
+	const FEntity B = Scene.AddCube({3, 1, 0});
+	const FEntity Primary = Scene.AddCube({0, 0, 0});
+	Scene.Session.Selection.Entities = {A, B, Primary};
+	Scene.Imgui.RunFrame(Scene.Draw);
+	const std::uint64_t Steps = Scene.Session.History.GetUndoStepCount();
+	const float Length = FGizmo::GetHandleLength(Scene.Viewport.Basis, glm::vec3(0.0f), GizmoHandlePixels);
+	const ImVec2 Grab = Scene.ScreenOf({Length * 0.7f, 0, 0});
+	Scene.Imgui.Drag(Grab, ImVec2(Grab.x + 60.0f, Grab.y), Scene.Draw, 6);
+	Scene.Imgui.RunFrame(Scene.Draw);
+
+	const float Moved = Scene.Read(Primary).Position.x;
+	EXPECT_GT(Moved, 0.5f) << "the x handle drags the primary along x";
+	EXPECT_NEAR(Scene.Read(A).Position.x, -3.0f + Moved, 1e-4f) << "every selected entity follows";
+	EXPECT_NEAR(Scene.Read(B).Position.x, 3.0f + Moved, 1e-4f);
+	EXPECT_EQ(Scene.Read(B).Position.y, 1.0f);
+	EXPECT_EQ(Scene.Session.History.GetUndoStepCount(), Steps + 1);
+	ASSERT_TRUE(Scene.Session.Undo());
+	EXPECT_EQ(Scene.Read(A).Position, glm::vec3(-3, 0, 0));
+	EXPECT_EQ(Scene.Read(B).Position, glm::vec3(3, 1, 0));
+	EXPECT_EQ(Scene.Read(Primary).Position, glm::vec3(0, 0, 0));
+}
+
+TEST(EditorViewportTests, ASingleEntityDragMergesIntoOneStepAndAHiddenImageEndsDrags)
+{
+	FViewportScene Scene;
+	const FEntity Cube = Scene.AddCube({0, 0, 0});
+	Scene.Imgui.RunFrame(Scene.Draw);
+	const std::uint64_t Steps = Scene.Session.History.GetUndoStepCount();
+	const float Length = FGizmo::GetHandleLength(Scene.Viewport.Basis, glm::vec3(0.0f), GizmoHandlePixels);
+	const ImVec2 Grab = Scene.ScreenOf({0, Length * 0.7f, 0});
+	Scene.Imgui.MoveMouse(Grab);
+	Scene.Imgui.RunFrame(Scene.Draw);
+	Scene.Imgui.SetMouseButton(0, true);
+	Scene.Imgui.RunFrame(Scene.Draw);
+	for (int Step = 1; Step <= 5; ++Step)
+	{
+		Scene.Imgui.MoveMouse(ImVec2(Grab.x, Grab.y - 10.0f * float(Step)));
+		Scene.Imgui.RunFrame(Scene.Draw);
+	}
+	ASSERT_NE(Scene.Viewport.Gizmo.ActiveAxis, -1);
+	// The window shrinks to its title bar: the image is gone while the button is still held.
+	Scene.Draw = [&Scene]()
+	{
+		ImGui::SetNextWindowPos(ImVec2(0, 0));
+		ImGui::SetNextWindowSize(ImVec2(800, 30));
+		Scene.Viewport.Draw(ImTextureID{}, false);
+	};
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+	EXPECT_EQ(Scene.Viewport.Gizmo.ActiveAxis, -1) << "no drag outlives the image";
+	EXPECT_EQ(Scene.Viewport.RequestedHeight, 0u);
+	Scene.Imgui.SetMouseButton(0, false);
+	EXPECT_GT(Scene.Read(Cube).Position.y, 0.5f);
+	EXPECT_EQ(Scene.Session.History.GetUndoStepCount(), Steps + 1) << "many frames of moving are one step";
+	ASSERT_TRUE(Scene.Session.SetField(Cube, "Transform", "Scale", FFieldValue(glm::vec3(2.0f)), false));
+	EXPECT_EQ(Scene.Session.History.GetUndoStepCount(), Steps + 2) << "a later edit is a step of its own";
+}
+
+TEST(EditorViewportTests, PlayStartedElsewhereMidDragStillLeavesAnUndoStep)
+{
+	FViewportScene Scene;
+	FEntity A = Scene.AddCube({-3, 0, 0});
+	FEntity Primary = Scene.AddCube({0, 0, 0});
+	Scene.Session.Selection.Entities = {A, Primary};
+	Scene.Imgui.RunFrame(Scene.Draw);
+	const float Length = FGizmo::GetHandleLength(Scene.Viewport.Basis, glm::vec3(0.0f), GizmoHandlePixels);
+	const ImVec2 Grab = Scene.ScreenOf({Length * 0.7f, 0, 0});
+	Scene.Imgui.MoveMouse(Grab);
+	Scene.Imgui.RunFrame(Scene.Draw);
+	Scene.Imgui.SetMouseButton(0, true);
+	Scene.Imgui.RunFrame(Scene.Draw);
+	Scene.Imgui.MoveMouse(ImVec2(Grab.x + 50.0f, Grab.y));
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+	ASSERT_TRUE(Scene.Viewport.SelectionDrag.IsActive());
+	const std::uint64_t Changes = Scene.Session.ChangeCounter;
+	ASSERT_TRUE(Scene.Session.StartPlay()) << "as the menu's Ctrl/Cmd+P or the control API would";
+	Scene.Imgui.RunFrame(Scene.Draw);
+	ASSERT_TRUE(Scene.Session.StopPlay());
+	Scene.Imgui.SetMouseButton(0, false);
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+	// Stopping reloads the scene: the same ids come back, possibly with new generations.
+	for (FEntity Live : Scene.Session.Commands.ListEntities())
+	{
+		if (Live.Id == A.Id)
+		{
+			A = Live;
+		}
+		if (Live.Id == Primary.Id)
+		{
+			Primary = Live;
+		}
+	}
+	EXPECT_FALSE(Scene.Viewport.SelectionDrag.IsActive());
+	EXPECT_GT(Scene.Session.ChangeCounter, Changes) << "the moved scene counts as changed";
+	const float Moved = Scene.Read(Primary).Position.x;
+	EXPECT_GT(Moved, 0.5f);
+	ASSERT_TRUE(Scene.Session.Undo());
+	EXPECT_EQ(Scene.Read(A).Position, glm::vec3(-3, 0, 0)) << "undo puts the dragged entities back";
+	EXPECT_EQ(Scene.Read(Primary).Position, glm::vec3(0, 0, 0));
+}
+
+TEST(EditorViewportTests, KeysAndShowSwitchesChangeWhatTheViewDraws)
+{
+	FViewportScene Scene;
+	const FEntity Light = Scene.Session.CreateDirectionalLight().Value;
+	ASSERT_TRUE(Scene.Session.SetField(Light, "Transform", "Position", FFieldValue(glm::vec3(2, 0, 0)), false));
+	Scene.Session.Selection.Clear();
+	Scene.Imgui.RunFrame(Scene.Draw);
+	ASSERT_EQ(Scene.Viewport.Markers.size(), 1u) << "the light gets its marker";
+	const auto CountBadgeVertices = [&Scene]()
+	{
+		int Count = 0;
+		const ImDrawList* List = Scene.Imgui.FindWindowDrawList("Viewport");
+		for (const ImDrawVert& Vertex : List->VtxBuffer)
+		{
+			Count += Vertex.col == IM_COL32(18, 20, 26, 190) ? 1 : 0;
+		}
+		return Count;
+	};
+	EXPECT_GT(CountBadgeVertices(), 0);
+	Scene.Viewport.Show.bIcons = false;
+	Scene.Imgui.RunFrame(Scene.Draw);
+	EXPECT_EQ(CountBadgeVertices(), 0) << "the icons switch hides the badges";
+	Scene.ClickWith(Scene.ScreenOf({2, 0, 0}), false);
+	EXPECT_TRUE(Scene.Session.Selection.GetAll(Scene.Session.Registry).empty()) << "and their picking";
+	Scene.Viewport.Show.bIcons = true;
+	Scene.Imgui.RunFrame(Scene.Draw);
+	Scene.ClickWith(Scene.ScreenOf({2, 0, 0}), false);
+	EXPECT_EQ(Scene.Session.Selection.GetAll(Scene.Session.Registry), std::vector<FEntity>{Light})
+	    << "a badge is picked";
+
+	Scene.Imgui.MoveMouse(ImVec2(400, 400));
+	Scene.Imgui.RunFrame(Scene.Draw);
+	Scene.Imgui.TapKey(GLFW_KEY_E, Scene.Draw);
+	EXPECT_EQ(Scene.Viewport.Gizmo.Mode, EGizmoMode::Rotate);
+	Scene.Imgui.TapKey(GLFW_KEY_R, Scene.Draw);
+	EXPECT_EQ(Scene.Viewport.Gizmo.Mode, EGizmoMode::Scale);
+	Scene.Imgui.SetModifiers(true, false);
+	Scene.Imgui.TapKey(GLFW_KEY_W, Scene.Draw);
+	Scene.Imgui.SetModifiers(false, false);
+	EXPECT_EQ(Scene.Viewport.Gizmo.Mode, EGizmoMode::Scale) << "Ctrl+W is not a tool key";
+}
+
+TEST(EditorViewportTests, TheRequestedTargetSizeFollowsThePanel)
+{
+	FViewportScene Scene;
+	const std::uint32_t Width = Scene.Viewport.RequestedWidth;
+	const std::uint32_t Height = Scene.Viewport.RequestedHeight;
+	EXPECT_EQ(Width, std::uint32_t(Scene.Viewport.ImageSize.x));
+	EXPECT_EQ(Height, std::uint32_t(Scene.Viewport.ImageSize.y));
+	Scene.Draw = [&Scene]()
+	{
+		ImGui::SetNextWindowPos(ImVec2(0, 0));
+		ImGui::SetNextWindowSize(ImVec2(500, 400));
+		Scene.Viewport.Draw(ImTextureID{}, false);
+	};
+	Scene.Imgui.RunFrame(Scene.Draw);
+	EXPECT_EQ(Scene.Viewport.RequestedWidth, Width - 300u);
+	EXPECT_EQ(Scene.Viewport.RequestedHeight, Height - 200u);
+}
+
+TEST(EditorViewportTests, ARightClickOpensTheMenuButARightDragThatFliesDoesNot)
+{
+	FViewportScene Scene;
+	const FEntity Cube = Scene.AddCube({0, 0, 0});
+	Scene.Session.Selection.Clear();
+	Scene.Imgui.RunFrame(Scene.Draw);
+	Scene.Imgui.Click(Scene.ScreenOf({0, 0, 0.5f}), Scene.Draw, 1);
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+	EXPECT_EQ(Scene.Viewport.ContextMenu.Entity, Cube);
+	EXPECT_EQ(Scene.Session.Selection.GetAll(Scene.Session.Registry), std::vector<FEntity>{Cube})
+	    << "the right-clicked entity becomes the selection";
+	EXPECT_TRUE(ImGui::IsPopupOpen("##viewportmenu", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel));
+
+	FViewportScene Flying;
+	(void)Flying.AddCube({0, 0, 0});
+	const glm::vec3 Before = Flying.Camera.Position;
+	Flying.Imgui.MoveMouse(Flying.ScreenOf({0, 0, 0.5f}));
+	Flying.Imgui.RunFrame(Flying.Draw);
+	Flying.Imgui.SetMouseButton(1, true);
+	Flying.Imgui.SetKey(GLFW_KEY_W, true);
+	Flying.Imgui.RunFrames(5, Flying.Draw);
+	Flying.Imgui.SetKey(GLFW_KEY_W, false);
+	Flying.Imgui.SetMouseButton(1, false);
+	Flying.Imgui.RunFrames(2, Flying.Draw);
+	EXPECT_GT(glm::length(Flying.Camera.Position - Before), 0.01f) << "RMB + W flies forward";
+	EXPECT_TRUE(Flying.Viewport.ContextMenu.Entity.IsNull()) << "a flying right drag opens no menu";
+}
