@@ -1,15 +1,17 @@
 #include "KorvoAssets/AnimationSidecar.h"
 
 #include "KorvoAssets/Uri.h"
+#include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
+#include "KorvoCore/JsonObjectReader.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
@@ -199,7 +201,8 @@ FChannelRead ParseChannel(const FOrderedJson& Value, const std::string& ClipName
 	return Read;
 }
 
-TResult<FAnimationClip> ParseClip(const FOrderedJson& Value, const std::vector<FAnimationClip>& Earlier,
+// EarlierNames holds the names of the clips read before this one; a new name is added.
+TResult<FAnimationClip> ParseClip(const FOrderedJson& Value, std::unordered_set<std::string>& EarlierNames,
                                   const FNodeLookup& Lookup, const FAnimationRig& Rig,
                                   std::vector<std::string>& OutWarnings)
 {
@@ -215,12 +218,9 @@ TResult<FAnimationClip> ParseClip(const FOrderedJson& Value, const std::vector<F
 	}
 	FAnimationClip Clip;
 	Clip.Name = Name->get<std::string>();
-	for (const FAnimationClip& Other : Earlier)
+	if (!EarlierNames.insert(Clip.Name).second)
 	{
-		if (Other.Name == Clip.Name)
-		{
-			return FResult::Failure(fmt::format("Two clips are named '{}'", Clip.Name));
-		}
+		return FResult::Failure(fmt::format("Two clips are named '{}'", Clip.Name));
 	}
 	if (const auto Duration = Value.find("Duration"); Duration != Value.end())
 	{
@@ -478,7 +478,8 @@ const FFormatInfo& GetAnimationsFormatInfo()
 TResult<FParsedAnimations> ParseAnimationAsset(std::string_view Text, const FAnimationRig& Rig)
 {
 	using FResult = TResult<FParsedAnimations>;
-	FOrderedJson Document = FOrderedJson::parse(Text, nullptr, false, false);
+	FOrderedJson Document;
+	ParseOrderedJsonText(Text, Document);
 	if (Document.is_discarded() || !Document.is_object())
 	{
 		return FResult::Failure("The file is not a JSON object");
@@ -512,9 +513,10 @@ TResult<FParsedAnimations> ParseAnimationAsset(std::string_view Text, const FAni
 		return FResult::Failure("'Clips' must be a list");
 	}
 	const FNodeLookup Lookup(Rig);
+	std::unordered_set<std::string> ClipNames;
 	for (const FOrderedJson& Entry : *Clips)
 	{
-		TResult<FAnimationClip> Clip = ParseClip(Entry, Parsed.Clips, Lookup, Rig, Parsed.Warnings);
+		TResult<FAnimationClip> Clip = ParseClip(Entry, ClipNames, Lookup, Rig, Parsed.Warnings);
 		if (!Clip)
 		{
 			return FResult::Failure(std::move(Clip.Error));
@@ -563,13 +565,17 @@ TResult<FParsedAnimations> LoadAnimationSidecar(std::string_view ModelName,
 	{
 		return FResult::Success(FParsedAnimations{});
 	}
-	std::ifstream Stream(Path.Value, std::ios::binary);
-	if (!Stream)
+	const FFileReadResult Read = ReadFileWithinLimit(Path.Value, MaxAnimationSidecarBytes);
+	if (Read.FailedStep == EFileReadStep::TooLarge)
+	{
+		return FResult::Failure(fmt::format("Cannot use '{}': The file is larger than the limit of {} bytes", Name,
+		                                    MaxAnimationSidecarBytes));
+	}
+	if (!Read)
 	{
 		return FResult::Failure(fmt::format("Cannot read '{}'", Name));
 	}
-	const std::string Text((std::istreambuf_iterator<char>(Stream)), std::istreambuf_iterator<char>());
-	TResult<FParsedAnimations> Parsed = ParseAnimationAsset(Text, Rig);
+	TResult<FParsedAnimations> Parsed = ParseAnimationAsset(Read.Bytes, Rig);
 	if (!Parsed)
 	{
 		return FResult::Failure(fmt::format("Cannot use '{}': {}", Name, Parsed.Error));

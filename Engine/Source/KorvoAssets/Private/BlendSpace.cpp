@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_set>
 
 namespace
 {
@@ -307,6 +309,7 @@ TResult<std::vector<FBlendSpace>> ParseBlendSpaces(const FOrderedJson& Value)
 		return FResult::Failure("'BlendSpaces' must be a list");
 	}
 	std::vector<FBlendSpace> BlendSpaces;
+	std::unordered_set<std::string> Names;
 	for (const FOrderedJson& Element : Value)
 	{
 		if (!Element.is_object())
@@ -320,7 +323,7 @@ TResult<std::vector<FBlendSpace>> ParseBlendSpaces(const FOrderedJson& Value)
 			return FResult::Failure("Blend space: " + Error);
 		}
 		const std::string Label = BlendSpace.Name.empty() ? "(no name)" : BlendSpace.Name;
-		if (!BlendSpace.Name.empty() && FindBlendSpace(BlendSpaces, BlendSpace.Name) >= 0)
+		if (!BlendSpace.Name.empty() && !Names.insert(BlendSpace.Name).second)
 		{
 			return FResult::Failure(fmt::format("Two blend spaces are named '{}'", BlendSpace.Name));
 		}

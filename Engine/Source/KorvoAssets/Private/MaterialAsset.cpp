@@ -2,6 +2,7 @@
 
 #include "KorvoAssets/Uri.h"
 #include "KorvoCore/FileWrite.h"
+#include "KorvoCore/JsonObjectReader.h"
 
 #include <fmt/format.h>
 
@@ -191,7 +192,8 @@ FMaterialAsset SanitizeMaterialAsset(const FMaterialAsset& Asset)
 TResult<FMaterialAsset> ParseMaterialAsset(std::string_view Text)
 {
 	using FAssetResult = TResult<FMaterialAsset>;
-	FOrderedJson Document = FOrderedJson::parse(Text, nullptr, false, false);
+	FOrderedJson Document;
+	ParseOrderedJsonText(Text, Document);
 	if (Document.is_discarded() || !Document.is_object())
 	{
 		return FAssetResult::Failure("The file is not a JSON object");

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <functional>
+
 namespace
 {
 // Nodes: 0 Hand, 1 Arm, 2 Hand, 3 unnamed.
@@ -367,4 +369,60 @@ TEST(AnimationSidecarTests, MergingReplacesInPlaceAndAppends)
 	EXPECT_EQ(Model[1].Duration, 2.0f);
 	EXPECT_EQ(Model[2].Duration, 5.0f) << "only the first of a repeated name is replaced";
 	EXPECT_EQ(Model[3].Name, "Run");
+}
+
+namespace
+{
+std::string JoinedItems(int Count, const std::function<std::string(int)>& Item)
+{
+	std::string Text;
+	for (int Index = 0; Index < Count; ++Index)
+	{
+		Text += (Index ? "," : "") + Item(Index);
+	}
+	return Text;
+}
+} // namespace
+
+TEST(AnimationSidecarTests, HostileSidecarsAreAnsweredWithTheirSentence)
+{
+	const FTempFolder Content;
+	const FAnimationRig Rig = MakeRig();
+	const auto Clip = [](int Index)
+	{
+		return R"({"Name":"Clip)" + std::to_string(Index) + "\"}";
+	};
+	const auto Space = [](int Index)
+	{
+		return R"({"Name":"Space)" + std::to_string(Index) + "\"}";
+	};
+	const auto Key = [](int Index)
+	{
+		return "\"k" + std::to_string(Index) + "\":0";
+	};
+	struct FCase
+	{
+		const char* Model;
+		std::string Text;
+		std::string Message;
+	};
+	const FCase Cases[] = {
+	    {"ManyClips.glb", R"({"Clips":[)" + JoinedItems(80000, Clip) + R"(,{"Name":"Clip79999"}]})",
+	     "Cannot use 'ManyClips.glb.kanim': Two clips are named 'Clip79999'"},
+	    {"ManySpaces.glb", R"({"BlendSpaces":[)" + JoinedItems(80000, Space) + R"(,{"Name":"Space79999"}]})",
+	     "Cannot use 'ManySpaces.glb.kanim': Two blend spaces are named 'Space79999'"},
+	    {"ManyKeys.glb", "{" + JoinedItems(100000, Key) + R"(,"Clips":5})",
+	     "Cannot use 'ManyKeys.glb.kanim': 'Clips' must be a list"},
+	    {"Deep.glb", std::string(100000, '['), "Cannot use 'Deep.glb.kanim': The file is not a JSON object"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Content.Write(std::string(Case.Model) + ".kanim", Case.Text);
+		EXPECT_EQ(LoadAnimationSidecar(Case.Model, Content.Get(), Rig).Error, Case.Message) << Case.Model;
+	}
+	const std::filesystem::path Huge = Content.Write("Huge.glb.kanim", "");
+	std::filesystem::resize_file(Huge, MaxAnimationSidecarBytes + 1);
+	EXPECT_EQ(LoadAnimationSidecar("Huge.glb", Content.Get(), Rig).Error,
+	          fmt::format("Cannot use 'Huge.glb.kanim': The file is larger than the limit of {} bytes",
+	                      MaxAnimationSidecarBytes));
 }

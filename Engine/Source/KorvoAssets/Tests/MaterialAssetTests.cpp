@@ -293,3 +293,16 @@ TEST(MaterialAssetTests, TextureImages)
 		EXPECT_EQ(Result ? std::string("success") : Result.Error, Case.Message) << Case.Path;
 	}
 }
+
+TEST(MaterialAssetTests, AFileOfUnknownKeysAtTheLimitIsReadAsTheDefaultMaterial)
+{
+	std::string Text = R"({"Metallic":0.25)";
+	for (int Index = 0; Text.size() + 16 < MaxMaterialFileBytes; ++Index)
+	{
+		Text += ",\"k" + std::to_string(Index) + "\":0";
+	}
+	Text += "}";
+	const TResult<FMaterialAsset> Read = ParseMaterialAsset(Text);
+	ASSERT_TRUE(Read) << Read.Error;
+	EXPECT_FLOAT_EQ(Read.Value.Metallic, 0.25f) << "unknown keys are ignored";
+}

@@ -11,6 +11,7 @@
 #include "KorvoCore/FormatVersion.h"
 #include "KorvoCore/Result.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ struct FParsedAnimations
 	std::vector<FBlendSpace> BlendSpaces;
 	std::vector<std::string> Warnings; // one per left-out channel, event or curve, in reading order
 };
+
+// Tens of thousands of clips fit well below this; larger files are refused unread.
+inline constexpr std::uint64_t MaxAnimationSidecarBytes = 16ull << 20;
 
 // The sidecar's relative name, or empty for names with a scheme, a leading slash or a
 // backslash (generated models have none).
