@@ -1,7 +1,9 @@
 #include "KorvoGame/DisplayPreference.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/FormatVersion.h"
+#include "KorvoCore/JsonObjectReader.h"
 
 #include <fstream>
 #include <iterator>
@@ -28,13 +30,15 @@ std::filesystem::path GetDisplayPreferencePath(const std::filesystem::path& Sett
 
 std::optional<EWindowMode> LoadDisplayPreference(const std::filesystem::path& File)
 {
-	std::ifstream Stream(File, std::ios::binary);
-	if (!Stream)
+	// The preference is one small object: anything larger is no stored choice.
+	constexpr std::uint64_t MaxDisplayPreferenceBytes = 65536;
+	const FFileReadResult Read = ReadFileWithinLimit(File, MaxDisplayPreferenceBytes);
+	if (!Read)
 	{
 		return std::nullopt;
 	}
-	const std::string Text((std::istreambuf_iterator<char>(Stream)), std::istreambuf_iterator<char>());
-	const FOrderedJson Document = FOrderedJson::parse(Text, nullptr, false, false);
+	FOrderedJson Document;
+	ParseOrderedJsonText(Read.Bytes, Document);
 	if (Document.is_discarded() || !Document.is_object())
 	{
 		return std::nullopt;

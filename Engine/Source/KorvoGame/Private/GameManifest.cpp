@@ -1,5 +1,8 @@
 #include "KorvoGame/GameManifest.h"
 
+#include "KorvoCore/FileRead.h"
+#include "KorvoCore/JsonObjectReader.h"
+
 #include <fmt/format.h>
 
 #include <array>
@@ -173,7 +176,8 @@ TResult<std::vector<FGameFile>> ReadFiles(const FOrderedJson& Object)
 TResult<FGameManifest> ParseGameManifest(std::string_view Text)
 {
 	using FResult = TResult<FGameManifest>;
-	const FOrderedJson Document = FOrderedJson::parse(Text, nullptr, false, false);
+	FOrderedJson Document;
+	ParseOrderedJsonText(Text, Document);
 	if (Document.is_discarded() || !Document.is_object())
 	{
 		return FResult::Failure("The game manifest is not a JSON object");
@@ -234,13 +238,22 @@ TResult<FGameManifest> ParseGameManifest(std::string_view Text)
 
 TResult<FGameManifest> LoadGameManifest(const std::filesystem::path& File)
 {
-	std::ifstream Stream(File, std::ios::binary);
-	if (!Stream)
+	const FFileReadResult Read = ReadFileWithinLimit(File, MaxGameManifestBytes);
+	if (Read.FailedStep == EFileReadStep::NotRegular)
+	{
+		return TResult<FGameManifest>::Failure(
+		    fmt::format("The game manifest '{}' is not a regular file", File.native()));
+	}
+	if (Read.FailedStep == EFileReadStep::TooLarge)
+	{
+		return TResult<FGameManifest>::Failure(fmt::format(
+		    "The game manifest '{}' is larger than the limit of {} bytes", File.native(), MaxGameManifestBytes));
+	}
+	if (!Read)
 	{
 		return TResult<FGameManifest>::Failure(fmt::format("Cannot read the game manifest '{}'", File.native()));
 	}
-	const std::string Text((std::istreambuf_iterator<char>(Stream)), std::istreambuf_iterator<char>());
-	TResult<FGameManifest> Manifest = ParseGameManifest(Text);
+	TResult<FGameManifest> Manifest = ParseGameManifest(Read.Bytes);
 	if (!Manifest)
 	{
 		return TResult<FGameManifest>::Failure(fmt::format("{}: {}", File.native(), Manifest.Error));

@@ -1,7 +1,9 @@
 #include "KorvoGame/RecentProjects.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/FormatVersion.h"
+#include "KorvoCore/JsonObjectReader.h"
 #include "KorvoGame/LegacyProject.h"
 #include "Utf8Text.h"
 
@@ -68,7 +70,8 @@ std::string FRecentProjects::ToJson() const
 
 TResult<FRecentProjects> FRecentProjects::FromJson(std::string_view Text)
 {
-	const FOrderedJson Document = FOrderedJson::parse(Text, nullptr, false, false);
+	FOrderedJson Document;
+	ParseOrderedJsonText(Text, Document);
 	if (Document.is_discarded() || !Document.is_object())
 	{
 		return TResult<FRecentProjects>::Failure("The recent projects file is not a JSON object");
@@ -109,13 +112,17 @@ TResult<FRecentProjects> FRecentProjects::Load(const std::filesystem::path& File
 	{
 		return TResult<FRecentProjects>::Success(FRecentProjects());
 	}
-	std::ifstream Stream(File, std::ios::binary);
-	if (!Stream)
+	const FFileReadResult Read = ReadFileWithinLimit(File, MaxRecentProjectsBytes);
+	if (Read.FailedStep == EFileReadStep::TooLarge)
+	{
+		return TResult<FRecentProjects>::Failure(fmt::format(
+		    "Cannot read {}: the file is larger than the limit of {} bytes", File.native(), MaxRecentProjectsBytes));
+	}
+	if (!Read)
 	{
 		return TResult<FRecentProjects>::Failure(fmt::format("Cannot read {}", File.native()));
 	}
-	const std::string Text((std::istreambuf_iterator<char>(Stream)), std::istreambuf_iterator<char>());
-	return FromJson(Text);
+	return FromJson(Read.Bytes);
 }
 
 FStatus FRecentProjects::Save(const std::filesystem::path& File) const

@@ -252,4 +252,39 @@ TEST(GameManifest, LoadNamesTheFile)
 	EXPECT_EQ(LoadGameManifest(Empty).Error,
 	          Empty.string() + ": The game has no scenes: list at least one in 'scenes'");
 }
+TEST(GameManifest, HostileFilesAreAnsweredWithTheirSentence)
+{
+	const FTempFolder Folder;
+	std::string ManyKeys = "{";
+	for (int Index = 0; Index < 100000; ++Index)
+	{
+		ManyKeys += "\"name\":\"n\",";
+	}
+	std::string ManyUnknown = ManyKeys + "\"k\":0}";
+	ManyKeys += "\"format\":\"other\"}";
+	struct FCase
+	{
+		const char* Name;
+		std::string Text;
+		std::string Message;
+	};
+	const FCase Cases[] = {
+	    {"Duplicates.json", ManyKeys, "The game manifest must have \"format\": \"korvo-game\""},
+	    {"Unknown.json", ManyUnknown, "The game manifest has an unknown key 'k'"},
+	    {"Deep.json", std::string(100000, '['), "The game manifest is not a JSON object"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const std::filesystem::path File = Folder.Write(Case.Name, Case.Text);
+		const std::string Error = LoadGameManifest(File).Error;
+		EXPECT_EQ(Error, File.string() + ": " + Case.Message) << Case.Name;
+	}
+	const std::filesystem::path Huge = Folder.Write("Huge.json", "");
+	std::filesystem::resize_file(Huge, MaxGameManifestBytes + 1);
+	EXPECT_EQ(LoadGameManifest(Huge).Error, "The game manifest '" + Huge.string() + "' is larger than the limit of " +
+	                                            std::to_string(MaxGameManifestBytes) + " bytes");
+	const std::filesystem::path Endless = Folder.Get() / "Endless.json";
+	std::filesystem::create_symlink("/dev/zero", Endless);
+	EXPECT_EQ(LoadGameManifest(Endless).Error, "The game manifest '" + Endless.string() + "' is not a regular file");
+}
 } // namespace

@@ -34,6 +34,9 @@ struct FGameManifest
 // The manifest read strictly and validated.
 TResult<FGameManifest> ParseGameManifest(std::string_view Text);
 
+// A manifest lists scenes and files by name; a few MiB is far beyond any real game.
+inline constexpr std::uint64_t MaxGameManifestBytes = 4ull << 20;
+
 // Reads the whole file; failures are prefixed with the path.
 TResult<FGameManifest> LoadGameManifest(const std::filesystem::path& File);
 

@@ -6,6 +6,7 @@
 
 #include "KorvoCore/Result.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ struct FRecentProject
 	std::string Name;
 	std::string Path; // normalised folder; the entry's identity
 };
+
+// The list holds a handful of paths; a larger file is refused unread.
+inline constexpr std::uint64_t MaxRecentProjectsBytes = 1ull << 20;
 
 class FRecentProjects
 {
