@@ -299,3 +299,89 @@ TEST(EditorViewportTests, ARightClickOpensTheMenuButARightDragThatFliesDoesNot)
 	EXPECT_GT(glm::length(Flying.Camera.Position - Before), 0.01f) << "RMB + W flies forward";
 	EXPECT_TRUE(Flying.Viewport.ContextMenu.Entity.IsNull()) << "a flying right drag opens no menu";
 }
+
+namespace
+{
+// The centre of a toolbar button, found by sweeping the mouse along the toolbar row until
+// ImGui reports the button hovered.
+bool FindToolbarButton(FViewportScene& Scene, const char* Id, ImVec2& OutCentre)
+{
+	ImGuiWindow* Window = Scene.Imgui.FindWindow("Viewport");
+	if (Window == nullptr)
+	{
+		return false;
+	}
+	const ImGuiID Wanted = Window->GetID(Id);
+	const float Row = Window->Pos.y + Window->TitleBarHeight() + 8.0f + ImGui::GetFrameHeight() * 0.5f;
+	for (float X = 2.0f; X < 800.0f; X += 3.0f)
+	{
+		Scene.Imgui.MoveMouse(ImVec2(X, Row));
+		Scene.Imgui.RunFrames(2, Scene.Draw);
+		if (ImGui::GetCurrentContext()->HoveredIdPreviousFrame == Wanted)
+		{
+			OutCentre = ImVec2(X, Row);
+			return true;
+		}
+	}
+	return false;
+}
+} // namespace
+
+TEST(EditorViewportTests, ToolbarButtonsSwitchTheGizmoAndTheShowMenuSwitchesMarkers)
+{
+	FViewportScene Scene;
+	(void)Scene.Session.CreateDirectionalLight();
+	Scene.Session.Selection.Clear();
+	Scene.Imgui.RunFrame(Scene.Draw);
+
+	ImVec2 Rotate;
+	ASSERT_TRUE(FindToolbarButton(Scene, "##rotate", Rotate));
+	Scene.Imgui.Click(Rotate, Scene.Draw);
+	EXPECT_EQ(Scene.Viewport.Gizmo.Mode, EGizmoMode::Rotate);
+	ImVec2 Space;
+	ASSERT_TRUE(FindToolbarButton(Scene, "##space", Space));
+	Scene.Imgui.Click(Space, Scene.Draw);
+	EXPECT_TRUE(Scene.Viewport.Gizmo.bLocal);
+
+	Scene.Session.ToolMode = EToolMode::Terrain;
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+	ImVec2 Hidden;
+	EXPECT_FALSE(FindToolbarButton(Scene, "##move", Hidden)) << "the gizmo buttons hide outside the Select mode";
+	Scene.Session.ToolMode = EToolMode::Select;
+
+	ImVec2 Show;
+	ASSERT_TRUE(FindToolbarButton(Scene, "##show", Show));
+	EXPECT_TRUE(Scene.Viewport.Show.bIcons);
+	Scene.Imgui.Click(Show, Scene.Draw);
+	ImGuiWindow* Popup = nullptr;
+	for (ImGuiWindow* Window : ImGui::GetCurrentContext()->Windows)
+	{
+		Popup = (Window->Flags & ImGuiWindowFlags_Popup) != 0 && Window->Active ? Window : Popup;
+	}
+	ASSERT_NE(Popup, nullptr) << "the show menu opens";
+	// The first check box, "Icons (lights, sky, sounds)", is the popup's first row.
+	const ImVec2 FirstBox(Popup->Pos.x + Popup->WindowPadding.x + 6.0f,
+	                      Popup->Pos.y + Popup->WindowPadding.y + ImGui::GetFrameHeight() * 0.5f);
+	Scene.Imgui.Click(FirstBox, Scene.Draw);
+	EXPECT_FALSE(Scene.Viewport.Show.bIcons) << "unticking Icons turns the badges off";
+}
+
+TEST(EditorViewportTests, TheViewModeMenuNeedsRenderSettingsAndPresetsPlaceTheCamera)
+{
+	FViewportScene Scene;
+	const FEntity Cube = Scene.AddCube({4, 0, 0});
+	Scene.Viewport.ApplyView(EViewPreset::Top);
+	EXPECT_EQ(Scene.Viewport.ViewPreset, EViewPreset::Top);
+	EXPECT_NEAR(Scene.Camera.Position.x, 4.0f, 1e-3f) << "Top looks down at the selected entity";
+	EXPECT_GT(Scene.Camera.Position.y, 2.9f) << "from the camera's distance, clamped to 3..500";
+	Scene.Session.Selection.Clear();
+	Scene.Viewport.ApplyView(EViewPreset::Perspective);
+	EXPECT_EQ(Scene.Viewport.ViewPreset, EViewPreset::Perspective);
+	(void)Cube;
+
+	ImVec2 ViewMode;
+	ASSERT_TRUE(FindToolbarButton(Scene, "##viewmode", ViewMode));
+	Scene.Imgui.Click(ViewMode, Scene.Draw);
+	EXPECT_FALSE(ImGui::IsPopupOpen("##viewmodemenu", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+	    << "without render settings the control opens nothing";
+}
