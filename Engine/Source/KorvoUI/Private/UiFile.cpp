@@ -1,5 +1,6 @@
 #include "KorvoUI/UiFile.h"
 
+#include "KorvoCore/JsonObjectReader.h"
 #include "KorvoUI/UiValidation.h"
 
 #include <fmt/format.h>
@@ -363,7 +364,8 @@ std::string SerializeUiDocument(const FUiDocument& Document)
 
 TResult<FUiDocument> ParseUiDocument(std::string_view Text)
 {
-	FJson Screen = FJson::parse(Text.begin(), Text.end(), nullptr, false, false);
+	FJson Screen;
+	ParseOrderedJsonText(Text, Screen);
 	if (Screen.is_discarded() || !Screen.is_object())
 	{
 		return TResult<FUiDocument>::Failure("The UI file is not valid JSON");

@@ -1,11 +1,12 @@
 #include "KorvoUI/UiScreenFolder.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoUI/UiFile.h"
 #include "KorvoUI/UiSystem.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 std::vector<std::filesystem::path> FindUiScreenFiles(const std::filesystem::path& Folder)
 {
@@ -30,9 +31,15 @@ int LoadUiScreensFromFolder(FUiSystem& Ui, const std::filesystem::path& Folder,
 	int Added = 0;
 	for (const std::filesystem::path& File : FindUiScreenFiles(Folder))
 	{
-		std::ifstream Stream(File, std::ios::binary);
-		const std::string Text((std::istreambuf_iterator<char>(Stream)), std::istreambuf_iterator<char>());
-		TResult<FUiDocument> Document = ParseUiDocument(Text);
+		const FFileReadResult Read = ReadFileWithinLimit(File, MaxUiScreenFileBytes);
+		if (Read.FailedStep == EFileReadStep::TooLarge)
+		{
+			OutErrors.push_back(
+			    {File, EUiScreenFileProblem::NotValid,
+			     fmt::format("The UI file is larger than the limit of {} bytes", MaxUiScreenFileBytes)});
+			continue;
+		}
+		TResult<FUiDocument> Document = ParseUiDocument(Read.Bytes);
 		if (!Document)
 		{
 			OutErrors.push_back({File, EUiScreenFileProblem::NotValid, Document.Error});

@@ -45,4 +45,26 @@ TEST(UiScreenFolder, MissingFolderFindsNothing)
 	EXPECT_EQ(LoadUiScreensFromFolder(Ui, Folder.Get() / "UI", Errors), 0);
 	EXPECT_TRUE(Errors.empty());
 }
+TEST(UiScreenFolder, HostileScreenFilesAreAnsweredWithTheirSentence)
+{
+	const FTempFolder Folder;
+	std::string ManyKeys = MakeScreen("Keys");
+	ManyKeys.pop_back();
+	for (int Index = 0; Index < 100000; ++Index)
+	{
+		ManyKeys += ",\"k" + std::to_string(Index) + "\":0";
+	}
+	ManyKeys += "}";
+	Folder.Write("UI/a.kui", ManyKeys);
+	Folder.Write("UI/b.kui", std::string(100000, '['));
+	std::filesystem::resize_file(Folder.Write("UI/c.kui", ""), MaxUiScreenFileBytes + 1);
+	std::filesystem::create_symlink("/dev/zero", Folder.Get() / "UI/d.kui");
+	FUiSystem Ui;
+	std::vector<FUiScreenFileError> Errors;
+	EXPECT_EQ(LoadUiScreensFromFolder(Ui, Folder.Get() / "UI", Errors), 1) << "unknown keys are ignored";
+	ASSERT_EQ(Errors.size(), 2u);
+	EXPECT_EQ(Errors[0].Message, "The UI file is not valid JSON");
+	EXPECT_EQ(Errors[1].Message,
+	          "The UI file is larger than the limit of " + std::to_string(MaxUiScreenFileBytes) + " bytes");
+}
 } // namespace

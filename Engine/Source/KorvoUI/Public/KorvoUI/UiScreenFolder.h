@@ -30,7 +30,11 @@ struct FUiScreenFileError
 // error and keeps what it found.
 std::vector<std::filesystem::path> FindUiScreenFiles(const std::filesystem::path& Folder);
 
+// Screens name their pictures and fonts rather than hold them: a larger file is refused unread.
+inline constexpr std::uint64_t MaxUiScreenFileBytes = 4ull << 20;
+
 // Adds every screen file below the folder to the system and returns how many were added.
-// A file that cannot be opened reads as empty text. Errors come in path order.
+// A file that cannot be opened reads as empty text; one above MaxUiScreenFileBytes is not read. Errors come in path
+// order.
 int LoadUiScreensFromFolder(FUiSystem& Ui, const std::filesystem::path& Folder,
                             std::vector<FUiScreenFileError>& OutErrors);
