@@ -1,5 +1,8 @@
 #include "KorvoEditorUi/MainWindow/EditorProgram.h"
 
+#include "KorvoEditorUi/Control/ApiServer.h"
+#include "KorvoEditorUi/Control/EditorApiCommands.h"
+#include "KorvoEditorUi/Control/EditorAppApi.h"
 #include "KorvoEditorUi/Export/ExportTargets.h"
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 #include "KorvoEditorUi/MainWindow/Splash.h"
@@ -14,6 +17,7 @@
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
 #include "KorvoEditorUi/Shell/NativeMenu.h"
 #include "KorvoEditorUi/Viewport/EditorCamera.h"
+#include "KorvoEditorUi/Viewport/ViewportTarget.h"
 
 #include "KorvoAudio/AudioEngine.h"
 #include "KorvoAudio/AudioSource.h"
@@ -39,13 +43,25 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace
 {
 constexpr std::uint64_t SmokeTestFrames = 120;
 constexpr std::uint64_t SmokeTestMaxTicks = 2000;
 const FGpuColor InterfaceClearColor = {0.06f, 0.06f, 0.07f, 1.0f};
+
+// LeakSanitizer reports at exit, after the renderer has unloaded the Vulkan driver, and then
+// cannot name the driver's own leaks for the suppressions; sanitizer builds keep it loaded.
+void KeepVulkanDriverLoaded()
+{
+#if defined(__SANITIZE_ADDRESS__)
+	dlopen("libvulkan_lvp.so", RTLD_NOW | RTLD_NOLOAD);
+#endif
+}
 
 void LogError(const std::string& Message)
 {
@@ -108,6 +124,9 @@ struct FEditorLoop
 	FEditorCamera* Camera = nullptr;
 	FRenderSettings* Settings = nullptr;
 	FOffscreenTarget* SceneTarget = nullptr;
+	FApiServer* Api = nullptr;
+	FEditorAppApi* App = nullptr;
+	FViewportTarget* ScreenshotTarget = nullptr;
 	std::string BaseTitle;
 	std::string EnvironmentOverride;
 	bool bSmokeTest = false;
@@ -148,7 +167,13 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 			glfwSetWindowShouldClose(Native, GLFW_FALSE);
 			Ui.RequestQuit();
 		}
-		// The control endpoint's queued requests and its quit run here once its area lands.
+		Loop.Api->Pump();
+		if (Loop.App->bQuitRequested)
+		{
+			// Time for the connection threads to write the quit's reply before the endpoint closes.
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+			return ELoopEnd::Closed;
+		}
 		Session.Tick(Delta);
 		if (Ui.ViewportImageSize.x >= 1.0f && Ui.ViewportImageSize.y >= 1.0f)
 		{
@@ -236,7 +261,12 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 			}
 			FWindow::WaitEventsTimeout(0.016);
 		}
-		// Screenshots the control endpoint asked for are taken here once its area lands.
+		FScreenshotRequest Screenshot;
+		while (Loop.App->TakeScreenshotRequest(Screenshot))
+		{
+			CompleteScreenshot(Screenshot, *Loop.ScreenshotTarget, *Loop.Models, View, Loop.Instances, Light,
+			                   Environment, *Loop.Settings);
+		}
 
 		if (Loop.bSmokeTest)
 		{
@@ -304,6 +334,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 		LogError("Failed to create Vulkan renderer");
 		return 1;
 	}
+	KeepVulkanDriverLoaded();
 
 	if (const FStatus Prepared = PrepareEditorStateDirectory(Paths.EditorStateDirectory); !Prepared)
 	{
@@ -402,11 +433,23 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	NativeMenu::Install(Window->GetNativeHandle());
 	Ui.SetProjectContext(Plan.ProjectName, Plan.ProjectFolder, LoadRecentMenu(UserSettings));
 	InstallFileDrop(Window->GetNativeHandle());
+	FApiDispatcher ApiDispatcher;
+	RegisterEditorApiCommands(ApiDispatcher, Session, Camera);
+	FEditorAppApi AppApi(ApiDispatcher, Session, Settings, Version, Paths.EditorStateDirectory / "Screenshots");
+	AppApi.ListUnsavedDocuments = [&Ui] { return Ui.ScriptEditor.GetUnsavedPaths(); };
+	FViewportTarget ScreenshotTarget(Vulkan->GetDevice());
+	FApiServer ApiServer(ApiDispatcher);
 	if (Options.ApiPort >= 0)
 	{
-		// The control endpoint starts here, printing its port, once its area lands.
-		LogError("The control endpoint is not part of this build");
-		return 1;
+		std::string ApiError;
+		if (!ApiServer.Start(static_cast<std::uint16_t>(Options.ApiPort), ApiError))
+		{
+			LogError("Cannot start the control endpoint: " + ApiError);
+			return 1;
+		}
+		LogInfo(fmt::format("Control endpoint listening on 127.0.0.1:{}", ApiServer.GetPort()));
+		std::printf("KORVO_API_PORT=%u\n", static_cast<unsigned>(ApiServer.GetPort()));
+		std::fflush(stdout);
 	}
 
 	FEditorLoop Loop;
@@ -420,6 +463,9 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	Loop.Camera = &Camera;
 	Loop.Settings = &Settings;
 	Loop.SceneTarget = &SceneTarget;
+	Loop.Api = &ApiServer;
+	Loop.App = &AppApi;
+	Loop.ScreenshotTarget = &ScreenshotTarget;
 	Loop.BaseTitle = Desc.Title;
 	Loop.EnvironmentOverride = Options.EnvironmentOverride;
 	Loop.bSmokeTest = Options.bSmokeTest;

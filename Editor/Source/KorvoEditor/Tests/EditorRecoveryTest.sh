@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Crash recovery end to end: a cube is added from Place Actors (the title gains " *"), the
+# editor is killed once its recovery copy exists, and started again on the project it offers
+# "Recover unsaved work"; Recover puts the copy in place, keeps the old scene under Backups and
+# starts the editor again on the project with the cube.
+# Usage: EditorRecoveryTest.sh <KorvoEditor> <content folder>; needs an X display and xdotool.
+set -uo pipefail
+editor=$1
+content=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/EditorProjectFixture.sh"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+	# The last editor was started by the one before it: its window names its process.
+	for window in $(xdotool search --name "^$title( \\*)?\$" 2>/dev/null); do
+		pids+=("$(xdotool getwindowpid "$window" 2>/dev/null)")
+	done
+	for pid in "${pids[@]}"; do [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; done
+	rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $1"; cat "$work"/log* 2>/dev/null; exit 1; }
+project="$work/Recovery"
+title="KORVO Editor - Recovery Test"
+make_project "$project" "Recovery Test" "$content"
+scene="$project/Content/Scenes/Showcase.kmap"
+saved=$(cat "$scene")
+
+# Clicks at a point of the window (its layout is the default one: Place Actors on the left).
+click_in() {
+	local window
+	window=$(xdotool search --name "^$title( \\*)?\$" | head -n 1)
+	[ -n "$window" ] || return 1
+	xdotool windowraise "$window" mousemove --window "$window" "$1" "$2" click 1
+}
+
+"$editor" --project "$project" --no-audio 2>"$work/log1" &
+pids+=($!)
+wait_for_title "$title" "${pids[0]}" || fail "the editor did not open"
+sleep 3
+for _ in 1 2 3; do
+	click_in 77 283
+	sleep 1
+	xwininfo -root -tree | grep -qF "\"$title *\":" && break
+done
+xwininfo -root -tree | grep -qF "\"$title *\":" || fail "adding a cube did not mark the scene unsaved"
+for _ in $(seq 1 900); do
+	[ -f "$project/.korvo/Recovery/Recovery.json" ] && break
+	sleep 0.1
+done
+[ -f "$project/.korvo/Recovery/Recovery.json" ] || fail "no recovery copy was written"
+kill -9 "${pids[0]}"
+wait "${pids[0]}" 2>/dev/null
+
+"$editor" --project "$project" --no-audio 2>"$work/log2" &
+pids+=($!)
+wait_for_title "$title" "${pids[1]}" || fail "the editor did not open again"
+sleep 3
+grep -q "Scenes/Showcase.kmap" "$project/.korvo/Recovery/Recovery.json" || fail "the recovery record names another scene"
+# The prompt is centred: its Recover button sits left of the centre, below it.
+for _ in 1 2 3; do
+	click_in 522 496
+	sleep 1
+	[ -d "$project/Backups" ] && break
+done
+[ -d "$project/Backups" ] || fail "Recover did not keep the old scene under Backups"
+wait "${pids[1]}"
+code=$?
+[ "$code" = 0 ] || fail "the recovering editor ended with $code"
+grep -q "Exited after presenting" "$work/log2" || fail "the recovering editor did not end its loop"
+backup=$(find "$project/Backups" -name Showcase.kmap | head -n 1)
+[ -n "$backup" ] && [ "$(cat "$backup")" = "$saved" ] || fail "the backup is not the saved scene"
+[ "$(cat "$scene")" != "$saved" ] || fail "the scene file is unchanged"
+[ "$(grep -c '"Cube"' "$scene")" -gt "$(grep -c '"Cube"' "$backup")" ] || fail "the recovered scene has no new cube"
+[ ! -f "$project/.korvo/Recovery/Recovery.json" ] || fail "the recovery record is still there"
+# The editor started again on the project.
+wait_for_title "$title" "$$" || fail "the editor did not start again on the project"
+echo "PASS"
