@@ -5,11 +5,14 @@
 // the test display, not the code under test: window tests try again a few times.
 
 #include "KorvoPlatform/Window.h"
+#include "KorvoTest/VulkanDriverPin.h"
 
 #include <memory>
 
 inline std::unique_ptr<FWindow> CreateTestWindow(const FWindowDesc& Desc)
 {
+	// Window tests go on to make a renderer on the window.
+	PinVulkanDriverLibraries();
 	constexpr int Attempts = 8;
 	for (int Attempt = 0; Attempt < Attempts; ++Attempt)
 	{

@@ -2,8 +2,6 @@
 
 #include "KorvoRHI/GpuVulkanSetup.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -11,15 +9,6 @@ bool IsTestValidationEnabled()
 {
 	const char* Setting = std::getenv("KORVO_TEST_VALIDATION");
 	return Setting != nullptr && std::strcmp(Setting, "1") == 0 && IsGpuValidationLayerAvailable();
-}
-
-void PinVulkanDriverLibraries()
-{
-	for (const char* Library : {"libvulkan_lvp.so", "libVkLayer_khronos_validation.so"})
-	{
-		// RTLD_NOLOAD: only a library that is already loaded gains a reference; nothing new loads.
-		dlopen(Library, RTLD_NOW | RTLD_NOLOAD);
-	}
 }
 
 void FGpuTestMessages::Message(EGpuMessageSeverity Severity, const char* Text)

@@ -5,6 +5,7 @@
 // and every validation error is collected, so a fixture can fail the test on it.
 
 #include "KorvoRHI/HeadlessGpu.h"
+#include "KorvoTest/VulkanDriverPin.h"
 
 #include <memory>
 #include <mutex>
@@ -13,12 +14,6 @@
 
 // True when the test command asks for validation and the layer is installed.
 bool IsTestValidationEnabled();
-
-// Keeps the software driver and the validation layer loaded for the rest of the process once
-// Vulkan has loaded them. The loader unloads them with the last instance, and LeakSanitizer
-// cannot name the frames of an unloaded library, so the suppressions of driver leaks would not
-// match. Call after an instance exists.
-void PinVulkanDriverLibraries();
 
 class FGpuTestMessages final : public IGpuMessageCallback
 {

@@ -117,6 +117,7 @@ TEST(FGpuChoiceTest, ChoosingWithoutASurfaceAsksForNoSwapchain)
 	{
 		GTEST_SKIP() << "No Vulkan instance";
 	}
+	PinVulkanDriverLibraries();
 	const TResult<FGpuChoice> Choice = ChooseGpu(Instance, VK_NULL_HANDLE);
 	if (Choice)
 	{

@@ -6,6 +6,7 @@
 #include "KorvoRHI/HeadlessGpu.h"
 #include "KorvoRHI/OffscreenTarget.h"
 #include "KorvoTest/LogCapture.h"
+#include "KorvoTest/VulkanDriverPin.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,7 @@ class ImguiRendererGpu : public ::testing::Test
 protected:
 	void SetUp() override
 	{
+		PinVulkanDriverLibraries();
 		FHeadlessGpuDesc Desc;
 		Desc.MessageCallback = &Errors;
 		const char* Validation = std::getenv("KORVO_TEST_VALIDATION");
