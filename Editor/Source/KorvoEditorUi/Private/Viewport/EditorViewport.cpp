@@ -5,6 +5,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
 #include "KorvoEditorUi/Viewport/GizmoDrawing.h"
+#include "KorvoPlatform/PlatformInput.h"
 #include "KorvoRHI/ModelRenderer.h"
 
 #include <GLFW/glfw3.h>
@@ -397,6 +398,10 @@ void FEditorViewport::RouteGameInput(bool bHovered)
 	{
 		Session.Input.AddMouseMotion(Io.MouseDelta.x, Io.MouseDelta.y);
 	}
+	// A focused text field holds back keys and mouse motion, never the gamepad.
+	FGamepadReading Gamepad;
+	(void)PollGamepad(Gamepad);
+	Session.Input.SetGamepad(bRouted ? Gamepad : FGamepadReading{});
 	FUiInput Ui;
 	if (bHovered)
 	{
@@ -411,6 +416,10 @@ void FEditorViewport::RouteGameInput(bool bHovered)
 		Ui.Left = ImguiCompat::IsKeyDown(GLFW_KEY_LEFT);
 		Ui.Right = ImguiCompat::IsKeyDown(GLFW_KEY_RIGHT);
 		Ui.Confirm = ImguiCompat::IsKeyDown(GLFW_KEY_ENTER) || ImguiCompat::IsKeyDown(GLFW_KEY_SPACE);
+	}
+	if (bHovered || bFocused)
+	{
+		AddUiGamepad(Ui, Gamepad);
 	}
 	Session.PlayUiInput = Ui;
 	Session.PlayViewportSize = ToVec(ImageSize);

@@ -385,3 +385,25 @@ TEST(EditorViewportTests, TheViewModeMenuNeedsRenderSettingsAndPresetsPlaceTheCa
 	EXPECT_FALSE(ImGui::IsPopupOpen("##viewmodemenu", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
 	    << "without render settings the control opens nothing";
 }
+
+TEST(EditorViewportTests, WhilePlayingTheHoveredViewFeedsTheGameAndShowsThePlayFrame)
+{
+	FViewportScene Scene;
+	ASSERT_TRUE(Scene.Session.StartPlay());
+	Scene.Imgui.MoveMouse(ImVec2(400, 300));
+	Scene.Imgui.SetKey(GLFW_KEY_W, true);
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+	EXPECT_TRUE(Scene.Session.Input.IsDown(EInputKey::W)) << "keys reach the game";
+	EXPECT_TRUE(Scene.Session.PlayUiInput.HasPointer);
+	EXPECT_EQ(Scene.Session.PlayViewportSize, glm::vec2(Scene.Viewport.ImageSize.x, Scene.Viewport.ImageSize.y));
+	int Orange = 0;
+	for (const ImDrawVert& Vertex : Scene.Imgui.FindWindowDrawList("Viewport")->VtxBuffer)
+	{
+		Orange += Vertex.col == IM_COL32(255, 160, 40, 255) ? 1 : 0;
+	}
+	EXPECT_GT(Orange, 0) << "the orange play border and label box";
+	Scene.Imgui.SetKey(GLFW_KEY_W, false);
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+	EXPECT_FALSE(Scene.Session.Input.IsDown(EInputKey::W));
+	ASSERT_TRUE(Scene.Session.StopPlay());
+}
