@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <new>
 #include <optional>
 
 namespace
@@ -251,7 +252,15 @@ std::string SerializeCollisionSet(const FCollisionSet& Set)
 
 TResult<FCollisionSet> ParseCollisionSet(std::string_view Text)
 {
-	const FJson Root = FJson::parse(Text.begin(), Text.end(), nullptr, false);
+	FJson Root;
+	try
+	{
+		Root = FJson::parse(Text.begin(), Text.end(), nullptr, false);
+	}
+	catch (const std::bad_alloc&)
+	{
+		return TResult<FCollisionSet>::Failure("The collision file does not fit in memory");
+	}
 	if (Root.is_discarded() || !Root.is_object())
 	{
 		return TResult<FCollisionSet>::Failure("The collision file is not valid JSON");

@@ -278,3 +278,24 @@ TEST(CollisionFileTests, RotationsNormaliseSafely)
 	EXPECT_NEAR(Huge.x, 0.0f, 1e-6f);
 	EXPECT_NEAR(Huge.z, std::sqrt(0.5f), 1e-6f);
 }
+
+TEST(CollisionFileTests, HostileTextsAreAnsweredWithTheirSentence)
+{
+	struct FCase
+	{
+		std::string Text;
+		std::string Message;
+	};
+	const FCase Cases[] = {
+	    {"{" + Repeat(R"("Boxes":5)", 100000) + R"(,"Version":2})", "The collision file has no Version 1"},
+	    {std::string(100000, '[') + std::string(100000, ']'), "The collision file is not valid JSON"},
+	    {R"({"Version":1,"Convexes":[{"Vertices":[)" + Repeat("[0,0,0]", 100000) + "]}]}",
+	     "A convex hull of the collision file has no list of at most 256 Vertices"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const TResult<FCollisionSet> Parsed = ParseCollisionSet(Case.Text);
+		EXPECT_FALSE(Parsed) << Case.Text.substr(0, 40);
+		EXPECT_EQ(Parsed.Error, Case.Message) << Case.Text.substr(0, 40);
+	}
+}

@@ -7,6 +7,7 @@
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <filesystem>
@@ -106,8 +107,9 @@ TEST_F(FCollisionLibraryTest, OversizedFileIsRefusedWithoutReadingIt)
 	FLogCapture Capture;
 	EXPECT_EQ(Library.Find("Big.glb"), nullptr);
 	EXPECT_THAT(Capture.TakeMessages(),
-	            testing::ElementsAre("The collision of 'Big.glb' is not used: The collision file has 67108865 bytes, "
-	                                 "more than the 67108864 a collision set can need"));
+	            testing::ElementsAre(fmt::format("The collision of 'Big.glb' is not used: The collision file has {} "
+	                                             "bytes, more than the {} a collision set can need",
+	                                             MaxCollisionFileBytes + 1, MaxCollisionFileBytes)));
 }
 
 TEST_F(FCollisionLibraryTest, SaveWritesTheFileAndCachesTheCompiledSet)

@@ -18,8 +18,9 @@
 #include <string>
 #include <string_view>
 
-// A valid set needs far less (256 convexes of 256 vertices are about 7 MB as written).
-inline constexpr std::size_t MaxCollisionFileBytes = 64u * 1024u * 1024u;
+// The largest valid set (256 convexes of 256 vertices) is about 7 MB as written. The cap sits
+// just above that, since the parsed document takes up to twenty times the text's size.
+inline constexpr std::size_t MaxCollisionFileBytes = 12u * 1024u * 1024u;
 
 class FCollisionLibrary
 {
