@@ -125,16 +125,11 @@ TEST(EditorProgramTest, ProjectsThatCannotOpenAreRefused)
 	EXPECT_TRUE(Missing.Error.starts_with("Cannot open the project: ")) << Missing.Error;
 
 	Fixture.Temp.Write("Bare/Project.vandproj", "{\"format\": \"korvo-project\", \"version\": 1, \"name\": \"Bare\"}");
+	std::filesystem::create_directories(Fixture.Temp.Get() / "Bare/Content");
 	Options.ProjectPath = (Fixture.Temp.Get() / "Bare").string();
 	const TResult<FEditorStartupPlan> Bare = PlanEditorStartup(Options, Fixture.Paths, Fixture.Settings());
-	if (Bare)
-	{
-		GTEST_SKIP() << "the project file format asks for more than this fixture writes";
-	}
-	if (Bare.Error.starts_with("The project"))
-	{
-		EXPECT_EQ(Bare.Error, "The project 'Bare' has no default scene (set \"defaultScene\" in Project.vandproj)");
-		Options.ScenePaths = {"/tmp/one.kmap"};
-		EXPECT_TRUE(PlanEditorStartup(Options, Fixture.Paths, Fixture.Settings())) << "a --scene opens it";
-	}
+	ASSERT_FALSE(Bare);
+	EXPECT_EQ(Bare.Error, "The project 'Bare' has no default scene (set \"defaultScene\" in Project.vandproj)");
+	Options.ScenePaths = {"/tmp/one.kmap"};
+	EXPECT_TRUE(PlanEditorStartup(Options, Fixture.Paths, Fixture.Settings())) << "a --scene opens it";
 }
