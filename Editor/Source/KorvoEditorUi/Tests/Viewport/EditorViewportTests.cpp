@@ -407,3 +407,104 @@ TEST(EditorViewportTests, WhilePlayingTheHoveredViewFeedsTheGameAndShowsThePlayF
 	EXPECT_FALSE(Scene.Session.Input.IsDown(EInputKey::W));
 	ASSERT_TRUE(Scene.Session.StopPlay());
 }
+
+namespace
+{
+// The newest open popup window, or null.
+ImGuiWindow* FindOpenPopup()
+{
+	ImGuiWindow* Popup = nullptr;
+	for (ImGuiWindow* Window : ImGui::GetCurrentContext()->Windows)
+	{
+		Popup = (Window->Flags & ImGuiWindowFlags_Popup) != 0 && Window->Active ? Window : Popup;
+	}
+	return Popup;
+}
+
+// Sweeps the mouse over a window until the item with Label is hovered.
+bool FindItemIn(FViewportScene& Scene, ImGuiWindow* Window, const char* Label, ImVec2& OutCentre)
+{
+	if (Window == nullptr)
+	{
+		return false;
+	}
+	const ImGuiID Wanted = Window->GetID(Label);
+	const ImVec2 Min = Window->Pos;
+	const ImVec2 Max(Window->Pos.x + Window->Size.x, Window->Pos.y + Window->Size.y);
+	for (float Y = Min.y + 2.0f; Y < Max.y; Y += 4.0f)
+	{
+		const ImVec2 At(Min.x + 30.0f, Y);
+		Scene.Imgui.MoveMouse(At);
+		Scene.Imgui.RunFrames(2, Scene.Draw);
+		if (ImGui::GetCurrentContext()->HoveredIdPreviousFrame == Wanted)
+		{
+			OutCentre = At;
+			return true;
+		}
+	}
+	return false;
+}
+} // namespace
+
+TEST(EditorViewportTests, DuplicateFromTheMenuOfOneOfThreeSelectedCopiesAllThree)
+{
+	FViewportScene Scene;
+	const FEntity A = Scene.AddCube({-3, 0, 0});
+	const FEntity B = Scene.AddCube({3, 0, 0});
+	const FEntity C = Scene.AddCube({0, 0, 0});
+	Scene.Session.Selection.Entities = {A, B, C};
+	Scene.Imgui.RunFrame(Scene.Draw);
+	Scene.Imgui.Click(Scene.ScreenOf({-3, 0, 0.5f}), Scene.Draw, 1);
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+	EXPECT_EQ(Scene.Session.Selection.GetAll(Scene.Session.Registry).size(), 3u)
+	    << "right-clicking a selected entity keeps the multi-selection";
+	ImVec2 Duplicate;
+	ASSERT_TRUE(FindItemIn(Scene, FindOpenPopup(), "Duplicate", Duplicate));
+	const std::uint64_t Steps = Scene.Session.History.GetUndoStepCount();
+	Scene.Imgui.Click(Duplicate, Scene.Draw);
+	EXPECT_EQ(Scene.Session.Commands.ListEntities().size(), 6u);
+	EXPECT_EQ(Scene.Session.History.GetUndoStepCount(), Steps + 1);
+	const std::vector<FEntity> Copies = Scene.Session.Selection.GetAll(Scene.Session.Registry);
+	ASSERT_EQ(Copies.size(), 3u);
+	EXPECT_EQ(Scene.Read(Copies[0]).Position, glm::vec3(-2, 0, 1)) << "offset by (1, 0, 1)";
+}
+
+TEST(EditorViewportTests, TheSelectionShowsItsBoxOutline)
+{
+	FViewportScene Scene;
+	(void)Scene.AddCube({0, 0, 0});
+	Scene.Imgui.RunFrame(Scene.Draw);
+	int Outline = 0;
+	for (const ImDrawVert& Vertex : Scene.Imgui.FindWindowDrawList("Viewport")->VtxBuffer)
+	{
+		Outline += Vertex.col == IM_COL32(255, 160, 40, 230) ? 1 : 0;
+	}
+	EXPECT_GT(Outline, 0) << "the selected model's box edges";
+	Scene.Session.Selection.Clear();
+	Scene.Imgui.RunFrame(Scene.Draw);
+	Outline = 0;
+	for (const ImDrawVert& Vertex : Scene.Imgui.FindWindowDrawList("Viewport")->VtxBuffer)
+	{
+		Outline += Vertex.col == IM_COL32(255, 160, 40, 230) ? 1 : 0;
+	}
+	EXPECT_EQ(Outline, 0);
+}
+
+TEST(EditorViewportTests, ColliderWindowTriggerClicksAreOneStepEach)
+{
+	FViewportScene Scene;
+	RegisterPhysicsComponents(Scene.Session.TypeRegistry);
+	const FEntity Cube = Scene.AddCube({0, 0, 0});
+	ASSERT_TRUE(Scene.Session.AddComponent(Cube, "Collider"));
+	Scene.Viewport.ColliderWindow.bOpen = true;
+	Scene.Imgui.RunFrames(3, Scene.Draw);
+	ImVec2 Trigger;
+	ASSERT_TRUE(FindItemIn(Scene, Scene.Imgui.FindWindow("Collider Editor"),
+	                       "Trigger (reports overlaps, pushes nothing)", Trigger));
+	const std::uint64_t Steps = Scene.Session.History.GetUndoStepCount();
+	Scene.Imgui.Click(Trigger, Scene.Draw);
+	Scene.Imgui.Click(Trigger, Scene.Draw);
+	EXPECT_EQ(Scene.Session.History.GetUndoStepCount(), Steps + 2) << "toggling Trigger twice is two steps";
+	ASSERT_TRUE(Scene.Session.Undo());
+	EXPECT_TRUE(Scene.Session.Registry.TryGet<FColliderComponent>(Cube)->bTrigger);
+}
