@@ -126,13 +126,23 @@ std::int64_t PriceArgumentCount(lua_State* L)
 	return lua_gettop(L) + 1;
 }
 
+// A position as the utf8 functions read it: negative counts from the end, before the start is 0.
+lua_Integer ReadUtf8Position(lua_Integer Position, lua_Integer Length)
+{
+	if (Position >= 0)
+	{
+		return Position;
+	}
+	return Position < -Length ? 0 : Length + Position + 1;
+}
+
 // The characters asked for, from position i to j, as the utf8 functions read them.
 std::int64_t PriceCodepoints(lua_State* L)
 {
 	const lua_Integer Length = static_cast<lua_Integer>(ReadLength(L, 1));
 	const auto Relative = [Length](lua_Integer Position)
 	{
-		return Position >= 0 ? Position : (-Position > Length ? 0 : Length + Position + 1);
+		return ReadUtf8Position(Position, Length);
 	};
 	const lua_Integer First = Relative(ReadInteger(L, 2, 1));
 	return CountRange(First, std::min(Length, Relative(ReadInteger(L, 3, First)))) + 1;
@@ -143,7 +153,7 @@ std::int64_t PriceUtf8Length(lua_State* L)
 	const lua_Integer Length = static_cast<lua_Integer>(ReadLength(L, 1));
 	const auto Relative = [Length](lua_Integer Position)
 	{
-		return Position >= 0 ? Position : (-Position > Length ? 0 : Length + Position + 1);
+		return ReadUtf8Position(Position, Length);
 	};
 	const lua_Integer First = Relative(ReadInteger(L, 2, 1));
 	return PriceBytes(static_cast<std::uint64_t>(CountRange(First, std::min(Length, Relative(ReadInteger(L, 3, -1))))));

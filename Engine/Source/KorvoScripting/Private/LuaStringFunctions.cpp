@@ -151,8 +151,11 @@ int StringBytes(lua_State* L)
 {
 	std::size_t Length = 0;
 	const char* Text = luaL_checklstring(L, 1, &Length);
-	const lua_Integer Start = ReadStartPosition(luaL_optinteger(L, 2, 1), Length);
-	const lua_Integer End = ReadEndPosition(luaL_optinteger(L, 3, Start), Length);
+	// The end defaults to the start as given, before it is made relative: byte(s, -9) of a
+	// shorter string gives nothing.
+	const lua_Integer GivenStart = luaL_optinteger(L, 2, 1);
+	const lua_Integer Start = ReadStartPosition(GivenStart, Length);
+	const lua_Integer End = ReadEndPosition(luaL_optinteger(L, 3, GivenStart), Length);
 	if (Start > End)
 	{
 		return 0;

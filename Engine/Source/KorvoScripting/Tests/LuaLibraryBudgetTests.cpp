@@ -157,6 +157,7 @@ constexpr const char* LibraryCases[] = {
     "return ('hello'):sub(math.mininteger, math.maxinteger), ('hello'):sub(-100, 2)",
     "return ('hello'):sub()",
     "return ('hello'):byte(), ('hello'):byte(2, 4), ('hello'):byte(-1), ('hello'):byte(10), ('hello'):byte(1, 1e9)",
+    "return ('a'):byte(-5), ('a'):byte(0), ('\0x'):byte(math.mininteger), ('hello'):byte(-2)",
     "return string.char(72, 105), string.char()",
     "return string.char(256)",
     "return string.char(72, 'x')",
