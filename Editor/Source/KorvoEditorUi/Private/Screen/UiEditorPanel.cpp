@@ -1,0 +1,545 @@
+#include "KorvoEditorUi/Screen/UiEditorPanel.h"
+
+#include "KorvoEditorUi/Content/ContentCreation.h"
+#include "KorvoEditorUi/Content/ContentNames.h"
+#include "KorvoEditorUi/Screen/UiExport.h"
+#include "KorvoEditorUi/Screen/UiFile.h"
+#include "KorvoEditorUi/Session/EditorSession.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <system_error>
+
+namespace
+{
+const ImVec4 ErrorColor(1.0f, 0.45f, 0.40f, 1.0f);
+const ImVec4 InfoColor(0.70f, 0.80f, 1.0f, 1.0f);
+const ImVec4 SuccessColor(0.5f, 0.9f, 0.55f, 1.0f);
+
+double Now()
+{
+	return ImGui::GetCurrentContext() != nullptr ? ImGui::GetTime() : 0.0;
+}
+
+void SameLineAfter(float Spacing)
+{
+	ImGui::SameLine(0.0f, Spacing);
+}
+} // namespace
+
+std::vector<std::string> ListUiScreens(const std::filesystem::path& ContentDir, std::size_t MaxCount)
+{
+	std::vector<std::string> Paths;
+	std::error_code Error;
+	std::filesystem::recursive_directory_iterator Walk(
+	    ContentDir, std::filesystem::directory_options::skip_permission_denied, Error);
+	for (; !Error && Walk != std::filesystem::recursive_directory_iterator() && Paths.size() < MaxCount;
+	     Walk.increment(Error))
+	{
+		std::error_code StatusError;
+		if (Walk->path().extension() != ".kui" || !Walk->is_regular_file(StatusError))
+		{
+			continue;
+		}
+		std::string Relative;
+		for (const std::filesystem::path& Part : Walk->path().lexically_relative(ContentDir))
+		{
+			Relative += (Relative.empty() ? "" : "/") + Part.string();
+		}
+		Paths.push_back(std::move(Relative));
+	}
+	std::sort(Paths.begin(), Paths.end());
+	return Paths;
+}
+
+FUiEditorPanel::FUiEditorPanel(std::filesystem::path InContentDir) : ContentDir(std::move(InContentDir)) {}
+
+FUiEditorPanel::~FUiEditorPanel()
+{
+	if (Export && Export->Result.valid())
+	{
+		Export->bCancel = true;
+		Export->Result.wait();
+	}
+}
+
+void FUiEditorPanel::Open(const std::string& Path, FEditorSession& Session)
+{
+	bVisible = true;
+	bFocusRequest = true;
+	if (Model.bOpen && Path == Model.Path)
+	{
+		return;
+	}
+	if (Model.HasUnsavedChanges())
+	{
+		QuestionPath = Path;
+		Question = 2;
+		bAskQuestion = true;
+		return;
+	}
+	Load(Path, Session);
+}
+
+void FUiEditorPanel::Load(const std::string& Path, FEditorSession& Session)
+{
+	TResult<FUiDocument> Loaded = LoadUiDocumentFile(ContentDir / Path);
+	if (!Loaded)
+	{
+		Session.Log.Add(EEditorLogLevel::Error, Loaded.Error);
+		return;
+	}
+	Model.Open(Path, std::move(Loaded.Value));
+	StatusText.clear();
+	bStatusError = false;
+	PreviewSize = 0;
+	FileCheckTime = Now();
+	bFocusRequest = true;
+}
+
+void FUiEditorPanel::Revert(FEditorSession& Session)
+{
+	TResult<FUiDocument> Loaded = LoadUiDocumentFile(ContentDir / Model.Path);
+	if (!Loaded)
+	{
+		Session.Log.Add(EEditorLogLevel::Error, Loaded.Error);
+		Report(Loaded.ToStatus());
+		return;
+	}
+	Model.Open(Model.Path, std::move(Loaded.Value));
+	StatusText.clear();
+	bStatusError = false;
+}
+
+bool FUiEditorPanel::Save(FEditorSession& Session)
+{
+	if (!Model.bOpen)
+	{
+		return true;
+	}
+	const FStatus Saved = SaveUiDocumentFile(ContentDir / Model.Path, Model.Document);
+	if (!Saved)
+	{
+		Session.Log.Add(EEditorLogLevel::Error, Saved.Error);
+		Report(Saved);
+		return false;
+	}
+	Model.SavedChangeCount = Model.ChangeCount;
+	Session.Log.Add(EEditorLogLevel::Info, "Saved Content/" + Model.Path);
+	StatusText.clear();
+	bStatusError = false;
+	return true;
+}
+
+bool FUiEditorPanel::SaveAll(FEditorSession& Session)
+{
+	return !Model.HasUnsavedChanges() || Save(Session);
+}
+
+std::vector<std::string> FUiEditorPanel::GetUnsavedPaths() const
+{
+	if (Model.HasUnsavedChanges())
+	{
+		return {Model.Path};
+	}
+	return {};
+}
+
+void FUiEditorPanel::CloseNow()
+{
+	Model.Close();
+	StatusText.clear();
+	bStatusError = false;
+	bFocused = false;
+}
+
+glm::vec2 FUiEditorPanel::GetPreviewSize() const
+{
+	if (PreviewSize >= 1 && PreviewSize <= 6)
+	{
+		return UiPreviewSizes[PreviewSize - 1].Size;
+	}
+	return glm::max(Model.Document.ReferenceSize, glm::vec2(16.0f));
+}
+
+void FUiEditorPanel::Report(const FStatus& Status)
+{
+	StatusText = Status ? std::string() : Status.Error;
+	bStatusError = !Status;
+}
+
+bool FUiEditorPanel::Splitter(const char* Id, float& Width, float Lowest, float Highest, bool bPaneOnLeft, float Height)
+{
+	ImGui::InvisibleButton(Id, ImVec2(5.0f, Height));
+	const bool bHovered = ImGui::IsItemHovered();
+	const bool bHeld = ImGui::IsItemActive();
+	if (bHovered || bHeld)
+	{
+		ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeEW);
+	}
+	const float Before = Width;
+	if (bHeld)
+	{
+		const float Delta = ImGui::GetIO().MouseDelta.x * (bPaneOnLeft ? 1.0f : -1.0f);
+		Width = std::min(std::max(Highest, Lowest), std::max(Lowest, Width + Delta));
+	}
+	const ImVec2 Min = ImGui::GetItemRectMin();
+	const ImVec2 Max = ImGui::GetItemRectMax();
+	const float X = std::round((Min.x + Max.x) * 0.5f);
+	const ImU32 Color =
+	    bHeld ? IM_COL32(80, 190, 255, 255) : (bHovered ? IM_COL32(150, 160, 180, 255) : IM_COL32(70, 74, 86, 255));
+	ImGui::GetWindowDrawList()->AddLine(ImVec2(X, Min.y), ImVec2(X, Max.y), Color, bHeld || bHovered ? 2.0f : 1.0f);
+	return Width != Before;
+}
+
+void FUiEditorPanel::Draw(FEditorSession& Session)
+{
+	CollectExport();
+	if (!bVisible)
+	{
+		bFocused = false;
+		return;
+	}
+	const bool bClose = bCloseRequest;
+	bCloseRequest = false;
+	if (bClose && Model.bOpen)
+	{
+		if (Model.HasUnsavedChanges())
+		{
+			Question = 1;
+			bAskQuestion = true;
+		}
+		else
+		{
+			CloseNow();
+		}
+	}
+	if (Model.bOpen && ImGui::GetTime() > FileCheckTime + 0.5)
+	{
+		FileCheckTime = ImGui::GetTime();
+		std::error_code Error;
+		if (!std::filesystem::is_regular_file(ContentDir / Model.Path, Error) && !Model.HasUnsavedChanges())
+		{
+			Session.Log.Add(EEditorLogLevel::Info, "Closed the UI Editor: Content/" + Model.Path + " is gone.");
+			CloseNow();
+		}
+	}
+	ImGui::SetNextWindowSize(ImVec2(1180.0f, 700.0f), ImGuiCond_FirstUseEver);
+	if (bFocusRequest)
+	{
+		ImGui::SetNextWindowFocus();
+		bFocusRequest = false;
+	}
+	bool bOpenWindow = true;
+	if (ImGui::Begin("UI Editor", &bOpenWindow, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse))
+	{
+		bFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
+		if (!Model.bOpen)
+		{
+			DrawStartPage(Session);
+		}
+		else
+		{
+			DrawToolbar(Session);
+			ImGui::TextDisabled("Content/%s%s", Model.Path.c_str(),
+			                    Model.HasUnsavedChanges() ? "  (unsaved changes)" : "");
+			if (!StatusText.empty())
+			{
+				ImGui::SameLine();
+				ImGui::TextColored(bStatusError ? ErrorColor : InfoColor, "  %s", StatusText.c_str());
+			}
+			ImGui::Separator();
+			const float Height = std::max(60.0f, ImGui::GetContentRegionAvail().y);
+			if (bShowTree)
+			{
+				const float Available = ImGui::GetContentRegionAvail().x;
+				ImGui::BeginChild("##ui_tree", ImVec2(TreeWidth, Height), true);
+				DrawTree();
+				ImGui::EndChild();
+				SameLineAfter(2.0f);
+				Splitter("##split_layers", TreeWidth, 140.0f, std::max(140.0f, Available - 260.0f), true, Height);
+			}
+			DrawQuestion(Session);
+			DrawExportDialog();
+		}
+	}
+	else
+	{
+		bFocused = false;
+	}
+	ImGui::End();
+	if (!bOpenWindow)
+	{
+		bVisible = false;
+		bFocused = false;
+	}
+}
+
+void FUiEditorPanel::RescanScreens()
+{
+	ScreenListTime = ImGui::GetTime();
+	ScreenList = ListUiScreens(ContentDir, MaxUiStartPageScreens);
+}
+
+void FUiEditorPanel::CreateScreen(FEditorSession& Session)
+{
+	std::error_code Ignored;
+	std::filesystem::create_directories(ContentDir / "UI", Ignored);
+	std::string Name = NewScreenName;
+	while (!Name.empty() && Name.back() == ' ')
+	{
+		Name.pop_back();
+	}
+	if (Name.empty())
+	{
+		Name = "NewScreen";
+	}
+	std::string Stem;
+	std::string Extension;
+	SplitContentName(MakeUniqueContentName(ContentDir / "UI", Name, ".kui"), Stem, Extension);
+	const TResult<std::string> Created = CreateContentUiScreen(ContentDir, "UI", Stem);
+	if (!Created)
+	{
+		Report(Created.ToStatus());
+		return;
+	}
+	Report(FStatus::Success());
+	ScreenListTime = -10.0;
+	Open(Created.Value, Session);
+}
+
+void FUiEditorPanel::DrawStartPage(FEditorSession& Session)
+{
+	if (ImGui::GetTime() > ScreenListTime + 1.0)
+	{
+		RescanScreens();
+	}
+	ImGui::TextColored(ImVec4(0.55f, 0.80f, 1.0f, 1.0f), "UI Editor");
+	ImGui::TextDisabled("Open a screen of this project, or start a new one.");
+	ImGui::Separator();
+	ImGui::SetNextItemWidth(220.0f);
+	ImGui::InputText("##newscreen", &NewScreenName);
+	ImGui::SameLine();
+	if (ImGui::Button("New Screen"))
+	{
+		CreateScreen(Session);
+	}
+	if (!StatusText.empty())
+	{
+		ImGui::TextColored(bStatusError ? ErrorColor : InfoColor, "%s", StatusText.c_str());
+	}
+	ImGui::Spacing();
+	ImGui::TextDisabled("Screens in Content/");
+	ImGui::BeginChild("##screens", ImVec2(0.0f, 0.0f), true);
+	if (ScreenList.empty())
+	{
+		ImGui::TextDisabled("There is no screen yet. New Screen makes one in Content/UI.");
+	}
+	ImGuiListClipper Clipper;
+	Clipper.Begin(static_cast<int>(ScreenList.size()));
+	std::string Chosen;
+	while (Clipper.Step())
+	{
+		for (int Row = Clipper.DisplayStart; Row < Clipper.DisplayEnd; ++Row)
+		{
+			if (ImGui::Selectable(ScreenList[static_cast<std::size_t>(Row)].c_str()))
+			{
+				Chosen = ScreenList[static_cast<std::size_t>(Row)];
+			}
+		}
+	}
+	ImGui::EndChild();
+	if (!Chosen.empty())
+	{
+		Report(FStatus::Success());
+		Open(Chosen, Session);
+	}
+}
+
+void FUiEditorPanel::DrawToolbar(FEditorSession& Session)
+{
+	const auto ToolButton = [](const char* Label, const char* Tooltip, bool bEnabled)
+	{
+		ImGui::BeginDisabled(!bEnabled);
+		const bool bClicked = ImGui::Button(Label);
+		ImGui::EndDisabled();
+		if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+		{
+			ImGui::SetTooltip("%s", Tooltip);
+		}
+		return bClicked;
+	};
+	const bool bUnsaved = Model.HasUnsavedChanges();
+	if (ToolButton("Screens", "Close this screen and show the list of screens", true))
+	{
+		bCloseRequest = true;
+	}
+	ImGui::SameLine();
+	if (ToolButton("Save", "Save (Ctrl/Cmd+S)", bUnsaved))
+	{
+		Save(Session);
+	}
+	ImGui::SameLine();
+	if (ToolButton("Revert", "Revert to the saved file", bUnsaved))
+	{
+		Revert(Session);
+	}
+	ImGui::SameLine();
+	if (ToolButton("Export", "Export the screen as a PNG or JPEG picture", true))
+	{
+		bExportRequested = true;
+	}
+	ImGui::SameLine();
+	if (ToolButton("Undo", "Undo (Ctrl/Cmd+Z)", !Model.UndoSteps.empty()) && Model.Undo())
+	{
+		Report(FStatus::Success());
+	}
+	ImGui::SameLine();
+	if (ToolButton("Redo", "Redo (Ctrl/Cmd+Shift+Z)", !Model.RedoSteps.empty()) && Model.Redo())
+	{
+		Report(FStatus::Success());
+	}
+	SameLineAfter(18.0f);
+	ImGui::SetNextItemWidth(210.0f);
+	char ScreenSize[64];
+	std::snprintf(ScreenSize, sizeof(ScreenSize), "Screen size (%.0f x %.0f)",
+	              static_cast<double>(Model.Document.ReferenceSize.x),
+	              static_cast<double>(Model.Document.ReferenceSize.y));
+	const char* Shown = PreviewSize >= 1 && PreviewSize <= 6 ? UiPreviewSizes[PreviewSize - 1].Label : ScreenSize;
+	if (ImGui::BeginCombo("##preview", Shown))
+	{
+		if (ImGui::Selectable(ScreenSize, PreviewSize == 0))
+		{
+			PreviewSize = 0;
+		}
+		for (int Row = 1; Row <= 6; ++Row)
+		{
+			if (ImGui::Selectable(UiPreviewSizes[Row - 1].Label, PreviewSize == Row))
+			{
+				PreviewSize = Row;
+			}
+		}
+		ImGui::EndCombo();
+	}
+	if (ImGui::IsItemHovered())
+	{
+		ImGui::SetTooltip("Preview size: the window size that the screen is laid out for.\nAnchors keep widgets in "
+		                  "place when it changes.");
+	}
+	SameLineAfter(18.0f);
+	if (ToolButton("Layers", "Show or hide the layers (the tree of widgets)", true))
+	{
+		bShowTree = !bShowTree;
+	}
+}
+
+namespace
+{
+void DrawTreeNode(FUiEditModel& Model, const FUiWidget& Widget, std::string& OutClicked)
+{
+	ImGuiTreeNodeFlags Flags =
+	    ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
+	if (Widget.Children.empty())
+	{
+		Flags |= ImGuiTreeNodeFlags_Leaf;
+	}
+	if (Widget.Name == Model.Selection)
+	{
+		Flags |= ImGuiTreeNodeFlags_Selected;
+	}
+	const bool bOpen = ImGui::TreeNodeEx(Widget.Name.c_str(), Flags, "%s  (%s)", Widget.Name.c_str(),
+	                                     GetUiWidgetTypeName(Widget.Type));
+	if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen())
+	{
+		OutClicked = Widget.Name;
+	}
+	if (bOpen)
+	{
+		for (const FUiWidget& Child : Widget.Children)
+		{
+			DrawTreeNode(Model, Child, OutClicked);
+		}
+		ImGui::TreePop();
+	}
+}
+} // namespace
+
+void FUiEditorPanel::DrawTree()
+{
+	// The selection changes after the walk: the tree is read while it is drawn.
+	std::string Clicked;
+	DrawTreeNode(Model, Model.Document.Root, Clicked);
+	if (!Clicked.empty())
+	{
+		Model.Select(Clicked);
+	}
+}
+
+void FUiEditorPanel::CarryOutQuestion(FEditorSession& Session)
+{
+	if (Question == 1)
+	{
+		CloseNow();
+	}
+	else if (Question == 2)
+	{
+		const std::string Path = QuestionPath;
+		CloseNow();
+		Load(Path, Session);
+	}
+}
+
+bool FUiEditorPanel::AnswerQuestion(EUiQuestionAnswer Answer, FEditorSession& Session)
+{
+	if (Answer == EUiQuestionAnswer::Save && !Save(Session))
+	{
+		return false;
+	}
+	if (Answer != EUiQuestionAnswer::Cancel)
+	{
+		CarryOutQuestion(Session);
+	}
+	Question = 0;
+	QuestionPath.clear();
+	return true;
+}
+
+void FUiEditorPanel::DrawQuestion(FEditorSession& Session)
+{
+	if (bAskQuestion)
+	{
+		ImGui::OpenPopup("Unsaved UI changes");
+		bAskQuestion = false;
+	}
+	ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+	if (!ImGui::BeginPopupModal("Unsaved UI changes", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+	{
+		return;
+	}
+	ImGui::Text("Content/%s has changes that are not saved.", Model.Path.c_str());
+	ImGui::Spacing();
+	bool bDone = false;
+	if (ImGui::Button("Save"))
+	{
+		bDone = AnswerQuestion(EUiQuestionAnswer::Save, Session);
+	}
+	ImGui::SameLine();
+	if (ImGui::Button("Discard"))
+	{
+		bDone = AnswerQuestion(EUiQuestionAnswer::Discard, Session);
+	}
+	ImGui::SameLine();
+	if (ImGui::Button("Cancel"))
+	{
+		bDone = AnswerQuestion(EUiQuestionAnswer::Cancel, Session);
+	}
+	if (bDone)
+	{
+		ImGui::CloseCurrentPopup();
+	}
+	ImGui::EndPopup();
+}

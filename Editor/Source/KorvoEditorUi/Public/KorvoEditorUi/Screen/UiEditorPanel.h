@@ -1,0 +1,148 @@
+#pragma once
+
+// The "UI Editor" window: a start page listing the project's screens (and making new ones),
+// or, with a screen open, its toolbar, path and status line, the layer tree, the unsaved-changes
+// question and the picture export dialog. It owns the edit model of the one open screen.
+//
+// The editor window makes one panel with the Content folder and, each frame:
+//     Panel.Draw(Session);                      // shows nothing while bVisible is false
+//     if (Panel.ScriptRequest) { take it, reset it, hand it to the script editor }
+// It calls Open(path, Session) for a screen chosen elsewhere; its Window menu flips bVisible and
+// sets bFocusRequest to the new value; its quit and project-switch prompts use
+// HasUnsavedChanges(), GetUnsavedPaths() and SaveAll(Session). Main thread only; a picture
+// export runs on a worker thread, which the destructor waits for.
+
+#include "KorvoEditorUi/Screen/UiEditModel.h"
+#include "KorvoEditorUi/Screen/UiRaster.h"
+#include "KorvoUI/UiSystem.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class FEditorSession;
+
+struct FUiScriptRequest
+{
+	std::string Screen;
+	std::string Widget; // empty: the screen's script itself
+	EUiEventType Event = EUiEventType::Click;
+};
+
+struct FUiPreviewSizeRow
+{
+	const char* Label = "";
+	glm::vec2 Size{0.0f, 0.0f};
+};
+
+inline constexpr FUiPreviewSizeRow UiPreviewSizes[6] = {
+    {"1920 x 1080", {1920.0f, 1080.0f}},   {"2560 x 1440", {2560.0f, 1440.0f}},
+    {"1366 x 768", {1366.0f, 768.0f}},     {"1280 x 720", {1280.0f, 720.0f}},
+    {"800 x 600 (4:3)", {800.0f, 600.0f}}, {"1080 x 1920 (portrait)", {1080.0f, 1920.0f}},
+};
+
+inline constexpr std::size_t MaxUiStartPageScreens = 500;
+
+enum class EUiQuestionAnswer : std::uint8_t
+{
+	Save,
+	Discard,
+	Cancel,
+};
+
+class FUiEditorPanel
+{
+public:
+	explicit FUiEditorPanel(std::filesystem::path InContentDir);
+	~FUiEditorPanel();
+	FUiEditorPanel(const FUiEditorPanel&) = delete;
+	FUiEditorPanel& operator=(const FUiEditorPanel&) = delete;
+
+	void Draw(FEditorSession& Session);
+	// Shows the window and opens the screen (Content-relative, forward slashes); asks first
+	// when the open screen has unsaved changes. The screen already open is not reread.
+	void Open(const std::string& Path, FEditorSession& Session);
+	// True on success and when no screen is open.
+	bool Save(FEditorSession& Session);
+	bool SaveAll(FEditorSession& Session);
+	bool HasUnsavedChanges() const { return Model.HasUnsavedChanges(); }
+	std::vector<std::string> GetUnsavedPaths() const;
+
+	void Load(const std::string& Path, FEditorSession& Session);
+	void Revert(FEditorSession& Session);
+	void CloseNow();
+	glm::vec2 GetPreviewSize() const;
+	void Report(const FStatus& Status);
+
+	// Export dialog settings, kept from one export to the next.
+	bool bExportRequested = false;
+	int ExportFormat = 0;
+	int ExportScale = 0;
+	bool bExportWithoutBackground = true;
+	glm::vec4 ExportBackground{0.10f, 0.10f, 0.12f, 1.0f};
+	int ExportQuality = 90;
+	std::string ExportFile;
+	std::string ExportFileScreen;
+	std::string ExportStatus;
+	bool bExportFailed = false;
+
+	std::filesystem::path ContentDir;
+	FUiEditModel Model;
+	std::optional<FUiScriptRequest> ScriptRequest;
+	std::string StatusText;
+	bool bStatusError = false;
+	bool bVisible = false;
+	bool bFocusRequest = false;
+	bool bCloseRequest = false;
+	bool bShowTree = true;
+	float TreeWidth = 240.0f;
+	std::vector<std::string> ScreenList;
+	double ScreenListTime = -10.0;
+	std::string NewScreenName = "NewScreen";
+	int PreviewSize = 0; // 0 the reference size, 1 to 6 a row of UiPreviewSizes
+	int Question = 0;    // 0 none, 1 closing the screen, 2 opening QuestionPath
+	bool bAskQuestion = false;
+	std::string QuestionPath;
+	bool bFocused = false;
+	double FileCheckTime = 0.0;
+
+	// A running export: the worker fills Result; the dialog polls it without waiting.
+	struct FExportJob
+	{
+		std::future<FStatus> Result;
+		std::vector<std::string> Warnings;
+		std::string Target;
+		std::atomic<std::uint32_t> Done{0};
+		std::atomic<std::uint32_t> Total{0};
+		std::atomic<bool> bCancel{false};
+	};
+	std::unique_ptr<FExportJob> Export;
+
+	void DrawStartPage(FEditorSession& Session);
+	void DrawToolbar(FEditorSession& Session);
+	void DrawTree();
+	void DrawQuestion(FEditorSession& Session);
+	// What the question's buttons do; true when the question is answered and closes.
+	bool AnswerQuestion(EUiQuestionAnswer Answer, FEditorSession& Session);
+	void DrawExportDialog();
+	// Resizes Width by the mouse's movement while the 5-pixel bar is held; true when it changed.
+	static bool Splitter(const char* Id, float& Width, float Lowest, float Highest, bool bPaneOnLeft, float Height);
+
+	// What the start page's "New Screen" button and the dialog's "Export" button do.
+	void CreateScreen(FEditorSession& Session);
+	void StartExport();
+
+private:
+	void RescanScreens();
+	void CarryOutQuestion(FEditorSession& Session);
+	void CollectExport();
+};
+
+// The Content-relative paths of the ".kui" files below Content in byte order, at most MaxCount;
+// the walk skips folders it may not enter and stops quietly at the first other error.
+std::vector<std::string> ListUiScreens(const std::filesystem::path& ContentDir, std::size_t MaxCount);

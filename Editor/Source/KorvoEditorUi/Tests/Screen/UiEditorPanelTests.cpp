@@ -1,0 +1,191 @@
+#include "KorvoEditorUi/Screen/UiEditorPanel.h"
+
+#include "KorvoEditorUi/Screen/UiExport.h"
+#include "KorvoEditorUi/Screen/UiFile.h"
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoTest/TempFolder.h"
+#include "KorvoUI/UiFile.h"
+#include "Support/ImguiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+class UiEditorPanelTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		Project.Write("Content/UI/Menu.kui", SerializeUiDocument(MakeUiDocument("Menu")));
+		Project.Write("Content/UI/Hud.kui", SerializeUiDocument(MakeUiDocument("HUD")));
+	}
+
+	std::filesystem::path Content() const { return Project.Get() / "Content"; }
+
+	bool LogHas(const std::string& Text) const
+	{
+		for (const FEditorLogLine& Line : Session.Log.Lines)
+		{
+			if (Line.Text == Text)
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
+	void Edit() { ASSERT_TRUE(Panel.Model.AddWidget(EUiWidgetType::Button, "Root", -1, nullptr, {})); }
+
+	FTempFolder Project;
+	FEditorSession Session;
+	FUiEditorPanel Panel{Project.Get() / "Content"};
+};
+
+TEST_F(UiEditorPanelTest, OpeningEditingAndSavingKeepTheUnsavedStateRight)
+{
+	EXPECT_TRUE(Panel.Save(Session)) << "nothing open saves trivially";
+	EXPECT_TRUE(Session.Log.Lines.empty());
+	Panel.Open("UI/Menu.kui", Session);
+	EXPECT_TRUE(Panel.bVisible);
+	EXPECT_TRUE(Panel.Model.bOpen);
+	EXPECT_TRUE(Panel.GetUnsavedPaths().empty());
+	EXPECT_TRUE(Panel.SaveAll(Session));
+	EXPECT_TRUE(Session.Log.Lines.empty()) << "a clean screen is not written";
+
+	Edit();
+	EXPECT_EQ(Panel.GetUnsavedPaths(), std::vector<std::string>{"UI/Menu.kui"});
+	Panel.Open("UI/Menu.kui", Session);
+	EXPECT_TRUE(Panel.HasUnsavedChanges()) << "opening the open screen again rereads nothing";
+	ASSERT_TRUE(Panel.SaveAll(Session));
+	EXPECT_TRUE(LogHas("Saved Content/UI/Menu.kui"));
+	EXPECT_FALSE(Panel.HasUnsavedChanges());
+	EXPECT_NE(FTempFolder::Read(Content() / "UI/Menu.kui").find("\"Button\""), std::string::npos);
+
+	Edit();
+	Panel.Revert(Session);
+	EXPECT_FALSE(Panel.HasUnsavedChanges());
+	EXPECT_EQ(CountUiWidgets(Panel.Model.Document), 2);
+
+	Panel.Load("UI/Missing.kui", Session);
+	EXPECT_TRUE(LogHas("Cannot read 'Missing.kui'"));
+	EXPECT_EQ(Panel.Model.Path, "UI/Menu.kui") << "a failed load keeps the open screen";
+
+	std::filesystem::remove(Content() / "UI/Menu.kui");
+	std::filesystem::create_directories(Content() / "UI/Menu.kui");
+	Edit();
+	EXPECT_FALSE(Panel.Save(Session));
+	EXPECT_TRUE(Panel.bStatusError);
+	EXPECT_EQ(Panel.StatusText.rfind("Cannot save 'Menu.kui': ", 0), 0u) << Panel.StatusText;
+	EXPECT_TRUE(Panel.HasUnsavedChanges());
+}
+
+TEST_F(UiEditorPanelTest, TheQuestionGuardsUnsavedChanges)
+{
+	Panel.Open("UI/Menu.kui", Session);
+	Edit();
+	Panel.Open("UI/Hud.kui", Session);
+	EXPECT_EQ(Panel.Question, 2);
+	EXPECT_TRUE(Panel.bAskQuestion);
+	EXPECT_TRUE(Panel.AnswerQuestion(EUiQuestionAnswer::Cancel, Session));
+	EXPECT_EQ(Panel.Model.Path, "UI/Menu.kui");
+	EXPECT_TRUE(Panel.QuestionPath.empty());
+
+	Panel.Open("UI/Hud.kui", Session);
+	EXPECT_TRUE(Panel.AnswerQuestion(EUiQuestionAnswer::Discard, Session));
+	EXPECT_EQ(Panel.Model.Path, "UI/Hud.kui");
+	EXPECT_EQ(Panel.Model.Document.Name, "HUD");
+
+	Edit();
+	Panel.Open("UI/Menu.kui", Session);
+	std::filesystem::remove(Content() / "UI/Hud.kui");
+	std::filesystem::create_directories(Content() / "UI/Hud.kui");
+	EXPECT_FALSE(Panel.AnswerQuestion(EUiQuestionAnswer::Save, Session)) << "a failed save keeps the question";
+	EXPECT_EQ(Panel.Question, 2);
+	std::filesystem::remove(Content() / "UI/Hud.kui");
+	EXPECT_TRUE(Panel.AnswerQuestion(EUiQuestionAnswer::Save, Session));
+	EXPECT_EQ(Panel.Model.Path, "UI/Menu.kui");
+	EXPECT_TRUE(std::filesystem::is_regular_file(Content() / "UI/Hud.kui"));
+}
+
+TEST_F(UiEditorPanelTest, PreviewSizesAndTheScreenList)
+{
+	Panel.Open("UI/Menu.kui", Session);
+	Panel.Model.Document.ReferenceSize = {8.0f, 900.0f};
+	EXPECT_EQ(Panel.GetPreviewSize(), glm::vec2(16.0f, 900.0f));
+	Panel.PreviewSize = 6;
+	EXPECT_EQ(Panel.GetPreviewSize(), glm::vec2(1080.0f, 1920.0f));
+
+	Project.Write("Content/A/b.kui", "{}");
+	Project.Write("Content/a.kui", "{}");
+	Project.Write("Content/notes.txt", "");
+	EXPECT_EQ(ListUiScreens(Content(), 500),
+	          (std::vector<std::string>{"A/b.kui", "UI/Hud.kui", "UI/Menu.kui", "a.kui"}));
+	EXPECT_EQ(ListUiScreens(Content(), 2).size(), 2u);
+}
+
+TEST_F(UiEditorPanelTest, NewScreensTakeFreeNames)
+{
+	FImguiFixture Ui;
+	Panel.NewScreenName = "   ";
+	Ui.RunFrame([&] { Panel.CreateScreen(Session); });
+	EXPECT_EQ(Panel.Model.Path, "UI/NewScreen.kui");
+	Panel.CloseNow();
+	Ui.RunFrame([&] { Panel.CreateScreen(Session); });
+	EXPECT_EQ(Panel.Model.Path, "UI/NewScreen 2.kui");
+	EXPECT_TRUE(std::filesystem::is_regular_file(Content() / "UI/NewScreen 2.kui"));
+}
+
+TEST_F(UiEditorPanelTest, TheWindowClosesAVanishedCleanScreenAndAsksBeforeClosingAnEditedOne)
+{
+	FImguiFixture Ui;
+	const auto Draw = [&]
+	{
+		Panel.Draw(Session);
+	};
+	Panel.Open("UI/Menu.kui", Session);
+	Ui.RunFrames(3, Draw);
+	ASSERT_NE(Ui.FindWindow("UI Editor"), nullptr);
+	std::filesystem::remove(Content() / "UI/Menu.kui");
+	Ui.RunFrames(40, Draw);
+	EXPECT_FALSE(Panel.Model.bOpen);
+	EXPECT_TRUE(LogHas("Closed the UI Editor: Content/UI/Menu.kui is gone."));
+
+	Panel.Open("UI/Hud.kui", Session);
+	Edit();
+	Panel.bCloseRequest = true;
+	Ui.RunFrames(3, Draw);
+	EXPECT_TRUE(Panel.Model.bOpen);
+	EXPECT_EQ(Panel.Question, 1);
+	EXPECT_NE(Ui.FindWindow("Unsaved UI changes"), nullptr);
+}
+
+TEST_F(UiEditorPanelTest, TheExportDialogProposesAFileAndExportsOnAWorker)
+{
+	FImguiFixture Ui;
+	const auto Draw = [&]
+	{
+		Panel.Draw(Session);
+	};
+	Panel.Open("UI/Hud.kui", Session);
+	Panel.bExportRequested = true;
+	Ui.RunFrames(3, Draw);
+	const std::filesystem::path Expected = GetDefaultUiExportFolder(Content()) / "HUD.png";
+	EXPECT_EQ(Panel.ExportFile, Expected.string());
+	ASSERT_NE(Ui.FindWindow("Export picture"), nullptr);
+
+	Panel.StartExport();
+	// The window keeps drawing while the worker runs; give it up to half a minute.
+	for (int Frame = 0; Frame < 3000 && Panel.Export != nullptr; ++Frame)
+	{
+		Ui.RunFrame(Draw);
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	ASSERT_EQ(Panel.Export, nullptr) << "the export finished";
+	EXPECT_FALSE(Panel.bExportFailed) << Panel.ExportStatus;
+	EXPECT_EQ(Panel.ExportStatus, "Saved " + Expected.string());
+	EXPECT_TRUE(std::filesystem::is_regular_file(Expected));
+}
+} // namespace
