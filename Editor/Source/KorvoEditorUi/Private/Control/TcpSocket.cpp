@@ -3,9 +3,13 @@
 #include <fmt/format.h>
 
 #include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -174,22 +178,75 @@ FSocket Connect(std::uint16_t Port, std::string& OutError)
 	return Socket;
 }
 
-std::optional<std::uint32_t> FindPeerOwner(FSocket Accepted)
+namespace
 {
-	sockaddr_in Local{};
-	sockaddr_in Peer{};
-	socklen_t LocalLength = sizeof(Local);
-	socklen_t PeerLength = sizeof(Peer);
-	if (::getsockname(static_cast<int>(Accepted), reinterpret_cast<sockaddr*>(&Local), &LocalLength) != 0 ||
-	    ::getpeername(static_cast<int>(Accepted), reinterpret_cast<sockaddr*>(&Peer), &PeerLength) != 0 ||
-	    Peer.sin_family != AF_INET)
+// Asks the kernel's socket diagnostics for the one TCP socket with exactly these ends.
+std::optional<std::uint32_t> FindOwnerThroughSockDiag(const sockaddr_in& PeerEnd, const sockaddr_in& OurEnd)
+{
+	const int Netlink = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+	if (Netlink < 0)
 	{
 		return std::nullopt;
 	}
+	timeval Wait{1, 0};
+	(void)::setsockopt(Netlink, SOL_SOCKET, SO_RCVTIMEO, &Wait, sizeof(Wait));
+	struct
+	{
+		nlmsghdr Header;
+		inet_diag_req_v2 Request;
+	} Message{};
+	Message.Header.nlmsg_len = sizeof(Message);
+	Message.Header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+	Message.Header.nlmsg_flags = NLM_F_REQUEST;
+	Message.Request.sdiag_family = AF_INET;
+	Message.Request.sdiag_protocol = IPPROTO_TCP;
+	Message.Request.idiag_states = ~0u;
+	Message.Request.id.idiag_sport = PeerEnd.sin_port;
+	Message.Request.id.idiag_dport = OurEnd.sin_port;
+	Message.Request.id.idiag_src[0] = PeerEnd.sin_addr.s_addr;
+	Message.Request.id.idiag_dst[0] = OurEnd.sin_addr.s_addr;
+	Message.Request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+	Message.Request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+	sockaddr_nl Kernel{};
+	Kernel.nl_family = AF_NETLINK;
+	std::optional<std::uint32_t> Owner;
+	if (::sendto(Netlink, &Message, sizeof(Message), 0, reinterpret_cast<const sockaddr*>(&Kernel), sizeof(Kernel)) ==
+	    static_cast<ssize_t>(sizeof(Message)))
+	{
+		alignas(nlmsghdr) char Reply[8192];
+		ssize_t Length = 0;
+		do
+		{
+			Length = ::recv(Netlink, Reply, sizeof(Reply), 0);
+		} while (Length < 0 && errno == EINTR);
+		int Remaining = Length > 0 ? static_cast<int>(Length) : 0;
+		for (const nlmsghdr* Header = reinterpret_cast<const nlmsghdr*>(Reply); NLMSG_OK(Header, Remaining);
+		     Header = NLMSG_NEXT(Header, Remaining))
+		{
+			if (Header->nlmsg_type != SOCK_DIAG_BY_FAMILY)
+			{
+				break;
+			}
+			const auto* Socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(Header));
+			if (Socket->id.idiag_sport == PeerEnd.sin_port && Socket->id.idiag_dport == OurEnd.sin_port &&
+			    Socket->id.idiag_src[0] == PeerEnd.sin_addr.s_addr)
+			{
+				Owner = Socket->idiag_uid;
+				break;
+			}
+		}
+	}
+	::close(Netlink);
+	return Owner;
+}
+
+// The same question through the text table, for kernels without socket diagnostics.
+std::optional<std::uint32_t> FindOwnerThroughProcTable(const sockaddr_in& PeerEnd, const sockaddr_in& OurEnd)
+{
 	// The peer's socket is the table row whose local end is our remote end and the other way
 	// round. The kernel prints each address as the raw 32-bit value and the port in host order.
-	const std::string PeerEnd = fmt::format("{:08X}:{:04X}", Peer.sin_addr.s_addr, ntohs(Peer.sin_port));
-	const std::string OurEnd = fmt::format("{:08X}:{:04X}", Local.sin_addr.s_addr, ntohs(Local.sin_port));
+	const std::string PeerText = fmt::format("{:08X}:{:04X}", PeerEnd.sin_addr.s_addr, ntohs(PeerEnd.sin_port));
+	const std::string OurText = fmt::format("{:08X}:{:04X}", OurEnd.sin_addr.s_addr, ntohs(OurEnd.sin_port));
 	std::ifstream Table("/proc/net/tcp");
 	std::string Line;
 	std::getline(Table, Line); // the heading
@@ -202,11 +259,31 @@ std::optional<std::uint32_t> FindPeerOwner(FSocket Accepted)
 		{
 			continue;
 		}
-		if (LocalEnd == PeerEnd && RemoteEnd == OurEnd)
+		if (LocalEnd == PeerText && RemoteEnd == OurText)
 		{
 			return Uid;
 		}
 	}
 	return std::nullopt;
+}
+} // namespace
+
+std::optional<std::uint32_t> FindPeerOwner(FSocket Accepted)
+{
+	sockaddr_in Local{};
+	sockaddr_in Peer{};
+	socklen_t LocalLength = sizeof(Local);
+	socklen_t PeerLength = sizeof(Peer);
+	if (::getsockname(static_cast<int>(Accepted), reinterpret_cast<sockaddr*>(&Local), &LocalLength) != 0 ||
+	    ::getpeername(static_cast<int>(Accepted), reinterpret_cast<sockaddr*>(&Peer), &PeerLength) != 0 ||
+	    Peer.sin_family != AF_INET)
+	{
+		return std::nullopt;
+	}
+	if (const std::optional<std::uint32_t> Owner = FindOwnerThroughSockDiag(Peer, Local))
+	{
+		return Owner;
+	}
+	return FindOwnerThroughProcTable(Peer, Local);
 }
 } // namespace KorvoTcp
