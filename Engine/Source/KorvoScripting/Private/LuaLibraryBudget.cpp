@@ -289,7 +289,15 @@ int ResumeCoroutine(lua_State* L)
 	const int ArgumentCount = lua_gettop(L);
 	lua_pushvalue(L, lua_upvalueindex(1));
 	lua_insert(L, 1);
-	if (lua_pcall(L, ArgumentCount, LUA_MULTRET, 0) != LUA_OK)
+	FAllocState& Alloc = GetAllocState(L);
+	lua_State* Resumer = Alloc.RunningThread;
+	if (lua_State* Coroutine = lua_tothread(L, lua_upvalueindex(2)))
+	{
+		Alloc.RunningThread = Coroutine;
+	}
+	const int Status = lua_pcall(L, ArgumentCount, LUA_MULTRET, 0);
+	Alloc.RunningThread = Resumer;
+	if (Status != LUA_OK)
 	{
 		// The library's resumer puts the position of its caller in front of a text error, but
 		// its caller is this function; put the script's position there instead.
@@ -319,7 +327,13 @@ int WrapCoroutine(lua_State* L)
 	{
 		return RaiseAgain(L);
 	}
-	lua_pushcclosure(L, ResumeCoroutine, 1);
+	// The library's resumer holds its coroutine as its only upvalue; without it the resumer
+	// still works, and an allocation spending the budget waits for the coroutine's next check.
+	if (lua_getupvalue(L, -1, 1) == nullptr)
+	{
+		lua_pushnil(L);
+	}
+	lua_pushcclosure(L, ResumeCoroutine, 2);
 	return 1;
 }
 } // namespace

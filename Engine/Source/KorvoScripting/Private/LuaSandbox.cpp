@@ -41,14 +41,14 @@ void* AllocateCounted(void* User, void* Block, std::size_t OldSize, std::size_t 
 	Alloc.UsedBytes = Alloc.UsedBytes - Old + NewSize;
 	// Building large values in the virtual machine ('..' on long strings) is one instruction
 	// however many bytes it copies: growth is charged too. The allocator cannot raise, so when
-	// this spends the budget the main thread's hook is made to run at its next instruction.
+	// this spends the budget the running thread's hook is made to run at its next instruction.
 	if (NewSize > Old)
 	{
 		const bool bHadBudget = Alloc.InstructionsLeft > 0;
 		Alloc.InstructionsLeft -= static_cast<std::int64_t>((NewSize - Old) / AllocatedBytesPerInstruction);
-		if (bHadBudget && Alloc.InstructionsLeft <= 0 && Alloc.MainThread != nullptr)
+		if (bHadBudget && Alloc.InstructionsLeft <= 0 && Alloc.RunningThread != nullptr)
 		{
-			lua_sethook(Alloc.MainThread, BudgetHook, LUA_MASKCOUNT, 1);
+			lua_sethook(Alloc.RunningThread, BudgetHook, LUA_MASKCOUNT, 1);
 		}
 	}
 	return Grown;

@@ -17,9 +17,9 @@ struct FAllocState
 	std::uint64_t MaxBytes = 0;
 	std::int64_t InstructionBudget = 0;
 	std::int64_t InstructionsLeft = 0;
-	// The thread whose hook an allocation that spends the budget brings forward; null until the
-	// state exists.
-	lua_State* MainThread = nullptr;
+	// The thread running script code, whose hook an allocation that spends the budget brings
+	// forward: the main thread, or the coroutine a resumer is running. Null until the state exists.
+	lua_State* RunningThread = nullptr;
 };
 
 // Lua's allocation function over FAllocState; refuses any growth past MaxBytes.

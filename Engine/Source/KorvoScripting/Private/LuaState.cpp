@@ -116,7 +116,7 @@ std::unique_ptr<FLuaState> FLuaState::Create(const FLuaLimits& Limits)
 	std::unique_ptr<FLuaState> Lua(new FLuaState(std::move(Impl)));
 	lua_atpanic(Lua->State, Panic);
 	lua_sethook(Lua->State, BudgetHook, LUA_MASKCOUNT, HookInterval);
-	Lua->Impl->Alloc.MainThread = Lua->State;
+	Lua->Impl->Alloc.RunningThread = Lua->State;
 	Lua->SetUserData(nullptr);
 	if (!Lua->CallNative(OpenSandbox))
 	{

@@ -61,4 +61,7 @@ inline constexpr FHostileScript HostileScripts[] = {
     {"LoopingFinalizer", "setmetatable({}, {__gc = function() while true do end end})",
      "a metatable with a __gc field is not allowed"},
     {"ConcatenationLoop", "local Big = ('x'):rep(1 << 23) while true do local Twice = Big .. Big end", BudgetError},
+    {"ConcatenationLoopInCoroutine",
+     "coroutine.wrap(function() local Big = ('x'):rep(1 << 23) while true do local Twice = Big .. Big end end)()",
+     BudgetError},
 };
