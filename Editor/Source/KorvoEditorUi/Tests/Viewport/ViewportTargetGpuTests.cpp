@@ -1,6 +1,8 @@
 #include "KorvoEditorUi/Viewport/ViewportTarget.h"
 
+#include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
+#include "KorvoEditorUi/Viewport/EditorViewport.h"
 #include "KorvoEditorUi/Viewport/GizmoDrawing.h"
 #include "KorvoRHI/HeadlessGpu.h"
 #include "KorvoRHI/ModelRenderer.h"
@@ -230,4 +232,83 @@ TEST_F(ViewportTargetGpu, GizmoPixelsLandWhereTheSelectionProjects)
 	    << "nothing red left of the centre";
 	EXPECT_LE(NearestInNeighbourhood(Pixels, int(Centre.x), int(Centre.y), {255, 255, 255, 255}), 30)
 	    << "the white centre dot over the cube";
+}
+
+TEST_F(ViewportTargetGpu, ThePanelsTargetFollowsItsSizeAndShowsTheSelectionsGizmoOverTheScene)
+{
+	Target = std::make_unique<FViewportTarget>(&Gpu->GetDevice());
+	Models = FModelRenderer::Create(&Gpu->GetDevice(), Content.Get());
+	ASSERT_NE(Models, nullptr);
+	Imgui = std::make_unique<FImguiFixture>(ImVec2(float(Width), float(Height)));
+	ImguiRenderer = FImguiRenderer::Create(Gpu->GetDeviceRef());
+	ASSERT_NE(ImguiRenderer, nullptr);
+	ASSERT_TRUE(ImguiRenderer->BuildFonts());
+
+	FEditorSession Session;
+	FEditorCamera Camera;
+	Camera.SetLookAt(glm::vec3(0, 0, 5), glm::vec3(0.0f));
+	const FEntity Cube = Session.CreateCube().Value;
+	FEditorViewport Viewport(Session, Camera, MakeModelBoundsLookup(*Models));
+	ImVec2 WindowSize{static_cast<float>(Width), static_cast<float>(Height)};
+	FOffscreenTarget Screen;
+	ASSERT_TRUE(ResizeOffscreenTarget(Gpu->GetDevice(), Screen, Width, Height));
+	std::vector<std::uint8_t> Pixels;
+	// The editor's frame: resize to last frame's request, render the scene, draw the panel.
+	const auto Frame = [&]()
+	{
+		if (Viewport.RequestedWidth != 0 && Viewport.RequestedHeight != 0)
+		{
+			ASSERT_TRUE(Target->Resize(Viewport.RequestedWidth, Viewport.RequestedHeight));
+			FCamera View;
+			Camera.ApplyTo(View);
+			FModelInstance Instance;
+			Instance.ModelIndex = Models->ResolveModel("builtin:cube");
+			FEnvironmentSettings Environment;
+			Environment.bShowBackground = false;
+			const std::vector<FModelInstance> Instances = {Instance};
+			ASSERT_TRUE(Models->Render(Target->GetFrameTarget(), View, Instances, GetDefaultMainLight(), Environment,
+			                           FRenderSettings{}));
+		}
+		const ImDrawData* DrawData = Imgui->RunFrame(
+		    [&]()
+		    {
+			    ImGui::SetNextWindowPos(ImVec2(0, 0));
+			    ImGui::SetNextWindowSize(WindowSize);
+			    Viewport.Draw(FImguiRenderer::MakeTextureId(Target->GetColorTexture()),
+			                  Target->GetColorTexture() != nullptr);
+		    });
+		const FGpuColor Black = {0.0f, 0.0f, 0.0f, 1.0f};
+		ASSERT_TRUE(ImguiRenderer->Render(DrawData, Screen.Framebuffer.get(), &Black));
+	};
+	Frame();
+	Frame();
+	Frame();
+	EXPECT_EQ(Target->GetWidth(), Viewport.RequestedWidth);
+	EXPECT_EQ(Target->GetHeight(), Viewport.RequestedHeight);
+	const std::uint32_t FirstWidth = Target->GetWidth();
+
+	TResult<std::vector<std::uint8_t>> Read = ReadOffscreenPixels(Gpu->GetDevice(), Screen);
+	ASSERT_TRUE(Read) << Read.Error;
+	Pixels = std::move(Read.Value);
+	const float Length = FGizmo::GetHandleLength(Viewport.Basis, glm::vec3(0.0f), GizmoHandlePixels);
+	glm::vec2 Centre(0.0f);
+	glm::vec2 XEnd(0.0f);
+	ASSERT_TRUE(ProjectToViewport(Viewport.Basis, glm::vec3(0.0f), Centre));
+	ASSERT_TRUE(ProjectToViewport(Viewport.Basis, glm::vec3(Length, 0, 0), XEnd));
+	const glm::vec2 Origin(Viewport.ImageMin.x, Viewport.ImageMin.y);
+	const glm::vec2 AlongX = Origin + (Centre + XEnd) * 0.5f;
+	EXPECT_LE(NearestInNeighbourhood(Pixels, int(AlongX.x), int(AlongX.y), {237, 76, 84, 255}), 12)
+	    << "the panel's x handle lies where the selected cube's position projects";
+	const glm::vec2 OutlineCorner = Origin + Centre;
+	EXPECT_GT(ColorDistance(PixelAt(Pixels, Width, int(OutlineCorner.x) - 8, int(OutlineCorner.y) + 8),
+	                        PixelAt(Pixels, Width, int(Origin.x) + 2, int(Origin.y) + 2)),
+	          10)
+	    << "the rendered cube shows through the image beside the gizmo centre";
+	(void)Cube;
+
+	WindowSize = ImVec2(float(Width) - 60.0f, float(Height) - 40.0f);
+	Frame();
+	Frame();
+	EXPECT_EQ(Target->GetWidth(), FirstWidth - 60u) << "the target follows the panel one frame later";
+	EXPECT_EQ(Target->GetHeight(), Viewport.RequestedHeight);
 }
