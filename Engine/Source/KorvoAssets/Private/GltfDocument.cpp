@@ -126,7 +126,7 @@ FStatus FImporter::LoadBuffers()
 			{
 				return FStatus::Failure(At(Path, "uri must be a string"));
 			}
-			TResult<std::vector<std::uint8_t>> Bytes = LoadUri(Uri->get<std::string>());
+			TResult<std::vector<std::uint8_t>> Bytes = LoadUri(Uri->get_ref<const std::string&>());
 			if (!Bytes)
 			{
 				return FStatus::Failure(At(Path, Bytes.Error));

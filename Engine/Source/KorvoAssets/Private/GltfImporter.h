@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace KorvoGltf
@@ -92,6 +93,11 @@ private:
 	FAccessorSource MakeSource(const FAccessor& Accessor) const;
 	TResult<std::vector<float>> ReadAccessorFloats(std::uint32_t AccessorIndex, std::uint32_t Components,
 	                                               bool bRequireFloat, const std::string& Path) const;
+	// Counts Bytes of decoded data against MaxDecodedBytes; fails at Path past the limit.
+	FStatus ChargeDecoded(std::uint64_t Bytes, const std::string& Path) const;
+	// Each accessor is decoded at most once; a later use gets a copy of the first result.
+	TResult<std::vector<float>> DecodeFloatsOnce(std::uint32_t AccessorIndex) const;
+	TResult<std::vector<std::uint32_t>> DecodeIndicesOnce(std::uint32_t AccessorIndex) const;
 
 	const FJson& Document;
 	std::span<const std::uint8_t> BinaryChunk;
@@ -106,6 +112,9 @@ private:
 	std::vector<std::span<const std::uint8_t>> Buffers;
 	std::vector<FBufferView> BufferViews;
 	std::vector<FAccessor> Accessors;
+	mutable std::uint64_t DecodedBytes = 0;
+	mutable std::unordered_map<std::uint32_t, std::vector<float>> DecodedFloats;
+	mutable std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> DecodedIndices;
 	FImportedModel Model;
 };
 } // namespace KorvoGltf

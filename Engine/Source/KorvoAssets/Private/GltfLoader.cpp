@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <exception>
 #include <fstream>
+#include <new>
 #include <system_error>
 
 namespace KorvoGltf
@@ -115,8 +117,10 @@ TResult<FImportedModel> FImporter::Run()
 }
 } // namespace KorvoGltf
 
-TResult<FImportedModel> LoadGltfFromMemory(std::span<const std::uint8_t> Bytes,
-                                           const std::filesystem::path& BaseDirectory, const FGltfLimits& Limits)
+namespace
+{
+TResult<FImportedModel> LoadUnguarded(std::span<const std::uint8_t> Bytes, const std::filesystem::path& BaseDirectory,
+                                      const FGltfLimits& Limits)
 {
 	using FResult = TResult<FImportedModel>;
 	if (Bytes.size() > Limits.MaxFileBytes)
@@ -148,6 +152,26 @@ TResult<FImportedModel> LoadGltfFromMemory(std::span<const std::uint8_t> Bytes,
 	}
 	KorvoGltf::FImporter Importer(Document, BinaryChunk, bHasBinaryChunk, BaseDirectory, Limits, Bytes.size());
 	return Importer.Run();
+}
+} // namespace
+
+TResult<FImportedModel> LoadGltfFromMemory(std::span<const std::uint8_t> Bytes,
+                                           const std::filesystem::path& BaseDirectory, const FGltfLimits& Limits)
+{
+	// A model within every limit can still meet a full machine: that is a failed import, not
+	// the end of the program that asked for it.
+	try
+	{
+		return LoadUnguarded(Bytes, BaseDirectory, Limits);
+	}
+	catch (const std::bad_alloc&)
+	{
+		return TResult<FImportedModel>::Failure("The glTF model does not fit in memory");
+	}
+	catch (const std::exception& Error)
+	{
+		return TResult<FImportedModel>::Failure(fmt::format("The glTF file could not be read: {}", Error.what()));
+	}
 }
 
 TResult<FImportedModel> LoadGltfFromFile(const std::filesystem::path& Path, const FGltfLimits& Limits)

@@ -22,6 +22,48 @@ FAccessorSource FImporter::MakeSource(const FAccessor& Accessor) const
 	return Source;
 }
 
+FStatus FImporter::ChargeDecoded(std::uint64_t Bytes, const std::string& Path) const
+{
+	if (Bytes > Limits.MaxDecodedBytes - DecodedBytes)
+	{
+		return FStatus::Failure(At(Path, fmt::format("the model's decoded vertices, indices and key frames would "
+		                                             "exceed the limit of {} bytes",
+		                                             Limits.MaxDecodedBytes)));
+	}
+	DecodedBytes += Bytes;
+	return FStatus::Success();
+}
+
+TResult<std::vector<float>> FImporter::DecodeFloatsOnce(std::uint32_t AccessorIndex) const
+{
+	auto Found = DecodedFloats.find(AccessorIndex);
+	if (Found == DecodedFloats.end())
+	{
+		TResult<std::vector<float>> Floats = DecodeFloatAccessor(MakeSource(Accessors[AccessorIndex]));
+		if (!Floats)
+		{
+			return Floats;
+		}
+		Found = DecodedFloats.emplace(AccessorIndex, std::move(Floats.Value)).first;
+	}
+	return TResult<std::vector<float>>::Success(Found->second);
+}
+
+TResult<std::vector<std::uint32_t>> FImporter::DecodeIndicesOnce(std::uint32_t AccessorIndex) const
+{
+	auto Found = DecodedIndices.find(AccessorIndex);
+	if (Found == DecodedIndices.end())
+	{
+		TResult<std::vector<std::uint32_t>> Indices = DecodeIndexAccessor(MakeSource(Accessors[AccessorIndex]));
+		if (!Indices)
+		{
+			return Indices;
+		}
+		Found = DecodedIndices.emplace(AccessorIndex, std::move(Indices.Value)).first;
+	}
+	return TResult<std::vector<std::uint32_t>>::Success(Found->second);
+}
+
 TResult<std::vector<float>> FImporter::ReadAccessorFloats(std::uint32_t AccessorIndex, std::uint32_t Components,
                                                           bool bRequireFloat, const std::string& Path) const
 {
@@ -40,7 +82,13 @@ TResult<std::vector<float>> FImporter::ReadAccessorFloats(std::uint32_t Accessor
 	{
 		return FResult::Failure(At(Path, fmt::format("accessor {} must hold floats", AccessorIndex)));
 	}
-	TResult<std::vector<float>> Floats = DecodeFloatAccessor(MakeSource(Accessor));
+	if (const FStatus Charged =
+	        ChargeDecoded(std::uint64_t(Accessor.Count) * Accessor.ComponentCount * sizeof(float), Path);
+	    !Charged)
+	{
+		return FResult::Failure(Charged.Error);
+	}
+	TResult<std::vector<float>> Floats = DecodeFloatsOnce(AccessorIndex);
 	if (!Floats)
 	{
 		return FResult::Failure(At(Path, Floats.Error));
@@ -83,7 +131,13 @@ TResult<std::vector<float>> FImporter::ReadAttribute(const FJson& Attributes, co
 		return FResult::Failure(
 		    At(Path, fmt::format("{} has {} elements but POSITION has {}", Name, Accessor.Count, ExpectedCount)));
 	}
-	TResult<std::vector<float>> Floats = DecodeFloatAccessor(MakeSource(Accessor));
+	if (const FStatus Charged =
+	        ChargeDecoded(std::uint64_t(Accessor.Count) * Accessor.ComponentCount * sizeof(float), MemberPath);
+	    !Charged)
+	{
+		return FResult::Failure(Charged.Error);
+	}
+	TResult<std::vector<float>> Floats = DecodeFloatsOnce(Index.Value);
 	if (!Floats)
 	{
 		return FResult::Failure(At(MemberPath, Floats.Error));
@@ -196,7 +250,13 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 			return FResult::Failure(
 			    At(Path, fmt::format("indices refers to accessor {}, which does not exist", Index.Value)));
 		}
-		TResult<std::vector<std::uint32_t>> Indices = DecodeIndexAccessor(MakeSource(Accessors[Index.Value]));
+		if (const FStatus Charged =
+		        ChargeDecoded(std::uint64_t(Accessors[Index.Value].Count) * sizeof(std::uint32_t), Path + ".indices");
+		    !Charged)
+		{
+			return FResult::Failure(Charged.Error);
+		}
+		TResult<std::vector<std::uint32_t>> Indices = DecodeIndicesOnce(Index.Value);
 		if (!Indices)
 		{
 			return FResult::Failure(At(Path + ".indices", Indices.Error));
@@ -205,6 +265,10 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 	}
 	else
 	{
+		if (const FStatus Charged = ChargeDecoded(std::uint64_t(VertexCount) * sizeof(std::uint32_t), Path); !Charged)
+		{
+			return FResult::Failure(Charged.Error);
+		}
 		Mesh.Indices.resize(VertexCount);
 		for (std::uint32_t Vertex = 0; Vertex < VertexCount; ++Vertex)
 		{

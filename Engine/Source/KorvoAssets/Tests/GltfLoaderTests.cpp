@@ -287,3 +287,28 @@ TEST(GltfLoaderTests, AllFilesOfOneModelShareTheSizeLimit)
 	          fmt::format("buffers[2]: Reading '{}' would take the model past its limit of {} bytes in total",
 	                      (Folder.Get() / "big.bin").string(), Limits.MaxFileBytes));
 }
+
+TEST(GltfLoaderTests, DecodedDataOfAllUsesOfSharedAccessorsIsBounded)
+{
+	// Each primitive decodes 36 bytes of positions and 12 of indices from the shared accessors.
+	const auto WithPrimitives = [](int Count)
+	{
+		nlohmann::json Document = MakeTriangleDocument();
+		nlohmann::json& Primitives = Document["meshes"][0]["primitives"];
+		const nlohmann::json Primitive = Primitives[0];
+		for (int Index = 1; Index < Count; ++Index)
+		{
+			Primitives.push_back(Primitive);
+		}
+		return Document;
+	};
+	FGltfLimits Limits;
+	Limits.MaxDecodedBytes = 48 * 10;
+	const TResult<FImportedModel> AtLimit = LoadDocumentForTest(WithPrimitives(10), ".", Limits);
+	ASSERT_TRUE(AtLimit) << AtLimit.Error;
+	const TResult<FImportedModel> Over = LoadDocumentForTest(WithPrimitives(11), ".", Limits);
+	EXPECT_EQ(Over.Error, "meshes[0].primitives[10].POSITION: the model's decoded vertices, indices and key frames "
+	                      "would exceed the limit of 480 bytes");
+	const TResult<FImportedModel> Many = LoadDocumentForTest(WithPrimitives(100000), ".", Limits);
+	EXPECT_EQ(Many.Error, Over.Error) << "the refusal comes before the rest is decoded";
+}
