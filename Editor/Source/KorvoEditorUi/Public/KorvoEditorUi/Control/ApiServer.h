@@ -55,9 +55,11 @@ public:
 	// clients hear "The editor is shutting down"; does nothing when stopped.
 	void Stop();
 
-	// Set before Start; tests shorten them.
+	// Set before Start; tests shorten it.
 	std::int32_t ReplyTimeoutMs = 120000;
-	std::int64_t IdleLimitMs = 60000;
+	// How long a client must have been quiet before a newcomer may take its slot; may change
+	// while running.
+	std::atomic<std::int64_t> IdleLimitMs{60000};
 
 private:
 	struct FReplySlot
