@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Viewport/EditorViewport.h"
 
+#include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "Support/ImguiFixture.h"
 
@@ -507,4 +508,55 @@ TEST(EditorViewportTests, ColliderWindowTriggerClicksAreOneStepEach)
 	EXPECT_EQ(Scene.Session.History.GetUndoStepCount(), Steps + 2) << "toggling Trigger twice is two steps";
 	ASSERT_TRUE(Scene.Session.Undo());
 	EXPECT_TRUE(Scene.Session.Registry.TryGet<FColliderComponent>(Cube)->bTrigger);
+}
+
+TEST(EditorViewportTests, FocusFramesModelsByTheirBoxAndOtherEntitiesByTheirScale)
+{
+	FViewportScene Scene;
+	const FEntity Marker = Scene.Session.CreateEmptyEntity("Spot").Value;
+	ASSERT_TRUE(Scene.Session.AddComponent(Marker, "Transform"));
+	ASSERT_TRUE(Scene.Session.SetField(Marker, "Transform", "Scale", FFieldValue(glm::vec3(3, 1, -4)), false));
+	Scene.Session.Selection.SelectOnly(Marker);
+	Scene.Viewport.FocusOnSelection();
+	EXPECT_NEAR(glm::length(Scene.Camera.Position), 2.5f * 4.0f, 1e-3f) << "the largest scale, sign dropped";
+
+	const FEntity Cube = Scene.AddCube({10, 0, 0});
+	Scene.Viewport.FocusOnSelection();
+	EXPECT_NEAR(glm::length(Scene.Camera.Position - glm::vec3(10, 0, 0)), 2.5f * std::sqrt(0.75f), 1e-3f)
+	    << "a model is framed by its box's corner distance";
+	(void)Cube;
+}
+
+TEST(EditorViewportTests, AModelDroppedOnTheImageLandsOnTheGroundUnderTheMouse)
+{
+	FViewportScene Scene;
+	Scene.Camera.SetLookAt(glm::vec3(0, 10, 10), glm::vec3(0, 0, 0));
+	const std::string Payload = "Models/Tree.glb";
+	Scene.Draw = [&Scene, &Payload]()
+	{
+		ImGui::SetNextWindowPos(ImVec2(850, 0));
+		ImGui::SetNextWindowSize(ImVec2(140, 100));
+		ImGui::Begin("Content");
+		ImGui::Button("Tree", ImVec2(100, 40));
+		if (ImGui::BeginDragDropSource())
+		{
+			ImGui::SetDragDropPayload(ContentModelPayloadType, Payload.data(), Payload.size());
+			ImGui::EndDragDropSource();
+		}
+		ImGui::End();
+		ImGui::SetNextWindowPos(ImVec2(0, 0));
+		ImGui::SetNextWindowSize(ImVec2(800, 600));
+		Scene.Viewport.Draw(ImTextureID{}, false);
+	};
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+	const ImVec2 Target = Scene.ScreenOf({0, 0, 0});
+	Scene.Imgui.Drag(ImVec2(900, 60), Target, Scene.Draw, 8);
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+	const std::vector<FEntity> Added = Scene.Session.Selection.GetAll(Scene.Session.Registry);
+	ASSERT_EQ(Added.size(), 1u);
+	EXPECT_EQ(Scene.Session.GetEntityLabel(Added[0]), "Tree");
+	const glm::vec3 Where = Scene.Read(Added[0]).Position;
+	EXPECT_NEAR(Where.x, 0.0f, 0.05f);
+	EXPECT_NEAR(Where.y, 0.0f, 1e-4f);
+	EXPECT_NEAR(Where.z, 0.0f, 0.05f);
 }
