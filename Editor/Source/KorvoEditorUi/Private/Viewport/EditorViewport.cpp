@@ -440,6 +440,11 @@ FEntity FEditorViewport::PickEntity(const glm::vec2& Mouse)
 			return Marker->Entity;
 		}
 	}
+	if (Session.bPlaying)
+	{
+		// The running game moves entities without counting changes.
+		InvalidatePickScene(PickScene);
+	}
 	RefreshPickScene(PickScene, Session, Bounds);
 	return PickModel(PickScene, MakeViewRay(Basis, Mouse));
 }
