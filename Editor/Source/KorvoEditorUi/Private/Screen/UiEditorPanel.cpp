@@ -94,6 +94,7 @@ void FUiEditorPanel::Load(const std::string& Path, FEditorSession& Session)
 		return;
 	}
 	Model.Open(Path, std::move(Loaded.Value));
+	Pending.clear();
 	StatusText.clear();
 	bStatusError = false;
 	PreviewSize = 0;
@@ -152,6 +153,7 @@ std::vector<std::string> FUiEditorPanel::GetUnsavedPaths() const
 void FUiEditorPanel::CloseNow()
 {
 	Model.Close();
+	Pending.clear();
 	StatusText.clear();
 	bStatusError = false;
 	bFocused = false;
@@ -254,7 +256,7 @@ void FUiEditorPanel::Draw(FEditorSession& Session)
 			}
 			ImGui::Separator();
 			const float Height = std::max(60.0f, ImGui::GetContentRegionAvail().y);
-			if (bShowTree)
+			if (bShowTree && !bHidePanels)
 			{
 				const float Available = ImGui::GetContentRegionAvail().x;
 				ImGui::BeginChild("##ui_tree", ImVec2(TreeWidth, Height), true);
@@ -262,7 +264,16 @@ void FUiEditorPanel::Draw(FEditorSession& Session)
 				ImGui::EndChild();
 				SameLineAfter(2.0f);
 				Splitter("##split_layers", TreeWidth, 140.0f, std::max(140.0f, Available - 260.0f), true, Height);
+				SameLineAfter(2.0f);
 			}
+			if (bShowInspector && !bHidePanels)
+			{
+				ImGui::BeginChild("##ui_inspector", ImVec2(0.0f, Height), true);
+				DrawScriptButton(Model.Find(Model.Selection));
+				ImGui::EndChild();
+			}
+			HandleKeys(Session);
+			RunPending();
 			DrawQuestion(Session);
 			DrawExportDialog();
 		}
@@ -434,48 +445,6 @@ void FUiEditorPanel::DrawToolbar(FEditorSession& Session)
 	if (ToolButton("Layers", "Show or hide the layers (the tree of widgets)", true))
 	{
 		bShowTree = !bShowTree;
-	}
-}
-
-namespace
-{
-void DrawTreeNode(FUiEditModel& Model, const FUiWidget& Widget, std::string& OutClicked)
-{
-	ImGuiTreeNodeFlags Flags =
-	    ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
-	if (Widget.Children.empty())
-	{
-		Flags |= ImGuiTreeNodeFlags_Leaf;
-	}
-	if (Widget.Name == Model.Selection)
-	{
-		Flags |= ImGuiTreeNodeFlags_Selected;
-	}
-	const bool bOpen = ImGui::TreeNodeEx(Widget.Name.c_str(), Flags, "%s  (%s)", Widget.Name.c_str(),
-	                                     GetUiWidgetTypeName(Widget.Type));
-	if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen())
-	{
-		OutClicked = Widget.Name;
-	}
-	if (bOpen)
-	{
-		for (const FUiWidget& Child : Widget.Children)
-		{
-			DrawTreeNode(Model, Child, OutClicked);
-		}
-		ImGui::TreePop();
-	}
-}
-} // namespace
-
-void FUiEditorPanel::DrawTree()
-{
-	// The selection changes after the walk: the tree is read while it is drawn.
-	std::string Clicked;
-	DrawTreeNode(Model, Model.Document.Root, Clicked);
-	if (!Clicked.empty())
-	{
-		Model.Select(Clicked);
 	}
 }
 

@@ -48,6 +48,20 @@ inline constexpr FUiPreviewSizeRow UiPreviewSizes[6] = {
 
 inline constexpr std::size_t MaxUiStartPageScreens = 500;
 
+enum class EPendingKind : std::int32_t
+{
+	None = 0,
+	Add = 1,
+	Delete = 2,
+	Duplicate = 3,
+	Copy = 4,
+	Paste = 5,
+	Move = 6,
+};
+
+// Drag-and-drop payload of a layer-tree row: the widget's name and one NUL byte.
+inline constexpr const char* UiWidgetPayload = "KORVO_UI_WIDGET";
+
 enum class EUiQuestionAnswer : std::uint8_t
 {
 	Save,
@@ -58,6 +72,16 @@ enum class EUiQuestionAnswer : std::uint8_t
 class FUiEditorPanel
 {
 public:
+	// A tree change asked for while the panes draw, carried out by RunPending after them.
+	struct FPendingChange
+	{
+		EPendingKind Kind = EPendingKind::None;
+		std::string Widget;
+		std::string Target; // Move: the row dropped on
+		EUiWidgetType Type = EUiWidgetType::Panel;
+		bool bAfter = false; // Move: after Target in its parent rather than inside it
+	};
+
 	explicit FUiEditorPanel(std::filesystem::path InContentDir);
 	~FUiEditorPanel();
 	FUiEditorPanel(const FUiEditorPanel&) = delete;
@@ -93,6 +117,8 @@ public:
 
 	std::filesystem::path ContentDir;
 	FUiEditModel Model;
+	std::vector<FPendingChange> Pending;
+	// Set while drawing; the editor window takes it after Draw. The last request of a frame wins.
 	std::optional<FUiScriptRequest> ScriptRequest;
 	std::string StatusText;
 	bool bStatusError = false;
@@ -100,6 +126,8 @@ public:
 	bool bFocusRequest = false;
 	bool bCloseRequest = false;
 	bool bShowTree = true;
+	bool bShowInspector = true;
+	bool bHidePanels = false; // the grave-accent key hides the side panes without touching their switches
 	float TreeWidth = 240.0f;
 	std::vector<std::string> ScreenList;
 	double ScreenListTime = -10.0;
@@ -126,6 +154,15 @@ public:
 	void DrawStartPage(FEditorSession& Session);
 	void DrawToolbar(FEditorSession& Session);
 	void DrawTree();
+	void DrawTreeNode(const FUiWidget& Widget, bool bIsRoot);
+	void DrawWidgetMenu(const std::string& Name);
+	// The selected widget's handler button; null for no widget.
+	void DrawScriptButton(const FUiWidget* Widget);
+	void RequestWidgetScript(const std::string& Name);
+	// Applies and empties Pending, reporting each result; Copy and Paste use ImGui's clipboard.
+	void RunPending();
+	// The editor's shortcuts, only while its window has focus and no text field or popup is active.
+	void HandleKeys(FEditorSession& Session);
 	void DrawQuestion(FEditorSession& Session);
 	// What the question's buttons do; true when the question is answered and closes.
 	bool AnswerQuestion(EUiQuestionAnswer Answer, FEditorSession& Session);
