@@ -16,7 +16,7 @@ FMenuState FEditorUi::MakeMenuState() const
 	State.bHasScenePath = !Session.SavePath.empty();
 	State.bCanUndo = Session.History.CanUndo();
 	State.bCanRedo = Session.History.CanRedo();
-	State.bViewportMaximized = bViewportMaximized;
+	State.bViewportMaximized = Viewport.bMaximized;
 	// The animation and UI screen editors report their open state here once they are wired in.
 	State.PanelVisible = PanelVisible;
 	State.RecentProjects = RecentProjects;
@@ -87,6 +87,7 @@ void FEditorUi::HandleMenuAction(const FMenuAction& Action)
 		Session.Redo();
 		break;
 	case EMenuCommand::TogglePlay:
+		Viewport.EndInteractions();
 		if (Session.bPlaying)
 		{
 			Session.StopPlay();
@@ -109,7 +110,7 @@ void FEditorUi::HandleMenuAction(const FMenuAction& Action)
 		Session.CreateDirectionalLight();
 		break;
 	case EMenuCommand::ToggleMaximizeViewport:
-		bViewportMaximized = !bViewportMaximized;
+		Viewport.bMaximized = !Viewport.bMaximized;
 		break;
 	case EMenuCommand::TogglePanel:
 		if (Action.Argument >= 0 && Action.Argument < EditorPanelCount)
@@ -124,7 +125,7 @@ void FEditorUi::HandleMenuAction(const FMenuAction& Action)
 		{
 			SetPanelVisible(static_cast<EEditorPanel>(Index), true);
 		}
-		bViewportMaximized = false;
+		Viewport.bMaximized = false;
 		break;
 	case EMenuCommand::MinimizeWindow:
 		if (Window != nullptr)

@@ -33,7 +33,6 @@
 #include "KorvoPlatform/PlatformInput.h"
 #include "KorvoPlatform/Window.h"
 #include "KorvoRHI/ModelRenderer.h"
-#include "KorvoRHI/OffscreenTarget.h"
 #include "KorvoRHI/SceneRender.h"
 #include "KorvoRHI/VulkanRenderer.h"
 #include "KorvoScripting/ScriptComponent.h"
@@ -123,7 +122,7 @@ struct FEditorLoop
 	FEditorUi* Ui = nullptr;
 	FEditorCamera* Camera = nullptr;
 	FRenderSettings* Settings = nullptr;
-	FOffscreenTarget* SceneTarget = nullptr;
+	FViewportTarget* SceneTarget = nullptr;
 	FApiServer* Api = nullptr;
 	FEditorAppApi* App = nullptr;
 	FViewportTarget* ScreenshotTarget = nullptr;
@@ -172,14 +171,19 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 		{
 			// Time for the connection threads to write the quit's reply before the endpoint closes.
 			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+			// A quit told to discard leaves the unsaved scene as a recovery copy, and nothing
+			// the window had planned to start afterwards starts.
+			if (IsUnsaved(Loop))
+			{
+				Ui.KeepUnsavedWork();
+			}
+			Ui.ExitKind = EEditorExit::Quit;
 			return ELoopEnd::Closed;
 		}
 		Session.Tick(Delta);
-		if (Ui.ViewportImageSize.x >= 1.0f && Ui.ViewportImageSize.y >= 1.0f)
+		if (Ui.Viewport.RequestedWidth > 0 && Ui.Viewport.RequestedHeight > 0)
 		{
-			ResizeOffscreenTarget(*Loop.Vulkan->GetDevice(), *Loop.SceneTarget,
-			                      static_cast<std::uint32_t>(Ui.ViewportImageSize.x),
-			                      static_cast<std::uint32_t>(Ui.ViewportImageSize.y));
+			Loop.SceneTarget->Resize(Ui.Viewport.RequestedWidth, Ui.Viewport.RequestedHeight);
 		}
 
 		ImGui_ImplGlfw_NewFrame();
@@ -188,8 +192,8 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 		{
 			Ui.ImportDroppedFiles(Dropped);
 		}
-		const bool bSceneValid = Loop.SceneTarget->Color != nullptr;
-		const ImTextureID SceneId = FImguiRenderer::MakeTextureId(Loop.SceneTarget->Color.get());
+		const bool bSceneValid = Loop.SceneTarget->GetColorTexture() != nullptr;
+		const ImTextureID SceneId = FImguiRenderer::MakeTextureId(Loop.SceneTarget->GetColorTexture());
 		Ui.Draw(SceneId, bSceneValid, nullptr, false, nullptr, false);
 		SetCursorLocked(*Loop.Window, Session.bPlaying && !Session.bPaused && Session.Input.IsCursorLockRequested() &&
 		                                  !Session.PlayUi.WantsPointer());
@@ -235,7 +239,7 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 			bool bSceneRendered = true;
 			if (bSceneValid)
 			{
-				bSceneRendered = Loop.Models->Render(GetFrameTarget(*Loop.SceneTarget), View, Loop.Instances, Light,
+				bSceneRendered = Loop.Models->Render(Loop.SceneTarget->GetFrameTarget(), View, Loop.Instances, Light,
 				                                     Environment, *Loop.Settings);
 			}
 			const bool bInterfaceRendered =
@@ -418,7 +422,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 		                                       "start the editor with one --scene file, to keep changes.");
 	}
 
-	FOffscreenTarget SceneTarget;
+	FViewportTarget SceneTarget(Vulkan->GetDevice());
 	FEditorCamera Camera;
 	Camera.SetLookAt(glm::vec3(0.0f, 3.5f, 7.0f), glm::vec3(0.0f, 0.3f, -1.0f));
 	FRenderSettings Settings;
@@ -436,7 +440,10 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	FApiDispatcher ApiDispatcher;
 	RegisterEditorApiCommands(ApiDispatcher, Session, Camera);
 	FEditorAppApi AppApi(ApiDispatcher, Session, Settings, Version, Paths.EditorStateDirectory / "Screenshots");
-	AppApi.ListUnsavedDocuments = [&Ui] { return Ui.ScriptEditor.GetUnsavedPaths(); };
+	AppApi.ListUnsavedDocuments = [&Ui]
+	{
+		return Ui.ScriptEditor.GetUnsavedPaths();
+	};
 	FViewportTarget ScreenshotTarget(Vulkan->GetDevice());
 	FApiServer ApiServer(ApiDispatcher);
 	if (Options.ApiPort >= 0)

@@ -51,8 +51,10 @@ FEditorUi::FEditorUi(FEditorSession& InSession, FEditorCamera& InCamera, FModelR
                      FRenderSettings& InRenderSettings, std::filesystem::path InContentDirectory)
     : Session(InSession), Camera(InCamera), RenderSettings(InRenderSettings), Renderer(InRenderer),
       ContentDirectory(std::move(InContentDirectory)), Layout(MakeDefaultEditorLayout()),
+      Viewport(Session, Camera, Renderer != nullptr ? MakeModelBoundsLookup(*Renderer) : FModelBoundsLookup()),
       ScriptEditor(ContentDirectory), ContentBrowser(ContentDirectory)
 {
+	Viewport.RenderSettings = &RenderSettings;
 }
 
 FEditorUi::~FEditorUi()
@@ -105,7 +107,7 @@ void FEditorUi::Draw(ImTextureID SceneTexture, bool bSceneValid, ImTextureID Col
 		PanelVisible[static_cast<std::size_t>(Index)] =
 		    IsLayoutPanelVisible(Layout, PanelName(static_cast<EEditorPanel>(Index)));
 	}
-	if (!bViewportMaximized)
+	if (!Viewport.bMaximized)
 	{
 		DrawDockSpace(Layout, bResetLayoutRequested);
 		bResetLayoutRequested = false;
@@ -170,43 +172,29 @@ void FEditorUi::DrawPanels()
 void FEditorUi::DrawViewport(ImTextureID SceneTexture, bool bSceneValid, ImTextureID CollisionTexture,
                              bool bCollisionValid, ImTextureID AnimationTexture, bool bAnimationValid)
 {
-	// The viewport panel, with its collision tool and animation editor, draws the three
-	// pictures here once its area lands; until then the scene picture fills the slot.
+	// The collision tool's and the animation editor's previews (and the viewport's request to
+	// open the collision tool) go to those editors here once their areas land.
 	(void)CollisionTexture;
 	(void)bCollisionValid;
 	(void)AnimationTexture;
 	(void)bAnimationValid;
-	bool bInSlot = false;
-	ViewportImageSize = ImVec2(0.0f, 0.0f);
-	if (bViewportMaximized)
+	if (Viewport.bMaximized)
 	{
-		const ImGuiViewport* Main = ImGui::GetMainViewport();
-		ImGui::SetNextWindowPos(Main->WorkPos, ImGuiCond_Always);
-		ImGui::SetNextWindowSize(Main->WorkSize, ImGuiCond_Always);
-		ImGui::Begin("##MaximizedViewport", nullptr,
-		             ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-		                 ImGuiWindowFlags_NoBringToFrontOnFocus);
-	}
-	else if (!BeginLayoutPanel(Layout, "Viewport"))
-	{
+		Viewport.Draw(SceneTexture, bSceneValid);
 		return;
 	}
-	else
+	bool bDrawn = false;
+	DrawWindowOverSlot(Layout, "Viewport",
+	                   [&](bool*)
+	                   {
+		                   Viewport.Draw(SceneTexture, bSceneValid);
+		                   bDrawn = true;
+	                   });
+	if (!bDrawn)
 	{
-		bInSlot = true;
-	}
-	ViewportImageSize = ImGui::GetContentRegionAvail();
-	if (bSceneValid && SceneTexture != nullptr)
-	{
-		ImGui::Image(SceneTexture, ViewportImageSize);
-	}
-	if (bInSlot)
-	{
-		EndLayoutPanel();
-	}
-	else
-	{
-		ImGui::End();
+		Viewport.EndInteractions();
+		Viewport.RequestedWidth = 0;
+		Viewport.RequestedHeight = 0;
 	}
 }
 
@@ -219,7 +207,7 @@ void FEditorUi::HandleShortcuts()
 	}
 	if (ImguiCompat::IsKeyPressed(GLFW_KEY_F11))
 	{
-		bViewportMaximized = !bViewportMaximized;
+		Viewport.bMaximized = !Viewport.bMaximized;
 	}
 	if (!Io.KeyCtrl)
 	{
@@ -227,11 +215,12 @@ void FEditorUi::HandleShortcuts()
 	}
 	if (Io.KeyShift && ImguiCompat::IsKeyPressed(GLFW_KEY_F))
 	{
-		bViewportMaximized = !bViewportMaximized;
+		Viewport.bMaximized = !Viewport.bMaximized;
 	}
 	// The UI screen editor keeps S, Z and Y for itself while focused once it is wired in.
 	if (ImguiCompat::IsKeyPressed(GLFW_KEY_P))
 	{
+		Viewport.EndInteractions();
 		if (Session.bPlaying)
 		{
 			Session.StopPlay();

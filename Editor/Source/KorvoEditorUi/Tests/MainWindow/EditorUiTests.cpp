@@ -347,7 +347,7 @@ TEST_F(EditorUiDrawing, MenuActionsOnRecentProjectsAndTheLayout)
 	Window->HandleMenuAction({EMenuCommand::ResetLayout, 0});
 	Ui.RunFrame(Draw);
 	EXPECT_TRUE(Window->MakeMenuState().PanelVisible[1]);
-	EXPECT_FALSE(Window->bViewportMaximized);
+	EXPECT_FALSE(Window->Viewport.bMaximized);
 	EXPECT_FALSE(Window->bResetLayoutRequested) << "the dock space took the reset in the same frame";
 }
 
@@ -371,9 +371,9 @@ TEST_F(EditorUiDrawing, ShortcutsLeaveTextFieldsAndTheScriptEditorAlone)
 	Ui.SetModifiers(false, false);
 	EXPECT_EQ(Session.Registry.GetAliveCount(), Count) << "Ctrl+Z undoes in the scene";
 	Ui.TapKey(GLFW_KEY_F11, Draw);
-	EXPECT_TRUE(Window->bViewportMaximized);
+	EXPECT_TRUE(Window->Viewport.bMaximized);
 	Ui.TapKey(GLFW_KEY_F11, Draw);
-	EXPECT_FALSE(Window->bViewportMaximized);
+	EXPECT_FALSE(Window->Viewport.bMaximized);
 }
 
 TEST(EditorInspectorTest, ShownNumbersDropTinyValuesAndTheirSign)

@@ -11,9 +11,9 @@
 // that window's draw step opens the popup when it sees the flag and clears it. Every edit goes
 // through the session; every failure the user must see becomes one editor log line.
 //
-// Panels whose areas have not landed are reached through named seams: the viewport draws in
-// DrawViewport, the material, UI screen and animation editors and the bake controller are
-// wired where Draw and DrawPanels name them. Main thread only; neither copied nor moved.
+// Panels whose areas have not landed are reached through named seams: the material, UI screen,
+// animation and collision editors and the bake controller are wired where Draw, DrawPanels and
+// DrawViewport name them. Main thread only; neither copied nor moved.
 
 #include "KorvoEditorUi/Content/ContentBrowserPanel.h"
 #include "KorvoEditorUi/MainWindow/EditorOptions.h"
@@ -24,6 +24,7 @@
 #include "KorvoEditorUi/Script/ScriptEditorPanel.h"
 #include "KorvoEditorUi/Shell/EditorLayout.h"
 #include "KorvoEditorUi/Shell/MenuModel.h"
+#include "KorvoEditorUi/Viewport/EditorViewport.h"
 #include "KorvoEditorUi/Viewport/EulerAngles.h"
 
 #include "KorvoCore/GpuTimings.h"
@@ -88,7 +89,8 @@ public:
 	float CpuRenderMs = 0.0f;
 	// The dock layout; its visibility is the panels' visibility (PanelVisible mirrors it).
 	FEditorLayout Layout;
-	bool bViewportMaximized = false;
+	// The scene viewport; its bMaximized hides the docks.
+	FEditorViewport Viewport;
 	FDetailsHeader DetailsHeader;
 	FPlaceActorsPanel PlaceActors;
 	FOutlinerPanel Outliner;
@@ -129,8 +131,6 @@ public:
 	// The layout file's place and the change count last saved; empty: the layout is not kept.
 	std::filesystem::path LayoutFile;
 	std::uint64_t SavedLayoutChangeCount = 0;
-	// The size in pixels the viewport's scene picture took this frame; 0 x 0 while not shown.
-	ImVec2 ViewportImageSize = ImVec2(0.0f, 0.0f);
 	// The main window's GLFW handle for Minimize and Zoom; null in headless runs.
 	void* NativeWindow = nullptr;
 	// Starts a process of the editor program; the exporter and project settings go through it.
