@@ -2,6 +2,7 @@
 
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoRHI/RenderSettings.h"
 #include "Support/ImguiFixture.h"
 
 #include <GLFW/glfw3.h>
@@ -559,4 +560,21 @@ TEST(EditorViewportTests, AModelDroppedOnTheImageLandsOnTheGroundUnderTheMouse)
 	EXPECT_NEAR(Where.x, 0.0f, 0.05f);
 	EXPECT_NEAR(Where.y, 0.0f, 1e-4f);
 	EXPECT_NEAR(Where.z, 0.0f, 0.05f);
+}
+
+TEST(EditorViewportTests, TheViewModeMenuSetsTheRenderersDebugView)
+{
+	FViewportScene Scene;
+	FRenderSettings Settings;
+	Scene.Viewport.RenderSettings = &Settings;
+	Scene.Imgui.RunFrame(Scene.Draw);
+	ImVec2 ViewMode;
+	ASSERT_TRUE(FindToolbarButton(Scene, "##viewmode", ViewMode));
+	Scene.Imgui.Click(ViewMode, Scene.Draw);
+	Scene.Imgui.RunFrame(Scene.Draw);
+	ASSERT_NE(FindOpenPopup(), nullptr) << "the view-mode menu opens";
+	ImVec2 Wireframe;
+	ASSERT_TRUE(FindItemIn(Scene, FindOpenPopup(), "Wireframe", Wireframe));
+	Scene.Imgui.Click(Wireframe, Scene.Draw);
+	EXPECT_EQ(Settings.DebugView, 3);
 }
