@@ -17,7 +17,8 @@ FMenuState FEditorUi::MakeMenuState() const
 	State.bCanUndo = Session.History.CanUndo();
 	State.bCanRedo = Session.History.CanRedo();
 	State.bViewportMaximized = Viewport.bMaximized;
-	// The animation and UI screen editors report their open state here once they are wired in.
+	// The animation editor reports its open state here once its area lands.
+	State.bShowUiEditor = UiEditor.bVisible;
 	State.PanelVisible = PanelVisible;
 	State.RecentProjects = RecentProjects;
 	State.ProjectFolder = ProjectFolder;
@@ -153,8 +154,11 @@ void FEditorUi::HandleMenuAction(const FMenuAction& Action)
 		bAboutRequested = true;
 		break;
 	case EMenuCommand::ToggleAnimationEditor:
+		// The animation editor opens from here once its area lands.
+		break;
 	case EMenuCommand::ToggleUiEditor:
-		// The animation and UI screen editors open from here once their areas land.
+		UiEditor.bFocusRequest = !UiEditor.bVisible;
+		UiEditor.bVisible = !UiEditor.bVisible;
 		break;
 	case EMenuCommand::Export:
 		if (Action.Argument >= 0 && Action.Argument <= 4)

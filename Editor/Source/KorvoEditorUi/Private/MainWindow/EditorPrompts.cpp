@@ -235,7 +235,15 @@ void FEditorUi::DrawQuitPrompt()
 			ImGui::BulletText("Content/%s", Path.c_str());
 		}
 	}
-	// The UI screen editor's unsaved screen is listed here once that editor is wired in.
+	const std::vector<std::string> Screens = UiEditor.GetUnsavedPaths();
+	if (!Screens.empty())
+	{
+		ImGui::TextUnformatted("These UI screens have changes that are not saved:");
+		for (const std::string& Path : Screens)
+		{
+			ImGui::BulletText("Content/%s", Path.c_str());
+		}
+	}
 	ImGui::Spacing();
 	const bool bQuit = ExitKind == EEditorExit::Quit;
 	ImGui::BeginDisabled(bSceneUnsaved && Session.SavePath.empty());
@@ -245,7 +253,8 @@ void FEditorUi::DrawQuitPrompt()
 		{
 			Session.StopPlay();
 		}
-		const bool bSaved = (!Session.IsDirty() || Session.Save()) && ScriptEditor.SaveAll(Session);
+		const bool bSaved =
+		    (!Session.IsDirty() || Session.Save()) && ScriptEditor.SaveAll(Session) && UiEditor.SaveAll(Session);
 		if (bSaved)
 		{
 			bExitConfirmed = true;
@@ -333,8 +342,7 @@ bool FEditorUi::SaveEverything()
 	{
 		return false;
 	}
-	// The UI screen editor's SaveAll follows the scripts' once that editor is wired in.
-	return ScriptEditor.SaveAll(Session);
+	return ScriptEditor.SaveAll(Session) && UiEditor.SaveAll(Session);
 }
 
 void FEditorUi::DrawExportPrompt()

@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 
 #include "KorvoEditorUi/MainWindow/EditorBars.h"
+#include "KorvoEditorUi/Script/UiScriptStub.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorLayoutHost.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
@@ -52,7 +53,7 @@ FEditorUi::FEditorUi(FEditorSession& InSession, FEditorCamera& InCamera, FModelR
     : Session(InSession), Camera(InCamera), RenderSettings(InRenderSettings), Renderer(InRenderer),
       ContentDirectory(std::move(InContentDirectory)), Layout(MakeDefaultEditorLayout()),
       Viewport(Session, Camera, Renderer != nullptr ? MakeModelBoundsLookup(*Renderer) : FModelBoundsLookup()),
-      ScriptEditor(ContentDirectory), ContentBrowser(ContentDirectory)
+      ScriptEditor(ContentDirectory), UiEditor(ContentDirectory), ContentBrowser(ContentDirectory)
 {
 	Viewport.RenderSettings = &RenderSettings;
 }
@@ -67,8 +68,7 @@ FEditorUi::~FEditorUi()
 
 bool FEditorUi::HasUnsavedWork() const
 {
-	// The UI screen editor's open screen joins this test when that editor is wired in.
-	return Session.IsDirty() || ScriptEditor.HasUnsavedChanges();
+	return Session.IsDirty() || ScriptEditor.HasUnsavedChanges() || UiEditor.HasUnsavedChanges();
 }
 
 void FEditorUi::ImportDroppedFiles(const std::vector<std::filesystem::path>& Files)
@@ -148,8 +148,8 @@ void FEditorUi::DrawPanels()
 	}
 	DrawWindowOverSlot(Layout, "Content Browser", [this](bool* bOpen) { ContentBrowser.Draw(Session, bOpen); });
 
-	// The material and UI screen paths wait in the browser for their editors, which take them
-	// here once their areas land.
+	// The material path waits in the browser for the material editor, which takes it here once
+	// its area lands.
 	if (!ContentBrowser.ScriptToOpen.empty())
 	{
 		const std::string Path = std::move(ContentBrowser.ScriptToOpen);
@@ -157,6 +157,25 @@ void FEditorUi::DrawPanels()
 		ScriptEditor.Open(Path, Session);
 	}
 	ScriptEditor.Draw(Session);
+	if (!ContentBrowser.ScreenToOpen.empty())
+	{
+		const std::string Path = std::move(ContentBrowser.ScreenToOpen);
+		ContentBrowser.ScreenToOpen.clear();
+		UiEditor.Open(Path, Session);
+	}
+	UiEditor.Draw(Session);
+	if (std::optional<FUiScriptRequest> Request = std::move(UiEditor.ScriptRequest))
+	{
+		UiEditor.ScriptRequest.reset();
+		if (Request->Widget.empty())
+		{
+			ScriptEditor.Open(GetUiScreenScriptPath(Request->Screen), Session);
+		}
+		else
+		{
+			ScriptEditor.OpenUiHandler(Request->Screen, Request->Widget, Request->Event, Session);
+		}
+	}
 
 	if (ConsumeLayoutBuilt(Layout))
 	{
@@ -217,7 +236,11 @@ void FEditorUi::HandleShortcuts()
 	{
 		Viewport.bMaximized = !Viewport.bMaximized;
 	}
-	// The UI screen editor keeps S, Z and Y for itself while focused once it is wired in.
+	if (UiEditor.bFocused && (ImguiCompat::IsKeyPressed(GLFW_KEY_S) || ImguiCompat::IsKeyPressed(GLFW_KEY_Z, true) ||
+	                          ImguiCompat::IsKeyPressed(GLFW_KEY_Y, true)))
+	{
+		return;
+	}
 	if (ImguiCompat::IsKeyPressed(GLFW_KEY_P))
 	{
 		Viewport.EndInteractions();

@@ -468,3 +468,19 @@ TEST(EditorInspectorTest, RenameWritesOnceAndRefusesAnEmptyName)
 	Ui.TapKey(GLFW_KEY_ENTER, Draw);
 	EXPECT_EQ(Session.ChangeCounter, Before + 1) << "an empty name is not written";
 }
+
+TEST_F(EditorUiDrawing, AnUnsavedScreenAloneAsksBeforeLeaving)
+{
+	FUiEditModel& Screen = Window->UiEditor.Model;
+	Screen.bOpen = true;
+	Screen.Path = "UI/Menu.kui";
+	Screen.ChangeCount = Screen.SavedChangeCount + 1;
+	EXPECT_TRUE(Window->HasUnsavedWork());
+	Window->RequestOpenProject("/elsewhere");
+	EXPECT_FALSE(Window->bExitConfirmed);
+	Ui.RunFrames(2, Draw);
+	ASSERT_TRUE(IsPopupOpen("Unsaved changes"));
+	Ui.Click(LastRowButton("Unsaved changes", {"Save and switch", "Switch without saving", "Cancel"}, 1), Draw);
+	EXPECT_TRUE(Window->bExitConfirmed);
+	EXPECT_EQ(Window->ExitProjectFolder, "/elsewhere");
+}

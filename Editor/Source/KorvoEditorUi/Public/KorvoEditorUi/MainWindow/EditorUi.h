@@ -11,7 +11,7 @@
 // that window's draw step opens the popup when it sees the flag and clears it. Every edit goes
 // through the session; every failure the user must see becomes one editor log line.
 //
-// Panels whose areas have not landed are reached through named seams: the material, UI screen,
+// Panels whose areas have not landed are reached through named seams: the material,
 // animation and collision editors and the bake controller are wired where Draw, DrawPanels and
 // DrawViewport name them. Main thread only; neither copied nor moved.
 
@@ -21,6 +21,7 @@
 #include "KorvoEditorUi/MainWindow/PlaceActorsPanel.h"
 #include "KorvoEditorUi/Project/ProjectUpgrade.h"
 #include "KorvoEditorUi/Project/Recovery.h"
+#include "KorvoEditorUi/Screen/UiEditorPanel.h"
 #include "KorvoEditorUi/Script/ScriptEditorPanel.h"
 #include "KorvoEditorUi/Shell/EditorLayout.h"
 #include "KorvoEditorUi/Shell/MenuModel.h"
@@ -95,6 +96,7 @@ public:
 	FPlaceActorsPanel PlaceActors;
 	FOutlinerPanel Outliner;
 	FScriptEditorPanel ScriptEditor;
+	FUiEditorPanel UiEditor;
 	FContentBrowserPanel ContentBrowser;
 	bool bExitConfirmed = false;
 	bool bQuitPromptRequested = false;
