@@ -7,6 +7,7 @@
 #include "KorvoRHI/HeadlessGpu.h"
 #include "KorvoRHI/ModelRenderer.h"
 #include "KorvoTest/TempFolder.h"
+#include "Support/TestGpu.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ class ScreenshotGpu : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		TResult<std::unique_ptr<FHeadlessGpu>> Made = FHeadlessGpu::Create({});
+		TResult<std::unique_ptr<FHeadlessGpu>> Made = CreateTestGpu();
 		if (!Made)
 		{
 			GTEST_SKIP() << "No Vulkan device: " << Made.Error;

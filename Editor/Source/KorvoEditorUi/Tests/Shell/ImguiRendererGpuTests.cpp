@@ -1,18 +1,16 @@
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
 
 #include "Support/ImguiFixture.h"
+#include "Support/TestGpu.h"
 
 #include "KorvoRHI/GpuVulkanSetup.h"
 #include "KorvoRHI/HeadlessGpu.h"
 #include "KorvoRHI/OffscreenTarget.h"
 #include "KorvoTest/LogCapture.h"
-#include "KorvoTest/VulkanDriverPin.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -53,12 +51,7 @@ class ImguiRendererGpu : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		PinVulkanDriverLibraries();
-		FHeadlessGpuDesc Desc;
-		Desc.MessageCallback = &Errors;
-		const char* Validation = std::getenv("KORVO_TEST_VALIDATION");
-		Desc.bEnableValidation = Validation != nullptr && std::strcmp(Validation, "1") == 0;
-		TResult<std::unique_ptr<FHeadlessGpu>> Made = FHeadlessGpu::Create(Desc);
+		TResult<std::unique_ptr<FHeadlessGpu>> Made = CreateTestGpu(&Errors);
 		if (!Made)
 		{
 			GTEST_SKIP() << "No Vulkan device: " << Made.Error;

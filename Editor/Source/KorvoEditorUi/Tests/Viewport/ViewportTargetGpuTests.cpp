@@ -9,13 +9,13 @@
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
 #include "Support/ImguiFixture.h"
+#include "Support/TestGpu.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -85,11 +85,7 @@ class ViewportTargetGpu : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		FHeadlessGpuDesc Desc;
-		Desc.MessageCallback = &Errors;
-		const char* Validation = std::getenv("KORVO_TEST_VALIDATION");
-		Desc.bEnableValidation = Validation != nullptr && std::strcmp(Validation, "1") == 0;
-		TResult<std::unique_ptr<FHeadlessGpu>> Made = FHeadlessGpu::Create(Desc);
+		TResult<std::unique_ptr<FHeadlessGpu>> Made = CreateTestGpu(&Errors);
 		if (!Made)
 		{
 			GTEST_SKIP() << "No Vulkan device: " << Made.Error;
