@@ -1,0 +1,124 @@
+#include "KorvoEditorUi/Export/ExporterApp.h"
+#include "KorvoEditorUi/Export/ProjectSettingsWindow.h"
+
+#include "KorvoTest/LogCapture.h"
+#include "KorvoTest/TempFolder.h"
+#include "Support/ImguiFixture.h"
+
+#include <imgui_internal.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* EmptyScene = "{\n\t\"format\": \"korvo-scene\",\n\t\"version\": 1,\n\t\"entities\": []\n}\n";
+
+struct FSettingsWindowFixture
+{
+	FTempFolder Folder;
+	FImguiFixture Imgui;
+	FProjectSettingsWindow Window;
+
+	FSettingsWindowFixture()
+	{
+		Folder.Write("Content/Scenes/Main.kmap", EmptyScene);
+		FProject Project;
+		Project.Name = "Racer";
+		Project.EngineVersion = "0.1.0";
+		Project.DefaultScene = "Scenes/Main.kmap";
+		Project.Directory = Folder.Get();
+		EXPECT_TRUE(SaveProject(Project));
+		EXPECT_TRUE(Window.Open(Folder.Get()));
+		Frames();
+	}
+
+	void Frames(int Count = 2)
+	{
+		Imgui.RunFrames(Count, [this] { Window.Draw(); });
+	}
+
+	// Clicks the footer button Label, found by hovering up the column at X from the bottom.
+	bool ClickFooterButton(const char* Label, float X)
+	{
+		ImGuiWindow* Settings = Imgui.FindWindow("Project Settings");
+		if (Settings == nullptr)
+		{
+			return false;
+		}
+		const ImGuiID Id = ImHashStr(Label, 0, Settings->ID);
+		for (float Y = 716.0f; Y > 500.0f; Y -= 3.0f)
+		{
+			Imgui.MoveMouse(ImVec2(X, Y));
+			Frames(1);
+			if (ImGui::GetCurrentContext()->HoveredId == Id)
+			{
+				Imgui.Click(ImVec2(X, Y), [this] { Window.Draw(); });
+				Frames(1);
+				return true;
+			}
+		}
+		return false;
+	}
+};
+} // namespace
+
+TEST(ProjectSettingsWindow, SavesOnlyValidSettingsAndSaysSo)
+{
+	FSettingsWindowFixture Fixture;
+	Fixture.Window.Model.Draft.Name = "Bad/Name";
+	Fixture.Frames();
+	ASSERT_TRUE(Fixture.Window.Model.HasErrors());
+	// Save is disabled while an error stands, so the click does nothing.
+	Fixture.ClickFooterButton("Save", 78.0f);
+	EXPECT_TRUE(Fixture.Window.GetStatusMessage().empty());
+
+	Fixture.Window.Model.Draft.Name = "Rally Racer";
+	Fixture.Window.Model.Draft.Game.Company = "Fox";
+	Fixture.Frames();
+	ASSERT_TRUE(Fixture.ClickFooterButton("Save", 78.0f));
+	EXPECT_EQ(Fixture.Window.GetStatusMessage(), "Saved to Project.vandproj.");
+	EXPECT_FALSE(Fixture.Window.IsStatusError());
+	const TResult<FProject> Written = LoadProject(Fixture.Folder.Get());
+	ASSERT_TRUE(Written) << Written.Error;
+	EXPECT_EQ(Written.Value.Name, "Rally Racer");
+	EXPECT_EQ(Written.Value.Game.Company, "Fox");
+	EXPECT_FALSE(Fixture.Window.Model.IsDirty());
+}
+
+TEST(ProjectSettingsWindow, RevertRestoresTheFieldsAndClearsTheStatus)
+{
+	FSettingsWindowFixture Fixture;
+	Fixture.Window.Model.Draft.Game.Version = "2.0";
+	Fixture.Frames();
+	ASSERT_TRUE(Fixture.ClickFooterButton("Save", 78.0f));
+	Fixture.Window.Model.Draft.Game.Version = "3.0";
+	Fixture.Frames();
+	EXPECT_FALSE(Fixture.Window.GetStatusMessage().empty());
+	const float RevertX = 18.0f + 120.0f + ImGui::GetStyle().ItemSpacing.x + 20.0f;
+	ASSERT_TRUE(Fixture.ClickFooterButton("Revert", RevertX));
+	EXPECT_EQ(Fixture.Window.Model.Draft.Game.Version, "2.0");
+	EXPECT_TRUE(Fixture.Window.GetStatusMessage().empty());
+}
+
+TEST(ToolProcesses, AFolderWithoutAProjectEndsWithOneErrorLine)
+{
+	FTempFolder Folder;
+	const struct
+	{
+		std::function<int()> Run;
+		const char* Prefix;
+	} Cases[] = {
+	    {[&Folder] { return RunExporter(Folder.Get(), EExportTarget::Ubuntu); }, "Cannot export: "},
+	    {[&Folder] { return RunProjectSettings(Folder.Get()); }, "Cannot open the project settings: "},
+	};
+	for (const auto& Case : Cases)
+	{
+		FLogCapture Log;
+		EXPECT_EQ(Case.Run(), 1);
+		const std::vector<FCapturedLine> Lines = Log.Take();
+		ASSERT_EQ(Lines.size(), 1u);
+		EXPECT_EQ(Lines[0].Verbosity, ELogVerbosity::Error);
+		EXPECT_EQ(Lines[0].Category, "Editor");
+		EXPECT_EQ(Lines[0].Message.rfind(Case.Prefix, 0), 0u) << Lines[0].Message;
+	}
+}
