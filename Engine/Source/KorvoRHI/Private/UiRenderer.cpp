@@ -354,6 +354,12 @@ bool FUiRenderer::EnsureBuffers(std::uint64_t VertexBytes, std::uint64_t IndexBy
 	return true;
 }
 
+FGpuTexture* FUiRenderer::FindTexture(std::uint32_t Handle) const
+{
+	const auto Found = Textures.find(Handle);
+	return Found != Textures.end() ? Found->second.Texture.get() : nullptr;
+}
+
 FGpuBindingSet* FUiRenderer::GetBindingSet(std::uint32_t Handle)
 {
 	const auto Found = Textures.find(Handle);

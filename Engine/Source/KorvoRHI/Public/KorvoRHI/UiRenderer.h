@@ -47,6 +47,9 @@ public:
 	const std::vector<std::uint8_t>* GetFontBytes(const std::string& File);
 
 	std::size_t GetTextureCount() const { return Textures.size(); }
+	// The texture behind a draw-list texture id (0 is the white one); null for an id not held
+	// (never made, or evicted since the list was built).
+	FGpuTexture* FindTexture(std::uint32_t Handle) const;
 	std::uint64_t GetVertexCapacity() const { return VertexCapacity; }
 
 private:
