@@ -175,6 +175,11 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 		return FResult::Failure(std::move(Positions.Error));
 	}
 	const auto VertexCount = static_cast<std::uint32_t>(Positions.Value.size() / 3);
+	// The vertex records built from the attributes count too: they are most of the memory.
+	if (const FStatus Charged = ChargeDecoded(std::uint64_t(VertexCount) * sizeof(FStaticVertex), Path); !Charged)
+	{
+		return FResult::Failure(Charged.Error);
+	}
 	struct FOptional
 	{
 		const char* Name;

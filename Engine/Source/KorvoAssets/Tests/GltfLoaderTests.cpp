@@ -290,7 +290,8 @@ TEST(GltfLoaderTests, AllFilesOfOneModelShareTheSizeLimit)
 
 TEST(GltfLoaderTests, DecodedDataOfAllUsesOfSharedAccessorsIsBounded)
 {
-	// Each primitive decodes 36 bytes of positions and 12 of indices from the shared accessors.
+	// Each primitive decodes 36 bytes of positions and 12 of indices from the shared accessors
+	// and builds 144 bytes of vertex records.
 	const auto WithPrimitives = [](int Count)
 	{
 		nlohmann::json Document = MakeTriangleDocument();
@@ -303,12 +304,12 @@ TEST(GltfLoaderTests, DecodedDataOfAllUsesOfSharedAccessorsIsBounded)
 		return Document;
 	};
 	FGltfLimits Limits;
-	Limits.MaxDecodedBytes = 48 * 10;
+	Limits.MaxDecodedBytes = 192 * 10;
 	const TResult<FImportedModel> AtLimit = LoadDocumentForTest(WithPrimitives(10), ".", Limits);
 	ASSERT_TRUE(AtLimit) << AtLimit.Error;
 	const TResult<FImportedModel> Over = LoadDocumentForTest(WithPrimitives(11), ".", Limits);
 	EXPECT_EQ(Over.Error, "meshes[0].primitives[10].POSITION: the model's decoded vertices, indices and key frames "
-	                      "would exceed the limit of 480 bytes");
+	                      "would exceed the limit of 1920 bytes");
 	const TResult<FImportedModel> Many = LoadDocumentForTest(WithPrimitives(100000), ".", Limits);
 	EXPECT_EQ(Many.Error, Over.Error) << "the refusal comes before the rest is decoded";
 }

@@ -4,8 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <new>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,15 +17,57 @@ using FJson = nlohmann::ordered_json;
 using FObject = FJson::object_t;
 using FEntries = FObject::Container;
 
-// Below this many keys a linear scan for a duplicate is cheaper than a hash table.
-constexpr std::size_t IndexedObjectSize = 16;
+// Below this many keys a new key is checked against the earlier ones as it arrives; a
+// larger object has its duplicates merged once, when it closes.
+constexpr std::size_t ScannedObjectSize = 16;
 
-// One open array or object while the text is read.
-struct FOpenValue
+// Keeps the first place and the last value of every key, as the JSON library does, in one
+// pass over an open-addressing table of entry numbers (no allocation per key).
+void MergeDuplicateKeys(FEntries& Entries)
 {
-	FJson* Value = nullptr;
-	std::unordered_map<std::string, std::size_t> KeyIndex; // filled once the object grows
-};
+	std::size_t TableSize = 1;
+	while (TableSize < Entries.size() * 2)
+	{
+		TableSize *= 2;
+	}
+	constexpr std::uint32_t Empty = UINT32_MAX;
+	std::vector<std::uint32_t> Table(TableSize, Empty);
+	std::vector<bool> Merged(Entries.size(), false);
+	bool bAnyMerged = false;
+	const std::hash<std::string_view> Hash;
+	for (std::uint32_t Index = 0; Index < Entries.size(); ++Index)
+	{
+		const std::string_view Key = Entries[Index].first;
+		for (std::size_t Slot = Hash(Key) & (TableSize - 1);; Slot = (Slot + 1) & (TableSize - 1))
+		{
+			if (Table[Slot] == Empty)
+			{
+				Table[Slot] = Index;
+				break;
+			}
+			if (Entries[Table[Slot]].first == Key)
+			{
+				Entries[Table[Slot]].second = std::move(Entries[Index].second);
+				Merged[Index] = true;
+				bAnyMerged = true;
+				break;
+			}
+		}
+	}
+	if (!bAnyMerged)
+	{
+		return;
+	}
+	FEntries Kept;
+	for (std::size_t Index = 0; Index < Entries.size(); ++Index)
+	{
+		if (!Merged[Index])
+		{
+			Kept.emplace_back(Entries[Index].first, std::move(Entries[Index].second));
+		}
+	}
+	Entries = std::move(Kept);
+}
 
 // Builds the document itself: the JSON library's own builder looks every new key up in the
 // order-keeping object by linear search, which makes one object of n keys cost n^2.
@@ -39,10 +83,19 @@ public:
 	bool number_float(FJson::number_float_t Value, const FJson::string_t&) { return Add(FJson(Value)); }
 	bool string(FJson::string_t& Value) { return Add(FJson(std::move(Value))); }
 	bool binary(FJson::binary_t& Value) { return Add(FJson::binary(std::move(Value))); }
-	bool start_object(std::size_t) { return Open(FJson::object()); }
-	bool start_array(std::size_t) { return Open(FJson::array()); }
-	bool end_object() { return Close(); }
+	bool start_object(std::size_t) { return Open(FJson::value_t::object); }
+	bool start_array(std::size_t) { return Open(FJson::value_t::array); }
 	bool end_array() { return Close(); }
+
+	bool end_object()
+	{
+		FEntries& Entries = Stack.back()->get_ref<FObject&>();
+		if (Entries.size() >= ScannedObjectSize)
+		{
+			MergeDuplicateKeys(Entries);
+		}
+		return Close();
+	}
 
 	bool key(FJson::string_t& Key)
 	{
@@ -61,11 +114,10 @@ public:
 
 private:
 	FJson& Root;
-	std::vector<FOpenValue> Stack;
+	std::vector<FJson*> Stack; // the open arrays and objects, innermost last
 	FJson::string_t PendingKey;
-	bool bHasRoot = false;
 
-	bool Open(FJson Value)
+	bool Open(FJson::value_t Type)
 	{
 		if (Stack.size() >= MaxJsonNestingDepth)
 		{
@@ -73,8 +125,7 @@ private:
 			Result.Detail = fmt::format("arrays and objects are nested deeper than {} levels", MaxJsonNestingDepth);
 			return false;
 		}
-		FJson* Placed = Place(std::move(Value));
-		Stack.push_back(FOpenValue{Placed, {}});
+		Stack.push_back(Place(FJson(Type)));
 		return true;
 	}
 
@@ -84,60 +135,41 @@ private:
 		return true;
 	}
 
-	bool Add(FJson Value)
+	bool Add(FJson&& Value)
 	{
 		Place(std::move(Value));
 		return true;
 	}
 
-	FJson* Place(FJson Value)
+	// A parent gains no entry while a child is open, so the pointers on the stack stay valid.
+	FJson* Place(FJson&& Value)
 	{
 		if (Stack.empty())
 		{
 			Root = std::move(Value);
-			bHasRoot = true;
 			return &Root;
 		}
-		FOpenValue& Parent = Stack.back();
-		if (Parent.Value->is_array())
+		FJson& Parent = *Stack.back();
+		if (Parent.is_array())
 		{
-			Parent.Value->get_ref<FJson::array_t&>().push_back(std::move(Value));
-			return &Parent.Value->get_ref<FJson::array_t&>().back();
+			FJson::array_t& Items = Parent.get_ref<FJson::array_t&>();
+			Items.push_back(std::move(Value));
+			return &Items.back();
 		}
-		FEntries& Entries = Parent.Value->get_ref<FObject&>();
-		if (FJson* Existing = FindEntry(Parent, Entries))
+		FEntries& Entries = Parent.get_ref<FObject&>();
+		if (Entries.size() < ScannedObjectSize)
 		{
-			*Existing = std::move(Value);
-			return Existing;
-		}
-		Entries.emplace_back(std::move(PendingKey), std::move(Value));
-		if (!Parent.KeyIndex.empty())
-		{
-			Parent.KeyIndex.emplace(Entries.back().first, Entries.size() - 1);
-		}
-		return &Entries.back().second;
-	}
-
-	// The entry already holding PendingKey, if any. Small objects are scanned; a larger one
-	// gets a key table on first need, kept up to date as entries are added.
-	FJson* FindEntry(FOpenValue& Parent, FEntries& Entries)
-	{
-		if (Entries.size() < IndexedObjectSize)
-		{
-			const auto Found = std::find_if(Entries.begin(), Entries.end(),
-			                                [this](const auto& Entry) { return Entry.first == PendingKey; });
-			return Found == Entries.end() ? nullptr : &Found->second;
-		}
-		if (Parent.KeyIndex.empty())
-		{
-			Parent.KeyIndex.reserve(Entries.size() * 2);
-			for (std::size_t Index = 0; Index < Entries.size(); ++Index)
+			for (auto& Entry : Entries)
 			{
-				Parent.KeyIndex.emplace(Entries[Index].first, Index);
+				if (Entry.first == PendingKey)
+				{
+					Entry.second = std::move(Value);
+					return &Entry.second;
+				}
 			}
 		}
-		const auto Found = Parent.KeyIndex.find(PendingKey);
-		return Found == Parent.KeyIndex.end() ? nullptr : &Entries[Found->second].second;
+		Entries.emplace_back(std::move(PendingKey), std::move(Value));
+		return &Entries.back().second;
 	}
 };
 } // namespace

@@ -25,7 +25,7 @@ struct FParsedAnimations
 };
 
 // Tens of thousands of clips fit well below this; larger files are refused unread.
-inline constexpr std::uint64_t MaxAnimationSidecarBytes = 16ull << 20;
+inline constexpr std::uint64_t MaxAnimationSidecarBytes = 8ull << 20;
 
 // The sidecar's relative name, or empty for names with a scheme, a leading slash or a
 // backslash (generated models have none).

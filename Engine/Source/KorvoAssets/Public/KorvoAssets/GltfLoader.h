@@ -19,9 +19,10 @@ struct FGltfLimits
 	// it names, counted together for one model.
 	std::uint64_t MaxFileBytes = 536870912;
 	std::uint32_t MaxJsonDepth = 64; // deepest nesting of arrays and objects
-	// Vertices, indices and key frames as decoded, for the whole model. Every use of an
-	// accessor counts, since each primitive or channel keeps its own copy.
-	std::uint64_t MaxDecodedBytes = 1073741824;
+	// Vertices (the decoded attributes and the vertex records built from them), indices and
+	// key frames, for the whole model. Every use of an accessor counts, since each primitive
+	// or channel keeps its own copy.
+	std::uint64_t MaxDecodedBytes = 536870912;
 };
 
 // Joint numbers in vertices are unsigned 16-bit.

@@ -37,7 +37,7 @@ TResult<std::vector<FEntity>> LoadSceneFromString(FRegistry& Registry, const FTy
 
 // Scenes of 50,000 entities stay far below this; it keeps a hostile file from taking the
 // process's memory before the text is even looked at.
-constexpr std::uint64_t MaxSceneFileBytes = 64ull << 20;
+constexpr std::uint64_t MaxSceneFileBytes = 32ull << 20;
 
 // As LoadSceneFromString; messages of the text are prefixed with "<path>: ".
 TResult<std::vector<FEntity>> LoadSceneFromFile(FRegistry& Registry, const FTypeRegistry& Types,

@@ -20,7 +20,7 @@
 
 // The largest valid set (256 convexes of 256 vertices) is about 7 MB as written. The cap sits
 // just above that, since the parsed document takes up to twenty times the text's size.
-inline constexpr std::size_t MaxCollisionFileBytes = 12u * 1024u * 1024u;
+inline constexpr std::size_t MaxCollisionFileBytes = 8u * 1024u * 1024u;
 
 class FCollisionLibrary
 {
