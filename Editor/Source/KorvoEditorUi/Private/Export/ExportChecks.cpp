@@ -30,8 +30,33 @@ std::string ToLowerAscii(std::string_view Text)
 	return Lower;
 }
 
+// Folder listings, read once per folder during one check: a plan of many files in few
+// folders would otherwise list each folder once per file.
+using FFolderNames = std::map<std::filesystem::path, std::vector<std::string>>;
+
+const std::vector<std::string>& ListFolderNames(const std::filesystem::path& Folder, FFolderNames& Cache)
+{
+	const auto [Found, bNew] = Cache.try_emplace(Folder);
+	if (bNew)
+	{
+		std::error_code Error;
+		std::filesystem::directory_iterator Listing(Folder, Error);
+		const std::filesystem::directory_iterator End;
+		while (!Error && Listing != End)
+		{
+			Found->second.push_back(Listing->path().filename().string());
+			Listing.increment(Error);
+		}
+	}
+	return Found->second;
+}
+
+std::string FindCaseMismatchIn(const std::filesystem::path& ContentDirectory, std::string_view RelativePath,
+                               FFolderNames& Cache);
+
 void CheckFileNames(const FExportCheckInput& Input, FExportCheckResult& Result)
 {
+	FFolderNames Listings;
 	const bool bCaseSensitive = Input.Target == EExportTarget::Ubuntu;
 	const EExportSeverity Mismatch = bCaseSensitive ? EExportSeverity::Error : EExportSeverity::Warning;
 	const EExportSeverity Duplicate = bCaseSensitive ? EExportSeverity::Warning : EExportSeverity::Error;
@@ -43,7 +68,7 @@ void CheckFileNames(const FExportCheckInput& Input, FExportCheckResult& Result)
 			Add(Result, EExportSeverity::Error, "Platform", std::move(Problem), File,
 			    "Rename the file in the Content Browser; the scenes and scripts that name it are updated.");
 		}
-		if (const std::string OnDisk = FindCaseMismatch(Input.ContentDirectory, File); !OnDisk.empty())
+		if (const std::string OnDisk = FindCaseMismatchIn(Input.ContentDirectory, File, Listings); !OnDisk.empty())
 		{
 			Add(Result, Mismatch, "Platform",
 			    "'" + File + "' is written with other capital letters than the file on disk ('" + OnDisk +
@@ -122,7 +147,10 @@ std::string DescribeFileNameProblem(std::string_view RelativePath, EExportTarget
 	return {};
 }
 
-std::string FindCaseMismatch(const std::filesystem::path& ContentDirectory, std::string_view RelativePath)
+namespace
+{
+std::string FindCaseMismatchIn(const std::filesystem::path& ContentDirectory, std::string_view RelativePath,
+                               FFolderNames& Cache)
 {
 	std::filesystem::path Folder = ContentDirectory;
 	std::string Matched;
@@ -134,12 +162,8 @@ std::string FindCaseMismatch(const std::filesystem::path& ContentDirectory, std:
 		const std::string LowerComponent = ToLowerAscii(Component);
 		bool bExact = false;
 		std::string Candidate;
-		std::error_code Error;
-		std::filesystem::directory_iterator Listing(Folder, Error);
-		const std::filesystem::directory_iterator ListingEnd;
-		while (!Error && Listing != ListingEnd)
+		for (const std::string& Name : ListFolderNames(Folder, Cache))
 		{
-			const std::string Name = Listing->path().filename().string();
 			if (Name == Component)
 			{
 				bExact = true;
@@ -149,7 +173,6 @@ std::string FindCaseMismatch(const std::filesystem::path& ContentDirectory, std:
 			{
 				Candidate = Name;
 			}
-			Listing.increment(Error);
 		}
 		if (!bExact)
 		{
@@ -173,6 +196,13 @@ std::string FindCaseMismatch(const std::filesystem::path& ContentDirectory, std:
 		Start = End + 1;
 	}
 	return {};
+}
+} // namespace
+
+std::string FindCaseMismatch(const std::filesystem::path& ContentDirectory, std::string_view RelativePath)
+{
+	FFolderNames Cache;
+	return FindCaseMismatchIn(ContentDirectory, RelativePath, Cache);
 }
 
 FExportCheckResult CheckGameForExport(const FExportCheckInput& Input)

@@ -22,9 +22,15 @@ std::string ReadText(const std::filesystem::path& File)
 	return std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
 }
 
-std::string LineOf(std::string_view Text, std::size_t Offset)
+std::string FLineCounter::LineOf(std::size_t Offset)
 {
-	const auto Breaks = std::count(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(Offset), '\n');
+	Offset = std::min(Offset, Text.size());
+	if (Offset > CountedUpTo)
+	{
+		Breaks += static_cast<std::size_t>(std::count(Text.begin() + static_cast<std::ptrdiff_t>(CountedUpTo),
+		                                              Text.begin() + static_cast<std::ptrdiff_t>(Offset), '\n'));
+		CountedUpTo = Offset;
+	}
 	return std::to_string(Breaks + 1);
 }
 

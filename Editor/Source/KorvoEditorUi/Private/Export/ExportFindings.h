@@ -13,8 +13,19 @@ void Add(FExportCheckResult& Result, EExportSeverity Severity, const char* Categ
 // The file's bytes; empty when it cannot be read.
 std::string ReadText(const std::filesystem::path& File);
 
-// 1 plus the line breaks before Offset, in decimal.
-std::string LineOf(std::string_view Text, std::size_t Offset);
+// Line numbers of offsets asked in rising order: each byte of the text is counted once.
+class FLineCounter
+{
+public:
+	explicit FLineCounter(std::string_view InText) : Text(InText) {}
+	// 1 plus the line breaks before Offset, in decimal; Offset must not be below the last one asked.
+	std::string LineOf(std::size_t Offset);
+
+private:
+	std::string_view Text;
+	std::size_t CountedUpTo = 0;
+	std::size_t Breaks = 0;
+};
 
 bool IsWordCharacter(char Character);
 bool IsLuaSpace(char Character);

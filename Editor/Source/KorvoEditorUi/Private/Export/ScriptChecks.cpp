@@ -144,6 +144,7 @@ void CheckScripts(const std::filesystem::path& ContentDirectory, const FScreenMa
 		}
 		const std::string Blanked = BlankLuaComments(Text);
 		std::set<std::string> Reported;
+		FLineCounter NameLines(Blanked);
 		for (const FMatch& Name : FindApiNames(Blanked))
 		{
 			if (Name.Offset > 0)
@@ -163,17 +164,18 @@ void CheckScripts(const std::filesystem::path& ContentDirectory, const FScreenMa
 				continue;
 			}
 			Add(Result, EExportSeverity::Warning, "Scripts",
-			    DisplayName + " line " + LineOf(Blanked, Name.Offset) + ": '" + Name.Text +
+			    DisplayName + " line " + NameLines.LineOf(Name.Offset) + ": '" + Name.Text +
 			        "' is not part of the engine's script functions, so it will fail when it runs.",
 			    DisplayName, "Check the spelling; the Script Editor suggests the real names.");
 		}
+		FLineCounter CallLines(Blanked);
 		for (const FMatch& Call : FindScreenCalls(Blanked))
 		{
 			if (Screens.count(Call.Text) == 0)
 			{
 				Add(Result, EExportSeverity::Warning, "Scripts",
-				    DisplayName + " line " + LineOf(Blanked, Call.Offset) + " shows or hides the screen '" + Call.Text +
-				        "', which does not exist.",
+				    DisplayName + " line " + CallLines.LineOf(Call.Offset) + " shows or hides the screen '" +
+				        Call.Text + "', which does not exist.",
 				    DisplayName, "The screens are the .kui files in Content/UI; use the name of the screen.");
 			}
 		}

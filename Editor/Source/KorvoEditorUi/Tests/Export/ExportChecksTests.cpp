@@ -238,3 +238,35 @@ TEST(ExportChecks, BlankingCommentsKeepsStringsAndLines)
 		EXPECT_EQ(BlankLuaComments(Source), Blanked) << Source;
 	}
 }
+
+TEST(ExportChecks, HugeScriptTextsAreCheckedWithoutTrouble)
+{
+	FTempFolder Content;
+	Content.Write("Scenes/Main.kmap", EmptyScene);
+	std::string Chain = "korvo";
+	for (int Index = 0; Index < 100'000; ++Index)
+	{
+		Chain += ".a";
+	}
+	std::string Calls;
+	for (int Index = 0; Index < 20'000; ++Index)
+	{
+		Calls += "korvo.nope" + std::to_string(Index % 3) + "()\n";
+	}
+	Content.Write("Scripts/Big.lua", "local M = {}\nlocal Path = '" + std::string(1'000'000, 'p') +
+	                                     ".kmap'\nfunction M:OnStart()\n" + Calls + "local x = " + Chain +
+	                                     "\nkorvo.quit()\nend\nreturn M\n");
+	const FExportCheckResult Result = CheckGameForExport(ReadyInput(Content.Get()));
+	const std::vector<std::string> Messages = MessagesOf(Result);
+	// Three missing names, each once at its first line; the chain is one more; the long quoted
+	// scene name is only a warning of the plan.
+	EXPECT_EQ(Result.CountOf(EExportSeverity::Error), 0u) << ::testing::PrintToString(Messages);
+	EXPECT_EQ(std::count_if(Messages.begin(), Messages.end(),
+	                        [](const std::string& Message)
+	                        { return Message.find("is not part of") != std::string::npos; }),
+	          4);
+	EXPECT_NE(std::find(Messages.begin(), Messages.end(),
+	                    "Warning Scripts: Scripts/Big.lua line 6: 'korvo.nope2' is not part of the engine's script "
+	                    "functions, so it will fail when it runs."),
+	          Messages.end());
+}
