@@ -1,0 +1,140 @@
+#pragma once
+
+// The document model of the collision tool: one model's collision set with its triangles,
+// the selected shape and corners, whole-set undo and the copy last opened or saved. Used on
+// the UI thread only; every member leaves the set unchanged when it refuses.
+
+#include "KorvoCore/Result.h"
+#include "KorvoEditorUi/Viewport/GizmoTransform.h"
+#include "KorvoPhysics/CollisionSet.h"
+#include "KorvoPhysics/ConvexDecomposition.h"
+#include "KorvoPhysics/KDop.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FCollisionLibrary;
+struct FImportedModel;
+
+enum class ECollisionShapeKind : std::uint8_t
+{
+	Box = 0,
+	Sphere = 1,
+	Capsule = 2,
+	Convex = 3,
+};
+
+// A shape by list and position; it does not follow the shape when the lists change.
+struct FCollisionShapeRef
+{
+	ECollisionShapeKind Kind = ECollisionShapeKind::Box;
+	std::int32_t Index = -1;
+	bool operator==(const FCollisionShapeRef&) const = default;
+};
+
+enum class EVertexSelectMode : std::uint8_t
+{
+	Replace = 0,
+	Add = 1,
+	Toggle = 2,
+};
+
+// Model-space triangles, three indices each, every index below Positions.size().
+struct FModelGeometry
+{
+	std::vector<glm::vec3> Positions;
+	std::vector<std::uint32_t> Indices;
+};
+
+struct FPreviewFrame
+{
+	glm::vec3 Center = glm::vec3(0.0f);
+	float Radius = 1.0f;
+	float Scale = 1.0f;
+
+	// Puts the model's bounding sphere at the origin with radius 2.
+	FGizmoTransform GetTransform() const;
+};
+
+inline constexpr std::size_t MaxCollisionUndoSteps = 128;
+
+// Triangles whose indices leave their own primitive are dropped, so a damaged model cannot
+// reach another primitive's vertices or run past the end.
+FModelGeometry FlattenModelGeometry(const FImportedModel& Model);
+TResult<FModelGeometry> LoadModelGeometry(std::string_view AssetName, const std::filesystem::path& ContentDirectory);
+FPreviewFrame GetPreviewFrame(const FModelGeometry& Geometry);
+// Exact float equality; a NaN is never equal, even to a copy of itself.
+bool AreCollisionSetsEqual(const FCollisionSet& A, const FCollisionSet& B);
+bool IsCollisionShapeRefValid(const FCollisionSet& Set, const FCollisionShapeRef& Ref);
+
+const char* GetCollisionShapeKindName(ECollisionShapeKind Kind);
+std::size_t GetCollisionShapeCount(const FCollisionSet& Set, ECollisionShapeKind Kind);
+glm::vec3 GetCollisionShapeCenter(const FCollisionSet& Set, const FCollisionShapeRef& Ref);
+glm::quat GetCollisionShapeRotation(const FCollisionSet& Set, const FCollisionShapeRef& Ref);
+// Turns about the shape's own centre. A turn of zero length counts as no turn for every kind.
+void MoveCollisionShape(FCollisionSet& Set, const FCollisionShapeRef& Ref, const glm::vec3& Offset,
+                        const glm::quat& Turn);
+// Ignores factors that are not finite or not above 0.
+void ScaleCollisionShape(FCollisionSet& Set, const FCollisionShapeRef& Ref, const glm::vec3& Factors);
+glm::vec3 GetVerticesCenter(const std::vector<glm::vec3>& Vertices, const std::vector<std::int32_t>& Selected);
+// v -> Rotation((v - Pivot) * Scale) + Pivot + Translation for each listed corner.
+void TransformConvexVertices(FCollisionSet& Set, std::int32_t ConvexIndex, const std::vector<std::int32_t>& Selected,
+                             const glm::vec3& Pivot, const glm::vec3& Scale, const glm::quat& Rotation,
+                             const glm::vec3& Translation);
+// Corner i of a box, bit 0 of i choosing +X, bit 1 +Y and bit 2 +Z.
+glm::vec3 GetCollisionBoxCorner(const FCollisionBox& Box, int Corner);
+
+struct FCollisionEditor
+{
+	std::string ModelPath;
+	FCollisionSet Collision;
+	FCollisionSet SavedCollision;
+	FModelGeometry Geometry;
+	FCollisionShapeRef Selection;
+	std::vector<std::int32_t> SelectedVertices;
+	std::vector<FCollisionSet> UndoStack;
+	std::vector<FCollisionSet> RedoStack;
+	FCollisionSet EditStart;
+	bool bEditing = false;
+
+	void Open(std::string InModelPath, FCollisionSet InCollision, FModelGeometry InGeometry);
+	void Close();
+	FStatus Save(FCollisionLibrary& Library);
+	void Revert();
+	bool IsDirty() const;
+
+	void Select(const FCollisionShapeRef& Ref);
+	void SetSelection(const FCollisionShapeRef& Ref);
+	void FixSelection();
+	void SelectVertex(std::int32_t Vertex, EVertexSelectMode Mode);
+	void SelectVertices(const std::vector<std::int32_t>& Vertices);
+	void SelectAllVertices();
+	void ClearVertexSelection();
+
+	bool CanAdd(ECollisionShapeKind Kind, FStatus& OutStatus) const;
+	void BeginEdit();
+	void EndEdit();
+	void PushUndo(const FCollisionSet& Snapshot);
+	void Undo();
+	void Redo();
+
+	FStatus AddBox();
+	FStatus AddSphere();
+	FStatus AddCapsule();
+	FStatus AddKDop(EKDop Kind);
+	FStatus AddConvexHull();
+	FStatus AddAutoConvex(const FDecomposeSettings& Settings);
+	FStatus DuplicateSelected();
+	FStatus ConvertSelectedBoxToConvex();
+	void RemoveSelected();
+	void RemoveAll();
+	FStatus SplitEdge(std::int32_t A, std::int32_t B);
+	FStatus DeleteSelectedVertices();
+};
