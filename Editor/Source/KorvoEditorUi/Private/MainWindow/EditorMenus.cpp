@@ -41,7 +41,8 @@ void FEditorUi::DrawMenuBar()
 	{
 		return;
 	}
-	// Export targets' logos join the menu once the exporter's area provides them.
+	// The export targets' logos join the menu here (DrawMenuBarMenus takes their painter) once
+	// the shell's platform icon painter links with the shapes it draws.
 	const FMenuAction Chosen = DrawMenuBarMenus(Menus);
 	if (Session.bPlaying)
 	{
