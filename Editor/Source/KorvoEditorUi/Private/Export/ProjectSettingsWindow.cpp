@@ -58,6 +58,17 @@ void EditText(const char* Id, std::array<char, N>& Buffer, std::string& Target, 
 }
 } // namespace
 
+bool UsesDefaultWindowSize(const FGameSettings& Game)
+{
+	return Game.WindowWidth == 0 && Game.WindowHeight == 0;
+}
+
+void ClampWindowSize(FGameSettings& Game)
+{
+	Game.WindowWidth = std::clamp(Game.WindowWidth, 0, 7680);
+	Game.WindowHeight = std::clamp(Game.WindowHeight, 0, 4320);
+}
+
 FStatus FProjectSettingsWindow::Open(const std::filesystem::path& Folder)
 {
 	ProjectDirectory = Folder;
@@ -187,9 +198,7 @@ void FProjectSettingsWindow::DrawWindowTab()
 	Hint("Empty: the name of the game.");
 	ImGui::Spacing();
 	ImGui::TextUnformatted("Window size");
-	// Both must be 0 for the default: a width typed as 0 with a height still set keeps the
-	// size controls, so the half-set size can be mended where it is shown.
-	bool bDefaultSize = Game.WindowWidth == 0 && Game.WindowHeight == 0;
+	bool bDefaultSize = UsesDefaultWindowSize(Game);
 	if (ImGui::Checkbox("Use the engine's default size", &bDefaultSize))
 	{
 		Game.WindowWidth = bDefaultSize ? 0 : 1280;
@@ -218,8 +227,9 @@ void FProjectSettingsWindow::DrawWindowTab()
 		ImGui::SameLine();
 		ImGui::SetNextItemWidth(110);
 		ImGui::InputInt("Height", &Height, 0, 0);
-		Game.WindowWidth = std::clamp(Width, 0, 7680);
-		Game.WindowHeight = std::clamp(Height, 0, 4320);
+		Game.WindowWidth = Width;
+		Game.WindowHeight = Height;
+		ClampWindowSize(Game);
 		Hint("From 320 x 200 to 7680 x 4320 pixels.");
 	}
 	ImGui::Spacing();
@@ -241,7 +251,8 @@ void FProjectSettingsWindow::DrawWindowTab()
 		ImGui::EndCombo();
 	}
 	Hint("How the game opens. Fullscreen uses the size of the monitor the game starts on.");
-	ImGui::Checkbox("The player can switch with F11 or Alt+Enter, and the game remembers it", &Game.bAllowDisplayToggle);
+	ImGui::Checkbox("The player can switch with F11 or Alt+Enter, and the game remembers it",
+	                &Game.bAllowDisplayToggle);
 }
 
 void FProjectSettingsWindow::DrawStartTab()

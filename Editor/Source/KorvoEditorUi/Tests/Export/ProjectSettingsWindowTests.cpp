@@ -122,3 +122,30 @@ TEST(ToolProcesses, AFolderWithoutAProjectEndsWithOneErrorLine)
 		EXPECT_EQ(Lines[0].Message.rfind(Case.Prefix, 0), 0u) << Lines[0].Message;
 	}
 }
+
+TEST(ProjectSettingsWindow, WindowSizeRules)
+{
+	const struct
+	{
+		int Width;
+		int Height;
+		bool bDefault;
+		int ClampedWidth;
+		int ClampedHeight;
+	} Cases[] = {
+	    {0, 0, true, 0, 0},
+	    {0, 720, false, 0, 720}, // half set: the fields stay so the height can be cleared or a width typed
+	    {9000, 720, false, 7680, 720},
+	    {-5, 5000, false, 0, 4320},
+	};
+	for (const auto& Case : Cases)
+	{
+		FGameSettings Game;
+		Game.WindowWidth = Case.Width;
+		Game.WindowHeight = Case.Height;
+		EXPECT_EQ(UsesDefaultWindowSize(Game), Case.bDefault) << Case.Width << " x " << Case.Height;
+		ClampWindowSize(Game);
+		EXPECT_EQ(Game.WindowWidth, Case.ClampedWidth);
+		EXPECT_EQ(Game.WindowHeight, Case.ClampedHeight);
+	}
+}

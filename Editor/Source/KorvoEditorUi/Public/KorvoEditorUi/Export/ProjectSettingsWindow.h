@@ -43,6 +43,13 @@ private:
 	std::string ShowError;
 };
 
+// The window tab's "default size" box: ticked only when neither side is set, so a width typed
+// as 0 while a height is still set keeps the size fields on screen where the user can mend it.
+bool UsesDefaultWindowSize(const FGameSettings& Game);
+
+// A typed size held to what a game window can be: 0..7680 by 0..4320.
+void ClampWindowSize(FGameSettings& Game);
+
 // The project-settings process: 0 after the window was closed, 1 when the project cannot be
 // opened or the window cannot start.
 int RunProjectSettings(const std::filesystem::path& ProjectFolder);
