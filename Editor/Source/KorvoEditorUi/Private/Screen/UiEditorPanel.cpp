@@ -200,6 +200,7 @@ bool FUiEditorPanel::Splitter(const char* Id, float& Width, float Lowest, float 
 
 void FUiEditorPanel::Draw(FEditorSession& Session)
 {
+	PollFonts();
 	CollectExport();
 	if (!bVisible)
 	{
@@ -269,7 +270,15 @@ void FUiEditorPanel::Draw(FEditorSession& Session)
 			if (bShowInspector && !bHidePanels)
 			{
 				ImGui::BeginChild("##ui_inspector", ImVec2(0.0f, Height), true);
-				DrawScriptButton(Model.Find(Model.Selection));
+				const FUiWidget* Selected = Model.Find(Model.Selection);
+				DrawScriptButton(Selected);
+				if (Selected != nullptr &&
+				    (Selected->Type == EUiWidgetType::Text || Selected->Type == EUiWidgetType::Button))
+				{
+					// A copy: choosing a font edits the document under the field.
+					const FUiWidget Widget = *Selected;
+					FieldFont(Widget);
+				}
 				ImGui::EndChild();
 			}
 			HandleKeys(Session);

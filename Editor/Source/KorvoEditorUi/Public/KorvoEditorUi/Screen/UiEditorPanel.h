@@ -12,6 +12,7 @@
 // HasUnsavedChanges(), GetUnsavedPaths() and SaveAll(Session). Main thread only; a picture
 // export runs on a worker thread, which the destructor waits for.
 
+#include "KorvoEditorUi/Content/SystemFonts.h"
 #include "KorvoEditorUi/Screen/UiEditModel.h"
 #include "KorvoEditorUi/Screen/UiRaster.h"
 #include "KorvoUI/UiSystem.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -151,6 +153,25 @@ public:
 	};
 	std::unique_ptr<FExportJob> Export;
 
+	// The computer's fonts, scanned once per panel on a thread of its own when a font list first
+	// opens. A scan that cannot start or that fails leaves the list empty, never the editor ended.
+	std::function<std::vector<FSystemFont>()> FontScanner = []
+	{
+		return ScanFontFolders(GetSystemFontFolders(), 5000);
+	};
+	std::future<std::vector<FSystemFont>> FontScan;
+	std::vector<FSystemFont> SystemFonts;
+	bool bFontScanStarted = false;
+	bool bSystemFontsReady = false;
+	std::vector<std::string> ContentFonts;
+	std::string FontSearch;
+
+	void StartFontScan();
+	// Collects a finished scan without waiting; first thing in Draw.
+	void PollFonts();
+	// The "Font" field of a Text or Button; true when a font was chosen this frame.
+	bool FieldFont(const FUiWidget& Widget);
+
 	void DrawStartPage(FEditorSession& Session);
 	void DrawToolbar(FEditorSession& Session);
 	void DrawTree();
@@ -179,6 +200,9 @@ private:
 	void CarryOutQuestion(FEditorSession& Session);
 	void CollectExport();
 };
+
+// Indices of the fonts whose lower-case name holds the search text, compared in lower case.
+std::vector<std::size_t> FilterSystemFonts(const std::vector<FSystemFont>& Fonts, std::string_view Search);
 
 // The Content-relative paths of the ".kui" files below Content in byte order, at most MaxCount;
 // the walk skips folders it may not enter and stops quietly at the first other error.
