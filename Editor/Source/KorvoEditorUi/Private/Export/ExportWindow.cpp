@@ -195,6 +195,12 @@ void FExportWindow::RequestClose()
 	}
 }
 
+void FExportWindow::ConfirmClose()
+{
+	Job.Cancel();
+	bClosing = true;
+}
+
 bool FExportWindow::CanClose() const
 {
 	return bClosing && !Job.IsRunning();
@@ -512,8 +518,7 @@ void FExportWindow::DrawClosePrompt()
 	ImGui::TextUnformatted("An export is running. Stop it and close? The unfinished export is removed.");
 	if (ImGui::Button("Stop and close"))
 	{
-		Job.Cancel();
-		bClosing = true;
+		ConfirmClose();
 		ImGui::CloseCurrentPopup();
 	}
 	ImGui::SameLine();

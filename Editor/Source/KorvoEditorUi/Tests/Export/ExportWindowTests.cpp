@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -18,7 +21,7 @@ struct FExporterFixture
 	FExportWindow Window;
 	fs::path Runtime;
 
-	FExporterFixture()
+	explicit FExporterFixture(FExportFunction Export = ExportGame) : Window(std::move(Export))
 	{
 		Folder.Write("Content/Scenes/Main.kmap", EmptyScene);
 		Runtime = Folder.Write("Build/KorvoRuntime", "program");
@@ -161,4 +164,37 @@ TEST(ExportWindow, ClosingWithoutAnExportEndsAtOnce)
 	EXPECT_FALSE(Fixture.Window.CanClose());
 	Fixture.Window.RequestClose();
 	EXPECT_TRUE(Fixture.Window.CanClose());
+}
+
+TEST(ExportWindow, ClosingDuringAnExportAsksThenStopsItAndCloses)
+{
+	std::atomic<bool> bStarted{false};
+	FExporterFixture Fixture(
+	    [&bStarted](const FGameManifest&, const FExportOptions& Options)
+	    {
+		    bStarted = true;
+		    while (!Options.CancelRequested->load())
+		    {
+			    std::this_thread::yield();
+		    }
+		    return TResult<FExportReport>::Failure("The export was cancelled");
+	    });
+	Fixture.Window.Open(EExportTarget::Ubuntu);
+	Fixture.Frames();
+	Fixture.Window.StartExport();
+	while (!bStarted)
+	{
+		std::this_thread::yield();
+	}
+	Fixture.Window.RequestClose();
+	Fixture.Frames();
+	EXPECT_NE(Fixture.Imgui.FindWindow("Export running"), nullptr);
+	EXPECT_FALSE(Fixture.Window.CanClose());
+	EXPECT_TRUE(Fixture.Window.IsExporting());
+
+	Fixture.Window.ConfirmClose();
+	Fixture.Window.WaitForExport();
+	EXPECT_TRUE(Fixture.Window.CanClose());
+	Fixture.Frames();
+	EXPECT_EQ(Fixture.Window.GetResultMessage(), "The export was cancelled");
 }

@@ -29,6 +29,9 @@ std::string FormatExportResult(const FExportReport& Report, const std::string& O
 class FExportWindow
 {
 public:
+	// Export is what the job runs; ExportGame unless a test needs another.
+	explicit FExportWindow(FExportFunction Export = ExportGame) : Job(std::move(Export)) {}
+
 	void Configure(std::string InProjectName, std::filesystem::path InProjectDirectory,
 	               std::filesystem::path InContentDirectory, std::filesystem::path InRuntimeProgram,
 	               std::filesystem::path InRuntimesDirectory);
@@ -44,6 +47,8 @@ public:
 	// Closing while an export runs: the window asks first; once the user agrees the export is
 	// cancelled before its next file and CanClose turns true when it has ended.
 	void RequestClose();
+	// The user agreed to stop the running export and close.
+	void ConfirmClose();
 	bool CanClose() const;
 	bool IsExporting() const { return Job.IsRunning(); }
 
