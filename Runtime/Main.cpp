@@ -5,6 +5,7 @@
 #include "FrameLoop.h"
 #include "PlayerInput.h"
 #include "PlayerOptions.h"
+#include "ScenePaths.h"
 
 #include "KorvoAudio/AudioEngine.h"
 #include "KorvoAudio/AudioSource.h"
@@ -75,10 +76,22 @@ std::filesystem::path FindGameBesideProgram()
 	return {};
 }
 
+std::vector<std::string> ResolveCommandLineScenes(const FPlayerOptions& Options,
+                                                  const std::filesystem::path& ContentFolder)
+{
+	std::error_code Error;
+	const std::filesystem::path WorkingFolder = std::filesystem::current_path(Error);
+	std::vector<std::string> Scenes;
+	for (const std::string& Scene : Options.Scenes)
+	{
+		Scenes.push_back(ResolveScenePath(Scene, WorkingFolder, ContentFolder));
+	}
+	return Scenes;
+}
+
 std::optional<FGameChoice> ChooseGame(const FPlayerOptions& Options)
 {
 	FGameChoice Choice;
-	Choice.Scenes = Options.Scenes;
 	Choice.GamePath = Options.Game.empty() ? FindGameBesideProgram() : std::filesystem::path(Options.Game);
 	if (Choice.GamePath.empty())
 	{
@@ -87,6 +100,7 @@ std::optional<FGameChoice> ChooseGame(const FPlayerOptions& Options)
 			LogError("--verify needs a game: there is no Game.json next to the program, and no --game was given");
 			return std::nullopt;
 		}
+		Choice.Scenes = ResolveCommandLineScenes(Options, Choice.ContentFolder);
 		if (Choice.Scenes.empty())
 		{
 			Choice.Scenes = {(Choice.ContentFolder / "Scenes/DemoGrid.kmap").native(),
@@ -117,6 +131,7 @@ std::optional<FGameChoice> ChooseGame(const FPlayerOptions& Options)
 	Choice.WindowTitle = Manifest.Settings.WindowTitle.empty() ? Manifest.Name : Manifest.Settings.WindowTitle;
 	Choice.GameName = Manifest.Name;
 	Choice.StartScreens = Manifest.StartScreens;
+	Choice.Scenes = ResolveCommandLineScenes(Options, Choice.ContentFolder);
 	if (Choice.Scenes.empty())
 	{
 		for (const std::string& Scene : Manifest.Scenes)
@@ -153,6 +168,10 @@ bool ShowFirstScreens(FUiSystem& Ui, const FPlayerOptions& Options, const FGameC
 
 int RunPlayer(const FPlayerOptions& Options)
 {
+	for (const std::string& Argument : Options.Ignored)
+	{
+		FLog::Write(ELogVerbosity::Warning, "Runtime", DescribeIgnoredArgument(Argument));
+	}
 	const std::optional<FGameChoice> Game = ChooseGame(Options);
 	if (!Game)
 	{

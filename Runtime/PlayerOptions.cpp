@@ -2,6 +2,24 @@
 
 #include <fmt/format.h>
 
+namespace
+{
+bool IsValueOption(const std::string& Argument)
+{
+	return Argument == "--scene" || Argument == "--game" || Argument == "--ui" || Argument == "--environment" ||
+	       Argument == "--nimbra";
+}
+} // namespace
+
+std::string DescribeIgnoredArgument(const std::string& Argument)
+{
+	if (IsValueOption(Argument))
+	{
+		return fmt::format("Ignored '{}' at the end of the command line: it needs a value", Argument);
+	}
+	return fmt::format("Ignored '{}': the player has no such option (see the README for its options)", Argument);
+}
+
 TResult<FPlayerOptions> ParsePlayerOptions(std::span<const std::string> Arguments)
 {
 	FPlayerOptions Options;
@@ -28,10 +46,10 @@ TResult<FPlayerOptions> ParsePlayerOptions(std::span<const std::string> Argument
 			Options.bTimings = true;
 			continue;
 		}
-		const bool bTakesValue = Argument == "--scene" || Argument == "--game" || Argument == "--ui" ||
-		                         Argument == "--environment" || Argument == "--nimbra";
+		const bool bTakesValue = IsValueOption(Argument);
 		if (!bTakesValue || Index + 1 >= Arguments.size())
 		{
+			Options.Ignored.push_back(Argument);
 			continue;
 		}
 		const std::string& Value = Arguments[++Index];

@@ -27,6 +27,7 @@ TEST(PlayerOptions, FlagsListsAndLastValueWins)
 	EXPECT_FALSE(Options.Value.bVerify) << "--verify was the value of --scene";
 	EXPECT_TRUE(Options.Value.bNoAudio);
 	EXPECT_TRUE(Options.Value.bTimings);
+	EXPECT_EQ(Options.Value.Ignored, (std::vector<std::string>{"stray", "--other-program-option"}));
 }
 
 TEST(PlayerOptions, ValueOptionAtTheEndIsIgnored)
@@ -35,6 +36,14 @@ TEST(PlayerOptions, ValueOptionAtTheEndIsIgnored)
 	ASSERT_TRUE(Options);
 	EXPECT_TRUE(Options.Value.Game.empty());
 	EXPECT_TRUE(Options.Value.bVerify);
+	EXPECT_EQ(Options.Value.Ignored, (std::vector<std::string>{"--game"}));
+}
+
+TEST(PlayerOptions, IgnoredArgumentsAreDescribed)
+{
+	EXPECT_EQ(DescribeIgnoredArgument("--sceen"),
+	          "Ignored '--sceen': the player has no such option (see the README for its options)");
+	EXPECT_EQ(DescribeIgnoredArgument("--scene"), "Ignored '--scene' at the end of the command line: it needs a value");
 }
 
 TEST(PlayerOptions, NimbraChoices)

@@ -163,6 +163,23 @@ TEST_F(FPlayerRunTest, FailuresExitWithOne)
 	}
 }
 
+TEST_F(FPlayerRunTest, SceneOptionFindsContentScenesAndWarnsOfUnknownOptions)
+{
+	WriteGame();
+	const FRun Run = RunPlayer(GameArguments() + " --sceen my.kmap --scene Scenes/Main.kmap --smoke-test");
+	EXPECT_EQ(Run.ExitCode, 0) << Run.Output;
+	ExpectLinesInOrder(Run.Output, {"[Warning] Runtime: Ignored '--sceen': the player has no such option",
+	                                "[Warning] Runtime: Ignored 'my.kmap': the player has no such option",
+	                                "Loaded scene '" + (Folder.Get() / "Content/Scenes/Main.kmap").native() + "'"});
+
+	const FRun Missing = RunPlayer(GameArguments() + " --scene Scenes/Missing.kmap --smoke-test");
+	EXPECT_EQ(Missing.ExitCode, 1) << Missing.Output;
+	const std::filesystem::path Tried = std::filesystem::current_path() / "Scenes/Missing.kmap";
+	EXPECT_NE(Missing.Output.find("Failed to load the scene: Cannot open scene file '" + Tried.native() + "'"),
+	          std::string::npos)
+	    << Missing.Output;
+}
+
 TEST_F(FPlayerRunTest, ScriptQuitEndsThePlayerWithZero)
 {
 	WriteGame(R"(return { OnUpdate = function(self, dt)
