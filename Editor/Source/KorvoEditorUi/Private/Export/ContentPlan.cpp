@@ -407,6 +407,7 @@ TResult<FContentPlan> PlanGameContent(const std::filesystem::path& ContentDirect
 		}
 	}
 
+	Plan.Warnings.insert(Plan.Warnings.end(), Builder.Warnings.begin(), Builder.Warnings.end());
 	Plan.Files.assign(Builder.Files.begin(), Builder.Files.end());
 	return FResult::Success(std::move(Plan));
 }

@@ -234,10 +234,25 @@ FStatus FPlanBuilder::AddObjDependencies(const std::string& Path)
 {
 	const std::string ObjText = ReadWholeFile(ContentDirectory / Path);
 	const std::filesystem::path ModelFolder = std::filesystem::path(Path).parent_path();
+	// A library or texture the model names but Content lacks is reported, never dropped quietly.
+	const auto CheckNamed = [this](const std::string& Name, const std::string& Resolved, const std::string& Referrer)
+	{
+		if (!IsSafeContentPath(Name) || !IsSafeContentPath(Resolved))
+		{
+			Warnings.push_back(UnsafeMessage(Referrer, Name));
+			return false;
+		}
+		if (!IsRegularFile(ContentDirectory / Resolved))
+		{
+			Warnings.push_back(NeedsMessage(Referrer, Resolved));
+			return false;
+		}
+		return true;
+	};
 	for (const std::string& Name : ListObjMaterialLibraries(ObjText))
 	{
 		const std::string Library = (ModelFolder / Name).lexically_normal().generic_string();
-		if (!IsSafeContentPath(Name) || !IsSafeContentPath(Library) || !IsRegularFile(ContentDirectory / Library))
+		if (!CheckNamed(Name, Library, "The model '" + Path + "'"))
 		{
 			continue;
 		}
@@ -249,8 +264,7 @@ FStatus FPlanBuilder::AddObjDependencies(const std::string& Path)
 		for (const std::string& TextureName : ListMtlTextures(ReadWholeFile(ContentDirectory / Library)))
 		{
 			const std::string Texture = (LibraryFolder / TextureName).lexically_normal().generic_string();
-			if (!IsSafeContentPath(TextureName) || !IsSafeContentPath(Texture) ||
-			    !IsRegularFile(ContentDirectory / Texture))
+			if (!CheckNamed(TextureName, Texture, "The material library '" + Library + "'"))
 			{
 				continue;
 			}

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 struct FPlanBuilder
 {
@@ -18,6 +19,8 @@ struct FPlanBuilder
 	std::filesystem::path ContentDirectory;
 	std::filesystem::path CanonicalContentDirectory;
 	std::set<std::string> Files;
+	// References an OBJ model's text makes that the game will miss; the model itself still loads.
+	std::vector<std::string> Warnings;
 
 	FStatus AddFile(const std::string& Path, const std::string& Referrer);
 	FStatus AddAsset(const std::string& Path, const std::string& Referrer);

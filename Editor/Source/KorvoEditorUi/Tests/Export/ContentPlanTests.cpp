@@ -217,6 +217,17 @@ TEST(ContentPlan, MissingReferencesFailThePlanOrWarn)
 	      "needs it)",
 	      "Scripts/Game.lua mentions 'Gone.wav', which is not in the Content folder (add it to 'include' if the script "
 	      "needs it)"}},
+	    {"OBJ library and texture missing",
+	     [&Model](FTempFolder& Content)
+	     {
+		     WriteScene(Content, "Scenes/Main.kmap", Model("Models/Rock.obj"));
+		     Content.Write("Models/Rock.obj", "mtllib Gone.mtl\nmtllib Rock.mtl\nmtllib ../../../etc/x.mtl\n");
+		     Content.Write("Models/Rock.mtl", "map_Kd Stone.png\n");
+	     },
+	     "",
+	     {"The model 'Models/Rock.obj' needs 'Models/Gone.mtl', which is not in the Content folder",
+	      "The material library 'Models/Rock.mtl' needs 'Models/Stone.png', which is not in the Content folder",
+	      "The model 'Models/Rock.obj' names '../../../etc/x.mtl', which is not a path inside the Content folder"}},
 	    {"screen picture missing",
 	     [&Model](FTempFolder& Content)
 	     {
