@@ -1,6 +1,7 @@
 #include "KorvoAssets/MaterialAsset.h"
 
 #include "KorvoAssets/Uri.h"
+#include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/JsonObjectReader.h"
 
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -47,9 +47,8 @@ glm::vec3 Clamp01(const glm::vec3& Value)
 
 // JSON numbers beyond the float range become infinite (and are then sanitised) rather than
 // being converted out of range.
-float ToFloat(const FOrderedJson& Number)
+float ToFloat(double Value)
 {
-	const double Value = Number.get<double>();
 	if (Value > double(std::numeric_limits<float>::max()))
 	{
 		return std::numeric_limits<float>::infinity();
@@ -61,54 +60,25 @@ float ToFloat(const FOrderedJson& Number)
 	return static_cast<float>(Value);
 }
 
-bool ReadNumbers(const FOrderedJson& Value, std::size_t Count, float* Out)
-{
-	if (!Value.is_array() || Value.size() != Count)
-	{
-		return false;
-	}
-	for (std::size_t Index = 0; Index < Count; ++Index)
-	{
-		if (!Value[Index].is_number())
-		{
-			return false;
-		}
-	}
-	for (std::size_t Index = 0; Index < Count; ++Index)
-	{
-		Out[Index] = ToFloat(Value[Index]);
-	}
-	return true;
-}
-
 FStatus ReadColor(const FOrderedJson& Document, const char* Key, glm::vec3& Out)
 {
-	const auto Found = Document.find(Key);
-	if (Found == Document.end())
+	double Values[3] = {double(Out.x), double(Out.y), double(Out.z)};
+	if (FStatus Read = ReadJsonNumbers(Document, "", Key, Values, "three numbers [red, green, blue]"); !Read)
 	{
-		return FStatus::Success();
+		return Read;
 	}
-	float Values[3] = {};
-	if (!ReadNumbers(*Found, 3, Values))
-	{
-		return FStatus::Failure(fmt::format("'{}' must be three numbers [red, green, blue]", Key));
-	}
-	Out = glm::vec3(Values[0], Values[1], Values[2]);
+	Out = glm::vec3(ToFloat(Values[0]), ToFloat(Values[1]), ToFloat(Values[2]));
 	return FStatus::Success();
 }
 
 FStatus ReadFloat(const FOrderedJson& Document, const char* Key, float& Out)
 {
-	const auto Found = Document.find(Key);
-	if (Found == Document.end())
+	double Value = double(Out);
+	if (FStatus Read = ReadJsonNumber(Document, "", Key, Value); !Read)
 	{
-		return FStatus::Success();
+		return Read;
 	}
-	if (!Found->is_number())
-	{
-		return FStatus::Failure(fmt::format("'{}' must be a number", Key));
-	}
-	Out = ToFloat(*Found);
+	Out = ToFloat(Value);
 	return FStatus::Success();
 }
 
@@ -117,17 +87,6 @@ std::string GetFileNameText(const std::filesystem::path& File)
 	return File.filename().string();
 }
 
-TResult<std::vector<char>> ReadWholeFile(std::ifstream& Stream, std::uint64_t Length)
-{
-	std::vector<char> Bytes(static_cast<std::size_t>(Length));
-	Stream.seekg(0);
-	Stream.read(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-	if (!Stream)
-	{
-		return TResult<std::vector<char>>::Failure("");
-	}
-	return TResult<std::vector<char>>::Success(std::move(Bytes));
-}
 } // namespace
 
 const FFormatInfo& GetMaterialFormatInfo()
@@ -223,36 +182,25 @@ TResult<FMaterialAsset> ParseMaterialAsset(std::string_view Text)
 			return FAssetResult::Failure(Read.Error);
 		}
 	}
-	if (const auto DoubleSided = Document.find("DoubleSided"); DoubleSided != Document.end())
+	if (const FStatus Read = ReadJsonBool(Document, "", "DoubleSided", Asset.bDoubleSided); !Read)
 	{
-		if (!DoubleSided->is_boolean())
-		{
-			return FAssetResult::Failure("'DoubleSided' must be true or false");
-		}
-		Asset.bDoubleSided = DoubleSided->get<bool>();
+		return FAssetResult::Failure(Read.Error);
 	}
-	if (const auto Tiling = Document.find("Tiling"); Tiling != Document.end())
+	double Tiling[2] = {double(Asset.Tiling.x), double(Asset.Tiling.y)};
+	if (const FStatus Read = ReadJsonNumbers(Document, "", "Tiling", Tiling, "two numbers [horizontal, vertical]");
+	    !Read)
 	{
-		float Values[2] = {};
-		if (!ReadNumbers(*Tiling, 2, Values))
-		{
-			return FAssetResult::Failure("'Tiling' must be two numbers [horizontal, vertical]");
-		}
-		Asset.Tiling = glm::vec2(Values[0], Values[1]);
+		return FAssetResult::Failure(Read.Error);
 	}
+	Asset.Tiling = glm::vec2(ToFloat(Tiling[0]), ToFloat(Tiling[1]));
 	for (std::size_t Slot = 0; Slot < MaterialTextureCount; ++Slot)
 	{
-		const std::string Key(SlotInfos[Slot].Key);
-		const auto Path = Document.find(Key);
-		if (Path == Document.end())
+		if (const FStatus Read =
+		        ReadJsonText(Document, "", SlotInfos[Slot].Key, Asset.TexturePaths[Slot], "a path written as text");
+		    !Read)
 		{
-			continue;
+			return FAssetResult::Failure(Read.Error);
 		}
-		if (!Path->is_string())
-		{
-			return FAssetResult::Failure(fmt::format("'{}' must be a path written as text", Key));
-		}
-		Asset.TexturePaths[Slot] = Path->get<std::string>();
 	}
 	return FAssetResult::Success(SanitizeMaterialAsset(Asset));
 }
@@ -294,28 +242,18 @@ TResult<FMaterialAsset> LoadMaterialAsset(std::string_view AssetPath, const std:
 		return FAssetResult::Failure(
 		    fmt::format("Material '{}' is not a valid asset path: {}", AssetPath, Resolved.Error));
 	}
-	std::ifstream Stream(Resolved.Value, std::ios::binary | std::ios::ate);
-	if (!Stream)
-	{
-		return FAssetResult::Failure(fmt::format("Cannot read material '{}'", AssetPath));
-	}
-	const std::streamoff Length = Stream.tellg();
-	if (Length < 0)
-	{
-		return FAssetResult::Failure(fmt::format("Cannot read material '{}'", AssetPath));
-	}
-	if (static_cast<std::uint64_t>(Length) > MaxMaterialFileBytes)
+	const FFileReadResult Bytes = ReadFileWithinLimit(Resolved.Value, MaxMaterialFileBytes);
+	if (Bytes.FailedStep == EFileReadStep::TooLarge)
 	{
 		return FAssetResult::Failure(fmt::format("Cannot load material '{}': The file is larger than the limit of {} "
 		                                         "bytes",
 		                                         AssetPath, MaxMaterialFileBytes));
 	}
-	const TResult<std::vector<char>> Bytes = ReadWholeFile(Stream, static_cast<std::uint64_t>(Length));
 	if (!Bytes)
 	{
 		return FAssetResult::Failure(fmt::format("Cannot read material '{}'", AssetPath));
 	}
-	TResult<FMaterialAsset> Parsed = ParseMaterialAsset(std::string_view(Bytes.Value.data(), Bytes.Value.size()));
+	TResult<FMaterialAsset> Parsed = ParseMaterialAsset(Bytes.Bytes);
 	if (!Parsed)
 	{
 		return FAssetResult::Failure(fmt::format("Cannot load material '{}': {}", AssetPath, Parsed.Error));
@@ -360,23 +298,17 @@ TResult<FDecodedImage> LoadMaterialTextureImage(std::string_view TexturePath,
 	{
 		return FImageResult::Failure(fmt::format("Texture '{}' must be a PNG or JPEG image", TexturePath));
 	}
-	std::ifstream Stream(Resolved.Value, std::ios::binary | std::ios::ate);
-	if (!Stream)
-	{
-		return FImageResult::Failure(fmt::format("Cannot read texture '{}'", TexturePath));
-	}
-	const std::streamoff Length = Stream.tellg();
-	if (Length < 1 || static_cast<std::uint64_t>(Length) > MaxTextureFileBytes)
+	const FFileReadResult Bytes = ReadFileWithinLimit(Resolved.Value, MaxTextureFileBytes);
+	if (Bytes.FailedStep == EFileReadStep::TooLarge || (Bytes && Bytes.Bytes.empty()))
 	{
 		return FImageResult::Failure(fmt::format("Texture '{}' is empty or too big", TexturePath));
 	}
-	const TResult<std::vector<char>> Bytes = ReadWholeFile(Stream, static_cast<std::uint64_t>(Length));
 	if (!Bytes)
 	{
 		return FImageResult::Failure(fmt::format("Cannot read texture '{}'", TexturePath));
 	}
-	const std::span<const std::uint8_t> Data(reinterpret_cast<const std::uint8_t*>(Bytes.Value.data()),
-	                                         Bytes.Value.size());
+	const std::span<const std::uint8_t> Data(reinterpret_cast<const std::uint8_t*>(Bytes.Bytes.data()),
+	                                         Bytes.Bytes.size());
 	TResult<FDecodedImage> Decoded = DecodeImage(Data, FImageLimits());
 	if (!Decoded)
 	{

@@ -234,3 +234,95 @@ std::string JoinJsonIndexPath(std::string_view Parent, std::size_t Index)
 {
 	return fmt::format("{}[{}]", Parent, Index);
 }
+
+std::string FormatJsonTypeError(std::string_view Path, std::string_view Expected)
+{
+	return fmt::format("'{}' must be {}", Path, Expected);
+}
+
+namespace
+{
+// The member, or null when Object is no object or lacks it.
+const FJson* FindMember(const FJson& Object, std::string_view Key)
+{
+	if (!Object.is_object())
+	{
+		return nullptr;
+	}
+	const auto Found = Object.find(Key);
+	return Found == Object.end() ? nullptr : &*Found;
+}
+
+FStatus TypeFailure(std::string_view Path, std::string_view Key, std::string_view Expected)
+{
+	return FStatus::Failure(FormatJsonTypeError(JoinJsonKeyPath(Path, Key), Expected));
+}
+} // namespace
+
+FStatus ReadJsonNumber(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key, double& Out,
+                       std::string_view Expected)
+{
+	const FJson* Member = FindMember(Object, Key);
+	if (Member == nullptr)
+	{
+		return FStatus::Success();
+	}
+	if (!Member->is_number())
+	{
+		return TypeFailure(Path, Key, Expected);
+	}
+	Out = Member->get<double>();
+	return FStatus::Success();
+}
+
+FStatus ReadJsonText(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key,
+                     std::string& Out, std::string_view Expected)
+{
+	const FJson* Member = FindMember(Object, Key);
+	if (Member == nullptr)
+	{
+		return FStatus::Success();
+	}
+	if (!Member->is_string())
+	{
+		return TypeFailure(Path, Key, Expected);
+	}
+	Out = Member->get_ref<const std::string&>();
+	return FStatus::Success();
+}
+
+FStatus ReadJsonBool(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key, bool& Out,
+                     std::string_view Expected)
+{
+	const FJson* Member = FindMember(Object, Key);
+	if (Member == nullptr)
+	{
+		return FStatus::Success();
+	}
+	if (!Member->is_boolean())
+	{
+		return TypeFailure(Path, Key, Expected);
+	}
+	Out = Member->get<bool>();
+	return FStatus::Success();
+}
+
+FStatus ReadJsonNumbers(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key,
+                        std::span<double> Out, std::string_view Expected)
+{
+	const FJson* Member = FindMember(Object, Key);
+	if (Member == nullptr)
+	{
+		return FStatus::Success();
+	}
+	if (!Member->is_array() || Member->size() != Out.size() ||
+	    !std::all_of(Member->begin(), Member->end(), [](const FJson& Item) { return Item.is_number(); }))
+	{
+		return TypeFailure(Path, Key, Expected);
+	}
+	for (std::size_t Index = 0; Index < Out.size(); ++Index)
+	{
+		Out[Index] = (*Member)[Index].get<double>();
+	}
+	return FStatus::Success();
+}

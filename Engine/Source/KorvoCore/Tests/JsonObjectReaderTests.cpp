@@ -103,3 +103,47 @@ TEST(JsonObjectReaderTests, FindsTheFirstUnknownKeyInDocumentOrder)
 	EXPECT_EQ(JoinJsonIndexPath("clips", 3), "clips[3]");
 }
 } // namespace
+
+namespace
+{
+TEST(JsonObjectReaderTests, TypedReadsNameTheKeyPathOfAWrongValue)
+{
+	FJson Object;
+	ASSERT_TRUE(ParseOrderedJsonText(R"({"n":1.5,"t":"x","b":true,"a":[1,2],"bad":"1","short":[1]})", Object));
+	double Number = 0.0;
+	std::string Text;
+	bool bFlag = false;
+	double Pair[2] = {7.0, 8.0};
+	EXPECT_TRUE(ReadJsonNumber(Object, "", "n", Number));
+	EXPECT_TRUE(ReadJsonText(Object, "", "t", Text));
+	EXPECT_TRUE(ReadJsonBool(Object, "", "b", bFlag));
+	EXPECT_TRUE(ReadJsonNumbers(Object, "", "a", Pair, "two numbers"));
+	EXPECT_EQ(Number, 1.5);
+	EXPECT_EQ(Text, "x");
+	EXPECT_TRUE(bFlag);
+	EXPECT_EQ(Pair[1], 2.0);
+
+	double Untouched = 4.0;
+	EXPECT_TRUE(ReadJsonNumber(Object, "", "missing", Untouched)) << "a missing member is no error";
+	EXPECT_EQ(Untouched, 4.0);
+
+	struct FCase
+	{
+		FStatus Status;
+		std::string Message;
+	};
+	const FCase Cases[] = {
+	    {ReadJsonNumber(Object, "", "bad", Number), "'bad' must be a number"},
+	    {ReadJsonText(Object, "Axis", "n", Text), "'Axis.n' must be text"},
+	    {ReadJsonBool(Object, "", "n", bFlag, "yes or no"), "'n' must be yes or no"},
+	    {ReadJsonNumbers(Object, "Root", "short", Pair, "two numbers"), "'Root.short' must be two numbers"},
+	    {ReadJsonNumbers(Object, "", "t", Pair, "two numbers"), "'t' must be two numbers"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_FALSE(Case.Status);
+		EXPECT_EQ(Case.Status.Error, Case.Message);
+	}
+	EXPECT_EQ(Pair[1], 2.0) << "a failed read writes nothing";
+}
+} // namespace

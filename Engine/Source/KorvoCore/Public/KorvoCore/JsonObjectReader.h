@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,3 +53,19 @@ const std::string* FindUnknownJsonKey(const nlohmann::ordered_json& Object,
 // "parent.child" or "parent[3]": the key path a message names.
 std::string JoinJsonKeyPath(std::string_view Parent, std::string_view Key);
 std::string JoinJsonIndexPath(std::string_view Parent, std::size_t Index);
+
+// "'<path>' must be <Expected>": the sentence of a value of the wrong type.
+std::string FormatJsonTypeError(std::string_view Path, std::string_view Expected);
+
+// Typed reads of one member of Object, at Path ("" for the root). A missing member succeeds
+// and leaves Out unchanged; a member of the wrong type fails with FormatJsonTypeError of the
+// member's path and Expected. Numbers are read as double; callers narrow them.
+FStatus ReadJsonNumber(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key, double& Out,
+                       std::string_view Expected = "a number");
+FStatus ReadJsonText(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key,
+                     std::string& Out, std::string_view Expected = "text");
+FStatus ReadJsonBool(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key, bool& Out,
+                     std::string_view Expected = "true or false");
+// An array of exactly Out.size() numbers; Out is written only when all of them are numbers.
+FStatus ReadJsonNumbers(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key,
+                        std::span<double> Out, std::string_view Expected);
