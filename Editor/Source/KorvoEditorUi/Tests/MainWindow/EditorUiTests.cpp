@@ -484,3 +484,26 @@ TEST_F(EditorUiDrawing, AnUnsavedScreenAloneAsksBeforeLeaving)
 	EXPECT_TRUE(Window->bExitConfirmed);
 	EXPECT_EQ(Window->ExitProjectFolder, "/elsewhere");
 }
+
+TEST_F(EditorUiDrawing, AutosaveWaitsForPlayAndNeedsTheSceneInsideTheProject)
+{
+	Window->Autosave.Interval = 0.05;
+	ASSERT_TRUE(Session.CreateCube());
+	ASSERT_TRUE(Session.Save());
+	ASSERT_TRUE(Session.StartPlay());
+	ASSERT_TRUE(Session.CreateCube());
+	Ui.RunFrames(10, Draw);
+	EXPECT_FALSE(Window->bRecoveryWritten) << "nothing is copied while the game plays";
+	ASSERT_TRUE(Session.StopPlay());
+
+	Session.SetSavePath(Temp.Get() / "Outside.kmap");
+	ASSERT_TRUE(Session.CreateCube());
+	Ui.RunFrames(10, Draw);
+	EXPECT_FALSE(Window->bRecoveryWritten) << "a scene outside the project gets no copy";
+
+	Window->SetProjectContext("", "", {});
+	Session.SetSavePath(Content / BlankSceneFile);
+	Ui.RunFrames(10, Draw);
+	EXPECT_FALSE(Window->bRecoveryWritten) << "without a project nothing is copied";
+	EXPECT_FALSE(FindRecovery(ProjectFolder).has_value());
+}
