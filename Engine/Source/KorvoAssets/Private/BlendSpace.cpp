@@ -1,5 +1,7 @@
 #include "KorvoAssets/BlendSpace.h"
 
+#include "KorvoCore/JsonObjectReader.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -24,18 +26,12 @@ glm::vec2 Normalize(const FBlendSpace& BlendSpace, glm::vec2 Point)
 
 bool ReadString(const FOrderedJson& Object, const char* Key, std::string& Out, std::string& Error)
 {
-	const auto Member = Object.find(Key);
-	if (Member == Object.end())
+	FStatus Read = ReadJsonText(Object, "", Key, Out);
+	if (!Read)
 	{
-		return true;
+		Error = std::move(Read.Error);
 	}
-	if (!Member->is_string())
-	{
-		Error = fmt::format("'{}' must be text", Key);
-		return false;
-	}
-	Out = Member->get<std::string>();
-	return true;
+	return Read.bOk;
 }
 
 bool ReadFloat(const FOrderedJson& Value, float& Out)
@@ -71,7 +67,7 @@ bool ReadAxis(const FOrderedJson& Object, const char* Key, std::string& Name, fl
 		const auto Value = Member->find(BoundKey);
 		if (Value != Member->end() && !ReadFloat(*Value, *Bound))
 		{
-			Error = fmt::format("'{}.{}' must be a number", Key, BoundKey);
+			Error = FormatJsonTypeError(JoinJsonKeyPath(Key, BoundKey), "a number");
 			return false;
 		}
 	}
