@@ -1,0 +1,132 @@
+// The development content as the player plays it without a game: both demo scenes in one
+// world, so each must leave room for the other, and the heads-up hint must offer only keys
+// that work in that world.
+
+#include "PlayerInput.h"
+
+#include "KorvoAudio/AudioSource.h"
+#include "KorvoCore/BuiltinComponents.h"
+#include "KorvoCore/SceneFile.h"
+#include "KorvoCore/Sea.h"
+#include "KorvoCore/Terrain.h"
+#include "KorvoGame/RuntimeWorld.h"
+#include "KorvoPhysics/PhysicsComponents.h"
+#include "KorvoScripting/InputState.h"
+#include "KorvoScripting/ScriptComponent.h"
+#include "KorvoUI/UiSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/common.hpp>
+
+namespace
+{
+const std::filesystem::path Content = KORVO_DEVELOPMENT_CONTENT;
+
+struct FBox
+{
+	std::string Name;
+	glm::vec3 Min{0.0f};
+	glm::vec3 Max{0.0f};
+};
+
+void RegisterPlayerTypes(FTypeRegistry& Types)
+{
+	RegisterBuiltinComponents(Types);
+	RegisterScriptComponents(Types);
+	RegisterPhysicsComponents(Types);
+	RegisterAudioComponents(Types);
+}
+
+TEST(DemoContent, TheDemoScenesPlayedTogetherLeaveRoomForEachOther)
+{
+	FTypeRegistry Types;
+	RegisterPlayerTypes(Types);
+	FRegistry Registry;
+	for (const char* Scene : {"Scenes/DemoGrid.kmap", "Scenes/Showcase.kmap"})
+	{
+		ASSERT_TRUE(LoadSceneFromFile(Registry, Types, Content / Scene)) << Scene;
+	}
+	const std::optional<FSeaSettings> Sea = FindSea(Registry);
+	ASSERT_TRUE(Sea);
+	const float Crest = Sea->Center.y + Sea->TotalAmplitude;
+	const float Trough = Sea->Center.y - Sea->TotalAmplitude;
+
+	// Unrotated cubes standing in the water are the grounds: floors, islands, pillars.
+	std::vector<FBox> Grounds;
+	Registry.Each<FNameComponent, FTransformComponent, FModelComponent>(
+	    [&](FEntity, const FNameComponent& Name, const FTransformComponent& Transform, const FModelComponent& Model)
+	    {
+		    const glm::vec3 Half = glm::abs(Transform.Scale) * 0.5f;
+		    if (Model.Asset == "builtin:cube" && Transform.Position.y - Half.y < Crest &&
+		        Transform.Position.y + Half.y > Trough)
+		    {
+			    Grounds.push_back({Name.Name, Transform.Position - Half, Transform.Position + Half});
+		    }
+	    });
+	ASSERT_FALSE(Grounds.empty());
+	for (const FBox& Ground : Grounds)
+	{
+		EXPECT_GT(Ground.Max.y, Crest) << Ground.Name << ": the highest waves show through its top";
+	}
+
+	Registry.Each<FTransformComponent, FTerrainComponent>(
+	    [&](FEntity, const FTransformComponent& Transform, const FTerrainComponent& Terrain)
+	    {
+		    const TResult<FHeightGrid> Grid = MakeHeightGrid(Terrain);
+		    ASSERT_TRUE(Grid) << Grid.Error;
+		    for (const FBox& Ground : Grounds)
+		    {
+			    float Highest = -1e9f;
+			    for (std::int32_t Z = 0; Z < Grid.Value.Resolution; ++Z)
+			    {
+				    for (std::int32_t X = 0; X < Grid.Value.Resolution; ++X)
+				    {
+					    const glm::vec3 Point = Transform.Position + Grid.Value.GetPoint(X, Z);
+					    if (Point.x >= Ground.Min.x && Point.x <= Ground.Max.x && Point.z >= Ground.Min.z &&
+					        Point.z <= Ground.Max.z)
+					    {
+						    Highest = std::max(Highest, Point.y);
+					    }
+				    }
+			    }
+			    EXPECT_LT(Highest, Ground.Max.y) << Ground.Name << ": the terrain rises through its top";
+		    }
+	    });
+}
+
+std::string PlayHudHint(const std::vector<std::string>& Scenes, const std::string& CurrentScene)
+{
+	FTypeRegistry Types;
+	RegisterPlayerTypes(Types);
+	FInputState Input;
+	FUiSystem Ui;
+	EXPECT_EQ(LoadUiScreens(Ui, Content), 1);
+	FWorldSetup Setup;
+	Setup.Types = &Types;
+	Setup.ContentFolder = Content;
+	Setup.ScriptsFolder = Content / "Scripts";
+	Setup.Input = &Input;
+	Setup.Ui = &Ui;
+	std::vector<std::string> Paths;
+	for (const std::string& Scene : Scenes)
+	{
+		Paths.push_back((Content / Scene).native());
+	}
+	TResult<std::unique_ptr<FRuntimeWorld>> World = BuildWorld(Setup, Paths, CurrentScene);
+	EXPECT_TRUE(World) << World.Error;
+	if (!World)
+	{
+		return {};
+	}
+	World.Value->Scripts.Update(0.0f);
+	const FUiWidget* Title = Ui.FindWidget("Hud", "Title");
+	return Title ? Title->Text : std::string("(no Hud title shown)");
+}
+
+TEST(DemoContent, TheHudOffersReloadOnlyForAWorldOfOneContentScene)
+{
+	EXPECT_EQ(PlayHudHint({"Scenes/DemoGrid.kmap", "Scenes/Showcase.kmap"}, ""), "KORVO demo - Esc quits");
+	EXPECT_EQ(PlayHudHint({"Scenes/DemoGrid.kmap"}, "Scenes/DemoGrid.kmap"), "KORVO demo - Esc quits, R reloads");
+}
+} // namespace
