@@ -6,6 +6,7 @@
 #include "KorvoEditorUi/Screen/UiFile.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 
+#include <glm/common.hpp>
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -94,6 +95,7 @@ void FUiEditorPanel::Load(const std::string& Path, FEditorSession& Session)
 		return;
 	}
 	Model.Open(Path, std::move(Loaded.Value));
+	Drag = FCanvasDrag();
 	Pending.clear();
 	StatusText.clear();
 	bStatusError = false;
@@ -112,6 +114,7 @@ void FUiEditorPanel::Revert(FEditorSession& Session)
 		return;
 	}
 	Model.Open(Model.Path, std::move(Loaded.Value));
+	Drag = FCanvasDrag();
 	StatusText.clear();
 	bStatusError = false;
 }
@@ -153,6 +156,7 @@ std::vector<std::string> FUiEditorPanel::GetUnsavedPaths() const
 void FUiEditorPanel::CloseNow()
 {
 	Model.Close();
+	Drag = FCanvasDrag();
 	Pending.clear();
 	StatusText.clear();
 	bStatusError = false;
@@ -267,9 +271,21 @@ void FUiEditorPanel::Draw(FEditorSession& Session)
 				Splitter("##split_layers", TreeWidth, 140.0f, std::max(140.0f, Available - 260.0f), true, Height);
 				SameLineAfter(2.0f);
 			}
-			if (bShowInspector && !bHidePanels)
+			const bool bInspector = bShowInspector && !bHidePanels;
+			const float CanvasWidth =
+			    std::max(80.0f, ImGui::GetContentRegionAvail().x - (bInspector ? 5.0f + InspectorWidth + 4.0f : 0.0f));
+			ImGui::BeginChild("##ui_canvas", ImVec2(CanvasWidth, Height), true,
+			                  ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+			DrawCanvas();
+			ImGui::EndChild();
+			if (bInspector)
 			{
-				ImGui::BeginChild("##ui_inspector", ImVec2(0.0f, Height), true);
+				SameLineAfter(2.0f);
+				const float Limit = std::max(220.0f, ImGui::GetContentRegionAvail().x - 160.0f);
+				InspectorWidth = std::clamp(InspectorWidth, 220.0f, Limit);
+				Splitter("##split_properties", InspectorWidth, 220.0f, Limit, false, Height);
+				SameLineAfter(2.0f);
+				ImGui::BeginChild("##ui_inspector", ImVec2(InspectorWidth, Height), true);
 				const FUiWidget* Selected = Model.Find(Model.Selection);
 				DrawScriptButton(Selected);
 				if (Selected != nullptr &&
@@ -449,6 +465,27 @@ void FUiEditorPanel::DrawToolbar(FEditorSession& Session)
 	{
 		ImGui::SetTooltip("Preview size: the window size that the screen is laid out for.\nAnchors keep widgets in "
 		                  "place when it changes.");
+	}
+	SameLineAfter(18.0f);
+	ImGui::Checkbox("Grid", &bShowGrid);
+	ImGui::SameLine();
+	ImGui::Checkbox("Snap", &bSnap);
+	if (ImGui::IsItemHovered())
+	{
+		ImGui::SetTooltip("Snap to the grid.\nHolding Ctrl/Cmd while dragging turns snapping on or off for a moment.");
+	}
+	if (bShowGrid || bSnap)
+	{
+		ImGui::SameLine();
+		ImGui::SetNextItemWidth(70.0f);
+		if (ImGui::InputInt("##gridsize", &GridSize, 0, 0))
+		{
+			GridSize = std::clamp(GridSize, 1, 512);
+		}
+		if (ImGui::IsItemHovered())
+		{
+			ImGui::SetTooltip("Grid size in canvas units");
+		}
 	}
 	SameLineAfter(18.0f);
 	if (ToolButton("Layers", "Show or hide the layers (the tree of widgets)", true))

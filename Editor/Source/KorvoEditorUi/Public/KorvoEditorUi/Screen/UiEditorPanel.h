@@ -14,6 +14,7 @@
 
 #include "KorvoEditorUi/Content/SystemFonts.h"
 #include "KorvoEditorUi/Screen/UiEditModel.h"
+#include "KorvoEditorUi/Screen/UiPreviewHost.h"
 #include "KorvoEditorUi/Screen/UiRaster.h"
 #include "KorvoUI/UiSystem.h"
 
@@ -71,6 +72,27 @@ enum class EUiQuestionAnswer : std::uint8_t
 	Cancel,
 };
 
+// The move or resize gesture under way on the canvas; handles 0 to 7 run clockwise from the
+// top-left corner.
+struct FCanvasDrag
+{
+	std::uint8_t Kind = 0; // 0 none, 1 a widget is moved or resized
+	bool bResize = false;
+	int Handle = 0;
+	std::string Widget;
+	glm::vec2 StartOffsetMin{0.0f};
+	glm::vec2 StartOffsetMax{0.0f};
+	glm::vec2 StartRectMin{0.0f};
+	glm::vec2 StartRectMax{0.0f};
+	std::uint32_t Id = 0;
+};
+
+// The edge a + d moved onto the grid of step Step (whole units for a step of 1 or less).
+float SnapCanvasDelta(float Edge, float Delta, float Step);
+// Sets the dragged widget's offsets from the drag's start by Delta (layout units); a free widget
+// keeps at least one unit of width and height.
+void ApplyCanvasDrag(const FCanvasDrag& Drag, bool bFreeParent, const glm::vec2& Delta, FUiWidget& Widget);
+
 class FUiEditorPanel
 {
 public:
@@ -127,10 +149,21 @@ public:
 	bool bVisible = false;
 	bool bFocusRequest = false;
 	bool bCloseRequest = false;
+	FCanvasDrag Drag;
+	std::uint32_t NextDragId = 1;
+	bool bFitView = true;
+	float Zoom = 1.0f;
+	glm::vec2 Pan{0.0f};
+	glm::vec2 FitSize{0.0f};
+	bool bShowGrid = false;
+	bool bSnap = false;
+	int GridSize = 8;
+	IUiPreviewHost* PreviewHost = nullptr; // not owned; null draws outlines only
 	bool bShowTree = true;
 	bool bShowInspector = true;
 	bool bHidePanels = false; // the grave-accent key hides the side panes without touching their switches
 	float TreeWidth = 240.0f;
+	float InspectorWidth = 330.0f;
 	std::vector<std::string> ScreenList;
 	double ScreenListTime = -10.0;
 	std::string NewScreenName = "NewScreen";
@@ -174,6 +207,10 @@ public:
 
 	void DrawStartPage(FEditorSession& Session);
 	void DrawToolbar(FEditorSession& Session);
+	// The design canvas: the screen at the preview size with outlines, selection and handles;
+	// click to select, drag to move or resize (one undo step per drag), double-click for the
+	// widget's script handler, right-click for the widget menu.
+	void DrawCanvas();
 	void DrawTree();
 	void DrawTreeNode(const FUiWidget& Widget, bool bIsRoot);
 	void DrawWidgetMenu(const std::string& Name);

@@ -1,0 +1,115 @@
+#include "KorvoEditorUi/Screen/UiEditorPanel.h"
+
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoTest/TempFolder.h"
+#include "KorvoUI/UiFile.h"
+#include "Support/ImguiFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(UiCanvasTests, SnappingAndTheResizeRule)
+{
+	struct FCase
+	{
+		float Edge;
+		float Delta;
+		float Step;
+		float Expected;
+	};
+	const FCase Cases[] = {
+	    {3.0f, 14.0f, 10.0f, 17.0f}, // the edge lands on 20
+	    {3.0f, 14.4f, 1.0f, 14.0f},  // whole units
+	    {100.0f, -4.0f, 8.0f, -4.0f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(SnapCanvasDelta(Case.Edge, Case.Delta, Case.Step), Case.Expected) << Case.Edge << "+" << Case.Delta;
+	}
+
+	FUiWidget Widget = MakeUiWidget(EUiWidgetType::Panel, "Box");
+	Widget.AnchorMin = Widget.AnchorMax = {0.0f, 0.0f};
+	FCanvasDrag Drag;
+	Drag.Kind = 1;
+	Drag.bResize = true;
+	Drag.Handle = 7;
+	Drag.StartOffsetMin = {10.0f, 10.0f};
+	Drag.StartOffsetMax = {50.0f, 30.0f};
+	ApplyCanvasDrag(Drag, true, {100.0f, 0.0f}, Widget);
+	EXPECT_EQ(Widget.OffsetMin.x, 49.0f) << "the left handle past the right edge stops at a width of 1";
+	EXPECT_EQ(Widget.OffsetMax.x, 50.0f);
+	Drag.Handle = 4;
+	ApplyCanvasDrag(Drag, false, {5.0f, 6.0f}, Widget);
+	EXPECT_EQ(Widget.OffsetMin, glm::vec2(10.0f, 10.0f)) << "in a row only the far sides move";
+	EXPECT_EQ(Widget.OffsetMax, glm::vec2(55.0f, 36.0f));
+}
+
+TEST(UiCanvasTests, SelectMoveAndResizeAreOneUndoStepPerGesture)
+{
+	FTempFolder Project;
+	FUiDocument Document = MakeUiDocument("Canvas");
+	Document.ReferenceSize = {800.0f, 450.0f};
+	FUiWidget Box = MakeUiWidget(EUiWidgetType::Panel, "Box");
+	Box.AnchorMin = Box.AnchorMax = {0.0f, 0.0f};
+	Box.OffsetMin = {100.0f, 100.0f};
+	Box.OffsetMax = {200.0f, 150.0f};
+	Document.Root.Children.push_back(Box);
+	Project.Write("Content/UI/Canvas.kui", SerializeUiDocument(Document));
+	FEditorSession Session;
+	FUiEditorPanel Panel(Project.Get() / "Content");
+	Panel.Open("UI/Canvas.kui", Session);
+
+	FImguiFixture Ui;
+	ImVec2 CanvasMin;
+	ImVec2 Avail;
+	const auto Draw = [&]
+	{
+		ImGui::SetNextWindowPos(ImVec2(0, 0));
+		ImGui::SetNextWindowSize(ImVec2(900, 560));
+		ImGui::Begin("Canvas", nullptr, ImGuiWindowFlags_NoMove);
+		CanvasMin = ImGui::GetCursorScreenPos();
+		Avail = ImGui::GetContentRegionAvail();
+		Avail.y -= ImGui::GetTextLineHeightWithSpacing();
+		Panel.DrawCanvas();
+		ImGui::End();
+		Panel.RunPending();
+	};
+	Ui.RunFrames(3, Draw);
+	const float Zoom = Panel.Zoom;
+	const ImVec2 Origin(CanvasMin.x + (Avail.x - 800.0f * Zoom) * 0.5f, CanvasMin.y + (Avail.y - 450.0f * Zoom) * 0.5f);
+	const auto At = [&](float X, float Y)
+	{
+		return ImVec2(Origin.x + X * Zoom, Origin.y + Y * Zoom);
+	};
+
+	Ui.Click(At(150, 125), Draw);
+	EXPECT_EQ(Panel.Model.Selection, "Box");
+	EXPECT_TRUE(Panel.Model.UndoSteps.empty()) << "a click selects without an edit";
+
+	Panel.bSnap = true;
+	Panel.GridSize = 10;
+	Ui.Drag(At(150, 125), At(184, 141), Draw, 6);
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(Panel.Model.Find("Box")->OffsetMin, glm::vec2(130.0f, 120.0f)) << "the left and top edges snap";
+	EXPECT_EQ(Panel.Model.UndoSteps.size(), 1u);
+	EXPECT_TRUE(Panel.Model.LastMergeKey.empty()) << "release ends the step";
+
+	Panel.bSnap = false;
+	Ui.Drag(At(230, 170), At(250, 180), Draw, 5);
+	Ui.RunFrames(2, Draw);
+	// Unsnapped moves are whole units of a mouse that ImGui keeps on whole pixels.
+	EXPECT_NEAR(Panel.Model.Find("Box")->OffsetMax.x, 250.0f, 1.0f) << "the bottom-right handle resizes";
+	EXPECT_NEAR(Panel.Model.Find("Box")->OffsetMax.y, 180.0f, 1.0f);
+	EXPECT_EQ(Panel.Model.Find("Box")->OffsetMin, glm::vec2(130.0f, 120.0f));
+	EXPECT_EQ(Panel.Model.UndoSteps.size(), 2u);
+
+	Ui.Click(At(600, 400), Draw);
+	EXPECT_TRUE(Panel.Model.Selection.empty()) << "empty space clears the selection";
+	Ui.DoubleClick(At(150, 140), Draw);
+	ASSERT_TRUE(Panel.ScriptRequest.has_value());
+	EXPECT_EQ(Panel.ScriptRequest->Screen, "Canvas");
+	EXPECT_TRUE(Panel.ScriptRequest->Widget.empty()) << "a Panel has no handler of its own";
+	EXPECT_EQ(Panel.Model.Selection, "Box");
+}
+} // namespace
