@@ -3,6 +3,7 @@
 #include "KorvoEditorUi/Export/ContentPlan.h"
 #include "KorvoEditorUi/Export/MacInfoPlist.h"
 #include "KorvoEditorUi/Project/ProjectFile.h"
+#include "KorvoGame/GameFileNames.h"
 #include "KorvoGame/InstalledGame.h"
 
 #include <algorithm>
@@ -15,9 +16,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-// The player's own name for the manifest beside its Content folder.
-constexpr const char* GameManifestFileName = "Game.json";
 
 bool IsInside(const fs::path& Inner, const fs::path& Outer)
 {

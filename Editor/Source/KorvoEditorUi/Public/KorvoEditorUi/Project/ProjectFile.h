@@ -7,6 +7,7 @@
 
 #include "KorvoCore/FormatVersion.h"
 #include "KorvoCore/Result.h"
+#include "KorvoGame/GameFileNames.h"
 #include "KorvoGame/GameManifest.h"
 #include "KorvoGame/GameSettings.h"
 #include "KorvoGame/LegacyProject.h"
@@ -16,10 +17,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-inline constexpr const char* ProjectFileName = "Project.vandproj";
-inline constexpr const char* ProjectContentFolderName = "Content";
-inline constexpr const char* LegacyProjectFileName = "Project.korvo.json";
 
 struct FProject
 {
