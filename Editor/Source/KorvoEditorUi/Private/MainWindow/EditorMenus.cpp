@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/Shell/EditorTheme.h"
 #include "KorvoEditorUi/Shell/MenuBarDrawing.h"
 #include "KorvoEditorUi/Shell/NativeMenu.h"
+#include "KorvoEditorUi/Shell/PlatformIconDrawing.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -41,9 +42,11 @@ void FEditorUi::DrawMenuBar()
 	{
 		return;
 	}
-	// The export targets' logos join the menu here (DrawMenuBarMenus takes their painter) once
-	// the shell's platform icon painter links with the shapes it draws.
-	const FMenuAction Chosen = DrawMenuBarMenus(Menus);
+	const FMenuAction Chosen = DrawMenuBarMenus(Menus,
+	                                            [](ImDrawList* DrawList, int Target, ImVec2 Centre, float Size) {
+		                                            DrawPlatformIcon(DrawList, static_cast<EExportTarget>(Target),
+		                                                             Centre, Size, ImGui::GetColorU32(ImGuiCol_Text));
+	                                            });
 	if (Session.bPlaying)
 	{
 		ImGui::TextColored(EditorAccentColor(), "   %s", Session.bPaused ? "paused" : "playing");

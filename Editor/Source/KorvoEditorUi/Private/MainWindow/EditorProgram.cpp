@@ -4,6 +4,8 @@
 #include "KorvoEditorUi/Control/EditorApiCommands.h"
 #include "KorvoEditorUi/Control/EditorAppApi.h"
 #include "KorvoEditorUi/Export/ExportTargets.h"
+#include "KorvoEditorUi/Export/ExporterApp.h"
+#include "KorvoEditorUi/Export/ProjectSettingsWindow.h"
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 #include "KorvoEditorUi/MainWindow/Splash.h"
 #include "KorvoEditorUi/Project/ProcessStart.h"
@@ -90,18 +92,14 @@ std::vector<FRecentMenuEntry> LoadRecentMenu(const std::filesystem::path& UserSe
 	return Entries;
 }
 
-// The exporter and the project-settings window are run modes of their own area; this build
-// holds neither yet, so their command lines are refused rather than opening the editor.
 int RunExporterMode(const std::string& ProjectPath, std::int32_t Target)
 {
-	LogError(fmt::format("The exporter is not part of this build (project '{}', target {})", ProjectPath, Target));
-	return 1;
+	return RunExporter(ProjectPath, GetExportTargetFromNumber(Target));
 }
 
 int RunProjectSettingsMode(const std::string& ProjectPath)
 {
-	LogError(fmt::format("Project settings are not part of this build (project '{}')", ProjectPath));
-	return 1;
+	return RunProjectSettings(ProjectPath);
 }
 
 // How the frame loop ended.
