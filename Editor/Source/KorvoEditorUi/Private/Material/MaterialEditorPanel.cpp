@@ -1,0 +1,428 @@
+#include "KorvoEditorUi/Material/MaterialEditorPanel.h"
+
+#include "KorvoEditorUi/Material/MaterialSwatch.h"
+#include "KorvoEditorUi/Session/ContentDragPayload.h"
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/ImguiCompat.h"
+#include "KorvoGame/GameManifest.h"
+#include "KorvoRHI/ModelRenderer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+namespace
+{
+constexpr const char* WindowName = "Material Editor";
+constexpr const char* UnsavedPopup = "Unsaved material";
+constexpr double FileCheckSeconds = 0.5;
+
+bool IsBelow(std::string_view Path, std::string_view Folder)
+{
+	return Path.size() > Folder.size() && Path.compare(0, Folder.size(), Folder) == 0 && Path[Folder.size()] == '/';
+}
+
+void AddLog(FEditorSession& Session, EEditorLogLevel Level, std::string Text)
+{
+	Session.Log.Add(Level, std::move(Text));
+}
+} // namespace
+
+bool IsAcceptedTexturePath(std::string_view Path)
+{
+	return IsSafeContentPath(Path) && IsImageDragPath(Path);
+}
+
+FMaterialEditorPanel::FMaterialEditorPanel(FModelRenderer& InRenderer, std::filesystem::path InContentDirectory)
+    : Renderer(InRenderer), ContentDirectory(std::move(InContentDirectory))
+{
+}
+
+void FMaterialEditorPanel::Open(const std::string& Path, FEditorSession& Session)
+{
+	if (bOpen && MaterialPath == Path)
+	{
+		PendingOpenPath.clear();
+		ImGui::SetWindowFocus(WindowName);
+		return;
+	}
+	if (HasUnsavedEdits())
+	{
+		PendingOpenPath = Path;
+		return;
+	}
+	Load(Path, Session);
+}
+
+bool FMaterialEditorPanel::Load(const std::string& Path, FEditorSession& Session)
+{
+	TResult<FMaterialAsset> Loaded = LoadMaterialAsset(Path, ContentDirectory);
+	if (!Loaded)
+	{
+		AddLog(Session, EEditorLogLevel::Error, Loaded.Error);
+		return false;
+	}
+	if (bOpen)
+	{
+		CloseMaterial();
+	}
+	MaterialPath = Path;
+	SavedAsset = Loaded.Value;
+	EditedAsset = Loaded.Value;
+	bOpen = true;
+	bDirty = false;
+	bFileMissing = false;
+	SaveError.clear();
+	LastFileCheckTime = ImGui::GetCurrentContext() != nullptr ? ImGui::GetTime() : 0.0;
+	Renderer.ForgetMaterial(Path);
+	if (ImGui::GetCurrentContext() != nullptr)
+	{
+		ImGui::SetWindowFocus(WindowName);
+	}
+	return true;
+}
+
+void FMaterialEditorPanel::CloseMaterial()
+{
+	MaterialPath.clear();
+	bOpen = false;
+	bDirty = false;
+	bFileMissing = false;
+	PendingOpenPath.clear();
+	SaveError.clear();
+}
+
+bool FMaterialEditorPanel::SaveIfChanged(FEditorSession& Session)
+{
+	if (!HasUnsavedEdits())
+	{
+		return true;
+	}
+	const FStatus Status = SaveMaterialAssetFile(ContentDirectory / MaterialPath, EditedAsset);
+	if (!Status)
+	{
+		SaveError = Status.Error;
+		AddLog(Session, EEditorLogLevel::Error, Status.Error);
+		return false;
+	}
+	SavedAsset = EditedAsset;
+	bDirty = false;
+	bFileMissing = false;
+	SaveError.clear();
+	AddLog(Session, EEditorLogLevel::Info, "Saved Content/" + MaterialPath);
+	return true;
+}
+
+bool FMaterialEditorPanel::Close(FEditorSession& Session)
+{
+	if (!SaveIfChanged(Session))
+	{
+		return false;
+	}
+	CloseMaterial();
+	return true;
+}
+
+void FMaterialEditorPanel::Discard()
+{
+	if (bOpen && bDirty)
+	{
+		Renderer.ForgetMaterial(MaterialPath);
+	}
+	CloseMaterial();
+}
+
+void FMaterialEditorPanel::Revert()
+{
+	if (!HasUnsavedEdits())
+	{
+		return;
+	}
+	EditedAsset = SavedAsset;
+	bDirty = false;
+	Apply();
+}
+
+void FMaterialEditorPanel::Apply()
+{
+	Renderer.SetMaterial(MaterialPath, EditedAsset);
+}
+
+void FMaterialEditorPanel::Edit(const FMaterialAsset& Asset)
+{
+	if (!bOpen)
+	{
+		return;
+	}
+	EditedAsset = SanitizeMaterialAsset(Asset);
+	bDirty = true;
+	Apply();
+}
+
+bool FMaterialEditorPanel::DropTexture(EMaterialTexture Slot, std::string_view Path)
+{
+	const std::size_t Index = static_cast<std::size_t>(Slot);
+	if (!bOpen || Index >= MaterialTextureCount || !IsAcceptedTexturePath(Path))
+	{
+		return false;
+	}
+	FMaterialAsset Asset = EditedAsset;
+	Asset.TexturePaths[Index] = std::string(Path);
+	Edit(Asset);
+	return true;
+}
+
+void FMaterialEditorPanel::FollowPathChange(std::string_view OldPath, std::string_view NewPath, FEditorSession& Session)
+{
+	if (!bOpen || (MaterialPath != OldPath && !IsBelow(MaterialPath, OldPath)))
+	{
+		return;
+	}
+	if (NewPath.empty())
+	{
+		if (!bDirty)
+		{
+			AddLog(Session, EEditorLogLevel::Info, "Closed the Material Editor: Content/" + MaterialPath + " is gone.");
+			Renderer.ForgetMaterial(MaterialPath);
+			CloseMaterial();
+			return;
+		}
+		bFileMissing = true;
+		AddLog(Session, EEditorLogLevel::Warning,
+		       "Content/" + MaterialPath + " was deleted; its unsaved changes stay open until saved or discarded.");
+		return;
+	}
+	const std::string Moved = std::string(NewPath) + MaterialPath.substr(OldPath.size());
+	Renderer.ForgetMaterial(MaterialPath);
+	MaterialPath = Moved;
+	if (bDirty)
+	{
+		Apply();
+	}
+}
+
+void FMaterialEditorPanel::CheckFile(FEditorSession& Session)
+{
+	const double Now = ImGui::GetTime();
+	if (Now - LastFileCheckTime <= FileCheckSeconds)
+	{
+		return;
+	}
+	LastFileCheckTime = Now;
+	std::error_code Error;
+	const bool bRegular = std::filesystem::is_regular_file(ContentDirectory / MaterialPath, Error);
+	if (bRegular)
+	{
+		bFileMissing = false;
+	}
+	else if (!bFileMissing)
+	{
+		FollowPathChange(MaterialPath, std::string_view(), Session);
+	}
+}
+
+void FMaterialEditorPanel::Draw(FEditorSession& Session)
+{
+	if (!bOpen)
+	{
+		return;
+	}
+	CheckFile(Session);
+	if (!bOpen)
+	{
+		return;
+	}
+	bool bWindowOpen = true;
+	ImGui::SetNextWindowSize(ImVec2(360.0f, 520.0f), ImGuiCond_FirstUseEver);
+	if (ImGui::Begin(WindowName, &bWindowOpen))
+	{
+		DrawContents(Session);
+	}
+	DrawUnsavedPrompt(Session);
+	ImGui::End();
+	if (!bWindowOpen)
+	{
+		Close(Session);
+	}
+}
+
+void FMaterialEditorPanel::DrawContents(FEditorSession& Session)
+{
+	ImGui::TextDisabled("Content/%s%s", MaterialPath.c_str(), bDirty ? "  (unsaved changes)" : "");
+	if (bFileMissing)
+	{
+		ImGui::TextColored(ImVec4(1.0f, 0.6f, 0.2f, 1.0f), "The file was deleted. Save writes it again.");
+	}
+	if (!SaveError.empty())
+	{
+		ImGui::TextColored(ImVec4(1.0f, 0.45f, 0.4f, 1.0f), "%s", SaveError.c_str());
+	}
+	ImGui::Spacing();
+	DrawMaterialSwatch(*ImGui::GetWindowDrawList(), ImGui::GetCursorScreenPos(), EditedAsset);
+	ImGui::InvisibleButton("##swatch", ImVec2(MaterialSwatchPixels, MaterialSwatchPixels));
+	ImGui::Spacing();
+
+	FMaterialAsset Asset = EditedAsset;
+	bool bChanged = false;
+	bChanged |= ImGui::ColorEdit3("Base Color", &Asset.BaseColor.x, ImGuiColorEditFlags_Float);
+	bChanged |= ImGui::SliderFloat("Opacity", &Asset.Opacity, 0.0f, 1.0f, "%.3f");
+	bChanged |= ImGui::SliderFloat("Metallic", &Asset.Metallic, 0.0f, 1.0f, "%.3f");
+	bChanged |= ImGui::SliderFloat("Roughness", &Asset.Roughness, 0.0f, 1.0f, "%.3f");
+	bChanged |= ImGui::ColorEdit3("Emissive", &Asset.Emissive.x, ImGuiColorEditFlags_Float);
+	bChanged |=
+	    ImGui::DragFloat("Emissive Intensity", &Asset.EmissiveIntensity, 0.05f, 0.0f, MaxEmissiveIntensity, "%.2f");
+	bChanged |= ImGui::Checkbox("Double Sided", &Asset.bDoubleSided);
+	if (Asset.Opacity < 0.999f)
+	{
+		ImGui::TextDisabled("See-through: drawn after the solid models, and it casts no shadow.");
+	}
+	ImGui::Spacing();
+	ImguiCompat::SeparatorText("Textures");
+	bChanged |= ImGui::DragFloat2("Tiling", &Asset.Tiling.x, 0.1f, MinMaterialTiling, MaxMaterialTiling, "%.2f");
+	ImguiCompat::SetItemTooltip("How many times the textures repeat across the surface.\nA big floor needs a big "
+	                            "number (a 60 m floor with a 2 m texture: 30).");
+	if (bChanged)
+	{
+		Edit(Asset);
+	}
+	for (std::size_t Slot = 0; Slot < MaterialTextureCount; ++Slot)
+	{
+		DrawTextureSlot(static_cast<EMaterialTexture>(Slot));
+	}
+	const bool bTextures = HasMaterialTextures(EditedAsset);
+	ImGui::TextDisabled("%s", bTextures ? "These images replace the textures of the model; empty slots are neutral."
+	                                    : "Drag PNG or JPEG images from the Content Browser. Without any, the model "
+	                                      "keeps its own textures.");
+	if (EditedAsset.Opacity < 0.999f || bTextures)
+	{
+		ImGui::TextDisabled("The swatch above shows the values only, not the images.");
+	}
+
+	ImGui::Separator();
+	if (ImGui::Button("Save"))
+	{
+		SaveIfChanged(Session);
+	}
+	ImGui::SameLine();
+	ImGui::BeginDisabled(!bDirty);
+	if (ImGui::Button("Revert"))
+	{
+		Revert();
+	}
+	ImGui::EndDisabled();
+	ImGui::SameLine();
+	const FEntity Target = Session.Selection.GetPrimary(Session.Registry);
+	const bool bCanAssign =
+	    Target != FEntity() && !Session.bPlaying && Session.Commands.GetField(Target, "Model", "Material").bOk;
+	ImGui::BeginDisabled(!bCanAssign);
+	if (ImGui::Button("Assign to Selected"))
+	{
+		const FStatus Status = Session.SetField(Target, "Model", "Material", FFieldValue(MaterialPath), false);
+		if (!Status)
+		{
+			AddLog(Session, EEditorLogLevel::Error, Status.Error);
+		}
+	}
+	ImGui::EndDisabled();
+	ImguiCompat::SetItemTooltip("Puts this material on the selected actor's Model component.\nYou can also drag it "
+	                            "from the Content Browser to a Model's Material field in Details.");
+	if (bFileMissing || !SaveError.empty())
+	{
+		ImGui::SameLine();
+		if (ImGui::Button("Discard"))
+		{
+			Discard();
+		}
+	}
+}
+
+bool FMaterialEditorPanel::DrawTextureSlot(EMaterialTexture Slot)
+{
+	const std::size_t Index = static_cast<std::size_t>(Slot);
+	ImGui::PushID(static_cast<int>(Index));
+	char Buffer[512] = {};
+	const std::string& Path = EditedAsset.TexturePaths[Index];
+	std::memcpy(Buffer, Path.data(), std::min(Path.size(), sizeof(Buffer) - 1));
+	ImGui::SetNextItemWidth(-130.0f);
+	ImGui::InputTextWithHint("##path", "drop an image here", Buffer, sizeof(Buffer), ImGuiInputTextFlags_ReadOnly);
+	bool bChanged = false;
+	if (ImGui::BeginDragDropTarget())
+	{
+		if (const ImGuiPayload* Payload = ImGui::AcceptDragDropPayload(ContentItemPayloadType))
+		{
+			const std::string Dropped = FirstDragPath(
+			    GetDragPayloadText(Payload->Data, static_cast<std::size_t>(std::max(Payload->DataSize, 0))));
+			bChanged = DropTexture(Slot, Dropped);
+		}
+		ImGui::EndDragDropTarget();
+	}
+	ImGui::SameLine();
+	ImGui::BeginDisabled(EditedAsset.TexturePaths[Index].empty());
+	if (ImGui::Button("Clear"))
+	{
+		FMaterialAsset Asset = EditedAsset;
+		Asset.TexturePaths[Index].clear();
+		Edit(Asset);
+		bChanged = true;
+	}
+	ImGui::EndDisabled();
+	ImGui::SameLine();
+	const std::string_view Label = GetMaterialTextureLabel(Slot);
+	ImGui::TextUnformatted(Label.data(), Label.data() + Label.size());
+	ImGui::PopID();
+	return bChanged;
+}
+
+void FMaterialEditorPanel::DrawUnsavedPrompt(FEditorSession& Session)
+{
+	if (PendingOpenPath.empty())
+	{
+		return;
+	}
+	if (!ImGui::IsPopupOpen(UnsavedPopup))
+	{
+		ImGui::OpenPopup(UnsavedPopup);
+	}
+	if (!ImGui::BeginPopupModal(UnsavedPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+	{
+		return;
+	}
+	ImGui::Text("Content/%s has unsaved changes.", MaterialPath.c_str());
+	ImGui::Text("Save them before opening Content/%s?", PendingOpenPath.c_str());
+	if (!SaveError.empty())
+	{
+		ImGui::TextColored(ImVec4(1.0f, 0.45f, 0.4f, 1.0f), "%s", SaveError.c_str());
+	}
+	std::string Next;
+	if (ImGui::Button("Save"))
+	{
+		if (SaveIfChanged(Session))
+		{
+			Next = PendingOpenPath;
+		}
+	}
+	ImGui::SameLine();
+	if (ImGui::Button("Don't Save"))
+	{
+		Next = PendingOpenPath;
+		Renderer.ForgetMaterial(MaterialPath);
+		EditedAsset = SavedAsset;
+		bDirty = false;
+	}
+	ImGui::SameLine();
+	if (ImGui::Button("Cancel"))
+	{
+		PendingOpenPath.clear();
+		ImGui::CloseCurrentPopup();
+	}
+	if (!Next.empty())
+	{
+		PendingOpenPath.clear();
+		ImGui::CloseCurrentPopup();
+		Load(Next, Session);
+	}
+	ImGui::EndPopup();
+}

@@ -1,0 +1,216 @@
+#include "KorvoEditorUi/Material/MaterialEditorPanel.h"
+
+#include "KorvoCore/Components.h"
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoRHI/HeadlessGpu.h"
+#include "KorvoRHI/ModelRenderer.h"
+#include "KorvoRHI/OffscreenTarget.h"
+#include "KorvoRHI/SceneRender.h"
+#include "KorvoTest/TempFolder.h"
+#include "Support/ImguiFixture.h"
+#include "Support/TestGpu.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+bool LogHas(const FEditorSession& Session, EEditorLogLevel Level, const std::string& Text)
+{
+	for (const FEditorLogLine& Line : Session.Log.Lines)
+	{
+		if (Line.Level == Level && Line.Text == Text)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+class MaterialEditorPanelTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		std::filesystem::create_directories(Content.Get() / "Materials");
+		FMaterialAsset Brick;
+		Brick.BaseColor = glm::vec3(0.6f, 0.6f, 0.6f);
+		ASSERT_TRUE(SaveMaterialAssetFile(Content.Get() / "Materials/Brick.kmat", Brick).bOk);
+		ASSERT_TRUE(SaveMaterialAssetFile(Content.Get() / "Materials/Stone.kmat", FMaterialAsset()).bOk);
+		TResult<std::unique_ptr<FHeadlessGpu>> Made = CreateTestGpu();
+		if (!Made)
+		{
+			GTEST_SKIP() << "No Vulkan device: " << Made.Error;
+		}
+		Gpu = std::move(Made.Value);
+		Renderer = FModelRenderer::Create(&Gpu->GetDevice(), Content.Get());
+		ASSERT_NE(Renderer, nullptr);
+		Panel = std::make_unique<FMaterialEditorPanel>(*Renderer, Content.Get());
+	}
+
+	void TearDown() override
+	{
+		if (Gpu)
+		{
+			Gpu->GetDevice().WaitForIdle();
+		}
+		Panel.reset();
+		Renderer.reset();
+		Gpu.reset();
+	}
+
+	FMaterialAsset Edited(float Red) const
+	{
+		FMaterialAsset Asset = Panel->EditedAsset;
+		Asset.BaseColor.r = Red;
+		return Asset;
+	}
+
+	FTempFolder Content;
+	FEditorSession Session;
+	FImguiFixture Imgui;
+	std::unique_ptr<FHeadlessGpu> Gpu;
+	std::unique_ptr<FModelRenderer> Renderer;
+	std::unique_ptr<FMaterialEditorPanel> Panel;
+};
+} // namespace
+
+TEST_F(MaterialEditorPanelTest, SaveWritesWhatTheEngineReadsAndRevertRestores)
+{
+	Panel->Open("Materials/Brick.kmat", Session);
+	ASSERT_TRUE(Panel->bOpen);
+	EXPECT_FALSE(Panel->HasUnsavedEdits());
+	FMaterialAsset Asset = Panel->EditedAsset;
+	Asset.EmissiveIntensity = 500.0f;
+	Asset.Roughness = 0.0f;
+	Asset.TexturePaths[0] = "Textures/Wall.png";
+	Panel->Edit(Asset);
+	EXPECT_TRUE(Panel->HasUnsavedEdits());
+	EXPECT_EQ(Panel->EditedAsset.EmissiveIntensity, 100.0f) << "sanitised on edit";
+	EXPECT_EQ(Panel->EditedAsset.Roughness, 0.0f);
+
+	ASSERT_TRUE(Panel->SaveIfChanged(Session));
+	EXPECT_FALSE(Panel->HasUnsavedEdits());
+	EXPECT_TRUE(LogHas(Session, EEditorLogLevel::Info, "Saved Content/Materials/Brick.kmat"));
+	const TResult<FMaterialAsset> Read = LoadMaterialAsset("Materials/Brick.kmat", Content.Get());
+	ASSERT_TRUE(Read.bOk) << Read.Error;
+	EXPECT_EQ(SerializeMaterialAsset(Read.Value), SerializeMaterialAsset(Panel->EditedAsset));
+
+	Panel->Edit(Edited(0.1f));
+	Panel->Revert();
+	EXPECT_FALSE(Panel->HasUnsavedEdits());
+	EXPECT_EQ(SerializeMaterialAsset(Panel->EditedAsset), SerializeMaterialAsset(Read.Value));
+}
+
+TEST_F(MaterialEditorPanelTest, NoUnsavedEditIsDroppedSilently)
+{
+	Panel->Open("Materials/Brick.kmat", Session);
+	Panel->Edit(Edited(0.9f));
+
+	// Another material waits for the question; the edits stay.
+	Panel->Open("Materials/Stone.kmat", Session);
+	EXPECT_EQ(Panel->MaterialPath, "Materials/Brick.kmat");
+	EXPECT_EQ(Panel->PendingOpenPath, "Materials/Stone.kmat");
+	EXPECT_TRUE(Panel->HasUnsavedEdits());
+	Imgui.RunFrames(2, [&] { Panel->Draw(Session); });
+	EXPECT_NE(Imgui.FindWindow("Unsaved material"), nullptr);
+
+	// A rename of its folder is followed.
+	Panel->FollowPathChange("Materials", "Surfaces", Session);
+	EXPECT_EQ(Panel->MaterialPath, "Surfaces/Brick.kmat");
+	std::filesystem::rename(Content.Get() / "Materials", Content.Get() / "Surfaces");
+
+	// A delete keeps the edits; a save on close that fails keeps the material open.
+	std::filesystem::remove_all(Content.Get() / "Surfaces");
+	Panel->FollowPathChange("Surfaces/Brick.kmat", "", Session);
+	EXPECT_TRUE(Panel->bFileMissing);
+	EXPECT_TRUE(Panel->HasUnsavedEdits());
+	EXPECT_FALSE(Panel->Close(Session));
+	EXPECT_TRUE(Panel->bOpen);
+	EXPECT_FALSE(Panel->SaveError.empty());
+	EXPECT_EQ(Panel->EditedAsset.BaseColor.r, 0.9f);
+
+	// Saving once the folder is back writes the file again.
+	std::filesystem::create_directories(Content.Get() / "Surfaces");
+	EXPECT_TRUE(Panel->Close(Session));
+	EXPECT_FALSE(Panel->bOpen);
+	ASSERT_TRUE(LoadMaterialAsset("Surfaces/Brick.kmat", Content.Get()).bOk);
+	EXPECT_EQ(LoadMaterialAsset("Surfaces/Brick.kmat", Content.Get()).Value.BaseColor.r, 0.9f);
+}
+
+TEST_F(MaterialEditorPanelTest, CleanMaterialClosesWhenItsFileGoes)
+{
+	Panel->Open("Materials/Stone.kmat", Session);
+	std::filesystem::remove(Content.Get() / "Materials/Stone.kmat");
+	Imgui.GetIo().DeltaTime = 0.3f;
+	Imgui.RunFrames(3, [&] { Panel->Draw(Session); });
+	EXPECT_FALSE(Panel->bOpen);
+	EXPECT_TRUE(
+	    LogHas(Session, EEditorLogLevel::Info, "Closed the Material Editor: Content/Materials/Stone.kmat is gone."));
+}
+
+TEST_F(MaterialEditorPanelTest, DroppedTexturesMustBeSafeImagePaths)
+{
+	Panel->Open("Materials/Brick.kmat", Session);
+	struct FCase
+	{
+		const char* Path;
+		bool bAccepted;
+	};
+	const FCase Cases[] = {
+	    {"Textures/Wall.PNG", true},   {"Textures/Wall.jpeg", true}, {".png", false},
+	    {"../Outside.png", false},     {"/etc/Wall.png", false},     {"Models/Crate.glb", false},
+	    {"Textures//Wall.png", false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const std::string Before = Panel->EditedAsset.TexturePaths[2];
+		EXPECT_EQ(Panel->DropTexture(EMaterialTexture::Normal, Case.Path), Case.bAccepted) << Case.Path;
+		EXPECT_EQ(Panel->EditedAsset.TexturePaths[2], Case.bAccepted ? std::string(Case.Path) : Before) << Case.Path;
+	}
+}
+
+// The edit reaches the renderer at once: the cube's pixels turn red, and Revert brings the
+// file's grey back.
+TEST_F(MaterialEditorPanelTest, EditsShowInTheRenderedModel)
+{
+	const TResult<FEntity> Cube = Session.CreateWithComponents("Cube", {"Transform", "Model"});
+	ASSERT_TRUE(Cube.bOk) << Cube.Error;
+	Session.Registry.Get<FModelComponent>(Cube.Value).Material = "Materials/Brick.kmat";
+	FOffscreenTarget Target;
+	ASSERT_TRUE(ResizeOffscreenTarget(Gpu->GetDevice(), Target, 128, 96).bOk);
+	FEnvironmentSettings Environment;
+	Environment.bShowBackground = false;
+	const auto Render = [&]
+	{
+		std::vector<FModelInstance> Instances;
+		CollectModelInstances(Session.Registry, *Renderer, Instances, nullptr);
+		EXPECT_TRUE(Renderer->Render(GetFrameTarget(Target), FCamera{}, Instances, GetDefaultMainLight(), Environment,
+		                             FRenderSettings{}));
+		TResult<std::vector<std::uint8_t>> Pixels = ReadOffscreenPixels(Gpu->GetDevice(), Target);
+		EXPECT_TRUE(Pixels.bOk);
+		const std::size_t At = (48u * 128u + 64u) * 4u;
+		return std::array<int, 3>{Pixels.Value[At], Pixels.Value[At + 1], Pixels.Value[At + 2]};
+	};
+	const std::array<int, 3> Grey = Render();
+	EXPECT_LT(std::abs(Grey[0] - Grey[1]), 8) << "the file's grey";
+	EXPECT_GT(Grey[0], 10);
+
+	Panel->Open("Materials/Brick.kmat", Session);
+	FMaterialAsset Red = Panel->EditedAsset;
+	Red.BaseColor = glm::vec3(1.0f, 0.0f, 0.0f);
+	Panel->Edit(Red);
+	const std::array<int, 3> Edited = Render();
+	EXPECT_GT(Edited[0], Edited[1] + 30);
+	EXPECT_GT(Edited[0], Edited[2] + 30);
+
+	Panel->Revert();
+	const std::array<int, 3> Reverted = Render();
+	for (std::size_t Channel = 0; Channel < 3; ++Channel)
+	{
+		EXPECT_NEAR(Reverted[Channel], Grey[Channel], 2);
+	}
+}
