@@ -1,13 +1,12 @@
 #include "KorvoEditorUi/Project/ProjectFile.h"
 
 #include "KorvoCore/FileWrite.h"
+#include "KorvoEditorUi/Project/FileText.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace
@@ -25,22 +24,6 @@ bool IsDirectory(const std::filesystem::path& Path)
 {
 	std::error_code Error;
 	return std::filesystem::is_directory(Path, Error);
-}
-
-bool ReadWholeFile(const std::filesystem::path& File, std::string& OutText)
-{
-	std::ifstream Stream(File, std::ios::binary);
-	if (!Stream)
-	{
-		return false;
-	}
-	std::string Text((std::istreambuf_iterator<char>(Stream)), std::istreambuf_iterator<char>());
-	if (Stream.bad())
-	{
-		return false;
-	}
-	OutText = std::move(Text);
-	return true;
 }
 
 bool EndsWith(std::string_view Text, std::string_view Suffix)

@@ -4,6 +4,7 @@
 #include "KorvoAssets/MaterialAsset.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/SceneFile.h"
+#include "KorvoEditorUi/Project/FileText.h"
 #include "KorvoEditorUi/Project/ProjectFile.h"
 #include "KorvoUI/UiFile.h"
 
@@ -14,8 +15,6 @@
 #include <array>
 #include <chrono>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace
@@ -44,22 +43,6 @@ const FFormatInfo* FindFormat(std::string_view FileName, std::span<const FFormat
 		}
 	}
 	return nullptr;
-}
-
-bool ReadWholeFile(const std::filesystem::path& File, std::string& OutText)
-{
-	std::ifstream Stream(File, std::ios::binary);
-	if (!Stream)
-	{
-		return false;
-	}
-	std::string Text((std::istreambuf_iterator<char>(Stream)), std::istreambuf_iterator<char>());
-	if (Stream.bad())
-	{
-		return false;
-	}
-	OutText = std::move(Text);
-	return true;
 }
 
 // The walk's own paths, relative to the folder as given: a link to a file is skipped rather

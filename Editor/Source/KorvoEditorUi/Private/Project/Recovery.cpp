@@ -2,31 +2,14 @@
 
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/FormatVersion.h"
+#include "KorvoEditorUi/Project/FileText.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace
 {
-bool ReadText(const std::filesystem::path& File, std::string& OutText)
-{
-	std::ifstream Stream(File, std::ios::binary);
-	if (!Stream)
-	{
-		return false;
-	}
-	std::string Text((std::istreambuf_iterator<char>(Stream)), std::istreambuf_iterator<char>());
-	if (Stream.bad())
-	{
-		return false;
-	}
-	OutText = std::move(Text);
-	return true;
-}
-
 FStatus WriteAtomic(const std::filesystem::path& Target, const std::string& Text)
 {
 	const FFileWriteResult Written = WriteFileThroughTemporary(Target, Text);
@@ -168,7 +151,7 @@ std::optional<FRecoveryInfo> FindRecovery(const std::filesystem::path& ProjectFo
 	const std::filesystem::path Folder = GetRecoveryFolder(ProjectFolder);
 	std::string InfoText;
 	std::string CopyText;
-	if (!ReadText(Folder / InfoFileName, InfoText) || !ReadText(Folder / AutosaveFileName, CopyText))
+	if (!ReadWholeFile(Folder / InfoFileName, InfoText) || !ReadWholeFile(Folder / AutosaveFileName, CopyText))
 	{
 		return std::nullopt;
 	}
@@ -203,7 +186,7 @@ FStatus ApplyRecovery(const std::filesystem::path& ProjectFolder, const FRecover
 		return FStatus::Failure(fmt::format("'{}' is not a scene in the project", Info.Scene));
 	}
 	std::string CopyText;
-	if (!ReadText(Info.AutosaveFile, CopyText))
+	if (!ReadWholeFile(Info.AutosaveFile, CopyText))
 	{
 		return FStatus::Failure("The recovered copy cannot be read");
 	}
