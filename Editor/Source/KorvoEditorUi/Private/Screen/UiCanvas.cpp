@@ -223,11 +223,17 @@ void FUiEditorPanel::DrawCanvas()
 		Hovered = FindHandle(Origin + Rect.Min * K, Origin + Rect.Max * K, Mouse, IsFreeChild(Model.Selection));
 	}
 
-	// Pressing: a handle resizes, a free widget moves, empty space clears the selection.
+	// Pressing: a creation tool starts a rectangle, a handle resizes, a free widget moves, empty
+	// space clears the selection.
 	if (bActivated && ImGui::IsMouseDown(ImGuiMouseButton_Left))
 	{
 		Drag = FCanvasDrag();
-		if (Hovered >= 0)
+		if (IsCreationTool(Tool))
+		{
+			bCreating = true;
+			CreateStart = ToLayout(Mouse);
+		}
+		else if (Hovered >= 0)
 		{
 			const FUiWidget* Widget = Model.Find(Model.Selection);
 			const FUiRect& Rect = Layout.Rects[static_cast<std::size_t>(SelectedIndex)];
@@ -257,7 +263,15 @@ void FUiEditorPanel::DrawCanvas()
 			}
 		}
 	}
-	if (bHovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+	if (bCreating && !ImGui::IsMouseDown(ImGuiMouseButton_Left))
+	{
+		bCreating = false;
+		CreateFromRectangle(Layout, CreateStart, ToLayout(Mouse));
+		Tool = EUiTool::Select;
+		Layout = ComputeUiLayout(Model.Document, Size);
+		CollectUiWidgets(Model.Document, Widgets);
+	}
+	if (bHovered && Tool == EUiTool::Select && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
 	{
 		const std::string Picked = Model.Pick(Layout, ToLayout(Mouse), MinimumHit);
 		if (!Picked.empty())
@@ -403,6 +417,26 @@ void FUiEditorPanel::DrawCanvas()
 		}
 		if (Drag.Kind == 1)
 		{
+			DrawSizeLabel(DrawList, ImVec2((Min.x + Max.x) * 0.5f, Max.y), Rect.Max - Rect.Min);
+		}
+	}
+	if (bCreating)
+	{
+		const FCreateRect Rect = GetCreateRect(CreateStart, ToLayout(Mouse));
+		if (!Rect.bClick)
+		{
+			const glm::vec2 Min = Origin + Rect.Min * K;
+			const glm::vec2 Max = Origin + Rect.Max * K;
+			if (Tool == EUiTool::Line)
+			{
+				DrawList->AddLine(ToImVec(Rect.bFlip ? glm::vec2(Min.x, Max.y) : Min),
+				                  ToImVec(Rect.bFlip ? glm::vec2(Max.x, Min.y) : Max), SelectionColor, 2.0f);
+			}
+			else
+			{
+				DrawList->AddRectFilled(ToImVec(Min), ToImVec(Max), IM_COL32(80, 190, 255, 40));
+				DrawList->AddRect(ToImVec(Min), ToImVec(Max), SelectionColor, 0.0f, 0, 1.5f);
+			}
 			DrawSizeLabel(DrawList, ImVec2((Min.x + Max.x) * 0.5f, Max.y), Rect.Max - Rect.Min);
 		}
 	}

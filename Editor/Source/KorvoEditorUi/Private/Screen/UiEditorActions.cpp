@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -359,11 +360,40 @@ void FUiEditorPanel::HandleKeys(FEditorSession& Session)
 	}
 	if (ImguiCompat::IsKeyPressed(KeyEscape))
 	{
-		Model.Selection.clear();
+		if (Tool != EUiTool::Select || bCreating)
+		{
+			Tool = EUiTool::Select;
+			bCreating = false;
+		}
+		else
+		{
+			Model.Selection.clear();
+		}
 		return;
 	}
-	if (bCtrl || Io.KeyAlt || !bSelected)
+	if (bCtrl || Io.KeyAlt)
 	{
+		return;
+	}
+	const bool bArrow = ImguiCompat::IsKeyPressed(KeyRight, true) || ImguiCompat::IsKeyPressed(KeyLeft, true) ||
+	                    ImguiCompat::IsKeyPressed(KeyDown, true) || ImguiCompat::IsKeyPressed(KeyUp, true);
+	if (!bArrow || !bSelected)
+	{
+		// Tool letters, the last of the table's order winning when several go down at once.
+		static constexpr std::pair<int, EUiTool> Letters[] = {
+		    {'V', EUiTool::Select},      {'H', EUiTool::Hand},     {'Z', EUiTool::Zoom},     {'M', EUiTool::Rectangle},
+		    {'E', EUiTool::Ellipse},     {'G', EUiTool::Triangle}, {'D', EUiTool::Diamond},  {'L', EUiTool::Line},
+		    {'R', EUiTool::Panel},       {'I', EUiTool::Image},    {'T', EUiTool::Text},     {'B', EUiTool::Button},
+		    {'P', EUiTool::ProgressBar}, {'S', EUiTool::Slider},   {'C', EUiTool::Checkbox}, {'X', EUiTool::Crosshair},
+		};
+		for (const auto& [Letter, LetterTool] : Letters)
+		{
+			if (ImguiCompat::IsKeyPressed(Letter))
+			{
+				Tool = LetterTool;
+				bCreating = false;
+			}
+		}
 		return;
 	}
 	const float Step = Io.KeyShift ? 10.0f : 1.0f;

@@ -112,4 +112,122 @@ TEST(UiCanvasTests, SelectMoveAndResizeAreOneUndoStepPerGesture)
 	EXPECT_TRUE(Panel.ScriptRequest->Widget.empty()) << "a Panel has no handler of its own";
 	EXPECT_EQ(Panel.Model.Selection, "Box");
 }
+TEST(UiCanvasTests, CreationRectanglesFollowTheModifiers)
+{
+	struct FCase
+	{
+		const char* Label;
+		glm::vec2 End;
+		EUiTool Tool;
+		float Step;
+		bool bShift;
+		bool bAlt;
+		FCreateRect Expected;
+	};
+	const glm::vec2 Start(100.0f, 100.0f);
+	const FCase Cases[] = {
+	    {"a click", {102, 101}, EUiTool::Panel, 10.0f, false, false, {{100, 100}, {100, 100}, true, false}},
+	    {"a drag snapped", {163, 128}, EUiTool::Panel, 10.0f, false, false, {{100, 100}, {160, 130}, false, false}},
+	    {"Shift makes a square",
+	     {160, 120},
+	     EUiTool::Ellipse,
+	     1.0f,
+	     true,
+	     false,
+	     {{100, 100}, {160, 160}, false, false}},
+	    {"Alt grows from the centre",
+	     {120, 110},
+	     EUiTool::Panel,
+	     1.0f,
+	     false,
+	     true,
+	     {{80, 90}, {120, 110}, false, false}},
+	    {"at least 4 x 4", {150, 101}, EUiTool::Panel, 1.0f, false, false, {{100, 100}, {150, 104}, false, false}},
+	    {"a rising line flips", {150, 60}, EUiTool::Line, 1.0f, false, false, {{100, 60}, {150, 100}, false, true}},
+	    {"a flat line stays flat",
+	     {150, 101},
+	     EUiTool::Line,
+	     1.0f,
+	     false,
+	     false,
+	     {{100, 100}, {150, 101}, false, false}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FCreateRect Rect = MakeCreateRect(Start, Case.End, Case.Tool, Case.Step, Case.bShift, Case.bAlt);
+		EXPECT_EQ(Rect.Min, Case.Expected.Min) << Case.Label;
+		EXPECT_EQ(Rect.Max, Case.Expected.Max) << Case.Label;
+		EXPECT_EQ(Rect.bClick, Case.Expected.bClick) << Case.Label;
+		EXPECT_EQ(Rect.bFlip, Case.Expected.bFlip) << Case.Label;
+	}
+}
+
+TEST(UiCanvasTests, ACreationToolDrawsOneWidgetIntoTheContainerUnderThePointer)
+{
+	FTempFolder Project;
+	FUiDocument Document = MakeUiDocument("Canvas");
+	Document.ReferenceSize = {800.0f, 450.0f};
+	FUiWidget Card = MakeUiWidget(EUiWidgetType::Panel, "Card");
+	Card.AnchorMin = Card.AnchorMax = {0.0f, 0.0f};
+	Card.OffsetMin = {400.0f, 100.0f};
+	Card.OffsetMax = {700.0f, 400.0f};
+	Document.Root.Children.push_back(Card);
+	Project.Write("Content/UI/Canvas.kui", SerializeUiDocument(Document));
+	FEditorSession Session;
+	FUiEditorPanel Panel(Project.Get() / "Content");
+	Panel.Open("UI/Canvas.kui", Session);
+	FImguiFixture Ui;
+	ImVec2 CanvasMin;
+	ImVec2 Avail;
+	const auto Draw = [&]
+	{
+		ImGui::SetNextWindowPos(ImVec2(0, 0));
+		ImGui::SetNextWindowSize(ImVec2(900, 560));
+		ImGui::Begin("Canvas", nullptr, ImGuiWindowFlags_NoMove);
+		CanvasMin = ImGui::GetCursorScreenPos();
+		Avail = ImGui::GetContentRegionAvail();
+		Avail.y -= ImGui::GetTextLineHeightWithSpacing();
+		Panel.DrawCanvas();
+		Panel.HandleKeys(Session);
+		ImGui::End();
+	};
+	Ui.RunFrames(3, Draw);
+	const float Zoom = Panel.Zoom;
+	const ImVec2 Origin(CanvasMin.x + (Avail.x - 800.0f * Zoom) * 0.5f, CanvasMin.y + (Avail.y - 450.0f * Zoom) * 0.5f);
+	const auto At = [&](float X, float Y)
+	{
+		return ImVec2(Origin.x + X * Zoom, Origin.y + Y * Zoom);
+	};
+
+	Panel.bSnap = true;
+	Panel.GridSize = 10;
+	Ui.TapKey('M', Draw);
+	EXPECT_EQ(Panel.Tool, EUiTool::Rectangle);
+	Ui.Drag(At(451, 149), At(549, 231), Draw, 5);
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(Panel.Tool, EUiTool::Select) << "the tool goes back to Select";
+	const FUiWidget* Shape = Panel.Model.Find("Shape");
+	ASSERT_NE(Shape, nullptr);
+	EXPECT_EQ(Panel.Model.FindParent("Shape")->Name, "Card");
+	EXPECT_EQ(Shape->Shape, EUiShape::Rectangle);
+	EXPECT_EQ(Shape->OffsetMin, glm::vec2(50.0f, 50.0f)) << "snapped and relative to the card";
+	EXPECT_EQ(Shape->OffsetMax, glm::vec2(150.0f, 130.0f));
+	EXPECT_EQ(Panel.Model.UndoSteps.size(), 1u);
+
+	Ui.TapKey('B', Draw);
+	Ui.Click(At(100, 100), Draw);
+	Ui.RunFrames(2, Draw);
+	const FUiWidget* Button = Panel.Model.Find("Button");
+	ASSERT_NE(Button, nullptr) << "a click makes a widget of its default size";
+	EXPECT_EQ(Button->Text, "Button");
+	EXPECT_EQ(Panel.Model.FindParent("Button")->Name, "Root");
+	EXPECT_EQ(Panel.Model.UndoSteps.size(), 2u);
+
+	Ui.TapKey('E', Draw);
+	Ui.TapKey(256, Draw);
+	EXPECT_EQ(Panel.Tool, EUiTool::Select) << "Escape drops the tool first";
+	EXPECT_EQ(Panel.Model.Selection, "Button");
+	Ui.TapKey(256, Draw);
+	EXPECT_TRUE(Panel.Model.Selection.empty());
+}
 } // namespace

@@ -87,6 +87,46 @@ struct FCanvasDrag
 	std::uint32_t Id = 0;
 };
 
+// The canvas tool. Rectangle to Line draw Shape widgets, Panel to Crosshair draw those widgets.
+enum class EUiTool : std::uint8_t
+{
+	Select,
+	Hand,
+	Zoom,
+	Rectangle,
+	Ellipse,
+	Triangle,
+	Diamond,
+	Line,
+	Panel,
+	Image,
+	Text,
+	Button,
+	ProgressBar,
+	Slider,
+	Checkbox,
+	Crosshair,
+};
+
+inline bool IsCreationTool(EUiTool Tool)
+{
+	return Tool >= EUiTool::Rectangle;
+}
+
+struct FCreateRect
+{
+	glm::vec2 Min{0.0f};
+	glm::vec2 Max{0.0f};
+	bool bClick = false; // moved less than 4 units: the widget gets its default size
+	bool bFlip = false;  // a line from bottom left to top right
+};
+
+// The rectangle a creation drag from Start to End makes (layout units): Shift squares it (or
+// turns a line to a multiple of 45 degrees), Alt grows it from its centre, corners snap to Step
+// when it is above 0, and it is at least 4 x 4 except for a line.
+FCreateRect MakeCreateRect(const glm::vec2& Start, const glm::vec2& End, EUiTool Tool, float Step, bool bShift,
+                           bool bAlt);
+
 // The edge a + d moved onto the grid of step Step (whole units for a step of 1 or less).
 float SnapCanvasDelta(float Edge, float Delta, float Step);
 // Sets the dragged widget's offsets from the drag's start by Delta (layout units); a free widget
@@ -150,6 +190,9 @@ public:
 	bool bFocusRequest = false;
 	bool bCloseRequest = false;
 	FCanvasDrag Drag;
+	EUiTool Tool = EUiTool::Select;
+	bool bCreating = false;
+	glm::vec2 CreateStart{0.0f};
 	std::uint32_t NextDragId = 1;
 	bool bFitView = true;
 	float Zoom = 1.0f;
@@ -211,6 +254,9 @@ public:
 	// click to select, drag to move or resize (one undo step per drag), double-click for the
 	// widget's script handler, right-click for the widget menu.
 	void DrawCanvas();
+	FCreateRect GetCreateRect(const glm::vec2& Start, const glm::vec2& End) const;
+	// Adds the current tool's widget into the container under Start as one undo step.
+	void CreateFromRectangle(const FUiLayout& Layout, const glm::vec2& Start, const glm::vec2& End);
 	void DrawTree();
 	void DrawTreeNode(const FUiWidget& Widget, bool bIsRoot);
 	void DrawWidgetMenu(const std::string& Name);
