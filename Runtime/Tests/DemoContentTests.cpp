@@ -4,13 +4,18 @@
 
 #include "PlayerInput.h"
 
+#include "KorvoAssets/Atmosphere.h"
+#include "KorvoAssets/Cubemap.h"
+#include "KorvoAssets/Environment.h"
 #include "KorvoAudio/AudioSource.h"
 #include "KorvoCore/BuiltinComponents.h"
+#include "KorvoCore/Lighting.h"
 #include "KorvoCore/SceneFile.h"
 #include "KorvoCore/Sea.h"
 #include "KorvoCore/Terrain.h"
 #include "KorvoGame/RuntimeWorld.h"
 #include "KorvoPhysics/PhysicsComponents.h"
+#include "KorvoRHI/RenderSettings.h"
 #include "KorvoScripting/InputState.h"
 #include "KorvoScripting/ScriptComponent.h"
 #include "KorvoUI/UiSystem.h"
@@ -18,6 +23,11 @@
 #include <gtest/gtest.h>
 
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -128,5 +138,58 @@ TEST(DemoContent, TheHudOffersReloadOnlyForAWorldOfOneContentScene)
 {
 	EXPECT_EQ(PlayHudHint({"Scenes/DemoGrid.kmap", "Scenes/Showcase.kmap"}, ""), "KORVO demo - Esc quits");
 	EXPECT_EQ(PlayHudHint({"Scenes/DemoGrid.kmap"}, "Scenes/DemoGrid.kmap"), "KORVO demo - Esc quits, R reloads");
+}
+
+// What the screen shows for a linear value: exposure, the filmic curve of the tone-mapping
+// pass, then one sRGB encoding (the swapchain's or the pass's, never both).
+float GetDisplayedValue(float Linear, float Exposure)
+{
+	const float Hdr = std::max(Linear, 0.0f) * Exposure;
+	const float Mapped = std::clamp(Hdr * (2.51f * Hdr + 0.03f) / (Hdr * (2.43f * Hdr + 0.59f) + 0.14f), 0.0f, 1.0f);
+	return Mapped < 0.0031308f ? Mapped * 12.92f : 1.055f * std::pow(Mapped, 1.0f / 2.4f) - 0.055f;
+}
+
+TEST(DemoContent, TheSunlitGridFloorIsShownInItsAuthoredGrey)
+{
+	FTypeRegistry Types;
+	RegisterPlayerTypes(Types);
+	FRegistry Registry;
+	ASSERT_TRUE(LoadSceneFromFile(Registry, Types, Content / "Scenes/DemoGrid.kmap"));
+	const FMainLight Light = FindMainLight(Registry);
+	const FEnvironmentSettings Environment = FindEnvironment(Registry);
+	glm::vec3 Tint{0.0f};
+	Registry.Each<FNameComponent, FModelComponent>(
+	    [&](FEntity, const FNameComponent& Name, const FModelComponent& Model)
+	    {
+		    if (Name.Name == "Floor")
+		    {
+			    Tint = Model.Tint;
+		    }
+	    });
+	ASSERT_GT(Tint.r, 0.0f) << "the grid scene has a Floor";
+
+	// The sky the renderer builds for this sun, reduced to the floor's irradiance as its
+	// diffuse ambient sees it (irradiance over pi, times the environment's intensity).
+	FIblSettings Ibl;
+	Ibl.EnvironmentSize = 128;
+	FSkyParameters Sky;
+	Sky.SunDirection = Light.Direction;
+	Sky.Haze = Environment.Haze;
+	TResult<FCubemap> SkyCube = LoadEnvironmentAsset(Environment.Asset, Content, Ibl, Sky);
+	ASSERT_TRUE(SkyCube) << SkyCube.Error;
+	ClampRadiance(SkyCube.Value, Ibl.MaxRadiance);
+	const glm::vec3 Up(0.0f, 1.0f, 0.0f);
+	const glm::vec3 Ambient =
+	    EvaluateIrradianceFromSh(ComputeSphericalHarmonics(DownsampleCubemap(SkyCube.Value)), Up) *
+	    std::max(Environment.Intensity, 0.0f);
+	const float NdotL = std::max(glm::dot(Up, Light.Direction), 0.0f);
+	const FRenderSettings Settings;
+	for (int Channel = 0; Channel < 3; ++Channel)
+	{
+		const float Linear =
+		    Tint[Channel] / glm::pi<float>() * Light.Radiance[Channel] * NdotL + Ambient[Channel] * Tint[Channel];
+		const float Shown = GetDisplayedValue(Linear, Settings.Exposure);
+		EXPECT_NEAR(Shown, Tint[Channel], 0.05f) << "channel " << Channel << ": the floor's grey is shown as authored";
+	}
 }
 } // namespace
