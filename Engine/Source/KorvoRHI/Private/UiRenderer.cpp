@@ -4,6 +4,7 @@
 #include "KorvoAssets/Uri.h"
 #include "KorvoCore/Assert.h"
 #include "KorvoCore/Log.h"
+#include "KorvoRHI/OverlayDraw.h"
 #include "KorvoRHI/PbrShaders.h"
 #include "KorvoUI/UiFontAtlas.h"
 
@@ -290,22 +291,8 @@ bool FUiRenderer::EnsurePipeline(const FGpuFramebuffer& Framebuffer)
 	{
 		return true;
 	}
-	FGpuGraphicsPipelineDesc Desc;
-	Desc.PrimitiveType = EGpuPrimitiveType::TriangleList;
-	Desc.InputLayout = InputLayout;
-	Desc.VertexShader = VertexShader;
-	Desc.PixelShader = PixelShader;
-	Desc.BindingLayouts = {BindingLayout};
-	Desc.RenderState.Depth.bDepthTestEnable = false;
-	Desc.RenderState.Depth.bDepthWriteEnable = false;
-	Desc.RenderState.Raster.CullMode = EGpuCullMode::None;
-	FGpuBlendTarget& Blend = Desc.RenderState.Blend[0];
-	Blend.bBlendEnable = true;
-	Blend.SrcBlend = EGpuBlendFactor::SrcAlpha;
-	Blend.DestBlend = EGpuBlendFactor::InvSrcAlpha;
-	Blend.SrcBlendAlpha = EGpuBlendFactor::One;
-	Blend.DestBlendAlpha = EGpuBlendFactor::InvSrcAlpha;
-	FGpuGraphicsPipelineRef Made = Device->CreateGraphicsPipeline(Desc, Info);
+	FGpuGraphicsPipelineRef Made = Device->CreateGraphicsPipeline(
+	    MakeOverlayPipelineDesc(InputLayout, VertexShader, PixelShader, BindingLayout), Info);
 	if (!Made)
 	{
 		LogError("Failed to create the game user interface pipeline");
@@ -321,35 +308,27 @@ bool FUiRenderer::EnsureBuffers(std::uint64_t VertexBytes, std::uint64_t IndexBy
 {
 	if (!VertexBuffer || VertexCapacity < VertexBytes)
 	{
-		FGpuBufferDesc Desc;
-		Desc.ByteSize = VertexBytes + VertexHeadroomBytes;
-		Desc.bIsVertexBuffer = true;
-		Desc.InitialState = EGpuResourceState::VertexBuffer;
-		Desc.DebugName = "UiVertices";
-		FGpuBufferRef Made = Device->CreateBuffer(Desc);
+		const std::uint64_t ByteSize = VertexBytes + VertexHeadroomBytes;
+		FGpuBufferRef Made = CreateOverlayBuffer(*Device, EOverlayBuffer::Vertices, ByteSize, "UiVertices");
 		if (!Made)
 		{
 			LogError("Failed to create the game user interface vertex buffer");
 			return false;
 		}
 		VertexBuffer = std::move(Made);
-		VertexCapacity = Desc.ByteSize;
+		VertexCapacity = ByteSize;
 	}
 	if (!IndexBuffer || IndexCapacity < IndexBytes)
 	{
-		FGpuBufferDesc Desc;
-		Desc.ByteSize = IndexBytes + IndexHeadroomBytes;
-		Desc.bIsIndexBuffer = true;
-		Desc.InitialState = EGpuResourceState::IndexBuffer;
-		Desc.DebugName = "UiIndices";
-		FGpuBufferRef Made = Device->CreateBuffer(Desc);
+		const std::uint64_t ByteSize = IndexBytes + IndexHeadroomBytes;
+		FGpuBufferRef Made = CreateOverlayBuffer(*Device, EOverlayBuffer::Indices, ByteSize, "UiIndices");
 		if (!Made)
 		{
 			LogError("Failed to create the game user interface index buffer");
 			return false;
 		}
 		IndexBuffer = std::move(Made);
-		IndexCapacity = Desc.ByteSize;
+		IndexCapacity = ByteSize;
 	}
 	return true;
 }

@@ -4,6 +4,7 @@
 #include "KorvoCore/Assert.h"
 #include "KorvoCore/Log.h"
 #include "KorvoPlatform/ApplicationIcon.h"
+#include "KorvoRHI/OverlayDraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,22 +255,8 @@ bool FImguiRenderer::EnsurePipeline(const FGpuFramebuffer& Framebuffer)
 	{
 		return true;
 	}
-	FGpuGraphicsPipelineDesc Desc;
-	Desc.PrimitiveType = EGpuPrimitiveType::TriangleList;
-	Desc.InputLayout = InputLayout;
-	Desc.VertexShader = VertexShader;
-	Desc.PixelShader = PixelShader;
-	Desc.BindingLayouts = {BindingLayout};
-	Desc.RenderState.Depth.bDepthTestEnable = false;
-	Desc.RenderState.Depth.bDepthWriteEnable = false;
-	Desc.RenderState.Raster.CullMode = EGpuCullMode::None;
-	FGpuBlendTarget& Blend = Desc.RenderState.Blend[0];
-	Blend.bBlendEnable = true;
-	Blend.SrcBlend = EGpuBlendFactor::SrcAlpha;
-	Blend.DestBlend = EGpuBlendFactor::InvSrcAlpha;
-	Blend.SrcBlendAlpha = EGpuBlendFactor::One;
-	Blend.DestBlendAlpha = EGpuBlendFactor::InvSrcAlpha;
-	FGpuGraphicsPipelineRef Made = Device->CreateGraphicsPipeline(Desc, Info);
+	FGpuGraphicsPipelineRef Made = Device->CreateGraphicsPipeline(
+	    MakeOverlayPipelineDesc(InputLayout, VertexShader, PixelShader, BindingLayout), Info);
 	if (!Made)
 	{
 		ReportOnce(bReportedPipelineFailure, "Failed to create the user interface pipeline");
@@ -284,35 +271,27 @@ bool FImguiRenderer::EnsureBuffers(std::uint64_t VertexBytes, std::uint64_t Inde
 {
 	if (!VertexBuffer || VertexBufferSize < VertexBytes)
 	{
-		FGpuBufferDesc Desc;
-		Desc.ByteSize = VertexBytes + VertexHeadroomBytes;
-		Desc.bIsVertexBuffer = true;
-		Desc.InitialState = EGpuResourceState::VertexBuffer;
-		Desc.DebugName = "ImguiVertices";
-		FGpuBufferRef Made = Device->CreateBuffer(Desc);
+		const std::uint64_t ByteSize = VertexBytes + VertexHeadroomBytes;
+		FGpuBufferRef Made = CreateOverlayBuffer(*Device, EOverlayBuffer::Vertices, ByteSize, "ImguiVertices");
 		if (!Made)
 		{
 			ReportOnce(bReportedVertexBufferFailure, "Failed to create the user interface vertex buffer");
 			return false;
 		}
 		VertexBuffer = std::move(Made);
-		VertexBufferSize = Desc.ByteSize;
+		VertexBufferSize = ByteSize;
 	}
 	if (!IndexBuffer || IndexBufferSize < IndexBytes)
 	{
-		FGpuBufferDesc Desc;
-		Desc.ByteSize = IndexBytes + IndexHeadroomBytes;
-		Desc.bIsIndexBuffer = true;
-		Desc.InitialState = EGpuResourceState::IndexBuffer;
-		Desc.DebugName = "ImguiIndices";
-		FGpuBufferRef Made = Device->CreateBuffer(Desc);
+		const std::uint64_t ByteSize = IndexBytes + IndexHeadroomBytes;
+		FGpuBufferRef Made = CreateOverlayBuffer(*Device, EOverlayBuffer::Indices, ByteSize, "ImguiIndices");
 		if (!Made)
 		{
 			ReportOnce(bReportedIndexBufferFailure, "Failed to create the user interface index buffer");
 			return false;
 		}
 		IndexBuffer = std::move(Made);
-		IndexBufferSize = Desc.ByteSize;
+		IndexBufferSize = ByteSize;
 	}
 	return true;
 }
