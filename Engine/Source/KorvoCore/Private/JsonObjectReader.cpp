@@ -15,7 +15,10 @@ namespace
 {
 using FJson = nlohmann::ordered_json;
 using FObject = FJson::object_t;
-using FEntries = FObject::Container;
+// An open object's members: kept apart from the order-keeping object until it closes,
+// because that object's entries have a constant key and are copied, value and all, each
+// time its storage grows; these pairs move.
+using FStagedEntries = std::vector<std::pair<std::string, FJson>>;
 
 // Below this many keys a new key is checked against the earlier ones as it arrives; a
 // larger object has its duplicates merged once, when it closes.
@@ -23,7 +26,7 @@ constexpr std::size_t ScannedObjectSize = 16;
 
 // Keeps the first place and the last value of every key, as the JSON library does, in one
 // pass over an open-addressing table of entry numbers (no allocation per key).
-void MergeDuplicateKeys(FEntries& Entries)
+void MergeDuplicateKeys(FStagedEntries& Entries)
 {
 	std::size_t TableSize = 1;
 	while (TableSize < Entries.size() * 2)
@@ -58,16 +61,27 @@ void MergeDuplicateKeys(FEntries& Entries)
 	{
 		return;
 	}
-	FEntries Kept;
+	std::size_t Kept = 0;
 	for (std::size_t Index = 0; Index < Entries.size(); ++Index)
 	{
 		if (!Merged[Index])
 		{
-			Kept.emplace_back(Entries[Index].first, std::move(Entries[Index].second));
+			if (Kept != Index)
+			{
+				Entries[Kept] = std::move(Entries[Index]);
+			}
+			++Kept;
 		}
 	}
-	Entries = std::move(Kept);
+	Entries.resize(Kept);
 }
+
+// One open array or object while the text is read.
+struct FOpenValue
+{
+	FJson* Value = nullptr;
+	FStagedEntries Members; // objects only
+};
 
 // Builds the document itself: the JSON library's own builder looks every new key up in the
 // order-keeping object by linear search, which makes one object of n keys cost n^2.
@@ -89,10 +103,16 @@ public:
 
 	bool end_object()
 	{
-		FEntries& Entries = Stack.back()->get_ref<FObject&>();
-		if (Entries.size() >= ScannedObjectSize)
+		FOpenValue& Open = Stack.back();
+		if (Open.Members.size() >= ScannedObjectSize)
 		{
-			MergeDuplicateKeys(Entries);
+			MergeDuplicateKeys(Open.Members);
+		}
+		FObject& Object = Open.Value->get_ref<FObject&>();
+		Object.reserve(Open.Members.size());
+		for (auto& [Key, Value] : Open.Members)
+		{
+			Object.emplace_back(std::move(Key), std::move(Value));
 		}
 		return Close();
 	}
@@ -114,7 +134,7 @@ public:
 
 private:
 	FJson& Root;
-	std::vector<FJson*> Stack; // the open arrays and objects, innermost last
+	std::vector<FOpenValue> Stack; // innermost last
 	FJson::string_t PendingKey;
 
 	bool Open(FJson::value_t Type)
@@ -125,7 +145,8 @@ private:
 			Result.Detail = fmt::format("arrays and objects are nested deeper than {} levels", MaxJsonNestingDepth);
 			return false;
 		}
-		Stack.push_back(Place(FJson(Type)));
+		FJson* Placed = Place(FJson(Type));
+		Stack.push_back(FOpenValue{Placed, {}});
 		return true;
 	}
 
@@ -141,7 +162,8 @@ private:
 		return true;
 	}
 
-	// A parent gains no entry while a child is open, so the pointers on the stack stay valid.
+	// A parent gains no member while a child is open, so the pointers on the stack stay valid;
+	// moving a staged vector keeps its storage.
 	FJson* Place(FJson&& Value)
 	{
 		if (Stack.empty())
@@ -149,27 +171,27 @@ private:
 			Root = std::move(Value);
 			return &Root;
 		}
-		FJson& Parent = *Stack.back();
-		if (Parent.is_array())
+		FOpenValue& Parent = Stack.back();
+		if (Parent.Value->is_array())
 		{
-			FJson::array_t& Items = Parent.get_ref<FJson::array_t&>();
+			FJson::array_t& Items = Parent.Value->get_ref<FJson::array_t&>();
 			Items.push_back(std::move(Value));
 			return &Items.back();
 		}
-		FEntries& Entries = Parent.get_ref<FObject&>();
-		if (Entries.size() < ScannedObjectSize)
+		FStagedEntries& Members = Parent.Members;
+		if (Members.size() < ScannedObjectSize)
 		{
-			for (auto& Entry : Entries)
+			for (auto& Member : Members)
 			{
-				if (Entry.first == PendingKey)
+				if (Member.first == PendingKey)
 				{
-					Entry.second = std::move(Value);
-					return &Entry.second;
+					Member.second = std::move(Value);
+					return &Member.second;
 				}
 			}
 		}
-		Entries.emplace_back(std::move(PendingKey), std::move(Value));
-		return &Entries.back().second;
+		Members.emplace_back(std::move(PendingKey), std::move(Value));
+		return &Members.back().second;
 	}
 };
 } // namespace
