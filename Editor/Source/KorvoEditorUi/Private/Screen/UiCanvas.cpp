@@ -16,6 +16,7 @@ constexpr float MaxZoom = 32.0f;
 constexpr ImU32 ScreenBackground = IM_COL32(30, 32, 38, 255);
 constexpr ImU32 ScreenBorder = IM_COL32(120, 125, 140, 255);
 constexpr ImU32 GridColor = IM_COL32(255, 255, 255, 22);
+constexpr ImU32 GuideColor = IM_COL32(40, 200, 255, 220);
 constexpr ImU32 OutlineColor = IM_COL32(255, 255, 255, 28);
 constexpr ImU32 HoveredColor = IM_COL32(255, 255, 255, 140);
 constexpr ImU32 SelectionColor = IM_COL32(80, 190, 255, 255);
@@ -97,6 +98,26 @@ float SnapCanvasDelta(float Edge, float Delta, float Step)
 	return std::round(Delta);
 }
 
+float SnapCanvasToGuides(float Edge, float Extent, float Delta, float Snapped, const std::vector<float>& Guides,
+                         float Threshold)
+{
+	float Result = Snapped;
+	for (const float Guide : Guides)
+	{
+		if (std::fabs(Guide - (Edge + Delta)) < Threshold)
+		{
+			Result = Guide - Edge;
+			Threshold = std::fabs(Guide - (Edge + Delta));
+		}
+		if (std::fabs(Guide - (Edge + Extent + Delta)) < Threshold)
+		{
+			Result = Guide - (Edge + Extent);
+			Threshold = std::fabs(Guide - (Edge + Extent + Delta));
+		}
+	}
+	return Result;
+}
+
 void ApplyCanvasDrag(const FCanvasDrag& Drag, bool bFreeParent, const glm::vec2& Delta, FUiWidget& Widget)
 {
 	Widget.OffsetMin = Drag.StartOffsetMin;
@@ -154,13 +175,46 @@ void FUiEditorPanel::DrawCanvas()
 	{
 		return;
 	}
-	const glm::vec2 CanvasMin = ToVec(ImGui::GetCursorScreenPos());
+	const glm::vec2 Corner = ToVec(ImGui::GetCursorScreenPos());
+	constexpr float RulerSize = 22.0f;
+	if (bShowRulers)
+	{
+		Avail.x -= RulerSize;
+		Avail.y -= RulerSize;
+		if (Avail.x < 40.0f || Avail.y < 40.0f)
+		{
+			return;
+		}
+	}
+	const glm::vec2 CanvasMin = Corner + (bShowRulers ? glm::vec2(RulerSize) : glm::vec2(0.0f));
 	const glm::vec2 AvailSize = ToVec(Avail);
+	ImGui::SetCursorScreenPos(ToImVec(CanvasMin));
 	ImGui::InvisibleButton("##canvas", Avail, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
 	const bool bHovered = ImGui::IsItemHovered();
 	const bool bActive = ImGui::IsItemActive();
 	const bool bActivated = ImGui::IsItemActivated();
 	const glm::vec2 Mouse = ToVec(Io.MousePos);
+	if (bShowRulers)
+	{
+		ImGui::SetCursorScreenPos(ImVec2(CanvasMin.x, Corner.y));
+		ImGui::InvisibleButton("##ruler_top", ImVec2(Avail.x, RulerSize));
+		if (ImGui::IsItemActivated())
+		{
+			bGuideDrag = true;
+			bGuideDragX = false;
+			GuideDragIndex = -1;
+			GuideDragValue = 0.0f;
+		}
+		ImGui::SetCursorScreenPos(ImVec2(Corner.x, CanvasMin.y));
+		ImGui::InvisibleButton("##ruler_left", ImVec2(RulerSize, Avail.y));
+		if (ImGui::IsItemActivated())
+		{
+			bGuideDrag = true;
+			bGuideDragX = true;
+			GuideDragIndex = -1;
+			GuideDragValue = 0.0f;
+		}
+	}
 
 	const float Fit = std::clamp(std::min((Avail.x - 28.0f) / Size.x, (Avail.y - 28.0f) / Size.y), MinZoom, MaxZoom);
 	if (Size != FitSize)
@@ -223,6 +277,34 @@ void FUiEditorPanel::DrawCanvas()
 		Hovered = FindHandle(Origin + Rect.Min * K, Origin + Rect.Max * K, Mouse, IsFreeChild(Model.Selection));
 	}
 
+	// A guide near the mouse, when rulers show and no handle is closer.
+	int HoveredGuide = -1;
+	bool bHoveredGuideX = false;
+	if (bHovered && bShowRulers && !bGuideDrag && Hovered < 0 && Tool == EUiTool::Select)
+	{
+		float Best = 4.0f;
+		for (std::size_t Index = 0; Index < GuidesX.size(); ++Index)
+		{
+			const float Apart = std::fabs(Origin.x + GuidesX[Index] * K - Mouse.x);
+			if (Apart <= Best)
+			{
+				Best = Apart;
+				HoveredGuide = static_cast<int>(Index);
+				bHoveredGuideX = true;
+			}
+		}
+		for (std::size_t Index = 0; Index < GuidesY.size(); ++Index)
+		{
+			const float Apart = std::fabs(Origin.y + GuidesY[Index] * K - Mouse.y);
+			if (Apart <= Best)
+			{
+				Best = Apart;
+				HoveredGuide = static_cast<int>(Index);
+				bHoveredGuideX = false;
+			}
+		}
+	}
+
 	// Pressing: a creation tool starts a rectangle, a handle resizes, a free widget moves, empty
 	// space clears the selection.
 	if (bActivated && ImGui::IsMouseDown(ImGuiMouseButton_Left))
@@ -232,6 +314,13 @@ void FUiEditorPanel::DrawCanvas()
 		{
 			bCreating = true;
 			CreateStart = ToLayout(Mouse);
+		}
+		else if (HoveredGuide >= 0)
+		{
+			bGuideDrag = true;
+			bGuideDragX = bHoveredGuideX;
+			GuideDragIndex = HoveredGuide;
+			GuideDragValue = (bHoveredGuideX ? GuidesX : GuidesY)[static_cast<std::size_t>(HoveredGuide)];
 		}
 		else if (Hovered >= 0)
 		{
@@ -293,6 +382,10 @@ void FUiEditorPanel::DrawCanvas()
 	{
 		DrawWidgetMenu(Model.Find(Model.Selection) != nullptr ? Model.Selection : Model.Document.Root.Name);
 		ImGui::Separator();
+		if (ImGui::MenuItem("Rulers", "Ctrl/Cmd+R", bShowRulers))
+		{
+			bShowRulers = !bShowRulers;
+		}
 		if (ImGui::MenuItem("Grid", "Ctrl/Cmd+'", bShowGrid))
 		{
 			bShowGrid = !bShowGrid;
@@ -301,7 +394,47 @@ void FUiEditorPanel::DrawCanvas()
 		{
 			bSnap = !bSnap;
 		}
+		if (ImGui::MenuItem("Clear Guides", nullptr, false, !GuidesX.empty() || !GuidesY.empty()))
+		{
+			GuidesX.clear();
+			GuidesY.clear();
+		}
 		ImGui::EndPopup();
+	}
+
+	// Dragging a guide: dropped inside the canvas it stays, dropped outside (on a ruler) it goes.
+	if (bGuideDrag)
+	{
+		const float Along = bGuideDragX ? ToLayout(Mouse).x : ToLayout(Mouse).y;
+		GuideDragValue =
+		    ImguiCompat::IsShortcutModifierDown() == bSnap
+		        ? std::round(Along)
+		        : (GridSize > 0 ? std::round(Along / static_cast<float>(GridSize)) * static_cast<float>(GridSize)
+		                        : Along);
+		ImGui::SetMouseCursor(bGuideDragX ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
+		if (!ImGui::IsMouseDown(ImGuiMouseButton_Left))
+		{
+			std::vector<float>& Guides = bGuideDragX ? GuidesX : GuidesY;
+			const bool bInside = Mouse.x >= CanvasMin.x && Mouse.y >= CanvasMin.y && Mouse.x < CanvasMin.x + Avail.x &&
+			                     Mouse.y < CanvasMin.y + Avail.y;
+			const bool bExisting = GuideDragIndex >= 0 && static_cast<std::size_t>(GuideDragIndex) < Guides.size();
+			if (bInside && bExisting)
+			{
+				Guides[static_cast<std::size_t>(GuideDragIndex)] = GuideDragValue;
+			}
+			else if (bInside)
+			{
+				Guides.push_back(GuideDragValue);
+			}
+			else if (bExisting)
+			{
+				Guides.erase(Guides.begin() + GuideDragIndex);
+			}
+			bGuideDrag = false;
+			bGuideDragX = false;
+			GuideDragIndex = -1;
+			GuideDragValue = 0.0f;
+		}
 	}
 
 	// Moving and resizing: every frame re-applies the whole drag to the start offsets, merged
@@ -316,8 +449,14 @@ void FUiEditorPanel::DrawCanvas()
 		    !Drag.bResize ? Drag.StartRectMin.x : ((H >= 1 && H <= 5) ? Drag.StartRectMax.x : Drag.StartRectMin.x);
 		const float EdgeY =
 		    !Drag.bResize ? Drag.StartRectMin.y : ((H >= 3 && H <= 7) ? Drag.StartRectMax.y : Drag.StartRectMin.y);
-		const glm::vec2 Delta(SnapCanvasDelta(EdgeX, DragDelta.x / K, Step),
-		                      SnapCanvasDelta(EdgeY, DragDelta.y / K, Step));
+		const glm::vec2 Raw(DragDelta.x / K, DragDelta.y / K);
+		glm::vec2 Delta(SnapCanvasDelta(EdgeX, Raw.x, Step), SnapCanvasDelta(EdgeY, Raw.y, Step));
+		if (bShowRulers && !Io.KeyAlt)
+		{
+			const glm::vec2 Extent = Drag.bResize ? glm::vec2(0.0f) : Drag.StartRectMax - Drag.StartRectMin;
+			Delta.y = SnapCanvasToGuides(EdgeY, Extent.y, Raw.y, Delta.y, GuidesY, 6.0f / K);
+			Delta.x = SnapCanvasToGuides(EdgeX, Extent.x, Raw.x, Delta.x, GuidesX, 6.0f / K);
+		}
 		if (Model.Find(Drag.Widget) != nullptr && Model.FindParent(Drag.Widget) != nullptr)
 		{
 			const bool bFree = IsFreeChild(Drag.Widget);
@@ -371,6 +510,36 @@ void FUiEditorPanel::DrawCanvas()
 		for (float Y = Origin.y + std::ceil((Low.y - Origin.y) / Spacing) * Spacing; Y <= High.y; Y += Spacing)
 		{
 			DrawList->AddLine(ImVec2(Low.x, std::round(Y)), ImVec2(High.x, std::round(Y)), GridColor);
+		}
+	}
+	if (bShowRulers)
+	{
+		const auto DrawGuide = [&](bool bVertical, float Value)
+		{
+			if (bVertical)
+			{
+				const float X = Origin.x + Value * K;
+				DrawList->AddLine(ImVec2(X, CanvasMin.y), ImVec2(X, CanvasMin.y + Avail.y), GuideColor);
+			}
+			else
+			{
+				const float Y = Origin.y + Value * K;
+				DrawList->AddLine(ImVec2(CanvasMin.x, Y), ImVec2(CanvasMin.x + Avail.x, Y), GuideColor);
+			}
+		};
+		for (std::size_t Index = 0; Index < GuidesX.size(); ++Index)
+		{
+			const bool bDragged = bGuideDrag && bGuideDragX && GuideDragIndex == static_cast<int>(Index);
+			DrawGuide(true, bDragged ? GuideDragValue : GuidesX[Index]);
+		}
+		for (std::size_t Index = 0; Index < GuidesY.size(); ++Index)
+		{
+			const bool bDragged = bGuideDrag && !bGuideDragX && GuideDragIndex == static_cast<int>(Index);
+			DrawGuide(false, bDragged ? GuideDragValue : GuidesY[Index]);
+		}
+		if (bGuideDrag && GuideDragIndex < 0)
+		{
+			DrawGuide(bGuideDragX, GuideDragValue);
 		}
 	}
 	for (std::size_t Index = 1; Index < Layout.Rects.size(); ++Index)
@@ -442,7 +611,15 @@ void FUiEditorPanel::DrawCanvas()
 	}
 	DrawList->AddRect(ToImVec(Origin), ToImVec(ScreenMax), ScreenBorder);
 	DrawList->PopClipRect();
-	if (Hovered >= 0 || (Drag.Kind == 1 && Drag.bResize))
+	if (bShowRulers)
+	{
+		DrawRulers(DrawList, Corner, CanvasMin, AvailSize, Origin, K, bHovered, Mouse);
+	}
+	if (HoveredGuide >= 0)
+	{
+		ImGui::SetMouseCursor(bHoveredGuideX ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
+	}
+	else if (Hovered >= 0 || (Drag.Kind == 1 && Drag.bResize))
 	{
 		ImGui::SetMouseCursor(HandleCursor(Drag.Kind == 1 ? Drag.Handle : Hovered));
 	}
@@ -467,6 +644,69 @@ void FUiEditorPanel::DrawCanvas()
 		              Model.Selection.c_str(), static_cast<double>(Rect.Min.x), static_cast<double>(Rect.Min.y),
 		              static_cast<double>(Rect.Max.x - Rect.Min.x), static_cast<double>(Rect.Max.y - Rect.Min.y));
 	}
-	ImGui::SetCursorScreenPos(ImVec2(CanvasMin.x, CanvasMin.y + Avail.y));
+	ImGui::SetCursorScreenPos(ImVec2(Corner.x, CanvasMin.y + Avail.y));
 	ImGui::TextDisabled("%s", Info);
+}
+
+float PickUiRulerStep(float PixelsPerUnit)
+{
+	// The smallest 1-2-5 step whose ticks stand at least 50 pixels apart.
+	for (float Decade = 1.0f; Decade < 1.0e7f; Decade *= 10.0f)
+	{
+		for (const float Factor : {1.0f, 2.0f, 5.0f})
+		{
+			if (Decade * Factor * PixelsPerUnit >= 50.0f)
+			{
+				return Decade * Factor;
+			}
+		}
+	}
+	return 1.0e7f;
+}
+
+void FUiEditorPanel::DrawRulers(ImDrawList* DrawList, const glm::vec2& Corner, const glm::vec2& CanvasMin,
+                                const glm::vec2& Avail, const glm::vec2& Origin, float K, bool bHovered,
+                                const glm::vec2& Mouse) const
+{
+	const ImU32 Background = IM_COL32(38, 40, 48, 255);
+	const ImU32 Edge = IM_COL32(70, 74, 86, 255);
+	const ImU32 Tick = IM_COL32(140, 146, 162, 255);
+	const ImU32 Label = IM_COL32(190, 196, 212, 255);
+	const ImU32 Marker = IM_COL32(255, 90, 80, 255);
+	const glm::vec2 End = CanvasMin + Avail;
+	DrawList->PushClipRect(ToImVec(Corner), ToImVec(End), true);
+	DrawList->AddRectFilled(ImVec2(Corner.x, Corner.y), ImVec2(End.x, CanvasMin.y), Background);
+	DrawList->AddRectFilled(ImVec2(Corner.x, CanvasMin.y), ImVec2(CanvasMin.x, End.y), Background);
+	DrawList->AddLine(ImVec2(CanvasMin.x, CanvasMin.y - 0.5f), ImVec2(End.x, CanvasMin.y - 0.5f), Edge);
+	DrawList->AddLine(ImVec2(CanvasMin.x - 0.5f, CanvasMin.y), ImVec2(CanvasMin.x - 0.5f, End.y), Edge);
+	const float Step = PickUiRulerStep(K);
+	char Text[32];
+	for (float Unit = std::floor((CanvasMin.x - Origin.x) / K / Step) * Step; Origin.x + Unit * K < End.x; Unit += Step)
+	{
+		const float X = std::round(Origin.x + Unit * K);
+		if (X < CanvasMin.x)
+		{
+			continue;
+		}
+		DrawList->AddLine(ImVec2(X, CanvasMin.y - 8.0f), ImVec2(X, CanvasMin.y), Tick);
+		std::snprintf(Text, sizeof(Text), "%.0f", static_cast<double>(Unit));
+		DrawList->AddText(ImVec2(X + 2.0f, Corner.y + 1.0f), Label, Text);
+	}
+	for (float Unit = std::floor((CanvasMin.y - Origin.y) / K / Step) * Step; Origin.y + Unit * K < End.y; Unit += Step)
+	{
+		const float Y = std::round(Origin.y + Unit * K);
+		if (Y < CanvasMin.y)
+		{
+			continue;
+		}
+		DrawList->AddLine(ImVec2(CanvasMin.x - 8.0f, Y), ImVec2(CanvasMin.x, Y), Tick);
+		std::snprintf(Text, sizeof(Text), "%.0f", static_cast<double>(Unit));
+		DrawList->AddText(ImVec2(Corner.x + 1.0f, Y + 1.0f), Label, Text);
+	}
+	if (bHovered)
+	{
+		DrawList->AddLine(ImVec2(Mouse.x, Corner.y), ImVec2(Mouse.x, CanvasMin.y), Marker);
+		DrawList->AddLine(ImVec2(Corner.x, Mouse.y), ImVec2(CanvasMin.x, Mouse.y), Marker);
+	}
+	DrawList->PopClipRect();
 }

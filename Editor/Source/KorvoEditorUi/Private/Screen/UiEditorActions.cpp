@@ -16,6 +16,8 @@ constexpr int KeyD = 68;
 constexpr int KeyC = 67;
 constexpr int KeyV = 86;
 constexpr int KeyGraveAccent = 96;
+constexpr int KeyR = 82;
+constexpr int KeyApostrophe = 39;
 constexpr int KeyEscape = 256;
 constexpr int KeyBackspace = 259;
 constexpr int KeyDelete = 261;
@@ -330,6 +332,16 @@ void FUiEditorPanel::HandleKeys(FEditorSession& Session)
 		{
 			Report(FStatus::Success());
 		}
+		return;
+	}
+	if (bCtrl && ImguiCompat::IsKeyPressed(KeyR))
+	{
+		bShowRulers = !bShowRulers;
+		return;
+	}
+	if (bCtrl && ImguiCompat::IsKeyPressed(KeyApostrophe))
+	{
+		(Io.KeyShift ? bSnap : bShowGrid) = !(Io.KeyShift ? bSnap : bShowGrid);
 		return;
 	}
 	if (bCtrl && bSelected && ImguiCompat::IsKeyPressed(KeyD))

@@ -470,6 +470,13 @@ void FUiEditorPanel::DrawToolbar(FEditorSession& Session)
 	ImGui::Checkbox("Grid", &bShowGrid);
 	ImGui::SameLine();
 	ImGui::Checkbox("Snap", &bSnap);
+	ImGui::SameLine();
+	ImGui::Checkbox("Rulers", &bShowRulers);
+	if (ImGui::IsItemHovered())
+	{
+		ImGui::SetTooltip("Rulers (Ctrl/Cmd+R)\nDrag from a ruler onto the canvas to pull out a guide; drag a guide "
+		                  "back onto its ruler to remove it.");
+	}
 	if (ImGui::IsItemHovered())
 	{
 		ImGui::SetTooltip("Snap to the grid.\nHolding Ctrl/Cmd while dragging turns snapping on or off for a moment.");

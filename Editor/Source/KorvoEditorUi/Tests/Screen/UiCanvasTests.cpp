@@ -230,4 +230,85 @@ TEST(UiCanvasTests, ACreationToolDrawsOneWidgetIntoTheContainerUnderThePointer)
 	Ui.TapKey(256, Draw);
 	EXPECT_TRUE(Panel.Model.Selection.empty());
 }
+TEST(UiCanvasTests, GuidesAttractEdgesAndRulersStepOneTwoFive)
+{
+	struct FCase
+	{
+		float Edge;
+		float Extent;
+		float Delta;
+		float Snapped;
+		std::vector<float> Guides;
+		float Expected;
+	};
+	const FCase Cases[] = {
+	    {100.0f, 50.0f, 18.0f, 20.0f, {121.0f}, 21.0f},         // the near edge meets the guide
+	    {100.0f, 50.0f, 18.0f, 20.0f, {170.0f}, 20.0f},         // the far edge meets it: 150 + 20
+	    {100.0f, 50.0f, 18.0f, 20.0f, {200.0f}, 20.0f},         // too far: the grid stays
+	    {100.0f, 50.0f, 18.0f, 20.0f, {122.0f, 119.0f}, 19.0f}, // the nearer one wins
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(SnapCanvasToGuides(Case.Edge, Case.Extent, Case.Delta, Case.Snapped, Case.Guides, 6.0f),
+		          Case.Expected);
+	}
+	EXPECT_EQ(PickUiRulerStep(1.0f), 50.0f);
+	EXPECT_EQ(PickUiRulerStep(0.3f), 200.0f);
+	EXPECT_EQ(PickUiRulerStep(30.0f), 2.0f);
+	EXPECT_EQ(PickUiRulerStep(60.0f), 1.0f);
+}
+
+TEST(UiCanvasTests, GuidesArePulledFromTheRulersAndCatchMovedWidgets)
+{
+	FTempFolder Project;
+	FUiDocument Document = MakeUiDocument("Canvas");
+	Document.ReferenceSize = {800.0f, 450.0f};
+	FUiWidget Box = MakeUiWidget(EUiWidgetType::Panel, "Box");
+	Box.AnchorMin = Box.AnchorMax = {0.0f, 0.0f};
+	Box.OffsetMin = {100.0f, 100.0f};
+	Box.OffsetMax = {200.0f, 150.0f};
+	Document.Root.Children.push_back(Box);
+	Project.Write("Content/UI/Canvas.kui", SerializeUiDocument(Document));
+	FEditorSession Session;
+	FUiEditorPanel Panel(Project.Get() / "Content");
+	Panel.Open("UI/Canvas.kui", Session);
+	Panel.bShowRulers = true;
+	FImguiFixture Ui;
+	ImVec2 Corner;
+	ImVec2 Avail;
+	const auto Draw = [&]
+	{
+		ImGui::SetNextWindowPos(ImVec2(0, 0));
+		ImGui::SetNextWindowSize(ImVec2(900, 560));
+		ImGui::Begin("Canvas", nullptr, ImGuiWindowFlags_NoMove);
+		Corner = ImGui::GetCursorScreenPos();
+		Avail = ImGui::GetContentRegionAvail();
+		Avail.y -= ImGui::GetTextLineHeightWithSpacing();
+		Panel.DrawCanvas();
+		ImGui::End();
+	};
+	Ui.RunFrames(3, Draw);
+	const ImVec2 CanvasMin(Corner.x + 22.0f, Corner.y + 22.0f);
+	const ImVec2 Size(Avail.x - 22.0f, Avail.y - 22.0f);
+	const float Zoom = Panel.Zoom;
+	const ImVec2 Origin(CanvasMin.x + (Size.x - 800.0f * Zoom) * 0.5f, CanvasMin.y + (Size.y - 450.0f * Zoom) * 0.5f);
+	const auto At = [&](float X, float Y)
+	{
+		return ImVec2(Origin.x + X * Zoom, Origin.y + Y * Zoom);
+	};
+
+	Ui.Drag(ImVec2(At(0, 0).x, Corner.y + 10.0f), At(300, 200), Draw, 6);
+	ASSERT_EQ(Panel.GuidesY.size(), 1u) << "a guide from the top ruler is horizontal";
+	EXPECT_NEAR(Panel.GuidesY[0], 200.0f, 1.0f);
+	Panel.GuidesY[0] = 200.0f;
+
+	// The box's bottom edge (150) is dragged to about 197: the guide at 200 takes it.
+	Ui.Click(At(150, 125), Draw);
+	Ui.Drag(At(150, 125), At(150, 172), Draw, 6);
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(Panel.Model.Find("Box")->OffsetMax.y, 200.0f);
+
+	Ui.Drag(At(400, 200), ImVec2(At(400, 0).x, Corner.y + 10.0f), Draw, 6);
+	EXPECT_TRUE(Panel.GuidesY.empty()) << "a guide dropped on its ruler is removed";
+}
 } // namespace

@@ -129,6 +129,13 @@ FCreateRect MakeCreateRect(const glm::vec2& Start, const glm::vec2& End, EUiTool
 
 // The edge a + d moved onto the grid of step Step (whole units for a step of 1 or less).
 float SnapCanvasDelta(float Edge, float Delta, float Step);
+// A guide within Threshold of the edge Edge + Delta, or of the far edge Edge + Extent + Delta,
+// wins over the grid: the nearest one gives the delta. Otherwise Snapped stays.
+float SnapCanvasToGuides(float Edge, float Extent, float Delta, float Snapped, const std::vector<float>& Guides,
+                         float Threshold);
+// The ruler's tick step in layout units: the smallest of 1, 2, 5, 10, 20, 50 ... that puts ticks
+// at least 50 pixels apart.
+float PickUiRulerStep(float PixelsPerUnit);
 // Sets the dragged widget's offsets from the drag's start by Delta (layout units); a free widget
 // keeps at least one unit of width and height.
 void ApplyCanvasDrag(const FCanvasDrag& Drag, bool bFreeParent, const glm::vec2& Delta, FUiWidget& Widget);
@@ -199,6 +206,13 @@ public:
 	glm::vec2 Pan{0.0f};
 	glm::vec2 FitSize{0.0f};
 	bool bShowGrid = false;
+	bool bShowRulers = false;
+	std::vector<float> GuidesX; // vertical guides, layout units
+	std::vector<float> GuidesY; // horizontal guides
+	bool bGuideDrag = false;
+	bool bGuideDragX = false;
+	int GuideDragIndex = -1; // -1: a new guide pulled from a ruler
+	float GuideDragValue = 0.0f;
 	bool bSnap = false;
 	int GridSize = 8;
 	IUiPreviewHost* PreviewHost = nullptr; // not owned; null draws outlines only
@@ -254,6 +268,8 @@ public:
 	// click to select, drag to move or resize (one undo step per drag), double-click for the
 	// widget's script handler, right-click for the widget menu.
 	void DrawCanvas();
+	void DrawRulers(ImDrawList* DrawList, const glm::vec2& Corner, const glm::vec2& CanvasMin, const glm::vec2& Avail,
+	                const glm::vec2& Origin, float K, bool bHovered, const glm::vec2& Mouse) const;
 	FCreateRect GetCreateRect(const glm::vec2& Start, const glm::vec2& End) const;
 	// Adds the current tool's widget into the container under Start as one undo step.
 	void CreateFromRectangle(const FUiLayout& Layout, const glm::vec2& Start, const glm::vec2& End);
