@@ -10,38 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <limits>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace
 {
-class FGpuErrors final : public IGpuMessageCallback
-{
-public:
-	void Message(EGpuMessageSeverity Severity, const char* Text) override
-	{
-		if (Severity == EGpuMessageSeverity::Error || Severity == EGpuMessageSeverity::Fatal)
-		{
-			std::lock_guard Lock(Mutex);
-			Errors.emplace_back(Text != nullptr ? Text : "");
-		}
-	}
-	std::vector<std::string> Take()
-	{
-		std::lock_guard Lock(Mutex);
-		return std::move(Errors);
-	}
-
-private:
-	std::mutex Mutex;
-	std::vector<std::string> Errors;
-};
-
-using FRgba = std::array<int, 4>;
-
 constexpr int TargetWidth = 256;
 constexpr int TargetHeight = 128;
 const FGpuColor ClearBlack = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -119,12 +93,7 @@ protected:
 
 	static FRgba PixelAt(const std::vector<std::uint8_t>& Pixels, int X, int Y)
 	{
-		const std::size_t At = (static_cast<std::size_t>(Y) * TargetWidth + static_cast<std::size_t>(X)) * 4;
-		if (At + 3 >= Pixels.size())
-		{
-			return {-1, -1, -1, -1};
-		}
-		return {Pixels[At], Pixels[At + 1], Pixels[At + 2], Pixels[At + 3]};
+		return ::PixelAt(Pixels, TargetWidth, X, Y);
 	}
 
 	static void ExpectNear(const FRgba& Actual, const FRgba& Expected, int Tolerance, const std::string& What)

@@ -14,3 +14,32 @@ TResult<std::unique_ptr<FHeadlessGpu>> CreateTestGpu(IGpuMessageCallback* Messag
 	Desc.bEnableValidation = Validation != nullptr && std::strcmp(Validation, "1") == 0;
 	return FHeadlessGpu::Create(Desc);
 }
+
+void FGpuErrors::Message(EGpuMessageSeverity Severity, const char* Text)
+{
+	if (Severity == EGpuMessageSeverity::Error || Severity == EGpuMessageSeverity::Fatal)
+	{
+		std::lock_guard Lock(Mutex);
+		Errors.emplace_back(Text != nullptr ? Text : "");
+	}
+}
+
+std::vector<std::string> FGpuErrors::Take()
+{
+	std::lock_guard Lock(Mutex);
+	return std::move(Errors);
+}
+
+FRgba PixelAt(const std::vector<std::uint8_t>& Pixels, std::uint32_t RowWidth, int X, int Y)
+{
+	if (X < 0 || Y < 0 || static_cast<std::uint32_t>(X) >= RowWidth)
+	{
+		return {-1, -1, -1, -1};
+	}
+	const std::size_t At = (static_cast<std::size_t>(Y) * RowWidth + static_cast<std::size_t>(X)) * 4;
+	if (At + 3 >= Pixels.size())
+	{
+		return {-1, -1, -1, -1};
+	}
+	return {Pixels[At], Pixels[At + 1], Pixels[At + 2], Pixels[At + 3]};
+}

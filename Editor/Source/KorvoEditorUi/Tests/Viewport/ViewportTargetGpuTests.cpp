@@ -13,11 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,36 +23,6 @@ namespace
 {
 constexpr std::uint32_t Width = 256;
 constexpr std::uint32_t Height = 192;
-
-class FGpuErrors : public IGpuMessageCallback
-{
-public:
-	void Message(EGpuMessageSeverity Severity, const char* Text) override
-	{
-		if (Severity == EGpuMessageSeverity::Error || Severity == EGpuMessageSeverity::Fatal)
-		{
-			std::lock_guard Lock(Mutex);
-			Errors.emplace_back(Text != nullptr ? Text : "");
-		}
-	}
-	std::vector<std::string> Take()
-	{
-		std::lock_guard Lock(Mutex);
-		return std::move(Errors);
-	}
-
-private:
-	std::mutex Mutex;
-	std::vector<std::string> Errors;
-};
-
-using FRgba = std::array<int, 4>;
-
-FRgba PixelAt(const std::vector<std::uint8_t>& Pixels, std::uint32_t RowWidth, int X, int Y)
-{
-	const std::size_t At = (static_cast<std::size_t>(Y) * RowWidth + static_cast<std::size_t>(X)) * 4;
-	return {Pixels[At], Pixels[At + 1], Pixels[At + 2], Pixels[At + 3]};
-}
 
 int ColorDistance(const FRgba& A, const FRgba& B)
 {
