@@ -440,12 +440,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	FEditorAppApi AppApi(ApiDispatcher, Session, Settings, Version, Paths.EditorStateDirectory / "Screenshots");
 	AppApi.ListUnsavedDocuments = [&Ui]
 	{
-		std::vector<std::string> Documents = Ui.ScriptEditor.GetUnsavedPaths();
-		for (std::string& Screen : Ui.UiEditor.GetUnsavedPaths())
-		{
-			Documents.push_back(std::move(Screen));
-		}
-		return Documents;
+		return Ui.GetUnsavedDocuments();
 	};
 	FViewportTarget ScreenshotTarget(Vulkan->GetDevice());
 	FApiServer ApiServer(ApiDispatcher);

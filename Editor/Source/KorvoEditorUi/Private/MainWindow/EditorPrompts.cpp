@@ -244,6 +244,11 @@ void FEditorUi::DrawQuitPrompt()
 			ImGui::BulletText("Content/%s", Path.c_str());
 		}
 	}
+	if (MaterialEditor != nullptr && MaterialEditor->HasUnsavedEdits())
+	{
+		ImGui::TextUnformatted("This material has changes that are not saved:");
+		ImGui::BulletText("Content/%s", MaterialEditor->MaterialPath.c_str());
+	}
 	ImGui::Spacing();
 	const bool bQuit = ExitKind == EEditorExit::Quit;
 	ImGui::BeginDisabled(bSceneUnsaved && Session.SavePath.empty());
@@ -253,8 +258,7 @@ void FEditorUi::DrawQuitPrompt()
 		{
 			Session.StopPlay();
 		}
-		const bool bSaved =
-		    (!Session.IsDirty() || Session.Save()) && ScriptEditor.SaveAll(Session) && UiEditor.SaveAll(Session);
+		const bool bSaved = (!Session.IsDirty() || Session.Save()) && SaveDocuments();
 		if (bSaved)
 		{
 			bExitConfirmed = true;
@@ -342,7 +346,7 @@ bool FEditorUi::SaveEverything()
 	{
 		return false;
 	}
-	return ScriptEditor.SaveAll(Session) && UiEditor.SaveAll(Session);
+	return SaveDocuments();
 }
 
 void FEditorUi::DrawExportPrompt()

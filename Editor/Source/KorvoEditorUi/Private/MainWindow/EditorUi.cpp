@@ -53,6 +53,8 @@ FEditorUi::FEditorUi(FEditorSession& InSession, FEditorCamera& InCamera, FModelR
     : Session(InSession), Camera(InCamera), RenderSettings(InRenderSettings), Renderer(InRenderer),
       ContentDirectory(std::move(InContentDirectory)), Layout(MakeDefaultEditorLayout()),
       Viewport(Session, Camera, Renderer != nullptr ? MakeModelBoundsLookup(*Renderer) : FModelBoundsLookup()),
+      MaterialEditor(Renderer != nullptr ? std::make_unique<FMaterialEditorPanel>(*Renderer, ContentDirectory)
+                                         : nullptr),
       ScriptEditor(ContentDirectory), UiEditor(ContentDirectory), ContentBrowser(ContentDirectory)
 {
 	Viewport.RenderSettings = &RenderSettings;
@@ -68,7 +70,34 @@ FEditorUi::~FEditorUi()
 
 bool FEditorUi::HasUnsavedWork() const
 {
-	return Session.IsDirty() || ScriptEditor.HasUnsavedChanges() || UiEditor.HasUnsavedChanges();
+	return Session.IsDirty() || ScriptEditor.HasUnsavedChanges() || UiEditor.HasUnsavedChanges() ||
+	       (MaterialEditor != nullptr && MaterialEditor->HasUnsavedEdits());
+}
+
+std::vector<std::string> FEditorUi::GetUnsavedDocuments() const
+{
+	std::vector<std::string> Documents = ScriptEditor.GetUnsavedPaths();
+	for (std::string& Screen : UiEditor.GetUnsavedPaths())
+	{
+		Documents.push_back(std::move(Screen));
+	}
+	if (MaterialEditor != nullptr && MaterialEditor->HasUnsavedEdits())
+	{
+		Documents.push_back(MaterialEditor->MaterialPath);
+	}
+	return Documents;
+}
+
+bool FEditorUi::SaveDocuments()
+{
+	// Every editor gets its turn: one failed save must not leave the others' work unsaved.
+	bool bSaved = ScriptEditor.SaveAll(Session);
+	bSaved = UiEditor.SaveAll(Session) && bSaved;
+	if (MaterialEditor != nullptr)
+	{
+		bSaved = MaterialEditor->SaveIfChanged(Session) && bSaved;
+	}
+	return bSaved;
 }
 
 void FEditorUi::ImportDroppedFiles(const std::vector<std::filesystem::path>& Files)
@@ -148,8 +177,34 @@ void FEditorUi::DrawPanels()
 	}
 	DrawWindowOverSlot(Layout, "Content Browser", [this](bool* bOpen) { ContentBrowser.Draw(Session, bOpen); });
 
-	// The material path waits in the browser for the material editor, which takes it here once
-	// its area lands.
+	// Moved and deleted files first, so an open request below already names the new place.
+	for (const FContentPathChange& Change : ContentBrowser.PathChanges)
+	{
+		if (MaterialEditor != nullptr)
+		{
+			MaterialEditor->FollowPathChange(Change.OldPath, Change.NewPath, Session);
+		}
+	}
+	ContentBrowser.PathChanges.clear();
+
+	if (!ContentBrowser.MaterialToOpen.empty())
+	{
+		const std::string Path = std::move(ContentBrowser.MaterialToOpen);
+		ContentBrowser.MaterialToOpen.clear();
+		if (MaterialEditor != nullptr)
+		{
+			MaterialEditor->Open(Path, Session);
+		}
+		else
+		{
+			Session.Log.Add(EEditorLogLevel::Warning,
+			                "Cannot open Content/" + Path + ": the material editor needs the renderer.");
+		}
+	}
+	if (MaterialEditor != nullptr)
+	{
+		MaterialEditor->Draw(Session);
+	}
 	if (!ContentBrowser.ScriptToOpen.empty())
 	{
 		const std::string Path = std::move(ContentBrowser.ScriptToOpen);

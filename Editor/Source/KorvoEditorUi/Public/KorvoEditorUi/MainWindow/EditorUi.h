@@ -11,14 +11,15 @@
 // that window's draw step opens the popup when it sees the flag and clears it. Every edit goes
 // through the session; every failure the user must see becomes one editor log line.
 //
-// Panels whose areas have not landed are reached through named seams: the material,
-// animation and collision editors and the bake controller are wired where Draw, DrawPanels and
-// DrawViewport name them. Main thread only; neither copied nor moved.
+// Panels whose areas have not landed are reached through named seams: the animation and
+// collision editors and the bake controller are wired where Draw, DrawPanels and DrawViewport
+// name them. Main thread only; neither copied nor moved.
 
 #include "KorvoEditorUi/Content/ContentBrowserPanel.h"
 #include "KorvoEditorUi/MainWindow/EditorOptions.h"
 #include "KorvoEditorUi/MainWindow/OutlinerPanel.h"
 #include "KorvoEditorUi/MainWindow/PlaceActorsPanel.h"
+#include "KorvoEditorUi/Material/MaterialEditorPanel.h"
 #include "KorvoEditorUi/Project/ProjectUpgrade.h"
 #include "KorvoEditorUi/Project/Recovery.h"
 #include "KorvoEditorUi/Screen/UiEditorPanel.h"
@@ -38,6 +39,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -95,6 +97,8 @@ public:
 	FDetailsHeader DetailsHeader;
 	FPlaceActorsPanel PlaceActors;
 	FOutlinerPanel Outliner;
+	// Needs the model renderer, so headless runs have none.
+	std::unique_ptr<FMaterialEditorPanel> MaterialEditor;
 	FScriptEditorPanel ScriptEditor;
 	FUiEditorPanel UiEditor;
 	FContentBrowserPanel ContentBrowser;
@@ -153,8 +157,12 @@ public:
 	          ImTextureID AnimationTexture, bool bAnimationValid);
 	void ImportDroppedFiles(const std::vector<std::filesystem::path>& Files);
 
-	// Scene, scripts or the open screen have changes that are not saved.
+	// Scene, scripts, the open screen or the open material have changes that are not saved.
 	bool HasUnsavedWork() const;
+	// The Content paths of every editor's documents with unsaved changes (the scene not included).
+	std::vector<std::string> GetUnsavedDocuments() const;
+	// Saves every editor's changed documents; false when any save failed (each failure is logged).
+	bool SaveDocuments();
 
 	// Project context, autosave and crash recovery.
 	void SetProjectContext(std::string Name, std::string Folder, std::vector<FRecentMenuEntry> Recent);
