@@ -1,3 +1,4 @@
+#include "ContentFiles.h"
 #include "ExportFindings.h"
 
 #include "KorvoUI/UiFile.h"
@@ -69,25 +70,6 @@ std::set<std::string> FindHandlerDefinitions(std::string_view Text)
 	return Handlers;
 }
 
-std::vector<std::filesystem::path> ListScreens(const std::filesystem::path& Folder)
-{
-	std::vector<std::filesystem::path> Screens;
-	std::error_code Error;
-	std::filesystem::recursive_directory_iterator Walk(Folder, Error);
-	const std::filesystem::recursive_directory_iterator End;
-	while (!Error && Walk != End)
-	{
-		std::error_code TypeError;
-		if (Walk->path().extension() == ".kui" && Walk->is_regular_file(TypeError))
-		{
-			Screens.push_back(Walk->path());
-		}
-		Walk.increment(Error);
-	}
-	std::sort(Screens.begin(), Screens.end());
-	return Screens;
-}
-
 EUiEventType GetWidgetEvent(EUiWidgetType Type)
 {
 	switch (Type)
@@ -105,7 +87,7 @@ EUiEventType GetWidgetEvent(EUiWidgetType Type)
 void CheckScreens(const std::filesystem::path& ContentDirectory, const FGameManifest& Manifest, FScreenMap& Screens,
                   FExportCheckResult& Result)
 {
-	for (const std::filesystem::path& File : ListScreens(ContentDirectory / "UI"))
+	for (const std::filesystem::path& File : ListScreenFiles(ContentDirectory))
 	{
 		const std::string Relative = File.lexically_relative(ContentDirectory).generic_string();
 		TResult<FUiDocument> Document = ParseUiDocument(ReadText(File));

@@ -1,3 +1,4 @@
+#include "ContentFiles.h"
 #include "ExportFindings.h"
 
 #include "KorvoEditorUi/Script/ScriptApi.h"
@@ -96,29 +97,11 @@ std::vector<FMatch> FindScreenCalls(std::string_view Text)
 	return Matches;
 }
 
-std::vector<std::filesystem::path> ListScripts(const std::filesystem::path& Folder)
-{
-	std::vector<std::filesystem::path> Scripts;
-	std::error_code Error;
-	std::filesystem::directory_iterator Listing(Folder, Error);
-	const std::filesystem::directory_iterator End;
-	while (!Error && Listing != End)
-	{
-		std::error_code TypeError;
-		if (Listing->path().extension() == ".lua" && Listing->is_regular_file(TypeError))
-		{
-			Scripts.push_back(Listing->path());
-		}
-		Listing.increment(Error);
-	}
-	std::sort(Scripts.begin(), Scripts.end());
-	return Scripts;
-}
 } // namespace
 
 void CheckScripts(const std::filesystem::path& ContentDirectory, const FScreenMap& Screens, FExportCheckResult& Result)
 {
-	const std::vector<std::filesystem::path> Scripts = ListScripts(ContentDirectory / "Scripts");
+	const std::vector<std::filesystem::path> Scripts = ListTopLevelScripts(ContentDirectory);
 	if (Scripts.empty())
 	{
 		return;
