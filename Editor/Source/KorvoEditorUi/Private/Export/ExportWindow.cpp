@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/Shell/EditorTheme.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
 #include "KorvoEditorUi/Shell/PlatformIconDrawing.h"
+#include "KorvoEditorUi/Shell/ToolWindow.h"
 
 #include <imgui.h>
 
@@ -228,16 +229,7 @@ void FExportWindow::TakeFinishedExport()
 void FExportWindow::Draw()
 {
 	TakeFinishedExport();
-	const ImGuiViewport* Viewport = ImGui::GetMainViewport();
-	ImGui::SetNextWindowPos(Viewport->WorkPos);
-	ImGui::SetNextWindowSize(Viewport->WorkSize);
-	ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(18, 14));
-	const ImGuiWindowFlags Flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-	                               ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-	                               ImGuiWindowFlags_NoBringToFrontOnFocus;
-	const bool bVisible = ImGui::Begin("Export", nullptr, Flags);
-	ImGui::PopStyleVar();
-	if (bVisible)
+	if (BeginToolWindowContent("Export"))
 	{
 		const bool bFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows);
 		if (bFocused && !bWasFocused && bChecked)

@@ -92,16 +92,7 @@ void FProjectSettingsWindow::CopyDraftToText()
 
 void FProjectSettingsWindow::Draw()
 {
-	const ImGuiViewport* Viewport = ImGui::GetMainViewport();
-	ImGui::SetNextWindowPos(Viewport->WorkPos);
-	ImGui::SetNextWindowSize(Viewport->WorkSize);
-	ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(18, 14));
-	const ImGuiWindowFlags Flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-	                               ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-	                               ImGuiWindowFlags_NoBringToFrontOnFocus;
-	const bool bVisible = ImGui::Begin("Project Settings", nullptr, Flags);
-	ImGui::PopStyleVar();
-	if (bVisible)
+	if (BeginToolWindowContent("Project Settings"))
 	{
 		const bool bFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_ChildWindows);
 		if (bFocused && !bWasFocused && Model.ReloadIfClean())

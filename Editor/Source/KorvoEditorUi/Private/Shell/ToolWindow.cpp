@@ -169,3 +169,17 @@ int RunToolWindow(const std::string& Title, int Width, int Height, const FToolWi
 	}
 	return 0;
 }
+
+bool BeginToolWindowContent(const char* Name)
+{
+	const ImGuiViewport* Viewport = ImGui::GetMainViewport();
+	ImGui::SetNextWindowPos(Viewport->WorkPos);
+	ImGui::SetNextWindowSize(Viewport->WorkSize);
+	ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(18, 14));
+	const ImGuiWindowFlags Flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+	                               ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+	                               ImGuiWindowFlags_NoBringToFrontOnFocus;
+	const bool bVisible = ImGui::Begin(Name, nullptr, Flags);
+	ImGui::PopStyleVar();
+	return bVisible;
+}

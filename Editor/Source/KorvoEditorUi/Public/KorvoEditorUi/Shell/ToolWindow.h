@@ -56,3 +56,7 @@ private:
 // The whole life of a tool window: 0 when the user closed it, 1 when it could not start or could
 // no longer be drawn. Width and Height are screen units; both must be positive.
 int RunToolWindow(const std::string& Title, int Width, int Height, const FToolWindowDraw& Draw);
+
+// Begins the tool's one ImGui window over the main viewport's whole work area, without title bar,
+// moving, resizing or saved settings. True when it is visible; call ImGui::End either way.
+bool BeginToolWindowContent(const char* Name);
