@@ -318,46 +318,40 @@ std::string FEditorSession::GetEntityLabel(FEntity Entity) const
 
 // ---- History ----
 
-FStatus FEditorSession::Undo()
+namespace
 {
-	if (bPlaying)
+using FHistoryStep = FStatus (FEditHistory::*)(FSceneCommands&, FEntity*);
+
+// Refused while playing; a failure is logged unless there was no step to take.
+FStatus StepHistory(FEditorSession& Session, const char* Action, bool bHasStep, FHistoryStep Step)
+{
+	if (Session.bPlaying)
 	{
-		return Report(FStatus::Failure("Undo is not available while playing"));
+		return Session.Report(FStatus::Failure(fmt::format("{} is not available while playing", Action)));
 	}
-	const bool bWasEmpty = !History.CanUndo();
 	FEntity Select;
-	FStatus Status = History.Undo(Commands, &Select);
+	FStatus Status = (Session.History.*Step)(Session.Commands, &Select);
 	if (!Status)
 	{
-		return bWasEmpty ? Status : Report(std::move(Status));
+		return bHasStep ? Session.Report(std::move(Status)) : Status;
 	}
 	if (!Select.IsNull())
 	{
-		Selection.SelectOnly(Select);
+		Session.Selection.SelectOnly(Select);
 	}
-	MarkChanged();
+	Session.MarkChanged();
 	return Status;
+}
+} // namespace
+
+FStatus FEditorSession::Undo()
+{
+	return StepHistory(*this, "Undo", History.CanUndo(), &FEditHistory::Undo);
 }
 
 FStatus FEditorSession::Redo()
 {
-	if (bPlaying)
-	{
-		return Report(FStatus::Failure("Redo is not available while playing"));
-	}
-	const bool bWasEmpty = !History.CanRedo();
-	FEntity Select;
-	FStatus Status = History.Redo(Commands, &Select);
-	if (!Status)
-	{
-		return bWasEmpty ? Status : Report(std::move(Status));
-	}
-	if (!Select.IsNull())
-	{
-		Selection.SelectOnly(Select);
-	}
-	MarkChanged();
-	return Status;
+	return StepHistory(*this, "Redo", History.CanRedo(), &FEditHistory::Redo);
 }
 
 // ---- Files ----
