@@ -2,6 +2,7 @@
 
 #include "Content/ContentCopy.h"
 #include "Content/ContentPaths.h"
+#include "KorvoCore/JsonObjectReader.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Content/ObjMtlDependencies.h"
 #include "KorvoGame/GameManifest.h"
@@ -227,7 +228,8 @@ TResult<std::vector<std::string>> ListGltfDependencies(const std::filesystem::pa
 	{
 		return FResult::Failure("Cannot read " + GltfFile.string());
 	}
-	const nlohmann::ordered_json Document = nlohmann::ordered_json::parse(Text, nullptr, false, false);
+	nlohmann::ordered_json Document;
+	ParseOrderedJsonText(Text, Document);
 	if (Document.is_discarded() || !Document.is_object())
 	{
 		return FResult::Failure(GltfFile.filename().string() + " is not a glTF file.");

@@ -1,5 +1,7 @@
 #include "KorvoEditorUi/Control/ApiDispatcher.h"
 
+#include "KorvoCore/JsonObjectReader.h"
+
 #include <fmt/format.h>
 
 #include <exception>
@@ -145,7 +147,8 @@ void FApiDispatcher::Handle(std::string_view Line, const std::function<void(std:
 		Refuse(nullptr, fmt::format("The request is nested more than {} levels deep", ApiMaxRequestDepth), Callback);
 		return;
 	}
-	const FOrderedJson Request = FOrderedJson::parse(Line.begin(), Line.end(), nullptr, false, false);
+	FOrderedJson Request;
+	ParseOrderedJsonText(Line, Request);
 	if (Request.is_discarded() || !Request.is_object())
 	{
 		Refuse(nullptr, "The request is not a JSON object", Callback);
@@ -219,7 +222,8 @@ std::string FApiDispatcher::HandleImmediate(std::string_view Line) const
 	}
 	// A later answer lands in the shared string and is dropped with it. The line reached a
 	// command, so it parses, and its id goes back like any other reply's.
-	const FOrderedJson Request = FOrderedJson::parse(Line.begin(), Line.end(), nullptr, false, false);
+	FOrderedJson Request;
+	ParseOrderedJsonText(Line, Request);
 	const auto IdIt = Request.find("id");
 	return MakeResponse(IdIt != Request.end() ? *IdIt : FOrderedJson(),
 	                    FApiResult::Failure("The command does not answer at once"));

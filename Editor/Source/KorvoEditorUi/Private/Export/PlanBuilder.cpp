@@ -3,6 +3,7 @@
 #include "KorvoAssets/AnimationSidecar.h"
 #include "KorvoAssets/MaterialAsset.h"
 #include "KorvoAssets/Uri.h"
+#include "KorvoCore/JsonObjectReader.h"
 #include "KorvoEditorUi/Content/ObjMtlDependencies.h"
 #include "KorvoGame/GameManifest.h"
 #include "KorvoPhysics/CollisionSet.h"
@@ -179,8 +180,8 @@ FStatus FPlanBuilder::AddMaterialTextures(const std::string& Path)
 
 FStatus FPlanBuilder::AddGltfDependencies(const std::string& Path)
 {
-	const nlohmann::ordered_json Document =
-	    nlohmann::ordered_json::parse(ReadWholeFile(ContentDirectory / Path), nullptr, false, false);
+	nlohmann::ordered_json Document;
+	ParseOrderedJsonText(ReadWholeFile(ContentDirectory / Path), Document);
 	if (!Document.is_object())
 	{
 		return FStatus::Failure("The model '" + Path + "' is not a valid glTF file");

@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Project/ProjectFile.h"
 
 #include "KorvoCore/FileWrite.h"
+#include "KorvoCore/JsonObjectReader.h"
 #include "KorvoEditorUi/Project/FileText.h"
 
 #include <fmt/format.h>
@@ -41,7 +42,8 @@ const FFormatInfo& GetProjectFormatInfo()
 TResult<FProject> ParseProject(std::string_view Text)
 {
 	using FResult = TResult<FProject>;
-	FOrderedJson Document = FOrderedJson::parse(Text, nullptr, false, false);
+	FOrderedJson Document;
+	ParseOrderedJsonText(Text, Document);
 	if (Document.is_discarded() || !Document.is_object())
 	{
 		return FResult::Failure("The project file is not a JSON object");

@@ -3,6 +3,7 @@
 #include "KorvoAssets/AnimationSidecar.h"
 #include "KorvoAssets/MaterialAsset.h"
 #include "KorvoCore/FileWrite.h"
+#include "KorvoCore/JsonObjectReader.h"
 #include "KorvoCore/SceneFile.h"
 #include "KorvoEditorUi/Project/FileText.h"
 #include "KorvoEditorUi/Project/ProjectFile.h"
@@ -108,7 +109,7 @@ TResult<std::vector<FFileLook>> LookAtProject(const std::filesystem::path& Proje
 			OutUnusable.push_back(fmt::format("{}: cannot be read", Look.Path));
 			continue;
 		}
-		Look.Document = FOrderedJson::parse(Look.Bytes, nullptr, false, false);
+		ParseOrderedJsonText(Look.Bytes, Look.Document);
 		if (Look.Document.is_discarded() || !Look.Document.is_object())
 		{
 			OutUnusable.push_back(fmt::format("{}: is not a JSON object", Look.Path));

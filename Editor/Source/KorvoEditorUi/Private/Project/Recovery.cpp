@@ -2,6 +2,7 @@
 
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/FormatVersion.h"
+#include "KorvoCore/JsonObjectReader.h"
 #include "KorvoEditorUi/Project/FileText.h"
 
 #include <fmt/format.h>
@@ -155,7 +156,8 @@ std::optional<FRecoveryInfo> FindRecovery(const std::filesystem::path& ProjectFo
 	{
 		return std::nullopt;
 	}
-	const FOrderedJson Info = FOrderedJson::parse(InfoText, nullptr, false, false);
+	FOrderedJson Info;
+	ParseOrderedJsonText(InfoText, Info);
 	if (Info.is_discarded() || !Info.is_object())
 	{
 		return std::nullopt;
@@ -166,7 +168,8 @@ std::optional<FRecoveryInfo> FindRecovery(const std::filesystem::path& ProjectFo
 	{
 		return std::nullopt;
 	}
-	const FOrderedJson Copy = FOrderedJson::parse(CopyText, nullptr, false, false);
+	FOrderedJson Copy;
+	ParseOrderedJsonText(CopyText, Copy);
 	if (Copy.is_discarded() || !Copy.is_object())
 	{
 		return std::nullopt;
