@@ -2,9 +2,8 @@
 // vertices and recording 500 clipped draw commands, on the headless Vulkan device (lavapipe under
 // the test command). The GPU work of each frame is waited for outside the timed region.
 
+#include "BenchmarkGpu.h"
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
-
-#include "KorvoRHI/HeadlessGpu.h"
 #include "KorvoRHI/OffscreenTarget.h"
 
 #include <benchmark/benchmark.h>
@@ -13,12 +12,6 @@
 
 namespace
 {
-class FBenchmarkMessages final : public IGpuMessageCallback
-{
-public:
-	void Message(EGpuMessageSeverity, const char*) override {}
-};
-
 constexpr int CommandCount = 500;
 constexpr int RectanglesPerCommand = 100; // 4 vertices each: 200,000 vertices in all
 
@@ -45,10 +38,7 @@ void BuildFrame()
 
 void BenchmarkRecordImguiFrame(benchmark::State& State)
 {
-	FBenchmarkMessages Messages;
-	FHeadlessGpuDesc GpuDesc;
-	GpuDesc.MessageCallback = &Messages;
-	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = FHeadlessGpu::Create(GpuDesc);
+	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = CreateBenchmarkGpu();
 	if (!Gpu)
 	{
 		State.SkipWithError(Gpu.Error.c_str());

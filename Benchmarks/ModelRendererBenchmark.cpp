@@ -2,7 +2,7 @@
 // recording) for a grid of built-in cubes, on the headless Vulkan device (lavapipe under the test
 // command). The GPU work of each frame is waited for outside the timed region.
 
-#include "KorvoRHI/HeadlessGpu.h"
+#include "BenchmarkGpu.h"
 #include "KorvoRHI/ModelRenderer.h"
 #include "KorvoRHI/OffscreenTarget.h"
 
@@ -13,18 +13,9 @@
 
 namespace
 {
-class FBenchmarkMessages final : public IGpuMessageCallback
-{
-public:
-	void Message(EGpuMessageSeverity, const char*) override {}
-};
-
 void BenchmarkRenderCubeGrid(benchmark::State& State)
 {
-	FBenchmarkMessages Messages;
-	FHeadlessGpuDesc GpuDesc;
-	GpuDesc.MessageCallback = &Messages;
-	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = FHeadlessGpu::Create(GpuDesc);
+	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = CreateBenchmarkGpu();
 	if (!Gpu)
 	{
 		State.SkipWithError(Gpu.Error.c_str());
