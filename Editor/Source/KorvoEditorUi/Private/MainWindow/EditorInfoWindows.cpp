@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 
+#include "KorvoEditorUi/Bake/NimbraFit.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorTheme.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
@@ -99,6 +100,75 @@ void FEditorUi::DrawRenderSettings()
 	}
 }
 
+void FEditorUi::DrawNimbraBakeControls()
+{
+	const FEntity Primary = Session.Selection.GetPrimary(Session.Registry);
+	const bool bVolumeSelected = Session.Registry.Has<FNimbraVolumeComponent>(Primary);
+	ImGui::BeginDisabled(!bVolumeSelected);
+	if (ImGui::Button("Fit selected volume to scene"))
+	{
+		if (const FStatus Fitted = FitNimbraVolumeToScene(Session, ContentDirectory, Primary); Fitted)
+		{
+			Session.Log.Add(EEditorLogLevel::Info, "Nimbra: the volume now covers the scene; bake it again");
+		}
+		else
+		{
+			Session.Log.Add(EEditorLogLevel::Warning, Fitted.Error);
+		}
+	}
+	ImGui::EndDisabled();
+	if (!bVolumeSelected && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+	{
+		ImGui::SetTooltip("Select an Nimbra Volume in the Outliner first.");
+	}
+
+	if (BakeController.IsRunning())
+	{
+		ImGui::ProgressBar(BakeController.GetProgress(), ImVec2(-1.0f, 0.0f));
+		ImGui::TextUnformatted(BakeController.GetStatus().c_str());
+		if (ImGui::Button("Cancel bake"))
+		{
+			BakeController.Cancel();
+		}
+	}
+	else if (ImGui::Button("Bake Nimbra (volumes and reflections)"))
+	{
+		const std::string SceneName = Session.SavePath.stem().string();
+		if (const FStatus Started =
+		        BakeController.Start(Session, ContentDirectory, RenderSettings.Nimbra.Quality, SceneName);
+		    !Started)
+		{
+			Session.Log.Add(EEditorLogLevel::Warning, Started.Error);
+		}
+	}
+
+	if (!BakeController.IsRunning())
+	{
+		if (ImGui::Button("Check bakes"))
+		{
+			BakeReports = CheckNimbraBakes(Session, ContentDirectory);
+			if (BakeReports.empty())
+			{
+				Session.Log.Add(EEditorLogLevel::Info, "Nimbra: the scene has no enabled Nimbra Volume");
+			}
+		}
+		if (ImGui::IsItemHovered())
+		{
+			ImGui::SetTooltip("Tells whether each volume's bake still matches its box and the models of the scene.");
+		}
+	}
+	for (const FNimbraBakeReport& Report : BakeReports)
+	{
+		const ImVec4 Color = Report.State == ENimbraBakeState::UpToDate ? ImVec4(0.45f, 0.85f, 0.45f, 1.0f)
+		                                                                : ImVec4(0.95f, 0.75f, 0.3f, 1.0f);
+		ImGui::TextColored(Color, "%s: %s", Report.Name.c_str(), GetNimbraBakeStateLabel(Report.State));
+		if (!Report.Message.empty() && ImGui::IsItemHovered())
+		{
+			ImGui::SetTooltip("%s", Report.Message.c_str());
+		}
+	}
+}
+
 void FEditorUi::DrawNimbraSettings()
 {
 	FNimbraSettings& Nimbra = RenderSettings.Nimbra;
@@ -126,8 +196,7 @@ void FEditorUi::DrawNimbraSettings()
 	{
 		ImGui::SliderFloat("Bounce strength", &Nimbra.ScreenStrength, 0.0f, 4.0f, "%.2f");
 	}
-	// The bake controls (fit, bake, cancel, check and the bake reports) join here with the
-	// bake controller's area.
+	DrawNimbraBakeControls();
 }
 
 void FEditorUi::DrawPerformanceSettings()

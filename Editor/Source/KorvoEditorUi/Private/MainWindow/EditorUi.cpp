@@ -124,7 +124,10 @@ void FEditorUi::Draw(ImTextureID SceneTexture, bool bSceneValid, ImTextureID Col
 		Io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
 	}
 	HandleShortcuts();
-	// The bake controller's finished bakes are taken over here once its area lands.
+	if (BakeController.Poll(Session, ContentDirectory))
+	{
+		BakeReports = CheckNimbraBakes(Session, ContentDirectory);
+	}
 	DrawMenuBar();
 	if (DrawEditorToolbar(Session))
 	{

@@ -12,9 +12,10 @@
 // through the session; every failure the user must see becomes one editor log line.
 //
 // Panels whose areas have not landed are reached through named seams: the animation and
-// collision editors and the bake controller are wired where Draw, DrawPanels and DrawViewport
-// name them. Main thread only; neither copied nor moved.
+// collision editors are wired where DrawPanels and DrawViewport name them. Main thread only; neither copied nor moved.
 
+#include "KorvoEditorUi/Bake/NimbraBake.h"
+#include "KorvoEditorUi/Bake/NimbraStatus.h"
 #include "KorvoEditorUi/Content/ContentBrowserPanel.h"
 #include "KorvoEditorUi/MainWindow/EditorOptions.h"
 #include "KorvoEditorUi/MainWindow/OutlinerPanel.h"
@@ -102,6 +103,9 @@ public:
 	FScriptEditorPanel ScriptEditor;
 	FUiEditorPanel UiEditor;
 	FContentBrowserPanel ContentBrowser;
+	// Runs Nimbra bakes in the background; BakeReports is the last bake check.
+	FNimbraBakeController BakeController;
+	std::vector<FNimbraBakeReport> BakeReports;
 	bool bExitConfirmed = false;
 	bool bQuitPromptRequested = false;
 	bool bExportPromptRequested = false;
@@ -200,6 +204,8 @@ public:
 	// Render settings, log and information windows.
 	void DrawRenderSettings();
 	void DrawNimbraSettings();
+	// Fit, bake or cancel, check, and the last check's reports.
+	void DrawNimbraBakeControls();
 	void DrawPerformanceSettings();
 	void DrawLog();
 	void DrawAboutWindow();
