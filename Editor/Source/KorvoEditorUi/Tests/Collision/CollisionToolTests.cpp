@@ -1,0 +1,211 @@
+#include "KorvoEditorUi/Collision/CollisionTool.h"
+
+#include "KorvoCore/Components.h"
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Viewport/GizmoTransform.h"
+#include "KorvoPhysics/CollisionLibrary.h"
+#include "KorvoTest/TempFolder.h"
+#include "Support/ImguiFixture.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+// A cube of edge 2 about the origin, as a glTF with its buffer inline.
+constexpr const char* CubeModel =
+    R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":168,"uri":"data:application/octet-stream;base64,AACAvwAAgL8AAIC/AACAPwAAgL8AAIC/AACAvwAAgD8AAIC/AACAPwAAgD8AAIC/AACAvwAAgL8AAIA/AACAPwAAgL8AAIA/AACAvwAAgD8AAIA/AACAPwAAgD8AAIA/AAABAAMAAAADAAIABAAGAAcABAAHAAUAAAAEAAUAAAAFAAEAAgADAAcAAgAHAAYAAAACAAYAAAAGAAQAAQAFAAcAAQAHAAMA"}],"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":96},{"buffer":0,"byteOffset":96,"byteLength":72}],"accessors":[{"bufferView":0,"componentType":5126,"count":8,"type":"VEC3","min":[-1,-1,-1],"max":[1,1,1]},{"bufferView":1,"componentType":5123,"count":36,"type":"SCALAR"}],"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],"nodes":[{"mesh":0}],"scenes":[{"nodes":[0]}],"scene":0})";
+
+class CollisionToolTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		Content.Write("Models/Cube.gltf", CubeModel);
+		Session.CollisionLibrary = std::make_shared<FCollisionLibrary>(Content.Get());
+		FCollisionSet Set;
+		FCollisionSphere Sphere;
+		Sphere.Center = glm::vec3(0.0f, 0.0f, -0.8f);
+		Sphere.Radius = 0.15f;
+		Set.Spheres.push_back(Sphere);
+		FCollisionConvex Convex;
+		for (int I = 0; I < 8; ++I)
+		{
+			Convex.Vertices.emplace_back((I & 1) ? 0.5f : -0.5f, (I & 2) ? 0.5f : -0.5f, (I & 4) ? 0.5f : -0.5f);
+		}
+		Set.Convexes.push_back(Convex);
+		ASSERT_TRUE(Session.CollisionLibrary->Save("Models/Cube.gltf", Set).bOk);
+		const TResult<FEntity> Made = Session.CreateWithComponents("Cube", {"Transform", "Model"});
+		ASSERT_TRUE(Made.bOk) << Made.Error;
+		Entity = Made.Value;
+		Session.Registry.Get<FModelComponent>(Entity).Asset = "Models/Cube.gltf";
+		ASSERT_TRUE(Tool.Open(Session, Entity, Content.Get())) << Tool.OpenError;
+		Imgui.RunFrames(3, Draw);
+	}
+
+	// Where a model-space point of the set shows on the screen.
+	ImVec2 ScreenOf(const glm::vec3& ModelPoint) const
+	{
+		glm::vec2 P(0.0f);
+		const glm::vec3 World = glm::vec3(ComposeTransform(Tool.ModelTransform) * glm::vec4(ModelPoint, 1.0f));
+		EXPECT_TRUE(ProjectToViewport(Tool.PreviewBasis, World, P));
+		return ImVec2(Tool.PreviewOrigin.x + P.x, Tool.PreviewOrigin.y + P.y);
+	}
+
+	const std::vector<glm::vec3>& Corners() const { return Tool.Editor.Collision.Convexes[0].Vertices; }
+
+	FTempFolder Content;
+	FEditorSession Session;
+	FEntity Entity;
+	FCollisionTool Tool;
+	FImguiFixture Imgui;
+	FImguiFixture::FDrawFunction Draw = [this]
+	{
+		Tool.DrawPanel(Session, nullptr, false);
+	};
+};
+
+ImVec2 Offset(ImVec2 P, float Dx, float Dy)
+{
+	return ImVec2(P.x + Dx, P.y + Dy);
+}
+} // namespace
+
+TEST_F(CollisionToolTest, OpenStartsFromTheLibraryAndRefusesWhatHasNoFile)
+{
+	EXPECT_EQ(Tool.Editor.Selection, (FCollisionShapeRef{ECollisionShapeKind::Sphere, 0}));
+	EXPECT_NE(Imgui.FindWindow("Collision Editor - Models/Cube.gltf###CollisionEditor"), nullptr);
+
+	FCollisionTool Other;
+	EXPECT_FALSE(Other.Open(Session, FEntity(), Content.Get()));
+	EXPECT_EQ(Other.OpenError, "Select an object with a model first.");
+	Session.Registry.Get<FModelComponent>(Entity).Asset = "builtin:cube";
+	EXPECT_FALSE(Other.Open(Session, Entity, Content.Get()));
+	EXPECT_EQ(Other.OpenError, "The built-in model \"builtin:cube\" has no file to keep collision in. Use a Box, "
+	                           "Sphere or Capsule collider, or an imported model.");
+}
+
+TEST_F(CollisionToolTest, ShapesCornersAndEdgesArePickedByTheirPixelRadii)
+{
+	// ImGui floors the mouse to whole pixels, so the test looks for whole-pixel positions at a
+	// measured distance outside the convex's edge from corner 0 to corner 2, near its middle.
+	const ImVec2 A = ScreenOf(Corners()[0]);
+	const ImVec2 B = ScreenOf(Corners()[2]);
+	const ImVec2 Centre = ScreenOf(glm::vec3(0.0f));
+	const glm::vec2 Start(A.x, A.y);
+	const glm::vec2 End(B.x, B.y);
+	glm::vec2 Normal = glm::normalize(glm::vec2(-(End - Start).y, (End - Start).x));
+	const glm::vec2 Middle = (Start + End) * 0.5f;
+	if (glm::dot(Normal, Middle - glm::vec2(Centre.x, Centre.y)) < 0.0f)
+	{
+		Normal = -Normal;
+	}
+	const auto AtEdgeDistance = [&](float Low, float High)
+	{
+		for (float Step = 0.0f; Step < 14.0f; Step += 0.05f)
+		{
+			const glm::vec2 P = glm::floor(Middle + Normal * Step);
+			const float D = DistanceToSegment(P, Start, End);
+			if (D > Low && D <= High)
+			{
+				return ImVec2(P.x, P.y);
+			}
+		}
+		ADD_FAILURE() << "no pixel between " << Low << " and " << High;
+		return ImVec2(0.0f, 0.0f);
+	};
+	Imgui.Click(AtEdgeDistance(9.05f, 9.9f), Draw);
+	ASSERT_EQ(Tool.Editor.Selection, FCollisionShapeRef()) << "beyond the shape radius the click is empty";
+	Imgui.Click(AtEdgeDistance(8.0f, 9.0f), Draw);
+	ASSERT_EQ(Tool.Editor.Selection, (FCollisionShapeRef{ECollisionShapeKind::Convex, 0}));
+
+	Tool.bVertexMode = true;
+	Imgui.RunFrame(Draw);
+	const ImVec2 Corner7 = ScreenOf(Corners()[7]);
+	const auto AtCornerDistance = [&](float Low, float High)
+	{
+		const glm::vec2 C(Corner7.x, Corner7.y);
+		for (float Step = 0.0f; Step < 14.0f; Step += 0.05f)
+		{
+			const glm::vec2 P = glm::floor(C + glm::vec2(0.0f, -Step));
+			const float D = glm::length(P - C);
+			if (D > Low && D <= High)
+			{
+				return ImVec2(P.x, P.y);
+			}
+		}
+		ADD_FAILURE() << "no pixel between " << Low << " and " << High;
+		return ImVec2(0.0f, 0.0f);
+	};
+	Imgui.Click(AtCornerDistance(10.05f, 10.9f), Draw);
+	EXPECT_TRUE(Tool.Editor.SelectedVertices.empty()) << "beyond the corner radius";
+	Imgui.Click(AtCornerDistance(9.0f, 10.0f), Draw);
+	EXPECT_EQ(Tool.Editor.SelectedVertices, (std::vector<std::int32_t>{7}));
+	EXPECT_TRUE(Tool.Editor.UndoStack.empty()) << "a click without a move makes no step";
+
+	Tool.Editor.ClearVertexSelection();
+	Imgui.RunFrame(Draw);
+	Imgui.Click(AtEdgeDistance(7.05f, 7.9f), Draw);
+	EXPECT_TRUE(Tool.Editor.SelectedVertices.empty()) << "beyond the edge radius";
+	EXPECT_EQ(Tool.Editor.Selection.Kind, ECollisionShapeKind::Convex) << "a click on its own wireframe keeps it";
+	Imgui.Click(AtEdgeDistance(6.0f, 7.0f), Draw);
+	EXPECT_EQ(Tool.Editor.SelectedVertices, (std::vector<std::int32_t>{0, 2})) << "within the edge radius";
+}
+
+TEST_F(CollisionToolTest, ACornerDragSnapsToTheModelAndIsOneUndoStep)
+{
+	Tool.Editor.Select({ECollisionShapeKind::Convex, 0});
+	Tool.bVertexMode = true;
+	Tool.Editor.SelectVertices({0, 1});
+	Imgui.RunFrame(Draw);
+	const glm::vec3 Before1 = Corners()[1];
+	const ImVec2 From = ScreenOf(Corners()[0]);
+	const ImVec2 To = Offset(ScreenOf(glm::vec3(-1.0f, -1.0f, -1.0f)), 5.0f, -4.0f);
+	Imgui.Drag(From, To, Draw, 6);
+	Imgui.RunFrame(Draw);
+	EXPECT_EQ(Corners()[0], glm::vec3(-1.0f, -1.0f, -1.0f)) << "snapped onto the model's corner";
+	const glm::vec3 Moved = Corners()[1] - Before1;
+	EXPECT_NEAR(Moved.x, -0.5f, 1e-5f);
+	EXPECT_NEAR(Moved.y, -0.5f, 1e-5f);
+	EXPECT_NEAR(Moved.z, -0.5f, 1e-5f);
+	EXPECT_EQ(Tool.Editor.UndoStack.size(), 1u);
+	EXPECT_TRUE(Tool.HasUnsavedEdits());
+	Tool.Editor.Undo();
+	EXPECT_EQ(Corners()[0], glm::vec3(-0.5f));
+
+	// Without snapping the corner stays on the plane through it that faces the camera.
+	Tool.bSnapToModel = false;
+	Tool.Editor.ClearVertexSelection();
+	Imgui.RunFrame(Draw);
+	Imgui.Drag(ScreenOf(Corners()[0]), Offset(ScreenOf(Corners()[0]), 30.0f, 0.0f), Draw, 3);
+	EXPECT_NE(Corners()[0], glm::vec3(-0.5f));
+	EXPECT_NEAR(glm::dot(Corners()[0] - glm::vec3(-0.5f), Tool.PreviewBasis.Forward), 0.0f, 1e-4f);
+	EXPECT_EQ(Tool.Editor.UndoStack.size(), 1u);
+}
+
+TEST_F(CollisionToolTest, DeleteInCornerModeWithoutCornersKeepsTheShape)
+{
+	Tool.Editor.Select({ECollisionShapeKind::Convex, 0});
+	Tool.bVertexMode = true;
+	Tool.bWindowFocused = true;
+	Imgui.RunFrame(Draw);
+	Imgui.TapKey(GLFW_KEY_DELETE, Draw);
+	EXPECT_EQ(Tool.Editor.Collision.Convexes.size(), 1u);
+	Tool.bVertexMode = false;
+	Imgui.TapKey(GLFW_KEY_DELETE, Draw);
+	EXPECT_TRUE(Tool.Editor.Collision.Convexes.empty());
+}
+
+TEST_F(CollisionToolTest, OpeningAnotherModelWithUnsavedEditsAsksFirst)
+{
+	ASSERT_TRUE(Tool.Editor.AddBox().bOk);
+	EXPECT_FALSE(Tool.Open(Session, Entity, Content.Get()));
+	EXPECT_EQ(Tool.Editor.Collision.Boxes.size(), 1u) << "the edits are still there";
+	Imgui.RunFrames(2, Draw);
+	EXPECT_NE(Imgui.FindWindow("Unsaved collision"), nullptr);
+	EXPECT_TRUE(Tool.SaveForExit());
+	EXPECT_FALSE(Tool.HasUnsavedEdits());
+	EXPECT_EQ(Session.CollisionLibrary->Find("Models/Cube.gltf")->Set.Boxes.size(), 1u);
+}
