@@ -286,15 +286,7 @@ void FUiEditorPanel::Draw(FEditorSession& Session)
 				Splitter("##split_properties", InspectorWidth, 220.0f, Limit, false, Height);
 				SameLineAfter(2.0f);
 				ImGui::BeginChild("##ui_inspector", ImVec2(InspectorWidth, Height), true);
-				const FUiWidget* Selected = Model.Find(Model.Selection);
-				DrawScriptButton(Selected);
-				if (Selected != nullptr &&
-				    (Selected->Type == EUiWidgetType::Text || Selected->Type == EUiWidgetType::Button))
-				{
-					// A copy: choosing a font edits the document under the field.
-					const FUiWidget Widget = *Selected;
-					FieldFont(Widget);
-				}
+				DrawInspector();
 				ImGui::EndChild();
 			}
 			HandleKeys(Session);

@@ -259,6 +259,15 @@ public:
 	void StartFontScan();
 	// Collects a finished scan without waiting; first thing in Draw.
 	void PollFonts();
+	// The properties pane: the selected widget's align row, script button and fields, or the
+	// screen's settings. Continuous edits merge per field until the control is released.
+	void DrawInspector();
+	std::string MakeKey(const std::string& Label, const FUiWidget& Widget) const;
+	std::string NameEdit;
+	std::string NameEditWidget;
+	std::string ScreenNameEdit;
+	std::string ScreenNameEditSource;
+
 	// The "Font" field of a Text or Button; true when a font was chosen this frame.
 	bool FieldFont(const FUiWidget& Widget);
 
