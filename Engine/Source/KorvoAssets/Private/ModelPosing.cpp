@@ -111,3 +111,19 @@ bool PoseAnimatedModel(const FPosingSource& Source, std::uint32_t ModelIndex, st
 	}
 	return true;
 }
+
+bool PoseRestModel(const FPosingSource& Source, std::vector<glm::mat4>& OutNodeMatrices,
+                   std::vector<std::vector<glm::mat4>>& OutSkinMatrices)
+{
+	OutNodeMatrices.clear();
+	OutSkinMatrices.clear();
+	if (Source.Model == nullptr || Source.Model->Skins.empty())
+	{
+		return false;
+	}
+	static const std::vector<FModelDrawItem> NoDrawItems;
+	const std::vector<glm::mat4> World = ComputeNodeWorldMatrices(*Source.Model, MakeRestPose(*Source.Model));
+	OutNodeMatrices = PoseDrawItemsFromWorld(Source.DrawItems != nullptr ? *Source.DrawItems : NoDrawItems, World);
+	OutSkinMatrices = PoseSkinsFromWorld(*Source.Model, World);
+	return true;
+}

@@ -28,6 +28,20 @@ bool FModelRenderer::FImpl::PoseModel(std::uint32_t ModelIndex, std::string_view
 	                         ReportedAnimationMisses);
 }
 
+bool FModelRenderer::FImpl::PoseRestModel(std::uint32_t ModelIndex, std::vector<glm::mat4>& OutNodeMatrices,
+                                          std::vector<std::vector<glm::mat4>>& OutSkinMatrices) const
+{
+	const FModelAnimation* Animation = GetAnimation(Models, ModelIndex);
+	if (Animation == nullptr || Animation->Rig == nullptr)
+	{
+		OutNodeMatrices.clear();
+		OutSkinMatrices.clear();
+		return false;
+	}
+	const FPosingSource Source{Animation->Rig.get(), &Animation->BlendSpaces, &Models[ModelIndex].DrawItems};
+	return ::PoseRestModel(Source, OutNodeMatrices, OutSkinMatrices);
+}
+
 std::vector<FModelRenderer::FClipInfo> FModelRenderer::FImpl::GetModelClips(std::uint32_t ModelIndex) const
 {
 	const FModelAnimation* Animation = GetAnimation(Models, ModelIndex);

@@ -170,6 +170,9 @@ struct FModelRenderer::FImpl
 	bool PoseModel(std::uint32_t ModelIndex, std::string_view Clip, float Time, bool bLoop,
 	               std::vector<glm::mat4>& OutNodeMatrices, std::vector<std::vector<glm::mat4>>* OutSkinMatrices,
 	               const FClipFade* Fade, const FBlendInput* Blend);
+	// The rest pose of a skinned model; false (outputs cleared) for one without skins.
+	bool PoseRestModel(std::uint32_t ModelIndex, std::vector<glm::mat4>& OutNodeMatrices,
+	                   std::vector<std::vector<glm::mat4>>& OutSkinMatrices) const;
 	std::vector<FClipInfo> GetModelClips(std::uint32_t ModelIndex) const;
 	std::shared_ptr<const FImportedModel> GetModelRig(std::uint32_t ModelIndex) const;
 	std::vector<FSkeletonNode> PoseSkeleton(std::uint32_t ModelIndex, std::string_view Clip, float Time, bool bLoop,

@@ -66,6 +66,10 @@ void CollectModelEntity(FRegistry& Registry, FModelRenderer::FImpl& Renderer, FE
 		                   &Instance.SkinMatrices, Fade.Weight > 0.0f ? &Fade : nullptr, &Blend);
 		Instance.EntityKey = EntityToHandle(Entity) + 1;
 	}
+	else if (Renderer.PoseRestModel(Index, Instance.ItemMatrices, Instance.SkinMatrices))
+	{
+		Instance.EntityKey = EntityToHandle(Entity) + 1;
+	}
 	if (!Model.Material.empty())
 	{
 		Instance.MaterialOverride = Renderer.ResolveMaterial(Model.Material);

@@ -53,3 +53,9 @@ bool PoseAnimatedModel(const FPosingSource& Source, std::uint32_t ModelIndex, st
                        bool bLoop, std::vector<glm::mat4>& OutNodeMatrices,
                        std::vector<std::vector<glm::mat4>>* OutSkinMatrices, const FClipFade* Fade,
                        const FBlendInput* Blend, std::set<std::string>& ReportedMisses);
+
+// A skinned model that plays nothing stands in its rest pose, as the file's node transforms
+// place its joints: without joint matrices its vertices would be drawn as stored, which for
+// many rigs is lying down. False (outputs cleared) for a model without skins.
+bool PoseRestModel(const FPosingSource& Source, std::vector<glm::mat4>& OutNodeMatrices,
+                   std::vector<std::vector<glm::mat4>>& OutSkinMatrices);
