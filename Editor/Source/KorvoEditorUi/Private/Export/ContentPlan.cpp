@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Export/ContentPlan.h"
 
 #include "ContentFiles.h"
+#include "ExportFindings.h"
 #include "PlanBuilder.h"
 
 #include "KorvoAudio/AudioSource.h"
@@ -226,7 +227,7 @@ TResult<FContentPlan> PlanGameContent(const std::filesystem::path& ContentDirect
 	for (const std::filesystem::path& Script : Scripts)
 	{
 		const std::string Referrer = "Scripts/" + Script.filename().string();
-		for (const std::string& Scene : FindQuotedScenePaths(ReadWholeFile(Script)))
+		for (const std::string& Scene : FindQuotedScenePaths(ReadText(Script)))
 		{
 			std::error_code TypeError;
 			if (!IsSafeContentPath(Scene) || !std::filesystem::is_regular_file(ContentDirectory / Scene, TypeError))
@@ -320,7 +321,7 @@ TResult<FContentPlan> PlanGameContent(const std::filesystem::path& ContentDirect
 		{
 			return FResult::Failure(Added.Error);
 		}
-		for (const std::string& Asset : FindQuotedAssetPaths(ReadWholeFile(Script)))
+		for (const std::string& Asset : FindQuotedAssetPaths(ReadText(Script)))
 		{
 			if (!IsSafeContentPath(Asset) || !Builder.AddAsset(Asset, Path))
 			{
@@ -338,7 +339,7 @@ TResult<FContentPlan> PlanGameContent(const std::filesystem::path& ContentDirect
 		{
 			return FResult::Failure(Added.Error);
 		}
-		const TResult<FUiDocument> Document = ParseUiDocument(ReadWholeFile(Screen));
+		const TResult<FUiDocument> Document = ParseUiDocument(ReadText(Screen));
 		if (!Document)
 		{
 			return FResult::Failure("The screen '" + Path + "' is not valid: " + Document.Error);

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the export checks share: adding a finding and reading a file whole.
+// What the export checks and the content plan share: adding a finding and reading a file whole.
 
 #include "KorvoEditorUi/Export/ExportChecks.h"
 

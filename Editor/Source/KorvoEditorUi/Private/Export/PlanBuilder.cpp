@@ -1,5 +1,6 @@
 #include "PlanBuilder.h"
 
+#include "ExportFindings.h"
 #include "KorvoAssets/AnimationSidecar.h"
 #include "KorvoAssets/MaterialAsset.h"
 #include "KorvoAssets/Uri.h"
@@ -10,8 +11,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace
@@ -37,16 +36,6 @@ bool IsModelExtension(const std::string& Extension)
 	return Extension == ".gltf" || Extension == ".glb" || Extension == ".obj" || Extension == ".fbx";
 }
 } // namespace
-
-std::string ReadWholeFile(const std::filesystem::path& File)
-{
-	std::ifstream Stream(File, std::ios::binary);
-	if (!Stream)
-	{
-		return {};
-	}
-	return std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
-}
 
 std::string ExtensionOf(const std::string& Path)
 {
@@ -159,7 +148,7 @@ FStatus FPlanBuilder::AddModelSidecars(const std::string& Path)
 
 FStatus FPlanBuilder::AddMaterialTextures(const std::string& Path)
 {
-	const TResult<FMaterialAsset> Material = ParseMaterialAsset(ReadWholeFile(ContentDirectory / Path));
+	const TResult<FMaterialAsset> Material = ParseMaterialAsset(ReadText(ContentDirectory / Path));
 	if (!Material)
 	{
 		return FStatus::Success();
@@ -181,7 +170,7 @@ FStatus FPlanBuilder::AddMaterialTextures(const std::string& Path)
 FStatus FPlanBuilder::AddGltfDependencies(const std::string& Path)
 {
 	nlohmann::ordered_json Document;
-	ParseOrderedJsonText(ReadWholeFile(ContentDirectory / Path), Document);
+	ParseOrderedJsonText(ReadText(ContentDirectory / Path), Document);
 	if (!Document.is_object())
 	{
 		return FStatus::Failure("The model '" + Path + "' is not a valid glTF file");
@@ -233,7 +222,7 @@ FStatus FPlanBuilder::AddGltfDependencies(const std::string& Path)
 
 FStatus FPlanBuilder::AddObjDependencies(const std::string& Path)
 {
-	const std::string ObjText = ReadWholeFile(ContentDirectory / Path);
+	const std::string ObjText = ReadText(ContentDirectory / Path);
 	const std::filesystem::path ModelFolder = std::filesystem::path(Path).parent_path();
 	// A library or texture the model names but Content lacks is reported, never dropped quietly.
 	const auto CheckNamed = [this](const std::string& Name, const std::string& Resolved, const std::string& Referrer)
@@ -262,7 +251,7 @@ FStatus FPlanBuilder::AddObjDependencies(const std::string& Path)
 			return Added;
 		}
 		const std::filesystem::path LibraryFolder = std::filesystem::path(Library).parent_path();
-		for (const std::string& TextureName : ListMtlTextures(ReadWholeFile(ContentDirectory / Library)))
+		for (const std::string& TextureName : ListMtlTextures(ReadText(ContentDirectory / Library)))
 		{
 			const std::string Texture = (LibraryFolder / TextureName).lexically_normal().generic_string();
 			if (!CheckNamed(TextureName, Texture, "The material library '" + Library + "'"))

@@ -36,5 +36,3 @@ struct FPlanBuilder
 
 // The lower-case extension with its dot ("Models/Tree.material.json" gives ".json"), or empty.
 std::string ExtensionOf(const std::string& Path);
-
-std::string ReadWholeFile(const std::filesystem::path& File);
