@@ -165,6 +165,49 @@ void ApplyCanvasDrag(const FCanvasDrag& Drag, bool bFreeParent, const glm::vec2&
 	}
 }
 
+FUiInteraction FUiEditorPanel::MakePreviewInteraction()
+{
+	FUiInteraction Interaction;
+	const FUiWidget* Selected = Model.Find(Model.Selection);
+	if (Selected == nullptr || Selected->Type != EUiWidgetType::Button)
+	{
+		ButtonBlendWidget.clear();
+		ButtonPreview = 0;
+		ButtonHoverBlend = 0.0f;
+		ButtonPressBlend = 0.0f;
+		return Interaction;
+	}
+	if (Selected->Name != ButtonBlendWidget)
+	{
+		ButtonBlendWidget = Selected->Name;
+		ButtonPreview = 0;
+		ButtonHoverBlend = 0.0f;
+		ButtonPressBlend = 0.0f;
+	}
+	const float HoverTarget = ButtonPreview == 1 || ButtonPreview == 2 ? 1.0f : 0.0f;
+	const float PressTarget = ButtonPreview == 2 ? 1.0f : 0.0f;
+	const float Rate = Selected->Transition > 0.0f ? ImGui::GetIO().DeltaTime / Selected->Transition : 1.0f;
+	const auto Toward = [Rate](float Value, float Target)
+	{
+		return Value < Target ? std::min(Target, Value + Rate) : std::max(Target, Value - Rate);
+	};
+	ButtonHoverBlend = Toward(ButtonHoverBlend, HoverTarget);
+	ButtonPressBlend = Toward(ButtonPressBlend, PressTarget);
+	std::vector<const FUiWidget*> Widgets;
+	CollectUiWidgets(Model.Document, Widgets);
+	Interaction.HoverBlends.assign(Widgets.size(), 0.0f);
+	Interaction.PressBlends.assign(Widgets.size(), 0.0f);
+	for (std::size_t Index = 0; Index < Widgets.size(); ++Index)
+	{
+		if (Widgets[Index] == Selected)
+		{
+			Interaction.HoverBlends[Index] = ButtonHoverBlend;
+			Interaction.PressBlends[Index] = ButtonPressBlend;
+		}
+	}
+	return Interaction;
+}
+
 void FUiEditorPanel::DrawCanvas()
 {
 	const ImGuiIO& Io = ImGui::GetIO();
@@ -486,7 +529,7 @@ void FUiEditorPanel::DrawCanvas()
 	DrawList->AddRectFilled(ToImVec(Origin), ToImVec(ScreenMax), ScreenBackground);
 	if (PreviewHost != nullptr)
 	{
-		const FUiDrawList List = BuildUiDrawList(Model.Document, Layout, FUiInteraction(), *PreviewHost);
+		const FUiDrawList List = BuildUiDrawList(Model.Document, Layout, MakePreviewInteraction(), *PreviewHost);
 		EmitUiDrawList(DrawList, List, *PreviewHost, ToImVec(Origin), Zoom, ToImVec(Origin), ToImVec(ScreenMax));
 	}
 	else

@@ -303,6 +303,12 @@ void FUiEditorPanel::DrawInspector()
 	if (W.Type == EUiWidgetType::Button)
 	{
 		Section("Button");
+		const char* const Looks[] = {"Normal", "Hover", "Pressed"};
+		int Look = ButtonPreview;
+		if (ImGui::Combo("Preview", &Look, Looks, 3))
+		{
+			ButtonPreview = static_cast<std::uint8_t>(Look);
+		}
 		FieldText(W, "Action", &FUiWidget::Action, false);
 		FieldColor(W, "Hover Color", &FUiWidget::HoverColor);
 		FieldColor(W, "Pressed Color", &FUiWidget::PressedColor);

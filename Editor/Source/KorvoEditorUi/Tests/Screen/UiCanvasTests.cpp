@@ -311,4 +311,47 @@ TEST(UiCanvasTests, GuidesArePulledFromTheRulersAndCatchMovedWidgets)
 	Ui.Drag(At(400, 200), ImVec2(At(400, 0).x, Corner.y + 10.0f), Draw, 6);
 	EXPECT_TRUE(Panel.GuidesY.empty()) << "a guide dropped on its ruler is removed";
 }
+TEST(UiCanvasTests, ASelectedButtonBlendsTowardItsPreviewLook)
+{
+	FTempFolder Project;
+	FUiDocument Document = MakeUiDocument("Canvas");
+	FUiWidget Slow = MakeUiWidget(EUiWidgetType::Button, "Slow");
+	Slow.Transition = 0.5f;
+	Document.Root.Children = {Slow, MakeUiWidget(EUiWidgetType::Button, "Quick"),
+	                          MakeUiWidget(EUiWidgetType::Text, "Label")};
+	Project.Write("Content/UI/Canvas.kui", SerializeUiDocument(Document));
+	FEditorSession Session;
+	FUiEditorPanel Panel(Project.Get() / "Content");
+	Panel.Open("UI/Canvas.kui", Session);
+	FImguiFixture Ui;
+	FUiInteraction Interaction;
+	const auto Draw = [&]
+	{
+		Interaction = Panel.MakePreviewInteraction();
+	};
+
+	Panel.Model.Select("Slow");
+	Ui.RunFrame(Draw);
+	Panel.ButtonPreview = 2;
+	Ui.RunFrames(15, Draw);
+	EXPECT_NEAR(Panel.ButtonPressBlend, 0.5f, 0.05f) << "half way after a quarter of a second";
+	Ui.RunFrames(20, Draw);
+	EXPECT_EQ(Panel.ButtonHoverBlend, 1.0f);
+	EXPECT_EQ(Panel.ButtonPressBlend, 1.0f);
+	ASSERT_EQ(Interaction.PressBlends.size(), 4u);
+	EXPECT_EQ(Interaction.PressBlends[1], 1.0f) << "the button's own place in the widget order";
+	EXPECT_EQ(Interaction.PressBlends[2], 0.0f);
+
+	Panel.Model.Select("Quick");
+	Ui.RunFrame(Draw);
+	EXPECT_EQ(Panel.ButtonPreview, 0) << "another button starts in its normal look";
+	Panel.ButtonPreview = 1;
+	Ui.RunFrame(Draw);
+	EXPECT_EQ(Panel.ButtonHoverBlend, 1.0f) << "no transition jumps at once";
+
+	Panel.Model.Select("Label");
+	Ui.RunFrame(Draw);
+	EXPECT_TRUE(Interaction.HoverBlends.empty());
+	EXPECT_EQ(Panel.ButtonPreview, 0);
+}
 } // namespace

@@ -196,6 +196,14 @@ public:
 	bool bVisible = false;
 	bool bFocusRequest = false;
 	bool bCloseRequest = false;
+	// The look the selected Button is previewed in on the canvas: 0 normal, 1 hover, 2 pressed.
+	std::uint8_t ButtonPreview = 0;
+	float ButtonHoverBlend = 0.0f;
+	float ButtonPressBlend = 0.0f;
+	std::string ButtonBlendWidget;
+	// The selected Button's preview look, blending over its own transition time per frame.
+	FUiInteraction MakePreviewInteraction();
+
 	FCanvasDrag Drag;
 	EUiTool Tool = EUiTool::Select;
 	bool bCreating = false;
