@@ -1,0 +1,81 @@
+#include "KorvoEditorUi/WorldTools/ModePanel.h"
+
+#include "KorvoEditorUi/Session/EditorSession.h"
+
+#include "KorvoCore/Components.h"
+#include "KorvoCore/TerrainPaint.h"
+
+#include "Support/ImguiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+std::size_t CountTerrains(FEditorSession& Session)
+{
+	std::size_t Count = 0;
+	Session.Registry.Each<FTerrainComponent>([&Count](FEntity, FTerrainComponent&) { ++Count; });
+	return Count;
+}
+
+// Clicks down a column of the panel, from the bottom up, until Done holds.
+bool ClickUntil(FImguiFixture& Imgui, const FImguiFixture::FDrawFunction& Draw, const std::function<bool()>& Done)
+{
+	for (float Y = 700.0f; Y > 20.0f; Y -= 4.0f)
+	{
+		Imgui.Click(ImVec2(40.0f, Y), Draw);
+		if (Done())
+		{
+			return true;
+		}
+	}
+	return false;
+}
+} // namespace
+
+TEST(ModePanelTest, CreateATerrainThenFillALayer)
+{
+	FImguiFixture Imgui;
+	FEditorSession Session;
+	FModePanel Panel;
+	const auto Draw = [&]()
+	{
+		Panel.Draw(Session, EToolMode::Terrain, glm::vec2(0.0f));
+	};
+	Imgui.RunFrames(2, Draw);
+
+	ASSERT_TRUE(ClickUntil(Imgui, Draw, [&]() { return CountTerrains(Session) == 1; }));
+	const FEntity Terrain = Session.Selection.GetPrimary(Session.Registry);
+	ASSERT_TRUE(Session.Registry.Has<FTerrainComponent>(Terrain));
+
+	Panel.Sculpt.bPaint = true;
+	Panel.Sculpt.Layer = 3;
+	Imgui.RunFrames(2, Draw);
+	ASSERT_TRUE(
+	    ClickUntil(Imgui, Draw, [&]() { return !Session.Registry.Get<FTerrainComponent>(Terrain).Weights.empty(); }));
+	const FTerrainComponent& Filled = Session.Registry.Get<FTerrainComponent>(Terrain);
+	EXPECT_EQ(Filled.Weights, EncodeTerrainWeights(MakeFilledWeightGrid(Filled, 3)));
+	ASSERT_TRUE(Session.Undo());
+	EXPECT_EQ(Session.Registry.Get<FTerrainComponent>(Terrain).Weights, "");
+}
+
+TEST(ModePanelTest, BrushIsKeptInRangeAndSelectModeDrawsNothing)
+{
+	FImguiFixture Imgui;
+	FEditorSession Session;
+	FModePanel Panel;
+	Panel.Sculpt.Brush.Radius = 5000.0f;
+	Panel.Sculpt.Brush.Strength = -1.0f;
+	Imgui.RunFrame([&]() { Panel.Draw(Session, EToolMode::Select, glm::vec2(0.0f)); });
+	EXPECT_EQ(Imgui.FindWindow("##modepanel"), nullptr);
+
+	const TResult<FEntity> Terrain = Session.CreateWithComponents("Ground", {"Transform", "Terrain"});
+	ASSERT_TRUE(Terrain);
+	Session.Selection.SelectOnly(Terrain.Value);
+	Imgui.RunFrames(2, [&]() { Panel.Draw(Session, EToolMode::Terrain, glm::vec2(0.0f)); });
+	EXPECT_NE(Imgui.FindWindow("##modepanel"), nullptr);
+	EXPECT_EQ(Panel.Sculpt.Brush.Radius, 1000.0f);
+	EXPECT_EQ(Panel.Sculpt.Brush.Strength, 0.0f);
+}
