@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Export/ExportChecks.h"
 
+#include "Export/ExportTestProject.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiFile.h"
 #include "KorvoUI/UiSystem.h"
@@ -10,7 +11,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-const char* EmptyScene = "{\n\t\"format\": \"korvo-scene\",\n\t\"version\": 1,\n\t\"entities\": []\n}\n";
 const char* QuittingScript = "local M = {}\nfunction M:OnUpdate() korvo.quit() end\nreturn M\n";
 
 std::vector<std::string> MessagesOf(const FExportCheckResult& Result)

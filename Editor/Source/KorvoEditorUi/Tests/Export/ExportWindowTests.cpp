@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Export/ExportWindow.h"
 
+#include "Export/ExportTestProject.h"
 #include "KorvoTest/TempFolder.h"
 #include "Support/ImguiFixture.h"
 
@@ -12,8 +13,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-const char* EmptyScene = "{\n\t\"format\": \"korvo-scene\",\n\t\"version\": 1,\n\t\"entities\": []\n}\n";
-
 struct FExporterFixture
 {
 	FTempFolder Folder;
@@ -23,14 +22,8 @@ struct FExporterFixture
 
 	explicit FExporterFixture(FExportFunction Export = ExportGame) : Window(std::move(Export))
 	{
-		Folder.Write("Content/Scenes/Main.kmap", EmptyScene);
+		WriteRacerProject(Folder);
 		Runtime = Folder.Write("Build/KorvoRuntime", "program");
-		FProject Project;
-		Project.Name = "Racer";
-		Project.EngineVersion = "0.1.0";
-		Project.DefaultScene = "Scenes/Main.kmap";
-		Project.Directory = Folder.Get();
-		EXPECT_TRUE(SaveProject(Project));
 		Window.Configure("Racer", Folder.Get(), Folder.Get() / "Content", Runtime, Folder.Get() / "Runtimes");
 	}
 

@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Export/GameExport.h"
 
+#include "Export/ExportTestProject.h"
 #include "KorvoGame/InstalledGame.h"
 #include "KorvoTest/TempFolder.h"
 
@@ -10,8 +11,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-const char* EmptyScene = "{\n\t\"format\": \"korvo-scene\",\n\t\"version\": 1,\n\t\"entities\": []\n}\n";
 
 struct FProjectFixture
 {

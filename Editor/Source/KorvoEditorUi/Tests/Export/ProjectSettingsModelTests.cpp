@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Export/ProjectSettingsModel.h"
 
+#include "Export/ExportTestProject.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiFile.h"
 
@@ -9,8 +10,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-const char* EmptyScene = "{\n\t\"format\": \"korvo-scene\",\n\t\"version\": 1,\n\t\"entities\": []\n}\n";
-
 struct FSettingsFixture
 {
 	FTempFolder Folder;
@@ -18,14 +17,8 @@ struct FSettingsFixture
 
 	FSettingsFixture()
 	{
-		Folder.Write("Content/Scenes/Main.kmap", EmptyScene);
+		WriteRacerProject(Folder);
 		WriteScreen("Content/UI/Hud.kui", "Hud");
-		FProject Project;
-		Project.Name = "Racer";
-		Project.EngineVersion = "0.1.0";
-		Project.DefaultScene = "Scenes/Main.kmap";
-		Project.Directory = Folder.Get();
-		EXPECT_TRUE(SaveProject(Project));
 		EXPECT_TRUE(Model.Load(Folder.Get()));
 	}
 

@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Export/ExporterApp.h"
 #include "KorvoEditorUi/Export/ProjectSettingsWindow.h"
 
+#include "Export/ExportTestProject.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
 #include "Support/ImguiFixture.h"
@@ -11,8 +12,6 @@
 
 namespace
 {
-const char* EmptyScene = "{\n\t\"format\": \"korvo-scene\",\n\t\"version\": 1,\n\t\"entities\": []\n}\n";
-
 struct FSettingsWindowFixture
 {
 	FTempFolder Folder;
@@ -21,13 +20,7 @@ struct FSettingsWindowFixture
 
 	FSettingsWindowFixture()
 	{
-		Folder.Write("Content/Scenes/Main.kmap", EmptyScene);
-		FProject Project;
-		Project.Name = "Racer";
-		Project.EngineVersion = "0.1.0";
-		Project.DefaultScene = "Scenes/Main.kmap";
-		Project.Directory = Folder.Get();
-		EXPECT_TRUE(SaveProject(Project));
+		WriteRacerProject(Folder);
 		EXPECT_TRUE(Window.Open(Folder.Get()));
 		Frames();
 	}
