@@ -1,5 +1,7 @@
 #include "KorvoEditorUi/Viewport/Gizmo.h"
 
+#include "Viewport/ReferenceView.h"
+
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
@@ -12,14 +14,6 @@ namespace
 {
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float Infinity = std::numeric_limits<float>::infinity();
-constexpr float QuarterTurn = 1.5707964f;
-
-// Eye (0, 0, 5) looking at the origin, 90 degrees, 200 x 100.
-FViewBasis MakeReferenceBasis()
-{
-	return MakeViewBasis(glm::vec3(0, 0, 5), glm::vec3(0.0f), glm::vec3(0, 1, 0), QuarterTurn, glm::vec2(200, 100));
-}
-
 // A ray straight down -z through (x, y): perpendicular to the x and y axes, so the nearest point on
 // the x axis through the origin is exactly x.
 FRay MakeDownRay(float X, float Y)

@@ -1,5 +1,7 @@
 #include "KorvoEditorUi/Viewport/ViewBasis.h"
 
+#include "Viewport/ReferenceView.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,14 +12,6 @@ namespace
 {
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float Infinity = std::numeric_limits<float>::infinity();
-constexpr float QuarterTurn = 1.5707964f;
-
-// Eye (0, 0, 5) looking at the origin, 90 degrees, 200 x 100.
-FViewBasis MakeReferenceBasis()
-{
-	return MakeViewBasis(glm::vec3(0, 0, 5), glm::vec3(0.0f), glm::vec3(0, 1, 0), QuarterTurn, glm::vec2(200, 100));
-}
-
 void ExpectDefaultBasis(const FViewBasis& Basis, const char* Name)
 {
 	const FViewBasis Default;

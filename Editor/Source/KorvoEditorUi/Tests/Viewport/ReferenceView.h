@@ -1,0 +1,15 @@
+#pragma once
+
+// The view the picking and gizmo tests measure against.
+
+#include "KorvoEditorUi/Viewport/ViewBasis.h"
+
+#include <glm/glm.hpp>
+
+inline constexpr float QuarterTurn = 1.5707964f;
+
+// Eye (0, 0, 5) looking at the origin, 90 degrees, 200 x 100.
+inline FViewBasis MakeReferenceBasis()
+{
+	return MakeViewBasis(glm::vec3(0, 0, 5), glm::vec3(0.0f), glm::vec3(0, 1, 0), QuarterTurn, glm::vec2(200, 100));
+}
