@@ -6,6 +6,7 @@
 #include "KorvoAssets/CubemapFile.h"
 #include "KorvoCore/Components.h"
 #include "KorvoCore/NimbraFile.h"
+#include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,17 @@ namespace
 class NimbraBakeTest : public testing::Test
 {
 protected:
-	std::filesystem::path Content;
+	// Each test has its own folder: the test runner starts tests side by side.
+	FTempFolder Folder;
+	std::filesystem::path Content = Folder.Get();
 	FEditorSession Session;
 
 	void SetUp() override
 	{
-		Content = std::filesystem::path(testing::TempDir()) / "korvo-nimbra-bake";
-		std::filesystem::remove_all(Content);
-		std::filesystem::create_directories(Content);
+
 		const FEntity Cube = Session.CreateCube().Value;
 		ASSERT_TRUE(Session.SetField(Cube, "Transform", "Scale", glm::vec3(2.0f), false));
 	}
-
-	void TearDown() override { std::filesystem::remove_all(Content); }
 
 	FEntity AddVolume(const std::string& Name)
 	{

@@ -7,6 +7,7 @@
 #include "KorvoCore/Components.h"
 #include "KorvoCore/NimbraFile.h"
 #include "KorvoCore/NimbraGrid.h"
+#include "KorvoTest/TempFolder.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -19,22 +20,20 @@ namespace
 class NimbraStatusTest : public testing::Test
 {
 protected:
-	std::filesystem::path Content;
+	// Each test has its own folder: the test runner starts tests side by side.
+	FTempFolder Folder;
+	std::filesystem::path Content = Folder.Get();
 	FEditorSession Session;
 	FEntity Cube;
 	FEntity Volume;
 
 	void SetUp() override
 	{
-		Content = std::filesystem::path(testing::TempDir()) / "korvo-nimbra-status";
-		std::filesystem::remove_all(Content);
 		std::filesystem::create_directories(Content / "Nimbra");
 		Cube = Session.CreateCube().Value;
 		Volume = SpawnPaletteItem(Session, "nimbra_volume", glm::vec3(1.0f, 2.0f, 3.0f)).Value;
 		ASSERT_TRUE(Session.SetField(Volume, "Name", "Name", std::string("Hall"), false));
 	}
-
-	void TearDown() override { std::filesystem::remove_all(Content); }
 
 	std::uint64_t GetSceneHash()
 	{
