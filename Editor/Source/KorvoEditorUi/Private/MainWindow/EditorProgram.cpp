@@ -11,6 +11,7 @@
 #include "KorvoEditorUi/Project/ProcessStart.h"
 #include "KorvoEditorUi/Project/ProjectBrowserApp.h"
 #include "KorvoEditorUi/Project/ProjectFile.h"
+#include "KorvoEditorUi/Screen/UiPreviewHost.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorLayout.h"
 #include "KorvoEditorUi/Shell/EditorPaths.h"
@@ -124,6 +125,8 @@ struct FEditorLoop
 	FApiServer* Api = nullptr;
 	FEditorAppApi* App = nullptr;
 	FViewportTarget* ScreenshotTarget = nullptr;
+	// Null when it could not be made; the screen editor then draws outlines.
+	IUiPreviewHost* PreviewHost = nullptr;
 	std::string BaseTitle;
 	std::string EnvironmentOverride;
 	bool bSmokeTest = false;
@@ -262,6 +265,11 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 				return ELoopEnd::Failed;
 			}
 			FWindow::WaitEventsTimeout(0.016);
+		}
+		// Screen pictures unused for a while are let go, whether or not this frame presented.
+		if (Loop.PreviewHost != nullptr)
+		{
+			Loop.PreviewHost->EndFrame();
 		}
 		FScreenshotRequest Screenshot;
 		while (Loop.App->TakeScreenshotRequest(Screenshot))
@@ -443,6 +451,9 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 		return Ui.GetUnsavedDocuments();
 	};
 	FViewportTarget ScreenshotTarget(Vulkan->GetDevice());
+	const std::unique_ptr<FUiPreviewHost> PreviewHost =
+	    FUiPreviewHost::Create(Vulkan->GetDevice()->GetRef(), Plan.ContentFolder);
+	Ui.UiEditor.PreviewHost = PreviewHost.get();
 	FApiServer ApiServer(ApiDispatcher);
 	if (Options.ApiPort >= 0)
 	{
@@ -471,6 +482,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	Loop.Api = &ApiServer;
 	Loop.App = &AppApi;
 	Loop.ScreenshotTarget = &ScreenshotTarget;
+	Loop.PreviewHost = PreviewHost.get();
 	Loop.BaseTitle = Desc.Title;
 	Loop.EnvironmentOverride = Options.EnvironmentOverride;
 	Loop.bSmokeTest = Options.bSmokeTest;
