@@ -2,6 +2,7 @@
 
 #include "AudioSound.h"
 #include "OpenAl.h"
+#include "SoundLibraryLog.h"
 #include "SoundPath.h"
 
 #include "KorvoCore/Log.h"
@@ -191,7 +192,9 @@ std::string StartHeadless(FAudioEngine::FImpl& Impl, std::int32_t SampleRate)
 
 std::string StartDevice(FAudioEngine::FImpl& Impl)
 {
+	FSoundLibraryLogHold Quiet;
 	Impl.Device = alcOpenDevice(nullptr);
+	Quiet.Finish(Impl.Device != nullptr);
 	if (Impl.Device == nullptr)
 	{
 		return fmt::format("Cannot start the audio engine: the sound device cannot be opened ({})",

@@ -8,7 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace
@@ -111,6 +115,30 @@ TEST(AudioEngineStart, FallsBackToHeadlessWithOneWarningWithoutADevice)
 	EXPECT_EQ(Lines[0].Category, "Audio");
 	EXPECT_EQ(Lines[0].Message, "No sound device (" + DeviceError + "): running without sound");
 	EXPECT_THAT(DeviceError, ::testing::StartsWith("Cannot start the audio engine: "));
+}
+
+TEST(AudioEngineStart, NoDeviceKeepsTheSoundLibrariesQuietOnStandardError)
+{
+	FTempFolder Folder;
+	const std::filesystem::path Captured = Folder.Get() / "stderr.txt";
+	std::fflush(stderr);
+	const int Saved = dup(2);
+	const int File = open(Captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+	ASSERT_GE(File, 0);
+	dup2(File, 2);
+	std::string DeviceError;
+	const bool bOpened = FAudioEngine::Create(FAudioInit(), DeviceError) != nullptr;
+	std::fflush(stderr);
+	dup2(Saved, 2);
+	close(Saved);
+	close(File);
+	if (bOpened)
+	{
+		GTEST_SKIP() << "This machine has a sound device.";
+	}
+	const std::string Output = FTempFolder::Read(Captured);
+	EXPECT_EQ(Output.find("ALSA lib"), std::string::npos) << Output;
+	EXPECT_THAT(DeviceError, ::testing::StartsWith("Cannot start the audio engine: the sound device cannot be opened"));
 }
 
 TEST(AudioEngineStart, AskingForHeadlessLogsNothing)
