@@ -37,6 +37,19 @@ FGpuTextureSubresources SingleSubresource(const FGpuTextureSlice& Slice)
 	return FGpuTextureSubresources{Slice.Mip, 1, Slice.ArraySlice, 1};
 }
 
+// An empty rectangle stands for the viewport's area; negative edges are cut at zero.
+VkRect2D MakeVulkanScissor(const FGpuRect& Scissor, const FGpuViewport& Area)
+{
+	const bool bHasScissor = Scissor.MaxX > Scissor.MinX && Scissor.MaxY > Scissor.MinY;
+	const FGpuRect Rect = bHasScissor
+	                          ? Scissor
+	                          : FGpuRect{static_cast<std::int32_t>(Area.MinX), static_cast<std::int32_t>(Area.MinY),
+	                                     static_cast<std::int32_t>(Area.MaxX), static_cast<std::int32_t>(Area.MaxY)};
+	return VkRect2D{{std::max(Rect.MinX, 0), std::max(Rect.MinY, 0)},
+	                {static_cast<std::uint32_t>(std::max(Rect.MaxX - std::max(Rect.MinX, 0), 0)),
+	                 static_cast<std::uint32_t>(std::max(Rect.MaxY - std::max(Rect.MinY, 0), 0))}};
+}
+
 // Marks the "layout not defined yet" entries of a texture's tracking.
 constexpr EGpuResourceState UndefinedContent = static_cast<EGpuResourceState>(0xff);
 } // namespace
@@ -627,22 +640,23 @@ void FGpuCommandList::SetGraphicsState(const FGpuGraphicsState& State)
 	const VkViewport Viewport{Area.MinX, Area.MaxY, Area.MaxX - Area.MinX, -(Area.MaxY - Area.MinY),
 	                          Area.MinZ, Area.MaxZ};
 	vkCmdSetViewport(Commands, 0, 1, &Viewport);
-	const bool bHasScissor = State.Scissor.MaxX > State.Scissor.MinX && State.Scissor.MaxY > State.Scissor.MinY;
-	const FGpuRect Rect = bHasScissor
-	                          ? State.Scissor
-	                          : FGpuRect{static_cast<std::int32_t>(Area.MinX), static_cast<std::int32_t>(Area.MinY),
-	                                     static_cast<std::int32_t>(Area.MaxX), static_cast<std::int32_t>(Area.MaxY)};
-	const VkRect2D Scissor{{std::max(Rect.MinX, 0), std::max(Rect.MinY, 0)},
-	                       {static_cast<std::uint32_t>(std::max(Rect.MaxX - std::max(Rect.MinX, 0), 0)),
-	                        static_cast<std::uint32_t>(std::max(Rect.MaxY - std::max(Rect.MinY, 0), 0))}};
+	const VkRect2D Scissor = MakeVulkanScissor(State.Scissor, Area);
 	vkCmdSetScissor(Commands, 0, 1, &Scissor);
 
 	StateFramebuffer = State.Framebuffer;
+	CurrentViewport = Area;
 	CurrentLayout = Pipeline.Layout;
 	CurrentPushStages = Pipeline.PushConstantStages;
 	CurrentPushBytes = Pipeline.PushConstantBytes;
 	bHasGraphicsState = true;
 	bHasComputeState = false;
+}
+
+void FGpuCommandList::SetScissor(const FGpuRect& Scissor)
+{
+	CORE_CHECK(bHasGraphicsState, "Set a graphics state before its scissor (copies, clears and writes end it)");
+	const VkRect2D Rect = MakeVulkanScissor(Scissor, CurrentViewport);
+	vkCmdSetScissor(Current().Buffer, 0, 1, &Rect);
 }
 
 void FGpuCommandList::SetComputeState(const FGpuComputeState& State)

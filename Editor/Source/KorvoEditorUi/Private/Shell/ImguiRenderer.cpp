@@ -44,6 +44,11 @@ void WriteInSlices(FGpuCommandList& CommandList, FGpuBuffer& Buffer, const void*
 		CommandList.WriteBuffer(&Buffer, Source + Done, static_cast<std::size_t>(Slice), DestOffset + Done);
 	}
 }
+
+bool IsSameRect(const FGpuRect& A, const FGpuRect& B)
+{
+	return A.MinX == B.MinX && A.MinY == B.MinY && A.MaxX == B.MaxX && A.MaxY == B.MaxY;
+}
 } // namespace
 
 std::span<const std::uint32_t> GetImguiVertexSpirv()
@@ -397,6 +402,13 @@ bool FImguiRenderer::Render(const ImDrawData* DrawData, FGpuFramebuffer* Framebu
 	State.IndexBuffer = {IndexBuffer.get(), EGpuFormat::R16_UINT, 0};
 	State.Viewport = FGpuViewport::FromSize(static_cast<float>(Width), static_cast<float>(Height));
 
+	// Only what changes between commands is recorded: the whole state when the texture does,
+	// else the scissor alone; the buffers stay bound and draws reach their ranges by offsets.
+	FGpuBindingSet* BoundSet = nullptr;
+	FGpuRect BoundScissor;
+	ImTextureID LookedUpTexture = nullptr;
+	FGpuBindingSet* LookedUpSet = nullptr;
+	bool bLookedUp = false;
 	std::uint32_t VertexBase = 0;
 	std::uint32_t IndexBase = 0;
 	for (int List = 0; List < DrawData->CmdListsCount; ++List)
@@ -416,15 +428,32 @@ bool FImguiRenderer::Render(const ImDrawData* DrawData, FGpuFramebuffer* Framebu
 			{
 				continue;
 			}
-			FGpuBindingSet* Set = GetBindingSet(Command.GetTexID());
-			if (Set == nullptr)
+			const ImTextureID TextureId = Command.GetTexID();
+			if (!bLookedUp || TextureId != LookedUpTexture)
+			{
+				LookedUpSet = GetBindingSet(TextureId);
+				LookedUpTexture = TextureId;
+				bLookedUp = true;
+			}
+			if (LookedUpSet == nullptr)
 			{
 				continue;
 			}
-			State.Bindings[0] = Set;
-			State.Scissor = FGpuRect{Scissor.MinX, Scissor.MinY, Scissor.MaxX, Scissor.MaxY};
-			CommandList->SetGraphicsState(State);
-			CommandList->SetPushConstants(&Push, sizeof(Push));
+			const FGpuRect Rect{Scissor.MinX, Scissor.MinY, Scissor.MaxX, Scissor.MaxY};
+			if (LookedUpSet != BoundSet)
+			{
+				State.Bindings[0] = LookedUpSet;
+				State.Scissor = Rect;
+				CommandList->SetGraphicsState(State);
+				CommandList->SetPushConstants(&Push, sizeof(Push));
+				BoundSet = LookedUpSet;
+				BoundScissor = Rect;
+			}
+			else if (!IsSameRect(Rect, BoundScissor))
+			{
+				CommandList->SetScissor(Rect);
+				BoundScissor = Rect;
+			}
 			FGpuDrawArguments Draw;
 			Draw.VertexCount = Command.ElemCount;
 			Draw.StartIndexLocation = Command.IdxOffset + IndexBase;

@@ -82,6 +82,9 @@ public:
 	                 const FGpuTextureSlice& SourceSlice);
 
 	void SetGraphicsState(const FGpuGraphicsState& State);
+	// Changes only the scissor of the current graphics state (an empty rectangle: the viewport's
+	// area), for draws that differ in nothing else.
+	void SetScissor(const FGpuRect& Scissor);
 	void SetComputeState(const FGpuComputeState& State);
 	// Writes the push-constant block of the current pipeline.
 	void SetPushConstants(const void* Data, std::size_t Bytes);
@@ -140,6 +143,7 @@ private:
 	bool bInRenderPass = false;
 	bool bHasGraphicsState = false;
 	bool bHasComputeState = false;
+	FGpuViewport CurrentViewport;
 	VkPipelineLayout CurrentLayout = VK_NULL_HANDLE;
 	VkShaderStageFlags CurrentPushStages = 0;
 	std::uint32_t CurrentPushBytes = 0;
