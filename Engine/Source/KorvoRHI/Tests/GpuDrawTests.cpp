@@ -221,6 +221,59 @@ TEST_F(FGpuDrawTest, ConstantBufferWritesBetweenDrawsReachTheirOwnDraws)
 	}
 }
 
+TEST_F(FGpuDrawTest, ScissorChangedAloneCutsLaterDrawsAndKeepsTheRestOfTheState)
+{
+	FTestTarget Target = MakeTarget(8, 2);
+	FGpuBindingLayoutDesc LayoutDesc;
+	LayoutDesc.Visibility = EGpuShaderStage::Pixel;
+	LayoutDesc.Items = {FGpuBindingLayoutItem::ConstantBuffer(0)};
+	FGpuBindingLayoutRef Layout = Device().CreateBindingLayout(LayoutDesc);
+	FGpuBufferDesc BufferDesc;
+	BufferDesc.ByteSize = 16;
+	BufferDesc.bIsConstantBuffer = true;
+	BufferDesc.InitialState = EGpuResourceState::ConstantBuffer;
+	BufferDesc.DebugName = "Colour";
+	FGpuBufferRef Buffer = Device().CreateBuffer(BufferDesc);
+	FGpuBindingSetRef Set = Device().CreateBindingSet({{FGpuBindingSetItem::MakeConstantBuffer(0, Buffer)}}, Layout);
+	ASSERT_NE(Set, nullptr);
+	FGpuGraphicsPipelineDesc PipelineDesc;
+	PipelineDesc.VertexShader = MakeShader(EGpuShaderStage::Vertex, GetTestFullScreenVertexSpirv());
+	PipelineDesc.PixelShader = MakeShader(EGpuShaderStage::Pixel, GetTestConstantColorFragmentSpirv());
+	PipelineDesc.RenderState.Raster.CullMode = EGpuCullMode::None;
+	PipelineDesc.BindingLayouts = {Layout};
+	FGpuGraphicsPipelineRef Pipeline = Device().CreateGraphicsPipeline(PipelineDesc, Target.Framebuffer->GetInfo());
+	ASSERT_NE(Pipeline, nullptr);
+
+	const float Red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+	FGpuCommandListRef List = Device().CreateCommandList();
+	List->Open();
+	List->ClearTextureFloat(Target.Color.get(), FGpuTextureSubresources{}, {0.0f, 0.0f, 0.0f, 1.0f});
+	List->WriteBuffer(Buffer.get(), Red, sizeof(Red));
+	FGpuGraphicsState State;
+	State.Pipeline = Pipeline.get();
+	State.Framebuffer = Target.Framebuffer.get();
+	State.Bindings = {Set.get()};
+	State.Viewport = FGpuViewport::FromSize(8.0f, 2.0f);
+	State.Scissor = {0, 0, 2, 2};
+	List->SetGraphicsState(State);
+	List->Draw({3});
+	List->SetScissor({6, 0, 8, 1});
+	List->Draw({3});
+	List->Close();
+	ExecuteAndWait(*List);
+
+	const std::vector<FRgba8> Pixels = ReadPixels(*Target.Color);
+	for (int Y = 0; Y < 2; ++Y)
+	{
+		for (int X = 0; X < 8; ++X)
+		{
+			const bool bDrawn = X < 2 || (X >= 6 && Y < 1);
+			const FRgba8 Expected = bDrawn ? FRgba8{255, 0, 0, 255} : FRgba8{0, 0, 0, 255};
+			EXPECT_EQ(Pixels[std::size_t(Y * 8 + X)], Expected) << "pixel " << X << ", " << Y;
+		}
+	}
+}
+
 TEST_F(FGpuDrawTest, SixteenBitIndexedDrawWithABaseVertexBlendsOverTheClear)
 {
 	FTestTarget Target = MakeTarget(4, 4);
