@@ -42,12 +42,14 @@
 
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
+#include <dlfcn.h>
 #include <fmt/format.h>
 #include <imgui.h>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <thread>
 
 namespace
@@ -125,6 +127,7 @@ struct FEditorLoop
 	FApiServer* Api = nullptr;
 	FEditorAppApi* App = nullptr;
 	FViewportTarget* ScreenshotTarget = nullptr;
+	FViewportTarget* CollisionTarget = nullptr;
 	// Null when it could not be made; the screen editor then draws outlines.
 	IUiPreviewHost* PreviewHost = nullptr;
 	std::string BaseTitle;
@@ -137,6 +140,49 @@ struct FEditorLoop
 	bool bLastPlaying = false;
 	FFrameClock Clock;
 };
+
+// The fixed light, sky and view settings the tool previews are rendered with.
+FMainLight MakePreviewLight()
+{
+	FMainLight Light;
+	Light.Direction = glm::normalize(glm::vec3(0.5f, 0.8f, 0.4f));
+	Light.Radiance = glm::vec3(3.0f);
+	Light.bCastShadows = false;
+	Light.ShadowSoftness = 0.02f;
+	return Light;
+}
+
+FEnvironmentSettings MakePreviewEnvironment()
+{
+	FEnvironmentSettings Environment;
+	Environment.bShowBackground = false;
+	Environment.bClouds = false;
+	return Environment;
+}
+
+FRenderSettings MakePreviewSettings(const FRenderSettings& Settings)
+{
+	FRenderSettings Preview = Settings;
+	Preview.ClearColor = {0.17f, 0.18f, 0.20f, 1.0f};
+	Preview.Nimbra.bEnabled = false;
+	return Preview;
+}
+
+// One model alone into a preview target; true when nothing was to be drawn.
+bool RenderPreviewModel(FModelRenderer& Models, FViewportTarget& Target, const std::string& ModelPath,
+                        const glm::mat4& ModelMatrix, const FCamera& Camera, const FRenderSettings& Settings)
+{
+	const std::uint32_t Model = Models.ResolveModel(ModelPath);
+	if (Model == InvalidModelIndex)
+	{
+		return true;
+	}
+	FModelInstance Instance;
+	Instance.ModelIndex = Model;
+	Instance.World = ModelMatrix;
+	return Models.Render(Target.GetFrameTarget(), Camera, std::span<const FModelInstance>(&Instance, 1),
+	                     MakePreviewLight(), MakePreviewEnvironment(), MakePreviewSettings(Settings));
+}
 
 bool IsUnsaved(const FEditorLoop& Loop)
 {
@@ -186,6 +232,12 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 		{
 			Loop.SceneTarget->Resize(Ui.Viewport.RequestedWidth, Ui.Viewport.RequestedHeight);
 		}
+		FCollisionPreviewRequest CollisionRequest;
+		if (Ui.CollisionTool.GetPreviewRequest(CollisionRequest) && CollisionRequest.Width > 0 &&
+		    CollisionRequest.Height > 0)
+		{
+			Loop.CollisionTarget->Resize(CollisionRequest.Width, CollisionRequest.Height);
+		}
 
 		ImGui_ImplGlfw_NewFrame();
 		ImGui::NewFrame();
@@ -195,7 +247,14 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 		}
 		const bool bSceneValid = Loop.SceneTarget->GetColorTexture() != nullptr;
 		const ImTextureID SceneId = FImguiRenderer::MakeTextureId(Loop.SceneTarget->GetColorTexture());
-		Ui.Draw(SceneId, bSceneValid, nullptr, false, nullptr, false);
+		const bool bCollisionValid =
+		    Loop.CollisionTarget->GetColorTexture() != nullptr && Ui.CollisionTool.GetPreviewRequest(CollisionRequest);
+		const ImTextureID CollisionId =
+		    bCollisionValid ? FImguiRenderer::MakeTextureId(Loop.CollisionTarget->GetColorTexture()) : nullptr;
+		Ui.Draw(SceneId, bSceneValid, CollisionId, bCollisionValid, nullptr, false);
+		// The tool may have opened, closed or resized its preview while it was drawn.
+		const bool bRenderCollision =
+		    Loop.CollisionTarget->GetColorTexture() != nullptr && Ui.CollisionTool.GetPreviewRequest(CollisionRequest);
 		SetCursorLocked(*Loop.Window, Session.bPlaying && !Session.bPaused && Session.Input.IsCursorLockRequested() &&
 		                                  !Session.PlayUi.WantsPointer());
 		ImGui::Render();
@@ -242,6 +301,12 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 			{
 				bSceneRendered = Loop.Models->Render(Loop.SceneTarget->GetFrameTarget(), View, Loop.Instances, Light,
 				                                     Environment, *Loop.Settings);
+			}
+			if (bRenderCollision &&
+			    !RenderPreviewModel(*Loop.Models, *Loop.CollisionTarget, CollisionRequest.ModelPath,
+			                        CollisionRequest.ModelMatrix, CollisionRequest.Camera, *Loop.Settings))
+			{
+				LogError("Rendering the collision preview failed");
 			}
 			const bool bInterfaceRendered =
 			    Loop.Imgui->Render(ImGui::GetDrawData(), Frame.Framebuffer, &InterfaceClearColor);
@@ -451,6 +516,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 		return Ui.GetUnsavedDocuments();
 	};
 	FViewportTarget ScreenshotTarget(Vulkan->GetDevice());
+	FViewportTarget CollisionTarget(Vulkan->GetDevice());
 	const std::unique_ptr<FUiPreviewHost> PreviewHost =
 	    FUiPreviewHost::Create(Vulkan->GetDevice()->GetRef(), Plan.ContentFolder);
 	Ui.UiEditor.PreviewHost = PreviewHost.get();
@@ -482,6 +548,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	Loop.Api = &ApiServer;
 	Loop.App = &AppApi;
 	Loop.ScreenshotTarget = &ScreenshotTarget;
+	Loop.CollisionTarget = &CollisionTarget;
 	Loop.PreviewHost = PreviewHost.get();
 	Loop.BaseTitle = Desc.Title;
 	Loop.EnvironmentOverride = Options.EnvironmentOverride;

@@ -12,10 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -74,6 +76,23 @@ struct FServerFixture : public ::testing::Test
 		FControlTestClient Good(Server->GetPort());
 		ASSERT_TRUE(Good.IsConnected());
 		EXPECT_EQ(Good.Request(R"({"id":1,"cmd":"ping"})"), Pong);
+	}
+
+	// A slot frees once the server has reaped the leaving client's thread, which takes longer on
+	// a loaded machine: connect again until one is served, for a few seconds at most.
+	std::unique_ptr<FControlTestClient> ConnectWhenASlotIsFree()
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		while (std::chrono::steady_clock::now() < Deadline)
+		{
+			auto Client = std::make_unique<FControlTestClient>(Server->GetPort());
+			if (Client->Request(R"({"id":1,"cmd":"ping"})") == Pong)
+			{
+				return Client;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
+		return nullptr;
 	}
 };
 } // namespace
@@ -166,14 +185,11 @@ TEST_F(FServerFixture, SeventeenthClientIsRefusedUnlessOneIsIdleLongEnough)
 	EXPECT_EQ(Line, R"({"id":null,"ok":false,"error":"Too many connections"})");
 	EXPECT_TRUE(Extra.WaitForClose());
 
-	// A client that leaves frees its slot once its thread has been reaped.
 	Clients.front().reset();
-	std::this_thread::sleep_for(std::chrono::milliseconds(200));
-	ExpectServesAGoodClient();
+	Clients.front() = ConnectWhenASlotIsFree();
+	ASSERT_NE(Clients.front(), nullptr) << "a client that leaves frees its slot";
 
 	// With every slot held by idle clients, the longest idle one makes room.
-	Clients.front() = std::make_unique<FControlTestClient>(Server->GetPort());
-	EXPECT_EQ(Clients.front()->Request(R"({"id":1,"cmd":"ping"})"), Pong);
 	Server->IdleLimitMs = 150;
 	std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	EXPECT_EQ(Clients.back()->Request(R"({"id":1,"cmd":"ping"})"), Pong);
