@@ -5,11 +5,11 @@
 #include "KorvoCore/GeneratedModels.h"
 #include "KorvoCore/SceneCamera.h"
 #include "KorvoCore/SceneFile.h"
+#include "KorvoEditorUi/Screen/UiFile.h"
 #include "KorvoGame/RuntimeWorld.h"
 #include "KorvoGame/WorldFrame.h"
 #include "KorvoPhysics/CollisionLibrary.h"
 #include "KorvoScripting/ScriptComponent.h"
-#include "KorvoUI/UiScreenFolder.h"
 
 #include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
@@ -134,12 +134,13 @@ void FEditorSession::StartPlayUi()
 	{
 		return;
 	}
-	std::vector<FUiScreenFileError> Errors;
-	const int Loaded = LoadUiScreensFromFolder(PlayUi, ContentDirectory / "UI", Errors);
-	for (const FUiScreenFileError& Error : Errors)
+	// The screen editor's loader, so an unreadable subfolder or a file cut short while it is read is
+	// named in the log instead of the screen silently missing from play.
+	std::vector<std::string> Errors;
+	const std::uint32_t Loaded = LoadUiScreenFolder(PlayUi, ContentDirectory / "UI", &Errors);
+	for (const std::string& Error : Errors)
 	{
-		Log.Add(EEditorLogLevel::Error,
-		        fmt::format("The screen '{}' cannot be used: {}", Error.File.string(), Error.Message));
+		Log.Add(EEditorLogLevel::Error, Error);
 	}
 	for (const std::string& Name : StartScreens)
 	{

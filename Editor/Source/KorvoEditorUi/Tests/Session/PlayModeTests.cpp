@@ -4,18 +4,22 @@
 #include "KorvoAudio/AudioSource.h"
 #include "KorvoCore/Components.h"
 #include "KorvoCore/SceneFile.h"
+#include "KorvoEditorUi/Screen/UiFile.h"
 #include "KorvoPhysics/PhysicsComponents.h"
 #include "KorvoScripting/ScriptComponent.h"
 #include "KorvoScripting/ScriptEngine.h"
 #include "KorvoTest/LogCapture.h"
+#include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
-#include "KorvoUI/UiScreenFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -430,17 +434,42 @@ TEST(PlayModeTests, StartScreensAndBrokenScreensAreReported)
 	Project.Session.StartScreens = {"Menu", "Nope"};
 	ASSERT_TRUE(Project.Session.StartPlay());
 	FUiSystem Scratch;
-	std::vector<FUiScreenFileError> Problems;
-	LoadUiScreensFromFolder(Scratch, Project.Content / "UI", Problems);
+	std::vector<std::string> Problems;
+	LoadUiScreenFolder(Scratch, Project.Content / "UI", &Problems);
 	ASSERT_EQ(Problems.size(), 1u);
-	EXPECT_EQ(Project.Errors(),
-	          (std::vector<std::string>{"The screen '" + Broken.string() + "' cannot be used: " + Problems[0].Message,
-	                                    "Start screen: " + Scratch.Show("Nope").Error}));
+	EXPECT_EQ(Problems[0].rfind("The screen '" + Broken.filename().string() + "' cannot be used: ", 0), 0u)
+	    << Problems[0];
+	EXPECT_EQ(Project.Errors(), (std::vector<std::string>{Problems[0], "Start screen: " + Scratch.Show("Nope").Error}));
 	EXPECT_TRUE(Project.Logged("Loaded 1 UI screens"));
 	EXPECT_TRUE(Project.Session.PlayUi.IsShown("Menu"));
 	EXPECT_EQ(Project.Session.GetPlayScripts()->GetUiSystem(), &Project.Session.PlayUi);
 	ASSERT_TRUE(Project.Session.StopPlay());
 	EXPECT_TRUE(Project.Session.PlayUi.GetScreenNames().empty());
+}
+
+TEST(PlayModeTests, UnreadableScreenSubfolderIsLoggedAndTheOtherScreensStillLoad)
+{
+	FPlayProject Project;
+	const std::string Screen = R"({"Type": "UI", "Version": 1, "Name": "Menu", "Root": {"Name": "Root", "Type": )"
+	                           R"("Panel", "AnchorMax": [1, 1], "OffsetMax": [0, 0]}})";
+	const std::string Hidden = R"({"Type": "UI", "Version": 1, "Name": "Hidden", "Root": {"Name": "Root", )"
+	                           R"("Type": "Panel", "AnchorMax": [1, 1], "OffsetMax": [0, 0]}})";
+	Project.Folder.Write("Content/UI/Menu.kui", Screen);
+	Project.Folder.Write("Content/UI/Locked/Hidden.kui", Hidden);
+	EXPECT_EXIT(
+	    {
+		    BecomeOrdinaryUser(Project.Folder.Get());
+		    std::filesystem::permissions(Project.Content / "UI" / "Locked", std::filesystem::perms::none);
+		    const bool bStarted = static_cast<bool>(Project.Session.StartPlay());
+		    const std::vector<std::string> Errors = Project.Errors();
+		    for (const std::string& Error : Errors)
+		    {
+			    std::fprintf(stderr, "%s\n", Error.c_str());
+		    }
+		    const bool bMenuOnly = Project.Session.PlayUi.GetScreenNames() == std::vector<std::string>{"Menu"};
+		    std::exit(bStarted && Errors.size() == 1 && bMenuOnly && Project.Logged("Loaded 1 UI screens") ? 0 : 1);
+	    },
+	    testing::ExitedWithCode(0), "^Cannot read the folder 'Locked': ");
 }
 
 TEST(PlayModeTests, SceneThatCannotBeWrittenIsNotPlayed)
