@@ -2,6 +2,7 @@
 
 #include "KorvoEditorUi/Content/ContentCreation.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
+#include "KorvoEditorUi/Screen/UiEditorIcons.h"
 #include "KorvoEditorUi/Screen/UiExport.h"
 #include "KorvoEditorUi/Screen/UiFile.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
@@ -390,44 +391,40 @@ void FUiEditorPanel::DrawStartPage(FEditorSession& Session)
 
 void FUiEditorPanel::DrawToolbar(FEditorSession& Session)
 {
-	const auto ToolButton = [](const char* Label, const char* Tooltip, bool bEnabled)
+	using UiEditorIcons::EIcon;
+	const float Side = ImGui::GetFrameHeight();
+	const auto ToolButton =
+	    [Side](const char* Id, EIcon Icon, const char* Tooltip, bool bEnabled, bool bSelected = false)
 	{
-		ImGui::BeginDisabled(!bEnabled);
-		const bool bClicked = ImGui::Button(Label);
-		ImGui::EndDisabled();
-		if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-		{
-			ImGui::SetTooltip("%s", Tooltip);
-		}
-		return bClicked;
+		return UiEditorIcons::IconButton(Id, Icon, Tooltip, bSelected, bEnabled, Side);
 	};
 	const bool bUnsaved = Model.HasUnsavedChanges();
-	if (ToolButton("Screens", "Close this screen and show the list of screens", true))
+	if (ToolButton("home", EIcon::Home, "Close this screen and show the list of screens", true))
 	{
 		bCloseRequest = true;
 	}
 	ImGui::SameLine();
-	if (ToolButton("Save", "Save (Ctrl/Cmd+S)", bUnsaved))
+	if (ToolButton("save", EIcon::Save, "Save (Ctrl/Cmd+S)", bUnsaved))
 	{
 		Save(Session);
 	}
 	ImGui::SameLine();
-	if (ToolButton("Revert", "Revert to the saved file", bUnsaved))
+	if (ToolButton("revert", EIcon::Revert, "Revert to the saved file", bUnsaved))
 	{
 		Revert(Session);
 	}
 	ImGui::SameLine();
-	if (ToolButton("Export", "Export the screen as a PNG or JPEG picture", true))
+	if (ToolButton("export", EIcon::Export, "Export the screen as a PNG or JPEG picture", true))
 	{
 		bExportRequested = true;
 	}
 	ImGui::SameLine();
-	if (ToolButton("Undo", "Undo (Ctrl/Cmd+Z)", !Model.UndoSteps.empty()) && Model.Undo())
+	if (ToolButton("undo", EIcon::Undo, "Undo (Ctrl/Cmd+Z)", !Model.UndoSteps.empty()) && Model.Undo())
 	{
 		Report(FStatus::Success());
 	}
 	ImGui::SameLine();
-	if (ToolButton("Redo", "Redo (Ctrl/Cmd+Shift+Z)", !Model.RedoSteps.empty()) && Model.Redo())
+	if (ToolButton("redo", EIcon::Redo, "Redo (Ctrl/Cmd+Shift+Z)", !Model.RedoSteps.empty()) && Model.Redo())
 	{
 		Report(FStatus::Success());
 	}
@@ -487,7 +484,7 @@ void FUiEditorPanel::DrawToolbar(FEditorSession& Session)
 		}
 	}
 	SameLineAfter(18.0f);
-	if (ToolButton("Layers", "Show or hide the layers (the tree of widgets)", true))
+	if (ToolButton("showlayers", EIcon::Layers, "Show or hide the layers (the tree of widgets)", true, bShowTree))
 	{
 		bShowTree = !bShowTree;
 	}
