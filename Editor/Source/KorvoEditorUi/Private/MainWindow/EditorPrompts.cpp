@@ -249,6 +249,11 @@ void FEditorUi::DrawQuitPrompt()
 		ImGui::TextUnformatted("This material has changes that are not saved:");
 		ImGui::BulletText("Content/%s", MaterialEditor->MaterialPath.c_str());
 	}
+	if (CollisionTool.HasUnsavedEdits())
+	{
+		ImGui::TextUnformatted("The collision of this model has changes that are not saved:");
+		ImGui::BulletText("Content/%s", CollisionTool.Editor.ModelPath.c_str());
+	}
 	ImGui::Spacing();
 	const bool bQuit = ExitKind == EEditorExit::Quit;
 	ImGui::BeginDisabled(bSceneUnsaved && Session.SavePath.empty());

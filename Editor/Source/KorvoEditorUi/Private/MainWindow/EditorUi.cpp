@@ -71,7 +71,7 @@ FEditorUi::~FEditorUi()
 bool FEditorUi::HasUnsavedWork() const
 {
 	return Session.IsDirty() || ScriptEditor.HasUnsavedChanges() || UiEditor.HasUnsavedChanges() ||
-	       (MaterialEditor != nullptr && MaterialEditor->HasUnsavedEdits());
+	       (MaterialEditor != nullptr && MaterialEditor->HasUnsavedEdits()) || CollisionTool.HasUnsavedEdits();
 }
 
 std::vector<std::string> FEditorUi::GetUnsavedDocuments() const
@@ -85,6 +85,10 @@ std::vector<std::string> FEditorUi::GetUnsavedDocuments() const
 	{
 		Documents.push_back(MaterialEditor->MaterialPath);
 	}
+	if (CollisionTool.HasUnsavedEdits())
+	{
+		Documents.push_back(CollisionTool.Editor.ModelPath);
+	}
 	return Documents;
 }
 
@@ -96,6 +100,10 @@ bool FEditorUi::SaveDocuments()
 	if (MaterialEditor != nullptr)
 	{
 		bSaved = MaterialEditor->SaveIfChanged(Session) && bSaved;
+	}
+	if (CollisionTool.HasUnsavedEdits())
+	{
+		bSaved = CollisionTool.SaveForExit() && bSaved;
 	}
 	return bSaved;
 }
@@ -249,12 +257,10 @@ void FEditorUi::DrawPanels()
 void FEditorUi::DrawViewport(ImTextureID SceneTexture, bool bSceneValid, ImTextureID CollisionTexture,
                              bool bCollisionValid, ImTextureID AnimationTexture, bool bAnimationValid)
 {
-	// The collision tool's and the animation editor's previews (and the viewport's request to
-	// open the collision tool) go to those editors here once their areas land.
-	(void)CollisionTexture;
-	(void)bCollisionValid;
+	// The animation editor's preview goes to it here once its area lands.
 	(void)AnimationTexture;
 	(void)bAnimationValid;
+	DrawCollisionTool(CollisionTexture, bCollisionValid);
 	if (Viewport.bMaximized)
 	{
 		Viewport.Draw(SceneTexture, bSceneValid);
@@ -273,6 +279,17 @@ void FEditorUi::DrawViewport(ImTextureID SceneTexture, bool bSceneValid, ImTextu
 		Viewport.RequestedWidth = 0;
 		Viewport.RequestedHeight = 0;
 	}
+}
+
+void FEditorUi::DrawCollisionTool(ImTextureID Texture, bool bValid)
+{
+	if (Viewport.bOpenCollisionToolRequested)
+	{
+		Viewport.bOpenCollisionToolRequested = false;
+		Viewport.EndInteractions();
+		CollisionTool.Open(Session, Viewport.CollisionToolEntity, ContentDirectory);
+	}
+	CollisionTool.DrawPanel(Session, Texture, bValid);
 }
 
 void FEditorUi::HandleShortcuts()
@@ -318,6 +335,11 @@ void FEditorUi::HandleShortcuts()
 		{
 			Session.Save();
 		}
+		return;
+	}
+	// The collision editor keeps its own undo while it has the keyboard.
+	if (!CollisionTool.Editor.ModelPath.empty() && CollisionTool.bWindowFocused)
+	{
 		return;
 	}
 	if (ImguiCompat::IsKeyPressed(GLFW_KEY_Z, true))

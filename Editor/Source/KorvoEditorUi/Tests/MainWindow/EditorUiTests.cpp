@@ -507,3 +507,31 @@ TEST_F(EditorUiDrawing, AutosaveWaitsForPlayAndNeedsTheSceneInsideTheProject)
 	EXPECT_FALSE(Window->bRecoveryWritten) << "without a project nothing is copied";
 	EXPECT_FALSE(FindRecovery(ProjectFolder).has_value());
 }
+
+TEST_F(EditorUiDrawing, TheViewportsCollisionRequestOpensTheCollisionEditor)
+{
+	const TResult<FEntity> Empty = Session.CreateEmptyEntity("Empty");
+	ASSERT_TRUE(Empty);
+	Window->Viewport.CollisionToolEntity = Empty.Value;
+	Window->Viewport.bOpenCollisionToolRequested = true;
+	Ui.RunFrames(2, Draw);
+	EXPECT_FALSE(Window->Viewport.bOpenCollisionToolRequested) << "the request is taken";
+	EXPECT_TRUE(Window->CollisionTool.Editor.ModelPath.empty());
+	EXPECT_FALSE(Window->CollisionTool.OpenError.empty()) << "an entity without a model is refused with a reason";
+	EXPECT_NE(Ui.FindWindow("Collision Editor##Error"), nullptr);
+}
+
+TEST_F(EditorUiDrawing, AnUnsavedCollisionSetAloneAsksBeforeLeaving)
+{
+	Window->CollisionTool.Editor.Open("Models/Crate.glb", FCollisionSet(), FModelGeometry());
+	ASSERT_TRUE(Window->CollisionTool.Editor.AddSphere());
+	EXPECT_TRUE(Window->HasUnsavedWork());
+	EXPECT_EQ(Window->GetUnsavedDocuments(), (FList{"Models/Crate.glb"}));
+	Window->RequestQuit();
+	EXPECT_FALSE(Window->bExitConfirmed);
+	Ui.RunFrames(2, Draw);
+	ASSERT_TRUE(IsPopupOpen("Unsaved changes"));
+	Ui.Click(LastRowButton("Unsaved changes", {"Save and quit", "Quit without saving", "Cancel"}, 2), Draw);
+	EXPECT_FALSE(Window->bExitConfirmed);
+	EXPECT_TRUE(Window->CollisionTool.HasUnsavedEdits()) << "Cancel keeps the edits";
+}

@@ -11,11 +11,12 @@
 // that window's draw step opens the popup when it sees the flag and clears it. Every edit goes
 // through the session; every failure the user must see becomes one editor log line.
 //
-// Panels whose areas have not landed are reached through named seams: the animation and
-// collision editors are wired where DrawPanels and DrawViewport name them. Main thread only; neither copied nor moved.
+// The animation editor, whose area has not landed, is reached through the seams DrawViewport
+// and HandleMenuAction name. Main thread only; neither copied nor moved.
 
 #include "KorvoEditorUi/Bake/NimbraBake.h"
 #include "KorvoEditorUi/Bake/NimbraStatus.h"
+#include "KorvoEditorUi/Collision/CollisionTool.h"
 #include "KorvoEditorUi/Content/ContentBrowserPanel.h"
 #include "KorvoEditorUi/MainWindow/EditorOptions.h"
 #include "KorvoEditorUi/MainWindow/OutlinerPanel.h"
@@ -95,6 +96,8 @@ public:
 	FEditorLayout Layout;
 	// The scene viewport; its bMaximized hides the docks.
 	FEditorViewport Viewport;
+	// The collision editor the viewport opens on an entity's model.
+	FCollisionTool CollisionTool;
 	FDetailsHeader DetailsHeader;
 	FPlaceActorsPanel PlaceActors;
 	FOutlinerPanel Outliner;
@@ -216,6 +219,8 @@ public:
 	// The scene viewport's place in the layout; the viewport panel draws here.
 	void DrawViewport(ImTextureID SceneTexture, bool bSceneValid, ImTextureID CollisionTexture, bool bCollisionValid,
 	                  ImTextureID AnimationTexture, bool bAnimationValid);
+	// Opens the collision editor when the viewport asked for it, then draws it over its preview.
+	void DrawCollisionTool(ImTextureID Texture, bool bValid);
 	void SetPanelVisible(EEditorPanel Panel, bool bVisible);
 	// For an end without a confirmed quit: writes a recovery copy of unsaved work now (when the
 	// scene lies in the project) and keeps it past this object.
