@@ -31,7 +31,8 @@ struct FUiScreenFileError
 std::vector<std::filesystem::path> FindUiScreenFiles(const std::filesystem::path& Folder);
 
 // Screens name their pictures and fonts rather than hold them: a larger file is refused unread.
-inline constexpr std::uint64_t MaxUiScreenFileBytes = 4ull << 20;
+// The editor saves screens up to this size too, so every screen it writes plays.
+inline constexpr std::uint64_t MaxUiScreenFileBytes = 8ull << 20;
 
 // Adds every screen file below the folder to the system and returns how many were added.
 // A file that cannot be opened reads as empty text; one above MaxUiScreenFileBytes is not read. Errors come in path

@@ -8,6 +8,7 @@
 
 #include "KorvoCore/Result.h"
 #include "KorvoUI/UiDocument.h"
+#include "KorvoUI/UiScreenFolder.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +17,8 @@
 
 class FUiSystem;
 
-inline constexpr std::uintmax_t MaxUiFileBytes = 8388608;
+// The player reads screens up to the same size.
+inline constexpr std::uintmax_t MaxUiFileBytes = MaxUiScreenFileBytes;
 
 FStatus SaveUiDocumentFile(const std::filesystem::path& Path, const FUiDocument& Document);
 TResult<FUiDocument> LoadUiDocumentFile(const std::filesystem::path& Path);
