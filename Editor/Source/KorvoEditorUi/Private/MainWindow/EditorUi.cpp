@@ -58,10 +58,22 @@ FEditorUi::FEditorUi(FEditorSession& InSession, FEditorCamera& InCamera, FModelR
       ScriptEditor(ContentDirectory), UiEditor(ContentDirectory), ContentBrowser(ContentDirectory)
 {
 	Viewport.RenderSettings = &RenderSettings;
+	Viewport.ToolOverlays.Update = [this](const FViewBasis& Basis, const ImVec2& ImageMin, bool bMouseAllowed)
+	{
+		return SculptOverlay.Update(Session, Basis, glm::vec2(ImageMin.x, ImageMin.y), bMouseAllowed, ModePanel.Sculpt,
+		                            Session.ToolMode == EToolMode::Terrain);
+	};
+	Viewport.ToolOverlays.Draw = [this](ImDrawList* List, const FViewBasis& Basis, const ImVec2& ImageMin)
+	{
+		SculptOverlay.Draw(*List, Session, Basis, glm::vec2(ImageMin.x, ImageMin.y), ModePanel.Sculpt,
+		                   Session.ToolMode == EToolMode::Terrain);
+	};
 }
 
 FEditorUi::~FEditorUi()
 {
+	// A stroke still held at exit is closed, so its undo group does not outlive the window.
+	SculptOverlay.EndStroke(Session);
 	if (bRecoveryWritten && !ProjectFolder.empty() && !bKeepRecovery)
 	{
 		ClearRecovery(ProjectFolder);
@@ -264,6 +276,7 @@ void FEditorUi::DrawViewport(ImTextureID SceneTexture, bool bSceneValid, ImTextu
 	if (Viewport.bMaximized)
 	{
 		Viewport.Draw(SceneTexture, bSceneValid);
+		DrawModePanel();
 		return;
 	}
 	bool bDrawn = false;
@@ -278,7 +291,30 @@ void FEditorUi::DrawViewport(ImTextureID SceneTexture, bool bSceneValid, ImTextu
 		Viewport.EndInteractions();
 		Viewport.RequestedWidth = 0;
 		Viewport.RequestedHeight = 0;
+		// The overlays are not updated while the panel is hidden: no stroke may stay open.
+		SculptOverlay.EndStroke(Session);
+		return;
 	}
+	DrawModePanel();
+}
+
+void FEditorUi::DrawModePanel()
+{
+	// The viewport's update is skipped while playing, so a stroke running at play start ends here.
+	if (Session.bPlaying && SculptOverlay.IsStroking())
+	{
+		SculptOverlay.EndStroke(Session);
+	}
+	ModePanel.Draw(Session, Session.bPlaying ? EToolMode::Select : Session.ToolMode,
+	               glm::vec2(Viewport.ImageMin.x, Viewport.ImageMin.y));
+	// The viewport window is brought forward every frame; the panel must stay above it to be clicked.
+	ImGuiWindow* Panel = ImGui::FindWindowByName("##modepanel");
+	if (Panel != nullptr && Panel->Active && ImGui::GetCurrentContext()->OpenPopupStack.empty())
+	{
+		ImGui::BringWindowToDisplayFront(Panel);
+	}
+	// The animation editor has not landed; the request is consumed so it cannot fire later.
+	ModePanel.bOpenAnimationEditor = false;
 }
 
 void FEditorUi::DrawCollisionTool(ImTextureID Texture, bool bValid)

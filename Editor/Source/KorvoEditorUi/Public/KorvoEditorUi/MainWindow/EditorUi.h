@@ -30,6 +30,8 @@
 #include "KorvoEditorUi/Shell/MenuModel.h"
 #include "KorvoEditorUi/Viewport/EditorViewport.h"
 #include "KorvoEditorUi/Viewport/EulerAngles.h"
+#include "KorvoEditorUi/WorldTools/ModePanel.h"
+#include "KorvoEditorUi/WorldTools/SculptOverlay.h"
 
 #include "KorvoCore/GpuTimings.h"
 #include "KorvoCore/Reflection.h"
@@ -94,6 +96,10 @@ public:
 	float CpuRenderMs = 0.0f;
 	// The dock layout; its visibility is the panels' visibility (PanelVisible mirrors it).
 	FEditorLayout Layout;
+	// The tool-mode panel over the viewport image and the terrain brush it sets up; declared
+	// before the viewport, whose overlay callbacks use them until it is gone.
+	FModePanel ModePanel;
+	FSculptOverlay SculptOverlay;
 	// The scene viewport; its bMaximized hides the docks.
 	FEditorViewport Viewport;
 	// The collision editor the viewport opens on an entity's model.
@@ -221,6 +227,8 @@ public:
 	                  ImTextureID AnimationTexture, bool bAnimationValid);
 	// Opens the collision editor when the viewport asked for it, then draws it over its preview.
 	void DrawCollisionTool(ImTextureID Texture, bool bValid);
+	// The tool-mode panel over the viewport image (Select while playing), kept above the viewport.
+	void DrawModePanel();
 	void SetPanelVisible(EEditorPanel Panel, bool bVisible);
 	// For an end without a confirmed quit: writes a recovery copy of unsaved work now (when the
 	// scene lies in the project) and keeps it past this object.

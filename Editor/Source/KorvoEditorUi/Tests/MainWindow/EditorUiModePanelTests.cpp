@@ -1,0 +1,104 @@
+#include "KorvoEditorUi/MainWindow/EditorUi.h"
+
+#include "KorvoEditorUi/Project/ProjectCreation.h"
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Viewport/EditorCamera.h"
+#include "KorvoTest/TempFolder.h"
+#include "Support/ImguiFixture.h"
+
+#include "KorvoCore/Components.h"
+
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <memory>
+
+namespace
+{
+// The editor window over a blank project scene, drawn by a headless ImGui frame.
+class EditorUiModePanel : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		FNewProjectOptions Options;
+		Options.ParentDirectory = Temp.Get();
+		Options.Name = "Demo";
+		const TResult<FProject> Created = CreateProject(Options);
+		ASSERT_TRUE(Created) << Created.Error;
+		const std::filesystem::path Content = Created.Value.GetContentDirectory();
+		Session.SetContentDirectory(Content);
+		Session.SetScriptsDirectory(Content / "Scripts");
+		ASSERT_TRUE(Session.LoadScene(Content / BlankSceneFile));
+		Session.SetSavePath(Content / BlankSceneFile);
+		Window = std::make_unique<FEditorUi>(Session, Camera, nullptr, Settings, Content);
+		Window->SetProjectContext("Demo", Created.Value.Directory.string(), {});
+		Ui.RunFrames(2, Draw);
+	}
+
+	ImGuiWindow* FindPanel() const
+	{
+		ImGuiWindow* Panel = Ui.FindWindow("##modepanel");
+		return Panel != nullptr && Panel->Active ? Panel : nullptr;
+	}
+
+	int CountTerrains()
+	{
+		int Count = 0;
+		Session.Registry.Each<FTerrainComponent>([&Count](FEntity, FTerrainComponent&) { ++Count; });
+		return Count;
+	}
+
+	FTempFolder Temp;
+	FEditorSession Session;
+	FEditorCamera Camera;
+	FRenderSettings Settings;
+	std::unique_ptr<FEditorUi> Window;
+	FImguiFixture Ui{ImVec2(1600.0f, 900.0f)};
+	FImguiFixture::FDrawFunction Draw = [this]
+	{
+		Window->Draw(nullptr, false, nullptr, false, nullptr, false);
+	};
+};
+} // namespace
+
+TEST_F(EditorUiModePanel, TerrainModeShowsThePanelAndItsCreateButtonMakesOneUndoableTerrain)
+{
+	EXPECT_EQ(FindPanel(), nullptr) << "Select mode has no panel";
+
+	Session.ToolMode = EToolMode::Terrain;
+	Ui.RunFrames(2, Draw);
+	ImGuiWindow* Panel = FindPanel();
+	ASSERT_NE(Panel, nullptr);
+	EXPECT_GE(Panel->Pos.x, Window->Viewport.ImageMin.x) << "the panel sits on the viewport image";
+	EXPECT_GE(Panel->Pos.y, Window->Viewport.ImageMin.y);
+
+	// "Create a terrain" is the panel's last row; it must be clickable over the viewport window.
+	const ImVec2 Button(Panel->DC.CursorStartPos.x + 20.0f, Panel->DC.CursorMaxPos.y - ImGui::GetFrameHeight() * 0.5f);
+	const std::size_t EntitiesBefore = Session.Commands.ListEntities().size();
+	Ui.Click(Button, Draw);
+	ASSERT_EQ(CountTerrains(), 1);
+	EXPECT_EQ(Session.Commands.ListEntities().size(), EntitiesBefore + 1);
+
+	ASSERT_TRUE(Session.Undo());
+	EXPECT_EQ(CountTerrains(), 0) << "one undo step removes the whole creation";
+	EXPECT_EQ(Session.Commands.ListEntities().size(), EntitiesBefore);
+}
+
+TEST_F(EditorUiModePanel, PlayingHidesThePanelOfTheCurrentMode)
+{
+	ASSERT_TRUE(Session.CreateCube());
+	ASSERT_TRUE(Session.Save());
+	Session.ToolMode = EToolMode::Terrain;
+	Ui.RunFrames(2, Draw);
+	ASSERT_NE(FindPanel(), nullptr);
+
+	ASSERT_TRUE(Session.StartPlay());
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(FindPanel(), nullptr);
+	EXPECT_EQ(Session.ToolMode, EToolMode::Terrain) << "the mode comes back after play";
+
+	ASSERT_TRUE(Session.StopPlay());
+	Ui.RunFrames(2, Draw);
+	EXPECT_NE(FindPanel(), nullptr);
+}
