@@ -19,6 +19,25 @@ FStatus CannotHold(const FUiWidget& Parent)
 	                        ": only a Panel or a Button can hold widgets");
 }
 
+// The checks every operation on one existing, non-root widget starts with.
+FStatus CheckEditableWidget(const FUiEditModel& Model, std::string_view Name, const char* Verb)
+{
+	if (!Model.bOpen)
+	{
+		return FStatus::Failure("No screen is open");
+	}
+	const FUiWidget* Widget = Model.Find(Name);
+	if (Widget == nullptr)
+	{
+		return NoWidget(Name);
+	}
+	if (Widget == &Model.Document.Root)
+	{
+		return FStatus::Failure(std::string("The Root cannot be ") + Verb);
+	}
+	return FStatus::Success();
+}
+
 void InsertAt(std::vector<FUiWidget>& Children, int Index, FUiWidget Widget)
 {
 	const std::size_t At = Index < 0 ? Children.size() : std::min(static_cast<std::size_t>(Index), Children.size());
@@ -201,17 +220,9 @@ FStatus FUiEditModel::AddWidget(EUiWidgetType Type, std::string_view ParentName,
 
 FStatus FUiEditModel::DeleteWidget(std::string_view Name)
 {
-	if (!bOpen)
+	if (FStatus Check = CheckEditableWidget(*this, Name, "deleted"); !Check)
 	{
-		return FStatus::Failure("No screen is open");
-	}
-	if (Find(Name) == nullptr)
-	{
-		return NoWidget(Name);
-	}
-	if (Document.Root.Name == Name)
-	{
-		return FStatus::Failure("The Root cannot be deleted");
+		return Check;
 	}
 	const std::string Removed(Name);
 	Begin({});
@@ -236,17 +247,9 @@ FStatus FUiEditModel::DeleteWidget(std::string_view Name)
 
 FStatus FUiEditModel::DuplicateWidget(std::string_view Name, std::string* OutName)
 {
-	if (!bOpen)
+	if (FStatus Check = CheckEditableWidget(*this, Name, "duplicated"); !Check)
 	{
-		return FStatus::Failure("No screen is open");
-	}
-	if (Find(Name) == nullptr)
-	{
-		return NoWidget(Name);
-	}
-	if (Document.Root.Name == Name)
-	{
-		return FStatus::Failure("The Root cannot be duplicated");
+		return Check;
 	}
 	const std::string Source(Name);
 	Begin({});
@@ -362,18 +365,9 @@ FStatus FUiEditModel::MoveWidget(std::string_view Name, std::string_view NewPare
 
 FStatus FUiEditModel::RenameWidget(std::string_view Name, const std::string& NewName)
 {
-	if (!bOpen)
+	if (FStatus Check = CheckEditableWidget(*this, Name, "renamed"); !Check)
 	{
-		return FStatus::Failure("No screen is open");
-	}
-	const FUiWidget* Widget = Find(Name);
-	if (Widget == nullptr)
-	{
-		return NoWidget(Name);
-	}
-	if (Widget == &Document.Root)
-	{
-		return FStatus::Failure("The Root cannot be renamed");
+		return Check;
 	}
 	if (Name == NewName)
 	{
