@@ -1,11 +1,9 @@
 #include "KorvoEditorUi/Animation/AnimationIcons.h"
 
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <gtest/gtest.h>
-#include <imgui_internal.h>
-
-#include <algorithm>
 
 namespace
 {
@@ -30,18 +28,9 @@ struct FButtonScene
 	}
 };
 
-bool IsTooltipShown()
-{
-	const ImGuiWindow* Tooltip = ImGui::FindWindowByName("##Tooltip_00");
-	return Tooltip != nullptr && Tooltip->Active;
-}
-
 bool HasColour(const FImguiFixture& Fixture, ImU32 Colour)
 {
-	const ImGuiWindow* Window = Fixture.FindWindow("Icons");
-	const ImVector<ImDrawVert>& Vertices = Window->DrawList->VtxBuffer;
-	return std::any_of(Vertices.begin(), Vertices.end(),
-	                   [&](const ImDrawVert& Vertex) { return Vertex.col == Colour; });
+	return DrawListHasColour(*Fixture.FindWindowDrawList("Icons"), Colour);
 }
 
 int CountVertices(EAnimationIcon Icon)

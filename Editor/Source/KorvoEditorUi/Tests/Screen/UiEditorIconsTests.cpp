@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Screen/UiEditorIcons.h"
 
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
@@ -163,24 +164,6 @@ struct FButtonScene
 	}
 };
 
-bool IsTooltipShown()
-{
-	const ImGuiWindow* Tooltip = ImGui::FindWindowByName("##Tooltip_00");
-	return Tooltip != nullptr && Tooltip->Active;
-}
-
-bool ListHasColour(const ImDrawList* List, ImU32 Colour)
-{
-	for (const ImDrawVert& Vertex : List->VtxBuffer)
-	{
-		if (Vertex.col == Colour)
-		{
-			return true;
-		}
-	}
-	return false;
-}
-
 TEST(UiEditorIconsTests, IconButtonClicksOnlyWhenEnabled)
 {
 	for (const bool bEnabled : {true, false})
@@ -246,26 +229,26 @@ TEST(UiEditorIconsTests, IconButtonBackgroundAndInkFollowItsState)
 
 	Fixture.RunFrames(2, Draw);
 	const ImDrawList* List = Fixture.FindWindowDrawList("Toolbar");
-	EXPECT_FALSE(ListHasColour(List, Active));
-	EXPECT_FALSE(ListHasColour(List, Hovered));
-	EXPECT_TRUE(ListHasColour(List, Text));
+	EXPECT_FALSE(DrawListHasColour(*List, Active));
+	EXPECT_FALSE(DrawListHasColour(*List, Hovered));
+	EXPECT_TRUE(DrawListHasColour(*List, Text));
 
 	Fixture.MoveMouse(ImVec2(32, 32));
 	Fixture.RunFrames(2, Draw);
-	EXPECT_TRUE(ListHasColour(Fixture.FindWindowDrawList("Toolbar"), Hovered));
+	EXPECT_TRUE(DrawListHasColour(*Fixture.FindWindowDrawList("Toolbar"), Hovered));
 
 	Scene.bSelected = true;
 	Fixture.MoveMouse(ImVec2(150, 150));
 	Fixture.RunFrames(2, Draw);
-	EXPECT_TRUE(ListHasColour(Fixture.FindWindowDrawList("Toolbar"), Active));
+	EXPECT_TRUE(DrawListHasColour(*Fixture.FindWindowDrawList("Toolbar"), Active));
 
 	Scene.bSelected = false;
 	Scene.bEnabled = false;
 	Fixture.MoveMouse(ImVec2(32, 32));
 	Fixture.RunFrames(2, Draw);
 	List = Fixture.FindWindowDrawList("Toolbar");
-	EXPECT_FALSE(ListHasColour(List, Hovered)) << "a disabled button does not light up";
-	EXPECT_TRUE(ListHasColour(List, Disabled));
-	EXPECT_FALSE(ListHasColour(List, Text));
+	EXPECT_FALSE(DrawListHasColour(*List, Hovered)) << "a disabled button does not light up";
+	EXPECT_TRUE(DrawListHasColour(*List, Disabled));
+	EXPECT_FALSE(DrawListHasColour(*List, Text));
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "KorvoEditorUi/Shell/EditorTheme.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -42,11 +43,6 @@ std::set<unsigned> AlphasOf(const ImDrawList& List)
 	return Alphas;
 }
 
-bool HasVertexColored(const ImDrawList& List, ImU32 Color)
-{
-	return std::any_of(List.VtxBuffer.begin(), List.VtxBuffer.end(),
-	                   [&](const ImDrawVert& Vertex) { return Vertex.col == Color; });
-}
 } // namespace
 
 TEST(EditorIcons, PlayIsOneTriangleScaledAroundItsCentre)
@@ -198,12 +194,6 @@ struct FButtonProbe
 	}
 };
 
-bool IsTooltipShown()
-{
-	const ImGuiWindow* Tooltip = ImGui::FindWindowByName("##Tooltip_00");
-	return Tooltip != nullptr && Tooltip->Active;
-}
-
 ImU32 PackedStyleColor(ImGuiCol Index, float Alpha)
 {
 	ImVec4 Color = ImGui::GetStyle().Colors[Index];
@@ -229,24 +219,24 @@ TEST(EditorIconButton, BackgroundFollowsHoverSelectionAndHold)
 	Fixture.MoveMouse(ImVec2(150, 150));
 	Fixture.RunFrames(2, Draw);
 	const ImDrawList& Idle = *Fixture.FindWindowDrawList("Tools");
-	EXPECT_FALSE(HasVertexColored(Idle, HoveredBackground) || HasVertexColored(Idle, AccentBackground))
+	EXPECT_FALSE(DrawListHasColour(Idle, HoveredBackground) || DrawListHasColour(Idle, AccentBackground))
 	    << "an idle button draws only its icon";
 
 	Probe.bSelected = true;
 	Fixture.RunFrame(Draw);
-	EXPECT_TRUE(HasVertexColored(*Fixture.FindWindowDrawList("Tools"), AccentBackground))
+	EXPECT_TRUE(DrawListHasColour(*Fixture.FindWindowDrawList("Tools"), AccentBackground))
 	    << "a selected button shows the accent with the mouse elsewhere";
 
 	Probe.bSelected = false;
 	Fixture.MoveMouse(ImVec2(36, 36));
 	Fixture.RunFrame(Draw);
-	EXPECT_TRUE(HasVertexColored(*Fixture.FindWindowDrawList("Tools"), HoveredBackground));
+	EXPECT_TRUE(DrawListHasColour(*Fixture.FindWindowDrawList("Tools"), HoveredBackground));
 
 	Fixture.SetMouseButton(0, true);
 	Fixture.RunFrame(Draw);
 	Fixture.MoveMouse(ImVec2(150, 150));
 	Fixture.RunFrame(Draw);
-	EXPECT_TRUE(HasVertexColored(*Fixture.FindWindowDrawList("Tools"), HeldBackground))
+	EXPECT_TRUE(DrawListHasColour(*Fixture.FindWindowDrawList("Tools"), HeldBackground))
 	    << "dragging off a held button keeps the held colour";
 	Fixture.SetMouseButton(0, false);
 	Fixture.RunFrame(Draw);
