@@ -9,6 +9,60 @@
 
 namespace
 {
+// A temporary project whose screen "UI/Canvas.kui" holds Document, open in a panel.
+struct FCanvasProject
+{
+	FTempFolder Project;
+	FEditorSession Session;
+	FUiEditorPanel Panel;
+
+	explicit FCanvasProject(const FUiDocument& Document) : Panel(Project.Get() / "Content")
+	{
+		Project.Write("Content/UI/Canvas.kui", SerializeUiDocument(Document));
+		Panel.Open("UI/Canvas.kui", Session);
+	}
+};
+
+// An 800 x 450 screen holding one Panel pinned to the top left corner.
+FUiDocument MakeCanvasWithPanel(const char* Name, glm::vec2 OffsetMin, glm::vec2 OffsetMax)
+{
+	FUiDocument Document = MakeUiDocument("Canvas");
+	Document.ReferenceSize = {800.0f, 450.0f};
+	FUiWidget Widget = MakeUiWidget(EUiWidgetType::Panel, Name);
+	Widget.AnchorMin = Widget.AnchorMax = {0.0f, 0.0f};
+	Widget.OffsetMin = OffsetMin;
+	Widget.OffsetMax = OffsetMax;
+	Document.Root.Children.push_back(Widget);
+	return Document;
+}
+
+// Opens the fixed 900 x 560 window the canvas is drawn in; Corner and Avail are where the
+// canvas area starts and how much room it has above the status line.
+void BeginCanvasWindow(ImVec2& Corner, ImVec2& Avail)
+{
+	ImGui::SetNextWindowPos(ImVec2(0, 0));
+	ImGui::SetNextWindowSize(ImVec2(900, 560));
+	ImGui::Begin("Canvas", nullptr, ImGuiWindowFlags_NoMove);
+	Corner = ImGui::GetCursorScreenPos();
+	Avail = ImGui::GetContentRegionAvail();
+	Avail.y -= ImGui::GetTextLineHeightWithSpacing();
+}
+
+// Screen position of an 800 x 450 layout point when the screen is centred in the area at
+// CanvasMin of the given size.
+struct FCanvasMapping
+{
+	ImVec2 Origin;
+	float Zoom = 1.0f;
+
+	ImVec2 operator()(float X, float Y) const { return ImVec2(Origin.x + X * Zoom, Origin.y + Y * Zoom); }
+};
+
+FCanvasMapping MapCanvas(ImVec2 CanvasMin, ImVec2 Size, float Zoom)
+{
+	return {ImVec2(CanvasMin.x + (Size.x - 800.0f * Zoom) * 0.5f, CanvasMin.y + (Size.y - 450.0f * Zoom) * 0.5f), Zoom};
+}
+
 TEST(UiCanvasTests, SnappingAndTheResizeRule)
 {
 	struct FCase
@@ -47,41 +101,21 @@ TEST(UiCanvasTests, SnappingAndTheResizeRule)
 
 TEST(UiCanvasTests, SelectMoveAndResizeAreOneUndoStepPerGesture)
 {
-	FTempFolder Project;
-	FUiDocument Document = MakeUiDocument("Canvas");
-	Document.ReferenceSize = {800.0f, 450.0f};
-	FUiWidget Box = MakeUiWidget(EUiWidgetType::Panel, "Box");
-	Box.AnchorMin = Box.AnchorMax = {0.0f, 0.0f};
-	Box.OffsetMin = {100.0f, 100.0f};
-	Box.OffsetMax = {200.0f, 150.0f};
-	Document.Root.Children.push_back(Box);
-	Project.Write("Content/UI/Canvas.kui", SerializeUiDocument(Document));
-	FEditorSession Session;
-	FUiEditorPanel Panel(Project.Get() / "Content");
-	Panel.Open("UI/Canvas.kui", Session);
+	FCanvasProject Canvas(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
+	FUiEditorPanel& Panel = Canvas.Panel;
 
 	FImguiFixture Ui;
 	ImVec2 CanvasMin;
 	ImVec2 Avail;
 	const auto Draw = [&]
 	{
-		ImGui::SetNextWindowPos(ImVec2(0, 0));
-		ImGui::SetNextWindowSize(ImVec2(900, 560));
-		ImGui::Begin("Canvas", nullptr, ImGuiWindowFlags_NoMove);
-		CanvasMin = ImGui::GetCursorScreenPos();
-		Avail = ImGui::GetContentRegionAvail();
-		Avail.y -= ImGui::GetTextLineHeightWithSpacing();
+		BeginCanvasWindow(CanvasMin, Avail);
 		Panel.DrawCanvas();
 		ImGui::End();
 		Panel.RunPending();
 	};
 	Ui.RunFrames(3, Draw);
-	const float Zoom = Panel.Zoom;
-	const ImVec2 Origin(CanvasMin.x + (Avail.x - 800.0f * Zoom) * 0.5f, CanvasMin.y + (Avail.y - 450.0f * Zoom) * 0.5f);
-	const auto At = [&](float X, float Y)
-	{
-		return ImVec2(Origin.x + X * Zoom, Origin.y + Y * Zoom);
-	};
+	const FCanvasMapping At = MapCanvas(CanvasMin, Avail, Panel.Zoom);
 
 	Ui.Click(At(150, 125), Draw);
 	EXPECT_EQ(Panel.Model.Selection, "Box");
@@ -164,40 +198,20 @@ TEST(UiCanvasTests, CreationRectanglesFollowTheModifiers)
 
 TEST(UiCanvasTests, ACreationToolDrawsOneWidgetIntoTheContainerUnderThePointer)
 {
-	FTempFolder Project;
-	FUiDocument Document = MakeUiDocument("Canvas");
-	Document.ReferenceSize = {800.0f, 450.0f};
-	FUiWidget Card = MakeUiWidget(EUiWidgetType::Panel, "Card");
-	Card.AnchorMin = Card.AnchorMax = {0.0f, 0.0f};
-	Card.OffsetMin = {400.0f, 100.0f};
-	Card.OffsetMax = {700.0f, 400.0f};
-	Document.Root.Children.push_back(Card);
-	Project.Write("Content/UI/Canvas.kui", SerializeUiDocument(Document));
-	FEditorSession Session;
-	FUiEditorPanel Panel(Project.Get() / "Content");
-	Panel.Open("UI/Canvas.kui", Session);
+	FCanvasProject Canvas(MakeCanvasWithPanel("Card", {400.0f, 100.0f}, {700.0f, 400.0f}));
+	FUiEditorPanel& Panel = Canvas.Panel;
 	FImguiFixture Ui;
 	ImVec2 CanvasMin;
 	ImVec2 Avail;
 	const auto Draw = [&]
 	{
-		ImGui::SetNextWindowPos(ImVec2(0, 0));
-		ImGui::SetNextWindowSize(ImVec2(900, 560));
-		ImGui::Begin("Canvas", nullptr, ImGuiWindowFlags_NoMove);
-		CanvasMin = ImGui::GetCursorScreenPos();
-		Avail = ImGui::GetContentRegionAvail();
-		Avail.y -= ImGui::GetTextLineHeightWithSpacing();
+		BeginCanvasWindow(CanvasMin, Avail);
 		Panel.DrawCanvas();
-		Panel.HandleKeys(Session);
+		Panel.HandleKeys(Canvas.Session);
 		ImGui::End();
 	};
 	Ui.RunFrames(3, Draw);
-	const float Zoom = Panel.Zoom;
-	const ImVec2 Origin(CanvasMin.x + (Avail.x - 800.0f * Zoom) * 0.5f, CanvasMin.y + (Avail.y - 450.0f * Zoom) * 0.5f);
-	const auto At = [&](float X, float Y)
-	{
-		return ImVec2(Origin.x + X * Zoom, Origin.y + Y * Zoom);
-	};
+	const FCanvasMapping At = MapCanvas(CanvasMin, Avail, Panel.Zoom);
 
 	Panel.bSnap = true;
 	Panel.GridSize = 10;
@@ -260,42 +274,22 @@ TEST(UiCanvasTests, GuidesAttractEdgesAndRulersStepOneTwoFive)
 
 TEST(UiCanvasTests, GuidesArePulledFromTheRulersAndCatchMovedWidgets)
 {
-	FTempFolder Project;
-	FUiDocument Document = MakeUiDocument("Canvas");
-	Document.ReferenceSize = {800.0f, 450.0f};
-	FUiWidget Box = MakeUiWidget(EUiWidgetType::Panel, "Box");
-	Box.AnchorMin = Box.AnchorMax = {0.0f, 0.0f};
-	Box.OffsetMin = {100.0f, 100.0f};
-	Box.OffsetMax = {200.0f, 150.0f};
-	Document.Root.Children.push_back(Box);
-	Project.Write("Content/UI/Canvas.kui", SerializeUiDocument(Document));
-	FEditorSession Session;
-	FUiEditorPanel Panel(Project.Get() / "Content");
-	Panel.Open("UI/Canvas.kui", Session);
+	FCanvasProject Canvas(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
+	FUiEditorPanel& Panel = Canvas.Panel;
 	Panel.bShowRulers = true;
 	FImguiFixture Ui;
 	ImVec2 Corner;
 	ImVec2 Avail;
 	const auto Draw = [&]
 	{
-		ImGui::SetNextWindowPos(ImVec2(0, 0));
-		ImGui::SetNextWindowSize(ImVec2(900, 560));
-		ImGui::Begin("Canvas", nullptr, ImGuiWindowFlags_NoMove);
-		Corner = ImGui::GetCursorScreenPos();
-		Avail = ImGui::GetContentRegionAvail();
-		Avail.y -= ImGui::GetTextLineHeightWithSpacing();
+		BeginCanvasWindow(Corner, Avail);
 		Panel.DrawCanvas();
 		ImGui::End();
 	};
 	Ui.RunFrames(3, Draw);
-	const ImVec2 CanvasMin(Corner.x + 22.0f, Corner.y + 22.0f);
-	const ImVec2 Size(Avail.x - 22.0f, Avail.y - 22.0f);
-	const float Zoom = Panel.Zoom;
-	const ImVec2 Origin(CanvasMin.x + (Size.x - 800.0f * Zoom) * 0.5f, CanvasMin.y + (Size.y - 450.0f * Zoom) * 0.5f);
-	const auto At = [&](float X, float Y)
-	{
-		return ImVec2(Origin.x + X * Zoom, Origin.y + Y * Zoom);
-	};
+	// The rulers take 22 pixels along the top and the left.
+	const FCanvasMapping At =
+	    MapCanvas(ImVec2(Corner.x + 22.0f, Corner.y + 22.0f), ImVec2(Avail.x - 22.0f, Avail.y - 22.0f), Panel.Zoom);
 
 	Ui.Drag(ImVec2(At(0, 0).x, Corner.y + 10.0f), At(300, 200), Draw, 6);
 	ASSERT_EQ(Panel.GuidesY.size(), 1u) << "a guide from the top ruler is horizontal";
@@ -313,16 +307,13 @@ TEST(UiCanvasTests, GuidesArePulledFromTheRulersAndCatchMovedWidgets)
 }
 TEST(UiCanvasTests, ASelectedButtonBlendsTowardItsPreviewLook)
 {
-	FTempFolder Project;
 	FUiDocument Document = MakeUiDocument("Canvas");
 	FUiWidget Slow = MakeUiWidget(EUiWidgetType::Button, "Slow");
 	Slow.Transition = 0.5f;
 	Document.Root.Children = {Slow, MakeUiWidget(EUiWidgetType::Button, "Quick"),
 	                          MakeUiWidget(EUiWidgetType::Text, "Label")};
-	Project.Write("Content/UI/Canvas.kui", SerializeUiDocument(Document));
-	FEditorSession Session;
-	FUiEditorPanel Panel(Project.Get() / "Content");
-	Panel.Open("UI/Canvas.kui", Session);
+	FCanvasProject Canvas(Document);
+	FUiEditorPanel& Panel = Canvas.Panel;
 	FImguiFixture Ui;
 	FUiInteraction Interaction;
 	const auto Draw = [&]
