@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/MainWindow/EditorBars.h"
 
+#include "KorvoEditorUi/MainWindow/EditorLogColor.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
 #include "KorvoEditorUi/Shell/EditorTheme.h"
@@ -19,20 +20,6 @@ constexpr std::array<ImU32, 6> ModeColors = {
     IM_COL32(220, 224, 235, 255), IM_COL32(190, 150, 100, 255), IM_COL32(110, 200, 110, 255),
     IM_COL32(120, 170, 240, 255), IM_COL32(230, 130, 190, 255), IM_COL32(240, 200, 90, 255),
 };
-
-ImVec4 LogLevelColor(EEditorLogLevel Level)
-{
-	switch (Level)
-	{
-	case EEditorLogLevel::Warning:
-		return ImVec4(1.0f, 0.8f, 0.3f, 1.0f);
-	case EEditorLogLevel::Error:
-		return ImVec4(1.0f, 0.4f, 0.4f, 1.0f);
-	case EEditorLogLevel::Info:
-		break;
-	}
-	return ImGui::GetStyle().Colors[ImGuiCol_TextDisabled];
-}
 
 bool BeginBar(const char* Name, ImGuiDir Direction, float Height, ImVec2 Padding, bool bToolbar)
 {
@@ -168,7 +155,8 @@ void DrawEditorStatusBar(FEditorSession& Session)
 		if (!Session.Log.Lines.empty())
 		{
 			const FEditorLogLine& Newest = Session.Log.Lines.back();
-			ImGui::PushStyleColor(ImGuiCol_Text, LogLevelColor(Newest.Level));
+			ImGui::PushStyleColor(ImGuiCol_Text,
+			                      GetLogLevelColor(Newest.Level, ImGui::GetStyle().Colors[ImGuiCol_TextDisabled]));
 			ImGui::TextUnformatted(Newest.Text.c_str());
 			ImGui::PopStyleColor();
 		}

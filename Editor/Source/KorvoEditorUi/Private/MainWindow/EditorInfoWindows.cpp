@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 
 #include "KorvoEditorUi/Bake/NimbraFit.h"
+#include "KorvoEditorUi/MainWindow/EditorLogColor.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorTheme.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
@@ -16,20 +17,6 @@
 namespace
 {
 constexpr ImGuiWindowFlags InfoFlags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
-
-ImVec4 LogLineColor(EEditorLogLevel Level)
-{
-	switch (Level)
-	{
-	case EEditorLogLevel::Warning:
-		return ImVec4(1.0f, 0.8f, 0.3f, 1.0f);
-	case EEditorLogLevel::Error:
-		return ImVec4(1.0f, 0.4f, 0.4f, 1.0f);
-	case EEditorLogLevel::Info:
-		break;
-	}
-	return ImVec4(0.85f, 0.85f, 0.85f, 1.0f);
-}
 
 void DrawTooltipLines(const char* First, const char* Second)
 {
@@ -259,7 +246,7 @@ void FEditorUi::DrawLog()
 		for (int Index = Clipper.DisplayStart; Index < Clipper.DisplayEnd; ++Index)
 		{
 			const FEditorLogLine& Line = Lines[static_cast<std::size_t>(Index)];
-			ImGui::PushStyleColor(ImGuiCol_Text, LogLineColor(Line.Level));
+			ImGui::PushStyleColor(ImGuiCol_Text, GetLogLevelColor(Line.Level, ImVec4(0.85f, 0.85f, 0.85f, 1.0f)));
 			ImGui::TextUnformatted(Line.Text.c_str());
 			ImGui::PopStyleColor();
 		}
