@@ -6,6 +6,7 @@
 #include "KorvoRHI/HeadlessGpu.h"
 #include "KorvoRHI/ModelRenderer.h"
 #include "KorvoTest/TempFolder.h"
+#include "MainWindow/EditorUiTestProject.h"
 #include "Support/ImguiFixture.h"
 #include "Support/TestGpu.h"
 
@@ -38,20 +39,14 @@ class EditorUiMaterial : public testing::Test
 protected:
 	void SetUp() override
 	{
-		FNewProjectOptions Options;
-		Options.ParentDirectory = Temp.Get();
-		Options.Name = "Demo";
-		const TResult<FProject> Created = CreateProject(Options);
+		const TResult<FProject> Created = CreateDemoProject(Temp.Get());
 		ASSERT_TRUE(Created) << Created.Error;
 		Content = Created.Value.GetContentDirectory();
 		std::filesystem::create_directories(Content / "Materials");
 		FMaterialAsset Brick;
 		Brick.BaseColor = glm::vec3(0.6f, 0.6f, 0.6f);
 		ASSERT_TRUE(SaveMaterialAssetFile(Content / "Materials/Brick.kmat", Brick).bOk);
-		Session.SetContentDirectory(Content);
-		Session.SetScriptsDirectory(Content / "Scripts");
-		ASSERT_TRUE(Session.LoadScene(Content / BlankSceneFile));
-		Session.SetSavePath(Content / BlankSceneFile);
+		ASSERT_TRUE(OpenBlankScene(Session, Content));
 
 		TResult<std::unique_ptr<FHeadlessGpu>> Made = CreateTestGpu();
 		if (!Made)

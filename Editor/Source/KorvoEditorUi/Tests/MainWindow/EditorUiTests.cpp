@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Viewport/EditorCamera.h"
 #include "KorvoTest/TempFolder.h"
+#include "MainWindow/EditorUiTestProject.h"
 #include "Support/ImguiFixture.h"
 
 #include "KorvoCore/Components.h"
@@ -25,17 +26,11 @@ class EditorUiDrawing : public testing::Test
 protected:
 	void SetUp() override
 	{
-		FNewProjectOptions Options;
-		Options.ParentDirectory = Temp.Get();
-		Options.Name = "Demo";
-		const TResult<FProject> Created = CreateProject(Options);
+		const TResult<FProject> Created = CreateDemoProject(Temp.Get());
 		ASSERT_TRUE(Created) << Created.Error;
 		ProjectFolder = Created.Value.Directory;
 		Content = Created.Value.GetContentDirectory();
-		Session.SetContentDirectory(Content);
-		Session.SetScriptsDirectory(Content / "Scripts");
-		ASSERT_TRUE(Session.LoadScene(Content / BlankSceneFile));
-		Session.SetSavePath(Content / BlankSceneFile);
+		ASSERT_TRUE(OpenBlankScene(Session, Content));
 		Window = std::make_unique<FEditorUi>(Session, Camera, nullptr, Settings, Content);
 		Window->ProgramPath = "/opt/korvo/KorvoEditor";
 		Window->StartProcess = [this](const std::filesystem::path& Program, const FList& Arguments)
