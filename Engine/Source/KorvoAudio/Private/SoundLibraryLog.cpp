@@ -17,7 +17,9 @@ using FSetAlsaErrorHandler = int (*)(FAlsaErrorHandler Handler);
 
 std::vector<std::string>* CollectedMessages = nullptr;
 
-void CollectAlsaMessage(const char* File, int Line, const char* Function, int, const char* Format, ...)
+// ALSA passes printf formats; saying so lets the compiler check the forwarding below.
+__attribute__((format(printf, 5, 6))) void CollectAlsaMessage(const char* File, int Line, const char* Function, int,
+                                                              const char* Format, ...)
 {
 	if (CollectedMessages == nullptr || Format == nullptr)
 	{

@@ -3,6 +3,7 @@
 #include "KorvoRHI/HeadlessGpu.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiFontAtlas.h"
+#include "Support/TestGpu.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace
 {
 TEST(UiPreviewHostGpuTests, TextureIdsOfTheRendererBecomeImguiTextures)
 {
-	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = FHeadlessGpu::Create({});
+	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = CreateTestGpu();
 	if (!Gpu)
 	{
 		GTEST_SKIP() << "No Vulkan device: " << Gpu.Error;

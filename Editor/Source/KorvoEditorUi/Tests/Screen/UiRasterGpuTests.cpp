@@ -11,12 +11,12 @@
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiLayout.h"
 #include "KorvoUI/UiSystem.h"
+#include "Support/TestGpu.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -89,10 +89,7 @@ bool IsEdgePixel(const std::vector<std::uint8_t>& Pixels, int X, int Y)
 
 TEST(UiRasterGpuTests, TheCpuPictureMatchesTheScreenRendererPixelForPixel)
 {
-	FHeadlessGpuDesc Desc;
-	const char* Validation = std::getenv("KORVO_TEST_VALIDATION");
-	Desc.bEnableValidation = Validation != nullptr && std::strcmp(Validation, "1") == 0;
-	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = FHeadlessGpu::Create(Desc);
+	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = CreateTestGpu();
 	if (!Gpu)
 	{
 		GTEST_SKIP() << "No Vulkan device: " << Gpu.Error;
