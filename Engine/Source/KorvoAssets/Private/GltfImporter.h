@@ -25,8 +25,6 @@ using FJson = nlohmann::json;
 // Whole-file read, refused above MaxBytes before anything is read.
 TResult<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& Path, std::uint64_t MaxBytes);
 
-bool IsJsonNestingTooDeep(std::string_view Text, std::uint32_t MaxDepth);
-
 const FJson* Find(const FJson& Value, const char* Key);
 std::string At(const std::string& Path, const std::string& Message);
 TResult<std::uint32_t> ReadUInt(const FJson& Value, std::uint64_t Max, const std::string& Path);

@@ -2,6 +2,7 @@
 
 #include "GltfImporter.h"
 #include "KorvoAssets/GlbContainer.h"
+#include "KorvoCore/JsonObjectReader.h"
 
 #include <fmt/format.h>
 
@@ -37,47 +38,6 @@ TResult<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& Pa
 		return FResult::Failure(fmt::format("Could not read all of '{}'", Path.string()));
 	}
 	return FResult::Success(std::move(Bytes));
-}
-
-bool IsJsonNestingTooDeep(std::string_view Text, std::uint32_t MaxDepth)
-{
-	std::uint32_t Depth = 0;
-	bool bInString = false;
-	bool bEscaped = false;
-	for (const char Character : Text)
-	{
-		if (bInString)
-		{
-			if (bEscaped)
-			{
-				bEscaped = false;
-			}
-			else if (Character == '\\')
-			{
-				bEscaped = true;
-			}
-			else if (Character == '"')
-			{
-				bInString = false;
-			}
-		}
-		else if (Character == '"')
-		{
-			bInString = true;
-		}
-		else if (Character == '[' || Character == '{')
-		{
-			if (++Depth > MaxDepth)
-			{
-				return true;
-			}
-		}
-		else if ((Character == ']' || Character == '}') && Depth > 0)
-		{
-			--Depth;
-		}
-	}
-	return false;
 }
 
 FImporter::FImporter(const FJson& InDocument, std::span<const std::uint8_t> InBinaryChunk, bool bInHasBinaryChunk,
@@ -141,7 +101,7 @@ TResult<FImportedModel> LoadUnguarded(std::span<const std::uint8_t> Bytes, const
 		BinaryChunk = Contents.Value.BinaryChunk;
 		bHasBinaryChunk = Contents.Value.bHasBinaryChunk;
 	}
-	if (KorvoGltf::IsJsonNestingTooDeep(Text, Limits.MaxJsonDepth))
+	if (MeasureJsonDepth(Text, Limits.MaxJsonDepth) > Limits.MaxJsonDepth)
 	{
 		return FResult::Failure("The glTF JSON is nested too deeply");
 	}

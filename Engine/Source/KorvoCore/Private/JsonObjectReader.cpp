@@ -348,3 +348,51 @@ FStatus ReadJsonNumbers(const nlohmann::ordered_json& Object, std::string_view P
 	}
 	return FStatus::Success();
 }
+
+std::size_t MeasureJsonDepth(std::string_view Text, std::size_t Limit)
+{
+	std::size_t Depth = 0;
+	std::size_t Deepest = 0;
+	bool bInString = false;
+	bool bEscaped = false;
+	for (const char Character : Text)
+	{
+		if (bInString)
+		{
+			if (bEscaped)
+			{
+				bEscaped = false;
+			}
+			else if (Character == '\\')
+			{
+				bEscaped = true;
+			}
+			else if (Character == '"')
+			{
+				bInString = false;
+			}
+			continue;
+		}
+		if (Character == '"')
+		{
+			bInString = true;
+		}
+		else if (Character == '[' || Character == '{')
+		{
+			++Depth;
+			if (Depth > Deepest)
+			{
+				Deepest = Depth;
+				if (Deepest > Limit)
+				{
+					return Limit + 1;
+				}
+			}
+		}
+		else if ((Character == ']' || Character == '}') && Depth > 0)
+		{
+			--Depth;
+		}
+	}
+	return Deepest;
+}

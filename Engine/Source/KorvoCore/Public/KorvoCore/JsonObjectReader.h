@@ -39,6 +39,11 @@ struct FJsonParseResult
 	explicit operator bool() const { return Failure == EJsonParseFailure::None; }
 };
 
+// The deepest nesting of arrays and objects in a JSON text, counted outside strings; stops
+// counting once it passes Limit and then returns Limit + 1. Lets a reader refuse deep text
+// before any parser recurses into it.
+std::size_t MeasureJsonDepth(std::string_view Text, std::size_t Limit);
+
 // Parses Text into OutDocument (kept in written key order). On failure OutDocument is
 // discarded (is_discarded() holds) and the result says why. bAllowComments accepts /* */
 // and // comments as the JSON library does.

@@ -9,6 +9,7 @@
 // handler becomes a failure reply carrying the request's id. Main thread only; no locks.
 
 #include "KorvoCore/FormatVersion.h"
+#include "KorvoCore/JsonObjectReader.h"
 
 #include <cstddef>
 #include <functional>
@@ -72,7 +73,3 @@ public:
 
 // A reply line with "id" null and the message: the server's own replies.
 std::string MakeApiErrorLine(std::string_view Message);
-
-// The deepest nesting of arrays and objects in a JSON text, counted outside strings; stops
-// counting once it passes Limit and then returns Limit + 1.
-std::size_t MeasureJsonDepth(std::string_view Text, std::size_t Limit);
