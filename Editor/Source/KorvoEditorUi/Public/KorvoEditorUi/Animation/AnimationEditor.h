@@ -1,0 +1,217 @@
+#pragma once
+
+// The floating "Animation Editor" window: edits the clips and blend spaces of the model of one
+// entity of the open scene, previews the posed skeleton, and saves what the user authored to the
+// model's animation file. Every edit goes through the owned edit model (its own undo history)
+// and reaches the model renderer in the same or the next frame, so the scene plays unsaved work;
+// only Save writes the file and only DiscardChanges puts the renderer back to what the files
+// hold. Main thread only, inside the ImGui frame.
+//
+// The owner calls Draw every frame (open or not), SetOpen to open or close it, and
+// GetPreviewRequest (before and after the UI) to learn what to render into the preview target.
+// The session, the renderer and the Content folder are only borrowed for a call.
+
+#include "KorvoAssets/AnimationClip.h"
+#include "KorvoAssets/ModelAnimation.h"
+#include "KorvoAssets/TransformDecomposition.h"
+#include "KorvoCore/Camera.h"
+#include "KorvoCore/Registry.h"
+#include "KorvoEditorUi/Animation/AnimationEditModel.h"
+#include "KorvoEditorUi/Animation/AnimationPanel.h"
+#include "KorvoEditorUi/Animation/AnimationTimeline.h"
+#include "KorvoEditorUi/Viewport/Gizmo.h"
+#include "KorvoEditorUi/Viewport/OrbitCamera.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <imgui.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+class FEditorSession;
+class FModelRenderer;
+struct FBlendSpace;
+
+enum class EAnimationEditorDialog : std::uint8_t
+{
+	None = 0,
+	NewAnimation = 1,
+	DuplicateAnimation = 2,
+	NewBlendSpace = 3,
+	DuplicateBlendSpace = 4,
+	UnsavedChanges = 5,
+};
+
+// What runs after the unsaved-changes dialog saved or discarded.
+enum class EAnimationEditorAction : std::uint8_t
+{
+	None = 0,
+	CloseWindow = 1,
+	SwitchTarget = 2,
+};
+
+// What the main loop renders into the animation preview target; handed over by copy.
+struct FAnimationPreviewRequest
+{
+	std::string ModelPath; // the Model component's asset reference
+	std::string Clip;
+	float Time = 0.0f;
+	bool bLoop = true;
+	std::string BlendSpace; // posed instead of Clip when not empty
+	glm::vec2 BlendPoint{0.0f};
+	FCamera Camera;
+	glm::mat4 ModelMatrix{1.0f};
+	std::uint32_t Width = 0;
+	std::uint32_t Height = 0;
+};
+
+class FAnimationEditor
+{
+public:
+	// The posed skeleton of one frame, built by Draw and read by the skeleton and preview panes.
+	struct FNodeView
+	{
+		std::vector<FSkeletonNodePose> Nodes;
+		std::vector<std::int32_t> Parents;
+	};
+
+	bool bOpen = false;
+	bool bMaximized = false;
+	// At the next frame: size and centre the window (unless maximized) and focus it.
+	bool bPlaceWindow = false;
+	// At the next frame: treat the scene selection as new.
+	bool bFollowSelection = false;
+	bool bWindowFocused = false;
+	FEntity Target;
+	FEntity LastSelection;
+	// The entity to switch to once the unsaved-changes dialog is answered.
+	FEntity PendingTarget;
+	// Renderer model index the preview was last framed for.
+	std::int32_t FramedModel = -1;
+	FAnimationPanel Timeline;
+	FOrbitCamera OrbitCamera;
+	float PreviewFieldOfView = 1.0f;
+	// Maps the model into the preview's unit sphere.
+	glm::mat4 ModelMatrix{1.0f};
+	std::uint32_t PreviewWidth = 0;
+	std::uint32_t PreviewHeight = 0;
+	FCamera PreviewCamera;
+	bool bPressOnNode = false;
+	FGizmo Gizmo;
+	std::int32_t DragNode = -1;
+	std::int32_t DragClip = -1;
+	EAnimationPath DragPath = EAnimationPath::Translation;
+	float DragKeyTime = 0.0f;
+	bool bDragStarted = false;
+	std::int32_t SelectedNode = -1;
+	bool bScrollToSelection = false;
+	bool bShowBones = true;
+	bool bShowNames = false;
+	char NodeFilter[64] = {};
+	FAnimationEditModel EditModel;
+	// Renderer model index the edit model was opened for.
+	std::int32_t ModelIndex = -1;
+	std::uint64_t AppliedRevision = 0;
+	// The edit model is open on the target's model and the model has animation data.
+	bool bModelReady = false;
+	glm::vec3 RotationEuler{0.0f};
+	bool bRotationEditing = false;
+	bool bEditActivated = false;
+	EAnimationEditorDialog DialogKind = EAnimationEditorDialog::None;
+	bool bOpenDialog = false;
+	EAnimationEditorAction PendingAction = EAnimationEditorAction::None;
+	char DialogName[128] = {};
+	float DialogLength = 1.0f;
+	std::string DialogError;
+	char RenameBuffer[128] = {};
+	std::int32_t RenameClipIndex = -1;
+	std::int32_t DialogDimensions = 1;
+
+	// ---- Blend-space editor state.
+	std::int32_t SelectedSample = -1;
+	// The sample the left button went down on in the graph, while it is held.
+	std::int32_t DraggedSample = -1;
+	bool bDraggingBlendPoint = false;
+	std::int32_t MenuSample = -1;
+	// The next blend-space change opens a new undo step; a successful change clears it.
+	bool bBlendEditActivated = true;
+	// ---- End of the blend-space editor state.
+
+	std::string StatusText;
+	bool bStatusIsError = false;
+	FAnimationPreviewRequest PreviewRequest;
+	bool bPreviewRequested = false;
+	// Cache of the nodes the current clip animates, keyed by clip and edit-model revision.
+	std::int32_t AnimatedNodesClip = -2;
+	std::uint64_t AnimatedNodesRevision = std::numeric_limits<std::uint64_t>::max();
+	std::unordered_set<std::int32_t> AnimatedNodes;
+
+	// Closing while dirty asks first (the window stays open until the dialog is answered).
+	void SetOpen(FEditorSession& Session, bool bInOpen);
+	// May open the unsaved-changes dialog instead of switching.
+	void RequestTarget(FEditorSession& Session, FEntity Entity);
+	void SetTarget(FEditorSession& Session, FEntity Entity);
+	// False, OutRequest untouched, unless open and a preview was requested this frame.
+	bool GetPreviewRequest(FAnimationPreviewRequest& OutRequest) const;
+	// The edit model's index of the clip the target plays; -1 without one or while a blend space plays.
+	int GetCurrentClip(const FEditorSession& Session) const;
+	int GetCurrentBlendSpace(const FEditorSession& Session) const;
+	// An empty name plays the rest pose.
+	void ChooseClip(FEditorSession& Session, const std::string& Name);
+	void EnsureEditModel(FModelRenderer& Renderer, std::uint32_t InModelIndex, const std::string& ModelPath);
+	void ApplyEdits(FEditorSession& Session, FModelRenderer& Renderer);
+	// Drops the edits; the renderer goes back to the model file's clips and the animation file's.
+	void DiscardChanges(FEditorSession& Session, FModelRenderer& Renderer, const std::filesystem::path& ContentFolder);
+	// False (reported in the status line) when nothing is open or the write failed.
+	bool Save(const std::filesystem::path& ContentFolder);
+	void SetStatus(std::string Message, bool bIsError);
+	bool IsDirty() const;
+	// A content item moved (NewPath set) or was deleted (NewPath empty); a folder stands for
+	// everything below it. The open model's path follows a move, so its edits are kept.
+	void FollowPathChange(std::string_view OldPath, std::string_view NewPath);
+
+	void Draw(FEditorSession& Session, FModelRenderer& Renderer, const std::filesystem::path& ContentFolder,
+	          ImTextureID PreviewTexture, bool bPreviewTextureReady, float DeltaSeconds);
+	void DrawTopBar(FEditorSession& Session, FModelRenderer& Renderer, const std::filesystem::path& ContentFolder);
+	void DrawAnimationToolbar(FEditorSession& Session, FModelRenderer& Renderer,
+	                          const std::filesystem::path& ContentFolder);
+	void DrawClipList(FEditorSession& Session);
+	void DrawDialogs(FEditorSession& Session, FModelRenderer& Renderer, const std::filesystem::path& ContentFolder);
+	void DrawAnimations(FEditorSession& Session);
+
+	// ---- Skeleton pane and preview.
+	void SelectNode(int Index);
+	void RefreshAnimatedNodes(int Clip);
+	void FrameModel(FModelRenderer& Renderer, std::uint32_t InModelIndex);
+	void DrawSkeleton(FEditorSession& Session, const FNodeView& View);
+	void DrawNodeTree(const FNodeView& View, const FNodeHierarchy& Hierarchy, int Node);
+	void DrawNodeTransform(FEditorSession& Session, const FNodeView& View);
+	void DrawTransformProperty(FEditorSession& Session, EAnimationPath Path, const char* Label,
+	                           const FDecomposedTransform& Local, float PlayheadTime);
+	void DrawPreview(FEditorSession& Session, const FNodeView& View, ImTextureID PreviewTexture,
+	                 bool bPreviewTextureReady);
+
+	// ---- Blend spaces.
+	void DrawBlendSpaceList(FEditorSession& Session);
+	void ChooseBlendSpace(FEditorSession& Session, const std::string& Name);
+	void DrawBlendSpaceEditor(FEditorSession& Session, float DeltaSeconds);
+	void DrawBlendGraph(FEditorSession& Session, const FBlendSpace& Space, std::int32_t Index, const ImVec2& Size);
+	void DrawBlendSamples(FEditorSession& Session, const FBlendSpace& Space, std::int32_t Index);
+	void DrawBlendProperties(FEditorSession& Session, const FBlendSpace& Space, std::int32_t Index);
+	// The edit model's SetBlendSpace; a refusal goes to the status line.
+	bool ChangeBlendSpace(std::int32_t Index, const FBlendSpace& Space, bool bMerge);
+
+private:
+	void RunPendingAction(FEditorSession& Session);
+	void CloseNow(FEditorSession& Session);
+	void DrawUnsavedDialog(FEditorSession& Session, FModelRenderer& Renderer,
+	                       const std::filesystem::path& ContentFolder);
+	void DrawNameDialog(FEditorSession& Session);
+};
