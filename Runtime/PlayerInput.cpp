@@ -120,10 +120,19 @@ int LoadUiScreens(FUiSystem& Ui, const std::filesystem::path& ContentFolder)
 	const int Added = LoadUiScreensFromFolder(Ui, ContentFolder / "UI", Errors);
 	for (const FUiScreenFileError& Error : Errors)
 	{
-		const std::string Message =
-		    Error.Problem == EUiScreenFileProblem::NotValid
-		        ? fmt::format("The screen '{}' is not valid: {}", Error.File.native(), Error.Message)
-		        : fmt::format("The screen '{}' cannot be added: {}", Error.File.native(), Error.Message);
+		std::string Message;
+		switch (Error.Problem)
+		{
+		case EUiScreenFileProblem::NotValid:
+			Message = fmt::format("The screen '{}' is not valid: {}", Error.File.native(), Error.Message);
+			break;
+		case EUiScreenFileProblem::NotAdded:
+			Message = fmt::format("The screen '{}' cannot be added: {}", Error.File.native(), Error.Message);
+			break;
+		case EUiScreenFileProblem::NotRead:
+			Message = fmt::format("The screens below '{}' are not all loaded: {}", Error.File.native(), Error.Message);
+			break;
+		}
 		FLog::Write(ELogVerbosity::Error, "Runtime", Message);
 	}
 	return Added;

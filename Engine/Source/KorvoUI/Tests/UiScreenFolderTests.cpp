@@ -1,9 +1,12 @@
 #include "KorvoUI/UiScreenFolder.h"
 
+#include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace
 {
@@ -66,5 +69,32 @@ TEST(UiScreenFolder, HostileScreenFilesAreAnsweredWithTheirSentence)
 	EXPECT_EQ(Errors[0].Message, "The UI file is not valid JSON");
 	EXPECT_EQ(Errors[1].Message,
 	          "The UI file is larger than the limit of " + std::to_string(MaxUiScreenFileBytes) + " bytes");
+}
+
+// A screen the player cannot read must be named in the log, never be a screen that is
+// silently missing from the game.
+TEST(UiScreenFolder, UnreadableFilesAndFoldersAreReportedAndTheRestStillLoads)
+{
+	const FTempFolder Folder;
+	Folder.Write("UI/Locked/hidden.kui", MakeScreen("Hidden"));
+	Folder.Write("UI/secret.kui", MakeScreen("Secret"));
+	Folder.Write("UI/shown.kui", MakeScreen("Shown"));
+	EXPECT_EXIT(
+	    {
+		    BecomeOrdinaryUser(Folder.Get());
+		    std::filesystem::permissions(Folder.Get() / "UI/Locked", std::filesystem::perms::none);
+		    std::filesystem::permissions(Folder.Get() / "UI/secret.kui", std::filesystem::perms::none);
+		    FUiSystem Ui;
+		    std::vector<FUiScreenFileError> Errors;
+		    const int Added = LoadUiScreensFromFolder(Ui, Folder.Get() / "UI", Errors);
+		    for (const FUiScreenFileError& Error : Errors)
+		    {
+			    std::fprintf(stderr, "%s|%d|%s\n", Error.File.filename().c_str(), static_cast<int>(Error.Problem),
+			                 Error.Message.c_str());
+		    }
+		    std::exit(Added == 1 && Errors.size() == 2 ? 0 : 1);
+	    },
+	    testing::ExitedWithCode(0),
+	    "^Locked\\|2\\|Cannot read the folder 'Locked': .*\nsecret.kui\\|2\\|The UI file cannot be read\n$");
 }
 } // namespace

@@ -4,7 +4,6 @@
 #include "KorvoUI/UiSystem.h"
 #include "KorvoUI/UiValidation.h"
 
-#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -29,42 +28,6 @@ void AddError(std::vector<std::string>* OutErrors, std::string Message)
 	}
 }
 
-// One folder level at a time, so an unreadable subfolder is reported and skipped while its
-// siblings are still read. Links to folders are not entered, which also rules out cycles.
-void CollectScreenFiles(const std::filesystem::path& Folder, std::vector<std::filesystem::path>& OutFiles,
-                        std::vector<std::string>* OutErrors)
-{
-	std::error_code Error;
-	std::filesystem::directory_iterator It(Folder, Error);
-	if (Error)
-	{
-		AddError(OutErrors, "Cannot read the folder '" + FileNameOf(Folder) + "': " + Error.message());
-		return;
-	}
-	std::vector<std::filesystem::path> SubFolders;
-	for (; It != std::filesystem::directory_iterator(); It.increment(Error))
-	{
-		const std::filesystem::directory_entry& Entry = *It;
-		std::error_code StatusError;
-		if (Entry.is_directory(StatusError) && !Entry.is_symlink(StatusError))
-		{
-			SubFolders.push_back(Entry.path());
-			continue;
-		}
-		if (Entry.path().extension() == ".kui" && Entry.is_regular_file(StatusError) && !StatusError)
-		{
-			OutFiles.push_back(Entry.path());
-		}
-	}
-	if (Error)
-	{
-		AddError(OutErrors, "Cannot read all of the folder '" + FileNameOf(Folder) + "': " + Error.message());
-	}
-	for (const std::filesystem::path& Sub : SubFolders)
-	{
-		CollectScreenFiles(Sub, OutFiles, OutErrors);
-	}
-}
 } // namespace
 
 FStatus SaveUiDocumentFile(const std::filesystem::path& Path, const FUiDocument& Document)
@@ -146,16 +109,12 @@ TResult<FUiDocument> LoadUiDocumentFile(const std::filesystem::path& Path)
 std::uint32_t LoadUiScreenFolder(FUiSystem& Ui, const std::filesystem::path& Folder,
                                  std::vector<std::string>* OutErrors)
 {
-	std::error_code Error;
-	if (!std::filesystem::is_directory(Folder, Error))
+	std::vector<FUiScreenFileError> WalkErrors;
+	const std::vector<std::filesystem::path> Files = FindUiScreenFiles(Folder, &WalkErrors);
+	for (FUiScreenFileError& Error : WalkErrors)
 	{
-		return 0;
+		AddError(OutErrors, std::move(Error.Message));
 	}
-	std::vector<std::filesystem::path> Files;
-	CollectScreenFiles(Folder, Files, OutErrors);
-	// Path order compares component by component, so a subfolder's files and a sibling file with
-	// a hyphen sort the same on every walk.
-	std::sort(Files.begin(), Files.end());
 	std::uint32_t Added = 0;
 	for (const std::filesystem::path& File : Files)
 	{
