@@ -72,6 +72,31 @@ struct FAnimationPreviewRequest
 	std::uint32_t Height = 0;
 };
 
+// The window's panes for an available content size and the style's item spacing: the timeline
+// along the bottom, and above it the skeleton, preview and list panes side by side.
+struct FAnimationEditorLayout
+{
+	float TimelineHeight = 0.0f;
+	float UpperHeight = 0.0f;
+	float PreviewWidth = 0.0f;
+};
+
+inline constexpr float AnimationSidePaneWidth = 270.0f;
+
+FAnimationEditorLayout ComputeAnimationEditorLayout(const ImVec2& Available, const ImVec2& Spacing);
+// The size a placed (not maximized) window takes in a viewport of the given size.
+ImVec2 ComputeAnimationWindowSize(const ImVec2& ViewportSize);
+
+// The entity's renderer model index when its model is a file with a skeleton (one the window
+// can edit), else InvalidModelIndex.
+std::uint32_t ResolveAnimatedModel(const FEditorSession& Session, FModelRenderer& Renderer, FEntity Entity);
+// Every entity of the scene whose model the window can edit, in the order of the Model pool.
+std::vector<FEntity> ListAnimatedModelEntities(FEditorSession& Session, FModelRenderer& Renderer);
+// Copies at most 127 bytes of Text and the terminating NUL.
+void CopyNameBuffer(char (&Buffer)[128], std::string_view Text);
+// "{n} track{s}, {n} key{s}" of the clip's channels and their keys.
+std::string FormatClipCounts(const FAnimationClip& Clip);
+
 class FAnimationEditor
 {
 public:

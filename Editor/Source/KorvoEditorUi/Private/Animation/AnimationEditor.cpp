@@ -1,0 +1,329 @@
+#include "KorvoEditorUi/Animation/AnimationEditor.h"
+
+#include "KorvoAssets/AnimationSidecar.h"
+#include "KorvoCore/Components.h"
+#include "KorvoCore/Log.h"
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoRHI/ModelRenderer.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+// Whether Path is Prefix itself or lies below it as a folder.
+bool IsPathAtOrBelow(std::string_view Path, std::string_view Prefix)
+{
+	if (Prefix.empty() || !Path.starts_with(Prefix))
+	{
+		return false;
+	}
+	return Path.size() == Prefix.size() || Path[Prefix.size()] == '/';
+}
+
+bool HasClipNamed(const std::vector<FModelRenderer::FClipInfo>& Clips, const std::string& Name)
+{
+	return std::any_of(Clips.begin(), Clips.end(),
+	                   [&Name](const FModelRenderer::FClipInfo& Clip) { return Clip.Name == Name; });
+}
+
+bool HasBlendSpaceNamed(const std::vector<FBlendSpace>* Spaces, const std::string& Name)
+{
+	return Spaces != nullptr && std::any_of(Spaces->begin(), Spaces->end(),
+	                                        [&Name](const FBlendSpace& Space) { return Space.Name == Name; });
+}
+} // namespace
+
+void FAnimationEditor::SetOpen(FEditorSession& Session, bool bInOpen)
+{
+	if (bOpen == bInOpen)
+	{
+		return;
+	}
+	if (bInOpen)
+	{
+		bOpen = true;
+		bPlaceWindow = true;
+		bFollowSelection = true;
+		FramedModel = -1;
+		StatusText.clear();
+		return;
+	}
+	if (IsDirty())
+	{
+		DialogKind = EAnimationEditorDialog::UnsavedChanges;
+		bOpenDialog = true;
+		PendingAction = EAnimationEditorAction::CloseWindow;
+		return;
+	}
+	CloseNow(Session);
+}
+
+void FAnimationEditor::CloseNow(FEditorSession& Session)
+{
+	Timeline.StopPreview(Session);
+	Timeline.EditModel = nullptr;
+	EditModel.Close();
+	bModelReady = false;
+	ModelIndex = -1;
+	bOpen = false;
+	bMaximized = false;
+	bPreviewRequested = false;
+	bWindowFocused = false;
+}
+
+void FAnimationEditor::RequestTarget(FEditorSession& Session, FEntity Entity)
+{
+	if (Entity == Target)
+	{
+		return;
+	}
+	if (IsDirty())
+	{
+		const FModelComponent* Current = Target.IsNull() ? nullptr : Session.Registry.TryGet<FModelComponent>(Target);
+		const FModelComponent* Next = Entity.IsNull() ? nullptr : Session.Registry.TryGet<FModelComponent>(Entity);
+		if (Current == nullptr || Next == nullptr || Current->Asset != Next->Asset)
+		{
+			DialogKind = EAnimationEditorDialog::UnsavedChanges;
+			bOpenDialog = true;
+			PendingAction = EAnimationEditorAction::SwitchTarget;
+			PendingTarget = Entity;
+			return;
+		}
+	}
+	SetTarget(Session, Entity);
+}
+
+void FAnimationEditor::SetTarget(FEditorSession& Session, FEntity Entity)
+{
+	Timeline.StopPreview(Session);
+	Target = Entity;
+	SelectedNode = -1;
+	RenameClipIndex = -1;
+	if (!Entity.IsNull())
+	{
+		Session.Selection.SelectOnly(Entity);
+		LastSelection = Entity;
+	}
+}
+
+bool FAnimationEditor::GetPreviewRequest(FAnimationPreviewRequest& OutRequest) const
+{
+	if (!bOpen || !bPreviewRequested)
+	{
+		return false;
+	}
+	OutRequest = PreviewRequest;
+	return true;
+}
+
+int FAnimationEditor::GetCurrentClip(const FEditorSession& Session) const
+{
+	if (!bModelReady || Target.IsNull())
+	{
+		return -1;
+	}
+	const FAnimationComponent* Animation = Session.Registry.TryGet<FAnimationComponent>(Target);
+	if (Animation == nullptr || !Animation->BlendSpace.empty() || Animation->Clip.empty())
+	{
+		return -1;
+	}
+	return EditModel.FindClip(Animation->Clip);
+}
+
+int FAnimationEditor::GetCurrentBlendSpace(const FEditorSession& Session) const
+{
+	if (!bModelReady || Target.IsNull())
+	{
+		return -1;
+	}
+	const FAnimationComponent* Animation = Session.Registry.TryGet<FAnimationComponent>(Target);
+	if (Animation == nullptr || Animation->BlendSpace.empty())
+	{
+		return -1;
+	}
+	return EditModel.FindBlendSpace(Animation->BlendSpace);
+}
+
+void FAnimationEditor::EnsureEditModel(FModelRenderer& Renderer, std::uint32_t InModelIndex,
+                                       const std::string& ModelPath)
+{
+	const std::int32_t Index = static_cast<std::int32_t>(InModelIndex);
+	if (EditModel.bOpen && ModelIndex == Index)
+	{
+		return;
+	}
+	// The model file moved (FollowPathChange rewrote the path) and resolved under a new index:
+	// keep the unsaved edits and push them into the model's new renderer entry.
+	if (IsDirty() && EditModel.ModelPath == ModelPath && Renderer.GetModelRig(InModelIndex) != nullptr)
+	{
+		ModelIndex = Index;
+		AppliedRevision = std::numeric_limits<std::uint64_t>::max();
+		return;
+	}
+	EditModel.Close();
+	ModelIndex = Index;
+	bModelReady = false;
+
+	const std::shared_ptr<const FImportedModel> Model = Renderer.GetModelRig(InModelIndex);
+	const std::vector<FAnimationClip>* ImportedClips = Renderer.GetImportedClips(InModelIndex);
+	if (Model == nullptr || ImportedClips == nullptr)
+	{
+		return;
+	}
+	EditModel.Open(ModelPath, MakeAnimationRig(*Model), *ImportedClips, Model->Animations);
+	if (const std::vector<FBlendSpace>* Spaces = Renderer.GetModelBlendSpaces(InModelIndex))
+	{
+		EditModel.BlendSpaces = *Spaces;
+		EditModel.MergeKey.clear();
+	}
+	bModelReady = true;
+	SelectedNode = -1;
+	AppliedRevision = EditModel.Revision;
+}
+
+void FAnimationEditor::ApplyEdits(FEditorSession& Session, FModelRenderer& Renderer)
+{
+	if (!bModelReady || EditModel.Revision == AppliedRevision)
+	{
+		return;
+	}
+	AppliedRevision = EditModel.Revision;
+	const std::uint32_t Index = static_cast<std::uint32_t>(ModelIndex);
+	Renderer.SetModelClips(Index, EditModel.Clips);
+	Renderer.SetModelBlendSpaces(Index, EditModel.BlendSpaces);
+	if (Target.IsNull())
+	{
+		return;
+	}
+	const FAnimationComponent* Animation = Session.Registry.TryGet<FAnimationComponent>(Target);
+	if (Animation != nullptr && !Animation->Clip.empty() && EditModel.FindClip(Animation->Clip) == -1)
+	{
+		Timeline.StopPreview(Session);
+		(void)Session.SetField(Target, "Animation", "Clip", FFieldValue(std::string()), false);
+	}
+	Animation = Session.Registry.TryGet<FAnimationComponent>(Target);
+	if (Animation != nullptr && !Animation->BlendSpace.empty() && EditModel.FindBlendSpace(Animation->BlendSpace) == -1)
+	{
+		Timeline.StopPreview(Session);
+		(void)Session.SetField(Target, "Animation", "BlendSpace", FFieldValue(std::string()), false);
+	}
+}
+
+void FAnimationEditor::DiscardChanges(FEditorSession& Session, FModelRenderer& Renderer,
+                                      const std::filesystem::path& ContentFolder)
+{
+	if (!bModelReady)
+	{
+		return;
+	}
+	// The index of the model being reset; ModelIndex itself is cleared below, and the framed
+	// model may be another one.
+	const std::uint32_t Index = static_cast<std::uint32_t>(ModelIndex);
+	std::vector<FAnimationClip> Clips;
+	if (const std::vector<FAnimationClip>* Imported = Renderer.GetImportedClips(Index))
+	{
+		Clips = *Imported;
+	}
+	TResult<FParsedAnimations> Loaded = LoadAnimationSidecar(EditModel.ModelPath, ContentFolder, EditModel.Rig);
+	if (Loaded.bOk)
+	{
+		MergeAnimationClips(Clips, Loaded.Value.Clips);
+	}
+	Renderer.SetModelClips(Index, std::move(Clips));
+	Renderer.SetModelBlendSpaces(Index, Loaded.bOk ? std::move(Loaded.Value.BlendSpaces) : std::vector<FBlendSpace>());
+
+	EditModel.Close();
+	bModelReady = false;
+	ModelIndex = -1;
+	Timeline.StopPreview(Session);
+
+	if (Target.IsNull())
+	{
+		return;
+	}
+	const FAnimationComponent* Animation = Session.Registry.TryGet<FAnimationComponent>(Target);
+	if (Animation != nullptr && !Animation->Clip.empty() &&
+	    !HasClipNamed(Renderer.GetModelClips(Index), Animation->Clip))
+	{
+		(void)Session.SetField(Target, "Animation", "Clip", FFieldValue(std::string()), false);
+	}
+	Animation = Session.Registry.TryGet<FAnimationComponent>(Target);
+	if (Animation != nullptr && !Animation->BlendSpace.empty() &&
+	    !HasBlendSpaceNamed(Renderer.GetModelBlendSpaces(Index), Animation->BlendSpace))
+	{
+		(void)Session.SetField(Target, "Animation", "BlendSpace", FFieldValue(std::string()), false);
+	}
+}
+
+bool FAnimationEditor::Save(const std::filesystem::path& ContentFolder)
+{
+	if (!bModelReady)
+	{
+		return false;
+	}
+	const std::vector<FAnimationClip> Authored = EditModel.GetAuthoredClips();
+	const FStatus Saved =
+	    SaveAnimationSidecar(EditModel.ModelPath, ContentFolder, Authored, EditModel.BlendSpaces, EditModel.Rig);
+	if (!Saved)
+	{
+		SetStatus("Could not save: " + Saved.Error, true);
+		return false;
+	}
+	EditModel.SavedRevision = EditModel.Revision;
+	if (Authored.empty())
+	{
+		SetStatus("Saved: the model has its own animations only", false);
+	}
+	else
+	{
+		SetStatus(fmt::format("Saved {} animation{} to {}", Authored.size(), Authored.size() == 1 ? "" : "s",
+		                      GetAnimationSidecarName(EditModel.ModelPath)),
+		          false);
+	}
+	return true;
+}
+
+void FAnimationEditor::SetStatus(std::string Message, bool bIsError)
+{
+	const bool bChanged = Message != StatusText || bIsError != bStatusIsError;
+	StatusText = std::move(Message);
+	bStatusIsError = bIsError;
+	if (bChanged && bIsError)
+	{
+		FLog::Write(ELogVerbosity::Warning, "Editor", fmt::format("Animation Editor: {}", StatusText));
+	}
+}
+
+bool FAnimationEditor::IsDirty() const
+{
+	return EditModel.bOpen && EditModel.Revision != EditModel.SavedRevision;
+}
+
+void FAnimationEditor::FollowPathChange(std::string_view OldPath, std::string_view NewPath)
+{
+	// A deleted model keeps its edits: a save writes its animation file again.
+	if (!EditModel.bOpen || NewPath.empty() || !IsPathAtOrBelow(EditModel.ModelPath, OldPath))
+	{
+		return;
+	}
+	EditModel.ModelPath = std::string(NewPath) + EditModel.ModelPath.substr(OldPath.size());
+}
+
+void FAnimationEditor::RunPendingAction(FEditorSession& Session)
+{
+	const EAnimationEditorAction Action = PendingAction;
+	DialogKind = EAnimationEditorDialog::None;
+	PendingAction = EAnimationEditorAction::None;
+	ImGui::CloseCurrentPopup();
+	if (Action == EAnimationEditorAction::CloseWindow)
+	{
+		SetOpen(Session, false);
+	}
+	else if (Action == EAnimationEditorAction::SwitchTarget)
+	{
+		SetTarget(Session, PendingTarget);
+	}
+}
