@@ -3,6 +3,8 @@
 
 #include "KorvoGame/GameSettings.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>

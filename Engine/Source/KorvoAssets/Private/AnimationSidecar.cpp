@@ -6,6 +6,7 @@
 #include "KorvoCore/JsonObjectReader.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <iterator>

@@ -3,6 +3,7 @@
 #include "KorvoCore/JsonObjectReader.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>

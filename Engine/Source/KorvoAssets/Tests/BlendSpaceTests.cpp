@@ -1,6 +1,7 @@
 #include "KorvoAssets/BlendSpace.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 

@@ -3,6 +3,7 @@
 #include "KorvoCore/Log.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cmath>

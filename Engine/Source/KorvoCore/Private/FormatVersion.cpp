@@ -1,6 +1,7 @@
 #include "KorvoCore/FormatVersion.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace
 {

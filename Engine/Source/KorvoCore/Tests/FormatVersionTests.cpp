@@ -1,6 +1,7 @@
 #include "KorvoCore/FormatVersion.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace
 {

@@ -5,6 +5,8 @@
 #include "KorvoCore/FormatVersion.h"
 #include "KorvoCore/JsonObjectReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <iterator>
 #include <string>

@@ -4,6 +4,7 @@
 #include "KorvoCore/JsonObjectReader.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <fstream>

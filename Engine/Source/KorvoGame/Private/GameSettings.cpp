@@ -3,6 +3,7 @@
 #include "Utf8Text.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "KorvoGame/GameSettings.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 

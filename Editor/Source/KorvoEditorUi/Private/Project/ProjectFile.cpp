@@ -5,6 +5,7 @@
 #include "KorvoEditorUi/Project/FileText.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>

@@ -6,6 +6,7 @@
 #include "KorvoEditorUi/Project/FileText.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <system_error>
 

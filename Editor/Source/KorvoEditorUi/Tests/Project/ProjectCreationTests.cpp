@@ -4,6 +4,7 @@
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <regex>

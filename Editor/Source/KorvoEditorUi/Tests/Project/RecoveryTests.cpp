@@ -6,6 +6,7 @@
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <signal.h>
 

@@ -7,7 +7,7 @@
 
 #include "KorvoCore/Result.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <span>

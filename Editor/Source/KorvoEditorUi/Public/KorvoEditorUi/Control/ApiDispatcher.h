@@ -11,6 +11,8 @@
 #include "KorvoCore/FormatVersion.h"
 #include "KorvoCore/JsonObjectReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <functional>
 #include <map>
