@@ -329,6 +329,79 @@ FStatus ReadJsonBool(const nlohmann::ordered_json& Object, std::string_view Path
 	return FStatus::Success();
 }
 
+FStatus ReadJsonInteger(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key,
+                        std::int64_t& Out, std::string_view Expected)
+{
+	const FJson* Member = FindMember(Object, Key);
+	if (Member == nullptr)
+	{
+		return FStatus::Success();
+	}
+	if (!Member->is_number_integer())
+	{
+		return TypeFailure(Path, Key, Expected);
+	}
+	Out = Member->is_number_unsigned() && Member->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)
+	          ? INT64_MAX
+	          : Member->get<std::int64_t>();
+	return FStatus::Success();
+}
+
+FStatus ReadJsonArray(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key,
+                      const nlohmann::ordered_json*& Out, std::string_view Expected)
+{
+	const FJson* Member = FindMember(Object, Key);
+	if (Member == nullptr)
+	{
+		return FStatus::Success();
+	}
+	if (!Member->is_array())
+	{
+		return TypeFailure(Path, Key, Expected);
+	}
+	Out = Member;
+	return FStatus::Success();
+}
+
+FStatus ReadJsonObject(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key,
+                       const nlohmann::ordered_json*& Out, std::string_view Expected)
+{
+	const FJson* Member = FindMember(Object, Key);
+	if (Member == nullptr)
+	{
+		return FStatus::Success();
+	}
+	if (!Member->is_object())
+	{
+		return TypeFailure(Path, Key, Expected);
+	}
+	Out = Member;
+	return FStatus::Success();
+}
+
+FStatus ReadJsonTextList(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key,
+                         std::vector<std::string>& Out, std::string_view Expected)
+{
+	const FJson* Member = FindMember(Object, Key);
+	if (Member == nullptr)
+	{
+		return FStatus::Success();
+	}
+	if (!Member->is_array() ||
+	    !std::all_of(Member->begin(), Member->end(), [](const FJson& Item) { return Item.is_string(); }))
+	{
+		return TypeFailure(Path, Key, Expected);
+	}
+	std::vector<std::string> Texts;
+	Texts.reserve(Member->size());
+	for (const FJson& Item : *Member)
+	{
+		Texts.push_back(Item.get_ref<const std::string&>());
+	}
+	Out = std::move(Texts);
+	return FStatus::Success();
+}
+
 FStatus ReadJsonNumbers(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key,
                         std::span<double> Out, std::string_view Expected)
 {

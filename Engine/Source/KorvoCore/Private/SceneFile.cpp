@@ -5,6 +5,7 @@
 #include "KorvoCore/JsonObjectReader.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace
 {
@@ -95,6 +96,16 @@ FStatus StageEntity(const FTypeRegistry& Types, const FOrderedJson& Json, FStage
 TResult<std::vector<FStagedEntity>> StageScene(const FTypeRegistry& Types, std::string_view Text)
 {
 	using FResult = TResult<std::vector<FStagedEntity>>;
+	const auto UnknownKey = [](std::string_view Key)
+	{
+		return FResult::Failure(
+		    fmt::format("Unknown key '{}' in the scene (expected format, version and entities)", Key));
+	};
+	// A file of many stray keys is refused before its value is built.
+	if (const std::optional<std::string> Unknown = ScanUnknownRootJsonKey(Text, {"format", "version", "entities"}))
+	{
+		return UnknownKey(*Unknown);
+	}
 	FOrderedJson Document;
 	if (const FJsonParseResult Parsed = ParseOrderedJsonText(Text, Document); !Parsed)
 	{
@@ -104,13 +115,9 @@ TResult<std::vector<FStagedEntity>> StageScene(const FTypeRegistry& Types, std::
 	{
 		return FResult::Failure("Scene must be a JSON object");
 	}
-	for (const auto& [Key, Value] : Document.items())
+	if (const std::string* Unknown = FindUnknownJsonKey(Document, {"format", "version", "entities"}))
 	{
-		if (Key != "format" && Key != "version" && Key != "entities")
-		{
-			return FResult::Failure(
-			    fmt::format("Unknown key '{}' in the scene (expected format, version and entities)", Key));
-		}
+		return UnknownKey(*Unknown);
 	}
 	const auto Format = Document.find("format");
 	if (Format == Document.end() || !Format->is_string() || Format->get<std::string>() != SceneFormatName)

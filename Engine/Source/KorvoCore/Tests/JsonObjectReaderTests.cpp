@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -145,5 +148,130 @@ TEST(JsonObjectReaderTests, TypedReadsNameTheKeyPathOfAWrongValue)
 		EXPECT_EQ(Case.Status.Error, Case.Message);
 	}
 	EXPECT_EQ(Pair[1], 2.0) << "a failed read writes nothing";
+}
+} // namespace
+
+namespace
+{
+TEST(JsonObjectReaderTests, IntegerListAndTextListReadsCheckEveryElement)
+{
+	FJson Object;
+	ASSERT_TRUE(ParseOrderedJsonText(
+	    R"({"i":-3,"huge":18446744073709551615,"f":1.5,"l":[1],"o":{},"t":["a","b"],"mixed":["a",1]})", Object));
+	std::int64_t Whole = 0;
+	const FJson* List = nullptr;
+	const FJson* Inner = nullptr;
+	std::vector<std::string> Texts{"kept"};
+	EXPECT_TRUE(ReadJsonInteger(Object, "", "i", Whole));
+	EXPECT_EQ(Whole, -3);
+	EXPECT_TRUE(ReadJsonInteger(Object, "", "huge", Whole));
+	EXPECT_EQ(Whole, INT64_MAX) << "an unsigned value past the signed range saturates";
+	EXPECT_TRUE(ReadJsonArray(Object, "", "l", List));
+	EXPECT_EQ(List, &Object["l"]);
+	EXPECT_TRUE(ReadJsonObject(Object, "", "o", Inner));
+	EXPECT_EQ(Inner, &Object["o"]);
+	const FJson* Missing = nullptr;
+	EXPECT_TRUE(ReadJsonArray(Object, "", "none", Missing));
+	EXPECT_EQ(Missing, nullptr);
+
+	struct FCase
+	{
+		FStatus Status;
+		std::string Message;
+	};
+	const FCase Cases[] = {
+	    {ReadJsonInteger(Object, "game", "f", Whole), "'game.f' must be a whole number"},
+	    {ReadJsonArray(Object, "", "o", List), "'o' must be a list"},
+	    {ReadJsonObject(Object, "", "l", Inner, "an object of axes"), "'l' must be an object of axes"},
+	    {ReadJsonTextList(Object, "", "mixed", Texts), "'mixed' must be a list of text"},
+	    {ReadJsonTextList(Object, "", "i", Texts, "a list of paths"), "'i' must be a list of paths"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_FALSE(Case.Status);
+		EXPECT_EQ(Case.Status.Error, Case.Message);
+	}
+	EXPECT_EQ(Texts, std::vector<std::string>{"kept"}) << "a failed list read writes nothing";
+	EXPECT_TRUE(ReadJsonTextList(Object, "", "t", Texts));
+	EXPECT_EQ(Texts, (std::vector<std::string>{"a", "b"}));
+}
+
+// The scan names a key only where the full parse accepts the text and finds the same key.
+TEST(JsonObjectReaderTests, RootKeyScanAgreesWithTheParser)
+{
+	struct FCase
+	{
+		std::string Text;
+		std::optional<std::string> Unknown;
+	};
+	const std::string Deepest = std::string(MaxJsonNestingDepth - 1, '[') + std::string(MaxJsonNestingDepth - 1, ']');
+	const FCase Accepted[] = {
+	    {R"({"format":1,"zeta":{"inner":[1,2,{"x":null}]},"alpha":3})", "zeta"},
+	    {R"({"format":1,"version":2})", std::nullopt},
+	    {R"( { "a" : [ true , false , null , -0.5e-3 , 1E+2 , "s\"\\\/\b\f\n\r\t" ] } )", "a"},
+	    {R"({"k\u0061y\ud83d\ude00\u00e9":0})", "kay\xf0\x9f\x98\x80\xc3\xa9"},
+	    {R"({"form\u0061t":0,"version":1})", std::nullopt},
+	    {"{\"caf\xc3\xa9\":\"\xe2\x82\xac\xf0\x9f\x98\x80\"}", "caf\xc3\xa9"},
+	    {R"({"a":1,"b":2,"a":3})", "a"},
+	    {R"({"x":12345678901234567890123,"y":-9223372036854775809})", "x"},
+	    {"{\"d\":" + Deepest + "}", "d"},
+	    // A byte order mark, and a zero byte that ends the text for the parser, are left to it.
+	    {"\xef\xbb\xbf{\"x\":1}", std::nullopt},
+	    {std::string("{\"x\":1}\0 x", 10), std::nullopt},
+	};
+	for (const FCase& Case : Accepted)
+	{
+		FJson Parsed;
+		ASSERT_TRUE(ParseOrderedJsonText(Case.Text, Parsed)) << Case.Text;
+		EXPECT_EQ(ScanUnknownRootJsonKey(Case.Text, {"format", "version"}), Case.Unknown) << Case.Text;
+		if (Case.Unknown)
+		{
+			const std::string* Found = FindUnknownJsonKey(Parsed, {"format", "version"});
+			ASSERT_NE(Found, nullptr) << Case.Text;
+			EXPECT_EQ(*Found, *Case.Unknown) << Case.Text;
+		}
+	}
+
+	const std::string Refused[] = {
+	    "{\"d\":[" + Deepest + "]}",
+	    R"({"x":1,})",
+	    R"({"x":[1,]})",
+	    R"({"x":01})",
+	    R"({"x":1.})",
+	    R"({"x":.5})",
+	    R"({"x":+1})",
+	    R"({"x":1e})",
+	    R"({"x":1e400})",
+	    R"({"x":-1e400})",
+	    R"({"x":123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890})",
+	    R"({"x":tru})",
+	    R"({"x":truex})",
+	    R"({"x":"\ud83d"})",
+	    R"({"x":"\ude00"})",
+	    R"({"x":"\ud83d\u0041"})",
+	    R"({"x":"\x"})",
+	    R"({"x":"\u12g4"})",
+	    "{\"x\":\"a\tb\"}",
+	    "{\"x\":\"\xc0\xaf\"}",
+	    "{\"x\":\"\xed\xa0\x80\"}",
+	    "{\"x\":\"\xf4\x90\x80\x80\"}",
+	    "{\"x\":\"\xe2\x82\"}",
+	    "{\"x\":\"\xff\"}",
+	    R"({"x":1} {})",
+	    R"({"x":1}])",
+	    R"({"x":1)",
+	    R"({"x" 1})",
+	    R"({x:1})",
+	    R"({"x":[1}})",
+	    "{\"x\":1} // note",
+	    "",
+	};
+	for (const std::string& Text : Refused)
+	{
+		FJson Parsed;
+		EXPECT_FALSE(ParseOrderedJsonText(Text, Parsed)) << Text;
+		EXPECT_EQ(ScanUnknownRootJsonKey(Text, {"format", "version"}), std::nullopt) << Text;
+	}
+	EXPECT_EQ(ScanUnknownRootJsonKey(R"(["x"])", {}), std::nullopt) << "only an object has root keys";
 }
 } // namespace

@@ -15,10 +15,13 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr std::size_t MaxJsonNestingDepth = 512;
 
@@ -55,6 +58,13 @@ FJsonParseResult ParseOrderedJsonText(std::string_view Text, nlohmann::ordered_j
 const std::string* FindUnknownJsonKey(const nlohmann::ordered_json& Object,
                                       std::initializer_list<std::string_view> Known);
 
+// The first key of Text's root object, in document order, that is not in Known, found in one
+// pass over the text without building its value: a reader whose first check is the root's
+// keys refuses a file of a million unknown keys in the time it takes to read it. Empty when
+// every root key is known, and whenever ParseOrderedJsonText might not accept Text as an
+// object (then parse it for the full answer), so the two never disagree.
+std::optional<std::string> ScanUnknownRootJsonKey(std::string_view Text, std::initializer_list<std::string_view> Known);
+
 // "parent.child" or "parent[3]": the key path a message names.
 std::string JoinJsonKeyPath(std::string_view Parent, std::string_view Key);
 std::string JoinJsonIndexPath(std::string_view Parent, std::size_t Index);
@@ -71,6 +81,17 @@ FStatus ReadJsonText(const nlohmann::ordered_json& Object, std::string_view Path
                      std::string& Out, std::string_view Expected = "text");
 FStatus ReadJsonBool(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key, bool& Out,
                      std::string_view Expected = "true or false");
+// A JSON integer; one above the signed range reads as INT64_MAX, so range checks refuse it.
+FStatus ReadJsonInteger(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key,
+                        std::int64_t& Out, std::string_view Expected = "a whole number");
+// Out points at the member, which the caller walks; it stays null when the member is missing.
+FStatus ReadJsonArray(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key,
+                      const nlohmann::ordered_json*& Out, std::string_view Expected = "a list");
+FStatus ReadJsonObject(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key,
+                       const nlohmann::ordered_json*& Out, std::string_view Expected = "an object");
+// An array of texts; Out is written only when every element is text.
+FStatus ReadJsonTextList(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key,
+                         std::vector<std::string>& Out, std::string_view Expected = "a list of text");
 // An array of exactly Out.size() numbers; Out is written only when all of them are numbers.
 FStatus ReadJsonNumbers(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key,
                         std::span<double> Out, std::string_view Expected);
