@@ -72,7 +72,11 @@ bool FEditorUi::WriteRecoveryCopy()
 	{
 		return false;
 	}
-	const TResult<std::string> Text = SaveSceneToString(Session.Registry, Session.TypeRegistry);
+	TResult<std::string> Text;
+	{
+		const FHeldFieldScope Held(Session.Commands, Session.HeldFields);
+		Text = SaveSceneToString(Session.Registry, Session.TypeRegistry);
+	}
 	const FStatus Written =
 	    Text ? WriteRecovery(ProjectFolder, Scene, Text.Value, MakeUpgradeStamp()) : Text.ToStatus();
 	if (!Written)

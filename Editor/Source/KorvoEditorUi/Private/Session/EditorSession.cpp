@@ -366,7 +366,12 @@ FStatus FEditorSession::Save()
 	{
 		return Report(FStatus::Failure("There is no file to save to"));
 	}
-	if (const FStatus Written = SaveSceneToFile(Registry, TypeRegistry, SavePath); !Written)
+	FStatus Written = FStatus::Success();
+	{
+		const FHeldFieldScope Held(Commands, HeldFields);
+		Written = SaveSceneToFile(Registry, TypeRegistry, SavePath);
+	}
+	if (!Written)
 	{
 		return Report(FStatus::Failure(fmt::format("Cannot save '{}': {}", SavePath.string(), Written.Error)));
 	}

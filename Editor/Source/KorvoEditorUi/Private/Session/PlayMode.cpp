@@ -47,7 +47,11 @@ FStatus FEditorSession::StartPlayInternal(const FPlayStart* Start)
 	}
 	// The text is taken before the scripts run any code, so it is the scene as edited. A
 	// scene that cannot be written as text could not be brought back, so it is not played.
-	TResult<std::string> Text = SaveSceneToString(Registry, TypeRegistry);
+	TResult<std::string> Text;
+	{
+		const FHeldFieldScope Held(Commands, HeldFields);
+		Text = SaveSceneToString(Registry, TypeRegistry);
+	}
 	if (!Text)
 	{
 		return Report(FStatus::Failure("Cannot start playing: " + Text.Error));

@@ -15,6 +15,7 @@
 #include "KorvoCore/SceneCommands.h"
 #include "KorvoEditorUi/Session/EditHistory.h"
 #include "KorvoEditorUi/Session/EditorSelection.h"
+#include "KorvoEditorUi/Session/HeldFields.h"
 #include "KorvoEditorUi/Shell/EditorLog.h"
 #include "KorvoEditorUi/Viewport/GizmoTransform.h"
 #include "KorvoEditorUi/Viewport/ToolMode.h"
@@ -90,6 +91,8 @@ public:
 	std::int64_t PlayStartSelection = -1;
 	std::uint64_t PlayStartChangeCounter = 0;
 	std::vector<FEntity> ReportedScriptErrors;
+	// Fields showing a passing value; saves, play starts and recovery copies store the kept ones.
+	std::vector<FHeldField> HeldFields;
 	// Only while playing: the scripts, physics and audio sources over Registry. Last, so it
 	// goes first: its scripts may still reach the input and the screens while they close.
 	std::unique_ptr<FRuntimeWorld> PlayWorld;
