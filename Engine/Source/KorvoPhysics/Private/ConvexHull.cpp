@@ -1,6 +1,7 @@
 #include "KorvoPhysics/ConvexHull.h"
 
 #include "ConvexHullSeed.h"
+#include "HullEdgeOwners.h"
 #include "PointCloud.h"
 
 #include <glm/geometric.hpp>
@@ -8,8 +9,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <set>
-#include <unordered_map>
 #include <utility>
 
 namespace
@@ -20,6 +21,8 @@ constexpr std::size_t MaxLimitedHullVertices = 256;
 // How far an edge of a finished hull may fold in, in units of the build's tolerance.
 constexpr double ConvexityToleranceFactor = 10.0;
 
+constexpr std::uint32_t NoPoint = UINT32_MAX;
+
 struct FHullFace
 {
 	std::uint32_t A = 0;
@@ -28,7 +31,10 @@ struct FHullFace
 	glm::dvec3 Normal = glm::dvec3(0.0, 1.0, 0.0);
 	double Offset = 0.0;
 	bool bAlive = true;
-	std::vector<std::uint32_t> Outside;
+	// The points outside this face, in the order they were offered, as a list threaded
+	// through FHullBuild::NextOutside: a point is outside at most one face at a time.
+	std::uint32_t FirstOutside = NoPoint;
+	std::uint32_t LastOutside = NoPoint;
 	// The step that last reached this face while collecting the faces the eye sees.
 	std::size_t VisitStep = 0;
 
@@ -50,55 +56,85 @@ FHullFace MakeFace(const std::vector<glm::dvec3>& Points, std::uint32_t A, std::
 
 std::uint64_t EdgeKey(std::uint32_t From, std::uint32_t To)
 {
-	return (std::uint64_t{From} << 32) | To;
+	return FHullEdgeOwners::MakeKey(From, To);
 }
 
 // The growing face list of one build, with the edge adjacency of the alive faces and the
 // faces that still have points outside them.
 struct FHullBuild
 {
+	explicit FHullBuild(const std::vector<glm::dvec3>& InPoints, double InEps)
+	    : Points(InPoints), Eps(InEps), NextOutside(InPoints.size(), NoPoint)
+	{
+	}
+
 	const std::vector<glm::dvec3>& Points;
 	double Eps = 0.0;
 	std::vector<FHullFace> Faces;
-	std::unordered_map<std::uint64_t, std::uint32_t> EdgeOwners;
-	std::set<std::uint32_t> FacesWithOutside;
+	FHullEdgeOwners EdgeOwners;
+	// Min-heap of face indices. Holds every alive face with outside points and, until they
+	// surface, faces removed since; a face enters once, when it gets its first point.
+	std::vector<std::uint32_t> FacesWithOutside;
+	std::vector<std::uint32_t> NextOutside;
+	std::vector<std::uint32_t> Visible;
 
 	void AddFace(FHullFace Face)
 	{
 		const std::uint32_t Index = static_cast<std::uint32_t>(Faces.size());
-		EdgeOwners[EdgeKey(Face.A, Face.B)] = Index;
-		EdgeOwners[EdgeKey(Face.B, Face.C)] = Index;
-		EdgeOwners[EdgeKey(Face.C, Face.A)] = Index;
-		Faces.push_back(std::move(Face));
+		EdgeOwners.Assign(EdgeKey(Face.A, Face.B), Index);
+		EdgeOwners.Assign(EdgeKey(Face.B, Face.C), Index);
+		EdgeOwners.Assign(EdgeKey(Face.C, Face.A), Index);
+		Faces.push_back(Face);
 	}
 
+	// Its outside list stays readable until the face is reused, which never happens.
 	void RemoveFace(std::uint32_t Index)
 	{
 		FHullFace& Face = Faces[Index];
-		for (const std::uint64_t Key : {EdgeKey(Face.A, Face.B), EdgeKey(Face.B, Face.C), EdgeKey(Face.C, Face.A)})
-		{
-			const auto Owner = EdgeOwners.find(Key);
-			if (Owner != EdgeOwners.end() && Owner->second == Index)
-			{
-				EdgeOwners.erase(Owner);
-			}
-		}
+		EdgeOwners.EraseIfOwnedBy(EdgeKey(Face.A, Face.B), Index);
+		EdgeOwners.EraseIfOwnedBy(EdgeKey(Face.B, Face.C), Index);
+		EdgeOwners.EraseIfOwnedBy(EdgeKey(Face.C, Face.A), Index);
 		Face.bAlive = false;
-		Face.Outside.clear();
-		Face.Outside.shrink_to_fit();
-		FacesWithOutside.erase(Index);
+	}
+
+	// The alive face with outside points that has the lowest index; false when none is left.
+	bool FindNextFace(std::uint32_t& OutFace)
+	{
+		while (!FacesWithOutside.empty())
+		{
+			const std::uint32_t Top = FacesWithOutside.front();
+			if (Faces[Top].bAlive)
+			{
+				OutFace = Top;
+				return true;
+			}
+			std::pop_heap(FacesWithOutside.begin(), FacesWithOutside.end(), std::greater<>());
+			FacesWithOutside.pop_back();
+		}
+		return false;
 	}
 
 	// The first face in face order, then list order, from which the point lies outside.
 	bool OfferPoint(std::uint32_t Point, std::size_t FirstFace, std::size_t EndFace)
 	{
+		const glm::dvec3 At = Points[Point];
 		for (std::size_t Index = FirstFace; Index < EndFace; ++Index)
 		{
 			FHullFace& Face = Faces[Index];
-			if (Face.bAlive && Face.DistanceTo(Points[Point]) > Eps)
+			if (Face.bAlive && Face.DistanceTo(At) > Eps)
 			{
-				Face.Outside.push_back(Point);
-				FacesWithOutside.insert(static_cast<std::uint32_t>(Index));
+				NextOutside[Point] = NoPoint;
+				if (Face.LastOutside == NoPoint)
+				{
+					Face.FirstOutside = Point;
+					FacesWithOutside.push_back(static_cast<std::uint32_t>(Index));
+					std::push_heap(FacesWithOutside.begin(), FacesWithOutside.end(), std::greater<>());
+				}
+				else
+				{
+					NextOutside[Face.LastOutside] = Point;
+				}
+				Face.LastOutside = Point;
 				return true;
 			}
 		}
@@ -108,27 +144,28 @@ struct FHullBuild
 	// The faces the eye lies outside of that are connected to the current face, in face
 	// order. For a convex hull these are all the faces it sees; walking the adjacency keeps
 	// faces that only round-off makes visible elsewhere from tearing the surface apart.
-	std::vector<std::uint32_t> FindVisibleFaces(std::uint32_t Current, std::uint32_t Eye, std::size_t Step)
+	const std::vector<std::uint32_t>& FindVisibleFaces(std::uint32_t Current, std::uint32_t Eye, std::size_t Step)
 	{
-		std::vector<std::uint32_t> Visible = {Current};
+		Visible.assign(1, Current);
 		Faces[Current].VisitStep = Step;
+		const glm::dvec3 EyePoint = Points[Eye];
 		for (std::size_t Next = 0; Next < Visible.size(); ++Next)
 		{
 			const FHullFace& Face = Faces[Visible[Next]];
 			for (const std::uint64_t Key : {EdgeKey(Face.B, Face.A), EdgeKey(Face.C, Face.B), EdgeKey(Face.A, Face.C)})
 			{
-				const auto Owner = EdgeOwners.find(Key);
-				if (Owner == EdgeOwners.end())
+				const std::uint32_t* Owner = EdgeOwners.Find(Key);
+				if (Owner == nullptr)
 				{
 					continue;
 				}
-				FHullFace& Neighbour = Faces[Owner->second];
+				FHullFace& Neighbour = Faces[*Owner];
 				if (Neighbour.VisitStep != Step && Neighbour.bAlive)
 				{
 					Neighbour.VisitStep = Step;
-					if (Neighbour.DistanceTo(Points[Eye]) > Eps)
+					if (Neighbour.DistanceTo(EyePoint) > Eps)
 					{
-						Visible.push_back(Owner->second);
+						Visible.push_back(*Owner);
 					}
 				}
 			}
@@ -153,13 +190,13 @@ struct FHullBuild
 			for (const auto& [From, To] :
 			     {std::pair{Face.A, Face.B}, std::pair{Face.B, Face.C}, std::pair{Face.C, Face.A}})
 			{
-				const auto Owner = EdgeOwners.find(EdgeKey(From, To));
-				const auto Reverse = EdgeOwners.find(EdgeKey(To, From));
-				if (Owner == EdgeOwners.end() || Owner->second != Index || Reverse == EdgeOwners.end())
+				const std::uint32_t* Owner = EdgeOwners.Find(EdgeKey(From, To));
+				const std::uint32_t* Reverse = EdgeOwners.Find(EdgeKey(To, From));
+				if (Owner == nullptr || *Owner != Index || Reverse == nullptr)
 				{
 					return false;
 				}
-				const FHullFace& Neighbour = Faces[Reverse->second];
+				const FHullFace& Neighbour = Faces[*Reverse];
 				const std::uint32_t Opposite =
 				    Neighbour.A != From && Neighbour.A != To
 				        ? Neighbour.A
@@ -171,14 +208,15 @@ struct FHullBuild
 				++EdgeCount;
 			}
 		}
-		return EdgeCount == EdgeOwners.size() && HasNoFoldedVertex();
+		return EdgeCount == EdgeOwners.Size() && HasNoFoldedVertex();
 	}
 
 	// Around a vertex of a convex surface the corner angles add up to at most a full turn; a
 	// surface that wraps around itself while every edge looks convex has more.
 	bool HasNoFoldedVertex() const
 	{
-		std::unordered_map<std::uint32_t, double> AngleSums;
+		constexpr double FullTurn = 6.283185307179586;
+		std::vector<double> AngleSums(Points.size(), 0.0);
 		for (const FHullFace& Face : Faces)
 		{
 			if (!Face.bAlive)
@@ -195,9 +233,7 @@ struct FHullBuild
 				    std::atan2(glm::length(glm::cross(ToNext, ToPrevious)), glm::dot(ToNext, ToPrevious));
 			}
 		}
-		constexpr double FullTurn = 6.283185307179586;
-		return std::all_of(AngleSums.begin(), AngleSums.end(),
-		                   [](const auto& Entry) { return Entry.second < FullTurn + 1e-6; });
+		return std::all_of(AngleSums.begin(), AngleSums.end(), [](double Sum) { return Sum < FullTurn + 1e-6; });
 	}
 };
 
@@ -270,7 +306,7 @@ bool BuildHullWithTolerance(const std::vector<glm::vec3>& Finite, const std::vec
                             const FHullSeed& Seed, double Eps, FConvexHullMesh& OutMesh)
 {
 	const std::size_t Count = Finite.size();
-	FHullBuild Build{Wide, Eps, {}, {}, {}};
+	FHullBuild Build(Wide, Eps);
 
 	const std::array<std::uint32_t, 4>& S = Seed.Indices;
 	const glm::dvec3 Centroid = 0.25 * (Wide[S[0]] + Wide[S[1]] + Wide[S[2]] + Wide[S[3]]);
@@ -281,7 +317,7 @@ bool BuildHullWithTolerance(const std::vector<glm::vec3>& Finite, const std::vec
 		{
 			Face = MakeFace(Wide, A, C, B);
 		}
-		Build.AddFace(std::move(Face));
+		Build.AddFace(Face);
 	};
 	AddOrientedFace(S[0], S[1], S[2]);
 	AddOrientedFace(S[0], S[1], S[3]);
@@ -298,19 +334,20 @@ bool BuildHullWithTolerance(const std::vector<glm::vec3>& Finite, const std::vec
 	// Every step makes its eye point a vertex and takes it out of every conflict list, so a
 	// sound build ends long before this bound.
 	const std::size_t MaxSteps = 4 * Count + 16;
-	std::set<std::pair<std::uint32_t, std::uint32_t>> Edges;
+	// The directed edges of the visible faces, sorted: new faces are made in edge order.
+	std::vector<std::pair<std::uint32_t, std::uint32_t>> Edges;
 	std::vector<std::uint32_t> Orphans;
-	for (std::size_t Step = 1; !Build.FacesWithOutside.empty(); ++Step)
+	std::uint32_t Current = 0;
+	for (std::size_t Step = 1; Build.FindNextFace(Current); ++Step)
 	{
 		if (Step > MaxSteps)
 		{
 			return false;
 		}
-		const std::uint32_t Current = *Build.FacesWithOutside.begin();
 		const FHullFace& CurrentFace = Build.Faces[Current];
-		std::uint32_t Eye = CurrentFace.Outside[0];
+		std::uint32_t Eye = CurrentFace.FirstOutside;
 		double EyeDistance = CurrentFace.DistanceTo(Wide[Eye]);
-		for (const std::uint32_t Point : CurrentFace.Outside)
+		for (std::uint32_t Point = Eye; Point != NoPoint; Point = Build.NextOutside[Point])
 		{
 			const double Distance = CurrentFace.DistanceTo(Wide[Point]);
 			if (Distance > EyeDistance)
@@ -325,10 +362,10 @@ bool BuildHullWithTolerance(const std::vector<glm::vec3>& Finite, const std::vec
 		for (const std::uint32_t FaceIndex : Build.FindVisibleFaces(Current, Eye, Step))
 		{
 			const FHullFace& Face = Build.Faces[FaceIndex];
-			Edges.emplace(Face.A, Face.B);
-			Edges.emplace(Face.B, Face.C);
-			Edges.emplace(Face.C, Face.A);
-			for (const std::uint32_t Point : Face.Outside)
+			Edges.emplace_back(Face.A, Face.B);
+			Edges.emplace_back(Face.B, Face.C);
+			Edges.emplace_back(Face.C, Face.A);
+			for (std::uint32_t Point = Face.FirstOutside; Point != NoPoint; Point = Build.NextOutside[Point])
 			{
 				// A copy of the eye lies on every new face and inside every face the eye does not
 				// see, so it would only be offered to every face and dropped; dropping it at once
@@ -340,11 +377,13 @@ bool BuildHullWithTolerance(const std::vector<glm::vec3>& Finite, const std::vec
 			}
 			Build.RemoveFace(FaceIndex);
 		}
+		std::sort(Edges.begin(), Edges.end());
+		Edges.erase(std::unique(Edges.begin(), Edges.end()), Edges.end());
 
 		const std::size_t FirstNewFace = Build.Faces.size();
 		for (const std::pair<std::uint32_t, std::uint32_t>& Edge : Edges)
 		{
-			if (!Edges.contains({Edge.second, Edge.first}))
+			if (!std::binary_search(Edges.begin(), Edges.end(), std::pair{Edge.second, Edge.first}))
 			{
 				Build.AddFace(MakeFace(Wide, Edge.first, Edge.second, Eye));
 			}

@@ -6,8 +6,11 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <limits>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -70,6 +73,124 @@ testing::AssertionResult IsClosedHullAround(const FConvexHullMesh& Hull, const s
 bool HasVertex(const FConvexHullMesh& Hull, const glm::vec3& Point)
 {
 	return std::find(Hull.Vertices.begin(), Hull.Vertices.end(), Point) != Hull.Vertices.end();
+}
+
+// The exact output: vertex order, float bits, triangle order and winding.
+std::uint64_t FingerprintHull(const FConvexHullMesh& Hull)
+{
+	std::uint64_t Hash = 14695981039346656037ull;
+	const auto Mix = [&Hash](std::uint32_t Word)
+	{
+		for (int Byte = 0; Byte < 4; ++Byte)
+		{
+			Hash = (Hash ^ ((Word >> (8 * Byte)) & 0xFFu)) * 1099511628211ull;
+		}
+	};
+	Mix(static_cast<std::uint32_t>(Hull.Vertices.size()));
+	Mix(static_cast<std::uint32_t>(Hull.Triangles.size()));
+	for (const glm::vec3& Vertex : Hull.Vertices)
+	{
+		for (int Axis = 0; Axis < 3; ++Axis)
+		{
+			Mix(std::bit_cast<std::uint32_t>(Vertex[Axis]));
+		}
+	}
+	for (const FTriangle& Triangle : Hull.Triangles)
+	{
+		for (const std::uint32_t Corner : Triangle)
+		{
+			Mix(Corner);
+		}
+	}
+	return Hash;
+}
+
+std::vector<glm::vec3> MakeUnitSphereCloud(std::size_t Count)
+{
+	std::mt19937 Random(42);
+	std::normal_distribution<float> Normal(0.0f, 1.0f);
+	std::vector<glm::vec3> Points;
+	while (Points.size() < Count)
+	{
+		const glm::vec3 Direction(Normal(Random), Normal(Random), Normal(Random));
+		const float Length = glm::length(Direction);
+		if (Length > 1e-3f)
+		{
+			Points.push_back(Direction / Length);
+		}
+	}
+	return Points;
+}
+
+std::vector<glm::vec3> MakeRepeatedCornersWithInterior()
+{
+	std::vector<glm::vec3> Points;
+	for (int Copy = 0; Copy < 3; ++Copy)
+	{
+		for (int Corner = 0; Corner < 8; ++Corner)
+		{
+			Points.emplace_back((Corner & 1) ? 1.0f : -1.0f, (Corner & 2) ? 1.0f : -1.0f, (Corner & 4) ? 1.0f : -1.0f);
+			Points.emplace_back(0.1f * static_cast<float>(Corner), -0.05f * static_cast<float>(Copy), 0.2f);
+		}
+	}
+	return Points;
+}
+
+std::vector<glm::vec3> MakeLattice(int Steps)
+{
+	std::vector<glm::vec3> Points;
+	for (int X = 0; X <= Steps; ++X)
+	{
+		for (int Y = 0; Y <= Steps; ++Y)
+		{
+			for (int Z = 0; Z <= Steps; ++Z)
+			{
+				Points.emplace_back(static_cast<float>(X), static_cast<float>(Y), static_cast<float>(Z));
+			}
+		}
+	}
+	return Points;
+}
+
+std::vector<glm::vec3> MakeCylinderRings(int Rings, int PerRing)
+{
+	std::vector<glm::vec3> Points;
+	for (int Ring = 0; Ring < Rings; ++Ring)
+	{
+		for (int Index = 0; Index < PerRing; ++Index)
+		{
+			const float Angle = 6.2831853f * static_cast<float>(Index) / static_cast<float>(PerRing);
+			Points.emplace_back(std::cos(Angle), static_cast<float>(Ring) * 0.25f, std::sin(Angle));
+		}
+	}
+	return Points;
+}
+
+// Random points snapped to a coarse grid: many repeats and many points in each face plane.
+std::vector<glm::vec3> MakeSnappedCloud(std::size_t Count)
+{
+	std::mt19937 Random(99);
+	std::uniform_int_distribution<int> Coordinate(-3, 3);
+	std::vector<glm::vec3> Points(Count);
+	for (glm::vec3& Point : Points)
+	{
+		Point = glm::vec3(static_cast<float>(Coordinate(Random)), static_cast<float>(Coordinate(Random)),
+		                  static_cast<float>(Coordinate(Random)));
+	}
+	return Points;
+}
+
+// A square sheet only a rounding error thick.
+std::vector<glm::vec3> MakeThinSlab(std::size_t Count)
+{
+	std::mt19937 Random(5);
+	std::uniform_real_distribution<float> Coordinate(-1.0f, 1.0f);
+	std::vector<glm::vec3> Points(Count);
+	for (glm::vec3& Point : Points)
+	{
+		Point = glm::vec3(Coordinate(Random), Coordinate(Random), Coordinate(Random) * 1e-7f);
+	}
+	return Points;
 }
 } // namespace
 
@@ -271,5 +392,40 @@ TEST(ConvexHullTests, HalvesOfATorusWithFlatRingsStayConvex)
 			EXPECT_TRUE(IsClosedHullAround(Hull, Points, 1e-5f));
 			EXPECT_LT(Hull.GetVolume(), 2.0f) << "half of the torus hull's volume, about 1.8 or 1.9";
 		}
+	}
+}
+
+// Which triangulation a flat face gets, and the order of everything, follows from the order
+// in which the build visits faces, hands points to faces and makes new faces from the
+// horizon. These fingerprints pin that order on the clouds where it is easiest to disturb:
+// repeats, many points in one plane, a sheet barely thick enough, and the sphere whose every
+// point is a vertex.
+TEST(ConvexHullTests, BuildOrderGivesTheSameHullOnHardClouds)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::vector<glm::vec3> Points;
+		std::size_t Vertices;
+		std::size_t Triangles;
+		std::uint64_t Fingerprint;
+	};
+	const FCase Cases[] = {
+	    {"10,000 points on a sphere", MakeUnitSphereCloud(10000), 10000, 19996, 0xdd8df55d651a5455ull},
+	    {"cube corners three times over with interior points", MakeRepeatedCornersWithInterior(), 8, 12,
+	     0x3a1acb9c3c55b727ull},
+	    {"5 x 5 x 5 lattice", MakeLattice(4), 8, 12, 0x161d6887aa335834ull},
+	    {"six flat rings of 24 points", MakeCylinderRings(6, 24), 48, 92, 0x98151b1c70f1ffe3ull},
+	    {"random points snapped to a 7 x 7 x 7 grid", MakeSnappedCloud(2000), 12, 20, 0x4a0300b93e43d32dull},
+	    {"sheet 1e-7 thick", MakeThinSlab(500), 53, 102, 0x2bf53490086cdc95ull},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const FConvexHullMesh Hull = BuildConvexHull(Case.Points);
+		EXPECT_EQ(Hull.Vertices.size(), Case.Vertices);
+		EXPECT_EQ(Hull.Triangles.size(), Case.Triangles);
+		EXPECT_EQ(FingerprintHull(Hull), Case.Fingerprint) << "same vertices and triangles in the same order";
+		EXPECT_TRUE(IsClosedHullAround(Hull, Case.Points, 1e-4f));
 	}
 }
