@@ -11,9 +11,10 @@
 
 namespace
 {
-constexpr float MinZoom = 0.05f;
-constexpr float MaxZoom = 32.0f;
+constexpr int KeySpace = 32;
 constexpr ImU32 ScreenBackground = IM_COL32(30, 32, 38, 255);
+constexpr ImU32 CheckerColor = IM_COL32(36, 38, 45, 255);
+constexpr ImU32 CreationFill = IM_COL32(80, 190, 255, 40);
 constexpr ImU32 ScreenBorder = IM_COL32(120, 125, 140, 255);
 constexpr ImU32 GridColor = IM_COL32(255, 255, 255, 22);
 constexpr ImU32 GuideColor = IM_COL32(40, 200, 255, 220);
@@ -87,7 +88,130 @@ ImGuiMouseCursor HandleCursor(int Handle)
 		return ImGuiMouseCursor_ResizeEW;
 	}
 }
+
+// This ImGui has no ellipse primitive: as many points as a circle of the larger radius gets.
+std::vector<ImVec2> MakeEllipsePoints(ImDrawList* DrawList, const glm::vec2& Min, const glm::vec2& Max)
+{
+	const glm::vec2 Centre = (Min + Max) * 0.5f;
+	const glm::vec2 Radius = (Max - Min) * 0.5f;
+	const int Count = std::max(DrawList->_CalcCircleAutoSegmentCount(std::max(Radius.x, Radius.y)), 3);
+	std::vector<ImVec2> Points(static_cast<std::size_t>(Count));
+	for (int Index = 0; Index < Count; ++Index)
+	{
+		const float Angle = 6.28318531f * static_cast<float>(Index) / static_cast<float>(Count);
+		Points[static_cast<std::size_t>(Index)] =
+		    ImVec2(Centre.x + Radius.x * std::cos(Angle), Centre.y + Radius.y * std::sin(Angle));
+	}
+	return Points;
+}
+
+// What a creation drag will make, in pixels, in the look of its tool.
+void DrawCreationPreview(ImDrawList* DrawList, EUiTool Tool, const glm::vec2& Min, const glm::vec2& Max, bool bFlip)
+{
+	const ImVec2 A = ToImVec(Min);
+	const ImVec2 B = ToImVec(Max);
+	switch (Tool)
+	{
+	case EUiTool::Ellipse:
+	{
+		const std::vector<ImVec2> Points = MakeEllipsePoints(DrawList, Min, Max);
+		const int Count = static_cast<int>(Points.size());
+		DrawList->AddConvexPolyFilled(Points.data(), Count, CreationFill);
+		DrawList->AddPolyline(Points.data(), Count, SelectionColor, ImDrawFlags_Closed, 1.5f);
+		break;
+	}
+	case EUiTool::Triangle:
+	{
+		const ImVec2 Apex((A.x + B.x) * 0.5f, A.y);
+		DrawList->AddTriangleFilled(Apex, B, ImVec2(A.x, B.y), CreationFill);
+		DrawList->AddTriangle(Apex, B, ImVec2(A.x, B.y), SelectionColor, 1.5f);
+		break;
+	}
+	case EUiTool::Diamond:
+	{
+		const ImVec2 Top((A.x + B.x) * 0.5f, A.y);
+		const ImVec2 Right(B.x, (A.y + B.y) * 0.5f);
+		const ImVec2 Bottom((A.x + B.x) * 0.5f, B.y);
+		const ImVec2 Left(A.x, (A.y + B.y) * 0.5f);
+		DrawList->AddQuadFilled(Top, Right, Bottom, Left, CreationFill);
+		DrawList->AddQuad(Top, Right, Bottom, Left, SelectionColor, 1.5f);
+		break;
+	}
+	case EUiTool::Line:
+		DrawList->AddLine(bFlip ? ImVec2(A.x, B.y) : A, bFlip ? ImVec2(B.x, A.y) : B, SelectionColor, 2.0f);
+		break;
+	default:
+		DrawList->AddRectFilled(A, B, CreationFill);
+		DrawList->AddRect(A, B, SelectionColor, 0.0f, 0, 1.5f);
+		break;
+	}
+}
+
+// 16-pixel cells counted from the screen's corner, the odd ones darker; only the cells that
+// meet the visible part of the screen.
+void DrawCheckerboard(ImDrawList* DrawList, const glm::vec2& Origin, const glm::vec2& ScreenMax,
+                      const glm::vec2& VisibleMin, const glm::vec2& VisibleMax)
+{
+	constexpr float Cell = 16.0f;
+	const glm::vec2 Low = glm::max(Origin, VisibleMin);
+	const glm::vec2 High = glm::min(ScreenMax, VisibleMax);
+	if (Low.x >= High.x || Low.y >= High.y)
+	{
+		return;
+	}
+	const int FirstColumn = static_cast<int>(std::floor((Low.x - Origin.x) / Cell));
+	const int LastColumn = static_cast<int>(std::ceil((High.x - Origin.x) / Cell));
+	const int FirstRow = static_cast<int>(std::floor((Low.y - Origin.y) / Cell));
+	const int LastRow = static_cast<int>(std::ceil((High.y - Origin.y) / Cell));
+	for (int Row = FirstRow; Row < LastRow; ++Row)
+	{
+		for (int Column = FirstColumn + ((FirstColumn + Row) % 2 == 0 ? 1 : 0); Column < LastColumn; Column += 2)
+		{
+			const glm::vec2 Min = glm::max(Origin + glm::vec2(Column, Row) * Cell, Origin);
+			const glm::vec2 Max = glm::min(Origin + glm::vec2(Column + 1, Row + 1) * Cell, ScreenMax);
+			DrawList->AddRectFilled(ToImVec(Min), ToImVec(Max), CheckerColor);
+		}
+	}
+}
 } // namespace
+
+void FUiEditorPanel::ZoomAbout(float NewZoom, const glm::vec2& Point, const glm::vec2& CanvasMin,
+                               const glm::vec2& Avail, const glm::vec2& Size)
+{
+	const float Clamped = std::clamp(NewZoom, MinUiZoom, MaxUiZoom);
+	const glm::vec2 Origin = CanvasMin + (Avail - Size * Zoom) * 0.5f + Pan;
+	const glm::vec2 Under = (Point - Origin) / Zoom;
+	Zoom = Clamped;
+	Pan = Point - Under * Clamped - (CanvasMin + (Avail - Size * Clamped) * 0.5f);
+	bFitView = false;
+}
+
+void FUiEditorPanel::ApplyZoomRequest(float Fit, const glm::vec2& CanvasMin, const glm::vec2& Avail,
+                                      const glm::vec2& Size)
+{
+	const std::uint8_t Request = ZoomRequest;
+	ZoomRequest = 0;
+	const glm::vec2 Centre = CanvasMin + Avail * 0.5f;
+	switch (Request)
+	{
+	case 1:
+		ZoomAbout(Zoom * 1.25f, Centre, CanvasMin, Avail, Size);
+		break;
+	case 2:
+		ZoomAbout(Zoom / 1.25f, Centre, CanvasMin, Avail, Size);
+		break;
+	case 3:
+		bFitView = true;
+		Pan = glm::vec2(0.0f);
+		Zoom = Fit;
+		break;
+	case 4:
+		ZoomAbout(ZoomRequestValue, Centre, CanvasMin, Avail, Size);
+		break;
+	default:
+		break;
+	}
+}
 
 float SnapCanvasDelta(float Edge, float Delta, float Step)
 {
@@ -259,34 +383,80 @@ void FUiEditorPanel::DrawCanvas()
 		}
 	}
 
-	const float Fit = std::clamp(std::min((Avail.x - 28.0f) / Size.x, (Avail.y - 28.0f) / Size.y), MinZoom, MaxZoom);
+	const float Fit =
+	    std::clamp(std::min((Avail.x - 28.0f) / Size.x, (Avail.y - 28.0f) / Size.y), MinUiZoom, MaxUiZoom);
 	if (Size != FitSize)
 	{
 		bFitView = true;
 		FitSize = Size;
+		Pan = glm::vec2(0.0f);
+		Zoom = Fit;
 	}
-	if (bFitView)
+	else if (bFitView)
 	{
 		Pan = glm::vec2(0.0f);
 		Zoom = Fit;
 	}
-	const auto OriginFor = [&](float AtZoom)
+	ApplyZoomRequest(Fit, CanvasMin, AvailSize, Size);
+
+	// The view: the wheel zooms about the pointer (Shift or a sideways wheel pans), the Zoom tool
+	// zooms by two, and the Hand tool, Space or the middle button drag it.
+	const bool bSpacePan = bFocused && !Io.WantTextInput && ImguiCompat::IsKeyDown(KeySpace);
+	const bool bHandMode = Tool == EUiTool::Hand || bSpacePan;
+	if (bHovered)
 	{
-		return CanvasMin + (AvailSize - Size * AtZoom) * 0.5f + Pan;
-	};
-	if (bHovered && Io.MouseWheel != 0.0f)
-	{
-		// Zoom about the mouse: the layout point under it stays under it.
-		const float NewZoom = std::clamp(Zoom * std::pow(1.15f, Io.MouseWheel), MinZoom, MaxZoom);
-		const glm::vec2 Under = (Mouse - OriginFor(Zoom)) / Zoom;
-		Zoom = NewZoom;
-		Pan = Mouse - Under * NewZoom - (CanvasMin + (AvailSize - Size * NewZoom) * 0.5f);
-		bFitView = false;
+		if (Io.MouseWheel != 0.0f && Io.KeyShift)
+		{
+			Pan.x += 48.0f * Io.MouseWheel;
+			bFitView = false;
+		}
+		else if (Io.MouseWheel != 0.0f)
+		{
+			ZoomAbout(Zoom * std::pow(1.15f, Io.MouseWheel), Mouse, CanvasMin, AvailSize, Size);
+		}
+		if (Io.MouseWheelH != 0.0f)
+		{
+			Pan.x += 48.0f * Io.MouseWheelH;
+			bFitView = false;
+		}
+		if (Tool == EUiTool::Zoom && !bSpacePan && ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+		{
+			ZoomAbout(Zoom * (Io.KeyAlt ? 0.5f : 2.0f), Mouse, CanvasMin, AvailSize, Size);
+		}
 	}
-	const glm::vec2 Origin = OriginFor(Zoom);
+	if (!bPanning && bHovered)
+	{
+		const bool bMiddle = ImGui::IsMouseClicked(ImGuiMouseButton_Middle);
+		if (bMiddle || (bHandMode && ImGui::IsMouseClicked(ImGuiMouseButton_Left)))
+		{
+			bPanning = true;
+			PanButton = bMiddle ? ImGuiMouseButton_Middle : ImGuiMouseButton_Left;
+			PanStartMouse = Mouse;
+			PanStartOffset = Pan;
+		}
+		else if (bHandMode)
+		{
+			ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+		}
+	}
+	if (bPanning)
+	{
+		if (ImGui::IsMouseDown(PanButton))
+		{
+			Pan = PanStartOffset + Mouse - PanStartMouse;
+			bFitView = false;
+			ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+		}
+		else
+		{
+			bPanning = false;
+		}
+	}
+	const bool bSelectTool = Tool == EUiTool::Select && !bHandMode;
+	const glm::vec2 Origin = CanvasMin + (AvailSize - Size * Zoom) * 0.5f + Pan;
 	FUiLayout Layout = ComputeUiLayout(Model.Document, Size);
 	const float K = Layout.Scale * Zoom;
-	const float MinimumHit = 8.0f / std::max(Zoom, MinZoom);
+	const float MinimumHit = 8.0f / std::max(Zoom, MinUiZoom);
 	const auto ToLayout = [&](const glm::vec2& Pixel)
 	{
 		return (Pixel - Origin) / K;
@@ -314,7 +484,7 @@ void FUiEditorPanel::DrawCanvas()
 	int Hovered = -1;
 	const int SelectedIndex = IndexOf(Model.Selection);
 	const bool bSelectedHasParent = SelectedIndex > 0 && Model.FindParent(Model.Selection) != nullptr;
-	if (bHovered && bSelectedHasParent && static_cast<std::size_t>(SelectedIndex) < Layout.Rects.size())
+	if (bHovered && bSelectTool && bSelectedHasParent && static_cast<std::size_t>(SelectedIndex) < Layout.Rects.size())
 	{
 		const FUiRect& Rect = Layout.Rects[static_cast<std::size_t>(SelectedIndex)];
 		Hovered = FindHandle(Origin + Rect.Min * K, Origin + Rect.Max * K, Mouse, IsFreeChild(Model.Selection));
@@ -323,7 +493,7 @@ void FUiEditorPanel::DrawCanvas()
 	// A guide near the mouse, when rulers show and no handle is closer.
 	int HoveredGuide = -1;
 	bool bHoveredGuideX = false;
-	if (bHovered && bShowRulers && !bGuideDrag && Hovered < 0 && Tool == EUiTool::Select)
+	if (bHovered && bShowRulers && !bGuideDrag && Hovered < 0 && bSelectTool)
 	{
 		float Best = 4.0f;
 		for (std::size_t Index = 0; Index < GuidesX.size(); ++Index)
@@ -349,10 +519,14 @@ void FUiEditorPanel::DrawCanvas()
 	}
 
 	// Pressing: a creation tool starts a rectangle, a handle resizes, a free widget moves, empty
-	// space clears the selection.
-	if (bActivated && ImGui::IsMouseDown(ImGuiMouseButton_Left))
+	// space clears the selection. The Hand and Zoom tools have done their part above.
+	const bool bPressed = bActivated && ImGui::IsMouseDown(ImGuiMouseButton_Left);
+	if (bPressed)
 	{
 		Drag = FCanvasDrag();
+	}
+	if (bPressed && !bHandMode && Tool != EUiTool::Zoom)
+	{
 		if (IsCreationTool(Tool))
 		{
 			bCreating = true;
@@ -403,7 +577,7 @@ void FUiEditorPanel::DrawCanvas()
 		Layout = ComputeUiLayout(Model.Document, Size);
 		CollectUiWidgets(Model.Document, Widgets);
 	}
-	if (bHovered && Tool == EUiTool::Select && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+	if (bHovered && bSelectTool && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
 	{
 		const std::string Picked = Model.Pick(Layout, ToLayout(Mouse), MinimumHit);
 		if (!Picked.empty())
@@ -527,6 +701,7 @@ void FUiEditorPanel::DrawCanvas()
 	const glm::vec2 ScreenMax = Origin + Size * Zoom;
 	DrawList->PushClipRect(ToImVec(CanvasMin), ToImVec(CanvasMin + AvailSize), true);
 	DrawList->AddRectFilled(ToImVec(Origin), ToImVec(ScreenMax), ScreenBackground);
+	DrawCheckerboard(DrawList, Origin, ScreenMax, CanvasMin, CanvasMin + AvailSize);
 	if (PreviewHost != nullptr)
 	{
 		const FUiDrawList List = BuildUiDrawList(Model.Document, Layout, MakePreviewInteraction(), *PreviewHost);
@@ -639,16 +814,7 @@ void FUiEditorPanel::DrawCanvas()
 		{
 			const glm::vec2 Min = Origin + Rect.Min * K;
 			const glm::vec2 Max = Origin + Rect.Max * K;
-			if (Tool == EUiTool::Line)
-			{
-				DrawList->AddLine(ToImVec(Rect.bFlip ? glm::vec2(Min.x, Max.y) : Min),
-				                  ToImVec(Rect.bFlip ? glm::vec2(Max.x, Min.y) : Max), SelectionColor, 2.0f);
-			}
-			else
-			{
-				DrawList->AddRectFilled(ToImVec(Min), ToImVec(Max), IM_COL32(80, 190, 255, 40));
-				DrawList->AddRect(ToImVec(Min), ToImVec(Max), SelectionColor, 0.0f, 0, 1.5f);
-			}
+			DrawCreationPreview(DrawList, Tool, Min, Max, Rect.bFlip);
 			DrawSizeLabel(DrawList, ImVec2((Min.x + Max.x) * 0.5f, Max.y), Rect.Max - Rect.Min);
 		}
 	}

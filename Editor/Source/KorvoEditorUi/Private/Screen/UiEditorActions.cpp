@@ -16,6 +16,12 @@ constexpr int KeyD = 68;
 constexpr int KeyC = 67;
 constexpr int KeyV = 86;
 constexpr int KeyGraveAccent = 96;
+constexpr int Key0 = 48;
+constexpr int Key1 = 49;
+constexpr int KeyEqual = 61;
+constexpr int KeyMinus = 45;
+constexpr int KeyKeypadAdd = 334;
+constexpr int KeyKeypadSubtract = 333;
 constexpr int KeyR = 82;
 constexpr int KeyApostrophe = 39;
 constexpr int KeyEscape = 256;
@@ -320,18 +326,36 @@ void FUiEditorPanel::HandleKeys(FEditorSession& Session)
 	}
 	if (bCtrl && ImguiCompat::IsKeyPressed(KeyZ, true))
 	{
-		if (Io.KeyShift ? Model.Redo() : Model.Undo())
-		{
-			Report(FStatus::Success());
-		}
+		Io.KeyShift ? Model.Redo() : Model.Undo();
+		Report(FStatus::Success());
 		return;
 	}
 	if (bCtrl && ImguiCompat::IsKeyPressed(KeyY, true))
 	{
-		if (Model.Redo())
-		{
-			Report(FStatus::Success());
-		}
+		Model.Redo();
+		Report(FStatus::Success());
+		return;
+	}
+	// The canvas carries out the zoom requests in its next frame.
+	if (bCtrl && ImguiCompat::IsKeyPressed(Key0))
+	{
+		ZoomRequest = 3;
+		return;
+	}
+	if (bCtrl && ImguiCompat::IsKeyPressed(Key1))
+	{
+		ZoomRequest = 4;
+		ZoomRequestValue = 1.0f;
+		return;
+	}
+	if ((bCtrl && ImguiCompat::IsKeyPressed(KeyEqual, true)) || ImguiCompat::IsKeyPressed(KeyKeypadAdd, true))
+	{
+		ZoomRequest = 1;
+		return;
+	}
+	if ((bCtrl && ImguiCompat::IsKeyPressed(KeyMinus, true)) || ImguiCompat::IsKeyPressed(KeyKeypadSubtract, true))
+	{
+		ZoomRequest = 2;
 		return;
 	}
 	if (bCtrl && ImguiCompat::IsKeyPressed(KeyR))

@@ -262,28 +262,34 @@ void FUiEditorPanel::Draw(FEditorSession& Session)
 			}
 			ImGui::Separator();
 			const float Height = std::max(60.0f, ImGui::GetContentRegionAvail().y);
-			if (bShowTree && !bHidePanels)
+			const float Available = ImGui::GetContentRegionAvail().x;
+			const bool bTree = bShowTree && !bHidePanels;
+			const bool bInspector = bShowInspector && !bHidePanels;
+			const float Limit = std::max(220.0f, Available - (bTree ? TreeWidth + 9.0f : 0.0f) - 160.0f - 4.0f - 5.0f);
+			InspectorWidth = std::clamp(InspectorWidth, 220.0f, Limit);
+			if (bTree)
 			{
-				const float Available = ImGui::GetContentRegionAvail().x;
 				ImGui::BeginChild("##ui_tree", ImVec2(TreeWidth, Height), true);
 				DrawTree();
 				ImGui::EndChild();
 				SameLineAfter(2.0f);
-				Splitter("##split_layers", TreeWidth, 140.0f, std::max(140.0f, Available - 260.0f), true, Height);
+				Splitter("##split_layers", TreeWidth, 140.0f, std::max(140.0f, Available - InspectorWidth - 260.0f),
+				         true, Height);
 				SameLineAfter(2.0f);
 			}
-			const bool bInspector = bShowInspector && !bHidePanels;
 			const float CanvasWidth =
 			    std::max(80.0f, ImGui::GetContentRegionAvail().x - (bInspector ? 5.0f + InspectorWidth + 4.0f : 0.0f));
 			ImGui::BeginChild("##ui_canvas", ImVec2(CanvasWidth, Height), true,
 			                  ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 			DrawCanvas();
+			if (bShowToolbox && !bHidePanels)
+			{
+				DrawToolbox();
+			}
 			ImGui::EndChild();
 			if (bInspector)
 			{
 				SameLineAfter(2.0f);
-				const float Limit = std::max(220.0f, ImGui::GetContentRegionAvail().x - 160.0f);
-				InspectorWidth = std::clamp(InspectorWidth, 220.0f, Limit);
 				Splitter("##split_properties", InspectorWidth, 220.0f, Limit, false, Height);
 				SameLineAfter(2.0f);
 				ImGui::BeginChild("##ui_inspector", ImVec2(InspectorWidth, Height), true);
@@ -392,9 +398,8 @@ void FUiEditorPanel::DrawStartPage(FEditorSession& Session)
 void FUiEditorPanel::DrawToolbar(FEditorSession& Session)
 {
 	using UiEditorIcons::EIcon;
-	const float Side = ImGui::GetFrameHeight();
-	const auto ToolButton =
-	    [Side](const char* Id, EIcon Icon, const char* Tooltip, bool bEnabled, bool bSelected = false)
+	constexpr float Side = 28.0f;
+	const auto ToolButton = [](const char* Id, EIcon Icon, const char* Tooltip, bool bEnabled, bool bSelected = false)
 	{
 		return UiEditorIcons::IconButton(Id, Icon, Tooltip, bSelected, bEnabled, Side);
 	};
@@ -408,6 +413,14 @@ void FUiEditorPanel::DrawToolbar(FEditorSession& Session)
 	{
 		Save(Session);
 	}
+	if (bUnsaved)
+	{
+		// The unsaved marker over the save button's top-right corner.
+		const ImVec2 Centre(ImGui::GetItemRectMax().x - 6.0f, ImGui::GetItemRectMin().y + 6.0f);
+		ImDrawList* DrawList = ImGui::GetWindowDrawList();
+		DrawList->AddCircleFilled(Centre, 4.0f, IM_COL32(18, 18, 20, 255));
+		DrawList->AddCircleFilled(Centre, 3.0f, IM_COL32(255, 200, 40, 255));
+	}
 	ImGui::SameLine();
 	if (ToolButton("revert", EIcon::Revert, "Revert to the saved file", bUnsaved))
 	{
@@ -419,15 +432,22 @@ void FUiEditorPanel::DrawToolbar(FEditorSession& Session)
 		bExportRequested = true;
 	}
 	ImGui::SameLine();
-	if (ToolButton("undo", EIcon::Undo, "Undo (Ctrl/Cmd+Z)", !Model.UndoSteps.empty()) && Model.Undo())
+	if (ToolButton("undo", EIcon::Undo, "Undo (Ctrl/Cmd+Z)", !Model.UndoSteps.empty()))
 	{
+		Model.Undo();
 		Report(FStatus::Success());
 	}
 	ImGui::SameLine();
-	if (ToolButton("redo", EIcon::Redo, "Redo (Ctrl/Cmd+Shift+Z)", !Model.RedoSteps.empty()) && Model.Redo())
+	if (ToolButton("redo", EIcon::Redo, "Redo (Ctrl/Cmd+Shift+Z)", !Model.RedoSteps.empty()))
 	{
+		Model.Redo();
 		Report(FStatus::Success());
 	}
+
+	// The combos and the grid field stand as tall as the buttons.
+	const ImVec2 Padding = ImGui::GetStyle().FramePadding;
+	ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+	                    ImVec2(Padding.x, std::max(0.0f, (Side - ImGui::GetFontSize()) * 0.5f)));
 	SameLineAfter(18.0f);
 	ImGui::SetNextItemWidth(210.0f);
 	char ScreenSize[64];
@@ -455,20 +475,63 @@ void FUiEditorPanel::DrawToolbar(FEditorSession& Session)
 		ImGui::SetTooltip("Preview size: the window size that the screen is laid out for.\nAnchors keep widgets in "
 		                  "place when it changes.");
 	}
+
 	SameLineAfter(18.0f);
-	ImGui::Checkbox("Grid", &bShowGrid);
-	ImGui::SameLine();
-	ImGui::Checkbox("Snap", &bSnap);
-	ImGui::SameLine();
-	ImGui::Checkbox("Rulers", &bShowRulers);
-	if (ImGui::IsItemHovered())
+	if (ToolButton("zoomout", EIcon::ZoomOut, "Zoom out (Ctrl/Cmd+-)", Zoom > 0.0505f))
 	{
-		ImGui::SetTooltip("Rulers (Ctrl/Cmd+R)\nDrag from a ruler onto the canvas to pull out a guide; drag a guide "
-		                  "back onto its ruler to remove it.");
+		ZoomRequest = 2;
+	}
+	ImGui::SameLine();
+	ImGui::SetNextItemWidth(84.0f);
+	char Percent[32];
+	std::snprintf(Percent, sizeof(Percent), "%d%%", static_cast<int>(std::lround(100.0f * Zoom)));
+	if (ImGui::BeginCombo("##zoom", Percent))
+	{
+		if (ImGui::Selectable("Fit in window", bFitView))
+		{
+			ZoomRequest = 3;
+		}
+		for (const int Value : UiZoomPercents)
+		{
+			char Label[32];
+			std::snprintf(Label, sizeof(Label), "%d%%", Value);
+			if (ImGui::Selectable(Label, !bFitView && std::lround(100.0f * Zoom) == Value))
+			{
+				ZoomRequest = 4;
+				ZoomRequestValue = static_cast<float>(Value) / 100.0f;
+			}
+		}
+		ImGui::EndCombo();
 	}
 	if (ImGui::IsItemHovered())
 	{
-		ImGui::SetTooltip("Snap to the grid.\nHolding Ctrl/Cmd while dragging turns snapping on or off for a moment.");
+		ImGui::SetTooltip("Zoom. The mouse wheel zooms around the pointer; move the view with the Hand tool, the\n"
+		                  "middle mouse button, or Space and the left button.");
+	}
+	ImGui::SameLine();
+	if (ToolButton("zoomin", EIcon::ZoomIn, "Zoom in (Ctrl/Cmd+=)", Zoom < 31.68f))
+	{
+		ZoomRequest = 1;
+	}
+	ImGui::SameLine();
+	if (ToolButton("fit", EIcon::Fit, "Fit the screen in the window (Ctrl/Cmd+0). Ctrl/Cmd+1 shows it at 100%.", true,
+	               bFitView))
+	{
+		ZoomRequest = 3;
+	}
+
+	SameLineAfter(18.0f);
+	if (ToolButton("grid", EIcon::Grid, "Show the grid (Ctrl/Cmd+')", true, bShowGrid))
+	{
+		bShowGrid = !bShowGrid;
+	}
+	ImGui::SameLine();
+	if (ToolButton("snap", EIcon::Snap,
+	               "Snap to the grid (Ctrl/Cmd+Shift+').\nHolding Ctrl/Cmd while dragging turns snapping on or off "
+	               "for a moment.",
+	               true, bSnap))
+	{
+		bSnap = !bSnap;
 	}
 	if (bShowGrid || bSnap)
 	{
@@ -483,10 +546,33 @@ void FUiEditorPanel::DrawToolbar(FEditorSession& Session)
 			ImGui::SetTooltip("Grid size in canvas units");
 		}
 	}
+	ImGui::PopStyleVar();
+
 	SameLineAfter(18.0f);
+	if (ToolButton("rulers", EIcon::Rulers,
+	               "Rulers (Ctrl/Cmd+R)\nDrag from a ruler onto the canvas to pull out a guide; drag a guide back "
+	               "onto its ruler to remove it.",
+	               true, bShowRulers))
+	{
+		bShowRulers = !bShowRulers;
+	}
+	ImGui::SameLine();
+	if (ToolButton("showtools", EIcon::Toolbox, "Show or hide the toolbox", true, bShowToolbox))
+	{
+		bShowToolbox = !bShowToolbox;
+	}
+	ImGui::SameLine();
 	if (ToolButton("showlayers", EIcon::Layers, "Show or hide the layers (the tree of widgets)", true, bShowTree))
 	{
 		bShowTree = !bShowTree;
+	}
+	ImGui::SameLine();
+	if (ToolButton("showprops", EIcon::Properties,
+	               "Show or hide the properties of the selected widget\nThe ` key (above Tab) hides or shows all "
+	               "the panels at once.",
+	               true, bShowInspector))
+	{
+		bShowInspector = !bShowInspector;
 	}
 }
 

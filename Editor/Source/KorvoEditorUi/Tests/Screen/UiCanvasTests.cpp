@@ -4,6 +4,7 @@
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiFile.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -344,5 +345,173 @@ TEST(UiCanvasTests, ASelectedButtonBlendsTowardItsPreviewLook)
 	Ui.RunFrame(Draw);
 	EXPECT_TRUE(Interaction.HoverBlends.empty());
 	EXPECT_EQ(Panel.ButtonPreview, 0);
+}
+
+// The layout point under a pixel with the panel's current view of an 800 x 450 screen.
+glm::vec2 LayoutUnder(const FUiEditorPanel& Panel, ImVec2 CanvasMin, ImVec2 Avail, ImVec2 Pixel)
+{
+	const glm::vec2 Origin = glm::vec2(CanvasMin.x, CanvasMin.y) +
+	                         (glm::vec2(Avail.x, Avail.y) - glm::vec2(800.0f, 450.0f) * Panel.Zoom) * 0.5f + Panel.Pan;
+	return (glm::vec2(Pixel.x, Pixel.y) - Origin) / Panel.Zoom;
+}
+
+TEST(UiCanvasTests, TheViewPansWithTheHandToolSpaceAndTheMiddleButton)
+{
+	FCanvasProject Canvas(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
+	FUiEditorPanel& Panel = Canvas.Panel;
+	FImguiFixture Ui;
+	ImVec2 CanvasMin;
+	ImVec2 Avail;
+	const auto Draw = [&]
+	{
+		BeginCanvasWindow(CanvasMin, Avail);
+		Panel.bFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
+		Panel.DrawCanvas();
+		Panel.HandleKeys(Canvas.Session);
+		ImGui::End();
+	};
+	Ui.RunFrames(3, Draw);
+	const FCanvasMapping At = MapCanvas(CanvasMin, Avail, Panel.Zoom);
+	const glm::vec2 BoxStart = Panel.Model.Find("Box")->OffsetMin;
+
+	struct FCase
+	{
+		const char* Label;
+		EUiTool Tool;
+		bool bSpace;
+		int Button;
+	};
+	const FCase Cases[] = {
+	    {"the Hand tool", EUiTool::Hand, false, 0},
+	    {"Space with the Select tool", EUiTool::Select, true, 0},
+	    {"the middle button with the Rectangle tool", EUiTool::Rectangle, false, 2},
+	};
+	glm::vec2 Expected = Panel.Pan;
+	for (const FCase& Case : Cases)
+	{
+		Ui.Click(At(700, 400), Draw); // focus the window, clear the selection
+		Panel.Tool = Case.Tool;
+		Ui.SetKey(32, Case.bSpace);
+		// The press starts on the box, which would move or make a widget without panning.
+		Ui.Drag(At(150, 125), ImVec2(At(150, 125).x + 30.0f, At(150, 125).y + 20.0f), Draw, 5, Case.Button);
+		Ui.SetKey(32, false);
+		Ui.RunFrames(2, Draw);
+		Expected += glm::vec2(30.0f, 20.0f);
+		EXPECT_EQ(Panel.Pan, Expected) << Case.Label;
+		EXPECT_FALSE(Panel.bFitView) << Case.Label;
+		EXPECT_FALSE(Panel.bPanning) << Case.Label << ": the release ends the pan";
+		EXPECT_EQ(Panel.Model.Find("Box")->OffsetMin, BoxStart) << Case.Label;
+		EXPECT_TRUE(Panel.Model.UndoSteps.empty()) << Case.Label;
+		EXPECT_EQ(CountUiWidgets(Panel.Model.Document), 2) << Case.Label;
+	}
+
+	Panel.Tool = EUiTool::Select;
+	Ui.SetModifiers(false, true);
+	Ui.Scroll(At(400, 200), 1.0f, Draw);
+	Ui.SetModifiers(false, false);
+	EXPECT_EQ(Panel.Pan.x, Expected.x + 48.0f) << "Shift and the wheel pan sideways";
+}
+
+TEST(UiCanvasTests, TheZoomToolAndTheKeysZoomAboutTheirPoint)
+{
+	FCanvasProject Canvas(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
+	FUiEditorPanel& Panel = Canvas.Panel;
+	FImguiFixture Ui;
+	ImVec2 CanvasMin;
+	ImVec2 Avail;
+	const auto Draw = [&]
+	{
+		BeginCanvasWindow(CanvasMin, Avail);
+		Panel.bFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
+		Panel.DrawCanvas();
+		Panel.HandleKeys(Canvas.Session);
+		ImGui::End();
+	};
+	Ui.RunFrames(3, Draw);
+	const float Fit = Panel.Zoom;
+	const FCanvasMapping At = MapCanvas(CanvasMin, Avail, Fit);
+
+	Ui.TapKey('Z', Draw);
+	ASSERT_EQ(Panel.Tool, EUiTool::Zoom);
+	// ImGui keeps the mouse on whole pixels.
+	const ImVec2 Point(std::floor(At(200, 100).x), std::floor(At(200, 100).y));
+	const glm::vec2 Before = LayoutUnder(Panel, CanvasMin, Avail, Point);
+	Ui.Click(Point, Draw);
+	EXPECT_FLOAT_EQ(Panel.Zoom, 2.0f * Fit);
+	const glm::vec2 Under = LayoutUnder(Panel, CanvasMin, Avail, Point);
+	EXPECT_NEAR(Under.x, Before.x, 0.01f) << "the clicked point stays under the pointer";
+	EXPECT_NEAR(Under.y, Before.y, 0.01f);
+	EXPECT_EQ(Panel.Model.Selection, "") << "the Zoom tool does not select";
+	Ui.SetModifiers(false, false, true);
+	Ui.Click(Point, Draw);
+	Ui.SetModifiers(false, false);
+	EXPECT_FLOAT_EQ(Panel.Zoom, Fit) << "Alt+click zooms out";
+
+	struct FKeyCase
+	{
+		int Key;
+		bool bCtrl;
+		float Zoom; // 0: the fitted zoom
+	};
+	const FKeyCase Keys[] = {
+	    {'1', true, 1.0f},  {'=', true, 1.25f}, {334, false, 1.5625f},
+	    {'-', true, 1.25f}, {333, false, 1.0f}, {'0', true, 0.0f},
+	};
+	for (const FKeyCase& Case : Keys)
+	{
+		Ui.SetModifiers(Case.bCtrl, false);
+		Ui.TapKey(Case.Key, Draw);
+		Ui.SetModifiers(false, false);
+		Ui.RunFrame(Draw);
+		EXPECT_FLOAT_EQ(Panel.Zoom, Case.Zoom > 0.0f ? Case.Zoom : Fit) << "key " << Case.Key;
+		EXPECT_EQ(Panel.bFitView, Case.Zoom == 0.0f) << "key " << Case.Key;
+		EXPECT_EQ(Panel.ZoomRequest, 0) << "the canvas takes the request";
+	}
+	const glm::vec2 Centre(CanvasMin.x + Avail.x * 0.5f, CanvasMin.y + Avail.y * 0.5f);
+	Panel.ZoomRequest = 4;
+	Panel.ZoomRequestValue = 64.0f;
+	Ui.RunFrame(Draw);
+	EXPECT_EQ(Panel.Zoom, MaxUiZoom) << "requests are clamped like the wheel";
+	const glm::vec2 Middle = LayoutUnder(Panel, CanvasMin, Avail, ImVec2(Centre.x, Centre.y));
+	EXPECT_NEAR(Middle.x, 400.0f, 0.01f) << "a request zooms about the canvas centre";
+	EXPECT_NEAR(Middle.y, 225.0f, 0.01f);
+}
+
+TEST(UiCanvasTests, TheCheckerboardAndCreationPreviewsDrawInTheirColours)
+{
+	FCanvasProject Canvas(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
+	FUiEditorPanel& Panel = Canvas.Panel;
+	FImguiFixture Ui;
+	ImVec2 CanvasMin;
+	ImVec2 Avail;
+	const auto Draw = [&]
+	{
+		BeginCanvasWindow(CanvasMin, Avail);
+		Panel.DrawCanvas();
+		ImGui::End();
+	};
+	Ui.RunFrames(3, Draw);
+	EXPECT_TRUE(DrawListHasColour(*Ui.FindWindowDrawList("Canvas"), IM_COL32(36, 38, 45, 255)));
+	const FCanvasMapping At = MapCanvas(CanvasMin, Avail, Panel.Zoom);
+	Panel.Tool = EUiTool::Ellipse;
+	Ui.MoveMouse(At(300, 200));
+	Ui.RunFrame(Draw);
+	Ui.SetMouseButton(0, true);
+	Ui.RunFrame(Draw);
+	Ui.MoveMouse(At(400, 300));
+	Ui.RunFrames(2, Draw);
+	const ImDrawList& List = *Ui.FindWindowDrawList("Canvas");
+	EXPECT_TRUE(DrawListHasColour(List, IM_COL32(80, 190, 255, 40))) << "the creation fill";
+	// An ellipse is many points, not a rectangle's four.
+	int Filled = 0;
+	for (const ImDrawVert& Vertex : List.VtxBuffer)
+	{
+		Filled += Vertex.col == IM_COL32(80, 190, 255, 40) ? 1 : 0;
+	}
+	EXPECT_GT(Filled, 12);
+	Ui.SetMouseButton(0, false);
+	Ui.RunFrames(2, Draw);
+	EXPECT_NE(Panel.Model.Find("Shape"), nullptr);
+	EXPECT_EQ(Panel.Model.Find("Shape")->Shape, EUiShape::Ellipse);
 }
 } // namespace

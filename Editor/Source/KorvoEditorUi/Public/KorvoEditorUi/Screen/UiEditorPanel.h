@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class FEditorSession;
@@ -112,6 +113,39 @@ inline bool IsCreationTool(EUiTool Tool)
 {
 	return Tool >= EUiTool::Rectangle;
 }
+
+// The toolbox groups: 0 move (Select, Hand, Zoom), 1 shapes (Rectangle to Line), 2 widgets
+// (Panel to Crosshair); the Text tool has a button of its own and no group (-1).
+int GetUiToolGroup(EUiTool Tool);
+// The tool a group's main button shows: the active tool when it is of the group, else the
+// group's remembered tool when it is of the group, else the group's first tool.
+EUiTool GetUiToolboxMainTool(int Group, EUiTool Active, const EUiTool (&GroupTools)[3]);
+
+inline constexpr float MinUiZoom = 0.05f;
+inline constexpr float MaxUiZoom = 32.0f;
+
+// The zoom combo's fixed percentages.
+inline constexpr int UiZoomPercents[7] = {25, 50, 100, 200, 400, 800, 1600};
+
+struct FUiAnchorPreset
+{
+	const char* Label = "";
+	glm::vec2 AnchorMin{0.0f};
+	glm::vec2 AnchorMax{0.0f};
+};
+
+inline constexpr FUiAnchorPreset UiAnchorPresets[12] = {
+    {"Top Left", {0.0f, 0.0f}, {0.0f, 0.0f}},         {"Top", {0.5f, 0.0f}, {0.5f, 0.0f}},
+    {"Top Right", {1.0f, 0.0f}, {1.0f, 0.0f}},        {"Left", {0.0f, 0.5f}, {0.0f, 0.5f}},
+    {"Center", {0.5f, 0.5f}, {0.5f, 0.5f}},           {"Right", {1.0f, 0.5f}, {1.0f, 0.5f}},
+    {"Bottom Left", {0.0f, 1.0f}, {0.0f, 1.0f}},      {"Bottom", {0.5f, 1.0f}, {0.5f, 1.0f}},
+    {"Bottom Right", {1.0f, 1.0f}, {1.0f, 1.0f}},     {"Stretch Horizontal", {0.0f, 0.0f}, {1.0f, 0.0f}},
+    {"Stretch Vertical", {0.0f, 0.0f}, {0.0f, 1.0f}}, {"Fill", {0.0f, 0.0f}, {1.0f, 1.0f}},
+};
+
+// New anchors for a widget laid out at Rect inside Parent, with offsets that keep it at Rect.
+void SetUiAnchorsKeepingRect(FUiWidget& Widget, const FUiRect& Rect, const FUiRect& Parent, const glm::vec2& AnchorMin,
+                             const glm::vec2& AnchorMax);
 
 struct FCreateRect
 {
@@ -213,6 +247,18 @@ public:
 	float Zoom = 1.0f;
 	glm::vec2 Pan{0.0f};
 	glm::vec2 FitSize{0.0f};
+	// A view command for the next canvas frame: 0 none, 1 zoom in, 2 zoom out, 3 fit, 4 zoom to
+	// ZoomRequestValue.
+	std::uint8_t ZoomRequest = 0;
+	float ZoomRequestValue = 1.0f;
+	bool bPanning = false;
+	int PanButton = 0; // 0 left (Hand tool or Space), 2 middle
+	glm::vec2 PanStartMouse{0.0f};
+	glm::vec2 PanStartOffset{0.0f};
+	bool bShowToolbox = true;
+	// The tool last chosen in each toolbox group: move, shapes, widgets.
+	EUiTool GroupTools[3] = {EUiTool::Select, EUiTool::Rectangle, EUiTool::Panel};
+	float ToolboxWidth = 0.0f; // the toolbox's width when last drawn, to centre it
 	bool bShowGrid = false;
 	bool bShowRulers = false;
 	std::vector<float> GuidesX; // vertical guides, layout units
@@ -271,6 +317,12 @@ public:
 	// screen's settings. Continuous edits merge per field until the control is released.
 	void DrawInspector();
 	std::string MakeKey(const std::string& Label, const FUiWidget& Widget) const;
+	// Gives the widget the anchors of UiAnchorPresets[Preset] as one undo step, keeping where it
+	// is at the preview size; nothing happens when it or its parent is not laid out.
+	void ApplyAnchorPreset(const std::string& Widget, int Preset);
+	// Sets the widget's picture to a Content file dropped on the inspector: only a PNG or JPEG
+	// path inside Content is taken, anything else is refused with a sentence.
+	FStatus DropWidgetImage(const std::string& Widget, std::string_view Path);
 	std::string NameEdit;
 	std::string NameEditWidget;
 	std::string ScreenNameEdit;
@@ -288,6 +340,16 @@ public:
 	void DrawRulers(ImDrawList* DrawList, const glm::vec2& Corner, const glm::vec2& CanvasMin, const glm::vec2& Avail,
 	                const glm::vec2& Origin, float K, bool bHovered, const glm::vec2& Mouse) const;
 	FCreateRect GetCreateRect(const glm::vec2& Start, const glm::vec2& End) const;
+	// Zooms to NewZoom (clamped) keeping the layout point under Point (pixels) in place, for a
+	// canvas area at CanvasMin of size Avail showing a screen of Size; the view stops fitting.
+	void ZoomAbout(float NewZoom, const glm::vec2& Point, const glm::vec2& CanvasMin, const glm::vec2& Avail,
+	               const glm::vec2& Size);
+	// Carries out and clears ZoomRequest; Fit is the zoom that fits the screen in the area.
+	void ApplyZoomRequest(float Fit, const glm::vec2& CanvasMin, const glm::vec2& Avail, const glm::vec2& Size);
+	// The floating tool bar over the bottom of the current window.
+	void DrawToolbox();
+	// Makes Tool active from the toolbox, remembering it for its group.
+	void ChooseTool(EUiTool Chosen);
 	// Adds the current tool's widget into the container under Start as one undo step.
 	void CreateFromRectangle(const FUiLayout& Layout, const glm::vec2& Start, const glm::vec2& End);
 	void DrawTree();
