@@ -53,40 +53,6 @@ std::string ToHex(std::uint64_t Value)
 	return fmt::format("{:016x}", Value);
 }
 
-TResult<std::vector<std::string>> ReadStringList(const FOrderedJson& Object, const char* Key)
-{
-	std::vector<std::string> List;
-	const auto Found = Object.find(Key);
-	if (Found == Object.end())
-	{
-		return TResult<std::vector<std::string>>::Success(List);
-	}
-	const auto Fail = [Key]
-	{
-		return TResult<std::vector<std::string>>::Failure(fmt::format("'{}' must be a list of text", Key));
-	};
-	if (!Found->is_array())
-	{
-		return Fail();
-	}
-	for (const FOrderedJson& Element : *Found)
-	{
-		if (!Element.is_string())
-		{
-			return Fail();
-		}
-		List.push_back(Element.get<std::string>());
-	}
-	return TResult<std::vector<std::string>>::Success(List);
-}
-
-const std::set<std::string, std::less<>>& GetManifestKeys()
-{
-	static const std::set<std::string, std::less<>> Keys = {"format",       "version", "name", "scenes",
-	                                                        "startScreens", "include", "game", "files"};
-	return Keys;
-}
-
 bool IsReservedDeviceName(std::string_view Name)
 {
 	static const std::set<std::string, std::less<>> Reserved = []
@@ -145,16 +111,16 @@ FStatus ValidateName(std::string_view Name)
 TResult<std::vector<FGameFile>> ReadFiles(const FOrderedJson& Object)
 {
 	std::vector<FGameFile> Files;
-	const auto Found = Object.find("files");
-	if (Found == Object.end())
+	const FOrderedJson* List = nullptr;
+	if (FStatus Status = ReadJsonArray(Object, "", "files", List); !Status)
+	{
+		return TResult<std::vector<FGameFile>>::Failure(Status.Error);
+	}
+	if (List == nullptr)
 	{
 		return TResult<std::vector<FGameFile>>::Success(Files);
 	}
-	if (!Found->is_array())
-	{
-		return TResult<std::vector<FGameFile>>::Failure("'files' must be a list");
-	}
-	for (const FOrderedJson& Entry : *Found)
+	for (const FOrderedJson& Entry : *List)
 	{
 		FGameFile File;
 		const bool bValid = Entry.is_object() && Entry.contains("path") && Entry["path"].is_string() &&
@@ -183,12 +149,10 @@ TResult<FGameManifest> ParseGameManifest(std::string_view Text)
 	{
 		return FResult::Failure("The game manifest is not a JSON object");
 	}
-	for (const auto& Item : Document.items())
+	if (const std::string* Unknown = FindUnknownJsonKey(
+	        Document, {"format", "version", "name", "scenes", "startScreens", "include", "game", "files"}))
 	{
-		if (!GetManifestKeys().contains(Item.key()))
-		{
-			return FResult::Failure(fmt::format("The game manifest has an unknown key '{}'", Item.key()));
-		}
+		return FResult::Failure(fmt::format("The game manifest has an unknown key '{}'", *Unknown));
 	}
 	const auto Format = Document.find("format");
 	if (Format == Document.end() || !Format->is_string() || *Format != "korvo-game")
@@ -211,12 +175,10 @@ TResult<FGameManifest> ParseGameManifest(std::string_view Text)
 	    {{"scenes", &Manifest.Scenes}, {"startScreens", &Manifest.StartScreens}, {"include", &Manifest.Include}}};
 	for (const auto& [Key, Target] : Lists)
 	{
-		TResult<std::vector<std::string>> List = ReadStringList(Document, Key);
-		if (!List)
+		if (FStatus Status = ReadJsonTextList(Document, "", Key, *Target); !Status)
 		{
-			return FResult::Failure(List.Error);
+			return FResult::Failure(Status.Error);
 		}
-		*Target = std::move(List.Value);
 	}
 	TResult<FGameSettings> Settings = ReadGameSettings(Document);
 	if (!Settings)

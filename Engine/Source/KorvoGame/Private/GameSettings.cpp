@@ -2,6 +2,8 @@
 
 #include "Utf8Text.h"
 
+#include "KorvoCore/JsonObjectReader.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -45,51 +47,13 @@ FStatus CheckText(std::string_view Text, std::size_t MaxBytes, std::string_view 
 	return FStatus::Success();
 }
 
-bool IsKnownKey(std::string_view Key)
-{
-	static constexpr std::array<std::string_view, 9> Keys = {"version",     "company",     "description",
-	                                                         "windowTitle", "windowWidth", "windowHeight",
-	                                                         "resizable",   "windowMode",  "allowDisplayToggle"};
-	for (const std::string_view Known : Keys)
-	{
-		if (Key == Known)
-		{
-			return true;
-		}
-	}
-	return false;
-}
-
-// An absent key keeps the default.
-FStatus ReadText(const FOrderedJson& Game, const char* Key, std::string& OutText)
-{
-	const auto Found = Game.find(Key);
-	if (Found == Game.end())
-	{
-		return FStatus::Success();
-	}
-	if (!Found->is_string())
-	{
-		return FStatus::Failure(fmt::format("'game.{}' must be text", Key));
-	}
-	OutText = Found->get<std::string>();
-	return FStatus::Success();
-}
-
 FStatus ReadSize(const FOrderedJson& Game, const char* Key, std::int32_t& OutSize)
 {
-	const auto Found = Game.find(Key);
-	if (Found == Game.end())
+	std::int64_t Value = OutSize;
+	if (FStatus Status = ReadJsonInteger(Game, "game", Key, Value); !Status)
 	{
-		return FStatus::Success();
+		return Status;
 	}
-	if (!Found->is_number_integer())
-	{
-		return FStatus::Failure(fmt::format("'game.{}' must be a whole number", Key));
-	}
-	// An unsigned value above the signed range wraps negative here, which is out of range too.
-	const std::int64_t Value = Found->is_number_unsigned() ? static_cast<std::int64_t>(Found->get<std::uint64_t>())
-	                                                       : Found->get<std::int64_t>();
 	if (Value < 0 || Value > MaxSizeInFile)
 	{
 		return FStatus::Failure(fmt::format("'game.{}' is out of range", Key));
@@ -98,18 +62,18 @@ FStatus ReadSize(const FOrderedJson& Game, const char* Key, std::int32_t& OutSiz
 	return FStatus::Success();
 }
 
-FStatus ReadFlag(const FOrderedJson& Game, const char* Key, bool& OutFlag)
+FStatus ReadWindowMode(const FOrderedJson& Game, EWindowMode& OutMode)
 {
-	const auto Found = Game.find(Key);
-	if (Found == Game.end())
+	constexpr std::string_view Expected = "\"windowed\" or \"fullscreen\"";
+	std::string Text;
+	if (FStatus Status = ReadJsonText(Game, "game", "windowMode", Text, Expected); !Status)
 	{
-		return FStatus::Success();
+		return Status;
 	}
-	if (!Found->is_boolean())
+	if (Game.contains("windowMode") && !ParseWindowMode(Text, OutMode))
 	{
-		return FStatus::Failure(fmt::format("'game.{}' must be true or false", Key));
+		return FStatus::Failure(FormatJsonTypeError("game.windowMode", Expected));
 	}
-	OutFlag = Found->get<bool>();
 	return FStatus::Success();
 }
 } // namespace
@@ -127,38 +91,29 @@ TResult<FGameSettings> ReadGameSettings(const FOrderedJson& Object)
 	{
 		return TResult<FGameSettings>::Failure("'game' must be an object");
 	}
-	for (const auto& Item : Game.items())
+	if (const std::string* Unknown =
+	        FindUnknownJsonKey(Game, {"version", "company", "description", "windowTitle", "windowWidth", "windowHeight",
+	                                  "resizable", "windowMode", "allowDisplayToggle"}))
 	{
-		if (!IsKnownKey(Item.key()))
+		return TResult<FGameSettings>::Failure(fmt::format("'game' has an unknown key '{}'", *Unknown));
+	}
+	const FStatus Reads[] = {
+	    ReadJsonText(Game, "game", "version", Settings.Version),
+	    ReadJsonText(Game, "game", "company", Settings.Company),
+	    ReadJsonText(Game, "game", "description", Settings.Description),
+	    ReadJsonText(Game, "game", "windowTitle", Settings.WindowTitle),
+	    ReadSize(Game, "windowWidth", Settings.WindowWidth),
+	    ReadSize(Game, "windowHeight", Settings.WindowHeight),
+	    ReadJsonBool(Game, "game", "resizable", Settings.bResizable),
+	    ReadWindowMode(Game, Settings.WindowMode),
+	    ReadJsonBool(Game, "game", "allowDisplayToggle", Settings.bAllowDisplayToggle),
+	};
+	for (const FStatus& Read : Reads)
+	{
+		if (!Read)
 		{
-			return TResult<FGameSettings>::Failure(fmt::format("'game' has an unknown key '{}'", Item.key()));
+			return TResult<FGameSettings>::Failure(Read.Error);
 		}
-	}
-	const std::array<FStatus, 6> Values = {
-	    ReadText(Game, "version", Settings.Version),         ReadText(Game, "company", Settings.Company),
-	    ReadText(Game, "description", Settings.Description), ReadText(Game, "windowTitle", Settings.WindowTitle),
-	    ReadSize(Game, "windowWidth", Settings.WindowWidth), ReadSize(Game, "windowHeight", Settings.WindowHeight)};
-	for (const FStatus& Value : Values)
-	{
-		if (!Value)
-		{
-			return TResult<FGameSettings>::Failure(Value.Error);
-		}
-	}
-	if (FStatus Status = ReadFlag(Game, "resizable", Settings.bResizable); !Status)
-	{
-		return TResult<FGameSettings>::Failure(Status.Error);
-	}
-	if (const auto Mode = Game.find("windowMode"); Mode != Game.end())
-	{
-		if (!Mode->is_string() || !ParseWindowMode(Mode->get_ref<const std::string&>(), Settings.WindowMode))
-		{
-			return TResult<FGameSettings>::Failure("'game.windowMode' must be \"windowed\" or \"fullscreen\"");
-		}
-	}
-	if (FStatus Status = ReadFlag(Game, "allowDisplayToggle", Settings.bAllowDisplayToggle); !Status)
-	{
-		return TResult<FGameSettings>::Failure(Status.Error);
 	}
 	if (FStatus Status = ValidateGameSettings(Settings); !Status)
 	{

@@ -63,6 +63,7 @@ TEST(GameSettings, ReaderRejectsWithExactMessages)
 	    {R"({"game": {"resizable": 0}})", "'game.resizable' must be true or false"},
 	    {R"({"game": {"windowMode": "Fullscreen"}})", "'game.windowMode' must be \"windowed\" or \"fullscreen\""},
 	    {R"({"game": {"windowMode": 1}})", "'game.windowMode' must be \"windowed\" or \"fullscreen\""},
+	    {R"({"game": {"windowMode": ""}})", "'game.windowMode' must be \"windowed\" or \"fullscreen\""},
 	    {R"({"game": {"allowDisplayToggle": "yes"}})", "'game.allowDisplayToggle' must be true or false"},
 	    {R"({"game": {"windowWidth": 8000, "windowHeight": 600}})",
 	     "The window size must be from 320 x 200 to 7680 x 4320"},
