@@ -36,6 +36,20 @@ bool HasBlendSpaceNamed(const std::vector<FBlendSpace>* Spaces, const std::strin
 }
 } // namespace
 
+FAnimationEditorLayout ComputeAnimationEditorLayout(const ImVec2& Available, const ImVec2& Spacing)
+{
+	FAnimationEditorLayout Layout;
+	Layout.TimelineHeight = std::clamp(0.38f * Available.y, 190.0f, 340.0f);
+	Layout.UpperHeight = std::max(Available.y - Layout.TimelineHeight - Spacing.y, 80.0f);
+	Layout.PreviewWidth = std::max(Available.x - 2.0f * AnimationSidePaneWidth - 2.0f * Spacing.x, 100.0f);
+	return Layout;
+}
+
+ImVec2 ComputeAnimationWindowSize(const ImVec2& ViewportSize)
+{
+	return ImVec2(std::min(ViewportSize.x, 1280.0f), std::min(ViewportSize.y, 760.0f));
+}
+
 void FAnimationEditor::SetOpen(FEditorSession& Session, bool bInOpen)
 {
 	if (bOpen == bInOpen)
