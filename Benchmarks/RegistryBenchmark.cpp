@@ -1,5 +1,5 @@
 // Registry costs at scene scale: creating a million entities, giving each two
-// components, walking them with Each, and random TryGet lookups. The packed-array
+// components, walking them with Each, and TryGet lookups over a cached few and over all of them. The packed-array
 // baseline is the same walk over two plain arrays, the bound Each is measured against.
 
 #include "KorvoCore/Components.h"
@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -107,7 +108,8 @@ void PackedArraysBaseline(benchmark::State& State)
 	SetPerEntityTime(State, EntityCount);
 }
 
-void TryGetRandomEntities(benchmark::State& State)
+// Lookups drawn from a small set that stays in cache once warm.
+void TryGetWarmEntities(benchmark::State& State)
 {
 	FRegistry Registry;
 	FillRegistry(Registry);
@@ -127,10 +129,29 @@ void TryGetRandomEntities(benchmark::State& State)
 	}
 	SetPerEntityTime(State, Lookups.size());
 }
+
+// Every entity once per iteration in shuffled order, so nearly every lookup misses the
+// cache: the cost a gameplay system pays chasing handles across a large scene.
+void TryGetEveryEntityInRandomOrder(benchmark::State& State)
+{
+	FRegistry Registry;
+	FillRegistry(Registry);
+	std::vector<FEntity> Lookups = Registry.GetAliveEntities();
+	std::shuffle(Lookups.begin(), Lookups.end(), std::mt19937(12345));
+	for (auto _ : State)
+	{
+		for (const FEntity Entity : Lookups)
+		{
+			benchmark::DoNotOptimize(Registry.TryGet<FTransformComponent>(Entity));
+		}
+	}
+	SetPerEntityTime(State, Lookups.size());
+}
 } // namespace
 
 BENCHMARK(CreateEntities)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddTwoComponents)->Unit(benchmark::kMillisecond);
 BENCHMARK(EachOverTwoTypes)->Unit(benchmark::kMillisecond);
 BENCHMARK(PackedArraysBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(TryGetRandomEntities)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TryGetWarmEntities)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TryGetEveryEntityInRandomOrder)->Unit(benchmark::kMillisecond);

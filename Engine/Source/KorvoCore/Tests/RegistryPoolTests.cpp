@@ -69,6 +69,16 @@ protected:
 
 const std::uint32_t Missing = FRegistry::TPool<FValue>::Missing;
 
+std::vector<std::uint32_t> DenseIndices(const FRegistry::TPool<FValue>& Pool)
+{
+	std::vector<std::uint32_t> Indices;
+	for (const FRegistry::TPool<FValue>::FSlot& Slot : Pool.Sparse)
+	{
+		Indices.push_back(Slot.Dense);
+	}
+	return Indices;
+}
+
 // Types used for the first time only on the threads of one test.
 template <int N> struct FThreadTag
 {
@@ -118,12 +128,12 @@ TEST_F(RegistryPoolTests, SparseArrayGrowsToTheLargestIdOnly)
 {
 	MakeEntities(8);
 	Registry.Add<FValue>(FEntity{7, 0});
-	EXPECT_EQ(Pool().Sparse,
+	EXPECT_EQ(DenseIndices(Pool()),
 	          (std::vector<std::uint32_t>{Missing, Missing, Missing, Missing, Missing, Missing, Missing, 0}));
 	EXPECT_EQ(Pool().EntityIds, (std::vector<std::uint32_t>{7}));
 	Registry.Add<FValue>(FEntity{3, 0});
 	EXPECT_EQ(Pool().Sparse.size(), 8u);
-	EXPECT_EQ(Pool().Sparse[3], 1u);
+	EXPECT_EQ(Pool().Sparse[3].Dense, 1u);
 	EXPECT_EQ(Pool().EntityIds, (std::vector<std::uint32_t>{7, 3}));
 }
 
@@ -136,9 +146,9 @@ TEST_F(RegistryPoolTests, RemovalMovesTheLastComponentIntoTheGap)
 	}
 	Registry.Remove<FValue>(FEntity{5, 0});
 	EXPECT_EQ(Pool().EntityIds, (std::vector<std::uint32_t>{2, 9}));
-	EXPECT_EQ(Pool().Sparse[2], 0u);
-	EXPECT_EQ(Pool().Sparse[9], 1u);
-	EXPECT_EQ(Pool().Sparse[5], Missing);
+	EXPECT_EQ(Pool().Sparse[2].Dense, 0u);
+	EXPECT_EQ(Pool().Sparse[9].Dense, 1u);
+	EXPECT_EQ(Pool().Sparse[5].Dense, Missing);
 	EXPECT_EQ(Pool().Size(), 2u);
 	EXPECT_EQ(Registry.TryGet<FValue>(FEntity{2, 0})->Number, 2) << "the moved component is found at its new place";
 	EXPECT_EQ(Registry.TryGet<FValue>(FEntity{9, 0})->Number, 9);
@@ -151,7 +161,7 @@ TEST_F(RegistryPoolTests, RemovingTheLastDenseSlotMovesNothing)
 	Registry.Add<FValue>(FEntity{1, 0}, 1);
 	Registry.Remove<FValue>(FEntity{1, 0});
 	EXPECT_EQ(Pool().EntityIds, (std::vector<std::uint32_t>{0}));
-	EXPECT_EQ(Pool().Sparse, (std::vector<std::uint32_t>{0, Missing}));
+	EXPECT_EQ(DenseIndices(Pool()), (std::vector<std::uint32_t>{0, Missing}));
 }
 
 TEST_F(RegistryPoolTests, PoolOutlivesItsLastComponentAndIsReused)
@@ -164,7 +174,7 @@ TEST_F(RegistryPoolTests, PoolOutlivesItsLastComponentAndIsReused)
 	ASSERT_EQ(Registry.FindPool<FValue>(), Before);
 	EXPECT_EQ(Before->Size(), 0u);
 	EXPECT_TRUE(Before->GetEntityIds().empty());
-	EXPECT_EQ(Before->Sparse, (std::vector<std::uint32_t>{Missing, Missing, Missing}));
+	EXPECT_EQ(DenseIndices(*Before), (std::vector<std::uint32_t>{Missing, Missing, Missing}));
 	int Visits = 0;
 	Registry.Each<FValue>([&Visits](FEntity, FValue&) { ++Visits; });
 	EXPECT_EQ(Visits, 0);
@@ -213,6 +223,41 @@ TEST_F(RegistryPoolTests, LookupsRefuseNullStaleAndComponentlessHandles)
 	EXPECT_FALSE(Registry.Has<FValue>(Holder));
 	EXPECT_EQ(Registry.TryGet<FValue>(Holder), nullptr);
 	EXPECT_TRUE(Registry.Has<FValue>(Reused));
+}
+
+// Lookups read only the pool, so the slot's generation alone must tell the current holder
+// of an Id from every earlier and later one.
+TEST_F(RegistryPoolTests, SlotGenerationTellsTheHolderFromEveryOtherHandleOfItsId)
+{
+	const FEntity First = MakeEntities(3);
+	Registry.Add<FValue>(First, 1);
+	Registry.DestroyEntity(First);
+	const FEntity Second = Registry.CreateEntity();
+	ASSERT_EQ(Second.Id, First.Id);
+	Registry.Add<FValue>(Second, 2);
+	EXPECT_EQ(Pool().Sparse[Second.Id], (FRegistry::TPool<FValue>::FSlot{0, Second.Generation}));
+
+	struct FCase
+	{
+		const char* Name;
+		FEntity Handle;
+		int Expected;
+	};
+	const FCase Cases[] = {
+	    {"current holder", Second, 2},
+	    {"destroyed holder", First, 0},
+	    {"generation not issued yet", FEntity{Second.Id, Second.Generation + 1}, 0},
+	    {"alive flag smuggled into the handle", FEntity{Second.Id, Second.Generation | FRegistry::AliveBit}, 0},
+	    {"Id with no component", FEntity{0, 0}, 0},
+	    {"Id beyond the sparse array", FEntity{Second.Id + 1, 0}, 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FValue* Found = Registry.TryGet<FValue>(Case.Handle);
+		EXPECT_EQ(Found == nullptr ? 0 : Found->Number, Case.Expected) << Case.Name;
+		EXPECT_EQ(Registry.Has<FValue>(Case.Handle), Case.Expected != 0) << Case.Name;
+		EXPECT_EQ(Registry.IsAlive(Case.Handle), Case.Expected != 0 || Case.Handle.Id == 0) << Case.Name;
+	}
 }
 
 TEST_F(RegistryPoolTests, IdBeyondTheSparseArrayIsAbsentWithoutGrowth)

@@ -46,6 +46,8 @@ class FRegistry
 public:
 	// Generations wrap inside 21 bits so every handle fits in a double's exact integers.
 	static constexpr std::uint32_t GenerationMask = 0x1FFFFFu;
+	// Set in an Id's generation word while an entity holds it: one load answers IsAlive.
+	static constexpr std::uint32_t AliveBit = 0x80000000u;
 
 	class IPool
 	{
@@ -58,29 +60,56 @@ public:
 		virtual const std::vector<std::uint32_t>& GetEntityIds() const = 0;
 	};
 
-	// Dense components reached from an entity Id through a sparse index array.
+	// Dense components reached from an entity Id through a sparse index array. Each sparse
+	// slot also keeps the generation of the entity holding the component, so a handle
+	// lookup reads one slot and the component and never the registry's own arrays.
 	template <typename T> class TPool final : public IPool
 	{
 	public:
 		static constexpr std::uint32_t Missing = 0xFFFFFFFFu;
 
-		bool Contains(std::uint32_t Id) const override { return Id < Sparse.size() && Sparse[Id] != Missing; }
+		struct FSlot
+		{
+			std::uint32_t Dense = Missing;
+			std::uint32_t Generation = 0;
+
+			friend bool operator==(const FSlot&, const FSlot&) = default;
+		};
+
+		bool Contains(std::uint32_t Id) const override { return Id < Sparse.size() && Sparse[Id].Dense != Missing; }
 
 		std::uint64_t Size() const override { return Components.size(); }
 
 		const std::vector<std::uint32_t>& GetEntityIds() const override { return EntityIds; }
 
 		// Unchecked: the caller has seen Contains(Id).
-		T& Get(std::uint32_t Id) { return Components[Sparse[Id]]; }
+		T& Get(std::uint32_t Id) { return Components[Sparse[Id].Dense]; }
 
-		// Only for an Id the pool does not hold yet.
-		T& Insert(std::uint32_t Id, T&& Component)
+		// Null unless this pool holds a component of exactly this handle. A pool only holds
+		// components of live entities, so a matching generation also proves the handle alive.
+		T* Find(FEntity Entity)
 		{
+			if (Entity.Id >= Sparse.size())
+			{
+				return nullptr;
+			}
+			const FSlot Slot = Sparse[Entity.Id];
+			if (Slot.Dense == Missing || Slot.Generation != Entity.Generation)
+			{
+				return nullptr;
+			}
+			return &Components[Slot.Dense];
+		}
+
+		// Only for a live entity the pool does not hold yet.
+		T& Insert(FEntity Entity, T&& Component)
+		{
+			const std::uint32_t Id = Entity.Id;
 			if (Id >= Sparse.size())
 			{
-				Sparse.resize(static_cast<std::size_t>(Id) + 1, Missing);
+				Sparse.resize(static_cast<std::size_t>(Id) + 1);
 			}
-			Sparse[Id] = static_cast<std::uint32_t>(Components.size());
+			Sparse[Id] = FSlot{static_cast<std::uint32_t>(Components.size()), Entity.Generation};
 			EntityIds.push_back(Id);
 			Components.push_back(std::move(Component));
 			return Components.back();
@@ -89,21 +118,21 @@ public:
 		// Swap-with-last: at most one component moves, nothing reallocates.
 		void Remove(std::uint32_t Id) override
 		{
-			const std::uint32_t Dense = Sparse[Id];
+			const std::uint32_t Dense = Sparse[Id].Dense;
 			const std::uint32_t Last = static_cast<std::uint32_t>(Components.size()) - 1;
 			if (Dense != Last)
 			{
 				const std::uint32_t Moved = EntityIds[Last];
 				Components[Dense] = std::move(Components[Last]);
 				EntityIds[Dense] = Moved;
-				Sparse[Moved] = Dense;
+				Sparse[Moved].Dense = Dense;
 			}
 			Components.pop_back();
 			EntityIds.pop_back();
-			Sparse[Id] = Missing;
+			Sparse[Id] = FSlot{};
 		}
 
-		std::vector<std::uint32_t> Sparse;
+		std::vector<FSlot> Sparse;
 		std::vector<std::uint32_t> EntityIds;
 		std::vector<T> Components;
 	};
@@ -135,7 +164,7 @@ public:
 			const std::uint32_t Candidate = FreeIds.back();
 			FreeIds.pop_back();
 			// CreateEntityAt leaves the Ids it takes in the heap; they are skipped here.
-			if (Alive[Candidate] == 0)
+			if ((Generations[Candidate] & AliveBit) == 0)
 			{
 				Id = Candidate;
 			}
@@ -145,15 +174,14 @@ public:
 			Id = static_cast<std::uint32_t>(Generations.size());
 			CORE_CHECK(Id != FEntity::InvalidId);
 			Generations.push_back(0);
-			Alive.push_back(0);
 		}
-		Alive[Id] = 1;
+		Generations[Id] |= AliveBit;
 		++AliveCount;
-		return FEntity{Id, Generations[Id]};
+		return FEntity{Id, Generations[Id] & GenerationMask};
 	}
 
 	// True for an Id that once held an entity and holds none now.
-	bool IsIdFree(std::uint32_t Id) const { return Id < Generations.size() && Alive[Id] == 0; }
+	bool IsIdFree(std::uint32_t Id) const { return Id < Generations.size() && (Generations[Id] & AliveBit) == 0; }
 
 	// An entity at a free Id, so an editor undo can bring an entity back where it was and the
 	// scene keeps its order. The Id must be free.
@@ -161,9 +189,9 @@ public:
 	{
 		CORE_CHECK(IterationDepth == 0, "Entities cannot be created while iterating with Each");
 		CORE_CHECK(IsIdFree(Id), "CreateEntityAt called with an Id that is not free");
-		Alive[Id] = 1;
+		Generations[Id] |= AliveBit;
 		++AliveCount;
-		return FEntity{Id, Generations[Id]};
+		return FEntity{Id, Generations[Id] & GenerationMask};
 	}
 
 	void DestroyEntity(FEntity Entity)
@@ -177,7 +205,6 @@ public:
 				Pool->Remove(Entity.Id);
 			}
 		}
-		Alive[Entity.Id] = 0;
 		Generations[Entity.Id] = (Generations[Entity.Id] + 1) & GenerationMask;
 		FreeIds.push_back(Entity.Id);
 		std::push_heap(FreeIds.begin(), FreeIds.end(), std::greater<>());
@@ -186,7 +213,8 @@ public:
 
 	bool IsAlive(FEntity Entity) const
 	{
-		return Entity.Id < Generations.size() && Alive[Entity.Id] == 1 && Generations[Entity.Id] == Entity.Generation;
+		return Entity.Id < Generations.size() && Entity.Generation <= GenerationMask &&
+		       Generations[Entity.Id] == (Entity.Generation | AliveBit);
 	}
 
 	// Ascending Id order; scene saving and entity listings rely on it.
@@ -196,9 +224,9 @@ public:
 		Entities.reserve(AliveCount);
 		for (std::uint32_t Id = 0; Id < Generations.size(); ++Id)
 		{
-			if (Alive[Id] == 1)
+			if ((Generations[Id] & AliveBit) != 0)
 			{
-				Entities.push_back(FEntity{Id, Generations[Id]});
+				Entities.push_back(FEntity{Id, Generations[Id] & GenerationMask});
 			}
 		}
 		return Entities;
@@ -216,7 +244,7 @@ public:
 		TPool<T>& Pool = GetOrCreatePool<T>();
 		CORE_CHECK(!Pool.Contains(Entity.Id), "Entity already has this component");
 		T Component{std::forward<TArgs>(Args)...};
-		return Pool.Insert(Entity.Id, std::move(Component));
+		return Pool.Insert(Entity, std::move(Component));
 	}
 
 	template <typename T> void Remove(FEntity Entity)
@@ -227,29 +255,13 @@ public:
 		static_cast<TPool<T>&>(*Pools[TypeIndex<T>()]).TPool<T>::Remove(Entity.Id);
 	}
 
-	template <typename T> bool Has(FEntity Entity) const
-	{
-		if (!IsAlive(Entity))
-		{
-			return false;
-		}
-		const TPool<T>* Pool = FindPool<T>();
-		return Pool != nullptr && Pool->Contains(Entity.Id);
-	}
+	template <typename T> bool Has(FEntity Entity) const { return TryGet<T>(Entity) != nullptr; }
 
 	// Null for a dead, stale or null handle and for an entity without a T.
 	template <typename T> T* TryGet(FEntity Entity)
 	{
-		if (!IsAlive(Entity))
-		{
-			return nullptr;
-		}
 		TPool<T>* Pool = FindPool<T>();
-		if (Pool == nullptr || !Pool->Contains(Entity.Id))
-		{
-			return nullptr;
-		}
-		return &Pool->Get(Entity.Id);
+		return Pool == nullptr ? nullptr : Pool->Find(Entity);
 	}
 
 	template <typename T> const T* TryGet(FEntity Entity) const
@@ -316,7 +328,7 @@ public:
 			{
 				continue;
 			}
-			const FEntity Entity{Id, Generations[Id]};
+			const FEntity Entity{Id, Generations[Id] & GenerationMask};
 			std::apply([&Visitor, &Entity, Id](auto*... Pool) { Visitor(Entity, Pool->Get(Id)...); }, Listed);
 		}
 	}
@@ -336,8 +348,8 @@ public:
 	}
 
 private:
+	// Per Id: the generation of its current or next entity, with AliveBit while one holds it.
 	std::vector<std::uint32_t> Generations;
-	std::vector<std::uint8_t> Alive;
 	std::vector<std::uint32_t> FreeIds;
 	std::vector<std::unique_ptr<IPool>> Pools;
 	std::uint32_t AliveCount = 0;
