@@ -1,0 +1,282 @@
+#include "KorvoEditorUi/Animation/AnimationEditor.h"
+
+#include "Animation/AnimationEditorFixture.h"
+#include "KorvoTest/LogCapture.h"
+#include "Support/ImguiFixture.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace
+{
+class AnimationEditorWindowTest : public AnimationEditorFixture
+{
+protected:
+	void SetUp() override
+	{
+		AnimationEditorFixture::SetUp();
+		if (IsSkipped() || HasFatalFailure())
+		{
+			return;
+		}
+		Session.Selection.SelectOnly(Legs);
+		Editor.SetOpen(Session, true);
+		Imgui.RunFrames(2, Draw);
+		ASSERT_EQ(Editor.Target, Legs);
+		ASSERT_TRUE(Editor.bModelReady);
+	}
+
+	// The window whose name holds Part (child windows are named after their parents).
+	static ImGuiWindow* FindWindowNamed(std::string_view Part)
+	{
+		for (ImGuiWindow* Window : ImGui::GetCurrentContext()->Windows)
+		{
+			if (Window->Active && std::string_view(Window->Name).find(Part) != std::string_view::npos)
+			{
+				return Window;
+			}
+		}
+		return nullptr;
+	}
+
+	// Moves the mouse along a row of Window from its left edge until the item Id is hovered.
+	std::optional<ImVec2> FindOnRow(ImGuiWindow* Window, ImGuiID Id, float Y)
+	{
+		for (float X = Window->Pos.x + 2.0f; X < Window->Pos.x + Window->Size.x; X += 3.0f)
+		{
+			Imgui.MoveMouse(ImVec2(X, Y));
+			Imgui.RunFrame(Draw);
+			if (ImGui::GetCurrentContext()->HoveredId == Id)
+			{
+				return ImVec2(X, Y);
+			}
+		}
+		return std::nullopt;
+	}
+
+	// Clicks a dialog's button: the row is found by hovering down the left edge for the row's
+	// first button, then the button along the row.
+	void ClickDialogButton(const char* Title, const char* FirstLabel, const char* Label)
+	{
+		ImGuiWindow* Dialog = Imgui.FindWindow(Title);
+		ASSERT_NE(Dialog, nullptr) << Title;
+		const ImGuiID FirstId = Dialog->GetID(FirstLabel);
+		std::optional<float> RowY;
+		for (float Y = Dialog->Pos.y; Y < Dialog->Pos.y + Dialog->Size.y && !RowY; Y += 3.0f)
+		{
+			Imgui.MoveMouse(ImVec2(Dialog->DC.CursorStartPos.x + 3.0f, Y));
+			Imgui.RunFrame(Draw);
+			if (ImGui::GetCurrentContext()->HoveredId == FirstId)
+			{
+				RowY = Y;
+			}
+		}
+		ASSERT_TRUE(RowY.has_value()) << "no button " << FirstLabel;
+		const std::optional<ImVec2> At = FindOnRow(Dialog, Dialog->GetID(Label), *RowY);
+		ASSERT_TRUE(At.has_value()) << "no button " << Label;
+		Imgui.Click(*At, Draw);
+	}
+
+	// Clicks an icon button of the toolbar, the row under the top bar.
+	void ClickToolbarButton(const char* Id)
+	{
+		ImGuiWindow* Window = Imgui.FindWindow("Animation Editor");
+		ASSERT_NE(Window, nullptr);
+		const ImGuiID ButtonId = ImHashStr("##icon", 0, ImHashStr(Id, 0, Window->ID));
+		const float Y =
+		    Window->DC.CursorStartPos.y + ImGui::GetFrameHeightWithSpacing() + ImGui::GetFrameHeight() * 0.5f;
+		const std::optional<ImVec2> At = FindOnRow(Window, ButtonId, Y);
+		ASSERT_TRUE(At.has_value()) << "no toolbar button " << Id;
+		Imgui.Click(*At, Draw);
+	}
+
+	bool IsPopupShown(const char* Title) const
+	{
+		ImGuiWindow* Window = Imgui.FindWindow(Title);
+		return Window != nullptr && Window->Active;
+	}
+
+	FImguiFixture Imgui;
+	FImguiFixture::FDrawFunction Draw = [this]
+	{
+		Editor.Draw(Session, *Renderer, Content.Get(), nullptr, false, 1.0f / 60.0f);
+	};
+};
+} // namespace
+
+TEST_F(AnimationEditorWindowTest, TheWindowIsPlacedWithinTheViewportAndFollowsTheSelectionWhenOpened)
+{
+	struct FCase
+	{
+		ImVec2 Display;
+		ImVec2 Window;
+	};
+	for (const FCase& Case : {FCase{ImVec2(700.0f, 500.0f), ImVec2(700.0f, 500.0f)},
+	                          FCase{ImVec2(3000.0f, 2000.0f), ImVec2(1280.0f, 760.0f)}})
+	{
+		Imgui.GetIo().DisplaySize = Case.Display;
+		Editor.bPlaceWindow = true;
+		Imgui.RunFrames(2, Draw);
+		const ImGuiWindow* Window = Imgui.FindWindow("Animation Editor");
+		ASSERT_NE(Window, nullptr);
+		EXPECT_FLOAT_EQ(Window->Size.x, Case.Window.x) << "display " << Case.Display.x;
+		EXPECT_FLOAT_EQ(Window->Size.y, Case.Window.y) << "display " << Case.Display.x;
+	}
+
+	FAnimationPreviewRequest Request;
+	ASSERT_TRUE(Editor.GetPreviewRequest(Request));
+	EXPECT_EQ(Request.ModelPath, LegsModel);
+	EXPECT_GT(Request.Width, 0u);
+	EXPECT_GT(Request.Height, 0u);
+
+	Editor.SetOpen(Session, false);
+	Imgui.RunFrame(Draw);
+	EXPECT_FALSE(Editor.GetPreviewRequest(Request)) << "a closed window asks for no preview";
+	Session.Selection.Clear();
+	Editor.SetOpen(Session, true);
+	Imgui.RunFrame(Draw);
+	EXPECT_EQ(Editor.Target, Legs) << "opening with nothing selected keeps the previous target";
+}
+
+TEST_F(AnimationEditorWindowTest, SelectingAnotherModelWithUnsavedEditsAsksAndCancelKeepsTheTarget)
+{
+	Content.Write("Models/Other.gltf", MakeSkinnedDocument().dump());
+	const FEntity SameModel = MakeModelEntity("Legs 2", LegsModel);
+	const FEntity OtherModel = MakeModelEntity("Other", "Models/Other.gltf");
+	ASSERT_TRUE(Editor.EditModel.CreateClip("Idle", 1.0f).bOk);
+
+	Session.Selection.SelectOnly(SameModel);
+	Imgui.RunFrames(2, Draw);
+	EXPECT_EQ(Editor.Target, SameModel);
+	EXPECT_FALSE(IsPopupShown("Unsaved animations"));
+
+	Session.Selection.SelectOnly(OtherModel);
+	Imgui.RunFrames(2, Draw);
+	EXPECT_EQ(Editor.Target, SameModel);
+	ASSERT_TRUE(IsPopupShown("Unsaved animations"));
+	ClickDialogButton("Unsaved animations", "Save", "Cancel");
+	Imgui.RunFrames(2, Draw);
+	EXPECT_EQ(Editor.Target, SameModel);
+	EXPECT_EQ(Editor.DialogKind, EAnimationEditorDialog::None);
+	EXPECT_FALSE(IsPopupShown("Unsaved animations")) << "the same selection is not asked about again";
+	EXPECT_NE(Editor.EditModel.FindClip("Idle"), -1);
+
+	Session.Selection.SelectOnly(Legs);
+	Imgui.RunFrames(2, Draw);
+	EXPECT_EQ(Editor.Target, Legs) << "another entity of the same model switches at once";
+}
+
+TEST_F(AnimationEditorWindowTest, DontSaveClosesTheWindowAndTheSceneGetsTheFilesBack)
+{
+	ASSERT_TRUE(Editor.EditModel.CreateClip("Idle", 1.0f).bOk);
+	Editor.ChooseClip(Session, "Idle");
+	Imgui.RunFrame(Draw);
+	ASSERT_TRUE(RendererHasClip(LegsIndex, "Idle"));
+
+	Editor.SetOpen(Session, false);
+	Imgui.RunFrames(2, Draw);
+	ASSERT_TRUE(IsPopupShown("Unsaved animations"));
+	ClickDialogButton("Unsaved animations", "Save", "Don't save");
+	EXPECT_FALSE(Editor.bOpen);
+	EXPECT_FALSE(RendererHasClip(LegsIndex, "Idle"));
+	EXPECT_TRUE(RendererHasClip(LegsIndex, "Walk"));
+	EXPECT_EQ(Animation(Legs)->Clip, "");
+}
+
+TEST_F(AnimationEditorWindowTest, AFailedSaveInTheDialogKeepsItOpenUntilASaveWorks)
+{
+	ASSERT_TRUE(Editor.EditModel.CreateClip("Idle", 1.0f).bOk);
+	const std::filesystem::path InTheWay = Content.Get() / "Models/Legs.gltf.kanim";
+	std::filesystem::create_directories(InTheWay / "x");
+	FLogCapture Log;
+	Editor.SetOpen(Session, false);
+	Imgui.RunFrames(2, Draw);
+	ClickDialogButton("Unsaved animations", "Save", "Save");
+	Imgui.RunFrame(Draw);
+	EXPECT_TRUE(Editor.bOpen);
+	EXPECT_TRUE(IsPopupShown("Unsaved animations"));
+	EXPECT_EQ(Editor.PendingAction, EAnimationEditorAction::CloseWindow);
+	EXPECT_TRUE(Editor.bStatusIsError);
+	EXPECT_TRUE(Editor.StatusText.starts_with("Could not save: ")) << Editor.StatusText;
+
+	std::filesystem::remove_all(InTheWay);
+	ClickDialogButton("Unsaved animations", "Save", "Save");
+	EXPECT_FALSE(Editor.bOpen);
+	EXPECT_TRUE(std::filesystem::is_regular_file(InTheWay));
+}
+
+TEST_F(AnimationEditorWindowTest, TheNewAnimationDialogProposesAFreeNameAndEnterCreates)
+{
+	ClickToolbarButton("new");
+	Imgui.RunFrame(Draw);
+	EXPECT_STREQ(Editor.DialogName, "New Animation");
+	ASSERT_TRUE(IsPopupShown("New Animation"));
+	Imgui.TapKey(GLFW_KEY_ENTER, Draw);
+	Imgui.RunFrame(Draw);
+	EXPECT_NE(Editor.EditModel.FindClip("New Animation"), -1);
+	EXPECT_EQ(Animation(Legs)->Clip, "New Animation") << "the new clip is chosen";
+	EXPECT_EQ(Editor.StatusText,
+	          "Animation created: pick a node and change its position, rotation or scale to add keys, then Save");
+	EXPECT_FALSE(IsPopupShown("New Animation"));
+
+	ClickToolbarButton("new");
+	Imgui.RunFrame(Draw);
+	EXPECT_STREQ(Editor.DialogName, "New Animation 2");
+	ClickDialogButton("New Animation", "Create", "Cancel");
+	EXPECT_EQ(Editor.DialogKind, EAnimationEditorDialog::None);
+
+	ClickToolbarButton("duplicate");
+	Imgui.RunFrame(Draw);
+	EXPECT_STREQ(Editor.DialogName, "New Animation Copy");
+	Imgui.TapKey(GLFW_KEY_ENTER, Draw);
+	Imgui.RunFrame(Draw);
+	EXPECT_EQ(Animation(Legs)->Clip, "New Animation Copy");
+	EXPECT_EQ(Editor.StatusText, "Animation duplicated");
+}
+
+TEST_F(AnimationEditorWindowTest, ARefusedNameStaysInTheDialogWithTheReason)
+{
+	CopyNameBuffer(Editor.DialogName, "Walk");
+	Editor.DialogKind = EAnimationEditorDialog::NewAnimation;
+	Editor.bOpenDialog = true;
+	Imgui.RunFrames(2, Draw);
+	Imgui.TapKey(GLFW_KEY_ENTER, Draw);
+	Imgui.RunFrame(Draw);
+	EXPECT_EQ(Editor.DialogKind, EAnimationEditorDialog::NewAnimation);
+	EXPECT_TRUE(IsPopupShown("New Animation"));
+	EXPECT_EQ(Editor.DialogError, Editor.EditModel.CheckName("Walk", -1).Error);
+	EXPECT_FALSE(Editor.DialogError.empty());
+	EXPECT_EQ(Editor.EditModel.Clips.size(), 1u);
+}
+
+TEST_F(AnimationEditorWindowTest, TheToolbarKeepsModelFileClipsAndUndoesTheWindowsOwnEdits)
+{
+	Editor.ChooseClip(Session, "Walk");
+	Imgui.RunFrame(Draw);
+	ClickToolbarButton("delete");
+	EXPECT_NE(Editor.EditModel.FindClip("Walk"), -1) << "a clip of the model file cannot be deleted";
+
+	ASSERT_TRUE(Editor.EditModel.SetKey(0, 2, EAnimationPath::Translation, 0.0f, glm::vec4(0, 0, 9, 0), false).bOk);
+	ASSERT_EQ(Editor.EditModel.GetOrigin(0), EAnimationClipOrigin::EditedModelFile);
+	ClickToolbarButton("revert");
+	EXPECT_EQ(Editor.EditModel.GetOrigin(0), EAnimationClipOrigin::ModelFile);
+	ClickToolbarButton("undo");
+	EXPECT_EQ(Editor.EditModel.GetOrigin(0), EAnimationClipOrigin::EditedModelFile);
+
+	// Ctrl+Z belongs to the window while it has focus (the clicks gave it focus).
+	Imgui.SetModifiers(true, false);
+	Imgui.TapKey(GLFW_KEY_Z, Draw);
+	Imgui.SetModifiers(false, false);
+	EXPECT_TRUE(Editor.EditModel.UndoStack.empty());
+	EXPECT_EQ(Editor.EditModel.GetOrigin(0), EAnimationClipOrigin::ModelFile);
+
+	Imgui.SetModifiers(true, false);
+	Imgui.TapKey(GLFW_KEY_S, Draw);
+	Imgui.SetModifiers(false, false);
+	EXPECT_EQ(Editor.StatusText, "Saved: the model has its own animations only");
+}
