@@ -47,16 +47,6 @@ private:
 	std::unordered_map<std::string, std::vector<std::int32_t>> Nodes;
 };
 
-bool ReadNumber(const FOrderedJson& Value, float& Out)
-{
-	if (!Value.is_number())
-	{
-		return false;
-	}
-	Out = static_cast<float>(Value.get<double>());
-	return std::isfinite(Out);
-}
-
 // A channel is either kept (NodeIndex >= 0), left out with a warning, or fails the file.
 struct FChannelRead
 {
@@ -100,9 +90,14 @@ FChannelRead ParseChannel(const FOrderedJson& Value, const std::string& ClipName
 	{
 		return Fail(fmt::format("unknown channel path '{}'", PathText));
 	}
-	if (const auto Interpolation = Value.find("Interpolation"); Interpolation != Value.end())
+	if (Value.contains("Interpolation"))
 	{
-		const std::string Text = Interpolation->is_string() ? Interpolation->get<std::string>() : std::string();
+		constexpr std::string_view Expected = "\"Linear\" or \"Step\"";
+		std::string Text;
+		if (FStatus Status = ReadJsonText(Value, "", "Interpolation", Text, Expected); !Status)
+		{
+			return Fail(std::move(Status.Error));
+		}
 		if (Text == "Linear")
 		{
 			Read.Channel.Interpolation = EAnimationInterpolation::Linear;
@@ -113,7 +108,7 @@ FChannelRead ParseChannel(const FOrderedJson& Value, const std::string& ClipName
 		}
 		else
 		{
-			return Fail("'Interpolation' must be \"Linear\" or \"Step\"");
+			return Fail(FormatJsonTypeError("Interpolation", Expected));
 		}
 	}
 	const auto Times = Value.find("Times");
@@ -130,7 +125,7 @@ FChannelRead ParseChannel(const FOrderedJson& Value, const std::string& ClipName
 	for (std::size_t Key = 0; Key < Times->size(); ++Key)
 	{
 		float Time = 0.0f;
-		if (!ReadNumber((*Times)[Key], Time) || Time < 0.0f || (Key > 0 && !(Time > Read.Channel.Times.back())))
+		if (!ReadJsonFloatValue((*Times)[Key], Time) || Time < 0.0f || (Key > 0 && !(Time > Read.Channel.Times.back())))
 		{
 			return Fail("key times must be numbers that are not negative and increase from one key to the next");
 		}
@@ -142,7 +137,7 @@ FChannelRead ParseChannel(const FOrderedJson& Value, const std::string& ClipName
 		glm::vec4 Vector(0.0f);
 		for (std::size_t Component = 0; Component < Components; ++Component)
 		{
-			if (!ReadNumber(KeyValue[Component], Vector[static_cast<int>(Component)]))
+			if (!ReadJsonFloatValue(KeyValue[Component], Vector[static_cast<int>(Component)]))
 			{
 				return Fail("a value is not a number");
 			}
@@ -152,41 +147,31 @@ FChannelRead ParseChannel(const FOrderedJson& Value, const std::string& ClipName
 	}
 	std::int32_t Node = -1;
 	std::string Missing;
-	if (const auto NodeName = Value.find("Node"); NodeName != Value.end())
+	if (Value.contains("Node"))
 	{
-		if (!NodeName->is_string())
-		{
-			return Fail("'Node' must be a name written as text");
-		}
 		std::int64_t Occurrence = 0;
-		if (const auto Count = Value.find("Occurrence"); Count != Value.end())
+		if (FStatus Status = ReadJsonText(Value, "", "Node", Missing, "a name written as text"); !Status)
 		{
-			if (!Count->is_number_integer())
-			{
-				return Fail("'Occurrence' must be a whole number");
-			}
-			Occurrence = Count->is_number_unsigned() && Count->get<std::uint64_t>() > INT64_MAX
-			                 ? INT64_MAX
-			                 : Count->get<std::int64_t>();
+			return Fail(std::move(Status.Error));
 		}
-		Missing = NodeName->get<std::string>();
+		if (FStatus Status = ReadJsonInteger(Value, "", "Occurrence", Occurrence); !Status)
+		{
+			return Fail(std::move(Status.Error));
+		}
 		Node = Lookup.Find(Missing, Occurrence);
 	}
-	else if (const auto NodeIndex = Value.find("NodeIndex"); NodeIndex != Value.end())
+	else if (Value.contains("NodeIndex"))
 	{
-		if (!NodeIndex->is_number_integer())
+		std::int64_t Index = -1;
+		if (FStatus Status = ReadJsonInteger(Value, "", "NodeIndex", Index); !Status)
 		{
-			return Fail("'NodeIndex' must be a whole number");
+			return Fail(std::move(Status.Error));
 		}
-		Missing = "node " + NodeIndex->dump();
-		const bool bInRange = NodeIndex->is_number_unsigned()
-		                          ? NodeIndex->get<std::uint64_t>() < Rig.NodeNames.size()
-		                          : (NodeIndex->get<std::int64_t>() >= 0 &&
-		                             static_cast<std::uint64_t>(NodeIndex->get<std::int64_t>()) < Rig.NodeNames.size());
-		if (bInRange)
+		Missing = "node " + Value["NodeIndex"].dump();
+		if (Index >= 0 && static_cast<std::uint64_t>(Index) < Rig.NodeNames.size())
 		{
-			const auto Index = static_cast<std::size_t>(NodeIndex->get<std::int64_t>());
-			Node = Rig.NodeNames[Index].empty() ? static_cast<std::int32_t>(Index) : -1;
+			const auto Kept = static_cast<std::size_t>(Index);
+			Node = Rig.NodeNames[Kept].empty() ? static_cast<std::int32_t>(Kept) : -1;
 		}
 	}
 	else
@@ -223,20 +208,26 @@ TResult<FAnimationClip> ParseClip(const FOrderedJson& Value, std::unordered_set<
 	{
 		return FResult::Failure(fmt::format("Two clips are named '{}'", Clip.Name));
 	}
-	if (const auto Duration = Value.find("Duration"); Duration != Value.end())
+	const auto ClipFailure = [&Clip](std::string_view Message)
 	{
-		if (!ReadNumber(*Duration, Clip.Duration) || Clip.Duration < 0.0f)
-		{
-			return FResult::Failure(
-			    fmt::format("Clip '{}': 'Duration' must be a number that is not negative", Clip.Name));
-		}
+		return FResult::Failure(fmt::format("Clip '{}': {}", Clip.Name, Message));
+	};
+	constexpr std::string_view NotNegative = "a number that is not negative";
+	if (FStatus Status = ReadJsonFloat(Value, "", "Duration", Clip.Duration, NotNegative); !Status)
+	{
+		return ClipFailure(Status.Error);
 	}
-	if (const auto Channels = Value.find("Channels"); Channels != Value.end())
+	if (Clip.Duration < 0.0f)
 	{
-		if (!Channels->is_array())
-		{
-			return FResult::Failure(fmt::format("Clip '{}': 'Channels' must be a list", Clip.Name));
-		}
+		return ClipFailure(FormatJsonTypeError("Duration", NotNegative));
+	}
+	const FOrderedJson* Channels = nullptr;
+	if (FStatus Status = ReadJsonArray(Value, "", "Channels", Channels); !Status)
+	{
+		return ClipFailure(Status.Error);
+	}
+	if (Channels != nullptr)
+	{
 		for (const FOrderedJson& Entry : *Channels)
 		{
 			FChannelRead Read = ParseChannel(Entry, Clip.Name, Lookup, Rig);
@@ -256,19 +247,20 @@ TResult<FAnimationClip> ParseClip(const FOrderedJson& Value, std::unordered_set<
 			Clip.Channels.push_back(std::move(Read.Channel));
 		}
 	}
-	if (const auto Notifies = Value.find("Notifies"); Notifies != Value.end())
+	const FOrderedJson* Notifies = nullptr;
+	if (FStatus Status = ReadJsonArray(Value, "", "Notifies", Notifies); !Status)
 	{
-		if (!Notifies->is_array())
-		{
-			return FResult::Failure(fmt::format("Clip '{}': 'Notifies' must be a list", Clip.Name));
-		}
+		return ClipFailure(Status.Error);
+	}
+	if (Notifies != nullptr)
+	{
 		for (const FOrderedJson& Entry : *Notifies)
 		{
 			FAnimationNotify Notify;
 			const auto NotifyName = Entry.is_object() ? Entry.find("Name") : Entry.end();
 			const auto Time = Entry.is_object() ? Entry.find("Time") : Entry.end();
 			if (!Entry.is_object() || NotifyName == Entry.end() || !NotifyName->is_string() || Time == Entry.end() ||
-			    !ReadNumber(*Time, Notify.Time))
+			    !ReadJsonFloatValue(*Time, Notify.Time))
 			{
 				return FResult::Failure(fmt::format("Clip '{}': an event needs a 'Name' and a 'Time'", Clip.Name));
 			}
@@ -288,12 +280,13 @@ TResult<FAnimationClip> ParseClip(const FOrderedJson& Value, std::unordered_set<
 		}
 		SortAnimationNotifies(Clip.Notifies);
 	}
-	if (const auto Curves = Value.find("Curves"); Curves != Value.end())
+	const FOrderedJson* Curves = nullptr;
+	if (FStatus Status = ReadJsonArray(Value, "", "Curves", Curves); !Status)
 	{
-		if (!Curves->is_array())
-		{
-			return FResult::Failure(fmt::format("Clip '{}': 'Curves' must be a list", Clip.Name));
-		}
+		return ClipFailure(Status.Error);
+	}
+	if (Curves != nullptr)
+	{
 		for (const FOrderedJson& Entry : *Curves)
 		{
 			const auto CurveName = Entry.is_object() ? Entry.find("Name") : Entry.end();
@@ -312,20 +305,17 @@ TResult<FAnimationClip> ParseClip(const FOrderedJson& Value, std::unordered_set<
 				const auto Time = KeyValue.is_object() ? KeyValue.find("Time") : KeyValue.end();
 				const auto Number = KeyValue.is_object() ? KeyValue.find("Value") : KeyValue.end();
 				if (!KeyValue.is_object() || Time == KeyValue.end() || Number == KeyValue.end() ||
-				    !ReadNumber(*Time, Key.Time) || !ReadNumber(*Number, Key.Value))
+				    !ReadJsonFloatValue(*Time, Key.Time) || !ReadJsonFloatValue(*Number, Key.Value))
 				{
 					return FResult::Failure(fmt::format("Clip '{}': curve '{}': a key needs a 'Time' and a 'Value'",
 					                                    Clip.Name, Curve.Name));
 				}
-				if (const auto Interpolation = KeyValue.find("Interpolation"); Interpolation != KeyValue.end())
+				std::string Interpolation;
+				if (!ReadJsonText(KeyValue, "", "Interpolation", Interpolation) ||
+				    (KeyValue.contains("Interpolation") && !ParseCurveInterpolation(Interpolation, Key.Interpolation)))
 				{
-					if (!Interpolation->is_string() ||
-					    !ParseCurveInterpolation(Interpolation->get_ref<const std::string&>(), Key.Interpolation))
-					{
-						return FResult::Failure(
-						    fmt::format("Clip '{}': curve '{}': 'Interpolation' must be Linear, Step or Smooth",
-						                Clip.Name, Curve.Name));
-					}
+					return ClipFailure(fmt::format("curve '{}': {}", Curve.Name,
+					                               FormatJsonTypeError("Interpolation", "Linear, Step or Smooth")));
 				}
 				Curve.Keys.push_back(Key);
 			}
@@ -504,14 +494,14 @@ TResult<FParsedAnimations> ParseAnimationAsset(std::string_view Text, const FAni
 		}
 		Parsed.BlendSpaces = std::move(Spaces.Value);
 	}
-	const auto Clips = Document.find("Clips");
-	if (Clips == Document.end())
+	const FOrderedJson* Clips = nullptr;
+	if (FStatus Status = ReadJsonArray(Document, "", "Clips", Clips); !Status)
+	{
+		return FResult::Failure(std::move(Status.Error));
+	}
+	if (Clips == nullptr)
 	{
 		return FResult::Success(std::move(Parsed));
-	}
-	if (!Clips->is_array())
-	{
-		return FResult::Failure("'Clips' must be a list");
 	}
 	const FNodeLookup Lookup(Rig);
 	std::unordered_set<std::string> ClipNames;

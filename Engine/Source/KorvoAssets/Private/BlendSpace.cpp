@@ -25,54 +25,23 @@ glm::vec2 Normalize(const FBlendSpace& BlendSpace, glm::vec2 Point)
 	return Normal;
 }
 
-bool ReadString(const FOrderedJson& Object, const char* Key, std::string& Out, std::string& Error)
+// Name, Min and Max of the axis object Key; a missing axis keeps the defaults.
+FStatus ReadAxis(const FOrderedJson& Object, const char* Key, std::string& Name, float& Min, float& Max)
 {
-	FStatus Read = ReadJsonText(Object, "", Key, Out);
-	if (!Read)
+	const FOrderedJson* Axis = nullptr;
+	if (FStatus Status = ReadJsonObject(Object, "", Key, Axis); !Status || Axis == nullptr)
 	{
-		Error = std::move(Read.Error);
+		return Status;
 	}
-	return Read.bOk;
-}
-
-bool ReadFloat(const FOrderedJson& Value, float& Out)
-{
-	if (!Value.is_number())
+	for (const FStatus& Read : {ReadJsonText(*Axis, "", "Name", Name), ReadJsonFloat(*Axis, Key, "Min", Min),
+	                            ReadJsonFloat(*Axis, Key, "Max", Max)})
 	{
-		return false;
-	}
-	Out = static_cast<float>(Value.get<double>());
-	return std::isfinite(Out);
-}
-
-bool ReadAxis(const FOrderedJson& Object, const char* Key, std::string& Name, float& Min, float& Max,
-              std::string& Error)
-{
-	const auto Member = Object.find(Key);
-	if (Member == Object.end())
-	{
-		return true;
-	}
-	if (!Member->is_object())
-	{
-		Error = fmt::format("'{}' must be an object", Key);
-		return false;
-	}
-	if (!ReadString(*Member, "Name", Name, Error))
-	{
-		return false;
-	}
-	const std::pair<const char*, float*> Bounds[] = {{"Min", &Min}, {"Max", &Max}};
-	for (const auto& [BoundKey, Bound] : Bounds)
-	{
-		const auto Value = Member->find(BoundKey);
-		if (Value != Member->end() && !ReadFloat(*Value, *Bound))
+		if (!Read)
 		{
-			Error = FormatJsonTypeError(JoinJsonKeyPath(Key, BoundKey), "a number");
-			return false;
+			return Read;
 		}
 	}
-	return true;
+	return FStatus::Success();
 }
 
 bool HasControlBytes(const std::string& Text)
@@ -303,7 +272,7 @@ TResult<std::vector<FBlendSpace>> ParseBlendSpaces(const FOrderedJson& Value)
 	using FResult = TResult<std::vector<FBlendSpace>>;
 	if (!Value.is_array())
 	{
-		return FResult::Failure("'BlendSpaces' must be a list");
+		return FResult::Failure(FormatJsonTypeError("BlendSpaces", "a list"));
 	}
 	std::vector<FBlendSpace> BlendSpaces;
 	std::unordered_set<std::string> Names;
@@ -314,45 +283,49 @@ TResult<std::vector<FBlendSpace>> ParseBlendSpaces(const FOrderedJson& Value)
 			return FResult::Failure("Every blend space must be an object");
 		}
 		FBlendSpace BlendSpace;
-		std::string Error;
-		if (!ReadString(Element, "Name", BlendSpace.Name, Error))
+		if (FStatus Status = ReadJsonText(Element, "", "Name", BlendSpace.Name); !Status)
 		{
-			return FResult::Failure("Blend space: " + Error);
+			return FResult::Failure("Blend space: " + Status.Error);
 		}
 		const std::string Label = BlendSpace.Name.empty() ? "(no name)" : BlendSpace.Name;
 		if (!BlendSpace.Name.empty() && !Names.insert(BlendSpace.Name).second)
 		{
 			return FResult::Failure(fmt::format("Two blend spaces are named '{}'", BlendSpace.Name));
 		}
-		if (const auto Dimensions = Element.find("Dimensions"); Dimensions != Element.end())
+		const auto BlendSpaceFailure = [&Label](std::string_view Message)
 		{
-			if (!Dimensions->is_number_integer() || Dimensions->get<std::int64_t>() < INT32_MIN ||
-			    Dimensions->get<std::int64_t>() > INT32_MAX)
+			return FResult::Failure(fmt::format("Blend space '{}': {}", Label, Message));
+		};
+		std::int64_t Dimensions = BlendSpace.Dimensions;
+		if (!ReadJsonInteger(Element, "", "Dimensions", Dimensions) || Dimensions < INT32_MIN || Dimensions > INT32_MAX)
+		{
+			return BlendSpaceFailure(FormatJsonTypeError("Dimensions", "1 or 2"));
+		}
+		BlendSpace.Dimensions = static_cast<std::int32_t>(Dimensions);
+		if (FStatus Status = ReadJsonFloat(Element, "", "Length", BlendSpace.Length); !Status)
+		{
+			return BlendSpaceFailure(Status.Error);
+		}
+		for (const FStatus& Axis :
+		     {ReadAxis(Element, "AxisX", BlendSpace.AxisXName, BlendSpace.Min.x, BlendSpace.Max.x),
+		      ReadAxis(Element, "AxisY", BlendSpace.AxisYName, BlendSpace.Min.y, BlendSpace.Max.y)})
+		{
+			if (!Axis)
 			{
-				return FResult::Failure(fmt::format("Blend space '{}': 'Dimensions' must be 1 or 2", Label));
+				return BlendSpaceFailure(Axis.Error);
 			}
-			BlendSpace.Dimensions = static_cast<std::int32_t>(Dimensions->get<std::int64_t>());
 		}
-		if (const auto Length = Element.find("Length");
-		    Length != Element.end() && !ReadFloat(*Length, BlendSpace.Length))
+		const FOrderedJson* Samples = nullptr;
+		if (FStatus Status = ReadJsonArray(Element, "", "Samples", Samples); !Status)
 		{
-			return FResult::Failure(fmt::format("Blend space '{}': 'Length' must be a number", Label));
+			return BlendSpaceFailure(Status.Error);
 		}
-		if (!ReadAxis(Element, "AxisX", BlendSpace.AxisXName, BlendSpace.Min.x, BlendSpace.Max.x, Error) ||
-		    !ReadAxis(Element, "AxisY", BlendSpace.AxisYName, BlendSpace.Min.y, BlendSpace.Max.y, Error))
+		if (Samples != nullptr)
 		{
-			return FResult::Failure(fmt::format("Blend space '{}': {}", Label, Error));
-		}
-		if (const auto Samples = Element.find("Samples"); Samples != Element.end())
-		{
-			if (!Samples->is_array())
-			{
-				return FResult::Failure(fmt::format("Blend space '{}': 'Samples' must be a list", Label));
-			}
 			for (const FOrderedJson& Entry : *Samples)
 			{
 				FBlendSample Sample;
-				if (!Entry.is_object() || !ReadString(Entry, "Clip", Sample.Clip, Error))
+				if (!Entry.is_object() || !ReadJsonText(Entry, "", "Clip", Sample.Clip))
 				{
 					return FResult::Failure(
 					    fmt::format("Blend space '{}': every sample must be an object with a 'Clip'", Label));
@@ -360,8 +333,7 @@ TResult<std::vector<FBlendSpace>> ParseBlendSpaces(const FOrderedJson& Value)
 				const std::pair<const char*, float*> Coordinates[] = {{"X", &Sample.Point.x}, {"Y", &Sample.Point.y}};
 				for (const auto& [Key, Coordinate] : Coordinates)
 				{
-					const auto Member = Entry.find(Key);
-					if (Member != Entry.end() && !ReadFloat(*Member, *Coordinate))
+					if (!ReadJsonFloat(Entry, "", Key, *Coordinate))
 					{
 						return FResult::Failure(
 						    fmt::format("Blend space '{}': '{}' of a sample must be a number", Label, Key));

@@ -1,5 +1,6 @@
 #include "KorvoCore/FieldValueJson.h"
 
+#include "KorvoCore/JsonObjectReader.h"
 #include "KorvoCore/Log.h"
 
 #include <fmt/format.h>
@@ -7,7 +8,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -33,26 +33,6 @@ FOrderedJson FloatToJson(float Value)
 	return FOrderedJson(Number);
 }
 
-// Any JSON number whose nearest float is finite.
-bool ReadFloat(const FOrderedJson& Json, float& OutValue)
-{
-	if (!Json.is_number())
-	{
-		return false;
-	}
-	const double Number = Json.get<double>();
-	// Beyond FLT_MAX plus half an ulp the nearest float is infinity.
-	const double Limit = static_cast<double>(std::numeric_limits<float>::max()) + std::ldexp(1.0, 103);
-	if (!(std::abs(Number) < Limit))
-	{
-		return false;
-	}
-	const double Largest = static_cast<double>(std::numeric_limits<float>::max());
-	const float Max = std::numeric_limits<float>::max();
-	OutValue = std::abs(Number) > Largest ? (Number > 0.0 ? Max : -Max) : static_cast<float>(Number);
-	return true;
-}
-
 template <std::size_t Count> bool ReadFloatArray(const FOrderedJson& Json, float (&OutValues)[Count])
 {
 	if (!Json.is_array() || Json.size() != Count)
@@ -61,7 +41,7 @@ template <std::size_t Count> bool ReadFloatArray(const FOrderedJson& Json, float
 	}
 	for (std::size_t Index = 0; Index < Count; ++Index)
 	{
-		if (!ReadFloat(Json[Index], OutValues[Index]))
+		if (!ReadJsonFloatValue(Json[Index], OutValues[Index]))
 		{
 			return false;
 		}
@@ -131,7 +111,7 @@ TResult<FFieldValue> FieldValueFromJson(EFieldType Type, const FOrderedJson& Jso
 	case EFieldType::Float:
 	{
 		float Number = 0.0f;
-		if (!ReadFloat(Json, Number))
+		if (!ReadJsonFloatValue(Json, Number))
 		{
 			return Expected("a finite number", Type);
 		}

@@ -4,8 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -326,6 +328,41 @@ FStatus ReadJsonBool(const nlohmann::ordered_json& Object, std::string_view Path
 		return TypeFailure(Path, Key, Expected);
 	}
 	Out = Member->get<bool>();
+	return FStatus::Success();
+}
+
+bool ReadJsonFloatValue(const nlohmann::ordered_json& Value, float& Out)
+{
+	if (!Value.is_number())
+	{
+		return false;
+	}
+	const double Number = Value.get<double>();
+	// Beyond the largest float plus half a step the nearest float is infinity; converting such
+	// a double is undefined, so the rounding is spelled out.
+	const double Largest = static_cast<double>(std::numeric_limits<float>::max());
+	if (!(std::abs(Number) < Largest + std::ldexp(1.0, 103)))
+	{
+		return false;
+	}
+	Out = std::abs(Number) > Largest ? static_cast<float>(std::copysign(Largest, Number)) : static_cast<float>(Number);
+	return true;
+}
+
+FStatus ReadJsonFloat(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key, float& Out,
+                      std::string_view Expected)
+{
+	const FJson* Member = FindMember(Object, Key);
+	if (Member == nullptr)
+	{
+		return FStatus::Success();
+	}
+	float Value = 0.0f;
+	if (!ReadJsonFloatValue(*Member, Value))
+	{
+		return TypeFailure(Path, Key, Expected);
+	}
+	Out = Value;
 	return FStatus::Success();
 }
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -194,6 +195,44 @@ TEST(JsonObjectReaderTests, IntegerListAndTextListReadsCheckEveryElement)
 	EXPECT_EQ(Texts, std::vector<std::string>{"kept"}) << "a failed list read writes nothing";
 	EXPECT_TRUE(ReadJsonTextList(Object, "", "t", Texts));
 	EXPECT_EQ(Texts, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(JsonObjectReaderTests, FloatReadsRoundToTheNearestFiniteFloat)
+{
+	struct FCase
+	{
+		const char* Number;
+		bool bRead;
+		float Value;
+	};
+	const float Largest = std::numeric_limits<float>::max();
+	const FCase Cases[] = {
+	    {"1.5", true, 1.5f},
+	    {"-2", true, -2.0f},
+	    {"0.1", true, 0.1f},
+	    {"1e-50", true, 0.0f},
+	    {"3.4028235e38", true, Largest}, // past the largest float, yet nearer to it than to infinity
+	    {"-3.4028235e38", true, -Largest},
+	    {"3.4028236e38", false, 0.0f},
+	    {"-1e300", false, 0.0f},
+	    {"\"1\"", false, 0.0f},
+	    {"null", false, 0.0f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FJson Object;
+		ASSERT_TRUE(ParseOrderedJsonText(std::string("{\"f\":") + Case.Number + "}", Object));
+		float Value = 7.0f;
+		const FStatus Read = ReadJsonFloat(Object, "Axis", "f", Value);
+		EXPECT_EQ(Read.bOk, Case.bRead) << Case.Number;
+		EXPECT_EQ(Value, Case.bRead ? Case.Value : 7.0f) << Case.Number;
+		if (!Case.bRead)
+		{
+			EXPECT_EQ(Read.Error, "'Axis.f' must be a number") << Case.Number;
+		}
+		float Element = 0.0f;
+		EXPECT_EQ(ReadJsonFloatValue(Object["f"], Element), Case.bRead) << Case.Number;
+	}
 }
 
 // The scan names a key only where the full parse accepts the text and finds the same key.

@@ -81,6 +81,12 @@ FStatus ReadJsonText(const nlohmann::ordered_json& Object, std::string_view Path
                      std::string& Out, std::string_view Expected = "text");
 FStatus ReadJsonBool(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key, bool& Out,
                      std::string_view Expected = "true or false");
+// A number whose nearest float is finite, rounded to that float (one just past the float range
+// becomes the largest float, as rounding would have it).
+FStatus ReadJsonFloat(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key, float& Out,
+                      std::string_view Expected = "a number");
+// ReadJsonFloat for a value itself (a list element): false when it is no such number.
+bool ReadJsonFloatValue(const nlohmann::ordered_json& Value, float& Out);
 // A JSON integer; one above the signed range reads as INT64_MAX, so range checks refuse it.
 FStatus ReadJsonInteger(const nlohmann::ordered_json& Object, std::string_view Path, std::string_view Key,
                         std::int64_t& Out, std::string_view Expected = "a whole number");
