@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Screen/UiEditorPanel.h"
 
+#include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiFile.h"
@@ -91,5 +92,174 @@ TEST_F(UiInspectorTest, TextFieldsTakeTextOfAnyLength)
 	Ui.RunFrames(2, Draw);
 	EXPECT_EQ(Panel.Model.Find("Play")->Text, Long) << "a text past the format's limit is refused whole";
 	EXPECT_TRUE(Panel.bStatusError);
+}
+
+TEST_F(UiInspectorTest, AnAnchorPresetIsOneUndoStepThatKeepsTheWidgetInPlace)
+{
+	const FUiWidget Start = *Panel.Model.Find("Play"); // pinned to the top left of a 1920 x 1080 screen
+	const std::optional<ImVec2> Preset = FindControl("Anchor Preset");
+	ASSERT_TRUE(Preset.has_value());
+	Ui.Click(*Preset, Draw);
+	Ui.RunFrame(Draw);
+	const ImGuiContext& Context = *ImGui::GetCurrentContext();
+	ASSERT_FALSE(Context.OpenPopupStack.empty());
+	ImGuiWindow* List = Context.OpenPopupStack.back().Window;
+	// The list shows its first rows without scrolling.
+	const ImGuiID Center = List->GetID("Center");
+	bool bChosen = false;
+	for (float Y = List->Pos.y + 2.0f; Y < List->Pos.y + List->Size.y && !bChosen; Y += 2.0f)
+	{
+		Ui.MoveMouse(ImVec2(List->Pos.x + 30.0f, Y));
+		Ui.RunFrame(Draw);
+		if (ImGui::GetCurrentContext()->HoveredId == Center)
+		{
+			Ui.Click(ImVec2(List->Pos.x + 30.0f, Y), Draw);
+			bChosen = true;
+		}
+	}
+	ASSERT_TRUE(bChosen);
+	const FUiWidget& Play = *Panel.Model.Find("Play");
+	EXPECT_EQ(Play.AnchorMin, glm::vec2(0.5f, 0.5f));
+	EXPECT_EQ(Play.AnchorMax, glm::vec2(0.5f, 0.5f));
+	EXPECT_EQ(Play.OffsetMin, Start.OffsetMin - glm::vec2(960.0f, 540.0f)) << "the button stays where it was";
+	EXPECT_EQ(Play.OffsetMax, Start.OffsetMax - glm::vec2(960.0f, 540.0f));
+	EXPECT_EQ(Panel.Model.UndoSteps.size(), 1u);
+}
+
+TEST(UiInspectorPresetTests, EachPresetSetsItsAnchorsAndKeepsTheRectangle)
+{
+	// A widget at (10, 10)-(110, 60) in a 400 x 300 screen.
+	FUiDocument Document = MakeUiDocument("Place");
+	Document.ReferenceSize = {400.0f, 300.0f};
+	Document.ScaleMode = EUiScaleMode::ConstantPixelSize;
+	FUiWidget Box = MakeUiWidget(EUiWidgetType::Panel, "Box");
+	Box.AnchorMin = Box.AnchorMax = {0.0f, 0.0f};
+	Box.OffsetMin = {10.0f, 10.0f};
+	Box.OffsetMax = {110.0f, 60.0f};
+	Document.Root.Children.push_back(Box);
+	FUiEditorPanel Panel(std::filesystem::temp_directory_path());
+	Panel.Model.Open("UI/Place.kui", Document);
+
+	struct FCase
+	{
+		int Preset;
+		glm::vec2 AnchorMin;
+		glm::vec2 AnchorMax;
+		glm::vec2 OffsetMin;
+		glm::vec2 OffsetMax;
+	};
+	const FCase Cases[] = {
+	    {11, {0, 0}, {1, 1}, {10, 10}, {-290, -240}},              // Fill
+	    {4, {0.5f, 0.5f}, {0.5f, 0.5f}, {-190, -140}, {-90, -90}}, // Center
+	    {8, {1, 1}, {1, 1}, {-390, -290}, {-290, -240}},           // Bottom Right
+	    {9, {0, 0}, {1, 0}, {10, 10}, {-290, 60}},                 // Stretch Horizontal
+	    {0, {0, 0}, {0, 0}, {10, 10}, {110, 60}},                  // Top Left again
+	};
+	std::size_t Steps = Panel.Model.UndoSteps.size();
+	for (const FCase& Case : Cases)
+	{
+		Panel.ApplyAnchorPreset("Box", Case.Preset);
+		const FUiWidget& Placed = *Panel.Model.Find("Box");
+		const char* Label = UiAnchorPresets[Case.Preset].Label;
+		EXPECT_EQ(Placed.AnchorMin, Case.AnchorMin) << Label;
+		EXPECT_EQ(Placed.AnchorMax, Case.AnchorMax) << Label;
+		EXPECT_EQ(Placed.OffsetMin, Case.OffsetMin) << Label;
+		EXPECT_EQ(Placed.OffsetMax, Case.OffsetMax) << Label;
+		EXPECT_EQ(Panel.Model.UndoSteps.size(), ++Steps) << Label << ": one step each";
+		const FUiLayout Layout = ComputeUiLayout(Panel.Model.Document, {400.0f, 300.0f});
+		EXPECT_EQ(Layout.Rects[1].Min, glm::vec2(10.0f, 10.0f)) << Label;
+		EXPECT_EQ(Layout.Rects[1].Max, glm::vec2(110.0f, 60.0f)) << Label;
+	}
+	Panel.ApplyAnchorPreset("Root", 11);
+	Panel.ApplyAnchorPreset("Missing", 11);
+	EXPECT_EQ(Panel.Model.UndoSteps.size(), Steps) << "the root and an unknown widget are left alone";
+	EXPECT_FALSE(Panel.bStatusError);
+}
+
+TEST(UiInspectorPresetTests, OnlyPngAndJpegFilesInsideContentBecomeTheImage)
+{
+	FUiDocument Document = MakeUiDocument("Pictures");
+	Document.Root.Children.push_back(MakeUiWidget(EUiWidgetType::Image, "Logo"));
+	FUiEditorPanel Panel(std::filesystem::temp_directory_path());
+	Panel.Model.Open("UI/Pictures.kui", Document);
+	struct FCase
+	{
+		const char* Path;
+		const char* Error; // null: taken
+	};
+	const FCase Cases[] = {
+	    {"Textures/Logo.png", nullptr},
+	    {"Textures/Photo.JPEG", nullptr},
+	    {"Textures/Photo.jpg", nullptr},
+	    {"Textures/Logo.bmp", "Only PNG and JPEG images can be used here."},
+	    {"Textures/png", "Only PNG and JPEG images can be used here."},
+	    {"../Secret.png", "Only pictures inside the Content folder can be used here."},
+	    {"/etc/Secret.png", "Only pictures inside the Content folder can be used here."},
+	    {"Textures/./Logo.png", "Only pictures inside the Content folder can be used here."},
+	};
+	std::string Expected = MakeUiWidget(EUiWidgetType::Image, "Logo").Image;
+	for (const FCase& Case : Cases)
+	{
+		const FStatus Status = Panel.DropWidgetImage("Logo", Case.Path);
+		if (Case.Error == nullptr)
+		{
+			EXPECT_TRUE(Status) << Case.Path << ": " << Status.Error;
+			Expected = Case.Path;
+		}
+		else
+		{
+			EXPECT_FALSE(Status) << Case.Path;
+			EXPECT_EQ(Status.Error, Case.Error) << Case.Path;
+		}
+		EXPECT_EQ(Panel.Model.Find("Logo")->Image, Expected) << Case.Path;
+	}
+}
+
+TEST_F(UiInspectorTest, AFileDroppedFromTheContentBrowserSetsThePicture)
+{
+	std::string Payload;
+	const std::function<void()> DrawInspector = Draw;
+	const auto DrawWithSource = [&]
+	{
+		DrawInspector();
+		ImGui::SetNextWindowPos(ImVec2(500, 0));
+		ImGui::SetNextWindowSize(ImVec2(200, 100));
+		ImGui::Begin("Browser");
+		ImGui::Button("Picture");
+		if (ImGui::BeginDragDropSource())
+		{
+			ImGui::SetDragDropPayload(ContentItemPayloadType, Payload.c_str(), Payload.size() + 1);
+			ImGui::EndDragDropSource();
+		}
+		ImGui::End();
+	};
+	Draw = DrawWithSource;
+	Ui.RunFrames(2, Draw);
+	ImGuiWindow* Window = Ui.FindWindow("Inspector");
+	const ImGuiID Field = ImHashStr("##path", 0, Window->GetID("Image"));
+	std::optional<ImVec2> Target;
+	for (float Y = 20.0f; Y < 1600.0f && !Target; Y += 3.0f)
+	{
+		Ui.MoveMouse(ImVec2(60.0f, Y));
+		Ui.RunFrame(Draw);
+		Target = ImGui::GetCurrentContext()->HoveredId == Field ? std::optional<ImVec2>(ImVec2(60.0f, Y)) : Target;
+	}
+	ASSERT_TRUE(Target.has_value());
+	ImGuiWindow* Browser = Ui.FindWindow("Browser");
+	const ImVec2 Source(Browser->DC.CursorStartPos.x + 20.0f, Browser->DC.CursorStartPos.y + 8.0f);
+
+	Payload = "Textures/Logo.bmp";
+	Ui.Drag(Source, *Target, Draw, 8);
+	Ui.RunFrames(2, Draw);
+	EXPECT_TRUE(Panel.Model.Find("Play")->Image.empty());
+	EXPECT_TRUE(Panel.bStatusError);
+	EXPECT_EQ(Panel.StatusText, "Only PNG and JPEG images can be used here.");
+
+	Payload = "Textures/Logo.PNG\nTextures/Other.png";
+	Ui.Drag(Source, *Target, Draw, 8);
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(Panel.Model.Find("Play")->Image, "Textures/Logo.PNG") << "the first path of the payload";
+	EXPECT_FALSE(Panel.bStatusError);
+	EXPECT_EQ(Panel.Model.UndoSteps.size(), 1u);
 }
 } // namespace
