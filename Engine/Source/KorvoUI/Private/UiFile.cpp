@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <span>
 
 namespace
@@ -50,69 +51,46 @@ struct FReader
 
 	void String(const char* Key, std::string& Out)
 	{
-		if (const FJson* Value = Find(Key))
+		if (!ReadJsonText(*Object, "", Key, Out))
 		{
-			if (Value->is_string())
-			{
-				Out = Value->get<std::string>();
-			}
-			else
-			{
-				Fail(fmt::format("{} must be text", Key));
-			}
+			Fail(fmt::format("{} must be text", Key));
 		}
 	}
 
 	void Float(const char* Key, float& Out)
 	{
-		if (const FJson* Value = Find(Key))
+		double Number = Out;
+		if (!ReadJsonNumber(*Object, "", Key, Number))
 		{
-			if (Value->is_number())
-			{
-				Out = Value->get<float>();
-			}
-			else
-			{
-				Fail(fmt::format("{} must be a number", Key));
-			}
+			Fail(fmt::format("{} must be a number", Key));
+			return;
 		}
+		Out = static_cast<float>(Number);
 	}
 
 	void Bool(const char* Key, bool& Out)
 	{
-		if (const FJson* Value = Find(Key))
+		if (!ReadJsonBool(*Object, "", Key, Out))
 		{
-			if (Value->is_boolean())
-			{
-				Out = Value->get<bool>();
-			}
-			else
-			{
-				Fail(fmt::format("{} must be true or false", Key));
-			}
+			Fail(fmt::format("{} must be true or false", Key));
 		}
 	}
 
 	template <int N, typename TVector> void Vector(const char* Key, TVector& Out)
 	{
-		const FJson* Value = Find(Key);
-		if (!Value)
+		std::array<double, N> Numbers;
+		for (int Index = 0; Index < N; ++Index)
 		{
-			return;
+			Numbers[static_cast<std::size_t>(Index)] = Out[Index];
 		}
-		bool bGood = Value->is_array() && Value->size() == N;
-		for (std::size_t Index = 0; bGood && Index < N; ++Index)
-		{
-			bGood = (*Value)[Index].is_number();
-		}
-		if (!bGood)
+		if (!ReadJsonNumbers(*Object, "", Key, Numbers, ""))
 		{
 			Fail(fmt::format("{} must be {} numbers", Key, N));
 			return;
 		}
 		for (int Index = 0; Index < N; ++Index)
 		{
-			Out[Index] = (*Value)[static_cast<std::size_t>(Index)].template get<float>();
+			Out[Index] = static_cast<float>(Numbers[static_cast<std::size_t>(Index)]);
 		}
 	}
 
