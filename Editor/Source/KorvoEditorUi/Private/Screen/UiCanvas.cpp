@@ -857,20 +857,29 @@ void FUiEditorPanel::DrawCanvas()
 	ImGui::TextDisabled("%s", Info);
 }
 
-float PickUiRulerStep(float PixelsPerUnit)
+FUiRulerSteps PickUiRulerSteps(float PixelsPerUnit)
 {
-	// The smallest 1-2-5 step whose ticks stand at least 50 pixels apart.
-	for (float Decade = 1.0f; Decade < 1.0e7f; Decade *= 10.0f)
+	for (int Exponent = -3; Exponent <= 6; ++Exponent)
 	{
-		for (const float Factor : {1.0f, 2.0f, 5.0f})
+		for (const int Digit : {1, 2, 5})
 		{
-			if (Decade * Factor * PixelsPerUnit >= 50.0f)
+			const double Major = static_cast<double>(Digit) * std::pow(10.0, Exponent);
+			if (Major * static_cast<double>(PixelsPerUnit) < 70.0)
 			{
-				return Decade * Factor;
+				continue;
+			}
+			switch (Digit)
+			{
+			case 1:
+				return {static_cast<float>(Major / 10.0), 10, 5};
+			case 2:
+				return {static_cast<float>(Major / 4.0), 4, 2};
+			default:
+				return {static_cast<float>(Major / 5.0), 5, 0};
 			}
 		}
 	}
-	return 1.0e7f;
+	return {};
 }
 
 void FUiEditorPanel::DrawRulers(ImDrawList* DrawList, const glm::vec2& Corner, const glm::vec2& CanvasMin,
@@ -884,33 +893,69 @@ void FUiEditorPanel::DrawRulers(ImDrawList* DrawList, const glm::vec2& Corner, c
 	const ImU32 Marker = IM_COL32(255, 90, 80, 255);
 	const glm::vec2 End = CanvasMin + Avail;
 	DrawList->PushClipRect(ToImVec(Corner), ToImVec(End), true);
-	DrawList->AddRectFilled(ImVec2(Corner.x, Corner.y), ImVec2(End.x, CanvasMin.y), Background);
+	DrawList->AddRectFilled(ImVec2(Corner.x, Corner.y), ImVec2(CanvasMin.x, CanvasMin.y), Background);
+	DrawList->AddRectFilled(ImVec2(CanvasMin.x, Corner.y), ImVec2(End.x, CanvasMin.y), Background);
 	DrawList->AddRectFilled(ImVec2(Corner.x, CanvasMin.y), ImVec2(CanvasMin.x, End.y), Background);
 	DrawList->AddLine(ImVec2(CanvasMin.x, CanvasMin.y - 0.5f), ImVec2(End.x, CanvasMin.y - 0.5f), Edge);
 	DrawList->AddLine(ImVec2(CanvasMin.x - 0.5f, CanvasMin.y), ImVec2(CanvasMin.x - 0.5f, End.y), Edge);
-	const float Step = PickUiRulerStep(K);
-	char Text[32];
-	for (float Unit = std::floor((CanvasMin.x - Origin.x) / K / Step) * Step; Origin.x + Unit * K < End.x; Unit += Step)
+	const FUiRulerSteps Steps = PickUiRulerSteps(K);
+	const double Minor = static_cast<double>(Steps.Minor);
+	const auto TickLength = [&Steps](long long Index)
 	{
-		const float X = std::round(Origin.x + Unit * K);
+		if (Index % Steps.LabelEvery == 0)
+		{
+			return 16.5f;
+		}
+		return Steps.MiddleEvery > 0 && Index % Steps.MiddleEvery == 0 ? 8.8f : 4.84f;
+	};
+	// A far-out view could ask for more ticks than the ruler has pixels; a few thousand is plenty.
+	constexpr int MostTicks = 4096;
+	char Text[32];
+	const long long FirstX = static_cast<long long>(
+	    std::floor(static_cast<double>(CanvasMin.x - Origin.x) / static_cast<double>(K) / Minor));
+	for (long long Index = FirstX; Index < FirstX + MostTicks; ++Index)
+	{
+		const float X = std::round(Origin.x + static_cast<float>(static_cast<double>(Index) * Minor) * K);
+		if (X > End.x)
+		{
+			break;
+		}
 		if (X < CanvasMin.x)
 		{
 			continue;
 		}
-		DrawList->AddLine(ImVec2(X, CanvasMin.y - 8.0f), ImVec2(X, CanvasMin.y), Tick);
-		std::snprintf(Text, sizeof(Text), "%.0f", static_cast<double>(Unit));
-		DrawList->AddText(ImVec2(X + 2.0f, Corner.y + 1.0f), Label, Text);
+		DrawList->AddLine(ImVec2(X, CanvasMin.y - TickLength(Index)), ImVec2(X, CanvasMin.y), Tick);
+		if (Index % Steps.LabelEvery == 0)
+		{
+			std::snprintf(Text, sizeof(Text), "%g", static_cast<double>(Index) * Minor);
+			DrawList->AddText(ImVec2(X + 3.0f, Corner.y + 1.0f), Label, Text);
+		}
 	}
-	for (float Unit = std::floor((CanvasMin.y - Origin.y) / K / Step) * Step; Origin.y + Unit * K < End.y; Unit += Step)
+	const float LineStep = 0.85f * ImGui::GetFontSize();
+	const long long FirstY = static_cast<long long>(
+	    std::floor(static_cast<double>(CanvasMin.y - Origin.y) / static_cast<double>(K) / Minor));
+	for (long long Index = FirstY; Index < FirstY + MostTicks; ++Index)
 	{
-		const float Y = std::round(Origin.y + Unit * K);
+		const float Y = std::round(Origin.y + static_cast<float>(static_cast<double>(Index) * Minor) * K);
+		if (Y > End.y)
+		{
+			break;
+		}
 		if (Y < CanvasMin.y)
 		{
 			continue;
 		}
-		DrawList->AddLine(ImVec2(CanvasMin.x - 8.0f, Y), ImVec2(CanvasMin.x, Y), Tick);
-		std::snprintf(Text, sizeof(Text), "%.0f", static_cast<double>(Unit));
-		DrawList->AddText(ImVec2(Corner.x + 1.0f, Y + 1.0f), Label, Text);
+		DrawList->AddLine(ImVec2(CanvasMin.x - TickLength(Index), Y), ImVec2(CanvasMin.x, Y), Tick);
+		if (Index % Steps.LabelEvery == 0)
+		{
+			// Written downwards, one character per line, to fit the narrow ruler.
+			const int Length = std::snprintf(Text, sizeof(Text), "%g", static_cast<double>(Index) * Minor);
+			for (int Letter = 0; Letter < Length && Letter < static_cast<int>(sizeof(Text)) - 1; ++Letter)
+			{
+				DrawList->AddText(ImVec2(Corner.x + 6.0f, Y + 3.0f + LineStep * static_cast<float>(Letter)), Label,
+				                  Text + Letter, Text + Letter + 1);
+			}
+		}
 	}
 	if (bHovered)
 	{

@@ -267,10 +267,29 @@ TEST(UiCanvasTests, GuidesAttractEdgesAndRulersStepOneTwoFive)
 		EXPECT_EQ(SnapCanvasToGuides(Case.Edge, Case.Extent, Case.Delta, Case.Snapped, Case.Guides, 6.0f),
 		          Case.Expected);
 	}
-	EXPECT_EQ(PickUiRulerStep(1.0f), 50.0f);
-	EXPECT_EQ(PickUiRulerStep(0.3f), 200.0f);
-	EXPECT_EQ(PickUiRulerStep(30.0f), 2.0f);
-	EXPECT_EQ(PickUiRulerStep(60.0f), 1.0f);
+	struct FStepCase
+	{
+		float PixelsPerUnit;
+		float Minor;
+		int LabelEvery;
+		int MiddleEvery;
+	};
+	const FStepCase Steps[] = {
+	    {1.0f, 10.0f, 10, 5},       // major 100
+	    {0.3f, 100.0f, 5, 0},       // major 500 in fifths
+	    {30.0f, 1.0f, 5, 0},        // major 5
+	    {60.0f, 0.5f, 4, 2},        // major 2 in quarters
+	    {70.0f, 0.1f, 10, 5},       // exactly 70 pixels: major 1
+	    {70000.0f, 0.0001f, 10, 5}, // the finest major, 0.001
+	    {1.0e-6f, 0.1f, 10, 5},     // nothing reaches 70 pixels
+	};
+	for (const FStepCase& Case : Steps)
+	{
+		const FUiRulerSteps Picked = PickUiRulerSteps(Case.PixelsPerUnit);
+		EXPECT_FLOAT_EQ(Picked.Minor, Case.Minor) << Case.PixelsPerUnit;
+		EXPECT_EQ(Picked.LabelEvery, Case.LabelEvery) << Case.PixelsPerUnit;
+		EXPECT_EQ(Picked.MiddleEvery, Case.MiddleEvery) << Case.PixelsPerUnit;
+	}
 }
 
 TEST(UiCanvasTests, GuidesArePulledFromTheRulersAndCatchMovedWidgets)

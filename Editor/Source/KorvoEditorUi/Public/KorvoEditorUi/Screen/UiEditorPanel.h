@@ -167,9 +167,17 @@ float SnapCanvasDelta(float Edge, float Delta, float Step);
 // wins over the grid: the nearest one gives the delta. Otherwise Snapped stays.
 float SnapCanvasToGuides(float Edge, float Extent, float Delta, float Snapped, const std::vector<float>& Guides,
                          float Threshold);
-// The ruler's tick step in layout units: the smallest of 1, 2, 5, 10, 20, 50 ... that puts ticks
-// at least 50 pixels apart.
-float PickUiRulerStep(float PixelsPerUnit);
+// The ruler's ticks: every Minor layout units, a label on every LabelEvery-th tick and a middle
+// tick on every MiddleEvery-th (0: none).
+struct FUiRulerSteps
+{
+	float Minor = 0.1f;
+	int LabelEvery = 10;
+	int MiddleEvery = 5;
+};
+// The major step is the smallest of 0.001, 0.002, 0.005 ... 5,000,000 that stands at least 70
+// pixels apart; a 1 step is cut in tenths, a 2 in quarters and a 5 in fifths.
+FUiRulerSteps PickUiRulerSteps(float PixelsPerUnit);
 // Sets the dragged widget's offsets from the drag's start by Delta (layout units); a free widget
 // keeps at least one unit of width and height.
 void ApplyCanvasDrag(const FCanvasDrag& Drag, bool bFreeParent, const glm::vec2& Delta, FUiWidget& Widget);
