@@ -8,14 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <array>
 #include <system_error>
 
 namespace
 {
-constexpr std::array<std::string_view, 8> ProjectKeys = {"format",       "version",      "name",    "engineVersion",
-                                                         "defaultScene", "startScreens", "include", "game"};
-
 bool IsRegularFile(const std::filesystem::path& Path)
 {
 	std::error_code Error;
@@ -49,12 +45,10 @@ TResult<FProject> ParseProject(std::string_view Text)
 	{
 		return FResult::Failure("The project file is not a JSON object");
 	}
-	for (const auto& [Key, Value] : Document.items())
+	if (const std::string* Unknown = FindUnknownJsonKey(Document, {"format", "version", "name", "engineVersion",
+	                                                               "defaultScene", "startScreens", "include", "game"}))
 	{
-		if (std::find(ProjectKeys.begin(), ProjectKeys.end(), Key) == ProjectKeys.end())
-		{
-			return FResult::Failure(fmt::format("The project file has an unknown key '{}'", Key));
-		}
+		return FResult::Failure(fmt::format("The project file has an unknown key '{}'", *Unknown));
 	}
 	const auto Format = Document.find("format");
 	if (Format == Document.end() || !Format->is_string() || Format->get<std::string>() != "korvo-project")
@@ -73,50 +67,19 @@ TResult<FProject> ParseProject(std::string_view Text)
 		return FResult::Failure("The project file needs a 'name' (text)");
 	}
 	Project.Name = Name->get<std::string>();
-	for (const char* Key : {"engineVersion", "defaultScene"})
+	const FOrderedJson* Screens = nullptr;
+	const FStatus Reads[] = {
+	    ReadJsonText(Document, "", "engineVersion", Project.EngineVersion),
+	    ReadJsonText(Document, "", "defaultScene", Project.DefaultScene),
+	    ReadJsonArray(Document, "", "startScreens", Screens, "a list of screen names"),
+	    ReadJsonTextList(Document, "", "startScreens", Project.StartScreens, "a list of screen names (text)"),
+	    ReadJsonTextList(Document, "", "include", Project.Include, "a list of paths (text)"),
+	};
+	for (const FStatus& Read : Reads)
 	{
-		const auto Value = Document.find(Key);
-		if (Value != Document.end() && !Value->is_string())
+		if (!Read)
 		{
-			return FResult::Failure(fmt::format("'{}' must be text", Key));
-		}
-	}
-	if (const auto Value = Document.find("engineVersion"); Value != Document.end())
-	{
-		Project.EngineVersion = Value->get<std::string>();
-	}
-	if (const auto Value = Document.find("defaultScene"); Value != Document.end())
-	{
-		Project.DefaultScene = Value->get<std::string>();
-	}
-	if (const auto Screens = Document.find("startScreens"); Screens != Document.end())
-	{
-		if (!Screens->is_array())
-		{
-			return FResult::Failure("'startScreens' must be a list of screen names");
-		}
-		for (const FOrderedJson& Screen : *Screens)
-		{
-			if (!Screen.is_string())
-			{
-				return FResult::Failure("'startScreens' must be a list of screen names (text)");
-			}
-			Project.StartScreens.push_back(Screen.get<std::string>());
-		}
-	}
-	if (const auto Include = Document.find("include"); Include != Document.end())
-	{
-		if (!Include->is_array())
-		{
-			return FResult::Failure("'include' must be a list of paths (text)");
-		}
-		for (const FOrderedJson& Entry : *Include)
-		{
-			if (!Entry.is_string())
-			{
-				return FResult::Failure("'include' must be a list of paths (text)");
-			}
-			Project.Include.push_back(Entry.get<std::string>());
+			return FResult::Failure(Read.Error);
 		}
 	}
 	TResult<FGameSettings> Game = ReadGameSettings(Document);
