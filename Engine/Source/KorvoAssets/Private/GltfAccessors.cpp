@@ -1,10 +1,13 @@
 #include "KorvoAssets/GltfAccessors.h"
 
+#include "GeneratedVector.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 namespace
 {
@@ -55,36 +58,147 @@ TResult<std::uint64_t> CheckLayout(const FAccessorSource& Source, std::uint32_t 
 	return FResult::Success(Stride);
 }
 
-float ConvertComponent(const std::uint8_t* Address, EGltfComponentType Type, bool bNormalized)
+template <typename T, bool bNormalized> float ConvertComponent(const std::uint8_t* Address)
 {
-	switch (Type)
+	const float Value = static_cast<float>(ReadValue<T>(Address));
+	if constexpr (!bNormalized)
+	{
+		return Value;
+	}
+	else if constexpr (std::is_signed_v<T>)
+	{
+		// The most negative integer would land below -1; glTF clamps it.
+		return std::max(Value / static_cast<float>(std::numeric_limits<T>::max()), -1.0f);
+	}
+	else
+	{
+		return Value / static_cast<float>(std::numeric_limits<T>::max());
+	}
+}
+
+// Component Index of an interleaved view. FixedComponents (0 = use Components) lets the
+// compiler turn the division into a multiplication for the element types glTF has.
+template <typename T, bool bNormalized, std::uint32_t FixedComponents>
+std::vector<float> ConvertInterleaved(const std::uint8_t* First, std::uint64_t Stride, std::size_t Total,
+                                      std::uint32_t Components)
+{
+	const std::uint32_t PerElement = FixedComponents != 0 ? FixedComponents : Components;
+	return MakeGeneratedVector<float>(Total,
+	                                  [=](std::size_t Index) {
+		                                  return ConvertComponent<T, bNormalized>(First + Index / PerElement * Stride +
+		                                                                          Index % PerElement * sizeof(T));
+	                                  });
+}
+
+// One loop per component type: packed views are read as one run of components, which for
+// floats is a plain copy.
+template <typename T, bool bNormalized>
+std::vector<float> ConvertComponents(const FAccessorSource& Source, std::uint64_t Stride)
+{
+	const std::uint8_t* First = Source.Data.data() + Source.Offset;
+	const std::size_t Total = std::size_t(Source.Count) * Source.ComponentCount;
+	if (Stride == sizeof(T) * Source.ComponentCount)
+	{
+		return MakeGeneratedVector<float>(Total, [First](std::size_t Index)
+		                                  { return ConvertComponent<T, bNormalized>(First + Index * sizeof(T)); });
+	}
+	switch (Source.ComponentCount)
+	{
+	case 1:
+		return ConvertInterleaved<T, bNormalized, 1>(First, Stride, Total, 1);
+	case 2:
+		return ConvertInterleaved<T, bNormalized, 2>(First, Stride, Total, 2);
+	case 3:
+		return ConvertInterleaved<T, bNormalized, 3>(First, Stride, Total, 3);
+	case 4:
+		return ConvertInterleaved<T, bNormalized, 4>(First, Stride, Total, 4);
+	case 16:
+		return ConvertInterleaved<T, bNormalized, 16>(First, Stride, Total, 16);
+	default:
+		return ConvertInterleaved<T, bNormalized, 0>(First, Stride, Total, Source.ComponentCount);
+	}
+}
+
+template <typename T> std::vector<float> ConvertIntegers(const FAccessorSource& Source, std::uint64_t Stride)
+{
+	return Source.bNormalized ? ConvertComponents<T, true>(Source, Stride)
+	                          : ConvertComponents<T, false>(Source, Stride);
+}
+
+std::vector<float> ConvertAll(const FAccessorSource& Source, std::uint64_t Stride)
+{
+	switch (static_cast<EGltfComponentType>(Source.ComponentType))
 	{
 	case EGltfComponentType::Int8:
-	{
-		const float Value = ReadValue<std::int8_t>(Address);
-		return bNormalized ? std::max(Value / 127.0f, -1.0f) : Value;
-	}
+		return ConvertIntegers<std::int8_t>(Source, Stride);
 	case EGltfComponentType::UInt8:
-	{
-		const float Value = ReadValue<std::uint8_t>(Address);
-		return bNormalized ? Value / 255.0f : Value;
-	}
+		return ConvertIntegers<std::uint8_t>(Source, Stride);
 	case EGltfComponentType::Int16:
-	{
-		const float Value = ReadValue<std::int16_t>(Address);
-		return bNormalized ? std::max(Value / 32767.0f, -1.0f) : Value;
-	}
+		return ConvertIntegers<std::int16_t>(Source, Stride);
 	case EGltfComponentType::UInt16:
-	{
-		const float Value = ReadValue<std::uint16_t>(Address);
-		return bNormalized ? Value / 65535.0f : Value;
-	}
+		return ConvertIntegers<std::uint16_t>(Source, Stride);
 	case EGltfComponentType::UInt32:
-		return static_cast<float>(ReadValue<std::uint32_t>(Address));
+		return ConvertComponents<std::uint32_t, false>(Source, Stride);
 	case EGltfComponentType::Float:
-		return ReadValue<float>(Address);
+		break;
 	}
-	return 0.0f;
+	return ConvertComponents<float, false>(Source, Stride);
+}
+
+bool IsSpecial(float Value)
+{
+	std::uint32_t Bits;
+	std::memcpy(&Bits, &Value, sizeof(Bits));
+	return (Bits & 0x7F800000u) == 0x7F800000u;
+}
+
+// Branch-free so that the scan of a large array is vectorised.
+bool AreAllFinite(const std::vector<float>& Values)
+{
+	bool bSpecial = false;
+	for (const float Value : Values)
+	{
+		bSpecial |= IsSpecial(Value);
+	}
+	return !bSpecial;
+}
+
+bool AreAllFinite(const FAccessorSource& Source, std::uint64_t Stride)
+{
+	const std::uint8_t* First = Source.Data.data() + Source.Offset;
+	bool bSpecial = false;
+	if (Stride == sizeof(float) * Source.ComponentCount)
+	{
+		const std::size_t Total = std::size_t(Source.Count) * Source.ComponentCount;
+		for (std::size_t Index = 0; Index < Total; ++Index)
+		{
+			bSpecial |= IsSpecial(ReadValue<float>(First + Index * sizeof(float)));
+		}
+		return !bSpecial;
+	}
+	for (std::size_t Element = 0; Element < Source.Count; ++Element)
+	{
+		for (std::size_t Component = 0; Component < Source.ComponentCount; ++Component)
+		{
+			bSpecial |= IsSpecial(ReadValue<float>(First + Element * Stride + Component * sizeof(float)));
+		}
+	}
+	return !bSpecial;
+}
+
+template <typename T, bool bPacked>
+std::vector<std::uint32_t> WidenIndices(const std::uint8_t* First, std::uint64_t Stride, std::uint32_t Count)
+{
+	const std::uint64_t Step = bPacked ? sizeof(T) : Stride;
+	return MakeGeneratedVector<std::uint32_t>(
+	    Count, [=](std::size_t Index) { return static_cast<std::uint32_t>(ReadValue<T>(First + Index * Step)); });
+}
+
+template <typename T> std::vector<std::uint32_t> WidenIndices(const FAccessorSource& Source, std::uint64_t Stride)
+{
+	const std::uint8_t* First = Source.Data.data() + Source.Offset;
+	return Stride == sizeof(T) ? WidenIndices<T, true>(First, Stride, Source.Count)
+	                           : WidenIndices<T, false>(First, Stride, Source.Count);
 }
 } // namespace
 
@@ -119,23 +233,35 @@ TResult<std::vector<float>> DecodeFloatAccessor(const FAccessorSource& Source)
 	{
 		return FResult::Failure("Only 8 and 16 bit integer components can be normalised");
 	}
-	std::vector<float> Values;
-	Values.reserve(std::size_t(Source.Count) * Source.ComponentCount);
-	for (std::uint32_t Index = 0; Index < Source.Count; ++Index)
+	std::vector<float> Values = ConvertAll(Source, Stride.Value);
+	if (Type == EGltfComponentType::Float && !AreAllFinite(Values))
 	{
-		const std::uint8_t* Element = Source.Data.data() + Source.Offset + Index * Stride.Value;
-		for (std::uint32_t Component = 0; Component < Source.ComponentCount; ++Component)
-		{
-			const float Value =
-			    ConvertComponent(Element + std::size_t(Component) * ComponentSize, Type, Source.bNormalized);
-			if (!std::isfinite(Value))
-			{
-				return FResult::Failure("The accessor contains a NaN or infinity");
-			}
-			Values.push_back(Value);
-		}
+		return FResult::Failure("The accessor contains a NaN or infinity");
 	}
 	return FResult::Success(std::move(Values));
+}
+
+TResult<FFloatElements> CheckFloatElements(const FAccessorSource& Source)
+{
+	using FResult = TResult<FFloatElements>;
+	if (Source.ComponentType != static_cast<std::uint32_t>(EGltfComponentType::Float))
+	{
+		return FResult::Failure("The accessor must hold floats");
+	}
+	const TResult<std::uint64_t> Stride = CheckLayout(Source, sizeof(float));
+	if (!Stride)
+	{
+		return FResult::Failure(Stride.Error);
+	}
+	if (Source.bNormalized)
+	{
+		return FResult::Failure("Only 8 and 16 bit integer components can be normalised");
+	}
+	if (!AreAllFinite(Source, Stride.Value))
+	{
+		return FResult::Failure("The accessor contains a NaN or infinity");
+	}
+	return FResult::Success(FFloatElements{Source.Data.data() + Source.Offset, Stride.Value, Source.Count});
 }
 
 TResult<std::vector<std::uint32_t>> DecodeIndexAccessor(const FAccessorSource& Source)
@@ -156,23 +282,13 @@ TResult<std::vector<std::uint32_t>> DecodeIndexAccessor(const FAccessorSource& S
 	{
 		return FResult::Failure(Stride.Error);
 	}
-	std::vector<std::uint32_t> Indices;
-	Indices.reserve(Source.Count);
-	for (std::uint32_t Index = 0; Index < Source.Count; ++Index)
+	switch (Type)
 	{
-		const std::uint8_t* Element = Source.Data.data() + Source.Offset + Index * Stride.Value;
-		switch (Type)
-		{
-		case EGltfComponentType::UInt8:
-			Indices.push_back(ReadValue<std::uint8_t>(Element));
-			break;
-		case EGltfComponentType::UInt16:
-			Indices.push_back(ReadValue<std::uint16_t>(Element));
-			break;
-		default:
-			Indices.push_back(ReadValue<std::uint32_t>(Element));
-			break;
-		}
+	case EGltfComponentType::UInt8:
+		return FResult::Success(WidenIndices<std::uint8_t>(Source, Stride.Value));
+	case EGltfComponentType::UInt16:
+		return FResult::Success(WidenIndices<std::uint16_t>(Source, Stride.Value));
+	default:
+		return FResult::Success(WidenIndices<std::uint32_t>(Source, Stride.Value));
 	}
-	return FResult::Success(std::move(Indices));
 }

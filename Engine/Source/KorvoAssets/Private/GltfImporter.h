@@ -84,18 +84,22 @@ private:
 	TResult<std::int32_t> ReadTextureRef(const FJson& Object, const char* Key, const std::string& Path,
 	                                     const FJson** OutInfo, bool bDropOtherTexCoord) const;
 	TResult<FImportedPrimitive> LoadPrimitive(const FJson& Primitive, const std::string& Path) const;
-	TResult<std::vector<float>> ReadAttribute(const FJson& Attributes, const char* Name, std::uint32_t Components,
-	                                          std::uint32_t ExpectedCount, bool bRequired,
-	                                          const std::string& Path) const;
+	// The attribute's floats in place; First is null when an optional attribute is absent.
+	TResult<FFloatElements> ReadAttribute(const FJson& Attributes, const char* Name, std::uint32_t Components,
+	                                      std::uint32_t ExpectedCount, bool bRequired, const std::string& Path) const;
 	TResult<FDecomposedTransform> ReadNodeTransform(const FJson& Node, const std::string& Path) const;
 	FAccessorSource MakeSource(const FAccessor& Accessor) const;
 	TResult<std::vector<float>> ReadAccessorFloats(std::uint32_t AccessorIndex, std::uint32_t Components,
 	                                               bool bRequireFloat, const std::string& Path) const;
 	// Counts Bytes of decoded data against MaxDecodedBytes; fails at Path past the limit.
 	FStatus ChargeDecoded(std::uint64_t Bytes, const std::string& Path) const;
-	// Each accessor is decoded at most once; a later use gets a copy of the first result.
-	TResult<std::vector<float>> DecodeFloatsOnce(std::uint32_t AccessorIndex) const;
+	// Each accessor is checked and decoded at most once. Float data is then read in place;
+	// other types from their one decoded copy, which the view points into.
+	TResult<FFloatElements> ViewFloatsOnce(std::uint32_t AccessorIndex) const;
+	// Indices used by one primitive only are decoded straight into it; a shared accessor is
+	// decoded once and each use gets a copy.
 	TResult<std::vector<std::uint32_t>> DecodeIndicesOnce(std::uint32_t AccessorIndex) const;
+	void CountIndexUses(const FJson& Meshes);
 
 	const FJson& Document;
 	std::span<const std::uint8_t> BinaryChunk;
@@ -112,6 +116,8 @@ private:
 	std::vector<FAccessor> Accessors;
 	mutable std::uint64_t DecodedBytes = 0;
 	mutable std::unordered_map<std::uint32_t, std::vector<float>> DecodedFloats;
+	mutable std::unordered_map<std::uint32_t, FFloatElements> FloatViews;
+	std::unordered_map<std::uint32_t, std::uint32_t> IndexUses;
 	mutable std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> DecodedIndices;
 	FImportedModel Model;
 };

@@ -1,13 +1,44 @@
 #include "GltfImporter.h"
 
+#include "GeneratedVector.h"
 #include "KorvoAssets/MeshProcessing.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace KorvoGltf
 {
+namespace
+{
+// Views need not be aligned inside their buffers, so elements are copied out, never cast.
+template <typename TVector> TVector ReadElement(const FFloatElements& Elements, std::size_t Index)
+{
+	TVector Value;
+	std::memcpy(&Value, Elements.First + Index * Elements.Stride, sizeof(TVector));
+	return Value;
+}
+
+std::vector<float> CopyFloats(const FFloatElements& Elements, std::uint32_t Components)
+{
+	if (Elements.Stride == Components * sizeof(float))
+	{
+		return MakeGeneratedVector<float>(std::size_t(Elements.Count) * Components,
+		                                  [&](std::size_t Index) {
+			                                  return ReadElement<float>({Elements.First, sizeof(float), 0}, Index);
+		                                  });
+	}
+	return MakeGeneratedVector<float>(
+	    std::size_t(Elements.Count) * Components,
+	    [&](std::size_t Index)
+	    {
+		    const FFloatElements Element{Elements.First + Index / Components * Elements.Stride, sizeof(float), 0};
+		    return ReadElement<float>(Element, Index % Components);
+	    });
+}
+} // namespace
+
 FAccessorSource FImporter::MakeSource(const FAccessor& Accessor) const
 {
 	const FBufferView& View = BufferViews[static_cast<std::size_t>(Accessor.BufferView)];
@@ -34,23 +65,70 @@ FStatus FImporter::ChargeDecoded(std::uint64_t Bytes, const std::string& Path) c
 	return FStatus::Success();
 }
 
-TResult<std::vector<float>> FImporter::DecodeFloatsOnce(std::uint32_t AccessorIndex) const
+TResult<FFloatElements> FImporter::ViewFloatsOnce(std::uint32_t AccessorIndex) const
 {
-	auto Found = DecodedFloats.find(AccessorIndex);
-	if (Found == DecodedFloats.end())
+	using FResult = TResult<FFloatElements>;
+	if (const auto Found = FloatViews.find(AccessorIndex); Found != FloatViews.end())
 	{
-		TResult<std::vector<float>> Floats = DecodeFloatAccessor(MakeSource(Accessors[AccessorIndex]));
+		return FResult::Success(Found->second);
+	}
+	const FAccessor& Accessor = Accessors[AccessorIndex];
+	const FAccessorSource Source = MakeSource(Accessor);
+	FFloatElements View;
+	if (Accessor.ComponentType == static_cast<std::uint32_t>(EGltfComponentType::Float))
+	{
+		TResult<FFloatElements> Checked = CheckFloatElements(Source);
+		if (!Checked)
+		{
+			return Checked;
+		}
+		View = Checked.Value;
+	}
+	else
+	{
+		TResult<std::vector<float>> Floats = DecodeFloatAccessor(Source);
 		if (!Floats)
 		{
-			return Floats;
+			return FResult::Failure(std::move(Floats.Error));
 		}
-		Found = DecodedFloats.emplace(AccessorIndex, std::move(Floats.Value)).first;
+		// Map nodes stay put, so the view into the stored array stays valid.
+		const std::vector<float>& Stored = DecodedFloats.emplace(AccessorIndex, std::move(Floats.Value)).first->second;
+		View.First = reinterpret_cast<const std::uint8_t*>(Stored.data());
+		View.Stride = std::uint64_t(Accessor.ComponentCount) * sizeof(float);
+		View.Count = Accessor.Count;
 	}
-	return TResult<std::vector<float>>::Success(Found->second);
+	FloatViews.emplace(AccessorIndex, View);
+	return FResult::Success(View);
+}
+
+void FImporter::CountIndexUses(const FJson& Meshes)
+{
+	for (const FJson& Mesh : Meshes)
+	{
+		const FJson* Primitives = Find(Mesh, "primitives");
+		if (Primitives == nullptr || !Primitives->is_array())
+		{
+			continue;
+		}
+		for (const FJson& Primitive : *Primitives)
+		{
+			const FJson* Indices = Find(Primitive, "indices");
+			if (Indices != nullptr && Indices->is_number_unsigned() && Indices->get<std::uint64_t>() < Accessors.size())
+			{
+				++IndexUses[static_cast<std::uint32_t>(Indices->get<std::uint64_t>())];
+			}
+		}
+	}
 }
 
 TResult<std::vector<std::uint32_t>> FImporter::DecodeIndicesOnce(std::uint32_t AccessorIndex) const
 {
+	using FResult = TResult<std::vector<std::uint32_t>>;
+	const auto Uses = IndexUses.find(AccessorIndex);
+	if (Uses == IndexUses.end() || Uses->second <= 1)
+	{
+		return DecodeIndexAccessor(MakeSource(Accessors[AccessorIndex]));
+	}
 	auto Found = DecodedIndices.find(AccessorIndex);
 	if (Found == DecodedIndices.end())
 	{
@@ -61,7 +139,7 @@ TResult<std::vector<std::uint32_t>> FImporter::DecodeIndicesOnce(std::uint32_t A
 		}
 		Found = DecodedIndices.emplace(AccessorIndex, std::move(Indices.Value)).first;
 	}
-	return TResult<std::vector<std::uint32_t>>::Success(Found->second);
+	return FResult::Success(Found->second);
 }
 
 TResult<std::vector<float>> FImporter::ReadAccessorFloats(std::uint32_t AccessorIndex, std::uint32_t Components,
@@ -88,19 +166,19 @@ TResult<std::vector<float>> FImporter::ReadAccessorFloats(std::uint32_t Accessor
 	{
 		return FResult::Failure(Charged.Error);
 	}
-	TResult<std::vector<float>> Floats = DecodeFloatsOnce(AccessorIndex);
-	if (!Floats)
+	const TResult<FFloatElements> View = ViewFloatsOnce(AccessorIndex);
+	if (!View)
 	{
-		return FResult::Failure(At(Path, Floats.Error));
+		return FResult::Failure(At(Path, View.Error));
 	}
-	return Floats;
+	return FResult::Success(CopyFloats(View.Value, Components));
 }
 
-TResult<std::vector<float>> FImporter::ReadAttribute(const FJson& Attributes, const char* Name,
-                                                     std::uint32_t Components, std::uint32_t ExpectedCount,
-                                                     bool bRequired, const std::string& Path) const
+TResult<FFloatElements> FImporter::ReadAttribute(const FJson& Attributes, const char* Name, std::uint32_t Components,
+                                                 std::uint32_t ExpectedCount, bool bRequired,
+                                                 const std::string& Path) const
 {
-	using FResult = TResult<std::vector<float>>;
+	using FResult = TResult<FFloatElements>;
 	const FJson* Member = Find(Attributes, Name);
 	if (Member == nullptr)
 	{
@@ -137,12 +215,12 @@ TResult<std::vector<float>> FImporter::ReadAttribute(const FJson& Attributes, co
 	{
 		return FResult::Failure(Charged.Error);
 	}
-	TResult<std::vector<float>> Floats = DecodeFloatsOnce(Index.Value);
-	if (!Floats)
+	TResult<FFloatElements> View = ViewFloatsOnce(Index.Value);
+	if (!View)
 	{
-		return FResult::Failure(At(MemberPath, Floats.Error));
+		return FResult::Failure(At(MemberPath, View.Error));
 	}
-	return Floats;
+	return View;
 }
 
 TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, const std::string& Path) const
@@ -169,12 +247,12 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 	{
 		return FResult::Failure(At(Path, "attributes are missing"));
 	}
-	TResult<std::vector<float>> Positions = ReadAttribute(*Attributes, "POSITION", 3, 0, true, Path);
+	const TResult<FFloatElements> Positions = ReadAttribute(*Attributes, "POSITION", 3, 0, true, Path);
 	if (!Positions)
 	{
-		return FResult::Failure(std::move(Positions.Error));
+		return FResult::Failure(Positions.Error);
 	}
-	const auto VertexCount = static_cast<std::uint32_t>(Positions.Value.size() / 3);
+	const std::uint32_t VertexCount = Positions.Value.Count;
 	// The vertex records built from the attributes count too: they are most of the memory.
 	if (const FStatus Charged = ChargeDecoded(std::uint64_t(VertexCount) * sizeof(FStaticVertex), Path); !Charged)
 	{
@@ -184,29 +262,29 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 	{
 		const char* Name;
 		std::uint32_t Components;
-		std::vector<float> Values;
+		FFloatElements Elements;
 	};
 	FOptional Optionals[] = {
 	    {"NORMAL", 3, {}}, {"TANGENT", 4, {}}, {"TEXCOORD_0", 2, {}}, {"JOINTS_0", 4, {}}, {"WEIGHTS_0", 4, {}}};
 	for (FOptional& Optional : Optionals)
 	{
-		TResult<std::vector<float>> Values =
+		const TResult<FFloatElements> Elements =
 		    ReadAttribute(*Attributes, Optional.Name, Optional.Components, VertexCount, false, Path);
-		if (!Values)
+		if (!Elements)
 		{
-			return FResult::Failure(std::move(Values.Error));
+			return FResult::Failure(Elements.Error);
 		}
-		Optional.Values = std::move(Values.Value);
+		Optional.Elements = Elements.Value;
 	}
-	const std::vector<float>& Normals = Optionals[0].Values;
-	const std::vector<float>& Tangents = Optionals[1].Values;
-	const std::vector<float>& TexCoords = Optionals[2].Values;
-	const std::vector<float>& Joints = Optionals[3].Values;
-	const std::vector<float>& Weights = Optionals[4].Values;
-	const bool bHasNormals = Find(*Attributes, "NORMAL") != nullptr;
-	const bool bHasTangents = Find(*Attributes, "TANGENT") != nullptr;
-	const bool bHasJoints = Find(*Attributes, "JOINTS_0") != nullptr;
-	if (bHasJoints != (Find(*Attributes, "WEIGHTS_0") != nullptr))
+	const FFloatElements& Normals = Optionals[0].Elements;
+	const FFloatElements& Tangents = Optionals[1].Elements;
+	const FFloatElements& TexCoords = Optionals[2].Elements;
+	const FFloatElements& Joints = Optionals[3].Elements;
+	const FFloatElements& Weights = Optionals[4].Elements;
+	const bool bHasNormals = Normals.First != nullptr;
+	const bool bHasTangents = Tangents.First != nullptr;
+	const bool bHasJoints = Joints.First != nullptr;
+	if (bHasJoints != (Weights.First != nullptr))
 	{
 		return FResult::Failure(At(Path, "JOINTS_0 and WEIGHTS_0 must come together"));
 	}
@@ -222,26 +300,27 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 
 	FImportedPrimitive Result;
 	FStaticMeshData& Mesh = Result.Mesh;
-	Mesh.Vertices.resize(VertexCount);
-	for (std::size_t Vertex = 0; Vertex < VertexCount; ++Vertex)
-	{
-		FStaticVertex& Out = Mesh.Vertices[Vertex];
-		Out.Position =
-		    glm::vec3(Positions.Value[3 * Vertex], Positions.Value[3 * Vertex + 1], Positions.Value[3 * Vertex + 2]);
-		if (bHasNormals)
-		{
-			Out.Normal = glm::vec3(Normals[3 * Vertex], Normals[3 * Vertex + 1], Normals[3 * Vertex + 2]);
-		}
-		if (bHasTangents)
-		{
-			Out.Tangent = glm::vec4(Tangents[4 * Vertex], Tangents[4 * Vertex + 1], Tangents[4 * Vertex + 2],
-			                        Tangents[4 * Vertex + 3] < 0.0f ? -1.0f : 1.0f);
-		}
-		if (!TexCoords.empty())
-		{
-			Out.UV = glm::vec2(TexCoords[2 * Vertex], TexCoords[2 * Vertex + 1]);
-		}
-	}
+	Mesh.Vertices = MakeGeneratedVector<FStaticVertex>(
+	    VertexCount,
+	    [&](std::size_t Vertex)
+	    {
+		    FStaticVertex Out;
+		    Out.Position = ReadElement<glm::vec3>(Positions.Value, Vertex);
+		    if (bHasNormals)
+		    {
+			    Out.Normal = MakeUnitNormal(ReadElement<glm::vec3>(Normals, Vertex));
+		    }
+		    if (bHasTangents)
+		    {
+			    const glm::vec4 Tangent = ReadElement<glm::vec4>(Tangents, Vertex);
+			    Out.Tangent = glm::vec4(Tangent.x, Tangent.y, Tangent.z, Tangent.w < 0.0f ? -1.0f : 1.0f);
+		    }
+		    if (TexCoords.First != nullptr)
+		    {
+			    Out.UV = ReadElement<glm::vec2>(TexCoords, Vertex);
+		    }
+		    return Out;
+	    });
 
 	if (const FJson* IndicesMember = Find(Primitive, "indices"))
 	{
@@ -274,13 +353,11 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 		{
 			return FResult::Failure(Charged.Error);
 		}
-		Mesh.Indices.resize(VertexCount);
-		for (std::uint32_t Vertex = 0; Vertex < VertexCount; ++Vertex)
-		{
-			Mesh.Indices[Vertex] = Vertex;
-		}
+		Mesh.Indices = MakeGeneratedVector<std::uint32_t>(VertexCount, [](std::size_t Vertex)
+		                                                  { return static_cast<std::uint32_t>(Vertex); });
 	}
-	if (const FStatus Valid = ValidateStaticMesh(Mesh); !Valid)
+	// Positions were checked for NaN and infinity as their accessor was read.
+	if (const FStatus Valid = ValidateStaticMeshIndices(Mesh); !Valid)
 	{
 		return FResult::Failure(At(Path, Valid.Error));
 	}
@@ -293,10 +370,12 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 		{
 			glm::u16vec4& OutJoints = Result.Joints[Vertex];
 			glm::vec4& OutWeights = Result.Weights[Vertex];
+			const glm::vec4 VertexJoints = ReadElement<glm::vec4>(Joints, Vertex);
+			const glm::vec4 VertexWeights = ReadElement<glm::vec4>(Weights, Vertex);
 			for (int Slot = 0; Slot < 4; ++Slot)
 			{
-				const float Joint = Joints[4 * Vertex + static_cast<std::size_t>(Slot)];
-				const float Weight = Weights[4 * Vertex + static_cast<std::size_t>(Slot)];
+				const float Joint = VertexJoints[Slot];
+				const float Weight = VertexWeights[Slot];
 				if (Joint < 0.0f || Joint > 65535.0f || std::floor(Joint) != Joint || Weight < 0.0f)
 				{
 					return FResult::Failure(
@@ -325,11 +404,8 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 		return FResult::Failure(Material.Error);
 	}
 	Result.Material = Material.Value;
-	if (bHasNormals)
-	{
-		NormalizeNormals(Mesh);
-	}
-	else
+	// Given normals were made unit length as the vertices were built.
+	if (!bHasNormals)
 	{
 		GenerateFlatNormals(Mesh);
 	}
@@ -347,6 +423,7 @@ FStatus FImporter::LoadMeshes()
 	{
 		return Array.ToStatus();
 	}
+	CountIndexUses(*Array.Value);
 	for (std::size_t MeshIndex = 0; MeshIndex < Array.Value->size(); ++MeshIndex)
 	{
 		const FJson& Element = (*Array.Value)[MeshIndex];

@@ -1,8 +1,14 @@
 #include "KorvoAssets/MeshProcessing.h"
 
 #include <fmt/format.h>
+#include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 namespace
 {
@@ -12,25 +18,142 @@ glm::vec3 AnyPerpendicular(const glm::vec3& Normal)
 	return glm::normalize(glm::cross(Normal, Helper));
 }
 
+// Per-vertex sums of the triangles' tangents and bitangents, x y z and an unused lane. The
+// arithmetic below runs on SSE lanes but is the same single-precision operations, in the same
+// order, as the scalar glm code it replaced, so every tangent comes out bit for bit the same.
+struct FTangentSums
+{
+	__m128 Tangent;
+	__m128 Bitangent;
+};
+
+__m128 LoadVector3(const glm::vec3& Value)
+{
+	return _mm_setr_ps(Value.x, Value.y, Value.z, 0.0f);
+}
+
+// Orthogonalised against the normal (Gram-Schmidt), handedness from the bitangent sum.
+void FinishTangent(FStaticVertex& Vertex, const FTangentSums& Sums)
+{
+	alignas(16) float TangentSum[4];
+	alignas(16) float BitangentSum[4];
+	_mm_store_ps(TangentSum, Sums.Tangent);
+	_mm_store_ps(BitangentSum, Sums.Bitangent);
+	const glm::vec3& N = Vertex.Normal;
+	const glm::vec3 Summed(TangentSum[0], TangentSum[1], TangentSum[2]);
+	glm::vec3 T = Summed - N * glm::dot(N, Summed);
+	const float Length = glm::length(T);
+	if (std::isfinite(Length) && Length > 1e-12f)
+	{
+		T /= Length;
+		const glm::vec3 Bitangent(BitangentSum[0], BitangentSum[1], BitangentSum[2]);
+		const float Handedness = glm::dot(glm::cross(N, T), Bitangent) < 0.0f ? -1.0f : 1.0f;
+		Vertex.Tangent = glm::vec4(T, Handedness);
+	}
+	else
+	{
+		Vertex.Tangent = glm::vec4(AnyPerpendicular(N), 1.0f);
+	}
+}
+
+// FinishTangent for four vertices at once, one per lane; the rare vertex without a usable
+// tangent takes the scalar path.
+void FinishFourTangents(FStaticVertex* Vertices, const FTangentSums* Sums)
+{
+	alignas(16) float Rows[2][4][4];
+	for (int Lane = 0; Lane < 4; ++Lane)
+	{
+		_mm_store_ps(Rows[0][Lane], Sums[Lane].Tangent);
+		_mm_store_ps(Rows[1][Lane], Sums[Lane].Bitangent);
+	}
+	const auto Column = [&](int Row, int Axis)
+	{
+		return _mm_setr_ps(Rows[Row][0][Axis], Rows[Row][1][Axis], Rows[Row][2][Axis], Rows[Row][3][Axis]);
+	};
+	const auto NormalAxis = [&](int Axis)
+	{
+		return _mm_setr_ps(Vertices[0].Normal[Axis], Vertices[1].Normal[Axis], Vertices[2].Normal[Axis],
+		                   Vertices[3].Normal[Axis]);
+	};
+	const __m128 Nx = NormalAxis(0);
+	const __m128 Ny = NormalAxis(1);
+	const __m128 Nz = NormalAxis(2);
+	const __m128 Sx = Column(0, 0);
+	const __m128 Sy = Column(0, 1);
+	const __m128 Sz = Column(0, 2);
+	const __m128 Along = Nx * Sx + Ny * Sy + Nz * Sz;
+	__m128 Tx = Sx - Nx * Along;
+	__m128 Ty = Sy - Ny * Along;
+	__m128 Tz = Sz - Nz * Along;
+	const __m128 Length = _mm_sqrt_ps(Tx * Tx + Ty * Ty + Tz * Tz);
+	// Finite and above the threshold: NaN fails both comparisons, infinity the second.
+	const int Usable = _mm_movemask_ps(
+	    _mm_and_ps(_mm_cmpgt_ps(Length, _mm_set1_ps(1e-12f)), _mm_cmplt_ps(Length, _mm_set1_ps(INFINITY))));
+	Tx = Tx / Length;
+	Ty = Ty / Length;
+	Tz = Tz / Length;
+	const __m128 Cx = Ny * Tz - Ty * Nz;
+	const __m128 Cy = Nz * Tx - Tz * Nx;
+	const __m128 Cz = Nx * Ty - Tx * Ny;
+	const __m128 Side = Cx * Column(1, 0) + Cy * Column(1, 1) + Cz * Column(1, 2);
+	const __m128 Handedness = _mm_or_ps(_mm_and_ps(_mm_cmplt_ps(Side, _mm_setzero_ps()), _mm_set1_ps(-1.0f)),
+	                                    _mm_andnot_ps(_mm_cmplt_ps(Side, _mm_setzero_ps()), _mm_set1_ps(1.0f)));
+	alignas(16) float Out[4][4];
+	_mm_store_ps(Out[0], Tx);
+	_mm_store_ps(Out[1], Ty);
+	_mm_store_ps(Out[2], Tz);
+	_mm_store_ps(Out[3], Handedness);
+	for (int Lane = 0; Lane < 4; ++Lane)
+	{
+		if ((Usable & (1 << Lane)) != 0)
+		{
+			Vertices[Lane].Tangent = glm::vec4(Out[0][Lane], Out[1][Lane], Out[2][Lane], Out[3][Lane]);
+		}
+		else
+		{
+			FinishTangent(Vertices[Lane], Sums[Lane]);
+		}
+	}
+}
+
 bool IsFinite(const glm::vec3& Value)
 {
 	return std::isfinite(Value.x) && std::isfinite(Value.y) && std::isfinite(Value.z);
 }
 } // namespace
 
-FStatus ValidateStaticMesh(const FStaticMeshData& Mesh)
+FStatus ValidateStaticMeshIndices(const FStaticMeshData& Mesh)
 {
 	if (Mesh.Indices.size() % 3 != 0)
 	{
 		return FStatus::Failure(fmt::format("The index count {} is not a multiple of 3", Mesh.Indices.size()));
 	}
-	for (std::size_t Position = 0; Position < Mesh.Indices.size(); ++Position)
+	// One branch-free pass finds whether any index is out of range; only a bad mesh pays for
+	// finding the first one.
+	const std::size_t VertexCount = Mesh.Vertices.size();
+	bool bOutside = false;
+	for (const std::uint32_t Index : Mesh.Indices)
 	{
-		if (Mesh.Indices[Position] >= Mesh.Vertices.size())
-		{
-			return FStatus::Failure(fmt::format("Index {} (value {}) is outside the {} vertices", Position,
-			                                    Mesh.Indices[Position], Mesh.Vertices.size()));
-		}
+		bOutside |= Index >= VertexCount;
+	}
+	if (!bOutside)
+	{
+		return FStatus::Success();
+	}
+	std::size_t Position = 0;
+	while (Mesh.Indices[Position] < VertexCount)
+	{
+		++Position;
+	}
+	return FStatus::Failure(
+	    fmt::format("Index {} (value {}) is outside the {} vertices", Position, Mesh.Indices[Position], VertexCount));
+}
+
+FStatus ValidateStaticMesh(const FStaticMeshData& Mesh)
+{
+	if (FStatus Indices = ValidateStaticMeshIndices(Mesh); !Indices)
+	{
+		return Indices;
 	}
 	for (std::size_t Vertex = 0; Vertex < Mesh.Vertices.size(); ++Vertex)
 	{
@@ -71,25 +194,32 @@ void NormalizeNormals(FStaticMeshData& Mesh)
 {
 	for (FStaticVertex& Vertex : Mesh.Vertices)
 	{
-		const float Length = glm::length(Vertex.Normal);
-		Vertex.Normal = std::isfinite(Length) && Length > 1e-12f ? Vertex.Normal / Length : glm::vec3(0.0f, 1.0f, 0.0f);
+		Vertex.Normal = MakeUnitNormal(Vertex.Normal);
 	}
 }
 
 void GenerateTangents(FStaticMeshData& Mesh)
 {
-	std::vector<glm::vec3> TangentSums(Mesh.Vertices.size(), glm::vec3(0.0f));
-	std::vector<glm::vec3> BitangentSums(Mesh.Vertices.size(), glm::vec3(0.0f));
+	const std::size_t VertexCount = Mesh.Vertices.size();
+	// calloc: memory fresh from the system is zero already and needs no clearing pass.
+	const std::unique_ptr<FTangentSums, decltype(&std::free)> SumsBlock(
+	    static_cast<FTangentSums*>(std::calloc(std::max<std::size_t>(VertexCount, 1), sizeof(FTangentSums))),
+	    &std::free);
+	if (SumsBlock == nullptr)
+	{
+		throw std::bad_alloc();
+	}
+	FTangentSums* const Sums = SumsBlock.get();
+	const FStaticVertex* const Vertices = Mesh.Vertices.data();
+	const std::uint32_t* const Indices = Mesh.Indices.data();
 	for (std::size_t First = 0; First + 3 <= Mesh.Indices.size(); First += 3)
 	{
-		const std::uint32_t I0 = Mesh.Indices[First];
-		const std::uint32_t I1 = Mesh.Indices[First + 1];
-		const std::uint32_t I2 = Mesh.Indices[First + 2];
-		const FStaticVertex& V0 = Mesh.Vertices[I0];
-		const FStaticVertex& V1 = Mesh.Vertices[I1];
-		const FStaticVertex& V2 = Mesh.Vertices[I2];
-		const glm::vec3 E1 = V1.Position - V0.Position;
-		const glm::vec3 E2 = V2.Position - V0.Position;
+		const std::uint32_t I0 = Indices[First];
+		const std::uint32_t I1 = Indices[First + 1];
+		const std::uint32_t I2 = Indices[First + 2];
+		const FStaticVertex& V0 = Vertices[I0];
+		const FStaticVertex& V1 = Vertices[I1];
+		const FStaticVertex& V2 = Vertices[I2];
 		const glm::vec2 D1 = V1.UV - V0.UV;
 		const glm::vec2 D2 = V2.UV - V0.UV;
 		const float Determinant = D1.x * D2.y - D2.x * D1.y;
@@ -98,30 +228,26 @@ void GenerateTangents(FStaticMeshData& Mesh)
 			continue;
 		}
 		const float R = 1.0f / Determinant;
-		const glm::vec3 Tangent = (E1 * D2.y - E2 * D1.y) * R;
-		const glm::vec3 Bitangent = (E2 * D1.x - E1 * D2.x) * R;
-		for (const std::uint32_t Corner : {I0, I1, I2})
-		{
-			TangentSums[Corner] += Tangent;
-			BitangentSums[Corner] += Bitangent;
-		}
+		const __m128 P0 = LoadVector3(V0.Position);
+		const __m128 E1 = LoadVector3(V1.Position) - P0;
+		const __m128 E2 = LoadVector3(V2.Position) - P0;
+		const __m128 Tangent = (E1 * D2.y - E2 * D1.y) * R;
+		const __m128 Bitangent = (E2 * D1.x - E1 * D2.x) * R;
+		Sums[I0].Tangent += Tangent;
+		Sums[I0].Bitangent += Bitangent;
+		Sums[I1].Tangent += Tangent;
+		Sums[I1].Bitangent += Bitangent;
+		Sums[I2].Tangent += Tangent;
+		Sums[I2].Bitangent += Bitangent;
 	}
-	for (std::size_t Index = 0; Index < Mesh.Vertices.size(); ++Index)
+	std::size_t Index = 0;
+	for (; Index + 4 <= VertexCount; Index += 4)
 	{
-		FStaticVertex& Vertex = Mesh.Vertices[Index];
-		const glm::vec3& N = Vertex.Normal;
-		glm::vec3 T = TangentSums[Index] - N * glm::dot(N, TangentSums[Index]);
-		const float Length = glm::length(T);
-		if (std::isfinite(Length) && Length > 1e-12f)
-		{
-			T /= Length;
-			const float Handedness = glm::dot(glm::cross(N, T), BitangentSums[Index]) < 0.0f ? -1.0f : 1.0f;
-			Vertex.Tangent = glm::vec4(T, Handedness);
-		}
-		else
-		{
-			Vertex.Tangent = glm::vec4(AnyPerpendicular(N), 1.0f);
-		}
+		FinishFourTangents(Mesh.Vertices.data() + Index, Sums + Index);
+	}
+	for (; Index < VertexCount; ++Index)
+	{
+		FinishTangent(Mesh.Vertices[Index], Sums[Index]);
 	}
 }
 

@@ -166,3 +166,209 @@ TEST(GltfAccessorsTests, IndicesAreWidenedUnsignedScalars)
 	EXPECT_EQ(DecodeIndexAccessor(MakeSource(Wide, EGltfComponentType::UInt32, 3)).Error,
 	          "The accessor reaches past the end of its buffer view");
 }
+
+namespace
+{
+// Element after element, each padded to Stride bytes with 0xFF (a NaN when read as a float),
+// so any read of the padding shows up in the result.
+template <typename T>
+std::vector<std::uint8_t> MakeStridedBytes(const std::vector<T>& Values, std::uint32_t Components, std::uint32_t Stride)
+{
+	const std::size_t Count = Values.size() / Components;
+	std::vector<std::uint8_t> Bytes(Count * Stride, 0xFF);
+	for (std::size_t Element = 0; Element < Count; ++Element)
+	{
+		std::memcpy(Bytes.data() + Element * Stride, Values.data() + Element * Components, Components * sizeof(T));
+	}
+	return Bytes;
+}
+
+struct FLayoutCase
+{
+	const char* Name;
+	EGltfComponentType Type;
+	bool bNormalized;
+	std::uint32_t Components;
+	std::uint32_t Stride; // 0 = tightly packed
+	std::vector<std::uint8_t> Bytes;
+	std::vector<float> Expected;
+};
+
+std::vector<FLayoutCase> MakeLayoutCases()
+{
+	const std::vector<float> Mat4 = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,  11,  12,  13,  14,  15,  16,
+	                                 -1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11, -12, -13, -14, -15, -16};
+	return {
+	    {"packed float VEC3",
+	     EGltfComponentType::Float,
+	     false,
+	     3,
+	     0,
+	     ToBytes(std::vector<float>{1, -2, 3.5f, 4, 5, 6}),
+	     {1, -2, 3.5f, 4, 5, 6}},
+	    {"interleaved float VEC3",
+	     EGltfComponentType::Float,
+	     false,
+	     3,
+	     20,
+	     MakeStridedBytes(std::vector<float>{1, -2, 3.5f, 4, 5, 6}, 3, 20),
+	     {1, -2, 3.5f, 4, 5, 6}},
+	    {"packed float MAT4", EGltfComponentType::Float, false, 16, 0, ToBytes(Mat4), Mat4},
+	    {"interleaved float MAT4", EGltfComponentType::Float, false, 16, 68, MakeStridedBytes(Mat4, 16, 68), Mat4},
+	    {"interleaved float of 5 components",
+	     EGltfComponentType::Float,
+	     false,
+	     5,
+	     24,
+	     MakeStridedBytes(std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 5, 24),
+	     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+	    {"packed normalised int8 VEC3",
+	     EGltfComponentType::Int8,
+	     true,
+	     3,
+	     0,
+	     ToBytes(std::vector<std::int8_t>{127, -128, 0, -127, 64, 1}),
+	     {1, -1, 0, -1, 64 / 127.0f, 1 / 127.0f}},
+	    {"interleaved normalised int8 VEC3",
+	     EGltfComponentType::Int8,
+	     true,
+	     3,
+	     4,
+	     MakeStridedBytes(std::vector<std::int8_t>{127, -128, 0, -127, 64, 1}, 3, 4),
+	     {1, -1, 0, -1, 64 / 127.0f, 1 / 127.0f}},
+	    {"int8 VEC2 as integers",
+	     EGltfComponentType::Int8,
+	     false,
+	     2,
+	     0,
+	     ToBytes(std::vector<std::int8_t>{-128, 127}),
+	     {-128, 127}},
+	    {"packed normalised uint8 VEC4",
+	     EGltfComponentType::UInt8,
+	     true,
+	     4,
+	     0,
+	     ToBytes(std::vector<std::uint8_t>{255, 0, 51, 1}),
+	     {1, 0, 0.2f, 1 / 255.0f}},
+	    {"interleaved uint8 VEC2 as integers",
+	     EGltfComponentType::UInt8,
+	     false,
+	     2,
+	     4,
+	     MakeStridedBytes(std::vector<std::uint8_t>{200, 3, 7, 255}, 2, 4),
+	     {200, 3, 7, 255}},
+	    {"packed normalised int16 VEC2",
+	     EGltfComponentType::Int16,
+	     true,
+	     2,
+	     0,
+	     ToBytes(std::vector<std::int16_t>{32767, -32768, 0, 16384}),
+	     {1, -1, 0, 16384 / 32767.0f}},
+	    {"interleaved int16 VEC3 as integers",
+	     EGltfComponentType::Int16,
+	     false,
+	     3,
+	     8,
+	     MakeStridedBytes(std::vector<std::int16_t>{-5, 6, -32768, 32767, 0, 1}, 3, 8),
+	     {-5, 6, -32768, 32767, 0, 1}},
+	    {"interleaved normalised uint16 VEC2",
+	     EGltfComponentType::UInt16,
+	     true,
+	     2,
+	     8,
+	     MakeStridedBytes(std::vector<std::uint16_t>{65535, 0, 13107, 1}, 2, 8),
+	     {1, 0, 0.2f, 1 / 65535.0f}},
+	    {"packed uint16 SCALAR as integers",
+	     EGltfComponentType::UInt16,
+	     false,
+	     1,
+	     0,
+	     ToBytes(std::vector<std::uint16_t>{65535, 2}),
+	     {65535, 2}},
+	    {"interleaved uint32 SCALAR",
+	     EGltfComponentType::UInt32,
+	     false,
+	     1,
+	     8,
+	     MakeStridedBytes(std::vector<std::uint32_t>{16777217u, 9}, 1, 8),
+	     {16777216.0f, 9}},
+	};
+}
+} // namespace
+
+TEST(GltfAccessorsTests, EveryComponentTypeAndLayoutDecodesToTheSameFloats)
+{
+	for (const FLayoutCase& Case : MakeLayoutCases())
+	{
+		FAccessorSource Source = MakeSource(
+		    Case.Bytes, Case.Type, static_cast<std::uint32_t>(Case.Expected.size() / Case.Components), Case.Components);
+		Source.Stride = Case.Stride;
+		Source.bNormalized = Case.bNormalized;
+		const TResult<std::vector<float>> Floats = DecodeFloatAccessor(Source);
+		ASSERT_TRUE(Floats) << Case.Name << ": " << Floats.Error;
+		EXPECT_EQ(Floats.Value, Case.Expected) << Case.Name;
+	}
+}
+
+TEST(GltfAccessorsTests, FloatsReadInPlaceSkipThePaddingAndRefuseNonFiniteComponents)
+{
+	for (const FLayoutCase& Case : MakeLayoutCases())
+	{
+		if (Case.Type != EGltfComponentType::Float)
+		{
+			continue;
+		}
+		const auto Count = static_cast<std::uint32_t>(Case.Expected.size() / Case.Components);
+		FAccessorSource Source = MakeSource(Case.Bytes, Case.Type, Count, Case.Components);
+		Source.Stride = Case.Stride;
+		const TResult<FFloatElements> Elements = CheckFloatElements(Source);
+		ASSERT_TRUE(Elements) << Case.Name << ": " << Elements.Error;
+		EXPECT_EQ(Elements.Value.First, Case.Bytes.data()) << Case.Name;
+		EXPECT_EQ(Elements.Value.Stride, Case.Stride != 0 ? Case.Stride : Case.Components * sizeof(float)) << Case.Name;
+		EXPECT_EQ(Elements.Value.Count, Count) << Case.Name;
+
+		std::vector<std::uint8_t> Broken = Case.Bytes;
+		const float Infinity = std::numeric_limits<float>::infinity();
+		std::memcpy(Broken.data() + (Count - 1) * Elements.Value.Stride + (Case.Components - 1) * sizeof(float),
+		            &Infinity, sizeof(float));
+		Source.Data = Broken;
+		EXPECT_EQ(CheckFloatElements(Source).Error, "The accessor contains a NaN or infinity") << Case.Name;
+		EXPECT_EQ(DecodeFloatAccessor(Source).Error, "The accessor contains a NaN or infinity") << Case.Name;
+	}
+	const std::vector<std::uint8_t> Shorts = ToBytes(std::vector<std::uint16_t>{1, 2});
+	EXPECT_EQ(CheckFloatElements(MakeSource(Shorts, EGltfComponentType::UInt16, 2)).Error,
+	          "The accessor must hold floats");
+	const std::vector<std::uint8_t> Floats = ToBytes(std::vector<float>{1, 2});
+	EXPECT_EQ(CheckFloatElements(MakeSource(Floats, EGltfComponentType::Float, 3)).Error,
+	          "The accessor reaches past the end of its buffer view");
+}
+
+TEST(GltfAccessorsTests, IndicesOfEveryWidthDecodePackedAndInterleaved)
+{
+	struct FCase
+	{
+		const char* Name;
+		EGltfComponentType Type;
+		std::uint32_t Stride;
+		std::vector<std::uint8_t> Bytes;
+	};
+	const std::vector<std::uint32_t> Expected = {0, 255, 7, 1};
+	const FCase Cases[] = {
+	    {"packed uint8", EGltfComponentType::UInt8, 0, ToBytes(std::vector<std::uint8_t>{0, 255, 7, 1})},
+	    {"interleaved uint8", EGltfComponentType::UInt8, 4,
+	     MakeStridedBytes(std::vector<std::uint8_t>{0, 255, 7, 1}, 1, 4)},
+	    {"packed uint16", EGltfComponentType::UInt16, 0, ToBytes(std::vector<std::uint16_t>{0, 255, 7, 1})},
+	    {"interleaved uint16", EGltfComponentType::UInt16, 6,
+	     MakeStridedBytes(std::vector<std::uint16_t>{0, 255, 7, 1}, 1, 6)},
+	    {"packed uint32", EGltfComponentType::UInt32, 0, ToBytes(Expected)},
+	    {"interleaved uint32", EGltfComponentType::UInt32, 12, MakeStridedBytes(Expected, 1, 12)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FAccessorSource Source = MakeSource(Case.Bytes, Case.Type, 4);
+		Source.Stride = Case.Stride;
+		const TResult<std::vector<std::uint32_t>> Indices = DecodeIndexAccessor(Source);
+		ASSERT_TRUE(Indices) << Case.Name << ": " << Indices.Error;
+		EXPECT_EQ(Indices.Value, Expected) << Case.Name;
+	}
+}

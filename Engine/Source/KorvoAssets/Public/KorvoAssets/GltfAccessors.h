@@ -39,5 +39,17 @@ std::uint32_t GetComponentSize(std::uint32_t ComponentType);
 // Count x ComponentCount floats, element after element; fails as a whole on a NaN or infinity.
 TResult<std::vector<float>> DecodeFloatAccessor(const FAccessorSource& Source);
 
+// Where float components sit in their view: element N of Count starts at First + N * Stride.
+struct FFloatElements
+{
+	const std::uint8_t* First = nullptr;
+	std::uint64_t Stride = 0;
+	std::uint32_t Count = 0;
+};
+
+// Float components read in place: the checks and messages of DecodeFloatAccessor, with no
+// copy. Points into Source.Data, which must outlive the result.
+TResult<FFloatElements> CheckFloatElements(const FAccessorSource& Source);
+
 // Count unsigned indices widened to 32 bits; the normalised flag is ignored.
 TResult<std::vector<std::uint32_t>> DecodeIndexAccessor(const FAccessorSource& Source);

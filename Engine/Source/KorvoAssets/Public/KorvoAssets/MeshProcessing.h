@@ -10,6 +10,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cmath>
+
 struct FBounds
 {
 	glm::vec3 Min{0.0f, 0.0f, 0.0f};
@@ -20,12 +22,22 @@ struct FBounds
 // broken rule is the message. An empty mesh is valid.
 FStatus ValidateStaticMesh(const FStaticMeshData& Mesh);
 
+// The index rules of ValidateStaticMesh alone, for loaders whose positions are known finite.
+FStatus ValidateStaticMeshIndices(const FStaticMeshData& Mesh);
+
 // Three vertices of its own per triangle, with the face normal. Needs indices inside the
 // vertex list; trailing incomplete triangles are ignored.
 void GenerateFlatNormals(FStaticMeshData& Mesh);
 
 // Unit normals; zero-length or non-finite ones become (0, 1, 0).
 void NormalizeNormals(FStaticMeshData& Mesh);
+
+// What NormalizeNormals makes of one normal; inline for loaders that build vertices in one pass.
+inline glm::vec3 MakeUnitNormal(const glm::vec3& Normal)
+{
+	const float Length = glm::length(Normal);
+	return std::isfinite(Length) && Length > 1e-12f ? Normal / Length : glm::vec3(0.0f, 1.0f, 0.0f);
+}
 
 // Tangents from UV gradients, orthogonal to the normals, handedness in w. Needs indices
 // inside the vertex list.
