@@ -563,13 +563,14 @@ void FAnimationEditor::DrawBlendGraph(FEditorSession& Session, const FBlendSpace
 		else if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
 		{
 			const std::string Clip = PickNewSampleClip(Space, EditModel.Clips);
+			const std::int32_t Added = static_cast<std::int32_t>(Space.Samples.size());
 			if (Clip.empty())
 			{
 				SetStatus("This model has no animation to put in a sample", true);
 			}
 			else if (ChangeBlendSpace(Index, AddBlendSample(Space, Clip, GraphToBlendPoint(Space, Rect, Mouse)), false))
 			{
-				SelectedSample = static_cast<std::int32_t>(Space.Samples.size());
+				SelectedSample = Added;
 			}
 		}
 	}
