@@ -25,6 +25,8 @@ namespace
 constexpr float RowPickSlack = 6.0f;
 constexpr float KeyPickRadius = 7.0f;
 constexpr float GraphPickRadiusSquared = 81.0f;
+// Keys of one channel closer than this share a time (the edit model's own tolerance).
+constexpr float SameKeyTime = 1e-4f;
 constexpr float GraphPlotTop = 8.0f;
 constexpr float GraphPlotBottom = 112.0f;
 constexpr ImU32 CurveColour = IM_COL32(120, 220, 140, 255);
@@ -243,6 +245,18 @@ void FAnimationPanel::HandleKeyDrag(FEditorSession& Session, FEntity Entity, flo
 		const FAnimationChannel* Channel = EditModel->FindChannel(ClipIndex, SelectedRow, SelectedPath);
 		if (Channel == nullptr || !IsIndexIn(SelectedKey, Channel->Times.size()) ||
 		    std::fabs(Channel->Times[static_cast<std::size_t>(SelectedKey)] - MouseTime) <= 1e-6f)
+		{
+			return;
+		}
+		// Dropped onto another key the model replaces that key; a drag only passing over it must
+		// not delete it, so the key waits where it is until the mouse reaches a free time.
+		bool bOccupied = false;
+		for (std::size_t Other = 0; Other < Channel->Times.size(); ++Other)
+		{
+			bOccupied = bOccupied || (static_cast<std::int32_t>(Other) != SelectedKey &&
+			                          std::fabs(Channel->Times[Other] - MouseTime) <= SameKeyTime);
+		}
+		if (bOccupied)
 		{
 			return;
 		}
