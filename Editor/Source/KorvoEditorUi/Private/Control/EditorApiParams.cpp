@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Control/EditorApiCommands.h"
 
 #include "KorvoCore/FieldValueJson.h"
+#include "KorvoCore/JsonObjectReader.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Viewport/EulerAngles.h"
 
@@ -70,33 +71,32 @@ bool GetString(const FOrderedJson& Params, std::string_view Name, std::string& O
 
 bool ReadOptionalBool(const FOrderedJson& Params, std::string_view Name, bool& InOutValue, std::string& OutError)
 {
-	const FOrderedJson* Member = FindMember(Params, Name);
-	if (Member == nullptr)
+	FStatus Read = ReadJsonBool(Params, "", Name, InOutValue);
+	if (!Read)
 	{
-		return true;
+		OutError = std::move(Read.Error);
 	}
-	if (!Member->is_boolean())
-	{
-		OutError = fmt::format("'{}' must be true or false", Name);
-		return false;
-	}
-	InOutValue = Member->get<bool>();
-	return true;
+	return Read.bOk;
 }
 
 bool ReadOptionalNumber(const FOrderedJson& Params, std::string_view Name, float& InOutValue, std::string& OutError)
 {
-	const FOrderedJson* Member = FindMember(Params, Name);
-	if (Member == nullptr)
+	double Number = 0.0;
+	FStatus Read = ReadJsonNumber(Params, "", Name, Number);
+	if (Read && !Params.contains(Name))
 	{
 		return true;
 	}
-	if (!Member->is_number() || !std::isfinite(Member->get<double>()))
+	if (Read && !std::isfinite(Number))
 	{
-		OutError = fmt::format("'{}' must be a number", Name);
+		Read = FStatus::Failure(FormatJsonTypeError(Name, "a number"));
+	}
+	if (!Read)
+	{
+		OutError = std::move(Read.Error);
 		return false;
 	}
-	InOutValue = static_cast<float>(Member->get<double>());
+	InOutValue = static_cast<float>(Number);
 	return true;
 }
 

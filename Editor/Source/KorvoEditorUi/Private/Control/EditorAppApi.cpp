@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Control/EditorAppApi.h"
 
+#include "KorvoCore/JsonObjectReader.h"
 #include "KorvoCore/NimbraSettings.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 
@@ -74,32 +75,31 @@ FApiResult SetRenderSettings(FRenderSettings& Settings, const FOrderedJson& Para
 
 bool ReadBool(const FOrderedJson& Params, std::string_view Key, bool& Out, std::string& OutMessage)
 {
-	const FOrderedJson* Value = FindKey(Params, Key);
-	if (Value == nullptr)
+	FStatus Read = ReadJsonBool(Params, "", Key, Out);
+	if (!Read)
 	{
-		return true;
+		OutMessage = std::move(Read.Error);
 	}
-	if (!Value->is_boolean())
-	{
-		OutMessage = fmt::format("'{}' must be true or false", Key);
-		return false;
-	}
-	Out = Value->get<bool>();
-	return true;
+	return Read.bOk;
 }
 
 bool ReadNumber(const FOrderedJson& Params, std::string_view Key, double Min, double Max, float& Out,
                 std::string& OutMessage)
 {
-	const FOrderedJson* Value = FindKey(Params, Key);
-	if (Value == nullptr)
+	const std::string Expected = fmt::format("a number from {:f} to {:f}", Min, Max);
+	double Number = 0.0;
+	FStatus Read = ReadJsonNumber(Params, "", Key, Number, Expected);
+	if (Read && !Params.contains(Key))
 	{
 		return true;
 	}
-	const double Number = Value->is_number() ? Value->get<double>() : std::nan("");
-	if (!std::isfinite(Number) || Number < Min || Number > Max)
+	if (Read && (!std::isfinite(Number) || Number < Min || Number > Max))
 	{
-		OutMessage = fmt::format("'{}' must be a number from {:f} to {:f}", Key, Min, Max);
+		Read = FStatus::Failure(FormatJsonTypeError(Key, Expected));
+	}
+	if (!Read)
+	{
+		OutMessage = std::move(Read.Error);
 		return false;
 	}
 	Out = static_cast<float>(Number);
@@ -108,18 +108,23 @@ bool ReadNumber(const FOrderedJson& Params, std::string_view Key, double Min, do
 
 bool ReadSize(const FOrderedJson& Params, std::string_view Key, std::uint32_t& Out, std::string& OutMessage)
 {
-	const FOrderedJson* Value = FindKey(Params, Key);
-	if (Value == nullptr)
+	const std::string Expected = fmt::format("an integer from {} to {}", ScreenshotMinSide, ScreenshotMaxSide);
+	std::int64_t Size = 0;
+	FStatus Read = ReadJsonInteger(Params, "", Key, Size, Expected);
+	if (Read && !Params.contains(Key))
 	{
 		return true;
 	}
-	if (!Value->is_number_unsigned() || Value->get<std::uint64_t>() < ScreenshotMinSide ||
-	    Value->get<std::uint64_t>() > ScreenshotMaxSide)
+	if (Read && (Size < ScreenshotMinSide || Size > ScreenshotMaxSide))
 	{
-		OutMessage = fmt::format("'{}' must be an integer from {} to {}", Key, ScreenshotMinSide, ScreenshotMaxSide);
+		Read = FStatus::Failure(FormatJsonTypeError(Key, Expected));
+	}
+	if (!Read)
+	{
+		OutMessage = std::move(Read.Error);
 		return false;
 	}
-	Out = static_cast<std::uint32_t>(Value->get<std::uint64_t>());
+	Out = static_cast<std::uint32_t>(Size);
 	return true;
 }
 
