@@ -280,3 +280,71 @@ TEST_F(AnimationEditorWindowTest, TheToolbarKeepsModelFileClipsAndUndoesTheWindo
 	Imgui.SetModifiers(false, false);
 	EXPECT_EQ(Editor.StatusText, "Saved: the model has its own animations only");
 }
+
+TEST_F(AnimationEditorWindowTest, RenamingANewClipToATakenNameIsRefusedAndTheFieldGetsItsNameBack)
+{
+	ASSERT_TRUE(Editor.EditModel.CreateClip("Idle", 1.0f).bOk);
+	ASSERT_TRUE(Editor.EditModel.CreateClip("Run", 1.0f).bOk);
+	Editor.ChooseClip(Session, "Run");
+	Imgui.RunFrames(2, Draw);
+
+	// The chosen clip's name field is the list pane's only text field.
+	ImGuiWindow* List = FindWindowNamed("##animclips");
+	ASSERT_NE(List, nullptr);
+	std::optional<ImVec2> Field;
+	for (float Y = List->Pos.y; Y < List->Pos.y + List->Size.y && !Field; Y += 3.0f)
+	{
+		Imgui.MoveMouse(ImVec2(List->Pos.x + 40.0f, Y));
+		Imgui.RunFrame(Draw);
+		if (ImGui::GetMouseCursor() == ImGuiMouseCursor_TextInput)
+		{
+			Field = ImVec2(List->Pos.x + 40.0f, Y);
+		}
+	}
+	ASSERT_TRUE(Field.has_value());
+	const auto Rename = [&](std::string_view Name)
+	{
+		Imgui.Click(*Field, Draw);
+		Imgui.SetModifiers(true, false);
+		Imgui.TapKey(GLFW_KEY_A, Draw);
+		Imgui.SetModifiers(false, false);
+		Imgui.TypeText(Name, Draw);
+		Imgui.TapKey(GLFW_KEY_ENTER, Draw);
+		Imgui.RunFrame(Draw);
+	};
+
+	const std::string Refusal = Editor.EditModel.RenameClip(Editor.EditModel.FindClip("Run"), "Idle").Error;
+	ASSERT_FALSE(Refusal.empty());
+	FLogCapture Log;
+	Rename("Idle");
+	EXPECT_EQ(Editor.StatusText, Refusal);
+	EXPECT_TRUE(Editor.bStatusIsError);
+	EXPECT_STREQ(Editor.RenameBuffer, "Run");
+	EXPECT_NE(Editor.EditModel.FindClip("Run"), -1);
+
+	Rename("Sprint");
+	EXPECT_NE(Editor.EditModel.FindClip("Sprint"), -1);
+	EXPECT_EQ(Animation(Legs)->Clip, "Sprint") << "the target keeps playing the renamed clip";
+}
+
+TEST_F(AnimationEditorWindowTest, EscapeLeavesFullScreenOnlyWithoutAPopup)
+{
+	Editor.bMaximized = true;
+	Imgui.RunFrames(2, Draw);
+	const ImGuiWindow* Window = Imgui.FindWindow("Animation Editor");
+	ASSERT_NE(Window, nullptr);
+	EXPECT_FLOAT_EQ(Window->Size.x, Imgui.GetIo().DisplaySize.x);
+	EXPECT_FLOAT_EQ(Window->Size.y, Imgui.GetIo().DisplaySize.y);
+
+	Editor.DialogKind = EAnimationEditorDialog::NewAnimation;
+	Editor.bOpenDialog = true;
+	Imgui.RunFrames(2, Draw);
+	ASSERT_TRUE(IsPopupShown("New Animation"));
+	Imgui.TapKey(GLFW_KEY_ESCAPE, Draw);
+	EXPECT_TRUE(Editor.bMaximized);
+
+	ClickDialogButton("New Animation", "Create", "Cancel");
+	Imgui.RunFrame(Draw);
+	Imgui.TapKey(GLFW_KEY_ESCAPE, Draw);
+	EXPECT_FALSE(Editor.bMaximized);
+}
