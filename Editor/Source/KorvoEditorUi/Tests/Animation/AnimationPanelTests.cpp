@@ -217,6 +217,26 @@ TEST_F(AnimationPanelFixture, SavingDuringAPreviewStoresTheRealTime)
 	EXPECT_TRUE(Session.HeldFields.empty());
 }
 
+TEST_F(AnimationPanelFixture, PlayingDuringAPreviewComesBackToTheRealTime)
+{
+	AddAnimation(Legs, "Walk", 0.2f);
+	Settle(Legs);
+	Imgui.Click(TransportButton(0), Body(Legs));
+	Imgui.RunFrames(2, Body(Legs, 0.3f));
+	ASSERT_TRUE(Session.StartPlay().bOk);
+	Imgui.RunFrame(Body(Legs));
+	EXPECT_FALSE(Panel.bPreviewing);
+	ASSERT_TRUE(Session.StopPlay().bOk);
+	int Count = 0;
+	Session.Registry.Each<FAnimationComponent>(
+	    [&](FEntity, FAnimationComponent& Restored)
+	    {
+		    ++Count;
+		    EXPECT_NEAR(Restored.Time, 0.2f, 1e-5f) << "the scene as it was before the preview";
+	    });
+	EXPECT_EQ(Count, 1);
+}
+
 // ---- Transport fields and the ruler
 
 TEST_F(AnimationPanelFixture, EachSpeedDragIsOneUndoStepInBothPanels)
