@@ -1,15 +1,17 @@
 #include "KorvoPhysics/CollisionFile.h"
 
+#include "KorvoCore/JsonObjectReader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cfloat>
 #include <cstdint>
-#include <new>
 #include <optional>
 
 namespace
 {
-using FJson = nlohmann::json;
+// Written keys are in alphabetical order, so files keep the layout of earlier versions.
+using FJson = nlohmann::ordered_json;
 
 FJson WriteVector(const glm::vec3& Value)
 {
@@ -24,9 +26,8 @@ FJson WriteRotation(const glm::quat& Value)
 
 // Numbers beyond the float range become infinities, which validation then refuses, instead
 // of an out-of-range conversion.
-float ToFloat(const FJson& Number)
+float ToFloat(double Value)
 {
-	const double Value = Number.get<double>();
 	if (Value > static_cast<double>(FLT_MAX))
 	{
 		return HUGE_VALF;
@@ -40,12 +41,12 @@ float ToFloat(const FJson& Number)
 
 std::optional<float> ReadNumber(const FJson& Object, const char* Key)
 {
-	const auto Found = Object.find(Key);
-	if (Found == Object.end() || !Found->is_number())
+	double Number = 0.0;
+	if (!Object.contains(Key) || !ReadJsonNumber(Object, "", Key, Number))
 	{
 		return std::nullopt;
 	}
-	return ToFloat(*Found);
+	return ToFloat(Number);
 }
 
 bool ReadNumbers(const FJson* Value, std::size_t Count, float* OutNumbers)
@@ -61,7 +62,7 @@ bool ReadNumbers(const FJson* Value, std::size_t Count, float* OutNumbers)
 		{
 			return false;
 		}
-		OutNumbers[Index] = ToFloat(Element);
+		OutNumbers[Index] = ToFloat(Element.get<double>());
 	}
 	return true;
 }
@@ -94,18 +95,15 @@ std::optional<glm::quat> ReadRotation(const FJson* Value)
 
 bool HasVersionOne(const FJson& Root)
 {
-	const FJson* Version = FindMember(Root, "Version");
-	if (Version == nullptr || !Version->is_number_integer())
-	{
-		return false;
-	}
-	return Version->is_number_unsigned() ? Version->get<std::uint64_t>() == 1 : Version->get<std::int64_t>() == 1;
+	std::int64_t Version = 0;
+	return ReadJsonInteger(Root, "", "Version", Version) && Version == 1;
 }
 
+// A member that is not a list holds no shapes.
 const FJson* FindList(const FJson& Root, const char* Key)
 {
-	const FJson* List = FindMember(Root, Key);
-	return List != nullptr && List->is_array() ? List : nullptr;
+	const FJson* List = nullptr;
+	return ReadJsonArray(Root, "", Key, List) ? List : nullptr;
 }
 
 FStatus ReadBoxes(const FJson& Root, FCollisionSet& Set)
@@ -253,15 +251,12 @@ std::string SerializeCollisionSet(const FCollisionSet& Set)
 TResult<FCollisionSet> ParseCollisionSet(std::string_view Text)
 {
 	FJson Root;
-	try
-	{
-		Root = FJson::parse(Text.begin(), Text.end(), nullptr, false);
-	}
-	catch (const std::bad_alloc&)
+	const FJsonParseResult Parsed = ParseOrderedJsonText(Text, Root);
+	if (Parsed.Failure == EJsonParseFailure::OutOfMemory)
 	{
 		return TResult<FCollisionSet>::Failure("The collision file does not fit in memory");
 	}
-	if (Root.is_discarded() || !Root.is_object())
+	if (!Parsed || !Root.is_object())
 	{
 		return TResult<FCollisionSet>::Failure("The collision file is not valid JSON");
 	}
