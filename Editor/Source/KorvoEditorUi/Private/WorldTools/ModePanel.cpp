@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cstring>
 #include <vector>
 
@@ -33,7 +34,8 @@ void FModePanel::WriteDragged(FEditorSession& Session, FEntity Terrain, const st
 	DragEntity = Terrain;
 }
 
-void FModePanel::Draw(FEditorSession& Session, EToolMode Mode, const glm::vec2& Corner)
+void FModePanel::Draw(FEditorSession& Session, EToolMode Mode, const glm::vec2& Corner,
+                      const FFoliageModelQueries& Models, const std::filesystem::path& ContentDir)
 {
 	if (Mode == EToolMode::Select)
 	{
@@ -47,10 +49,19 @@ void FModePanel::Draw(FEditorSession& Session, EToolMode Mode, const glm::vec2& 
 	}
 	ImGui::SetNextWindowPos(ImVec2(Corner.x + 12.0f, Corner.y + 12.0f), ImGuiCond_Always, ImVec2(0.0f, 0.0f));
 	ImGui::SetNextWindowBgAlpha(0.88f);
-	const ImGuiWindowFlags Flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-	                               ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
-	                               ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
-	                               ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+	ImGuiWindowFlags Flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+	                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+	                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+	if (Mode == EToolMode::Foliage)
+	{
+		// The foliage tools can grow taller than the viewport: they scroll instead.
+		const float MaxHeight = std::max(ImGui::GetMainViewport()->Size.y - Corner.y - 24.0f, 160.0f);
+		ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(FLT_MAX, MaxHeight));
+	}
+	else
+	{
+		Flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+	}
 	if (!ImGui::Begin("##modepanel", nullptr, Flags))
 	{
 		ImGui::End();
@@ -64,6 +75,10 @@ void FModePanel::Draw(FEditorSession& Session, EToolMode Mode, const glm::vec2& 
 	if (Mode == EToolMode::Terrain)
 	{
 		DrawTerrain(Session);
+	}
+	else if (Mode == EToolMode::Foliage)
+	{
+		DrawFoliage(Session, Models, ContentDir);
 	}
 	else
 	{

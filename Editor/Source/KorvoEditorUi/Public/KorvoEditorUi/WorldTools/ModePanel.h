@@ -2,20 +2,27 @@
 
 // The floating tool panel over the viewport image's top-left corner while a tool mode other
 // than Select is active: the mode's name and shortcut, then the terrain tools (choose or
-// create a terrain, sculpt or paint, brush, the four layers, fill and flatten) or the mode's
-// description. It holds the sculpt settings the sculpt overlay reads and edits the scene only
-// through the session; each button press and each drag of a control is one undo step.
+// create a terrain, sculpt or paint, brush, the four layers, fill and flatten), the foliage
+// tools (paint or erase, brush, ground, the foliage types with a model picker, the active
+// type's settings) or the mode's description. It holds the settings the sculpt and foliage
+// overlays read and edits the scene only through the session; each button press and each drag
+// of a control is one undo step, and values typed into a control are clamped to its range.
 // Main thread only, inside the ImGui frame.
 
 #include "KorvoEditorUi/Viewport/ToolMode.h"
+#include "KorvoEditorUi/WorldTools/FoliageModelQueries.h"
+#include "KorvoEditorUi/WorldTools/FoliageOverlay.h"
 #include "KorvoEditorUi/WorldTools/SculptOverlay.h"
 
 #include "KorvoCore/Reflection.h"
 #include "KorvoCore/Registry.h"
 
 #include <glm/vec2.hpp>
+#include <imgui.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 class FEditorSession;
 
@@ -23,18 +30,34 @@ class FModePanel
 {
 public:
 	FSculptSettings Sculpt;
+	FFoliageSettings Foliage;
+	char TypeFilter[64] = {};
+	char ModelFilter[64] = {};
+	// Model files the picker offers, refilled each time it opens.
+	std::vector<std::string> ModelPaths;
+	// The picker changes the active type's model (true) or creates a new type (false).
+	bool bPickForType = false;
 	// Set by "Open Animation Editor"; the viewport reads and clears it after every Draw.
 	bool bOpenAnimationEditor = false;
 
 	// Corner is the viewport image's top-left corner in screen pixels. Pass Select while playing.
-	void Draw(FEditorSession& Session, EToolMode Mode, const glm::vec2& Corner);
+	void Draw(FEditorSession& Session, EToolMode Mode, const glm::vec2& Corner, const FFoliageModelQueries& Models,
+	          const std::filesystem::path& ContentDir);
 	void DrawTerrain(FEditorSession& Session);
 	void DrawTerrainLayers(FEditorSession& Session, FEntity Terrain);
+	void DrawFoliage(FEditorSession& Session, const FFoliageModelQueries& Models,
+	                 const std::filesystem::path& ContentDir);
+	void DrawFoliageTypes(FEditorSession& Session, const std::filesystem::path& ContentDir);
+	void DrawModelPicker(FEditorSession& Session);
+	void DrawFoliageSettings(FEditorSession& Session, const FFoliageModelQueries& Models, FEntity Type,
+	                         const std::filesystem::path& ContentDir);
 
 private:
 	// The control whose drag is being written; a new drag starts a new undo step.
 	std::string DragField;
 	FEntity DragEntity;
+	// The foliage control whose drag wrote last; its activation starts a new undo step.
+	ImGuiID FoliageDragId = 0;
 
 	// Merges only the writes of one continuing drag of one control.
 	void WriteDragged(FEditorSession& Session, FEntity Terrain, const std::string& Field, const FFieldValue& Value);
