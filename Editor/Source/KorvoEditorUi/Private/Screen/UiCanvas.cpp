@@ -5,6 +5,7 @@
 
 #include <glm/common.hpp>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -356,7 +357,11 @@ void FUiEditorPanel::DrawCanvas()
 	const glm::vec2 CanvasMin = Corner + (bShowRulers ? glm::vec2(RulerSize) : glm::vec2(0.0f));
 	const glm::vec2 AvailSize = ToVec(Avail);
 	ImGui::SetCursorScreenPos(ToImVec(CanvasMin));
-	ImGui::InvisibleButton("##canvas", Avail, ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+	// Clicks keep the keyboard navigation where it was, so that Space held to pan never presses
+	// the canvas or a ruler through navigation.
+	constexpr int NoNavFocus = static_cast<int>(ImGuiButtonFlags_NoNavFocus);
+	ImGui::InvisibleButton("##canvas", Avail,
+	                       ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight | NoNavFocus);
 	const bool bHovered = ImGui::IsItemHovered();
 	const bool bActive = ImGui::IsItemActive();
 	const bool bActivated = ImGui::IsItemActivated();
@@ -364,7 +369,7 @@ void FUiEditorPanel::DrawCanvas()
 	if (bShowRulers)
 	{
 		ImGui::SetCursorScreenPos(ImVec2(CanvasMin.x, Corner.y));
-		ImGui::InvisibleButton("##ruler_top", ImVec2(Avail.x, RulerSize));
+		ImGui::InvisibleButton("##ruler_top", ImVec2(Avail.x, RulerSize), NoNavFocus);
 		if (ImGui::IsItemActivated())
 		{
 			bGuideDrag = true;
@@ -373,7 +378,7 @@ void FUiEditorPanel::DrawCanvas()
 			GuideDragValue = 0.0f;
 		}
 		ImGui::SetCursorScreenPos(ImVec2(Corner.x, CanvasMin.y));
-		ImGui::InvisibleButton("##ruler_left", ImVec2(RulerSize, Avail.y));
+		ImGui::InvisibleButton("##ruler_left", ImVec2(RulerSize, Avail.y), NoNavFocus);
 		if (ImGui::IsItemActivated())
 		{
 			bGuideDrag = true;
