@@ -352,6 +352,23 @@ TEST_F(AnimationPanelFixture, TheFilterIgnoresCaseAndKeepsTheEventsRow)
 	            HasSubstr("This animation has no keys yet. Edit a node's position, rotation or scale to add some."));
 }
 
+// The window changes the model's clips only while the strip is hidden, and the owner stops the
+// strip's preview every hidden frame: the strip then lists the clip's tracks as they are now.
+TEST_F(AnimationPanelFixture, TheTracksAreFetchedAgainAfterThePanelWasHidden)
+{
+	AddAnimation(Legs);
+	Settle(Legs);
+	ASSERT_EQ(Panel.Tracks.size(), 2u);
+	std::vector<FAnimationClip> Clips = *Renderer->GetImportedClips(LegsIndex);
+	Clips.front().Channels.pop_back();
+	ASSERT_TRUE(Renderer->SetModelClips(LegsIndex, Clips));
+	Imgui.RunFrame(Body(Legs));
+	EXPECT_EQ(Panel.Tracks.size(), 2u) << "the same model and clip keep the cached tracks";
+	Panel.StopPreview(Session);
+	Imgui.RunFrame(Body(Legs));
+	EXPECT_EQ(Panel.Tracks.size(), 1u);
+}
+
 TEST_F(AnimationPanelFixture, SelectedNodeOnlyKeepsThatNodesChannelsWithTheEventsAndCurves)
 {
 	AddAnimation(Legs);
