@@ -1,6 +1,7 @@
 #include "GltfImporter.h"
 
 #include "KorvoAssets/Uri.h"
+#include "KorvoCore/JsonObjectReader.h"
 
 #include <fmt/format.h>
 
@@ -18,7 +19,7 @@ constexpr std::array<std::string_view, 2> SupportedExtensions = {"KHR_materials_
 
 std::string ElementPath(const char* Array, std::size_t Index)
 {
-	return fmt::format("{}[{}]", Array, Index);
+	return JoinJsonIndexPath(Array, Index);
 }
 } // namespace
 

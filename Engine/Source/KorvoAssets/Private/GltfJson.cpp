@@ -1,5 +1,7 @@
 #include "GltfImporter.h"
 
+#include "KorvoCore/JsonObjectReader.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -47,7 +49,7 @@ TResult<std::int32_t> ReadIndexMember(const FJson& Object, const char* Key, std:
 	{
 		return TResult<std::int32_t>::Success(Default);
 	}
-	const std::string MemberPath = Path + "." + Key;
+	const std::string MemberPath = JoinJsonKeyPath(Path, Key);
 	const TResult<std::uint32_t> Index = ReadUInt(*Member, 2147483647, MemberPath);
 	if (!Index)
 	{
@@ -96,7 +98,7 @@ TResult<float> ReadFloatMember(const FJson& Object, const char* Key, float Defau
 	{
 		return TResult<float>::Success(Default);
 	}
-	const std::string MemberPath = Path + "." + Key;
+	const std::string MemberPath = JoinJsonKeyPath(Path, Key);
 	const TResult<float> Number = ReadFloat(*Member, MemberPath);
 	if (!Number)
 	{
@@ -118,7 +120,7 @@ FStatus ReadFloatArrayMember(const FJson& Object, const char* Key, std::size_t N
 	{
 		return FStatus::Success();
 	}
-	const std::string MemberPath = Path + "." + Key;
+	const std::string MemberPath = JoinJsonKeyPath(Path, Key);
 	if (!Member->is_array() || Member->size() != N)
 	{
 		return FStatus::Failure(At(MemberPath, fmt::format("expected an array of {} numbers", N)));

@@ -1,6 +1,7 @@
 #include "GltfImporter.h"
 
 #include "KorvoAssets/Uri.h"
+#include "KorvoCore/JsonObjectReader.h"
 #include "KorvoCore/Log.h"
 
 #include <fmt/format.h>
@@ -106,7 +107,7 @@ FStatus FImporter::LoadSamplersAndTextures()
 			{
 				if (const FJson* Value = Find(Element, Key))
 				{
-					const TResult<std::uint32_t> Code = ReadUInt(*Value, 100000, fmt::format("{}.{}", Path, Key));
+					const TResult<std::uint32_t> Code = ReadUInt(*Value, 100000, JoinJsonKeyPath(Path, Key));
 					if (!Code)
 					{
 						return Code.ToStatus();
@@ -158,7 +159,7 @@ TResult<std::int32_t> FImporter::ReadTextureRef(const FJson& Object, const char*
 	{
 		return FResult::Success(-1);
 	}
-	const std::string InfoPath = fmt::format("{}.{}", Path, Key);
+	const std::string InfoPath = JoinJsonKeyPath(Path, Key);
 	if (!Info->is_object())
 	{
 		return FResult::Failure(At(InfoPath, "expected an object"));
