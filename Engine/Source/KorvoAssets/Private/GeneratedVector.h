@@ -10,6 +10,16 @@
 
 namespace KorvoGeneratedVector
 {
+// Stands for element Index until the vector constructs it: the conversion's result then
+// initialises the element in place, where returning a T would be built aside and copied.
+template <typename T, typename TGenerate> struct TGeneratedElement
+{
+	const TGenerate* Generate;
+	std::size_t Index;
+
+	operator T() const { return (*Generate)(Index); }
+};
+
 // Element Index of the sequence is Generate(Index). Random access so that the vector's range
 // constructor sizes itself from the distance; only what that constructor uses is defined.
 template <typename T, typename TGenerate> class TGeneratingIterator
@@ -19,11 +29,11 @@ public:
 	using value_type = T;
 	using difference_type = std::ptrdiff_t;
 	using pointer = const T*;
-	using reference = T;
+	using reference = TGeneratedElement<T, TGenerate>;
 
 	TGeneratingIterator(const TGenerate* InGenerate, std::size_t InIndex) : Generate(InGenerate), Index(InIndex) {}
 
-	T operator*() const { return (*Generate)(Index); }
+	reference operator*() const { return {Generate, Index}; }
 	TGeneratingIterator& operator++()
 	{
 		++Index;

@@ -407,6 +407,16 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 	// Given normals were made unit length as the vertices were built.
 	if (!bHasNormals)
 	{
+		// Flat shading gives every corner a vertex of its own: indices that reuse vertices
+		// multiply the records, and those count too.
+		if (Mesh.Indices.size() > Mesh.Vertices.size())
+		{
+			const std::uint64_t Extra = Mesh.Indices.size() - Mesh.Vertices.size();
+			if (const FStatus Charged = ChargeDecoded(Extra * sizeof(FStaticVertex), Path); !Charged)
+			{
+				return FResult::Failure(Charged.Error);
+			}
+		}
 		GenerateFlatNormals(Mesh);
 	}
 	if (!bHasTangents)

@@ -1,5 +1,7 @@
 #include "KorvoAssets/MeshProcessing.h"
 
+#include "GeneratedVector.h"
+
 #include <fmt/format.h>
 #include <immintrin.h>
 
@@ -56,8 +58,7 @@ void FinishTangent(FStaticVertex& Vertex, const FTangentSums& Sums)
 	}
 }
 
-// FinishTangent for four vertices at once, one per lane; the rare vertex without a usable
-// tangent takes the scalar path.
+// FinishTangent for four vertices at once, one per lane, the fallback included.
 void FinishFourTangents(FStaticVertex* Vertices, const FTangentSums* Sums)
 {
 	alignas(16) float Rows[2][4][4];
@@ -75,6 +76,12 @@ void FinishFourTangents(FStaticVertex* Vertices, const FTangentSums* Sums)
 		return _mm_setr_ps(Vertices[0].Normal[Axis], Vertices[1].Normal[Axis], Vertices[2].Normal[Axis],
 		                   Vertices[3].Normal[Axis]);
 	};
+	const auto Select = [](__m128 Mask, __m128 IfSet, __m128 IfClear)
+	{
+		return _mm_or_ps(_mm_and_ps(Mask, IfSet), _mm_andnot_ps(Mask, IfClear));
+	};
+	const __m128 Zero = _mm_setzero_ps();
+	const __m128 One = _mm_set1_ps(1.0f);
 	const __m128 Nx = NormalAxis(0);
 	const __m128 Ny = NormalAxis(1);
 	const __m128 Nz = NormalAxis(2);
@@ -87,8 +94,8 @@ void FinishFourTangents(FStaticVertex* Vertices, const FTangentSums* Sums)
 	__m128 Tz = Sz - Nz * Along;
 	const __m128 Length = _mm_sqrt_ps(Tx * Tx + Ty * Ty + Tz * Tz);
 	// Finite and above the threshold: NaN fails both comparisons, infinity the second.
-	const int Usable = _mm_movemask_ps(
-	    _mm_and_ps(_mm_cmpgt_ps(Length, _mm_set1_ps(1e-12f)), _mm_cmplt_ps(Length, _mm_set1_ps(INFINITY))));
+	const __m128 Usable =
+	    _mm_and_ps(_mm_cmpgt_ps(Length, _mm_set1_ps(1e-12f)), _mm_cmplt_ps(Length, _mm_set1_ps(INFINITY)));
 	Tx = Tx / Length;
 	Ty = Ty / Length;
 	Tz = Tz / Length;
@@ -96,23 +103,27 @@ void FinishFourTangents(FStaticVertex* Vertices, const FTangentSums* Sums)
 	const __m128 Cy = Nz * Tx - Tz * Nx;
 	const __m128 Cz = Nx * Ty - Tx * Ny;
 	const __m128 Side = Cx * Column(1, 0) + Cy * Column(1, 1) + Cz * Column(1, 2);
-	const __m128 Handedness = _mm_or_ps(_mm_and_ps(_mm_cmplt_ps(Side, _mm_setzero_ps()), _mm_set1_ps(-1.0f)),
-	                                    _mm_andnot_ps(_mm_cmplt_ps(Side, _mm_setzero_ps()), _mm_set1_ps(1.0f)));
+	const __m128 Handedness = Select(_mm_cmplt_ps(Side, Zero), _mm_set1_ps(-1.0f), One);
+
+	// AnyPerpendicular: the normal crossed with the x axis, or with y when nearly along x.
+	const __m128 AbsNx = _mm_andnot_ps(_mm_set1_ps(-0.0f), Nx);
+	const __m128 AlongX = _mm_cmplt_ps(AbsNx, _mm_set1_ps(0.9f));
+	const __m128 Hx = Select(AlongX, One, Zero);
+	const __m128 Hy = Select(AlongX, Zero, One);
+	const __m128 Hz = Zero;
+	const __m128 Px = Ny * Hz - Hy * Nz;
+	const __m128 Py = Nz * Hx - Hz * Nx;
+	const __m128 Pz = Nx * Hy - Hx * Ny;
+	const __m128 Scale = One / _mm_sqrt_ps(Px * Px + Py * Py + Pz * Pz);
+
 	alignas(16) float Out[4][4];
-	_mm_store_ps(Out[0], Tx);
-	_mm_store_ps(Out[1], Ty);
-	_mm_store_ps(Out[2], Tz);
-	_mm_store_ps(Out[3], Handedness);
+	_mm_store_ps(Out[0], Select(Usable, Tx, Px * Scale));
+	_mm_store_ps(Out[1], Select(Usable, Ty, Py * Scale));
+	_mm_store_ps(Out[2], Select(Usable, Tz, Pz * Scale));
+	_mm_store_ps(Out[3], Select(Usable, Handedness, One));
 	for (int Lane = 0; Lane < 4; ++Lane)
 	{
-		if ((Usable & (1 << Lane)) != 0)
-		{
-			Vertices[Lane].Tangent = glm::vec4(Out[0][Lane], Out[1][Lane], Out[2][Lane], Out[3][Lane]);
-		}
-		else
-		{
-			FinishTangent(Vertices[Lane], Sums[Lane]);
-		}
+		Vertices[Lane].Tangent = glm::vec4(Out[0][Lane], Out[1][Lane], Out[2][Lane], Out[3][Lane]);
 	}
 }
 
@@ -167,27 +178,36 @@ FStatus ValidateStaticMesh(const FStaticMeshData& Mesh)
 
 void GenerateFlatNormals(FStaticMeshData& Mesh)
 {
-	std::vector<FStaticVertex> Vertices;
-	std::vector<std::uint32_t> Indices;
-	Vertices.reserve(Mesh.Indices.size());
-	Indices.reserve(Mesh.Indices.size());
-	for (std::size_t First = 0; First + 3 <= Mesh.Indices.size(); First += 3)
-	{
-		const FStaticVertex Corners[3] = {Mesh.Vertices[Mesh.Indices[First]], Mesh.Vertices[Mesh.Indices[First + 1]],
-		                                  Mesh.Vertices[Mesh.Indices[First + 2]]};
-		glm::vec3 Normal =
-		    glm::cross(Corners[1].Position - Corners[0].Position, Corners[2].Position - Corners[0].Position);
-		const float Length = glm::length(Normal);
-		Normal = Length > 1e-20f ? Normal / Length : glm::vec3(0.0f, 1.0f, 0.0f);
-		for (FStaticVertex Corner : Corners)
-		{
-			Corner.Normal = Normal;
-			Indices.push_back(static_cast<std::uint32_t>(Vertices.size()));
-			Vertices.push_back(Corner);
-		}
-	}
+	const std::size_t Corners = Mesh.Indices.size() / 3 * 3;
+	// Corners are generated in order, so each triangle's normal is worked out at its first
+	// corner and reused for the other two.
+	glm::vec3 Normal(0.0f, 1.0f, 0.0f);
+	std::vector<FStaticVertex> Vertices = MakeGeneratedVector<FStaticVertex>(
+	    Corners,
+	    [&](std::size_t Corner)
+	    {
+		    const std::size_t First = Corner - Corner % 3;
+		    if (Corner == First)
+		    {
+			    const glm::vec3& P0 = Mesh.Vertices[Mesh.Indices[First]].Position;
+			    Normal = glm::cross(Mesh.Vertices[Mesh.Indices[First + 1]].Position - P0,
+			                        Mesh.Vertices[Mesh.Indices[First + 2]].Position - P0);
+			    const float Length = glm::length(Normal);
+			    Normal = Length > 1e-20f ? Normal / Length : glm::vec3(0.0f, 1.0f, 0.0f);
+		    }
+		    // Member by member: a whole-record copy of this four-byte-aligned struct compiles to
+		    // a slow string move.
+		    const FStaticVertex& Source = Mesh.Vertices[Mesh.Indices[Corner]];
+		    FStaticVertex Vertex;
+		    Vertex.Position = Source.Position;
+		    Vertex.Normal = Normal;
+		    Vertex.Tangent = Source.Tangent;
+		    Vertex.UV = Source.UV;
+		    return Vertex;
+	    });
+	Mesh.Indices = MakeGeneratedVector<std::uint32_t>(Corners, [](std::size_t Corner)
+	                                                  { return static_cast<std::uint32_t>(Corner); });
 	Mesh.Vertices = std::move(Vertices);
-	Mesh.Indices = std::move(Indices);
 }
 
 void NormalizeNormals(FStaticMeshData& Mesh)

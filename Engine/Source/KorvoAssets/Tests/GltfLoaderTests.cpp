@@ -313,3 +313,30 @@ TEST(GltfLoaderTests, DecodedDataOfAllUsesOfSharedAccessorsIsBounded)
 	const TResult<FImportedModel> Many = LoadDocumentForTest(WithPrimitives(100000), ".", Limits);
 	EXPECT_EQ(Many.Error, Over.Error) << "the refusal comes before the rest is decoded";
 }
+
+TEST(GltfLoaderTests, FlatShadedCornersCountTowardsTheDecodedLimit)
+{
+	// Without normals every corner becomes a vertex record of its own: 3,000 indices over
+	// three positions build 3,000 records, not three.
+	nlohmann::json Document = MakeTriangleDocument();
+	FGltfBufferBuilder Builder;
+	Builder.Add(std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}, 5126, "VEC3", 3);
+	std::vector<std::uint16_t> Indices;
+	for (int Triangle = 0; Triangle < 1000; ++Triangle)
+	{
+		Indices.insert(Indices.end(), {0, 1, 2});
+	}
+	Builder.Add(Indices, 5123, "SCALAR", 1);
+	Builder.WriteInto(Document);
+	const std::uint64_t Needed = 36 + 3 * 48 + 3000 * 4 + (3000 - 3) * 48;
+	FGltfLimits Limits;
+	Limits.MaxDecodedBytes = Needed;
+	const TResult<FImportedModel> AtLimit = LoadDocumentForTest(Document, ".", Limits);
+	ASSERT_TRUE(AtLimit) << AtLimit.Error;
+	EXPECT_EQ(AtLimit.Value.Meshes[0].Primitives[0].Mesh.Vertices.size(), 3000u);
+	Limits.MaxDecodedBytes = Needed - 1;
+	EXPECT_EQ(LoadDocumentForTest(Document, ".", Limits).Error,
+	          fmt::format("meshes[0].primitives[0]: the model's decoded vertices, indices and key frames would exceed "
+	                      "the limit of {} bytes",
+	                      Needed - 1));
+}
