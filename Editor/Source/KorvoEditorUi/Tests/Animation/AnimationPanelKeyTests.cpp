@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -319,4 +321,79 @@ TEST_F(AnimationPanelKeyFixture, NewCurveProposesAFreeNameAndSelectsTheNewCurve)
 	EXPECT_EQ(Walk(EditModel).Curves[2].Name, "Curve3");
 	EXPECT_EQ(Panel.SelectedRow, FirstCurveRowId - 2);
 	EXPECT_EQ(Panel.SelectedKey, 0);
+}
+
+// ---- The track menu
+
+TEST_F(AnimationPanelKeyFixture, TheTrackMenuOffersWhatTheRowAndKeyAllow)
+{
+	AddBlink({{0.5f, 1.0f}});
+	struct FCase
+	{
+		const char* Name;
+		ImVec2 At;
+		std::vector<std::string> Items;
+	};
+	const std::vector<FCase> Cases = {
+	    {"a channel key",
+	     Key(TranslationRow, 0.5f),
+	     {"Key at 0.50 s", "Go to key", "Copy to the playhead", "Delete key", "Smooth (linear)", "Hold (step)",
+	      "Delete track"}},
+	    {"a channel row", Key(TranslationRow, 0.25f), {"Add key here", "Smooth (linear)", "Delete track"}},
+	    {"a curve key",
+	     Key(CurveRow, 0.5f),
+	     {"Key at 0.50 s, value 1", "Go to key", "Copy to the playhead", "Linear", "Hold (step)", "Smooth",
+	      "Delete key", "Rename curve...", "Delete curve"}},
+	    {"a curve row", Key(CurveRow, 0.25f), {"Add key here", "Rename curve...", "Delete curve"}},
+	    {"the events row", Key(EventsRow, 0.25f), {"Add event here"}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Imgui.Click(Case.At, Body(Legs), 1);
+		const std::string Menu = TextOf(Body(Legs));
+		for (const std::string& Item : Case.Items)
+		{
+			EXPECT_THAT(Menu, HasSubstr(Item)) << Case.Name;
+		}
+		Imgui.TapKey(GLFW_KEY_ESCAPE, Body(Legs));
+		Imgui.RunFrames(30, Body(Legs));
+	}
+}
+
+TEST_F(AnimationPanelKeyFixture, TheTrackMenuSaysWhenItsRowIsGone)
+{
+	AddBlink({{0.5f, 1.0f}});
+	struct FCase
+	{
+		ImVec2 At;
+		std::function<void()> Remove;
+		const char* Line;
+	};
+	const std::vector<FCase> Cases = {
+	    {Key(TranslationRow, 0.5f), [this] { EditModel.RemoveChannel(0, KneeNode, EAnimationPath::Translation); },
+	     "The track is gone."},
+	    {Key(CurveRow - 1, 0.5f), [this] { EditModel.RemoveCurve(0, 0); }, "The curve is gone."},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Imgui.Click(Case.At, Body(Legs), 1);
+		Case.Remove();
+		EXPECT_THAT(TextOf(Body(Legs)), HasSubstr(Case.Line));
+		Imgui.TapKey(GLFW_KEY_ESCAPE, Body(Legs));
+		Imgui.RunFrames(30, Body(Legs));
+	}
+}
+
+TEST_F(AnimationPanelKeyFixture, AMenuChoiceSetsTheChannelsInterpolation)
+{
+	Imgui.Click(Key(TranslationRow, 0.5f), Body(Legs), 1);
+	const ImGuiWindow* Popup = GImGui->OpenPopupStack.back().Window;
+	ASSERT_NE(Popup, nullptr);
+	// Header, Go to key, Copy to the playhead, Delete key, a separator, Smooth, Hold.
+	const float Line = ImGui::GetTextLineHeightWithSpacing();
+	const float Separator = Spacing().y + 1.0f;
+	Imgui.Click(ImVec2(Popup->Pos.x + 20.0f, Popup->Pos.y + Padding().y + 5.0f * Line + Separator + 6.0f), Body(Legs));
+	EXPECT_EQ(EditModel.FindChannel(0, KneeNode, EAnimationPath::Translation)->Interpolation,
+	          EAnimationInterpolation::Step);
+	EXPECT_EQ(EditModel.UndoStack.size(), 1u);
 }
