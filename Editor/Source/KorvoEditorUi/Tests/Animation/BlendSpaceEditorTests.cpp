@@ -313,3 +313,39 @@ TEST_F(BlendSpaceEditorTest, TheListChoosesAndDeletesTheCurrentBlendSpace)
 	EXPECT_STREQ(Editor.DialogName, "Blend Space");
 	EXPECT_EQ(Editor.DialogDimensions, 1);
 }
+
+TEST_F(BlendSpaceEditorTest, AnAxisDragIsOneRoundedStepAndMatchAnimationsAveragesTheSampleClips)
+{
+	UseBlendSpace(1);
+	FBlendSpace Walking = Space();
+	Walking.Samples = {{"Idle", {4.0f, 0.0f}}, {"Walk", {6.0f, 0.0f}}};
+	ASSERT_TRUE(Editor.ChangeBlendSpace(0, Walking, false));
+	const auto Properties = InWindow([this] { Editor.DrawBlendProperties(Session, Copy(), 0); });
+	Imgui.RunFrames(2, Properties);
+	const float Frame = ImGui::GetFrameHeight();
+	const float Spacing = ImGui::GetStyle().ItemSpacing.y;
+	const float Row = Frame + Spacing;
+	// Name, Dimensions, a separator, the "Axis 1" title, its name, Minimum, Maximum, a separator,
+	// Length, then the button.
+	const float MinimumTop = 2.0f * Row + Spacing + ImGui::GetFontSize() + Spacing + Row;
+	const float MatchTop = MinimumTop + 3.0f * Row + Spacing;
+	const std::size_t Steps = Editor.EditModel.UndoStack.size();
+
+	Imgui.Drag(ImVec2(200.0f, MinimumTop + Frame * 0.5f), ImVec2(230.0f, MinimumTop + Frame * 0.5f), Properties, 5);
+	EXPECT_GT(Space().Min.x, 0.5f) << "dragging right raised the minimum";
+	EXPECT_EQ(Space().Min.x, RoundToThousandths(Space().Min.x));
+	EXPECT_EQ(Space().Max.x, 6.0f);
+	EXPECT_EQ(Editor.EditModel.UndoStack.size(), Steps + 1) << "the drag is one step";
+
+	Imgui.Click(ImVec2(40.0f, MatchTop + ImGui::GetFontSize() * 0.5f), Properties);
+	EXPECT_FLOAT_EQ(Space().Length, 0.9f) << "the average of Idle (1 s) and Walk (0.8 s)";
+	EXPECT_EQ(Editor.EditModel.UndoStack.size(), Steps + 2);
+
+	Walking = Space();
+	Walking.Samples = {{"Gone", {4.0f, 0.0f}}};
+	ASSERT_TRUE(Editor.ChangeBlendSpace(0, Walking, false));
+	Imgui.Click(ImVec2(40.0f, MatchTop + ImGui::GetFontSize() * 0.5f), Properties);
+	EXPECT_FLOAT_EQ(Space().Length, 0.9f);
+	EXPECT_EQ(Editor.StatusText, "The samples have no animation to take the length from");
+	EXPECT_TRUE(Editor.bStatusIsError);
+}
