@@ -1,5 +1,7 @@
 #include "KorvoCore/FormatVersion.h"
 
+#include "KorvoCore/JsonObjectReader.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -16,20 +18,6 @@ const FFormatUpgradeStep* FindUsableStep(const FFormatInfo& Format, std::int32_t
 	}
 	return nullptr;
 }
-
-bool IsAcceptedVersion(const FOrderedJson& Value)
-{
-	if (Value.is_number_unsigned())
-	{
-		return Value.get<std::uint64_t>() <= static_cast<std::uint64_t>(MaxFormatVersion);
-	}
-	if (Value.is_number_integer())
-	{
-		const std::int64_t Number = Value.get<std::int64_t>();
-		return Number >= 0 && Number <= MaxFormatVersion;
-	}
-	return false;
-}
 } // namespace
 
 TResult<std::int32_t> ReadFormatVersion(const FOrderedJson& Document, const FFormatInfo& Format)
@@ -44,12 +32,13 @@ TResult<std::int32_t> ReadFormatVersion(const FOrderedJson& Document, const FFor
 		return TResult<std::int32_t>::Failure(
 		    fmt::format("The {} file has no \"{}\" (a whole number)", Format.Name, Format.VersionKey));
 	}
-	if (!IsAcceptedVersion(*Member))
+	std::int64_t Version = -1;
+	if (!ReadJsonInteger(Document, "", Format.VersionKey, Version) || Version < 0 || Version > MaxFormatVersion)
 	{
 		return TResult<std::int32_t>::Failure(
 		    fmt::format("The \"{}\" of the {} file must be a whole number", Format.VersionKey, Format.Name));
 	}
-	return TResult<std::int32_t>::Success(static_cast<std::int32_t>(Member->get<std::int64_t>()));
+	return TResult<std::int32_t>::Success(static_cast<std::int32_t>(Version));
 }
 
 EFormatAge GetFormatAge(std::int32_t Version, const FFormatInfo& Format)

@@ -60,21 +60,14 @@ FStatus StageEntity(const FTypeRegistry& Types, const FOrderedJson& Json, FStage
 	{
 		return FStatus::Failure("must be an object");
 	}
-	for (const auto& [Key, Value] : Json.items())
+	if (const std::string* Unknown = FindUnknownJsonKey(Json, {"components"}))
 	{
-		if (Key != "components")
-		{
-			return FStatus::Failure(fmt::format("unknown key '{}' (an entity only has 'components')", Key));
-		}
+		return FStatus::Failure(fmt::format("unknown key '{}' (an entity only has 'components')", *Unknown));
 	}
-	const auto Components = Json.find("components");
-	if (Components == Json.end())
+	const FOrderedJson* Components = nullptr;
+	if (FStatus Status = ReadJsonObject(Json, "", "components", Components); !Status || Components == nullptr)
 	{
-		return FStatus::Success();
-	}
-	if (!Components->is_object())
-	{
-		return FStatus::Failure("'components' must be an object");
+		return Status;
 	}
 	for (const auto& [Key, Value] : Components->items())
 	{

@@ -69,7 +69,7 @@ TEST(FormatVersionTests, VersionMustBeAWholeNumberInRange)
 {
 	const FFormatInfo Format = MakeFormat(BothSteps);
 	for (const FOrderedJson& Refused : {FOrderedJson(1.0), FOrderedJson("1"), FOrderedJson(true), FOrderedJson(-1),
-	                                    FOrderedJson(1000001), FOrderedJson(nullptr)})
+	                                    FOrderedJson(1000001), FOrderedJson(UINT64_MAX), FOrderedJson(nullptr)})
 	{
 		const TResult<std::int32_t> Version = ReadFormatVersion(MakeDocument(Refused), Format);
 		EXPECT_FALSE(Version) << Refused.dump();
