@@ -349,3 +349,38 @@ TEST_F(BlendSpaceEditorTest, AnAxisDragIsOneRoundedStepAndMatchAnimationsAverage
 	EXPECT_EQ(Editor.StatusText, "The samples have no animation to take the length from");
 	EXPECT_TRUE(Editor.bStatusIsError);
 }
+
+TEST_F(BlendSpaceEditorTest, TheEditorStandsItsThreeColumnsSideBySideOnlyWhileABlendSpacePlays)
+{
+	const auto Editing = InWindow([this] { Editor.DrawBlendSpaceEditor(Session, 1.0f / 60.0f); });
+	const auto FindColumn = [](const char* Name) -> const ImGuiWindow*
+	{
+		for (const ImGuiWindow* Window : ImGui::GetCurrentContext()->Windows)
+		{
+			if (Window->Active && std::string_view(Window->Name).find(Name) != std::string_view::npos)
+			{
+				return Window;
+			}
+		}
+		return nullptr;
+	};
+	Imgui.RunFrames(2, Editing);
+	EXPECT_EQ(FindColumn("##blendgraphcolumn"), nullptr) << "no blend space plays: nothing is drawn";
+
+	UseBlendSpace(2);
+	Imgui.RunFrames(2, Editing);
+	const ImGuiWindow* Graph = FindColumn("##blendgraphcolumn");
+	const ImGuiWindow* Samples = FindColumn("##blendsamplescolumn");
+	const ImGuiWindow* Properties = FindColumn("##blendpropertiescolumn");
+	ASSERT_NE(Graph, nullptr);
+	ASSERT_NE(Samples, nullptr);
+	ASSERT_NE(Properties, nullptr);
+	const float Spacing = ImGui::GetStyle().ItemSpacing.x;
+	const FBlendColumns Columns = ComputeBlendColumns(600.0f, Spacing);
+	EXPECT_FLOAT_EQ(Graph->Size.x, Columns.Graph);
+	EXPECT_FLOAT_EQ(Samples->Size.x, Columns.Samples);
+	EXPECT_FLOAT_EQ(Samples->Pos.x, Graph->Pos.x + Columns.Graph + Spacing);
+	EXPECT_FLOAT_EQ(Properties->Pos.x, Samples->Pos.x + Columns.Samples + Spacing);
+	EXPECT_FLOAT_EQ(Properties->Pos.x + Properties->Size.x, 600.0f) << "the properties take the rest";
+	EXPECT_FLOAT_EQ(Graph->Pos.y, Properties->Pos.y);
+}
