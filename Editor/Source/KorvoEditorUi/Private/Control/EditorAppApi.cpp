@@ -7,27 +7,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <string_view>
 
 namespace
 {
-constexpr std::array<std::string_view, 13> SettingKeys = {"exposure",
-                                                          "shadows",
-                                                          "shadow_distance",
-                                                          "ambient_occlusion",
-                                                          "ambient_occlusion_radius",
-                                                          "ambient_occlusion_strength",
-                                                          "back_face_culling",
-                                                          "nimbra",
-                                                          "nimbra_quality",
-                                                          "nimbra_intensity",
-                                                          "nimbra_debug",
-                                                          "nimbra_screen",
-                                                          "nimbra_screen_strength"};
-
 const FOrderedJson* FindKey(const FOrderedJson& Params, std::string_view Key)
 {
 	const auto It = Params.find(Key);
@@ -36,12 +21,12 @@ const FOrderedJson* FindKey(const FOrderedJson& Params, std::string_view Key)
 
 FApiResult SetRenderSettings(FRenderSettings& Settings, const FOrderedJson& Params)
 {
-	for (const auto& [Key, Value] : Params.items())
+	if (const std::string* Unknown = FindUnknownJsonKey(
+	        Params, {"exposure", "shadows", "shadow_distance", "ambient_occlusion", "ambient_occlusion_radius",
+	                 "ambient_occlusion_strength", "back_face_culling", "nimbra", "nimbra_quality", "nimbra_intensity",
+	                 "nimbra_debug", "nimbra_screen", "nimbra_screen_strength"}))
 	{
-		if (std::find(SettingKeys.begin(), SettingKeys.end(), Key) == SettingKeys.end())
-		{
-			return FApiResult::Failure("Unknown render setting '" + Key + "'");
-		}
+		return FApiResult::Failure("Unknown render setting '" + *Unknown + "'");
 	}
 	FRenderSettings Copy = Settings;
 	FNimbraSettings& Nimbra = Copy.Nimbra;
