@@ -1,5 +1,7 @@
 #include "KorvoAssets/Base64.h"
 
+#include "GeneratedVector.h"
+
 #include <array>
 
 namespace
@@ -42,28 +44,41 @@ TResult<std::vector<std::uint8_t>> DecodeBase64(std::string_view Text)
 	{
 		return FResult::Failure("Invalid base64 padding");
 	}
-	std::vector<std::uint8_t> Bytes;
-	Bytes.reserve(Body.size() / 4 * 3 + 2);
-	std::uint32_t Accumulator = 0;
-	int Bits = 0;
+	// One branch-free pass over the text finds any character outside the alphabet (its table
+	// entry has the top bit set); the bytes are then generated without further checks.
+	std::uint8_t Invalid = 0;
 	for (const char Character : Body)
 	{
-		const std::int8_t Value = DecodeTable[static_cast<unsigned char>(Character)];
-		if (Value < 0)
-		{
-			return FResult::Failure("Invalid character in base64 data");
-		}
-		Accumulator = (Accumulator << 6) | static_cast<std::uint32_t>(Value);
-		Bits += 6;
-		if (Bits >= 8)
-		{
-			Bits -= 8;
-			Bytes.push_back(static_cast<std::uint8_t>(Accumulator >> Bits));
-		}
+		Invalid |= static_cast<std::uint8_t>(DecodeTable[static_cast<unsigned char>(Character)]);
 	}
-	if (Bits != 0 && (Accumulator & ((1u << Bits) - 1u)) != 0)
+	if ((Invalid & 0x80u) != 0)
 	{
-		return FResult::Failure("Invalid base64 trailing bits");
+		return FResult::Failure("Invalid character in base64 data");
 	}
+	// A last group of two or three digits carries 4 or 2 bits beyond its bytes; they must be 0.
+	const std::size_t Tail = Body.size() % 4;
+	if (Tail != 0)
+	{
+		const auto Last = static_cast<std::uint32_t>(DecodeTable[static_cast<unsigned char>(Body.back())]);
+		if ((Last & (Tail == 2 ? 0x0Fu : 0x03u)) != 0)
+		{
+			return FResult::Failure("Invalid base64 trailing bits");
+		}
+	}
+	const std::size_t ByteCount = Body.size() / 4 * 3 + (Tail == 0 ? 0 : Tail - 1);
+	// Byte N takes its bits from digits 4N/3 and the one after, shifted by where N falls in its
+	// group of three; both digits always lie inside the body.
+	const auto Digit = [&Body](std::size_t Index)
+	{
+		return static_cast<std::uint32_t>(DecodeTable[static_cast<unsigned char>(Body[Index])]);
+	};
+	std::vector<std::uint8_t> Bytes = MakeGeneratedVector<std::uint8_t>(
+	    ByteCount,
+	    [&](std::size_t Index)
+	    {
+		    const std::size_t First = Index * 4 / 3;
+		    const auto Shift = static_cast<std::uint32_t>(2 + 2 * (Index % 3));
+		    return static_cast<std::uint8_t>(Digit(First) << Shift | Digit(First + 1) >> (6 - Shift));
+	    });
 	return FResult::Success(std::move(Bytes));
 }

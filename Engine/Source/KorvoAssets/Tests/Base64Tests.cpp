@@ -1,6 +1,11 @@
 #include "KorvoAssets/Base64.h"
 
+#include "GltfTestFixtures.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 TEST(Base64Tests, DecodesWellFormedTextWithOrWithoutPadding)
 {
@@ -50,5 +55,27 @@ TEST(Base64Tests, RefusesEverythingNotExactlyWellFormed)
 		const TResult<std::vector<std::uint8_t>> Result = DecodeBase64(Case.Text);
 		EXPECT_FALSE(Result) << Case.Text;
 		EXPECT_EQ(Result.Error, Case.Error) << Case.Text;
+	}
+}
+
+TEST(Base64Tests, LongTextOfEveryTailLengthDecodesToItsBytes)
+{
+	for (const std::size_t Length : {std::size_t(3000), std::size_t(3001), std::size_t(3002)})
+	{
+		std::vector<std::uint8_t> Bytes(Length);
+		for (std::size_t Index = 0; Index < Length; ++Index)
+		{
+			Bytes[Index] = static_cast<std::uint8_t>(Index * 7919 % 251);
+		}
+		const std::string Padded = EncodeBase64ForTest(Bytes);
+		const TResult<std::vector<std::uint8_t>> Decoded = DecodeBase64(Padded);
+		ASSERT_TRUE(Decoded) << Length << ": " << Decoded.Error;
+		EXPECT_EQ(Decoded.Value, Bytes) << Length;
+		const std::string Unpadded = Padded.substr(0, Padded.find('='));
+		EXPECT_EQ(DecodeBase64(Unpadded).Value, Bytes) << Length << " without padding";
+
+		std::string Broken = Padded;
+		Broken[Broken.size() / 2] = '.';
+		EXPECT_EQ(DecodeBase64(Broken).Error, "Invalid character in base64 data") << Length;
 	}
 }
