@@ -5,12 +5,15 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Viewport/EulerAngles.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 namespace
@@ -261,4 +264,41 @@ TEST_F(AnimationEditorSkeletonTest, AGizmoDragKeysTheNodeInItsParentsSpaceAsOneU
 	Session.Registry.Get<FAnimationComponent>(Editor.Target).BlendSpace = "Move";
 	Imgui.Drag(ImVec2(Start.x, Start.y), ImVec2(Further.x, Further.y + 30.0f), Preview(), 6);
 	EXPECT_EQ(Editor.EditModel.UndoStack.size(), Steps + 1);
+}
+
+TEST_F(AnimationEditorSkeletonTest, TheOverlayDrawsBonesNodesAndNamesAsSwitchedAndTheImageOnlyWhenReady)
+{
+	const ImTextureID Picture = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(0x5150));
+	bool bReady = false;
+	const auto Pane = InWindow([&] { Editor.DrawPreview(Session, View, Picture, bReady); });
+	const auto UsesPicture = [&]
+	{
+		const ImDrawList& List = *Imgui.FindWindowDrawList("Pane");
+		return std::any_of(List.CmdBuffer.begin(), List.CmdBuffer.end(),
+		                   [&](const ImDrawCmd& Command) { return Command.TextureId == Picture; });
+	};
+	const ImU32 Bone = IM_COL32(120, 190, 255, 140);
+	const ImU32 Accent = IM_COL32(255, 160, 40, 255);
+	const ImU32 Name = IM_COL32(255, 255, 255, 230);
+	Editor.SelectNode(1);
+	Imgui.MoveMouse(ImVec2(5.0f, 5.0f));
+	Imgui.RunFrames(2, Pane);
+	EXPECT_FALSE(UsesPicture()) << "a target without this frame's image is not shown";
+	EXPECT_TRUE(DrawListHasColour(*Imgui.FindWindowDrawList("Pane"), Bone));
+	EXPECT_TRUE(DrawListHasColour(*Imgui.FindWindowDrawList("Pane"), Accent)) << "the selected node";
+	EXPECT_TRUE(DrawListHasColour(*Imgui.FindWindowDrawList("Pane"), Name)) << "the selected node's name";
+
+	bReady = true;
+	Editor.bShowBones = false;
+	Editor.SelectNode(-1);
+	Imgui.RunFrame(Pane);
+	EXPECT_TRUE(UsesPicture());
+	EXPECT_FALSE(DrawListHasColour(*Imgui.FindWindowDrawList("Pane"), Bone));
+	EXPECT_FALSE(DrawListHasColour(*Imgui.FindWindowDrawList("Pane"), Accent));
+	EXPECT_FALSE(DrawListHasColour(*Imgui.FindWindowDrawList("Pane"), Name)) << "no node drawn, no name";
+
+	Editor.bShowBones = true;
+	Editor.bShowNames = true;
+	Imgui.RunFrame(Pane);
+	EXPECT_TRUE(DrawListHasColour(*Imgui.FindWindowDrawList("Pane"), Name)) << "every node's name";
 }
