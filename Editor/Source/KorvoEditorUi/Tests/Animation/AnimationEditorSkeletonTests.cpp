@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/Animation/SkeletonPreview.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Viewport/EulerAngles.h"
+#include "KorvoEditorUi/Viewport/GizmoDrawing.h"
 #include "Support/ImguiFixture.h"
 #include "Support/ImguiQueries.h"
 
@@ -177,6 +178,15 @@ TEST_F(AnimationEditorSkeletonTest, TheKeyButtonAndADragOfAFieldEachMakeOneKeyAt
 	EXPECT_EQ(glm::vec3(Position->Values[0]), Skeleton[2].Local) << "the key holds the value shown";
 	EXPECT_EQ(Editor.EditModel.UndoStack.size(), Steps + 1);
 
+	const ImVec2 Unkey(PaneWidth - Frame + Frame * 0.5f, FirstRow + Frame * 0.5f);
+	Imgui.Click(Unkey, Pane);
+	EXPECT_EQ(Channel(2, EAnimationPath::Translation), nullptr) << "removing the only key removes the channel";
+	EXPECT_EQ(Editor.EditModel.UndoStack.size(), Steps + 2);
+	Imgui.Click(Unkey, Pane);
+	EXPECT_EQ(Editor.EditModel.UndoStack.size(), Steps + 2) << "without a key at the playhead unkey does nothing";
+	ASSERT_TRUE(Editor.EditModel.Undo().bOk);
+	ASSERT_NE(Channel(2, EAnimationPath::Translation), nullptr) << "undo brings the key back";
+
 	const float FieldWidth = (PaneWidth - 2.0f * Style.ItemSpacing.x) / 3.0f;
 	const float RotationFields = FirstRow + 3.0f * LineStep + Frame * 0.5f;
 	Imgui.Drag(ImVec2(FieldWidth * 0.5f, RotationFields), ImVec2(FieldWidth * 0.5f + 40.0f, RotationFields), Pane, 5);
@@ -260,8 +270,12 @@ TEST_F(AnimationEditorSkeletonTest, AGizmoDragKeysTheNodeInItsParentsSpaceAsOneU
 	EXPECT_EQ(Editor.Gizmo.ActiveAxis, -1) << "the release ends the drag";
 	EXPECT_EQ(Editor.OrbitCamera.Yaw, FOrbitCamera().Yaw) << "a handle drag does not turn the camera";
 
-	// While a blend space plays there is no clip to key: the same drag changes nothing.
+	EXPECT_TRUE(DrawListHasColour(*Imgui.FindWindowDrawList("Pane"), GizmoAxisColors[1])) << "the handles";
+
+	// While a blend space plays there is no clip to key: no handles, and the same drag changes nothing.
 	Session.Registry.Get<FAnimationComponent>(Editor.Target).BlendSpace = "Move";
+	Imgui.RunFrame(Preview());
+	EXPECT_FALSE(DrawListHasColour(*Imgui.FindWindowDrawList("Pane"), GizmoAxisColors[1]));
 	Imgui.Drag(ImVec2(Start.x, Start.y), ImVec2(Further.x, Further.y + 30.0f), Preview(), 6);
 	EXPECT_EQ(Editor.EditModel.UndoStack.size(), Steps + 1);
 }
