@@ -1,0 +1,141 @@
+#include "KorvoCore/WorkerPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <vector>
+
+namespace
+{
+std::vector<int> RunCounted(FWorkerPool& Pool, std::size_t Count)
+{
+	std::vector<std::atomic<int>> Runs(Count);
+	Pool.ParallelFor(Count, [&Runs](std::size_t Index) { ++Runs[Index]; });
+	std::vector<int> Result;
+	for (const std::atomic<int>& Run : Runs)
+	{
+		Result.push_back(Run.load());
+	}
+	return Result;
+}
+} // namespace
+
+TEST(WorkerPoolTests, EveryIndexRunsExactlyOnce)
+{
+	for (const unsigned Workers : {0u, 1u, 3u, 7u})
+	{
+		FWorkerPool Pool(Workers);
+		EXPECT_EQ(Pool.GetWorkerCount(), Workers);
+		for (const std::size_t Count :
+		     {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{5000}})
+		{
+			EXPECT_EQ(RunCounted(Pool, Count), std::vector<int>(Count, 1))
+			    << Workers << " workers, " << Count << " indices";
+		}
+	}
+}
+
+TEST(WorkerPoolTests, WorkersShareTheRange)
+{
+	FWorkerPool Pool(3);
+	std::mutex Mutex;
+	std::set<std::thread::id> Threads;
+	Pool.ParallelFor(64,
+	                 [&](std::size_t)
+	                 {
+		                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+		                 const std::lock_guard Lock(Mutex);
+		                 Threads.insert(std::this_thread::get_id());
+	                 });
+	EXPECT_GT(Threads.size(), 1u) << "the workers took part, not only the caller";
+}
+
+TEST(WorkerPoolTests, CallsFromInsideTasksAndFromManyThreadsFinish)
+{
+	FWorkerPool Pool(2);
+	std::atomic<int> Inner = 0;
+	std::vector<std::thread> Callers;
+	for (int Caller = 0; Caller < 4; ++Caller)
+	{
+		Callers.emplace_back(
+		    [&] { Pool.ParallelFor(8, [&](std::size_t) { Pool.ParallelFor(100, [&](std::size_t) { ++Inner; }); }); });
+	}
+	for (std::thread& Caller : Callers)
+	{
+		Caller.join();
+	}
+	EXPECT_EQ(Inner.load(), 4 * 8 * 100);
+}
+
+TEST(WorkerPoolTests, WorkersWhoseThreadCannotStartAreLeftOut)
+{
+	int Starts = 0;
+	const FWorkerPool::FThreadStarter SometimesFailing = [&Starts](std::function<void()> Work)
+	{
+		if (Starts++ % 2 == 1)
+		{
+			throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+		}
+		return std::thread(std::move(Work));
+	};
+	FWorkerPool Pool(5, SometimesFailing);
+	EXPECT_EQ(Pool.GetWorkerCount(), 3u);
+	EXPECT_EQ(RunCounted(Pool, 300), std::vector<int>(300, 1));
+}
+
+TEST(WorkerPoolTests, AfterShutdownCallsRunOnTheCaller)
+{
+	FWorkerPool Pool(3);
+	Pool.Shutdown();
+	Pool.Shutdown();
+	EXPECT_EQ(Pool.GetWorkerCount(), 0u);
+	std::set<std::thread::id> Threads;
+	Pool.ParallelFor(10, [&Threads](std::size_t) { Threads.insert(std::this_thread::get_id()); });
+	EXPECT_EQ(Threads, std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
+// Tasks still running when shutdown starts submit more work; it must finish on them and
+// shutdown must then join every worker.
+TEST(WorkerPoolTests, WorkSubmittedDuringShutdownFinishes)
+{
+	FWorkerPool Pool(3);
+	std::atomic<bool> bShuttingDown = false;
+	std::atomic<int> Started = 0;
+	std::atomic<int> Inner = 0;
+	std::thread Caller(
+	    [&]
+	    {
+		    Pool.ParallelFor(4,
+		                     [&](std::size_t)
+		                     {
+			                     ++Started;
+			                     while (!bShuttingDown)
+			                     {
+				                     std::this_thread::yield();
+			                     }
+			                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+			                     Pool.ParallelFor(50, [&](std::size_t) { ++Inner; });
+		                     });
+	    });
+	while (Started.load() == 0)
+	{
+		std::this_thread::yield();
+	}
+	bShuttingDown = true;
+	Pool.Shutdown();
+	Caller.join();
+	EXPECT_EQ(Inner.load(), 4 * 50);
+	EXPECT_EQ(Pool.GetWorkerCount(), 0u);
+}
+
+TEST(WorkerPoolTests, SharedPoolLeavesTheCallerOneHardwareThread)
+{
+	const unsigned Hardware = std::max(std::thread::hardware_concurrency(), 1u);
+	EXPECT_EQ(GetSharedWorkerPool().GetWorkerCount(), Hardware - 1);
+	EXPECT_EQ(&GetSharedWorkerPool(), &GetSharedWorkerPool());
+	EXPECT_EQ(RunCounted(GetSharedWorkerPool(), 1000), std::vector<int>(1000, 1));
+}
