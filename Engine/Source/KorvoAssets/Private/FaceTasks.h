@@ -1,17 +1,13 @@
 #pragma once
 
-// Fans the six faces of a cubemap build out to one short-lived worker thread each and joins
-// them in face order. A worker that cannot be started (the system is out of threads) is not
-// fatal: its face is built on the calling thread instead.
+// Fans the six faces of a cubemap build out over a worker pool and the calling thread.
+
+#include "KorvoCore/WorkerPool.h"
 
 #include <cstdint>
 #include <functional>
-#include <thread>
 
 using FFaceTask = std::function<void(std::uint32_t Face)>;
-using FThreadStarter = std::function<std::thread(std::function<void()>)>;
 
-std::thread StartWorkerThread(std::function<void()> Work);
-
-// Returns once all six faces are done.
-void RunFaceTasks(const FFaceTask& Task, const FThreadStarter& Starter = StartWorkerThread);
+// Returns once all six faces are done; each face runs exactly once.
+void RunFaceTasks(const FFaceTask& Task, FWorkerPool& Pool = GetSharedWorkerPool());

@@ -5,8 +5,9 @@
 #include <array>
 #include <atomic>
 #include <system_error>
+#include <thread>
 
-TEST(FaceTasksTests, EveryFaceRunsOnceOnWorkers)
+TEST(FaceTasksTests, EveryFaceRunsOnceOnTheSharedPool)
 {
 	std::array<std::atomic<int>, 6> Runs{};
 	RunFaceTasks([&Runs](std::uint32_t Face) { ++Runs[Face]; });
@@ -16,33 +17,26 @@ TEST(FaceTasksTests, EveryFaceRunsOnceOnWorkers)
 	}
 }
 
-TEST(FaceTasksTests, FacesWhoseThreadCannotStartRunOnTheCaller)
+TEST(FaceTasksTests, FacesRunOnTheCallerWhenNoWorkerThreadCouldStart)
 {
+	const FWorkerPool::FThreadStarter Failing = [](std::function<void()>) -> std::thread
+	{
+		throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+	};
+	FWorkerPool Pool(4, Failing);
+	ASSERT_EQ(Pool.GetWorkerCount(), 0u);
 	std::array<std::atomic<int>, 6> Runs{};
 	std::array<std::thread::id, 6> RanOn{};
-	int Starts = 0;
-	const FThreadStarter Failing = [&Starts](std::function<void()> Work)
-	{
-		const int Index = Starts++;
-		if (Index == 1 || Index >= 4)
-		{
-			throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-		}
-		return std::thread(std::move(Work));
-	};
 	RunFaceTasks(
 	    [&](std::uint32_t Face)
 	    {
 		    ++Runs[Face];
 		    RanOn[Face] = std::this_thread::get_id();
 	    },
-	    Failing);
+	    Pool);
 	for (std::uint32_t Face = 0; Face < 6; ++Face)
 	{
 		EXPECT_EQ(Runs[Face].load(), 1) << "face " << Face;
+		EXPECT_EQ(RanOn[Face], std::this_thread::get_id()) << "face " << Face;
 	}
-	EXPECT_EQ(RanOn[1], std::this_thread::get_id());
-	EXPECT_EQ(RanOn[4], std::this_thread::get_id());
-	EXPECT_EQ(RanOn[5], std::this_thread::get_id());
-	EXPECT_NE(RanOn[0], std::this_thread::get_id());
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 namespace
 {
@@ -22,7 +23,103 @@ FSkinSource MakeSource(std::size_t Count)
 	}
 	return Source;
 }
+
+// One vertex skinned the plain way: blend whole matrices joint by joint, then transform.
+FStaticVertex SkinOneVertex(const FSkinSource& Source, std::size_t Index, std::span<const glm::mat4> Joints)
+{
+	glm::mat4 Blend(0.0f);
+	for (int Slot = 0; Slot < 4; ++Slot)
+	{
+		const float Weight = Source.Weights[Index][Slot];
+		const std::size_t Joint = Source.Joints[Index][Slot];
+		if (Weight != 0.0f)
+		{
+			Blend += Weight * (Joint < Joints.size() ? Joints[Joint] : glm::mat4(1.0f));
+		}
+	}
+	FStaticVertex Out = Source.Vertices[Index];
+	Out.Position = glm::vec3(Blend * glm::vec4(Out.Position, 1.0f));
+	const glm::vec3 Normal = glm::mat3(Blend) * Out.Normal;
+	if (glm::length(Normal) > 1e-6f)
+	{
+		Out.Normal = glm::normalize(Normal);
+	}
+	const glm::vec3 Tangent = glm::mat3(Blend) * glm::vec3(Out.Tangent);
+	if (glm::length(Tangent) > 1e-6f)
+	{
+		Out.Tangent = glm::vec4(glm::normalize(Tangent), Out.Tangent.w);
+	}
+	return Out;
+}
+
+// Four influences per vertex with the awkward cases mixed in: zero weights, joints past the
+// end of the pose, vertices with no weight at all, and a range that ends mid-block.
+FSkinSource MakeMixedSource(std::size_t Count, std::size_t JointCount)
+{
+	std::mt19937 Random(static_cast<unsigned>(Count));
+	std::uniform_real_distribution<float> Coordinate(-3.0f, 3.0f);
+	std::uniform_int_distribution<int> PickJoint(0, static_cast<int>(JointCount) + 2);
+	std::uniform_int_distribution<int> PickCase(0, 9);
+	FSkinSource Source;
+	for (std::size_t Index = 0; Index < Count; ++Index)
+	{
+		FStaticVertex Vertex;
+		Vertex.Position = glm::vec3(Coordinate(Random), Coordinate(Random), Coordinate(Random));
+		Vertex.Normal = glm::normalize(glm::vec3(Coordinate(Random), Coordinate(Random), 5.0f));
+		Vertex.Tangent = glm::vec4(glm::normalize(glm::vec3(5.0f, Coordinate(Random), Coordinate(Random))),
+		                           Index % 2 == 0 ? 1.0f : -1.0f);
+		Vertex.UV = glm::vec2(Coordinate(Random), Coordinate(Random));
+		glm::vec4 Weights(0.1f + std::abs(Coordinate(Random)), 0.1f + std::abs(Coordinate(Random)),
+		                  0.1f + std::abs(Coordinate(Random)), 0.1f + std::abs(Coordinate(Random)));
+		const int Case = PickCase(Random);
+		if (Case == 0)
+		{
+			Weights = glm::vec4(0.0f);
+		}
+		else if (Case < 3)
+		{
+			Weights[Case] = 0.0f;
+		}
+		Source.Vertices.push_back(Vertex);
+		Source.Weights.push_back(Weights / std::max(Weights.x + Weights.y + Weights.z + Weights.w, 1.0f));
+		Source.Joints.push_back(
+		    glm::u16vec4(PickJoint(Random), PickJoint(Random), PickJoint(Random), PickJoint(Random)));
+	}
+	return Source;
+}
 } // namespace
+
+TEST(SkinningTests, BlockedSkinningMatchesThePlainFormula)
+{
+	std::vector<glm::mat4> Joints;
+	for (int Joint = 0; Joint < 12; ++Joint)
+	{
+		const float Angle = 0.4f * static_cast<float>(Joint);
+		Joints.push_back(glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(Angle, -1.0f, 2.0f)), Angle,
+		                                        glm::normalize(glm::vec3(1.0f, Angle, 0.5f))),
+		                            glm::vec3(1.0f + 0.1f * static_cast<float>(Joint), 1.0f, 0.5f)));
+	}
+	FWorkerPool Pool(3);
+	for (const std::size_t Count : {1u, 7u, 8u, 9u, 1000u, 40001u})
+	{
+		const FSkinSource Source = MakeMixedSource(Count, Joints.size());
+		std::vector<FStaticVertex> Out;
+		SkinVertices(Source, Joints, Out, Pool);
+		ASSERT_EQ(Out.size(), Count);
+		for (std::size_t Index = 0; Index < Count; ++Index)
+		{
+			const FStaticVertex Expected = SkinOneVertex(Source, Index, Joints);
+			for (int Axis = 0; Axis < 3; ++Axis)
+			{
+				ASSERT_NEAR(Out[Index].Position[Axis], Expected.Position[Axis], 1e-5f) << Count << "/" << Index;
+				ASSERT_NEAR(Out[Index].Normal[Axis], Expected.Normal[Axis], 1e-6f) << Count << "/" << Index;
+				ASSERT_NEAR(Out[Index].Tangent[Axis], Expected.Tangent[Axis], 1e-6f) << Count << "/" << Index;
+			}
+			ASSERT_EQ(Out[Index].Tangent.w, Expected.Tangent.w) << Count << "/" << Index;
+			ASSERT_EQ(Out[Index].UV, Expected.UV) << Count << "/" << Index;
+		}
+	}
+}
 
 TEST(SkinningTests, VerticesFollowTheirWeightedJoints)
 {
