@@ -1,6 +1,7 @@
 #include "Control/EditorApiRegistration.h"
 
 #include "KorvoCore/FieldValueJson.h"
+#include "KorvoCore/JsonObjectReader.h"
 #include "KorvoEditorUi/Control/EditorApiCommands.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 
@@ -39,13 +40,9 @@ void RollBack(FEditorSession& Session, std::uint64_t ChangeCounter, std::vector<
 FApiResult CreateEntity(FEditorSession& Session, const FOrderedJson& Params)
 {
 	std::string Name = "Entity";
-	if (const auto It = Params.find("name"); It != Params.end())
+	if (FStatus Status = ReadJsonText(Params, "", "name", Name, "a string"); !Status)
 	{
-		if (!It->is_string())
-		{
-			return FApiResult::Failure("'name' must be a string");
-		}
-		Name = It->get<std::string>();
+		return FApiResult::Failure(Status.Error);
 	}
 	std::vector<FComponentAssignment> List;
 	if (const auto It = Params.find("components"); It != Params.end())

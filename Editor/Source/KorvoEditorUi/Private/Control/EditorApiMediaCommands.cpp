@@ -1,6 +1,7 @@
 #include "Control/EditorApiRegistration.h"
 
 #include "KorvoAudio/AudioEngine.h"
+#include "KorvoCore/JsonObjectReader.h"
 #include "KorvoEditorUi/Control/EditorApiCommands.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Viewport/EditorCamera.h"
@@ -91,22 +92,21 @@ FApiResult GetLog(const FEditorSession& Session, const FOrderedJson& Params)
 {
 	std::uint64_t Since = 0;
 	std::uint64_t Max = 200;
-	if (const auto It = Params.find("since"); It != Params.end())
+	constexpr std::string_view SinceExpected = "a non-negative integer";
+	std::int64_t SinceRead = 0;
+	if (!ReadJsonInteger(Params, "", "since", SinceRead, SinceExpected) || SinceRead < 0)
 	{
-		if (!It->is_number_unsigned())
-		{
-			return FApiResult::Failure("'since' must be a non-negative integer");
-		}
-		Since = It->get<std::uint64_t>();
+		return FApiResult::Failure(FormatJsonTypeError("since", SinceExpected));
 	}
-	if (const auto It = Params.find("max"); It != Params.end())
+	Since = static_cast<std::uint64_t>(SinceRead);
+	const std::string MaxExpected = fmt::format("an integer from 1 to {}", ApiLogPageLimit);
+	std::int64_t MaxRead = static_cast<std::int64_t>(Max);
+	if (!ReadJsonInteger(Params, "", "max", MaxRead, MaxExpected) || MaxRead < 1 ||
+	    static_cast<std::uint64_t>(MaxRead) > ApiLogPageLimit)
 	{
-		if (!It->is_number_unsigned() || It->get<std::uint64_t>() < 1 || It->get<std::uint64_t>() > ApiLogPageLimit)
-		{
-			return FApiResult::Failure(fmt::format("'max' must be an integer from 1 to {}", ApiLogPageLimit));
-		}
-		Max = It->get<std::uint64_t>();
+		return FApiResult::Failure(FormatJsonTypeError("max", MaxExpected));
 	}
+	Max = static_cast<std::uint64_t>(MaxRead);
 	const FEditorLog& Log = Session.Log;
 	const std::uint64_t Total = Log.TotalCount;
 	const std::uint64_t Kept = Log.Lines.size();
@@ -159,14 +159,9 @@ FApiResult Focus(const FEditorSession& Session, FEditorCamera& Camera, const FOr
 		return FApiResult::Failure(Error);
 	}
 	float Distance = 4.0f;
-	if (const auto It = Params.find("distance"); It != Params.end())
+	if (!ReadJsonFloat(Params, "", "distance", Distance) || !(Distance > 0.0f))
 	{
-		const float Value = It->is_number() ? static_cast<float>(It->get<double>()) : 0.0f;
-		if (!(Value > 0.0f) || !std::isfinite(Value))
-		{
-			return FApiResult::Failure("'distance' must be a positive number");
-		}
-		Distance = Value;
+		return FApiResult::Failure(FormatJsonTypeError("distance", "a positive number"));
 	}
 	FGizmoTransform Transform;
 	if (!Session.GetTransform(Entity, Transform))

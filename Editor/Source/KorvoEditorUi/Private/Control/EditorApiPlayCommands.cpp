@@ -1,5 +1,6 @@
 #include "Control/EditorApiRegistration.h"
 
+#include "KorvoCore/JsonObjectReader.h"
 #include "KorvoEditorUi/Control/EditorApiCommands.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 
@@ -47,13 +48,15 @@ FApiResult LoadScene(FEditorSession& Session, const FOrderedJson& Params)
 FApiResult SaveScene(FEditorSession& Session, const FOrderedJson& Params)
 {
 	const std::filesystem::path Previous = Session.SavePath;
-	if (const auto It = Params.find("path"); It != Params.end())
+	if (Params.contains("path"))
 	{
-		if (!It->is_string() || It->get_ref<const std::string&>().empty())
+		constexpr std::string_view Expected = "a non-empty string";
+		std::string Text;
+		if (FStatus Status = ReadJsonText(Params, "", "path", Text, Expected); !Status || Text.empty())
 		{
-			return FApiResult::Failure("'path' must be a non-empty string");
+			return FApiResult::Failure(FormatJsonTypeError("path", Expected));
 		}
-		const std::filesystem::path Path = It->get<std::string>();
+		const std::filesystem::path Path = Text;
 		if (!HasSceneExtension(Path))
 		{
 			return FApiResult::Failure("'path' must be a scene file ending in .kmap");
@@ -99,14 +102,11 @@ FApiResult Advance(FEditorSession& Session, const FOrderedJson& Params)
 	{
 		return FApiResult::Failure("Parameter 'seconds' (a positive number) is required");
 	}
+	constexpr std::string_view StepExpected = "a number above 0 and at most 0.1";
 	double Step = 1.0 / 60.0;
-	if (const auto It = Params.find("step"); It != Params.end())
+	if (!ReadJsonNumber(Params, "", "step", Step, StepExpected) || !(Step > 0.0) || !(Step <= ApiAdvanceStepLimit))
 	{
-		if (!It->is_number() || !(It->get<double>() > 0.0) || !(It->get<double>() <= ApiAdvanceStepLimit))
-		{
-			return FApiResult::Failure("'step' must be a number above 0 and at most 0.1");
-		}
-		Step = It->get<double>();
+		return FApiResult::Failure(FormatJsonTypeError("step", StepExpected));
 	}
 	if (!Session.bPlaying)
 	{
