@@ -5,12 +5,8 @@
 #include <fmt/format.h>
 #include <immintrin.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <new>
 
 namespace
 {
@@ -221,15 +217,10 @@ void NormalizeNormals(FStaticMeshData& Mesh)
 void GenerateTangents(FStaticMeshData& Mesh)
 {
 	const std::size_t VertexCount = Mesh.Vertices.size();
-	// calloc: memory fresh from the system is zero already and needs no clearing pass.
-	const std::unique_ptr<FTangentSums, decltype(&std::free)> SumsBlock(
-	    static_cast<FTangentSums*>(std::calloc(std::max<std::size_t>(VertexCount, 1), sizeof(FTangentSums))),
-	    &std::free);
-	if (SumsBlock == nullptr)
-	{
-		throw std::bad_alloc();
-	}
-	FTangentSums* const Sums = SumsBlock.get();
+	// Cleared by writing rather than taken zeroed from calloc: the sums are read before they
+	// are written, and a read of untouched zero memory costs a second page fault on the write.
+	std::vector<FTangentSums> SumsBlock(VertexCount, FTangentSums{_mm_setzero_ps(), _mm_setzero_ps()});
+	FTangentSums* const Sums = SumsBlock.data();
 	const FStaticVertex* const Vertices = Mesh.Vertices.data();
 	const std::uint32_t* const Indices = Mesh.Indices.data();
 	for (std::size_t First = 0; First + 3 <= Mesh.Indices.size(); First += 3)
