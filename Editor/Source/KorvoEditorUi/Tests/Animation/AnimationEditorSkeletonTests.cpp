@@ -11,6 +11,7 @@
 #include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +85,12 @@ protected:
 			ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
 			ImGui::Begin("Pane", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
 			ImGui::PopStyleVar();
+			// Release builds compile ImGui's own stack checks out, so the pane's balance is checked here.
+			const int Ids = ImGui::GetCurrentWindow()->IDStack.Size;
+			const int Colours = ImGui::GetCurrentContext()->ColorStack.Size;
 			Pane();
+			EXPECT_EQ(ImGui::GetCurrentWindow()->IDStack.Size, Ids) << "the pane pops every id it pushes";
+			EXPECT_EQ(ImGui::GetCurrentContext()->ColorStack.Size, Colours);
 			ImGui::End();
 		};
 	}

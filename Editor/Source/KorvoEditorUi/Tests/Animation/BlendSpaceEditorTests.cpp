@@ -60,7 +60,12 @@ protected:
 			ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
 			ImGui::Begin("Blend", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
 			ImGui::PopStyleVar();
+			// Release builds compile ImGui's own stack checks out, so the pane's balance is checked here.
+			const int Ids = ImGui::GetCurrentWindow()->IDStack.Size;
+			const int Colours = ImGui::GetCurrentContext()->ColorStack.Size;
 			Pane();
+			EXPECT_EQ(ImGui::GetCurrentWindow()->IDStack.Size, Ids) << "the pane pops every id it pushes";
+			EXPECT_EQ(ImGui::GetCurrentContext()->ColorStack.Size, Colours);
 			ImGui::End();
 		};
 	}
