@@ -75,12 +75,18 @@ void FAnimationEditor::DrawTopBar(FEditorSession& Session, FModelRenderer& Rende
 		{
 			ImGui::TextDisabled("No object in the scene has a model file with a skeleton.");
 		}
-		for (const FEntity Entity : Entities)
+		ImGuiListClipper Clipper;
+		Clipper.Begin(static_cast<int>(Entities.size()));
+		while (Clipper.Step())
 		{
-			const std::string Label = fmt::format("{}##{}", Session.GetEntityLabel(Entity), EntityToHandle(Entity));
-			if (ImGui::Selectable(Label.c_str(), Entity == Target))
+			for (int Row = Clipper.DisplayStart; Row < Clipper.DisplayEnd; ++Row)
 			{
-				RequestTarget(Session, Entity);
+				const FEntity Entity = Entities[static_cast<std::size_t>(Row)];
+				const std::string Label = fmt::format("{}##{}", Session.GetEntityLabel(Entity), EntityToHandle(Entity));
+				if (ImGui::Selectable(Label.c_str(), Entity == Target))
+				{
+					RequestTarget(Session, Entity);
+				}
 			}
 		}
 		ImGui::EndCombo();
