@@ -436,3 +436,48 @@ TEST_F(ModePanelFoliageTest, DroppedModelsAddTypesOrReplaceTheActiveModel)
 	EXPECT_EQ(Lines[1], "Cannot add foliage type C:/Models/Oak.glb: 'C:/Models/Oak.glb' is not a model file inside "
 	                    "the Content folder");
 }
+
+TEST_F(ModePanelFoliageTest, ListRowsShowAndHideTheirTypeAndChooseIt)
+{
+	const TResult<FEntity> Fern = CreateFoliageType(Session, "Plants/Fern.glb");
+	const TResult<FEntity> Oak = CreateFoliageType(Session, "Trees/Oak.glb");
+	ASSERT_TRUE(Fern && Oak);
+	Imgui.RunFrames(2, Frame());
+	ASSERT_EQ(Panel.Foliage.FoliageType, Oak.Value);
+	ImGuiWindow* List = FindActiveWindow("##foliagetypes");
+	ASSERT_NE(List, nullptr);
+
+	ASSERT_TRUE(ClickItem(List, GetRowItemId(List, int(Fern.Value.Id), "##visible")));
+	EXPECT_FALSE(Session.Registry.Get<FFoliageComponent>(Fern.Value).bVisible);
+	ASSERT_TRUE(Session.Undo());
+	EXPECT_TRUE(Session.Registry.Get<FFoliageComponent>(Fern.Value).bVisible) << "one click, one undo step";
+
+	ASSERT_TRUE(ClickItem(List, GetRowItemId(List, int(Fern.Value.Id), "Fern  (0)")));
+	EXPECT_EQ(Session.Selection.GetAll(Session.Registry), std::vector<FEntity>{Fern.Value});
+	EXPECT_EQ(Panel.Foliage.FoliageType, Fern.Value) << "the chosen row is the active type";
+}
+
+TEST_F(ModePanelFoliageTest, AnimatedModelsOfferTheirClipsAndStartOffsets)
+{
+	Models.GetClipNames = [](std::string_view)
+	{
+		return std::vector<std::string>{"Sway", "Bend"};
+	};
+	const TResult<FEntity> Type = CreateFoliageType(Session, "builtin:cube");
+	ASSERT_TRUE(Type);
+	Imgui.RunFrames(2, Frame());
+	ASSERT_TRUE(ClickPanelItem("Animation"));
+	ASSERT_TRUE(ClickPanelItem("Clip"));
+	ImGuiWindow* Combo = FindActiveWindow("##Combo_");
+	ASSERT_NE(Combo, nullptr) << "the clip list is open";
+	ASSERT_TRUE(ClickItem(Combo, GetRowItemId(Combo, 1, "Bend")));
+	EXPECT_EQ(Session.Registry.Get<FFoliageComponent>(Type.Value).Clip, "Bend");
+	EXPECT_TRUE(Shows("Bend"));
+
+	ImVec2 Offsets;
+	ASSERT_TRUE(FindItem(GetPanel(), GetPanel()->GetID("Start Offsets"), Offsets));
+	const std::uint64_t Steps = Session.History.GetUndoStepCount();
+	Imgui.Drag(Offsets, ImVec2(Offsets.x + 400.0f, Offsets.y), Frame(), 10);
+	EXPECT_EQ(Session.Registry.Get<FFoliageComponent>(Type.Value).AnimationVariants, 8);
+	EXPECT_EQ(Session.History.GetUndoStepCount(), Steps + 1);
+}
