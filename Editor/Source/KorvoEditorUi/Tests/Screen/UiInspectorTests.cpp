@@ -262,4 +262,110 @@ TEST_F(UiInspectorTest, AFileDroppedFromTheContentBrowserSetsThePicture)
 	EXPECT_FALSE(Panel.bStatusError);
 	EXPECT_EQ(Panel.Model.UndoSteps.size(), 1u);
 }
+
+TEST(UiInspectorSectionTests, TheFieldsFollowTheWidgetAndItsParent)
+{
+	FUiDocument Document = MakeUiDocument("Menu");
+	FUiWidget Column = MakeUiWidget(EUiWidgetType::Panel, "Column");
+	Column.Layout = EUiLayout::Vertical;
+	Column.Children.push_back(MakeUiWidget(EUiWidgetType::Slider, "Volume"));
+	FUiWidget Bar = MakeUiWidget(EUiWidgetType::ProgressBar, "Bar");
+	Bar.Value = 0.0f;
+	Bar.Max = 0.19f; // a narrow range drags at the slowest speed
+	Document.Root.Children = {MakeUiWidget(EUiWidgetType::Panel, "Box"), Column, Bar};
+	FTempFolder Project;
+	FEditorSession Session;
+	Project.Write("Content/UI/Menu.kui", SerializeUiDocument(Document));
+	FUiEditorPanel Panel(Project.Get() / "Content");
+	Panel.Open("UI/Menu.kui", Session);
+	ASSERT_TRUE(Panel.Model.bOpen) << (Session.Log.Lines.empty() ? "" : Session.Log.Lines.back().Text);
+	FImguiFixture Ui(ImVec2(800.0f, 1600.0f));
+	const auto Draw = [&]
+	{
+		ImGui::SetNextWindowPos(ImVec2(0, 0));
+		ImGui::SetNextWindowSize(ImVec2(420, 1600));
+		ImGui::Begin("Inspector");
+		Panel.DrawInspector();
+		ImGui::End();
+		Panel.RunPending();
+	};
+	// Where the control with the id of Label (inside Scope when given) is, found by hovering.
+	const auto Find = [&](const char* Label, const char* Scope = nullptr) -> std::optional<ImVec2>
+	{
+		Ui.RunFrame(Draw);
+		ImGuiWindow* Window = Ui.FindWindow("Inspector");
+		const ImGuiID Id = Scope != nullptr ? ImHashStr(Label, 0, Window->GetID(Scope)) : Window->GetID(Label);
+		for (float Y = 4.0f; Y < 1600.0f; Y += 3.0f)
+		{
+			for (const float X : {12.0f, 60.0f})
+			{
+				Ui.MoveMouse(ImVec2(X, Y));
+				Ui.RunFrame(Draw);
+				if (ImGui::GetCurrentContext()->HoveredId == Id)
+				{
+					return ImVec2(X, Y);
+				}
+			}
+		}
+		return std::nullopt;
+	};
+
+	struct FCase
+	{
+		const char* Widget;
+		const char* Label;
+		const char* Scope;
+		bool bShown;
+	};
+	const FCase Cases[] = {
+	    {"Box", "##icon", "alignleft", true},
+	    {"Box", "Anchor Preset", nullptr, true},
+	    {"Box", "Size", nullptr, false},
+	    {"Box", "Spacing", nullptr, false},
+	    {"Box", "Border Width", nullptr, false},
+	    {"Volume", "Flex Weight", nullptr, true},
+	    {"Volume", "Anchor Preset", nullptr, false},
+	    {"Column", "Spacing", nullptr, true},
+	    {"Root", "##icon", "alignleft", false},
+	    {"Root", "Anchor Preset", nullptr, false},
+	    {"", "Scale Mode", nullptr, true},
+	    {"", "Match", nullptr, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Panel.Model.Selection = Case.Widget;
+		EXPECT_EQ(Find(Case.Label, Case.Scope).has_value(), Case.bShown)
+		    << Case.Widget << ": " << (Case.Scope != nullptr ? Case.Scope : Case.Label);
+	}
+
+	Panel.Model.Selection = "Root";
+	const std::optional<ImVec2> RootName = Find("Name");
+	ASSERT_TRUE(RootName.has_value());
+	Ui.Click(*RootName, Draw);
+	Ui.TypeText("Renamed", Draw);
+	Ui.Click(ImVec2(300.0f, 1500.0f), Draw);
+	EXPECT_EQ(Panel.Model.Document.Root.Name, "Root") << "the root's name field takes no typing";
+
+	Panel.Model.Selection.clear();
+	Panel.Model.Document.ScaleMode = EUiScaleMode::ConstantPixelSize;
+	EXPECT_FALSE(Find("Match").has_value()) << "no Match for a constant pixel size";
+
+	Panel.Model.Select("Box");
+	const std::optional<ImVec2> Border = Find("Border");
+	ASSERT_TRUE(Border.has_value());
+	Ui.Click(*Border, Draw);
+	EXPECT_EQ(Panel.Model.Find("Box")->BorderWidth, 2.0f);
+	EXPECT_TRUE(Find("Border Width").has_value());
+	Ui.Click(*Border, Draw);
+	EXPECT_EQ(Panel.Model.Find("Box")->BorderWidth, 0.0f);
+	EXPECT_EQ(Panel.Model.UndoSteps.size(), 2u) << "each toggle is a step";
+
+	// 100 pixels at the slowest speed of 0.001 a pixel.
+	Panel.Model.Select("Bar");
+	const std::optional<ImVec2> Value = Find("Value");
+	ASSERT_TRUE(Value.has_value());
+	Ui.RunFrames(30, Draw);
+	Ui.Drag(*Value, ImVec2(Value->x + 100.0f, Value->y), Draw, 5);
+	EXPECT_NEAR(Panel.Model.Find("Bar")->Value, 0.1f, 0.02f);
+}
 } // namespace
