@@ -333,6 +333,18 @@ FUiInteraction FUiEditorPanel::MakePreviewInteraction()
 	return Interaction;
 }
 
+void FUiEditorPanel::DrawPreview(ImDrawList* DrawList, ImVec2 Corner, float AtZoom, const glm::vec2& Size,
+                                 const FUiLayout& Layout)
+{
+	if (PreviewHost == nullptr)
+	{
+		return;
+	}
+	const FUiDrawList List = BuildUiDrawList(Model.Document, Layout, MakePreviewInteraction(), *PreviewHost);
+	const ImVec2 Far(Corner.x + Size.x * AtZoom, Corner.y + Size.y * AtZoom);
+	EmitUiDrawList(DrawList, List, *PreviewHost, Corner, AtZoom, Corner, Far);
+}
+
 void FUiEditorPanel::DrawCanvas()
 {
 	const ImGuiIO& Io = ImGui::GetIO();
@@ -709,8 +721,7 @@ void FUiEditorPanel::DrawCanvas()
 	DrawCheckerboard(DrawList, Origin, ScreenMax, CanvasMin, CanvasMin + AvailSize);
 	if (PreviewHost != nullptr)
 	{
-		const FUiDrawList List = BuildUiDrawList(Model.Document, Layout, MakePreviewInteraction(), *PreviewHost);
-		EmitUiDrawList(DrawList, List, *PreviewHost, ToImVec(Origin), Zoom, ToImVec(Origin), ToImVec(ScreenMax));
+		DrawPreview(DrawList, ToImVec(Origin), Zoom, Size, Layout);
 	}
 	else
 	{

@@ -245,6 +245,8 @@ public:
 	std::string ButtonBlendWidget;
 	// The selected Button's preview look, blending over its own transition time per frame.
 	FUiInteraction MakePreviewInteraction();
+	// The screen as the game draws it, Corner being its top-left pixel; nothing without a host.
+	void DrawPreview(ImDrawList* DrawList, ImVec2 Corner, float AtZoom, const glm::vec2& Size, const FUiLayout& Layout);
 
 	FCanvasDrag Drag;
 	EUiTool Tool = EUiTool::Select;
