@@ -1,13 +1,9 @@
 #include "Bake/BakeWorkers.h"
 
-#include "KorvoCore/Log.h"
-
-#include <fmt/format.h>
+#include "KorvoCore/WorkerPool.h"
 
 #include <algorithm>
-#include <system_error>
 #include <thread>
-#include <vector>
 
 std::uint32_t GetAutomaticBakeThreads()
 {
@@ -17,28 +13,7 @@ std::uint32_t GetAutomaticBakeThreads()
 
 void RunBakeWorkers(std::uint32_t Count, const std::function<void()>& Loop)
 {
-	std::vector<std::thread> Workers;
-	if (Count > 1)
-	{
-		Workers.reserve(Count - 1);
-	}
-	for (std::uint32_t Index = 1; Index < Count; ++Index)
-	{
-		try
-		{
-			Workers.emplace_back(Loop);
-		}
-		catch (const std::system_error& Error)
-		{
-			FLog::Write(ELogVerbosity::Warning, "Editor",
-			            fmt::format("The bake runs on {} threads because no more could be started: {}",
-			                        Workers.size() + 1, Error.what()));
-			break;
-		}
-	}
-	Loop();
-	for (std::thread& Worker : Workers)
-	{
-		Worker.join();
-	}
+	// A run that starts after the others drained the work returns at once, so asking for
+	// more runs than there are threads costs nothing.
+	GetSharedWorkerPool().ParallelFor(std::max(Count, 1u), [&Loop](std::size_t) { Loop(); });
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// Runs a worker loop on the calling thread and up to Count - 1 more threads, and joins them
-// all before returning. When the system refuses a thread the loop runs on fewer; the loops
-// share their work through atomics, so the result does not depend on how many ran.
+// Runs a worker loop Count times at once at the most: on the calling thread and on the
+// engine's shared worker pool, and returns when every run has ended. With fewer free
+// workers the loop runs on fewer threads; the loops share their work through atomics, so
+// the result does not depend on how many ran.
 
 #include <cstdint>
 #include <functional>
