@@ -20,6 +20,7 @@ FMenuState FEditorUi::MakeMenuState() const
 	State.bViewportMaximized = Viewport.bMaximized;
 	// The animation editor reports its open state here once its area lands.
 	State.bShowUiEditor = UiEditor.bVisible;
+	State.bShowAnimationEditor = AnimationEditor.bOpen;
 	State.PanelVisible = PanelVisible;
 	State.RecentProjects = RecentProjects;
 	State.ProjectFolder = ProjectFolder;
@@ -158,7 +159,7 @@ void FEditorUi::HandleMenuAction(const FMenuAction& Action)
 		bAboutRequested = true;
 		break;
 	case EMenuCommand::ToggleAnimationEditor:
-		// The animation editor opens from here once its area lands.
+		AnimationEditor.SetOpen(Session, !AnimationEditor.bOpen);
 		break;
 	case EMenuCommand::ToggleUiEditor:
 		UiEditor.bFocusRequest = !UiEditor.bVisible;

@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/MainWindow/EditorProgram.h"
 
+#include "KorvoEditorUi/Animation/AnimationPreviewRender.h"
 #include "KorvoEditorUi/Control/ApiServer.h"
 #include "KorvoEditorUi/Control/EditorApiCommands.h"
 #include "KorvoEditorUi/Control/EditorAppApi.h"
@@ -128,6 +129,7 @@ struct FEditorLoop
 	FEditorAppApi* App = nullptr;
 	FViewportTarget* ScreenshotTarget = nullptr;
 	FViewportTarget* CollisionTarget = nullptr;
+	FViewportTarget* AnimationTarget = nullptr;
 	// Null when it could not be made; the screen editor then draws outlines.
 	IUiPreviewHost* PreviewHost = nullptr;
 	std::string BaseTitle;
@@ -238,6 +240,12 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 		{
 			Loop.CollisionTarget->Resize(CollisionRequest.Width, CollisionRequest.Height);
 		}
+		FAnimationPreviewRequest AnimationRequest;
+		if (Ui.AnimationEditor.GetPreviewRequest(AnimationRequest) && AnimationRequest.Width > 0 &&
+		    AnimationRequest.Height > 0)
+		{
+			Loop.AnimationTarget->Resize(AnimationRequest.Width, AnimationRequest.Height);
+		}
 
 		ImGui_ImplGlfw_NewFrame();
 		ImGui::NewFrame();
@@ -251,10 +259,16 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 		    Loop.CollisionTarget->GetColorTexture() != nullptr && Ui.CollisionTool.GetPreviewRequest(CollisionRequest);
 		const ImTextureID CollisionId =
 		    bCollisionValid ? FImguiRenderer::MakeTextureId(Loop.CollisionTarget->GetColorTexture()) : nullptr;
-		Ui.Draw(SceneId, bSceneValid, CollisionId, bCollisionValid, nullptr, false);
-		// The tool may have opened, closed or resized its preview while it was drawn.
+		const bool bAnimationValid = Loop.AnimationTarget->GetColorTexture() != nullptr &&
+		                             Ui.AnimationEditor.GetPreviewRequest(AnimationRequest);
+		const ImTextureID AnimationId =
+		    bAnimationValid ? FImguiRenderer::MakeTextureId(Loop.AnimationTarget->GetColorTexture()) : nullptr;
+		Ui.Draw(SceneId, bSceneValid, CollisionId, bCollisionValid, AnimationId, bAnimationValid);
+		// The tools may have opened, closed or resized their previews while they were drawn.
 		const bool bRenderCollision =
 		    Loop.CollisionTarget->GetColorTexture() != nullptr && Ui.CollisionTool.GetPreviewRequest(CollisionRequest);
+		const bool bRenderAnimation = Loop.AnimationTarget->GetColorTexture() != nullptr &&
+		                              Ui.AnimationEditor.GetPreviewRequest(AnimationRequest);
 		SetCursorLocked(*Loop.Window, Session.bPlaying && !Session.bPaused && Session.Input.IsCursorLockRequested() &&
 		                                  !Session.PlayUi.WantsPointer());
 		ImGui::Render();
@@ -307,6 +321,13 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 			                        CollisionRequest.ModelMatrix, CollisionRequest.Camera, *Loop.Settings))
 			{
 				LogError("Rendering the collision preview failed");
+			}
+			if (bRenderAnimation &&
+			    !RenderAnimationPreview(*Loop.Models, Loop.AnimationTarget->GetFrameTarget(), AnimationRequest,
+			                            MakePreviewLight(), MakePreviewEnvironment(),
+			                            MakePreviewSettings(*Loop.Settings)))
+			{
+				LogError("Rendering the animation preview failed");
 			}
 			const bool bInterfaceRendered =
 			    Loop.Imgui->Render(ImGui::GetDrawData(), Frame.Framebuffer, &InterfaceClearColor);
@@ -517,6 +538,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	};
 	FViewportTarget ScreenshotTarget(Vulkan->GetDevice());
 	FViewportTarget CollisionTarget(Vulkan->GetDevice());
+	FViewportTarget AnimationTarget(Vulkan->GetDevice());
 	const std::unique_ptr<FUiPreviewHost> PreviewHost =
 	    FUiPreviewHost::Create(Vulkan->GetDevice()->GetRef(), Plan.ContentFolder);
 	Ui.UiEditor.PreviewHost = PreviewHost.get();
@@ -549,6 +571,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	Loop.App = &AppApi;
 	Loop.ScreenshotTarget = &ScreenshotTarget;
 	Loop.CollisionTarget = &CollisionTarget;
+	Loop.AnimationTarget = &AnimationTarget;
 	Loop.PreviewHost = PreviewHost.get();
 	Loop.BaseTitle = Desc.Title;
 	Loop.EnvironmentOverride = Options.EnvironmentOverride;

@@ -2,6 +2,7 @@
 
 #include "KorvoEditorUi/Session/EditorSession.h"
 
+#include "KorvoAssets/AnimationSidecar.h"
 #include "KorvoCore/SceneFile.h"
 
 #include <fmt/format.h>
@@ -257,6 +258,11 @@ void FEditorUi::DrawQuitPrompt()
 	{
 		ImGui::TextUnformatted("The collision of this model has changes that are not saved:");
 		ImGui::BulletText("Content/%s", CollisionTool.Editor.ModelPath.c_str());
+	}
+	if (AnimationEditor.IsDirty())
+	{
+		ImGui::TextUnformatted("The animations of this model have changes that are not saved:");
+		ImGui::BulletText("Content/%s", GetAnimationSidecarName(AnimationEditor.EditModel.ModelPath).c_str());
 	}
 	ImGui::Spacing();
 	const bool bQuit = ExitKind == EEditorExit::Quit;

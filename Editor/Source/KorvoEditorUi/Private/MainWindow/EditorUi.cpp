@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 
+#include "KorvoAssets/AnimationSidecar.h"
 #include "KorvoEditorUi/MainWindow/EditorBars.h"
 #include "KorvoEditorUi/Script/UiScriptStub.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
@@ -58,15 +59,25 @@ FEditorUi::FEditorUi(FEditorSession& InSession, FEditorCamera& InCamera, FModelR
       ScriptEditor(ContentDirectory), UiEditor(ContentDirectory), ContentBrowser(ContentDirectory)
 {
 	Viewport.RenderSettings = &RenderSettings;
+	if (Renderer != nullptr)
+	{
+		FoliageModels = MakeFoliageModelQueries(*Renderer);
+	}
 	Viewport.ToolOverlays.Update = [this](const FViewBasis& Basis, const ImVec2& ImageMin, bool bMouseAllowed)
 	{
-		return SculptOverlay.Update(Session, Basis, glm::vec2(ImageMin.x, ImageMin.y), bMouseAllowed, ModePanel.Sculpt,
-		                            Session.ToolMode == EToolMode::Terrain);
+		const glm::vec2 Corner(ImageMin.x, ImageMin.y);
+		const bool bSculpt = SculptOverlay.Update(Session, Basis, Corner, bMouseAllowed, ModePanel.Sculpt,
+		                                          Session.ToolMode == EToolMode::Terrain);
+		const bool bFoliage = FoliageOverlay.Update(Session, FoliageModels.Bounds, Basis, Corner, bMouseAllowed,
+		                                            ModePanel.Foliage, Session.ToolMode == EToolMode::Foliage);
+		return bSculpt || bFoliage;
 	};
 	Viewport.ToolOverlays.Draw = [this](ImDrawList* List, const FViewBasis& Basis, const ImVec2& ImageMin)
 	{
-		SculptOverlay.Draw(*List, Session, Basis, glm::vec2(ImageMin.x, ImageMin.y), ModePanel.Sculpt,
-		                   Session.ToolMode == EToolMode::Terrain);
+		const glm::vec2 Corner(ImageMin.x, ImageMin.y);
+		SculptOverlay.Draw(*List, Session, Basis, Corner, ModePanel.Sculpt, Session.ToolMode == EToolMode::Terrain);
+		FoliageOverlay.Draw(*List, Basis, Corner, ModePanel.Foliage,
+		                    !Session.bPlaying && Session.ToolMode == EToolMode::Foliage);
 	};
 }
 
@@ -74,6 +85,7 @@ FEditorUi::~FEditorUi()
 {
 	// A stroke still held at exit is closed, so its undo group does not outlive the window.
 	SculptOverlay.EndStroke(Session);
+	FoliageOverlay.EndStroke(Session);
 	if (bRecoveryWritten && !ProjectFolder.empty() && !bKeepRecovery)
 	{
 		ClearRecovery(ProjectFolder);
@@ -83,7 +95,8 @@ FEditorUi::~FEditorUi()
 bool FEditorUi::HasUnsavedWork() const
 {
 	return Session.IsDirty() || ScriptEditor.HasUnsavedChanges() || UiEditor.HasUnsavedChanges() ||
-	       (MaterialEditor != nullptr && MaterialEditor->HasUnsavedEdits()) || CollisionTool.HasUnsavedEdits();
+	       (MaterialEditor != nullptr && MaterialEditor->HasUnsavedEdits()) || CollisionTool.HasUnsavedEdits() ||
+	       AnimationEditor.IsDirty();
 }
 
 std::vector<std::string> FEditorUi::GetUnsavedDocuments() const
@@ -101,6 +114,10 @@ std::vector<std::string> FEditorUi::GetUnsavedDocuments() const
 	{
 		Documents.push_back(CollisionTool.Editor.ModelPath);
 	}
+	if (AnimationEditor.IsDirty())
+	{
+		Documents.push_back(GetAnimationSidecarName(AnimationEditor.EditModel.ModelPath));
+	}
 	return Documents;
 }
 
@@ -116,6 +133,10 @@ bool FEditorUi::SaveDocuments()
 	if (CollisionTool.HasUnsavedEdits())
 	{
 		bSaved = CollisionTool.SaveForExit() && bSaved;
+	}
+	if (AnimationEditor.IsDirty())
+	{
+		bSaved = AnimationEditor.Save(ContentDirectory) && bSaved;
 	}
 	return bSaved;
 }
@@ -207,6 +228,7 @@ void FEditorUi::DrawPanels()
 		{
 			MaterialEditor->FollowPathChange(Change.OldPath, Change.NewPath, Session);
 		}
+		AnimationEditor.FollowPathChange(Change.OldPath, Change.NewPath);
 	}
 	ContentBrowser.PathChanges.clear();
 
@@ -269,9 +291,11 @@ void FEditorUi::DrawPanels()
 void FEditorUi::DrawViewport(ImTextureID SceneTexture, bool bSceneValid, ImTextureID CollisionTexture,
                              bool bCollisionValid, ImTextureID AnimationTexture, bool bAnimationValid)
 {
-	// The animation editor's preview goes to it here once its area lands.
-	(void)AnimationTexture;
-	(void)bAnimationValid;
+	if (Renderer != nullptr)
+	{
+		AnimationEditor.Draw(Session, *Renderer, ContentDirectory, AnimationTexture, bAnimationValid,
+		                     ImGui::GetIO().DeltaTime);
+	}
 	DrawCollisionTool(CollisionTexture, bCollisionValid);
 	if (Viewport.bMaximized)
 	{
@@ -293,6 +317,8 @@ void FEditorUi::DrawViewport(ImTextureID SceneTexture, bool bSceneValid, ImTextu
 		Viewport.RequestedHeight = 0;
 		// The overlays are not updated while the panel is hidden: no stroke may stay open.
 		SculptOverlay.EndStroke(Session);
+		FoliageOverlay.EndStroke(Session);
+		DrawAnimationStrip(false);
 		return;
 	}
 	DrawModePanel();
@@ -301,20 +327,42 @@ void FEditorUi::DrawViewport(ImTextureID SceneTexture, bool bSceneValid, ImTextu
 void FEditorUi::DrawModePanel()
 {
 	// The viewport's update is skipped while playing, so a stroke running at play start ends here.
-	if (Session.bPlaying && SculptOverlay.IsStroking())
+	if (Session.bPlaying)
 	{
 		SculptOverlay.EndStroke(Session);
+		FoliageOverlay.EndStroke(Session);
 	}
 	ModePanel.Draw(Session, Session.bPlaying ? EToolMode::Select : Session.ToolMode,
-	               glm::vec2(Viewport.ImageMin.x, Viewport.ImageMin.y));
+	               glm::vec2(Viewport.ImageMin.x, Viewport.ImageMin.y), FoliageModels, ContentDirectory);
 	// The viewport window is brought forward every frame; the panel must stay above it to be clicked.
 	ImGuiWindow* Panel = ImGui::FindWindowByName("##modepanel");
 	if (Panel != nullptr && Panel->Active && ImGui::GetCurrentContext()->OpenPopupStack.empty())
 	{
 		ImGui::BringWindowToDisplayFront(Panel);
 	}
-	// The animation editor has not landed; the request is consumed so it cannot fire later.
+	if (ModePanel.bOpenAnimationEditor && !AnimationEditor.bOpen)
+	{
+		AnimationEditor.SetOpen(Session, true);
+	}
 	ModePanel.bOpenAnimationEditor = false;
+	DrawAnimationStrip(true);
+}
+
+void FEditorUi::DrawAnimationStrip(bool bViewportShown)
+{
+	if (!bViewportShown || Renderer == nullptr || Session.bPlaying || Session.ToolMode != EToolMode::Animation ||
+	    AnimationEditor.bOpen)
+	{
+		AnimationStrip.StopPreview(Session);
+		return;
+	}
+	AnimationStrip.Draw(Session, *Renderer, Viewport.ImageMin, Viewport.ImageSize, ImGui::GetIO().DeltaTime);
+	// Like the mode panel, the strip must stay above the viewport window to be clicked.
+	ImGuiWindow* Strip = ImGui::FindWindowByName("##animationtimeline");
+	if (Strip != nullptr && Strip->Active && ImGui::GetCurrentContext()->OpenPopupStack.empty())
+	{
+		ImGui::BringWindowToDisplayFront(Strip);
+	}
 }
 
 void FEditorUi::DrawCollisionTool(ImTextureID Texture, bool bValid)
@@ -349,6 +397,13 @@ void FEditorUi::HandleShortcuts()
 	}
 	if (UiEditor.bFocused && (ImguiCompat::IsKeyPressed(GLFW_KEY_S) || ImguiCompat::IsKeyPressed(GLFW_KEY_Z, true) ||
 	                          ImguiCompat::IsKeyPressed(GLFW_KEY_Y, true)))
+	{
+		return;
+	}
+	// The animation editor keeps its own save, undo and redo while it has the keyboard.
+	if (AnimationEditor.bOpen && AnimationEditor.bWindowFocused &&
+	    (ImguiCompat::IsKeyPressed(GLFW_KEY_S) || ImguiCompat::IsKeyPressed(GLFW_KEY_Z, true) ||
+	     ImguiCompat::IsKeyPressed(GLFW_KEY_Y, true)))
 	{
 		return;
 	}

@@ -16,6 +16,8 @@
 
 #include "KorvoEditorUi/Bake/NimbraBake.h"
 #include "KorvoEditorUi/Bake/NimbraStatus.h"
+#include "KorvoEditorUi/Animation/AnimationEditor.h"
+#include "KorvoEditorUi/Animation/AnimationPanel.h"
 #include "KorvoEditorUi/Collision/CollisionTool.h"
 #include "KorvoEditorUi/Content/ContentBrowserPanel.h"
 #include "KorvoEditorUi/MainWindow/EditorOptions.h"
@@ -30,6 +32,8 @@
 #include "KorvoEditorUi/Shell/MenuModel.h"
 #include "KorvoEditorUi/Viewport/EditorViewport.h"
 #include "KorvoEditorUi/Viewport/EulerAngles.h"
+#include "KorvoEditorUi/WorldTools/FoliageModelQueries.h"
+#include "KorvoEditorUi/WorldTools/FoliageOverlay.h"
 #include "KorvoEditorUi/WorldTools/ModePanel.h"
 #include "KorvoEditorUi/WorldTools/SculptOverlay.h"
 
@@ -96,14 +100,21 @@ public:
 	float CpuRenderMs = 0.0f;
 	// The dock layout; its visibility is the panels' visibility (PanelVisible mirrors it).
 	FEditorLayout Layout;
-	// The tool-mode panel over the viewport image and the terrain brush it sets up; declared
-	// before the viewport, whose overlay callbacks use them until it is gone.
+	// The tool-mode panel over the viewport image and the terrain and foliage brushes it sets
+	// up; declared before the viewport, whose overlay callbacks use them until it is gone.
 	FModePanel ModePanel;
 	FSculptOverlay SculptOverlay;
+	FFoliageOverlay FoliageOverlay;
+	// The foliage tools' questions about models, answered by the renderer (none without one).
+	FFoliageModelQueries FoliageModels;
 	// The scene viewport; its bMaximized hides the docks.
 	FEditorViewport Viewport;
 	// The collision editor the viewport opens on an entity's model.
 	FCollisionTool CollisionTool;
+	// The animation editor the Window menu and the Animation tool mode open.
+	FAnimationEditor AnimationEditor;
+	// The timeline strip over the viewport image in the Animation tool mode (read-only tracks).
+	FAnimationPanel AnimationStrip;
 	FDetailsHeader DetailsHeader;
 	FPlaceActorsPanel PlaceActors;
 	FOutlinerPanel Outliner;
@@ -229,6 +240,9 @@ public:
 	void DrawCollisionTool(ImTextureID Texture, bool bValid);
 	// The tool-mode panel over the viewport image (Select while playing), kept above the viewport.
 	void DrawModePanel();
+	// The timeline strip while animating in the scene itself (the Animation tool mode, no game
+	// running, the animation editor closed); otherwise its preview is stopped.
+	void DrawAnimationStrip(bool bViewportShown);
 	void SetPanelVisible(EEditorPanel Panel, bool bVisible);
 	// For an end without a confirmed quit: writes a recovery copy of unsaved work now (when the
 	// scene lies in the project) and keeps it past this object.
