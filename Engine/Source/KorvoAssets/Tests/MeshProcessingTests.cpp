@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -121,4 +123,39 @@ TEST(MeshProcessingTests, BoundsIgnoreNaNComponents)
 	const FBounds Bounds = ComputeBounds(MakeMesh({{1, 2, 3}, {-1, NaN, 5}, {0, 4, -2}}, {}));
 	EXPECT_EQ(Bounds.Min, glm::vec3(-1, 2, -2));
 	EXPECT_EQ(Bounds.Max, glm::vec3(1, 4, 5));
+}
+
+TEST(MeshProcessingTests, TangentsDependOnlyOnAVertexsOwnTriangles)
+{
+	// Three separate triangles: textured and mirrored, without usable UVs, and one whose normals
+	// are along x or not unit length. Together the first eight vertices are finished four at a
+	// time and the ninth alone; each triangle on its own is finished one vertex at a time.
+	// Both ways must give the same bits.
+	const FStaticVertex Vertices[9] = {
+	    {{0, 0, 0}, {0, 0, 1}, {}, {0, 0}},        {{1, 0, 0}, {0, 0, 1}, {}, {1, 0}},
+	    {{0, 1, 0}, {0.6f, 0, 0.8f}, {}, {0, -1}}, {{0, 0, 0}, {0, 1, 0}, {}, {0.5f, 0.5f}},
+	    {{1, 0, 1}, {0, 1, 0}, {}, {0.5f, 0.5f}},  {{0, 2, 0}, {0, 0, 0}, {}, {0.5f, 0.5f}},
+	    {{0, 0, 0}, {1, 0, 0}, {}, {0, 0}},        {{0, 3, 0}, {-0.95f, 0.1f, 0}, {}, {2, 0}},
+	    {{0, 0, 3}, {0, 3, 4}, {}, {0, 2}},
+	};
+	FStaticMeshData All;
+	All.Vertices.assign(std::begin(Vertices), std::end(Vertices));
+	All.Indices = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+	GenerateTangents(All);
+	for (std::uint32_t Triangle = 0; Triangle < 3; ++Triangle)
+	{
+		FStaticMeshData One;
+		One.Vertices.assign(Vertices + 3 * Triangle, Vertices + 3 * Triangle + 3);
+		One.Indices = {0, 1, 2};
+		GenerateTangents(One);
+		for (std::uint32_t Corner = 0; Corner < 3; ++Corner)
+		{
+			const glm::vec4& Expected = One.Vertices[Corner].Tangent;
+			const glm::vec4& Actual = All.Vertices[3 * Triangle + Corner].Tangent;
+			EXPECT_EQ(std::memcmp(&Expected, &Actual, sizeof(glm::vec4)), 0)
+			    << "vertex " << 3 * Triangle + Corner << ": (" << Actual.x << ", " << Actual.y << ", " << Actual.z
+			    << ", " << Actual.w << ") instead of (" << Expected.x << ", " << Expected.y << ", " << Expected.z
+			    << ", " << Expected.w << ")";
+		}
+	}
 }
