@@ -22,18 +22,27 @@ bool HasGroupRecorded(const FEditorSession& Session)
 	return Group != 0 && !Undo.empty() && Undo.back().Group == Group;
 }
 
-// Takes back a half-made command step once writing failed after all checks passed: the scene
-// goes back as it was, and so do the unsaved state and the selection the undo would move.
+// Takes back a half-made command step once writing failed after all checks passed: the scene,
+// both undo stacks and the selection go back as they were, and the scene is exactly as unsaved
+// as before. The change still counts, so views refresh the handles of re-created entities.
 void RollBack(FEditorSession& Session, std::uint64_t ChangeCounter, std::vector<FEntity> Selection)
 {
-	if (!HasGroupRecorded(Session))
+	const bool bRecorded = HasGroupRecorded(Session);
+	if (FStatus Cancelled = Session.History.CancelGroup(Session.Commands, &Selection); !Cancelled)
+	{
+		(void)Session.Report(std::move(Cancelled));
+		return;
+	}
+	if (!bRecorded)
 	{
 		return;
 	}
-	if (Session.Undo())
+	Session.Selection.Entities = std::move(Selection);
+	const bool bWasSaved = ChangeCounter == Session.SavedChangeCounter;
+	Session.MarkChanged();
+	if (bWasSaved)
 	{
-		Session.ChangeCounter = ChangeCounter;
-		Session.Selection.Entities = std::move(Selection);
+		Session.SavedChangeCounter = Session.ChangeCounter;
 	}
 }
 

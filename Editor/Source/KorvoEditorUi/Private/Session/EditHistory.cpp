@@ -42,13 +42,26 @@ void FEditHistory::EndGroup()
 	if (--GroupDepth == 0)
 	{
 		CurrentGroup = 0;
+		GroupClearedRedo.clear();
+		bGroupClearedRedo = false;
+		GroupDroppedUndo.clear();
 	}
+}
+
+void FEditHistory::ClearRedo()
+{
+	if (GroupDepth > 0 && !bGroupClearedRedo)
+	{
+		GroupClearedRedo = std::move(RedoStack);
+		bGroupClearedRedo = true;
+	}
+	RedoStack.clear();
 }
 
 void FEditHistory::Push(FEditAction Action)
 {
 	Action.Group = CurrentGroup;
-	RedoStack.clear();
+	ClearRedo();
 	if (StartsNewStep(UndoStack, Action.Group))
 	{
 		++UndoStepCount;
@@ -63,12 +76,17 @@ void FEditHistory::Push(FEditAction Action)
 
 void FEditHistory::DropOldestUndoStep()
 {
+	// Inside a group only one step is ever dropped (the group is the one step it adds).
+	const bool bKeep = GroupDepth > 0 && GroupDroppedUndo.empty();
 	const std::uint32_t Group = UndoStack.front().Group;
-	UndoStack.pop_front();
-	while (Group != 0 && !UndoStack.empty() && UndoStack.front().Group == Group)
+	do
 	{
+		if (bKeep)
+		{
+			GroupDroppedUndo.push_back(std::move(UndoStack.front()));
+		}
 		UndoStack.pop_front();
-	}
+	} while (Group != 0 && !UndoStack.empty() && UndoStack.front().Group == Group);
 	--UndoStepCount;
 }
 
@@ -80,7 +98,7 @@ void FEditHistory::Record(FFieldEdit Edit, bool bMerge)
 		if (Top.Kind == EEditActionKind::FieldChange && Top.Entity == Edit.Entity && Top.Component == Edit.Component &&
 		    Top.Field == Edit.Field && Top.Group == CurrentGroup)
 		{
-			RedoStack.clear();
+			ClearRedo();
 			Top.NewValue = std::move(Edit.NewValue);
 			if (Top.OldValue == Top.NewValue)
 			{
@@ -97,7 +115,7 @@ void FEditHistory::Record(FFieldEdit Edit, bool bMerge)
 	}
 	if (Edit.OldValue == Edit.NewValue)
 	{
-		RedoStack.clear();
+		ClearRedo();
 		return;
 	}
 	FEditAction Action = MakeAction(EEditActionKind::FieldChange, Edit.Entity);
@@ -139,7 +157,7 @@ void FEditHistory::RecordRemoveComponent(FEntity Entity, FComponentSnapshot Snap
 
 void FEditHistory::ReplaceEntity(FEntity Old, FEntity New)
 {
-	for (std::deque<FEditAction>* Stack : {&UndoStack, &RedoStack})
+	for (std::deque<FEditAction>* Stack : {&UndoStack, &RedoStack, &GroupClearedRedo, &GroupDroppedUndo})
 	{
 		for (FEditAction& Action : *Stack)
 		{
@@ -156,4 +174,7 @@ void FEditHistory::Clear()
 	UndoStack.clear();
 	RedoStack.clear();
 	UndoStepCount = 0;
+	GroupClearedRedo.clear();
+	bGroupClearedRedo = false;
+	GroupDroppedUndo.clear();
 }

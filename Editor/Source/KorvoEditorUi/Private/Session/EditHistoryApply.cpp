@@ -35,6 +35,41 @@ FStatus FEditHistory::Redo(FSceneCommands& Commands, FEntity* OutSelect)
 	return Step(Commands, RedoStack, UndoStack, false, OutSelect);
 }
 
+FStatus FEditHistory::CancelGroup(FSceneCommands& Commands, std::vector<FEntity>* Followed)
+{
+	if (CurrentGroup == 0)
+	{
+		return FStatus::Success();
+	}
+	if (!UndoStack.empty() && UndoStack.back().Group == CurrentGroup)
+	{
+		FollowedHandles = Followed;
+		FStatus Undone = Step(Commands, UndoStack, RedoStack, true, nullptr);
+		FollowedHandles = nullptr;
+		if (!Undone)
+		{
+			return Undone;
+		}
+	}
+	if (bGroupClearedRedo)
+	{
+		// Everything on the redo stack now is the reverted step: nothing else could land there
+		// after the group's first record emptied it.
+		RedoStack = std::move(GroupClearedRedo);
+		GroupClearedRedo.clear();
+		bGroupClearedRedo = false;
+	}
+	if (!GroupDroppedUndo.empty())
+	{
+		for (; !GroupDroppedUndo.empty(); GroupDroppedUndo.pop_back())
+		{
+			UndoStack.push_front(std::move(GroupDroppedUndo.back()));
+		}
+		++UndoStepCount;
+	}
+	return FStatus::Success();
+}
+
 FStatus FEditHistory::Step(FSceneCommands& Commands, std::deque<FEditAction>& Source, std::deque<FEditAction>& Target,
                            bool bUndo, FEntity* OutSelect)
 {
@@ -172,7 +207,7 @@ void FEditHistory::FlushReplacements()
 	const bool bSingle = Replacements.size() == 1;
 	const FEntity Old = EntityFromHandle(Replacements.begin()->first);
 	const FEntity New = Replacements.begin()->second;
-	for (std::deque<FEditAction>* Stack : {&UndoStack, &RedoStack})
+	for (std::deque<FEditAction>* Stack : {&UndoStack, &RedoStack, &GroupClearedRedo, &GroupDroppedUndo})
 	{
 		for (FEditAction& Action : *Stack)
 		{
@@ -184,6 +219,13 @@ void FEditHistory::FlushReplacements()
 			{
 				Action.Entity = ResolveReplaced(Action.Entity);
 			}
+		}
+	}
+	if (FollowedHandles != nullptr)
+	{
+		for (FEntity& Entity : *FollowedHandles)
+		{
+			Entity = ResolveReplaced(Entity);
 		}
 	}
 	Replacements.clear();

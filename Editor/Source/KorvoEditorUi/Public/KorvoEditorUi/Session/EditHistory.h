@@ -17,6 +17,7 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 enum class EEditActionKind : std::uint8_t
 {
@@ -93,6 +94,13 @@ public:
 	// failure names the action: scene and history never disagree.
 	FStatus Undo(FSceneCommands& Commands, FEntity* OutSelect);
 	FStatus Redo(FSceneCommands& Commands, FEntity* OutSelect);
+	// Takes back what the open group recorded as if it had never run: its step is reverted and
+	// forgotten, and the redo steps and the oldest undo step its recording pushed out come
+	// back, so both stacks are as they were when the outermost group opened. A step that
+	// cannot be reverted stays on the undo stack and the failure is returned, as with Undo.
+	// Followed, when given, holds handles the caller keeps (a selection): those of entities
+	// the revert re-creates are rewritten to the new handles.
+	FStatus CancelGroup(FSceneCommands& Commands, std::vector<FEntity>* Followed);
 
 	bool CanUndo() const { return !UndoStack.empty(); }
 	bool CanRedo() const { return !RedoStack.empty(); }
@@ -113,6 +121,7 @@ private:
 	FEntity ResolveReplaced(FEntity Entity) const;
 	void FlushReplacements();
 	void DropOldestUndoStep();
+	void ClearRedo();
 
 	std::deque<FEditAction> UndoStack;
 	std::deque<FEditAction> RedoStack;
@@ -125,4 +134,11 @@ private:
 	// Handles re-created during the running step, old to new. The stacks are rewritten once
 	// when the step ends, so redoing a paste of n entities costs one walk, not n.
 	std::unordered_map<std::uint64_t, FEntity> Replacements;
+	// While a group is open: what its recording pushed off the stacks, kept so CancelGroup can
+	// bring it back. Emptied when the outermost group closes.
+	std::deque<FEditAction> GroupClearedRedo;
+	bool bGroupClearedRedo = false;
+	std::deque<FEditAction> GroupDroppedUndo;
+	// Only while CancelGroup runs: the caller's handles that re-creations rewrite.
+	std::vector<FEntity>* FollowedHandles = nullptr;
 };
