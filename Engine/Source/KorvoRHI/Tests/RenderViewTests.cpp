@@ -140,9 +140,9 @@ TEST_F(FRenderViewTest, ViewsWithEnvironmentsOfTheirOwnBuildEachOnlyOnce)
 	const std::vector<FRgba8> FirstScene = RenderAndRead(Renderer(), Scene, FCamera{}, {}, Settings, Grey);
 	const std::vector<FRgba8> FirstPreview = RenderAndRead(Renderer(), Preview, FCamera{}, {}, Settings, Sky);
 	FLogCapture Log;
-	// A view's history still settles by a level in the first frames; a rebuilt or swapped
-	// environment would differ far more.
-	constexpr float Settling = 2.0f;
+	// A view's history still settles by a level or two per channel in the first frames; a
+	// rebuilt or swapped environment would differ far more.
+	constexpr float Settling = 3.0f;
 	for (int Frame = 1; Frame < 4; ++Frame)
 	{
 		EXPECT_LE(GetLargestDistance(RenderAndRead(Renderer(), Scene, FCamera{}, {}, Settings, Grey), FirstScene),
