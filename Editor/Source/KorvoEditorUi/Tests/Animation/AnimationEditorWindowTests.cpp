@@ -82,18 +82,20 @@ protected:
 		Imgui.Click(*At, Draw);
 	}
 
-	// Clicks an icon button of the toolbar, the row under the top bar.
-	void ClickToolbarButton(const char* Id)
+	// Clicks an icon button of the top bar (row 0) or the toolbar under it (row 1).
+	void ClickBarButton(const char* Id, int Row)
 	{
 		ImGuiWindow* Window = Imgui.FindWindow("Animation Editor");
 		ASSERT_NE(Window, nullptr);
 		const ImGuiID ButtonId = ImHashStr("##icon", 0, ImHashStr(Id, 0, Window->ID));
-		const float Y =
-		    Window->DC.CursorStartPos.y + ImGui::GetFrameHeightWithSpacing() + ImGui::GetFrameHeight() * 0.5f;
+		const float Y = Window->DC.CursorStartPos.y + ImGui::GetFrameHeightWithSpacing() * static_cast<float>(Row) +
+		                ImGui::GetFrameHeight() * 0.5f;
 		const std::optional<ImVec2> At = FindOnRow(Window, ButtonId, Y);
-		ASSERT_TRUE(At.has_value()) << "no toolbar button " << Id;
+		ASSERT_TRUE(At.has_value()) << "no bar button " << Id;
 		Imgui.Click(*At, Draw);
 	}
+
+	void ClickToolbarButton(const char* Id) { ClickBarButton(Id, 1); }
 
 	bool IsPopupShown(const char* Title) const
 	{
@@ -347,4 +349,21 @@ TEST_F(AnimationEditorWindowTest, EscapeLeavesFullScreenOnlyWithoutAPopup)
 	Imgui.RunFrame(Draw);
 	Imgui.TapKey(GLFW_KEY_ESCAPE, Draw);
 	EXPECT_FALSE(Editor.bMaximized);
+}
+
+TEST_F(AnimationEditorWindowTest, TheTopBarsCloseButtonAsksWhileDirty)
+{
+	ASSERT_TRUE(Editor.EditModel.CreateClip("Idle", 1.0f).bOk);
+	ClickBarButton("close", 0);
+	Imgui.RunFrame(Draw);
+	EXPECT_TRUE(Editor.bOpen);
+	EXPECT_TRUE(IsPopupShown("Unsaved animations"));
+	ClickDialogButton("Unsaved animations", "Save", "Save");
+	EXPECT_FALSE(Editor.bOpen);
+	EXPECT_TRUE(std::filesystem::is_regular_file(Content.Get() / "Models/Legs.gltf.kanim"));
+
+	Editor.SetOpen(Session, true);
+	Imgui.RunFrames(2, Draw);
+	ClickBarButton("close", 0);
+	EXPECT_FALSE(Editor.bOpen) << "a clean window closes at once";
 }
