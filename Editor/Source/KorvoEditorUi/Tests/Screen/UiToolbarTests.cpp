@@ -136,4 +136,60 @@ TEST_F(UiToolbarTest, UnsavedChangesMarkTheSaveButtonAndTheToolboxHidesWithThePa
 	EXPECT_FALSE(HasToolbox()) << "the grave-accent key's switch hides the toolbox too";
 	EXPECT_TRUE(Panel.bShowToolbox);
 }
+
+TEST_F(UiToolbarTest, ShortcutsSwitchTheViewButNotWhileAFieldTakesText)
+{
+	struct FCase
+	{
+		int Key;
+		bool bCtrl;
+		bool bShift;
+		bool FUiEditorPanel::*Switch;
+	};
+	const FCase Cases[] = {
+	    {'R', true, false, &FUiEditorPanel::bShowRulers},
+	    {'\'', true, false, &FUiEditorPanel::bShowGrid},
+	    {'\'', true, true, &FUiEditorPanel::bSnap},
+	    {'`', false, false, &FUiEditorPanel::bHidePanels},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const bool bBefore = Panel.*Case.Switch;
+		Ui.SetModifiers(Case.bCtrl, Case.bShift);
+		Ui.TapKey(Case.Key, Draw);
+		Ui.SetModifiers(false, false);
+		EXPECT_NE(Panel.*Case.Switch, bBefore) << "key " << Case.Key;
+		EXPECT_EQ(Panel.Tool, EUiTool::Select) << "key " << Case.Key << " with Ctrl chooses no tool";
+		Ui.SetModifiers(Case.bCtrl, Case.bShift);
+		Ui.TapKey(Case.Key, Draw);
+		Ui.SetModifiers(false, false);
+		EXPECT_EQ(Panel.*Case.Switch, bBefore) << "key " << Case.Key;
+	}
+
+	// Typing a screen name in the properties: the letters are text, not tools.
+	ImGuiWindow* Properties = nullptr;
+	for (ImGuiWindow* Window : ImGui::GetCurrentContext()->Windows)
+	{
+		Properties =
+		    std::string_view(Window->Name).find("##ui_inspector") != std::string_view::npos ? Window : Properties;
+	}
+	ASSERT_NE(Properties, nullptr);
+	const ImGuiID Name = Properties->GetID("Name##screen");
+	std::optional<ImVec2> Field;
+	for (float Y = Properties->Pos.y; Y < Properties->Pos.y + Properties->Size.y && !Field; Y += 3.0f)
+	{
+		const ImVec2 At(Properties->Pos.x + 60.0f, Y);
+		Ui.MoveMouse(At);
+		Ui.RunFrame(Draw);
+		Field = ImGui::GetCurrentContext()->HoveredId == Name ? std::optional<ImVec2>(At) : Field;
+	}
+	ASSERT_TRUE(Field.has_value());
+	Ui.Click(*Field, Draw);
+	ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+	for (const int Letter : {'M', 'E', 'R'})
+	{
+		Ui.TapKey(Letter, Draw);
+	}
+	EXPECT_EQ(Panel.Tool, EUiTool::Select);
+}
 } // namespace
