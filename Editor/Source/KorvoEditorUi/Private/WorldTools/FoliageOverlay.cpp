@@ -116,8 +116,14 @@ bool FFoliageOverlay::ApplyBrush(FEditorSession& Session, const FModelBoundsLook
 	{
 		return true;
 	}
+	// Copies are not ground: the stroke's own write keeps the ground as it is.
+	const bool bGroundCurrent = GroundChangeCounter == Session.ChangeCounter;
 	const FStatus Written =
 	    Session.SetField(StrokeEntity, "Foliage", "Instances", EncodeFoliageInstances(StrokeInstances), true);
+	if (Written && bGroundCurrent)
+	{
+		GroundChangeCounter = Session.ChangeCounter;
+	}
 	if (!Written)
 	{
 		// Painting on without storing would show copies that are not in the scene.

@@ -313,3 +313,31 @@ TEST_F(FoliageOverlayTest, ARefusedWriteIsReportedAndStopsTheStroke)
 	EXPECT_FALSE(Overlay.bStroking) << "holding the button does not start another stroke";
 	EXPECT_EQ(CountCopies(), 0u);
 }
+
+TEST_F(FoliageOverlayTest, TheGroundIsGatheredAgainOnlyWhenTheSceneChanges)
+{
+	const TResult<FEntity> Block = Session.CreateWithComponents("Block", {"Transform", "Model"});
+	ASSERT_TRUE(Block);
+	Session.Registry.Get<FModelComponent>(Block.Value).Asset = "Models/Block.glb";
+	Session.Registry.Get<FTransformComponent>(Block.Value).Position = glm::vec3(30.0f, 0.0f, 0.0f);
+	Session.MarkChanged();
+	int BlockLookups = 0;
+	const FModelBoundsLookup Cube = Bounds;
+	Bounds = [&BlockLookups, Cube](std::string_view Asset, glm::vec3& OutMin, glm::vec3& OutMax)
+	{
+		BlockLookups += Asset == "Models/Block.glb" ? 1 : 0;
+		return Cube(Asset, OutMin, OutMax);
+	};
+	// Hovering and a whole stroke over many frames measure the scene's models once.
+	Imgui.MoveMouse(GroundPixel);
+	Imgui.RunFrames(3, Frame());
+	Imgui.Drag(GroundPixel, ImVec2(GroundPixel.x + 200.0f, GroundPixel.y), Frame(), 10);
+	ASSERT_GT(CountCopies(), 0u);
+	EXPECT_EQ(BlockLookups, 1);
+
+	ASSERT_TRUE(Session.SetField(Block.Value, "Transform", "Position", glm::vec3(0.0f, 0.0f, 0.0f), false));
+	Imgui.MoveMouse(GroundPixel);
+	Imgui.RunFrame(Frame());
+	EXPECT_EQ(BlockLookups, 2) << "an edit elsewhere gathers the ground again";
+	EXPECT_NEAR(Overlay.HitPoint.y, 0.5f, 1e-3f) << "the moved block is under the mouse now";
+}
