@@ -419,9 +419,13 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 		}
 		GenerateFlatNormals(Mesh);
 	}
-	if (!bHasTangents)
+	if (!bHasTangents && TexCoords.First != nullptr)
 	{
 		GenerateTangents(Mesh);
+	}
+	else if (!bHasTangents)
+	{
+		GeneratePerpendicularTangents(Mesh);
 	}
 	return FResult::Success(std::move(Result));
 }

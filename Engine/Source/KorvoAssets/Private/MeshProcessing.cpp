@@ -54,6 +54,59 @@ void FinishTangent(FStaticVertex& Vertex, const FTangentSums& Sums)
 	}
 }
 
+// One vector per axis, a vertex per lane.
+struct FLanes3
+{
+	__m128 X;
+	__m128 Y;
+	__m128 Z;
+};
+
+__m128 Select(__m128 Mask, __m128 IfSet, __m128 IfClear)
+{
+	return _mm_or_ps(_mm_and_ps(Mask, IfSet), _mm_andnot_ps(Mask, IfClear));
+}
+
+FLanes3 LoadFourNormals(const FStaticVertex* Vertices)
+{
+	const auto Axis = [Vertices](int Index)
+	{
+		return _mm_setr_ps(Vertices[0].Normal[Index], Vertices[1].Normal[Index], Vertices[2].Normal[Index],
+		                   Vertices[3].Normal[Index]);
+	};
+	return {Axis(0), Axis(1), Axis(2)};
+}
+
+// AnyPerpendicular per lane: the normal crossed with the x axis, or with y when nearly along x.
+FLanes3 AnyPerpendicularFour(const FLanes3& N)
+{
+	const __m128 Zero = _mm_setzero_ps();
+	const __m128 One = _mm_set1_ps(1.0f);
+	const __m128 AbsNx = _mm_andnot_ps(_mm_set1_ps(-0.0f), N.X);
+	const __m128 AlongX = _mm_cmplt_ps(AbsNx, _mm_set1_ps(0.9f));
+	const __m128 Hx = Select(AlongX, One, Zero);
+	const __m128 Hy = Select(AlongX, Zero, One);
+	const __m128 Hz = Zero;
+	const __m128 Px = N.Y * Hz - Hy * N.Z;
+	const __m128 Py = N.Z * Hx - Hz * N.X;
+	const __m128 Pz = N.X * Hy - Hx * N.Y;
+	const __m128 Scale = One / _mm_sqrt_ps(Px * Px + Py * Py + Pz * Pz);
+	return {Px * Scale, Py * Scale, Pz * Scale};
+}
+
+void StoreFourTangents(FStaticVertex* Vertices, __m128 X, __m128 Y, __m128 Z, __m128 W)
+{
+	alignas(16) float Out[4][4];
+	_mm_store_ps(Out[0], X);
+	_mm_store_ps(Out[1], Y);
+	_mm_store_ps(Out[2], Z);
+	_mm_store_ps(Out[3], W);
+	for (int Lane = 0; Lane < 4; ++Lane)
+	{
+		Vertices[Lane].Tangent = glm::vec4(Out[0][Lane], Out[1][Lane], Out[2][Lane], Out[3][Lane]);
+	}
+}
+
 // FinishTangent for four vertices at once, one per lane, the fallback included.
 void FinishFourTangents(FStaticVertex* Vertices, const FTangentSums* Sums)
 {
@@ -67,20 +120,12 @@ void FinishFourTangents(FStaticVertex* Vertices, const FTangentSums* Sums)
 	{
 		return _mm_setr_ps(Rows[Row][0][Axis], Rows[Row][1][Axis], Rows[Row][2][Axis], Rows[Row][3][Axis]);
 	};
-	const auto NormalAxis = [&](int Axis)
-	{
-		return _mm_setr_ps(Vertices[0].Normal[Axis], Vertices[1].Normal[Axis], Vertices[2].Normal[Axis],
-		                   Vertices[3].Normal[Axis]);
-	};
-	const auto Select = [](__m128 Mask, __m128 IfSet, __m128 IfClear)
-	{
-		return _mm_or_ps(_mm_and_ps(Mask, IfSet), _mm_andnot_ps(Mask, IfClear));
-	};
 	const __m128 Zero = _mm_setzero_ps();
 	const __m128 One = _mm_set1_ps(1.0f);
-	const __m128 Nx = NormalAxis(0);
-	const __m128 Ny = NormalAxis(1);
-	const __m128 Nz = NormalAxis(2);
+	const FLanes3 Normals = LoadFourNormals(Vertices);
+	const __m128 Nx = Normals.X;
+	const __m128 Ny = Normals.Y;
+	const __m128 Nz = Normals.Z;
 	const __m128 Sx = Column(0, 0);
 	const __m128 Sy = Column(0, 1);
 	const __m128 Sz = Column(0, 2);
@@ -101,26 +146,9 @@ void FinishFourTangents(FStaticVertex* Vertices, const FTangentSums* Sums)
 	const __m128 Side = Cx * Column(1, 0) + Cy * Column(1, 1) + Cz * Column(1, 2);
 	const __m128 Handedness = Select(_mm_cmplt_ps(Side, Zero), _mm_set1_ps(-1.0f), One);
 
-	// AnyPerpendicular: the normal crossed with the x axis, or with y when nearly along x.
-	const __m128 AbsNx = _mm_andnot_ps(_mm_set1_ps(-0.0f), Nx);
-	const __m128 AlongX = _mm_cmplt_ps(AbsNx, _mm_set1_ps(0.9f));
-	const __m128 Hx = Select(AlongX, One, Zero);
-	const __m128 Hy = Select(AlongX, Zero, One);
-	const __m128 Hz = Zero;
-	const __m128 Px = Ny * Hz - Hy * Nz;
-	const __m128 Py = Nz * Hx - Hz * Nx;
-	const __m128 Pz = Nx * Hy - Hx * Ny;
-	const __m128 Scale = One / _mm_sqrt_ps(Px * Px + Py * Py + Pz * Pz);
-
-	alignas(16) float Out[4][4];
-	_mm_store_ps(Out[0], Select(Usable, Tx, Px * Scale));
-	_mm_store_ps(Out[1], Select(Usable, Ty, Py * Scale));
-	_mm_store_ps(Out[2], Select(Usable, Tz, Pz * Scale));
-	_mm_store_ps(Out[3], Select(Usable, Handedness, One));
-	for (int Lane = 0; Lane < 4; ++Lane)
-	{
-		Vertices[Lane].Tangent = glm::vec4(Out[0][Lane], Out[1][Lane], Out[2][Lane], Out[3][Lane]);
-	}
+	const FLanes3 Perpendicular = AnyPerpendicularFour(Normals);
+	StoreFourTangents(Vertices, Select(Usable, Tx, Perpendicular.X), Select(Usable, Ty, Perpendicular.Y),
+	                  Select(Usable, Tz, Perpendicular.Z), Select(Usable, Handedness, One));
 }
 
 bool IsFinite(const glm::vec3& Value)
@@ -259,6 +287,21 @@ void GenerateTangents(FStaticMeshData& Mesh)
 	for (; Index < VertexCount; ++Index)
 	{
 		FinishTangent(Mesh.Vertices[Index], Sums[Index]);
+	}
+}
+
+void GeneratePerpendicularTangents(FStaticMeshData& Mesh)
+{
+	std::size_t Index = 0;
+	for (; Index + 4 <= Mesh.Vertices.size(); Index += 4)
+	{
+		FStaticVertex* const Four = Mesh.Vertices.data() + Index;
+		const FLanes3 Perpendicular = AnyPerpendicularFour(LoadFourNormals(Four));
+		StoreFourTangents(Four, Perpendicular.X, Perpendicular.Y, Perpendicular.Z, _mm_set1_ps(1.0f));
+	}
+	for (; Index < Mesh.Vertices.size(); ++Index)
+	{
+		Mesh.Vertices[Index].Tangent = glm::vec4(AnyPerpendicular(Mesh.Vertices[Index].Normal), 1.0f);
 	}
 }
 

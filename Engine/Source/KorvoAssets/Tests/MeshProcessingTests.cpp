@@ -159,3 +159,28 @@ TEST(MeshProcessingTests, TangentsDependOnlyOnAVertexsOwnTriangles)
 		}
 	}
 }
+
+TEST(MeshProcessingTests, PerpendicularTangentsAreWhatAMeshWithoutUvsGets)
+{
+	FStaticMeshData Mesh;
+	const glm::vec3 Normals[] = {{0, 0, 1},       {1, 0, 0},  {-0.95f, 0.31f, 0}, {0, 0, 0},
+	                             {0.2f, 0.3f, 4}, {0, -1, 0}, {0.6f, 0, 0.8f}};
+	for (const glm::vec3& Normal : Normals)
+	{
+		FStaticVertex Vertex;
+		Vertex.Position = Normal * 2.0f + glm::vec3(0.1f, 0.2f, 0.3f);
+		Vertex.Normal = Normal;
+		Mesh.Vertices.push_back(Vertex);
+	}
+	Mesh.Indices = {0, 1, 2, 3, 4, 5, 6, 0, 1};
+	FStaticMeshData Expected = Mesh;
+	GenerateTangents(Expected);
+	GeneratePerpendicularTangents(Mesh);
+	for (std::size_t Vertex = 0; Vertex < Mesh.Vertices.size(); ++Vertex)
+	{
+		const glm::vec4& Actual = Mesh.Vertices[Vertex].Tangent;
+		EXPECT_EQ(std::memcmp(&Actual, &Expected.Vertices[Vertex].Tangent, sizeof(glm::vec4)), 0)
+		    << "vertex " << Vertex << ": (" << Actual.x << ", " << Actual.y << ", " << Actual.z << ", " << Actual.w
+		    << ")";
+	}
+}

@@ -43,5 +43,9 @@ inline glm::vec3 MakeUnitNormal(const glm::vec3& Normal)
 // inside the vertex list.
 void GenerateTangents(FStaticMeshData& Mesh);
 
+// What GenerateTangents gives a mesh whose UVs are all equal (none given): no triangle has a
+// UV gradient, so each vertex gets its normal's fallback perpendicular, without the triangle pass.
+void GeneratePerpendicularTangents(FStaticMeshData& Mesh);
+
 // Box of the positions; NaN components are ignored while another value is there.
 FBounds ComputeBounds(const FStaticMeshData& Mesh);
