@@ -494,6 +494,13 @@ TEST(UiCanvasTests, TheZoomToolAndTheKeysZoomAboutTheirPoint)
 	const glm::vec2 Middle = LayoutUnder(Panel, CanvasMin, Avail, ImVec2(Centre.x, Centre.y));
 	EXPECT_NEAR(Middle.x, 400.0f, 0.01f) << "a request zooms about the canvas centre";
 	EXPECT_NEAR(Middle.y, 225.0f, 0.01f);
+
+	Panel.Pan = glm::vec2(40.0f, 10.0f);
+	Panel.PreviewSize = 4; // 1280 x 720
+	Ui.RunFrame(Draw);
+	EXPECT_TRUE(Panel.bFitView) << "another preview size fits the view again";
+	EXPECT_EQ(Panel.Pan, glm::vec2(0.0f));
+	EXPECT_LT(Panel.Zoom, Fit);
 }
 
 TEST(UiCanvasTests, TheCheckerboardAndCreationPreviewsDrawInTheirColours)
