@@ -114,6 +114,7 @@ void FAnimationEditor::SetTarget(FEditorSession& Session, FEntity Entity)
 {
 	Timeline.StopPreview(Session);
 	Target = Entity;
+	AskedModelIndex = -1;
 	SelectedNode = -1;
 	RenameClipIndex = -1;
 	if (!Entity.IsNull())
@@ -314,6 +315,11 @@ void FAnimationEditor::SetStatus(std::string Message, bool bIsError)
 bool FAnimationEditor::IsDirty() const
 {
 	return EditModel.bOpen && EditModel.Revision != EditModel.SavedRevision;
+}
+
+bool FAnimationEditor::IsModelChangedUnderEdits(std::uint32_t InModelIndex, std::string_view ModelPath) const
+{
+	return IsDirty() && static_cast<std::int32_t>(InModelIndex) != ModelIndex && EditModel.ModelPath != ModelPath;
 }
 
 void FAnimationEditor::FollowPathChange(std::string_view OldPath, std::string_view NewPath)

@@ -119,6 +119,20 @@ void FAnimationEditor::Draw(FEditorSession& Session, FModelRenderer& Renderer,
 
 		const FModelComponent* Model = Target.IsNull() ? nullptr : Session.Registry.TryGet<FModelComponent>(Target);
 		const std::uint32_t Index = Model != nullptr ? Renderer.ResolveModel(Model->Asset) : InvalidModelIndex;
+		if (Model != nullptr && Index != InvalidModelIndex && IsModelChangedUnderEdits(Index, Model->Asset))
+		{
+			// The target's Model field now names another model: the edits of the old one stay
+			// (and can be saved from the toolbar) until the question is answered.
+			if (DialogKind == EAnimationEditorDialog::None && AskedModelIndex != static_cast<std::int32_t>(Index))
+			{
+				AskedModelIndex = static_cast<std::int32_t>(Index);
+				DialogKind = EAnimationEditorDialog::UnsavedChanges;
+				bOpenDialog = true;
+				PendingAction = EAnimationEditorAction::SwitchTarget;
+				PendingTarget = Target;
+			}
+			Model = nullptr;
+		}
 		if (Model != nullptr && Index != InvalidModelIndex)
 		{
 			const std::string Asset = Model->Asset;

@@ -367,3 +367,23 @@ TEST_F(AnimationEditorWindowTest, TheTopBarsCloseButtonAsksWhileDirty)
 	ClickBarButton("close", 0);
 	EXPECT_FALSE(Editor.bOpen) << "a clean window closes at once";
 }
+
+TEST_F(AnimationEditorWindowTest, ChangingTheTargetsModelUnderUnsavedEditsAsksAndKeepsThem)
+{
+	Content.Write("Models/Other.gltf", MakeSkinnedDocument().dump());
+	ASSERT_TRUE(Editor.EditModel.CreateClip("Idle", 1.0f).bOk);
+	ASSERT_TRUE(Session.SetField(Legs, "Model", "Asset", std::string("Models/Other.gltf"), false).bOk);
+	Imgui.RunFrames(2, Draw);
+	ASSERT_TRUE(IsPopupShown("Unsaved animations"));
+	EXPECT_EQ(Editor.EditModel.ModelPath, LegsModel);
+	EXPECT_NE(Editor.EditModel.FindClip("Idle"), -1) << "the edits wait for the answer";
+
+	ClickDialogButton("Unsaved animations", "Save", "Cancel");
+	Imgui.RunFrames(2, Draw);
+	EXPECT_FALSE(IsPopupShown("Unsaved animations")) << "asked once for this model";
+	EXPECT_TRUE(Editor.IsDirty());
+	ClickToolbarButton("save");
+	EXPECT_TRUE(std::filesystem::is_regular_file(Content.Get() / "Models/Legs.gltf.kanim"));
+	Imgui.RunFrames(2, Draw);
+	EXPECT_EQ(Editor.EditModel.ModelPath, "Models/Other.gltf") << "saved, the window moves on to the new model";
+}

@@ -177,6 +177,9 @@ public:
 	std::int32_t AnimatedNodesClip = -2;
 	std::uint64_t AnimatedNodesRevision = std::numeric_limits<std::uint64_t>::max();
 	std::unordered_set<std::int32_t> AnimatedNodes;
+	// The renderer model the target was found showing under unsaved edits of another model,
+	// once the question about them was asked; -1 when none.
+	std::int32_t AskedModelIndex = -1;
 
 	// Closing while dirty asks first (the window stays open until the dialog is answered).
 	void SetOpen(FEditorSession& Session, bool bInOpen);
@@ -198,6 +201,9 @@ public:
 	bool Save(const std::filesystem::path& ContentFolder);
 	void SetStatus(std::string Message, bool bIsError);
 	bool IsDirty() const;
+	// The target's model (index and asset) is another one than the model of the unsaved edits,
+	// and not the same file moved.
+	bool IsModelChangedUnderEdits(std::uint32_t InModelIndex, std::string_view ModelPath) const;
 	// A content item moved (NewPath set) or was deleted (NewPath empty); a folder stands for
 	// everything below it. The open model's path follows a move, so its edits are kept.
 	void FollowPathChange(std::string_view OldPath, std::string_view NewPath);
