@@ -176,42 +176,14 @@ void DrawShape(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Origin, 
 	}
 }
 
-// A "Mesh" collider shows where the model's designed collision shapes lie: their bounds, as
-// the entity places them.
-void DrawMeshShapes(ImDrawList* List, const FEditorSession& Session, const FViewBasis& Basis, const ImVec2& Origin,
-                    FEntity Entity, ImU32 Color, float Width)
-{
-	const FModelComponent* Model = Session.Registry.TryGet<FModelComponent>(Entity);
-	FGizmoTransform Transform;
-	if (Model == nullptr || !Session.CollisionLibrary || !Session.GetTransform(Entity, Transform))
-	{
-		return;
-	}
-	const std::shared_ptr<const FCompiledCollision> Set = Session.CollisionLibrary->Find(Model->Asset);
-	if (!Set)
-	{
-		return;
-	}
-	const glm::mat4 World = ComposeTransform(Transform);
-	std::array<glm::vec3, 8> Corners{};
-	for (int Corner = 0; Corner < 8; ++Corner)
-	{
-		const glm::vec3 Local((Corner & 1) ? Set->BoundsMax.x : Set->BoundsMin.x,
-		                      (Corner & 2) ? Set->BoundsMax.y : Set->BoundsMin.y,
-		                      (Corner & 4) ? Set->BoundsMax.z : Set->BoundsMin.z);
-		Corners[std::size_t(Corner)] = glm::vec3(World * glm::vec4(Local, 1.0f));
-	}
-	DrawBoxEdges(List, Basis, Origin, Corners, Color, Width);
-}
-
-void DrawCollider(ImDrawList* List, const FEditorSession& Session, const FViewBasis& Basis, const ImVec2& Origin,
-                  FEntity Entity, const FTransformComponent& Transform, const FColliderComponent& Collider, ImU32 Color,
-                  float Width)
+void DrawCollider(FColliderOverlay& Overlay, ImDrawList* List, const FEditorSession& Session, const FViewBasis& Basis,
+                  const ImVec2& Origin, FEntity Entity, const FTransformComponent& Transform,
+                  const FColliderComponent& Collider, ImU32 Color, float Width)
 {
 	DrawShape(List, Basis, Origin, ResolveCollider(Transform, Collider), Color, Width);
 	if (ParseColliderShape(Collider.Shape) == EColliderShape::Mesh)
 	{
-		DrawMeshShapes(List, Session, Basis, Origin, Entity, Color, Width);
+		Overlay.DrawMeshShapes(List, Session, Basis, Origin, Entity, Color, Width);
 	}
 }
 } // namespace
@@ -321,7 +293,7 @@ void FColliderOverlay::EndDrag(FEditorSession& Session)
 }
 
 void FColliderOverlay::Draw(ImDrawList* List, const FEditorSession& Session, const FViewBasis& Basis,
-                            const ImVec2& Origin, bool bShowAll, bool bEditing) const
+                            const ImVec2& Origin, bool bShowAll, bool bEditing)
 {
 	if (List == nullptr || !Basis.bValid)
 	{
@@ -340,7 +312,7 @@ void FColliderOverlay::Draw(ImDrawList* List, const FEditorSession& Session, con
 		    {
 			    if (Entity != Edited.Entity)
 			    {
-				    DrawCollider(List, Session, Basis, Origin, Entity, Transform, Collider,
+				    DrawCollider(*this, List, Session, Basis, Origin, Entity, Transform, Collider,
 				                 Collider.bTrigger ? OtherTrigger : OtherSolid, 1.0f);
 			    }
 		    });
@@ -349,7 +321,7 @@ void FColliderOverlay::Draw(ImDrawList* List, const FEditorSession& Session, con
 	{
 		return;
 	}
-	DrawCollider(List, Session, Basis, Origin, Edited.Entity, *Edited.Transform, *Edited.Collider,
+	DrawCollider(*this, List, Session, Basis, Origin, Edited.Entity, *Edited.Transform, *Edited.Collider,
 	             Edited.Collider->bTrigger ? SelectedTrigger : SelectedSolid, 2.0f);
 	if (!bEditing || Session.bPlaying)
 	{
@@ -377,6 +349,44 @@ void FColliderOverlay::Draw(ImDrawList* List, const FEditorSession& Session, con
 			const ImVec2 Max(Centre.x + Size, Centre.y + Size);
 			List->AddRectFilled(Min, Max, Fill);
 			List->AddRect(Min, Max, HandleOutline, 0.0f, 0, 1.5f);
+		}
+	}
+}
+
+void FColliderOverlay::DrawMeshShapes(ImDrawList* List, const FEditorSession& Session, const FViewBasis& Basis,
+                                      const ImVec2& Origin, FEntity Entity, ImU32 Color, float Width)
+{
+	const FModelComponent* Model = Session.Registry.TryGet<FModelComponent>(Entity);
+	FGizmoTransform Transform;
+	if (Model == nullptr || !Session.CollisionLibrary || !Session.GetTransform(Entity, Transform))
+	{
+		return;
+	}
+	std::shared_ptr<const FCompiledCollision> Set = Session.CollisionLibrary->Find(Model->Asset);
+	if (!Set)
+	{
+		return;
+	}
+	auto Found = MeshOutlines.find(Model->Asset);
+	if (Found == MeshOutlines.end())
+	{
+		Found = MeshOutlines.emplace(Model->Asset, FMeshOutline{}).first;
+	}
+	FMeshOutline& Outline = Found->second;
+	if (Outline.Set != Set)
+	{
+		Outline.Wireframe.Update(Set->Set);
+		Outline.Set = std::move(Set);
+	}
+	const glm::mat4 World = ComposeTransform(Transform);
+	for (const FWireSegment& Segment : Outline.Wireframe.Segments)
+	{
+		glm::vec2 Start(0.0f);
+		glm::vec2 End(0.0f);
+		if (ProjectToViewport(Basis, glm::vec3(World * glm::vec4(Segment.Start, 1.0f)), Start) &&
+		    ProjectToViewport(Basis, glm::vec3(World * glm::vec4(Segment.End, 1.0f)), End))
+		{
+			List->AddLine(ToScreen(Start, Origin), ToScreen(End, Origin), Color, Width);
 		}
 	}
 }

@@ -2,11 +2,17 @@
 
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Viewport/ColliderWindow.h"
+#include "KorvoPhysics/CollisionLibrary.h"
+#include "KorvoPhysics/CompiledCollision.h"
+#include "KorvoTest/TempFolder.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -173,4 +179,67 @@ TEST(ColliderOverlayTests, WindowDrawsOnlyWhileOpenAndDrawingWritesNothing)
 	EXPECT_TRUE(Imgui.FindWindow("Collider Editor")->Active);
 	EXPECT_EQ(Session.Registry.TryGet<FColliderComponent>(Scene.Entity), nullptr)
 	    << "showing the add buttons adds nothing";
+}
+
+namespace
+{
+bool HasVertexNear(const ImDrawList& List, ImVec2 Point, float Distance)
+{
+	for (const ImDrawVert& Vertex : List.VtxBuffer)
+	{
+		if (std::hypot(Vertex.pos.x - Point.x, Vertex.pos.y - Point.y) <= Distance)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+} // namespace
+
+TEST(ColliderOverlayTests, MeshColliderDrawsItsModelsCollisionShapesWithoutHandles)
+{
+	FColliderScene Scene;
+	FEditorSession& Session = Scene.Session;
+	FTempFolder Content;
+	std::filesystem::create_directories(Content.Get() / "Models");
+	Session.SetContentDirectory(Content.Get());
+	FCollisionSet Ball;
+	Ball.Spheres.push_back(FCollisionSphere{glm::vec3(0.0f), 1.0f});
+	ASSERT_TRUE(Session.CollisionLibrary->Save("Models/Ball.glb", Ball));
+	ASSERT_TRUE(Session.AddComponent(Scene.Entity, "Model"));
+	ASSERT_TRUE(Session.SetField(Scene.Entity, "Model", "Asset", FFieldValue(std::string("Models/Ball.glb")), false));
+	ASSERT_TRUE(Session.SetField(Scene.Entity, "Collider", "Shape", FFieldValue(std::string("Mesh")), false));
+	ASSERT_TRUE(Session.SetField(Scene.Entity, "Transform", "Position", FFieldValue(glm::vec3(2, 0, 0)), false));
+
+	FImguiFixture Imgui(ImVec2(200.0f, 200.0f));
+	const auto Draw = [&]()
+	{
+		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+		ImGui::SetNextWindowSize(ImVec2(200.0f, 200.0f));
+		ImGui::Begin("Overlay");
+		Scene.Overlay.Draw(ImGui::GetWindowDrawList(), Session, Scene.Basis, ImVec2(0.0f, 0.0f), false, true);
+		ImGui::End();
+	};
+	Imgui.RunFrames(2, Draw);
+	const ImDrawList* List = Imgui.FindWindowDrawList("Overlay");
+	ASSERT_NE(List, nullptr);
+	// The sphere's circle in the XY plane, placed at x = 2: its 45 degree point is at
+	// (2.71, 0.71, 0), depth 10. The sphere's bounding box corner (3, 1, 1) at depth 9 is not drawn.
+	EXPECT_TRUE(HasVertexNear(*List, ImVec2(127.07f, 92.93f), 2.5f));
+	EXPECT_FALSE(HasVertexNear(*List, ImVec2(133.33f, 88.89f), 3.0f)) << "the outline is the shapes, not their box";
+	EXPECT_FALSE(DrawListHasColour(*List, IM_COL32(255, 255, 255, 235))) << "a Mesh collider has no handles";
+
+	// The outline is kept per model and rebuilt only when the library hands out a new set.
+	ASSERT_EQ(Scene.Overlay.MeshOutlines.size(), 1u);
+	const FMeshOutline& Outline = Scene.Overlay.MeshOutlines.begin()->second;
+	const std::shared_ptr<const FCompiledCollision> Shown = Outline.Set;
+	Imgui.RunFrames(2, Draw);
+	EXPECT_EQ(Outline.Set, Shown);
+	Ball.Spheres[0].Radius = 2.0f;
+	ASSERT_TRUE(Session.CollisionLibrary->Save("Models/Ball.glb", Ball));
+	Imgui.RunFrames(1, Draw);
+	EXPECT_NE(Outline.Set, Shown);
+	List = Imgui.FindWindowDrawList("Overlay");
+	EXPECT_TRUE(HasVertexNear(*List, ImVec2(134.14f, 85.86f), 2.5f)) << "radius 2 after the save";
+	EXPECT_FALSE(HasVertexNear(*List, ImVec2(127.07f, 92.93f), 1.0f));
 }

@@ -9,15 +9,28 @@
 
 #include "KorvoCore/Components.h"
 #include "KorvoCore/Registry.h"
+#include "KorvoEditorUi/Collision/CollisionWireframe.h"
 #include "KorvoEditorUi/Viewport/ViewBasis.h"
 #include "KorvoPhysics/PhysicsComponents.h"
 
 #include <imgui.h>
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 class FEditorSession;
+struct FCompiledCollision;
+
+// The outline of one model's collision shapes in model space, rebuilt only when the library
+// hands out another set.
+struct FMeshOutline
+{
+	std::shared_ptr<const FCompiledCollision> Set;
+	FCollisionWireframe Wireframe;
+};
 
 // The mouse as the overlay sees it this frame; relative to the image's top-left corner.
 struct FColliderPointer
@@ -32,6 +45,8 @@ FColliderPointer ReadColliderPointer(const ImVec2& ImageMin);
 
 struct FColliderOverlay
 {
+	// By model asset name; filled as models are drawn, never pruned.
+	std::map<std::string, FMeshOutline, std::less<>> MeshOutlines;
 	std::int32_t HoveredHandle = -1;
 	std::int32_t ActiveHandle = -1;
 	FEntity DragEntity;
@@ -48,7 +63,12 @@ struct FColliderOverlay
 	bool Update(FEditorSession& Session, const FViewBasis& Basis, const FColliderPointer& Pointer, bool bMouseAllowed,
 	            bool bEditing);
 	void Draw(ImDrawList* List, const FEditorSession& Session, const FViewBasis& Basis, const ImVec2& Origin,
-	          bool bShowAll, bool bEditing) const;
+	          bool bShowAll, bool bEditing);
+	// The outline of the shapes in the collision file of the entity's model, placed by its
+	// transform: what a "Mesh" collider collides with. Nothing without a model, a transform or
+	// collision.
+	void DrawMeshShapes(ImDrawList* List, const FEditorSession& Session, const FViewBasis& Basis, const ImVec2& Origin,
+	                    FEntity Entity, ImU32 Color, float Width);
 	// Ends a running drag, closing its undo step; nothing when idle.
 	void EndDrag(FEditorSession& Session);
 	bool IsDragging() const { return ActiveHandle != -1; }
