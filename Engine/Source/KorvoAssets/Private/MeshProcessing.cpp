@@ -200,35 +200,74 @@ FStatus ValidateStaticMesh(const FStaticMeshData& Mesh)
 	return FStatus::Success();
 }
 
+namespace
+{
+glm::vec3 MakeFaceNormal(const glm::vec3& P0, const glm::vec3& P1, const glm::vec3& P2)
+{
+	const glm::vec3 Normal = glm::cross(P1 - P0, P2 - P0);
+	const float Length = glm::length(Normal);
+	return Length > 1e-20f ? Normal / Length : glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+// Indices 0, 1, 2, ... over exactly the vertices: every corner already has a vertex of its own.
+bool AreCornersUnshared(const FStaticMeshData& Mesh)
+{
+	if (Mesh.Indices.size() != Mesh.Vertices.size())
+	{
+		return false;
+	}
+	bool bShared = false;
+	for (std::size_t Corner = 0; Corner < Mesh.Indices.size(); ++Corner)
+	{
+		bShared |= Mesh.Indices[Corner] != Corner;
+	}
+	return !bShared;
+}
+} // namespace
+
 void GenerateFlatNormals(FStaticMeshData& Mesh)
 {
 	const std::size_t Corners = Mesh.Indices.size() / 3 * 3;
+	if (AreCornersUnshared(Mesh))
+	{
+		// Nothing to split: the normals are set in place and no second vertex list is built.
+		for (std::size_t First = 0; First < Corners; First += 3)
+		{
+			FStaticVertex* const Triangle = Mesh.Vertices.data() + First;
+			const glm::vec3 Normal = MakeFaceNormal(Triangle[0].Position, Triangle[1].Position, Triangle[2].Position);
+			Triangle[0].Normal = Normal;
+			Triangle[1].Normal = Normal;
+			Triangle[2].Normal = Normal;
+		}
+		Mesh.Vertices.resize(Corners);
+		Mesh.Indices.resize(Corners);
+		return;
+	}
 	// Corners are generated in order, so each triangle's normal is worked out at its first
 	// corner and reused for the other two.
 	glm::vec3 Normal(0.0f, 1.0f, 0.0f);
-	std::vector<FStaticVertex> Vertices = MakeGeneratedVector<FStaticVertex>(
-	    Corners,
-	    [&](std::size_t Corner)
-	    {
-		    const std::size_t First = Corner - Corner % 3;
-		    if (Corner == First)
-		    {
-			    const glm::vec3& P0 = Mesh.Vertices[Mesh.Indices[First]].Position;
-			    Normal = glm::cross(Mesh.Vertices[Mesh.Indices[First + 1]].Position - P0,
-			                        Mesh.Vertices[Mesh.Indices[First + 2]].Position - P0);
-			    const float Length = glm::length(Normal);
-			    Normal = Length > 1e-20f ? Normal / Length : glm::vec3(0.0f, 1.0f, 0.0f);
-		    }
-		    // Member by member: a whole-record copy of this four-byte-aligned struct compiles to
-		    // a slow string move.
-		    const FStaticVertex& Source = Mesh.Vertices[Mesh.Indices[Corner]];
-		    FStaticVertex Vertex;
-		    Vertex.Position = Source.Position;
-		    Vertex.Normal = Normal;
-		    Vertex.Tangent = Source.Tangent;
-		    Vertex.UV = Source.UV;
-		    return Vertex;
-	    });
+	std::vector<FStaticVertex> Vertices =
+	    MakeGeneratedVector<FStaticVertex>(Corners,
+	                                       [&](std::size_t Corner)
+	                                       {
+		                                       const std::size_t First = Corner - Corner % 3;
+		                                       if (Corner == First)
+		                                       {
+			                                       Normal =
+			                                           MakeFaceNormal(Mesh.Vertices[Mesh.Indices[First]].Position,
+			                                                          Mesh.Vertices[Mesh.Indices[First + 1]].Position,
+			                                                          Mesh.Vertices[Mesh.Indices[First + 2]].Position);
+		                                       }
+		                                       // Member by member: a whole-record copy of this four-byte-aligned struct
+		                                       // compiles to a slow string move.
+		                                       const FStaticVertex& Source = Mesh.Vertices[Mesh.Indices[Corner]];
+		                                       FStaticVertex Vertex;
+		                                       Vertex.Position = Source.Position;
+		                                       Vertex.Normal = Normal;
+		                                       Vertex.Tangent = Source.Tangent;
+		                                       Vertex.UV = Source.UV;
+		                                       return Vertex;
+	                                       });
 	Mesh.Indices = MakeGeneratedVector<std::uint32_t>(Corners, [](std::size_t Corner)
 	                                                  { return static_cast<std::uint32_t>(Corner); });
 	Mesh.Vertices = std::move(Vertices);
