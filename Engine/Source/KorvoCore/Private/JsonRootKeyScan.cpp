@@ -1,5 +1,7 @@
 #include "KorvoCore/JsonObjectReader.h"
 
+#include "JsonTextWalk.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -38,32 +40,6 @@ int HexDigit(char Character)
 		return Character - 'A' + 10;
 	}
 	return -1;
-}
-
-void AppendUtf8(std::uint32_t CodePoint, std::string& Out)
-{
-	if (CodePoint < 0x80)
-	{
-		Out.push_back(static_cast<char>(CodePoint));
-	}
-	else if (CodePoint < 0x800)
-	{
-		Out.push_back(static_cast<char>(0xC0 | (CodePoint >> 6)));
-		Out.push_back(static_cast<char>(0x80 | (CodePoint & 0x3F)));
-	}
-	else if (CodePoint < 0x10000)
-	{
-		Out.push_back(static_cast<char>(0xE0 | (CodePoint >> 12)));
-		Out.push_back(static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F)));
-		Out.push_back(static_cast<char>(0x80 | (CodePoint & 0x3F)));
-	}
-	else
-	{
-		Out.push_back(static_cast<char>(0xF0 | (CodePoint >> 18)));
-		Out.push_back(static_cast<char>(0x80 | ((CodePoint >> 12) & 0x3F)));
-		Out.push_back(static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F)));
-		Out.push_back(static_cast<char>(0x80 | (CodePoint & 0x3F)));
-	}
 }
 
 class FJsonRootKeyScanner
@@ -184,7 +160,8 @@ private:
 			std::string_view Key = Text.substr(Start, Position - 1 - Start);
 			if (bEscaped)
 			{
-				DecodeString(Key);
+				Decoded.clear();
+				DecodeJsonString(Key, Decoded);
 				Key = Decoded;
 			}
 			if (std::find(Known.begin(), Known.end(), Key) == Known.end())
@@ -409,7 +386,65 @@ private:
 		double Value = 0.0;
 		const char* End = Text.data() + Position;
 		const std::from_chars_result Read = std::from_chars(Text.data() + Start, End, Value);
-		return Read.ec == std::errc() && Read.ptr == End;
+		if (Read.ptr != End)
+		{
+			return false;
+		}
+		// Out of range is an overflow, which the parser refuses, or an underflow to zero or a
+		// denormal, which it keeps; the two lie hundreds of decades apart, so the sign of the
+		// decimal exponent tells them apart.
+		return Read.ec == std::errc() || (Read.ec == std::errc::result_out_of_range && IsBelowOne(Start, Position));
+	}
+
+	// Whether the number written from Start to End is below one in magnitude.
+	bool IsBelowOne(std::size_t Start, std::size_t End) const
+	{
+		std::int64_t Exponent = 0; // of the first significant digit, before the written exponent
+		bool bFound = false;
+		bool bFraction = false;
+		std::size_t Index = Start;
+		for (; Index < End && Text[Index] != 'e' && Text[Index] != 'E'; ++Index)
+		{
+			const char Character = Text[Index];
+			if (Character == '.')
+			{
+				bFraction = true;
+			}
+			else if (IsDigit(Character))
+			{
+				if (!bFound && Character != '0')
+				{
+					bFound = true;
+					Exponent = bFraction ? Exponent - 1 : 0;
+				}
+				else if (bFound && !bFraction)
+				{
+					++Exponent;
+				}
+				else if (!bFound && bFraction)
+				{
+					--Exponent;
+				}
+			}
+		}
+		if (!bFound)
+		{
+			return true;
+		}
+		std::int64_t Written = 0;
+		bool bNegative = false;
+		for (++Index; Index < End; ++Index)
+		{
+			if (Text[Index] == '-')
+			{
+				bNegative = true;
+			}
+			else if (IsDigit(Text[Index]) && Written < 1000000000)
+			{
+				Written = Written * 10 + (Text[Index] - '0');
+			}
+		}
+		return Exponent + (bNegative ? -Written : Written) < 0;
 	}
 
 	bool SkipDigits()
@@ -421,74 +456,29 @@ private:
 		}
 		return Position > Start;
 	}
-
-	// The text of a string already checked by ScanString, escapes resolved, into Decoded.
-	void DecodeString(std::string_view Raw)
-	{
-		Decoded.clear();
-		for (std::size_t Index = 0; Index < Raw.size(); ++Index)
-		{
-			if (Raw[Index] != '\\')
-			{
-				Decoded.push_back(Raw[Index]);
-				continue;
-			}
-			const char Kind = Raw[++Index];
-			switch (Kind)
-			{
-			case 'b':
-				Decoded.push_back('\b');
-				break;
-			case 'f':
-				Decoded.push_back('\f');
-				break;
-			case 'n':
-				Decoded.push_back('\n');
-				break;
-			case 'r':
-				Decoded.push_back('\r');
-				break;
-			case 't':
-				Decoded.push_back('\t');
-				break;
-			case 'u':
-			{
-				std::uint32_t CodePoint = 0;
-				for (std::size_t Digit = 1; Digit <= 4; ++Digit)
-				{
-					CodePoint = (CodePoint << 4) | static_cast<std::uint32_t>(HexDigit(Raw[Index + Digit]));
-				}
-				Index += 4;
-				if (CodePoint >= 0xD800 && CodePoint <= 0xDBFF)
-				{
-					std::uint32_t Low = 0;
-					for (std::size_t Digit = 3; Digit <= 6; ++Digit)
-					{
-						Low = (Low << 4) | static_cast<std::uint32_t>(HexDigit(Raw[Index + Digit]));
-					}
-					Index += 6;
-					CodePoint = 0x10000 + ((CodePoint - 0xD800) << 10) + (Low - 0xDC00);
-				}
-				AppendUtf8(CodePoint, Decoded);
-				break;
-			}
-			default:
-				Decoded.push_back(Kind);
-				break;
-			}
-		}
-	}
 };
 } // namespace
+
+bool ScanStrictJsonObject(std::string_view Text, std::initializer_list<std::string_view> Known,
+                          std::optional<std::string>& OutUnknown)
+{
+	FJsonRootKeyScanner Scanner(Text, Known);
+	if (!Scanner.Scan())
+	{
+		return false;
+	}
+	OutUnknown = std::move(Scanner.Unknown);
+	return true;
+}
 
 std::optional<std::string> ScanUnknownRootJsonKey(std::string_view Text, std::initializer_list<std::string_view> Known)
 {
 	try
 	{
-		FJsonRootKeyScanner Scanner(Text, Known);
-		if (Scanner.Scan())
+		std::optional<std::string> Unknown;
+		if (ScanStrictJsonObject(Text, Known, Unknown))
 		{
-			return std::move(Scanner.Unknown);
+			return Unknown;
 		}
 	}
 	catch (const std::bad_alloc&)

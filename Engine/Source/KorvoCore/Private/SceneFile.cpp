@@ -4,8 +4,13 @@
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/JsonObjectReader.h"
 
+#include "JsonTextWalk.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include <new>
+#include <optional>
 
 namespace
 {
@@ -25,19 +30,61 @@ struct FStagedComponent
 
 using FStagedEntity = std::vector<FStagedComponent>;
 
-FStatus StageComponent(const FComponentInfo& Info, const FOrderedJson& Json, FStagedComponent& OutStaged)
+// A scene is judged part by part from its text, stopping at the first problem, so a huge
+// entity or component costs no more than reading it. Values are built one field at a time.
+
+// The value of one field. No field type is read from an object or from a list of more than
+// four items, so such a value is judged by a small stand-in instead of being built.
+FStatus ReadFieldValue(std::string_view Text, FOrderedJson& OutValue)
 {
-	if (!Json.is_object())
+	constexpr std::size_t LongestList = 4;
+	if (Text.front() == '{')
+	{
+		OutValue = FOrderedJson::object();
+		return FStatus::Success();
+	}
+	if (Text.front() == '[' && CountJsonTextElements(Text, LongestList) > LongestList)
+	{
+		OutValue = FOrderedJson::array();
+		OutValue.get_ref<FOrderedJson::array_t&>().resize(LongestList + 1);
+		return FStatus::Success();
+	}
+	if (ReadSimpleJsonTextValue(Text, OutValue))
+	{
+		return FStatus::Success();
+	}
+	if (const FJsonParseResult Parsed = ParseOrderedJsonText(Text, OutValue); !Parsed)
+	{
+		return FStatus::Failure(Parsed.Detail);
+	}
+	return FStatus::Success();
+}
+
+FStatus StageComponent(const FComponentInfo& Info, std::string_view Text, FStagedComponent& OutStaged)
+{
+	if (Text.front() != '{')
 	{
 		return FStatus::Failure(fmt::format("component '{}' must be an object", Info.Name));
 	}
 	OutStaged.Component = &Info;
-	for (const auto& [Key, Value] : Json.items())
+	const FJsonTextObject Fields =
+	    ListJsonTextMembers(Text, [&Info](std::string_view Key) { return Info.FindField(Key) != nullptr; });
+	for (std::size_t Index = 0; Index <= Fields.Members.size(); ++Index)
 	{
-		const FFieldInfo* Field = Info.FindField(Key);
-		if (Field == nullptr)
+		if (Fields.FirstUnknown && Index == Fields.MembersBeforeUnknown)
 		{
-			return FStatus::Failure(fmt::format("component '{}' has no field '{}'", Info.Name, Key));
+			return FStatus::Failure(fmt::format("component '{}' has no field '{}'", Info.Name, *Fields.FirstUnknown));
+		}
+		if (Index == Fields.Members.size())
+		{
+			break;
+		}
+		const auto& [Key, ValueText] = Fields.Members[Index];
+		const FFieldInfo* Field = Info.FindField(Key);
+		FOrderedJson Value;
+		if (const FStatus Read = ReadFieldValue(ValueText, Value); !Read)
+		{
+			return FStatus::Failure(fmt::format("{}.{}: {}", Info.Name, Field->Name, Read.Error));
 		}
 		TResult<FFieldValue> Converted = FieldValueFromJson(Field->Type, Value);
 		if (!Converted)
@@ -54,28 +101,41 @@ FStatus StageComponent(const FComponentInfo& Info, const FOrderedJson& Json, FSt
 	return FStatus::Success();
 }
 
-FStatus StageEntity(const FTypeRegistry& Types, const FOrderedJson& Json, FStagedEntity& OutStaged)
+FStatus StageEntity(const FTypeRegistry& Types, std::string_view Text, FStagedEntity& OutStaged)
 {
-	if (!Json.is_object())
+	if (Text.front() != '{')
 	{
 		return FStatus::Failure("must be an object");
 	}
-	if (const std::string* Unknown = FindUnknownJsonKey(Json, {"components"}))
+	const FJsonTextObject Entity = ListJsonTextMembers(Text, [](std::string_view Key) { return Key == "components"; });
+	if (Entity.FirstUnknown)
 	{
-		return FStatus::Failure(fmt::format("unknown key '{}' (an entity only has 'components')", *Unknown));
+		return FStatus::Failure(
+		    fmt::format("unknown key '{}' (an entity only has 'components')", *Entity.FirstUnknown));
 	}
-	const FOrderedJson* Components = nullptr;
-	if (FStatus Status = ReadJsonObject(Json, "", "components", Components); !Status || Components == nullptr)
+	const FJsonTextMember* Components = Entity.Find("components");
+	if (Components == nullptr)
 	{
-		return Status;
+		return FStatus::Success();
 	}
-	for (const auto& [Key, Value] : Components->items())
+	if (Components->Value.front() != '{')
 	{
-		const FComponentInfo* Info = Types.Find(Key);
-		if (Info == nullptr)
+		return FStatus::Failure("'components' must be an object");
+	}
+	const FJsonTextObject List =
+	    ListJsonTextMembers(Components->Value, [&Types](std::string_view Key) { return Types.Find(Key) != nullptr; });
+	for (std::size_t Index = 0; Index <= List.Members.size(); ++Index)
+	{
+		if (List.FirstUnknown && Index == List.MembersBeforeUnknown)
 		{
-			return FStatus::Failure(fmt::format("unknown component '{}'", Key));
+			return FStatus::Failure(fmt::format("unknown component '{}'", *List.FirstUnknown));
 		}
+		if (Index == List.Members.size())
+		{
+			break;
+		}
+		const auto& [Key, Value] = List.Members[Index];
+		const FComponentInfo* Info = Types.Find(Key);
 		FStagedComponent Staged;
 		if (FStatus Status = StageComponent(*Info, Value, Staged); !Status)
 		{
@@ -86,58 +146,141 @@ FStatus StageEntity(const FTypeRegistry& Types, const FOrderedJson& Json, FStage
 	return FStatus::Success();
 }
 
-TResult<std::vector<FStagedEntity>> StageScene(const FTypeRegistry& Types, std::string_view Text)
+using FStagedScene = TResult<std::vector<FStagedEntity>>;
+
+// The members of a root whose keys the strict scan found all known.
+FJsonTextObject ListSceneRoot(std::string_view Text)
 {
-	using FResult = TResult<std::vector<FStagedEntity>>;
+	return ListJsonTextMembers(Text, [](std::string_view) { return true; });
+}
+
+// The format tag and version of a scene root; the number of upgrade steps run on Root.
+TResult<std::int32_t> CheckSceneHead(FOrderedJson& Root)
+{
+	const auto Format = Root.find("format");
+	if (Format == Root.end() || !Format->is_string() || Format->get_ref<const std::string&>() != SceneFormatName)
+	{
+		return TResult<std::int32_t>::Failure(
+		    fmt::format("Not a scene file: \"format\" must be \"{}\"", SceneFormatName));
+	}
+	return UpgradeFormat(Root, GetSceneFormatInfo());
+}
+
+// The entities of a current-version root whose text the strict scan accepted.
+FStagedScene StageEntities(const FTypeRegistry& Types, const FJsonTextObject& Root)
+{
+	const FJsonTextMember* Entities = Root.Find("entities");
+	if (Entities == nullptr || Entities->Value.front() != '[')
+	{
+		return FStagedScene::Failure("Scene is missing an \"entities\" array");
+	}
+	std::vector<FStagedEntity> Staged;
+	FJsonTextElements Elements(Entities->Value);
+	for (std::string_view Element; Elements.Next(Element);)
+	{
+		FStagedEntity Entity;
+		if (const FStatus Status = StageEntity(Types, Element, Entity); !Status)
+		{
+			return FStagedScene::Failure(fmt::format("Entity {}: {}", Staged.size(), Status.Error));
+		}
+		Staged.push_back(std::move(Entity));
+	}
+	return FStagedScene::Success(std::move(Staged));
+}
+
+// For text the strict scan leaves to the parser, and for a root an upgrade rewrote: the whole
+// value is built, checked, brought to the current version and read again from its own text.
+FStagedScene StageParsedScene(const FTypeRegistry& Types, std::string_view Text)
+{
 	const auto UnknownKey = [](std::string_view Key)
 	{
-		return FResult::Failure(
+		return FStagedScene::Failure(
 		    fmt::format("Unknown key '{}' in the scene (expected format, version and entities)", Key));
 	};
-	// A file of many stray keys is refused before its value is built.
-	if (const std::optional<std::string> Unknown = ScanUnknownRootJsonKey(Text, {"format", "version", "entities"}))
-	{
-		return UnknownKey(*Unknown);
-	}
 	FOrderedJson Document;
 	if (const FJsonParseResult Parsed = ParseOrderedJsonText(Text, Document); !Parsed)
 	{
-		return FResult::Failure(fmt::format("Scene is not valid JSON: {}", Parsed.Detail));
+		return FStagedScene::Failure(fmt::format("Scene is not valid JSON: {}", Parsed.Detail));
 	}
 	if (!Document.is_object())
 	{
-		return FResult::Failure("Scene must be a JSON object");
+		return FStagedScene::Failure("Scene must be a JSON object");
 	}
 	if (const std::string* Unknown = FindUnknownJsonKey(Document, {"format", "version", "entities"}))
 	{
 		return UnknownKey(*Unknown);
 	}
-	const auto Format = Document.find("format");
-	if (Format == Document.end() || !Format->is_string() || Format->get<std::string>() != SceneFormatName)
+	if (const TResult<std::int32_t> Upgraded = CheckSceneHead(Document); !Upgraded)
 	{
-		return FResult::Failure(fmt::format("Not a scene file: \"format\" must be \"{}\"", SceneFormatName));
+		return FStagedScene::Failure(Upgraded.Error);
 	}
-	if (const TResult<std::int32_t> Upgraded = UpgradeFormat(Document, GetSceneFormatInfo()); !Upgraded)
+	const std::string Current = Document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+	Document = FOrderedJson();
+	std::optional<std::string> Unknown;
+	if (!ScanStrictJsonObject(Current, {"format", "version", "entities"}, Unknown))
 	{
-		return FResult::Failure(Upgraded.Error);
+		return FStagedScene::Failure("Scene is not valid JSON: it cannot be read back as written");
 	}
-	const auto Entities = Document.find("entities");
-	if (Entities == Document.end() || !Entities->is_array())
+	if (Unknown)
 	{
-		return FResult::Failure("Scene is missing an \"entities\" array");
+		return UnknownKey(*Unknown);
 	}
-	std::vector<FStagedEntity> Staged;
-	Staged.reserve(Entities->size());
-	for (std::size_t Index = 0; Index < Entities->size(); ++Index)
+	return StageEntities(Types, ListSceneRoot(Current));
+}
+
+FStagedScene StageSceneText(const FTypeRegistry& Types, std::string_view Text)
+{
+	std::optional<std::string> Unknown;
+	if (!ScanStrictJsonObject(Text, {"format", "version", "entities"}, Unknown))
 	{
-		FStagedEntity Entity;
-		if (const FStatus Status = StageEntity(Types, (*Entities)[Index], Entity); !Status)
+		return StageParsedScene(Types, Text);
+	}
+	if (Unknown)
+	{
+		return FStagedScene::Failure(
+		    fmt::format("Unknown key '{}' in the scene (expected format, version and entities)", *Unknown));
+	}
+	const FJsonTextObject Root = ListSceneRoot(Text);
+	// The head checks run on a root of the format and version alone; other values are no text
+	// and no number, so stand-ins give the same answers.
+	FOrderedJson Head = FOrderedJson::object();
+	for (const char* Key : {"format", "version"})
+	{
+		if (const FJsonTextMember* Member = Root.Find(Key))
 		{
-			return FResult::Failure(fmt::format("Entity {}: {}", Index, Status.Error));
+			const char First = Member->Value.front();
+			if (First == '{' || First == '[')
+			{
+				Head[Key] = FOrderedJson::object();
+			}
+			else if (!ParseOrderedJsonText(Member->Value, Head[Key]))
+			{
+				return StageParsedScene(Types, Text);
+			}
 		}
-		Staged.push_back(std::move(Entity));
 	}
-	return FResult::Success(std::move(Staged));
+	const TResult<std::int32_t> Upgraded = CheckSceneHead(Head);
+	if (!Upgraded)
+	{
+		return FStagedScene::Failure(Upgraded.Error);
+	}
+	if (Upgraded.Value > 0)
+	{
+		return StageParsedScene(Types, Text);
+	}
+	return StageEntities(Types, Root);
+}
+
+FStagedScene StageScene(const FTypeRegistry& Types, std::string_view Text)
+{
+	try
+	{
+		return StageSceneText(Types, Text);
+	}
+	catch (const std::bad_alloc&)
+	{
+		return FStagedScene::Failure("The scene does not fit in memory");
+	}
 }
 
 FEntityList CommitScene(FRegistry& Registry, const std::vector<FStagedEntity>& Staged)

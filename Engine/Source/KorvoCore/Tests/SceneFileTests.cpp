@@ -260,6 +260,61 @@ TEST_F(SceneFileTests, DuplicateKeysCountOnceWithTheLastValue)
 	EXPECT_EQ(Registry.Get<FNameComponent>(Loaded[0]).Name, "Final");
 }
 
+// Scenes are judged part by part from their text; each case pins the answer the whole parsed
+// value gives: keys count once at their first place with their last value, an entity's keys
+// are checked before its components, and a component's fields are judged in order.
+TEST_F(SceneFileTests, ScenesReadPieceByPieceAnswerAsTheParsedValueDoes)
+{
+	struct FCase
+	{
+		std::string Text;
+		std::string Message;
+	};
+	const FCase Refused[] = {
+	    {SceneWith(R"({"components": {"Name": {"Name": 5, "Junk": 1, "Name": "x"}}})"),
+	     "Entity 0: component 'Name' has no field 'Junk'"},
+	    {SceneWith(R"({"components": {"Name": {"Name": 5, "Junk": 1}}})"),
+	     "Entity 0: Name.Name: expected a string for a String field"},
+	    {SceneWith(R"({"components": {"Name": {"Junk": 1, "Name": 5}}})"),
+	     "Entity 0: component 'Name' has no field 'Junk'"},
+	    {SceneWith(R"({"components": {"Transform": {"Bad": 1}, "Nope": {}, "Transform": {}}})"),
+	     "Entity 0: unknown component 'Nope'"},
+	    {SceneWith(R"({"components": {"Nope": {}, "Transform": {"Bad": 1}}})"), "Entity 0: unknown component 'Nope'"},
+	    {SceneWith(R"({"components": {"Transform": {"Position": [1, 2, 3, 4, 5]}}})"),
+	     "Entity 0: Transform.Position: expected an array of 3 finite numbers [x, y, z] for a Vec3 field"},
+	    {SceneWith(R"({"components": {"Transform": {"Rotation": {"x": [1, 2, 3, 4]}}}})"),
+	     "Entity 0: Transform.Rotation: expected an array of 4 finite numbers [x, y, z, w] for a Quat field"},
+	    {SceneWith(R"({"components": {"Name": {"Name": [1, 2, 3, 4, 5, 6]}}})"),
+	     "Entity 0: Name.Name: expected a string for a String field"},
+	    {SceneWith(R"({"components": {}, "extra": 1, "components": 5})"),
+	     "Entity 0: unknown key 'extra' (an entity only has 'components')"},
+	    {SceneWith(R"({"components": {"Name": {"Name": "ok"}}}, {"components": {"Name": {"N\u0061me": 1}}})"),
+	     "Entity 1: Name.Name: expected a string for a String field"},
+	    {R"({"format": "korvo-scene", "version": 1, "entities": 5, "entities": [5]})", "Entity 0: must be an object"},
+	    {R"({"entities": [5], "format": ["korvo-scene"], "version": 1})",
+	     "Not a scene file: \"format\" must be \"korvo-scene\""},
+	    {R"({"format": "korvo-scene", "version": {"v": 1}, "entities": [5]})",
+	     "The \"version\" of the scene file must be a whole number"},
+	    {R"({"format": "korvo-scene", "version": [1], "entities": [5]})",
+	     "The \"version\" of the scene file must be a whole number"},
+	    {"\xEF\xBB\xBF" + SceneWith(R"({"components": {"Name": {"Junk": 1}}})"),
+	     "Entity 0: component 'Name' has no field 'Junk'"},
+	};
+	for (const FCase& Case : Refused)
+	{
+		const TResult<std::vector<FEntity>> Loaded = LoadSceneFromString(Registry, Types, Case.Text);
+		EXPECT_FALSE(Loaded) << Case.Text;
+		EXPECT_EQ(Loaded.Error, Case.Message) << Case.Text;
+	}
+	EXPECT_EQ(Registry.GetAliveCount(), 0u) << "a refused scene adds nothing";
+
+	const std::vector<FEntity> Loaded = Load(SceneWith(
+	    R"({"components": 5, "components": {"N\u0061me": {"N\u0061me": "Esc\u00e9"}, "Spin": {"RadiansPerSecond": 1e-400}}})"));
+	ASSERT_EQ(Loaded.size(), 1u);
+	EXPECT_EQ(Registry.Get<FNameComponent>(Loaded[0]).Name, "Esc\xc3\xa9");
+	EXPECT_EQ(Save(Registry).find("1e-400"), std::string::npos) << "a number too small for a double reads as 0";
+}
+
 TEST_F(SceneFileTests, ByteOrderMarkIsAccepted)
 {
 	EXPECT_EQ(Load("\xEF\xBB\xBF" + SceneWith("{}")).size(), 1u);
