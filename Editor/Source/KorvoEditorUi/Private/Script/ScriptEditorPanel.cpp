@@ -223,6 +223,26 @@ void FScriptEditorPanel::CheckDisk(FOpenScript& Script)
 	Reload(Script);
 }
 
+void FScriptEditorPanel::FollowPathChange(std::string_view OldPath, std::string_view NewPath)
+{
+	if (NewPath.empty())
+	{
+		return;
+	}
+	for (FOpenScript& Script : OpenScripts)
+	{
+		std::string Moved = MapContentPath(Script.Path, OldPath, NewPath);
+		if (Moved != Script.Path)
+		{
+			// The tab's ImGui id is made from its path, so the renamed tab is chosen again.
+			Script.Path = std::move(Moved);
+			Script.bSelectRequest = true;
+			Script.bMissingOnDisk = false;
+		}
+	}
+	PendingClosePath = MapContentPath(PendingClosePath, OldPath, NewPath);
+}
+
 void FScriptEditorPanel::Check(FOpenScript& Script) const
 {
 	std::string Name = FileNameOf(Script.Path);

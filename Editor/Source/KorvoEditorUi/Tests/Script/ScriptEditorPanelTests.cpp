@@ -262,3 +262,52 @@ TEST_F(ScriptEditorPanelTests, SavingAScriptOfTheScriptsFolderLoadsItIntoTheRunn
 	Session.StopPlay();
 }
 } // namespace
+
+TEST_F(ScriptEditorPanelTests, TabsFollowFilesAndFoldersTheContentBrowserMoves)
+{
+	WriteScript("Scripts/Edited.lua", "a = 1\n");
+	WriteScript("Scripts/Clean.lua", "b = 1\n");
+	WriteScript("Scripts/Ai/Enemy.lua", "c = 1\n");
+	WriteScript("Scripts/Bolt.lua", "d = 1\n");
+	for (const char* Path : {"Scripts/Edited.lua", "Scripts/Clean.lua", "Scripts/Ai/Enemy.lua", "Scripts/Bolt.lua"})
+	{
+		Panel.Open(Path, Session);
+	}
+	ASSERT_EQ(Panel.OpenScripts.size(), 4u);
+	Panel.OpenScripts[0].Text = "a = 2\n";
+
+	struct FMove
+	{
+		const char* OldPath;
+		const char* NewPath;
+	};
+	for (const FMove& Move : {FMove{"Scripts/Edited.lua", "Scripts/Renamed.lua"}, FMove{"Scripts/Ai", "Scripts/Brains"},
+	                          FMove{"Scripts/Bo", "Scripts/Other"}})
+	{
+		std::error_code Ignored;
+		std::filesystem::rename(Content / Move.OldPath, Content / Move.NewPath, Ignored);
+		Panel.FollowPathChange(Move.OldPath, Move.NewPath);
+	}
+	Panel.FollowPathChange("Scripts/Clean.lua", "");
+	std::vector<std::string> Paths;
+	for (FScriptEditorPanel::FOpenScript& Script : Panel.OpenScripts)
+	{
+		Panel.CheckDisk(Script);
+		Paths.push_back(Script.Path);
+	}
+	EXPECT_EQ(Paths, (std::vector<std::string>{"Scripts/Renamed.lua", "Scripts/Clean.lua", "Scripts/Brains/Enemy.lua",
+	                                           "Scripts/Bolt.lua"}))
+	    << "a deletion and a name that only shares a prefix leave tabs where they are";
+
+	FScriptEditorPanel::FOpenScript& Renamed = Panel.OpenScripts[0];
+	EXPECT_EQ(Renamed.Text, "a = 2\n") << "the unsaved edit stays";
+	EXPECT_TRUE(Renamed.HasUnsavedChanges());
+	EXPECT_FALSE(Renamed.bMissingOnDisk);
+	EXPECT_FALSE(Renamed.bChangedOnDisk) << "a rename keeps the file's write time";
+	EXPECT_FALSE(Panel.OpenScripts[2].bMissingOnDisk);
+	EXPECT_EQ(Panel.GetUnsavedPaths(), std::vector<std::string>{"Scripts/Renamed.lua"});
+
+	ASSERT_TRUE(Panel.Save(Renamed, Session));
+	EXPECT_EQ(FTempFolder::Read(Content / "Scripts/Renamed.lua"), "a = 2\n");
+	EXPECT_FALSE(std::filesystem::exists(Content / "Scripts/Edited.lua")) << "the old name is not written again";
+}

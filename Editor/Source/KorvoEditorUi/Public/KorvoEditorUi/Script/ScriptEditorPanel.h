@@ -124,6 +124,10 @@ public:
 	bool SaveAll(FEditorSession& Session);
 	bool Reload(FOpenScript& Script);
 	void CheckDisk(FOpenScript& Script);
+	// A file or folder the content browser moved: tabs at or below OldPath take the new path,
+	// keeping their unsaved text and the file's recorded state. A deletion (empty NewPath) is
+	// left to the disk check, which closes clean tabs and marks edited ones as gone.
+	void FollowPathChange(std::string_view OldPath, std::string_view NewPath);
 	void Check(FOpenScript& Script) const;
 	std::filesystem::path FullPath(const FOpenScript& Script) const;
 	bool HasUnsavedChanges() const;
