@@ -254,6 +254,7 @@ TEST(JsonObjectReaderTests, RootKeyScanAgreesWithTheParser)
 	    {R"({"a":1,"b":2,"a":3})", "a"},
 	    {R"({"x":12345678901234567890123,"y":-9223372036854775809})", "x"},
 	    {"{\"d\":" + Deepest + "}", "d"},
+	    {R"({"tiny":1e-400,"tinier":-2.5e-999})", "tiny"}, // too small for a double: the parser keeps zero
 	    // A byte order mark, and a zero byte that ends the text for the parser, are left to it.
 	    {"\xef\xbb\xbf{\"x\":1}", std::nullopt},
 	    {std::string("{\"x\":1}\0 x", 10), std::nullopt},
