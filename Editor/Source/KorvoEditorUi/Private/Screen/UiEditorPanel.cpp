@@ -164,6 +164,19 @@ void FUiEditorPanel::CloseNow()
 	bFocused = false;
 }
 
+void FUiEditorPanel::FollowPathChange(std::string_view OldPath, std::string_view NewPath)
+{
+	if (NewPath.empty())
+	{
+		return;
+	}
+	if (Model.bOpen)
+	{
+		Model.Path = MapContentPath(Model.Path, OldPath, NewPath);
+	}
+	QuestionPath = MapContentPath(QuestionPath, OldPath, NewPath);
+}
+
 glm::vec2 FUiEditorPanel::GetPreviewSize() const
 {
 	if (PreviewSize >= 1 && PreviewSize <= 6)

@@ -213,6 +213,9 @@ public:
 	void Load(const std::string& Path, FEditorSession& Session);
 	void Revert(FEditorSession& Session);
 	void CloseNow();
+	// The open screen (or the one waiting to open) follows a file or folder the content browser
+	// moved, so unsaved changes save to the new path; a deletion is left to the file check.
+	void FollowPathChange(std::string_view OldPath, std::string_view NewPath);
 	glm::vec2 GetPreviewSize() const;
 	void Report(const FStatus& Status);
 
