@@ -59,7 +59,7 @@ struct FReader
 
 	void Float(const char* Key, float& Out)
 	{
-		double Number = Out;
+		double Number = static_cast<double>(Out);
 		if (!ReadJsonNumber(*Object, "", Key, Number))
 		{
 			Fail(fmt::format("{} must be a number", Key));
@@ -81,7 +81,7 @@ struct FReader
 		std::array<double, N> Numbers;
 		for (int Index = 0; Index < N; ++Index)
 		{
-			Numbers[static_cast<std::size_t>(Index)] = Out[Index];
+			Numbers[static_cast<std::size_t>(Index)] = static_cast<double>(Out[Index]);
 		}
 		if (!ReadJsonNumbers(*Object, "", Key, Numbers, ""))
 		{
