@@ -64,6 +64,28 @@ FCanvasMapping MapCanvas(ImVec2 CanvasMin, ImVec2 Size, float Zoom)
 	return {ImVec2(CanvasMin.x + (Size.x - 800.0f * Zoom) * 0.5f, CanvasMin.y + (Size.y - 450.0f * Zoom) * 0.5f), Zoom};
 }
 
+// Document's canvas in a focused window that takes the panel's keys, drawn for three frames.
+struct FKeyedCanvas
+{
+	FCanvasProject Canvas;
+	FUiEditorPanel& Panel = Canvas.Panel;
+	FImguiFixture Ui;
+	ImVec2 CanvasMin;
+	ImVec2 Avail;
+	const FImguiFixture::FDrawFunction Draw = [this]
+	{
+		BeginCanvasWindow(CanvasMin, Avail);
+		Panel.bFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
+		Panel.DrawCanvas();
+		Panel.HandleKeys(Canvas.Session);
+		ImGui::End();
+	};
+
+	explicit FKeyedCanvas(const FUiDocument& Document) : Canvas(Document) { Ui.RunFrames(3, Draw); }
+
+	FCanvasMapping Map() const { return MapCanvas(CanvasMin, Avail, Panel.Zoom); }
+};
+
 TEST(UiCanvasTests, SnappingAndTheResizeRule)
 {
 	struct FCase
@@ -367,30 +389,21 @@ TEST(UiCanvasTests, ASelectedButtonBlendsTowardItsPreviewLook)
 }
 
 // The layout point under a pixel with the panel's current view of an 800 x 450 screen.
-glm::vec2 LayoutUnder(const FUiEditorPanel& Panel, ImVec2 CanvasMin, ImVec2 Avail, ImVec2 Pixel)
+glm::vec2 LayoutUnder(const FKeyedCanvas& View, ImVec2 Pixel)
 {
-	const glm::vec2 Origin = glm::vec2(CanvasMin.x, CanvasMin.y) +
-	                         (glm::vec2(Avail.x, Avail.y) - glm::vec2(800.0f, 450.0f) * Panel.Zoom) * 0.5f + Panel.Pan;
-	return (glm::vec2(Pixel.x, Pixel.y) - Origin) / Panel.Zoom;
+	const glm::vec2 Origin =
+	    glm::vec2(View.CanvasMin.x, View.CanvasMin.y) +
+	    (glm::vec2(View.Avail.x, View.Avail.y) - glm::vec2(800.0f, 450.0f) * View.Panel.Zoom) * 0.5f + View.Panel.Pan;
+	return (glm::vec2(Pixel.x, Pixel.y) - Origin) / View.Panel.Zoom;
 }
 
 TEST(UiCanvasTests, TheViewPansWithTheHandToolSpaceAndTheMiddleButton)
 {
-	FCanvasProject Canvas(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
-	FUiEditorPanel& Panel = Canvas.Panel;
-	FImguiFixture Ui;
-	ImVec2 CanvasMin;
-	ImVec2 Avail;
-	const auto Draw = [&]
-	{
-		BeginCanvasWindow(CanvasMin, Avail);
-		Panel.bFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
-		Panel.DrawCanvas();
-		Panel.HandleKeys(Canvas.Session);
-		ImGui::End();
-	};
-	Ui.RunFrames(3, Draw);
-	const FCanvasMapping At = MapCanvas(CanvasMin, Avail, Panel.Zoom);
+	FKeyedCanvas View(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
+	FUiEditorPanel& Panel = View.Panel;
+	FImguiFixture& Ui = View.Ui;
+	const FImguiFixture::FDrawFunction& Draw = View.Draw;
+	const FCanvasMapping At = View.Map();
 	const glm::vec2 BoxStart = Panel.Model.Find("Box")->OffsetMin;
 
 	struct FCase
@@ -433,31 +446,21 @@ TEST(UiCanvasTests, TheViewPansWithTheHandToolSpaceAndTheMiddleButton)
 
 TEST(UiCanvasTests, TheZoomToolAndTheKeysZoomAboutTheirPoint)
 {
-	FCanvasProject Canvas(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
-	FUiEditorPanel& Panel = Canvas.Panel;
-	FImguiFixture Ui;
-	ImVec2 CanvasMin;
-	ImVec2 Avail;
-	const auto Draw = [&]
-	{
-		BeginCanvasWindow(CanvasMin, Avail);
-		Panel.bFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
-		Panel.DrawCanvas();
-		Panel.HandleKeys(Canvas.Session);
-		ImGui::End();
-	};
-	Ui.RunFrames(3, Draw);
+	FKeyedCanvas View(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
+	FUiEditorPanel& Panel = View.Panel;
+	FImguiFixture& Ui = View.Ui;
+	const FImguiFixture::FDrawFunction& Draw = View.Draw;
 	const float Fit = Panel.Zoom;
-	const FCanvasMapping At = MapCanvas(CanvasMin, Avail, Fit);
+	const FCanvasMapping At = View.Map();
 
 	Ui.TapKey('Z', Draw);
 	ASSERT_EQ(Panel.Tool, EUiTool::Zoom);
 	// ImGui keeps the mouse on whole pixels.
 	const ImVec2 Point(std::floor(At(200, 100).x), std::floor(At(200, 100).y));
-	const glm::vec2 Before = LayoutUnder(Panel, CanvasMin, Avail, Point);
+	const glm::vec2 Before = LayoutUnder(View, Point);
 	Ui.Click(Point, Draw);
 	EXPECT_FLOAT_EQ(Panel.Zoom, 2.0f * Fit);
-	const glm::vec2 Under = LayoutUnder(Panel, CanvasMin, Avail, Point);
+	const glm::vec2 Under = LayoutUnder(View, Point);
 	EXPECT_NEAR(Under.x, Before.x, 0.01f) << "the clicked point stays under the pointer";
 	EXPECT_NEAR(Under.y, Before.y, 0.01f);
 	EXPECT_EQ(Panel.Model.Selection, "") << "the Zoom tool does not select";
@@ -486,12 +489,12 @@ TEST(UiCanvasTests, TheZoomToolAndTheKeysZoomAboutTheirPoint)
 		EXPECT_EQ(Panel.bFitView, Case.Zoom == 0.0f) << "key " << Case.Key;
 		EXPECT_EQ(Panel.ZoomRequest, 0) << "the canvas takes the request";
 	}
-	const glm::vec2 Centre(CanvasMin.x + Avail.x * 0.5f, CanvasMin.y + Avail.y * 0.5f);
+	const glm::vec2 Centre(View.CanvasMin.x + View.Avail.x * 0.5f, View.CanvasMin.y + View.Avail.y * 0.5f);
 	Panel.ZoomRequest = 4;
 	Panel.ZoomRequestValue = 64.0f;
 	Ui.RunFrame(Draw);
 	EXPECT_EQ(Panel.Zoom, MaxUiZoom) << "requests are clamped like the wheel";
-	const glm::vec2 Middle = LayoutUnder(Panel, CanvasMin, Avail, ImVec2(Centre.x, Centre.y));
+	const glm::vec2 Middle = LayoutUnder(View, ImVec2(Centre.x, Centre.y));
 	EXPECT_NEAR(Middle.x, 400.0f, 0.01f) << "a request zooms about the canvas centre";
 	EXPECT_NEAR(Middle.y, 225.0f, 0.01f);
 

@@ -13,6 +13,17 @@
 
 namespace
 {
+// The panel's inspector in a 420 x 1600 window at the top-left corner, then its pending work.
+void DrawInspectorWindow(FUiEditorPanel& Panel)
+{
+	ImGui::SetNextWindowPos(ImVec2(0, 0));
+	ImGui::SetNextWindowSize(ImVec2(420, 1600));
+	ImGui::Begin("Inspector");
+	Panel.DrawInspector();
+	ImGui::End();
+	Panel.RunPending();
+}
+
 class UiInspectorTest : public ::testing::Test
 {
 protected:
@@ -49,12 +60,7 @@ protected:
 	FUiEditorPanel Panel{Project.Get() / "Content"};
 	std::function<void()> Draw = [this]
 	{
-		ImGui::SetNextWindowPos(ImVec2(0, 0));
-		ImGui::SetNextWindowSize(ImVec2(420, 1600));
-		ImGui::Begin("Inspector");
-		Panel.DrawInspector();
-		ImGui::End();
-		Panel.RunPending();
+		DrawInspectorWindow(Panel);
 	};
 };
 
@@ -282,12 +288,7 @@ TEST(UiInspectorSectionTests, TheFieldsFollowTheWidgetAndItsParent)
 	FImguiFixture Ui(ImVec2(800.0f, 1600.0f));
 	const auto Draw = [&]
 	{
-		ImGui::SetNextWindowPos(ImVec2(0, 0));
-		ImGui::SetNextWindowSize(ImVec2(420, 1600));
-		ImGui::Begin("Inspector");
-		Panel.DrawInspector();
-		ImGui::End();
-		Panel.RunPending();
+		DrawInspectorWindow(Panel);
 	};
 	// Where the control with the id of Label (inside Scope when given) is, found by hovering.
 	const auto Find = [&](const char* Label, const char* Scope = nullptr) -> std::optional<ImVec2>
