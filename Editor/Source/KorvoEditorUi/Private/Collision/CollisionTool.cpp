@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Collision/CollisionTool.h"
 
+#include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
@@ -222,6 +223,14 @@ void FCollisionTool::CloseNow()
 	Editor.Close();
 	Wireframe.Clear();
 	bWindowFocused = false;
+}
+
+void FCollisionTool::FollowPathChange(std::string_view OldPath, std::string_view NewPath)
+{
+	if (!Editor.ModelPath.empty() && !NewPath.empty())
+	{
+		Editor.ModelPath = MapContentPath(Editor.ModelPath, OldPath, NewPath);
+	}
 }
 
 void FCollisionTool::DrawPanel(FEditorSession& Session, ImTextureID PreviewTexture, bool bPreviewRendered)

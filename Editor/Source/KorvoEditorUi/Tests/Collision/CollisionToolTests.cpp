@@ -4,12 +4,14 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Viewport/GizmoTransform.h"
 #include "KorvoPhysics/CollisionLibrary.h"
+#include "KorvoPhysics/CompiledCollision.h"
 #include "KorvoTest/TempFolder.h"
 #include "Support/ImguiFixture.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace
@@ -208,4 +210,24 @@ TEST_F(CollisionToolTest, OpeningAnotherModelWithUnsavedEditsAsksFirst)
 	EXPECT_TRUE(Tool.SaveForExit());
 	EXPECT_FALSE(Tool.HasUnsavedEdits());
 	EXPECT_EQ(Session.CollisionLibrary->Find("Models/Cube.gltf")->Set.Boxes.size(), 1u);
+}
+
+TEST_F(CollisionToolTest, TheOpenModelFollowsMovesSoUnsavedEditsSaveAsItsCollision)
+{
+	ASSERT_TRUE(Tool.Editor.AddBox().bOk);
+	std::filesystem::rename(Content.Get() / "Models", Content.Get() / "Props");
+	Tool.FollowPathChange("Models/Cube.gl", "Models/Other.gl");
+	EXPECT_EQ(Tool.Editor.ModelPath, "Models/Cube.gltf") << "a name that only shares a prefix";
+	Tool.FollowPathChange("Models", "Props");
+	EXPECT_EQ(Tool.Editor.ModelPath, "Props/Cube.gltf");
+	Tool.FollowPathChange("Props/Cube.gltf", "");
+	EXPECT_EQ(Tool.Editor.ModelPath, "Props/Cube.gltf") << "a deletion keeps the edits where they were";
+	FCollisionPreviewRequest Request;
+	ASSERT_TRUE(Tool.GetPreviewRequest(Request));
+	EXPECT_EQ(Request.ModelPath, "Props/Cube.gltf");
+
+	EXPECT_TRUE(Tool.SaveForExit());
+	const std::shared_ptr<const FCompiledCollision> Saved = Session.CollisionLibrary->Find("Props/Cube.gltf");
+	ASSERT_NE(Saved, nullptr);
+	EXPECT_EQ(Saved->Set.Boxes.size(), 1u);
 }

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,9 @@ struct FCollisionTool
 	void Report(const FStatus& Status);
 	void RequestClose();
 	void CloseNow();
+	// The open model follows a file or folder the content browser moved, so unsaved edits save
+	// as the moved model's collision. A deleted model keeps its edits open.
+	void FollowPathChange(std::string_view OldPath, std::string_view NewPath);
 	FStatus SaveToLibrary();
 
 	void DrawCollisionMenu();
