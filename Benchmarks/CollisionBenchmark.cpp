@@ -2,46 +2,15 @@
 
 #include "KorvoPhysics/ConvexDecomposition.h"
 #include "KorvoPhysics/ConvexHull.h"
+#include "PointClouds.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace
 {
-std::vector<glm::vec3> MakeCubeCloud(std::size_t Count)
-{
-	std::mt19937 Random(42);
-	std::uniform_real_distribution<float> Coordinate(-1.0f, 1.0f);
-	std::vector<glm::vec3> Points(Count);
-	for (glm::vec3& Point : Points)
-	{
-		Point = glm::vec3(Coordinate(Random), Coordinate(Random), Coordinate(Random));
-	}
-	return Points;
-}
-
-// Every point is a hull vertex: the builder's worst case.
-std::vector<glm::vec3> MakeSphereCloud(std::size_t Count)
-{
-	std::mt19937 Random(42);
-	std::normal_distribution<float> Normal(0.0f, 1.0f);
-	std::vector<glm::vec3> Points;
-	while (Points.size() < Count)
-	{
-		const glm::vec3 Direction(Normal(Random), Normal(Random), Normal(Random));
-		const float Length =
-		    std::sqrt(Direction.x * Direction.x + Direction.y * Direction.y + Direction.z * Direction.z);
-		if (Length > 1e-3f)
-		{
-			Points.push_back(Direction / Length);
-		}
-	}
-	return Points;
-}
-
 // A torus of 50 x 50 quads: 5,000 triangles and not convex, so decomposition has to split.
 void MakeTorus(std::vector<glm::vec3>& OutVertices, std::vector<std::uint32_t>& OutIndices)
 {

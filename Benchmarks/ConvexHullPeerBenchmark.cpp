@@ -5,6 +5,7 @@
 // --benchmark_repetitions and compare the minima.
 
 #include "KorvoPhysics/ConvexHull.h"
+#include "PointClouds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,44 +15,12 @@ extern "C"
 }
 
 #include <array>
-#include <cmath>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 namespace
 {
 constexpr std::size_t PointCount = 10000;
-
-std::vector<glm::vec3> MakeSphereCloud()
-{
-	std::mt19937 Random(42);
-	std::normal_distribution<float> Normal(0.0f, 1.0f);
-	std::vector<glm::vec3> Points;
-	while (Points.size() < PointCount)
-	{
-		const glm::vec3 Direction(Normal(Random), Normal(Random), Normal(Random));
-		const float Length =
-		    std::sqrt(Direction.x * Direction.x + Direction.y * Direction.y + Direction.z * Direction.z);
-		if (Length > 1e-3f)
-		{
-			Points.push_back(Direction / Length);
-		}
-	}
-	return Points;
-}
-
-std::vector<glm::vec3> MakeCubeCloud()
-{
-	std::mt19937 Random(42);
-	std::uniform_real_distribution<float> Coordinate(-1.0f, 1.0f);
-	std::vector<glm::vec3> Points(PointCount);
-	for (glm::vec3& Point : Points)
-	{
-		Point = glm::vec3(Coordinate(Random), Coordinate(Random), Coordinate(Random));
-	}
-	return Points;
-}
 
 // Triangulated output ("Qt"), the same shape of result the engine returns.
 std::vector<std::array<std::uint32_t, 3>> BuildQhullTriangles(const std::vector<glm::vec3>& Points)
@@ -93,61 +62,42 @@ std::vector<std::array<std::uint32_t, 3>> BuildQhullTriangles(const std::vector<
 	return Triangles;
 }
 
-void SetTriangleCount(benchmark::State& State, std::size_t Count)
+// Times Build over Points and reports how many triangles it made, so both sides are seen to agree.
+template <typename TBuild> void TimeHull(benchmark::State& State, const std::vector<glm::vec3>& Points, TBuild Build)
 {
-	State.counters["Triangles"] = static_cast<double>(Count);
+	std::size_t Triangles = 0;
+	for (auto _ : State)
+	{
+		const auto Result = Build(Points);
+		Triangles = Result.size();
+		benchmark::DoNotOptimize(Result.data());
+	}
+	State.counters["Triangles"] = static_cast<double>(Triangles);
+}
+
+std::vector<std::array<std::uint32_t, 3>> BuildKorvoTriangles(const std::vector<glm::vec3>& Points)
+{
+	return BuildConvexHull(Points).Triangles;
 }
 
 void BM_KorvoHullSphere10000(benchmark::State& State)
 {
-	const std::vector<glm::vec3> Points = MakeSphereCloud();
-	std::size_t Triangles = 0;
-	for (auto _ : State)
-	{
-		const FConvexHullMesh Mesh = BuildConvexHull(Points);
-		Triangles = Mesh.Triangles.size();
-		benchmark::DoNotOptimize(Mesh.Triangles.data());
-	}
-	SetTriangleCount(State, Triangles);
+	TimeHull(State, MakeSphereCloud(PointCount), BuildKorvoTriangles);
 }
 
 void BM_QhullSphere10000(benchmark::State& State)
 {
-	const std::vector<glm::vec3> Points = MakeSphereCloud();
-	std::size_t Triangles = 0;
-	for (auto _ : State)
-	{
-		const std::vector<std::array<std::uint32_t, 3>> Result = BuildQhullTriangles(Points);
-		Triangles = Result.size();
-		benchmark::DoNotOptimize(Result.data());
-	}
-	SetTriangleCount(State, Triangles);
+	TimeHull(State, MakeSphereCloud(PointCount), BuildQhullTriangles);
 }
 
 void BM_KorvoHullCube10000(benchmark::State& State)
 {
-	const std::vector<glm::vec3> Points = MakeCubeCloud();
-	std::size_t Triangles = 0;
-	for (auto _ : State)
-	{
-		const FConvexHullMesh Mesh = BuildConvexHull(Points);
-		Triangles = Mesh.Triangles.size();
-		benchmark::DoNotOptimize(Mesh.Triangles.data());
-	}
-	SetTriangleCount(State, Triangles);
+	TimeHull(State, MakeCubeCloud(PointCount), BuildKorvoTriangles);
 }
 
 void BM_QhullCube10000(benchmark::State& State)
 {
-	const std::vector<glm::vec3> Points = MakeCubeCloud();
-	std::size_t Triangles = 0;
-	for (auto _ : State)
-	{
-		const std::vector<std::array<std::uint32_t, 3>> Result = BuildQhullTriangles(Points);
-		Triangles = Result.size();
-		benchmark::DoNotOptimize(Result.data());
-	}
-	SetTriangleCount(State, Triangles);
+	TimeHull(State, MakeCubeCloud(PointCount), BuildQhullTriangles);
 }
 } // namespace
 
