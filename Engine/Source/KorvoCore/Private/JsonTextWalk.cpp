@@ -267,12 +267,16 @@ FJsonTextObject ListJsonTextMembers(std::string_view Object, const std::function
 		}
 		else if (IsKnown(Key))
 		{
-			Result.Members.push_back({bEscaped ? std::string_view(Result.DecodedKeys.emplace_back(Key)) : Key, Value});
+			Result.Members.push_back({bEscaped ? std::string_view(Result.DecodedKeys.emplace_front(Key)) : Key, Value});
 		}
 		else if (!Result.FirstUnknown)
 		{
-			Result.FirstUnknown = bEscaped ? std::string_view(Result.DecodedKeys.emplace_back(Key)) : Key;
+			Result.FirstUnknown = bEscaped ? std::string_view(Result.DecodedKeys.emplace_front(Key)) : Key;
 			Result.MembersBeforeUnknown = Result.Members.size();
+			if (Result.Members.empty())
+			{
+				break;
+			}
 		}
 		Position = SkipSpace(Object, ValueEnd);
 		if (Position >= Object.size() || Object[Position] != ',')

@@ -8,7 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
-#include <deque>
+#include <forward_list>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -35,12 +35,13 @@ struct FJsonTextMember
 // order each name first appears, with the value it last has. Members of other names are left
 // out; the first of them, and how many known members come before it, are kept for the
 // reader's message. Readers know few names, so no table of every key in a huge object is built.
+// An unknown name that no known member precedes is the reader's answer, so the walk ends there.
 struct FJsonTextObject
 {
 	std::vector<FJsonTextMember> Members;
 	std::optional<std::string_view> FirstUnknown;
 	std::size_t MembersBeforeUnknown = 0;
-	std::deque<std::string> DecodedKeys; // where names written with escapes live
+	std::forward_list<std::string> DecodedKeys; // where names written with escapes live
 
 	const FJsonTextMember* Find(std::string_view Key) const;
 };
