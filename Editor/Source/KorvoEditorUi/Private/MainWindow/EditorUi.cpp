@@ -229,6 +229,9 @@ void FEditorUi::DrawPanels()
 			MaterialEditor->FollowPathChange(Change.OldPath, Change.NewPath, Session);
 		}
 		AnimationEditor.FollowPathChange(Change.OldPath, Change.NewPath);
+		ScriptEditor.FollowPathChange(Change.OldPath, Change.NewPath);
+		UiEditor.FollowPathChange(Change.OldPath, Change.NewPath);
+		CollisionTool.FollowPathChange(Change.OldPath, Change.NewPath);
 	}
 	ContentBrowser.PathChanges.clear();
 
