@@ -20,22 +20,27 @@ template <typename TVector> TVector ReadElement(const FFloatElements& Elements, 
 	return Value;
 }
 
+float ReadFloat(const std::uint8_t* Address)
+{
+	float Value;
+	std::memcpy(&Value, Address, sizeof(Value));
+	return Value;
+}
+
+// An owned copy, element after element, for data the model keeps (key frames, bind matrices).
 std::vector<float> CopyFloats(const FFloatElements& Elements, std::uint32_t Components)
 {
+	const std::size_t Total = std::size_t(Elements.Count) * Components;
 	if (Elements.Stride == Components * sizeof(float))
 	{
-		return MakeGeneratedVector<float>(std::size_t(Elements.Count) * Components,
-		                                  [&](std::size_t Index) {
-			                                  return ReadElement<float>({Elements.First, sizeof(float), 0}, Index);
-		                                  });
+		return MakeGeneratedVector<float>(Total, [&](std::size_t Index)
+		                                  { return ReadFloat(Elements.First + Index * sizeof(float)); });
 	}
-	return MakeGeneratedVector<float>(
-	    std::size_t(Elements.Count) * Components,
-	    [&](std::size_t Index)
-	    {
-		    const FFloatElements Element{Elements.First + Index / Components * Elements.Stride, sizeof(float), 0};
-		    return ReadElement<float>(Element, Index % Components);
-	    });
+	return MakeGeneratedVector<float>(Total,
+	                                  [&](std::size_t Index) {
+		                                  return ReadFloat(Elements.First + Index / Components * Elements.Stride +
+		                                                   Index % Components * sizeof(float));
+	                                  });
 }
 } // namespace
 
