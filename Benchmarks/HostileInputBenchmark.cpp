@@ -127,6 +127,34 @@ void BM_SceneManyKeys(benchmark::State& State)
 	std::filesystem::remove_all(File.parent_path());
 }
 
+// The scene at its limit with the many keys one or two levels down: in its first entity, or
+// in that entity's Transform.
+void TimeNestedSceneKeys(benchmark::State& State, const std::string& Prefix, const std::string& Suffix,
+                         const std::string& Message)
+{
+	FTypeRegistry Types;
+	RegisterBuiltinComponents(Types);
+	const std::string Text = Prefix + MakeManyKeysText(MaxSceneFileBytes - Prefix.size() - Suffix.size()) + Suffix;
+	TimeAnswer(State,
+	           [&]
+	           {
+		           FRegistry Registry;
+		           return LoadSceneFromString(Registry, Types, Text).Error == Message;
+	           });
+}
+
+void BM_SceneEntityManyKeys(benchmark::State& State)
+{
+	TimeNestedSceneKeys(State, R"({"format":"korvo-scene","version":1,"entities":[)", "]}",
+	                    "Entity 0: unknown key 'k0' (an entity only has 'components')");
+}
+
+void BM_SceneComponentManyKeys(benchmark::State& State)
+{
+	TimeNestedSceneKeys(State, R"({"format":"korvo-scene","version":1,"entities":[{"components":{"Transform":)", "}}]}",
+	                    "Entity 0: component 'Transform' has no field 'k0'");
+}
+
 void BM_MaterialManyKeys(benchmark::State& State)
 {
 	const std::string Text = MakeManyKeysText(MaxMaterialFileBytes);
@@ -184,6 +212,8 @@ void BM_GltfSharedAccessor(benchmark::State& State)
 } // namespace
 
 BENCHMARK(BM_SceneManyKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SceneEntityManyKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SceneComponentManyKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MaterialManyKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AnimationSidecarManyKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GameManifestManyKeys)->Unit(benchmark::kMillisecond)->Iterations(3);

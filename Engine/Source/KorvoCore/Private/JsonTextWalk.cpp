@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -23,17 +24,30 @@ std::size_t SkipSpace(std::string_view Text, std::size_t Position)
 	return Position;
 }
 
-// From an opening quote to just past the closing one.
+// From an opening quote to just past the closing one: the first quote after it that an odd
+// run of backslashes does not escape.
 std::size_t SkipString(std::string_view Text, std::size_t Position)
 {
-	for (++Position; Position < Text.size() && Text[Position] != '"'; ++Position)
+	for (++Position; Position < Text.size();)
 	{
-		if (Text[Position] == '\\')
+		const void* Quote = std::memchr(Text.data() + Position, '"', Text.size() - Position);
+		if (Quote == nullptr)
 		{
-			++Position;
+			return Text.size();
+		}
+		const std::size_t End = static_cast<std::size_t>(static_cast<const char*>(Quote) - Text.data());
+		std::size_t Backslashes = 0;
+		while (End - Backslashes > Position && Text[End - Backslashes - 1] == '\\')
+		{
+			++Backslashes;
+		}
+		Position = End + 1;
+		if (Backslashes % 2 == 0)
+		{
+			return Position;
 		}
 	}
-	return Position + 1;
+	return Position;
 }
 
 // From the first character of a value to just past it.
