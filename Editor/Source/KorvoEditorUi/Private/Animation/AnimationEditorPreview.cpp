@@ -8,9 +8,10 @@
 #include "KorvoEditorUi/Animation/SkeletonPreview.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
-#include "KorvoEditorUi/Viewport/EditorCamera.h"
 #include "KorvoEditorUi/Viewport/GizmoDrawing.h"
+#include "KorvoEditorUi/Viewport/GizmoKeys.h"
 #include "KorvoEditorUi/Viewport/LocalKey.h"
+#include "KorvoEditorUi/Viewport/OrbitPreview.h"
 
 #include <GLFW/glfw3.h>
 
@@ -56,26 +57,8 @@ void FAnimationEditor::DrawPreview(FEditorSession& Session, const FNodeView& Vie
 	PreviewWidth = Pixels.x;
 	PreviewHeight = Pixels.y;
 
-	const glm::vec3 Eye = OrbitCamera.GetPosition();
-	FEditorCamera Aim;
-	Aim.SetLookAt(Eye, OrbitCamera.Target);
-	Aim.ApplyTo(PreviewCamera);
-	PreviewFieldOfView = GetProjectionFieldOfView(PreviewCamera.GetProjectionMatrix(Size.x / Size.y));
-	const FViewBasis Basis =
-	    MakeViewBasis(Eye, OrbitCamera.Target, glm::vec3(0.0f, 1.0f, 0.0f), PreviewFieldOfView, {Size.x, Size.y});
-
-	if (bPreviewTextureReady && PreviewTexture != nullptr)
-	{
-		ImGui::Image(PreviewTexture, Size, ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f));
-	}
-	else
-	{
-		ImGui::Dummy(Size);
-	}
-	ImGui::SetCursorScreenPos(Origin);
-	ImGui::InvisibleButton("##AnimationPreview", Size,
-	                       ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
-	                           ImGuiButtonFlags_MouseButtonMiddle);
+	const FViewBasis Basis = AimOrbitPreview(OrbitCamera, {Size.x, Size.y}, PreviewCamera, PreviewFieldOfView);
+	DrawOrbitPreviewImage("##AnimationPreview", PreviewTexture, bPreviewTextureReady, Origin, Size);
 	const bool bHovered = ImGui::IsItemHovered();
 	const bool bActive = ImGui::IsItemActive();
 	if (!Basis.bValid)
@@ -197,18 +180,7 @@ void FAnimationEditor::DrawPreview(FEditorSession& Session, const FNodeView& Vie
 			}
 			if (!Io.KeyCtrl && !Io.KeySuper)
 			{
-				if (ImguiCompat::IsKeyPressed(GLFW_KEY_W))
-				{
-					Gizmo.Mode = EGizmoMode::Move;
-				}
-				if (ImguiCompat::IsKeyPressed(GLFW_KEY_E))
-				{
-					Gizmo.Mode = EGizmoMode::Rotate;
-				}
-				if (ImguiCompat::IsKeyPressed(GLFW_KEY_R))
-				{
-					Gizmo.Mode = EGizmoMode::Scale;
-				}
+				ApplyGizmoModeKeys(Gizmo);
 			}
 		}
 	}

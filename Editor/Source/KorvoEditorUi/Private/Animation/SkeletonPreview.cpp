@@ -39,12 +39,6 @@ glm::mat4 MakePreviewModelMatrix(bool bHasBounds, const glm::vec3& Min, const gl
 	return glm::translate(glm::scale(glm::mat4(1.0f), glm::vec3(Scale)), -Centre);
 }
 
-float GetProjectionFieldOfView(const glm::mat4& Projection)
-{
-	const float Focal = std::abs(Projection[1][1]);
-	return Focal > 0.0001f && std::isfinite(Focal) ? 2.0f * std::atan(1.0f / Focal) : 1.0f;
-}
-
 std::vector<glm::vec2> ProjectSkeleton(const FViewBasis& Basis, const glm::mat4& ModelMatrix,
                                        std::span<const FSkeletonNodePose> Nodes)
 {

@@ -1,8 +1,8 @@
 #include "KorvoEditorUi/Collision/CollisionTool.h"
 
-#include "KorvoEditorUi/Viewport/EditorCamera.h"
 #include "KorvoEditorUi/Viewport/GizmoDrawing.h"
 #include "KorvoEditorUi/Viewport/GizmoTransform.h"
+#include "KorvoEditorUi/Viewport/OrbitPreview.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -49,30 +49,10 @@ void FCollisionTool::DrawPreview(ImTextureID PreviewTexture, bool bPreviewRender
 	PreviewWidth = Pixels.x;
 	PreviewHeight = Pixels.y;
 
-	const glm::vec3 Eye = OrbitCamera.GetPosition();
-	FEditorCamera Aim;
-	Aim.SetLookAt(Eye, OrbitCamera.Target);
-	Aim.ApplyTo(PreviewCamera);
-	const glm::mat4 Projection = PreviewCamera.GetProjectionMatrix(Size.x / Size.y);
-	const float F = std::abs(Projection[1][1]);
-	PreviewFieldOfView = F > 0.0001f ? 2.0f * std::atan(1.0f / F) : 1.0f;
-	const FViewBasis Basis =
-	    MakeViewBasis(Eye, OrbitCamera.Target, glm::vec3(0.0f, 1.0f, 0.0f), PreviewFieldOfView, {Size.x, Size.y});
+	const FViewBasis Basis = AimOrbitPreview(OrbitCamera, {Size.x, Size.y}, PreviewCamera, PreviewFieldOfView);
 	PreviewBasis = Basis;
 	PreviewOrigin = Origin;
-
-	if (bPreviewRendered && PreviewTexture != nullptr)
-	{
-		ImGui::Image(PreviewTexture, Size, ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f));
-	}
-	else
-	{
-		ImGui::Dummy(Size);
-	}
-	ImGui::SetCursorScreenPos(Origin);
-	ImGui::InvisibleButton("##CollisionPreview", Size,
-	                       ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
-	                           ImGuiButtonFlags_MouseButtonMiddle);
+	DrawOrbitPreviewImage("##CollisionPreview", PreviewTexture, bPreviewRendered, Origin, Size);
 	const bool bHovered = ImGui::IsItemHovered();
 	const bool bActive = ImGui::IsItemActive();
 	if (Basis.bValid)

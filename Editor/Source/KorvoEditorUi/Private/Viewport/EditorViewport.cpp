@@ -5,6 +5,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
 #include "KorvoEditorUi/Viewport/GizmoDrawing.h"
+#include "KorvoEditorUi/Viewport/GizmoKeys.h"
 #include "KorvoPlatform/PlatformInput.h"
 #include "KorvoRHI/ModelRenderer.h"
 
@@ -309,18 +310,7 @@ void FEditorViewport::HandleCamera(bool bHovered)
 	{
 		FocusOnSelection();
 	}
-	if (ImguiCompat::IsKeyPressed(GLFW_KEY_W))
-	{
-		Gizmo.Mode = EGizmoMode::Move;
-	}
-	if (ImguiCompat::IsKeyPressed(GLFW_KEY_E))
-	{
-		Gizmo.Mode = EGizmoMode::Rotate;
-	}
-	if (ImguiCompat::IsKeyPressed(GLFW_KEY_R))
-	{
-		Gizmo.Mode = EGizmoMode::Scale;
-	}
+	ApplyGizmoModeKeys(Gizmo);
 }
 
 void FEditorViewport::TrackContextClick(bool bHovered)

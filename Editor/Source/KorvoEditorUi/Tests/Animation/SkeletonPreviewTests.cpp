@@ -41,12 +41,6 @@ TEST(SkeletonPreview, TheModelMatrixFitsTheBoundsIntoTheUnitSphere)
 	EXPECT_EQ(MakePreviewModelMatrix(true, glm::vec3(NAN), glm::vec3(1.0f)), glm::mat4(1.0f));
 }
 
-TEST(SkeletonPreview, TheFieldOfViewComesBackFromTheProjection)
-{
-	EXPECT_NEAR(GetProjectionFieldOfView(glm::perspective(0.8f, 1.5f, 0.1f, 100.0f)), 0.8f, 1e-5f);
-	EXPECT_EQ(GetProjectionFieldOfView(glm::mat4(0.0f)), 1.0f);
-}
-
 TEST(SkeletonPreview, NodesProjectThroughTheModelMatrixAndNodesBehindTheEyeAreMissing)
 {
 	const FViewBasis Basis = MakeViewBasis(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0), 1.0f, {200, 100});

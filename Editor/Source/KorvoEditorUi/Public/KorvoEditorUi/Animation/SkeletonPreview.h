@@ -31,9 +31,6 @@ inline constexpr float SkeletonGizmoPixels = 96.0f;
 // without bounds (or with non-finite ones) the identity.
 glm::mat4 MakePreviewModelMatrix(bool bHasBounds, const glm::vec3& Min, const glm::vec3& Max);
 
-// The vertical field of view a projection matrix was made with; 1 radian when it has none.
-float GetProjectionFieldOfView(const glm::mat4& Projection);
-
 // Screen position of every node (ModelMatrix applied to its position); (NaN, NaN) for a node
 // that does not project.
 std::vector<glm::vec2> ProjectSkeleton(const FViewBasis& Basis, const glm::mat4& ModelMatrix,
