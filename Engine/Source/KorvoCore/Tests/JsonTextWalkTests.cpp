@@ -94,6 +94,14 @@ TEST(JsonTextWalkTests, ElementsAreWalkedOneByOne)
 		Elements.push_back(Element);
 	}
 	EXPECT_EQ(Elements, (std::vector<std::string_view>{"1", "\"a,]\"", "[2, [3]]", R"({"k": "}"})", "null"}));
+	Elements.clear();
+	FJsonTextElements Escapes(R"(["q\"]", "b\\", "c\\\"]", ["\\"]])");
+	for (std::string_view Element; Escapes.Next(Element);)
+	{
+		Elements.push_back(Element);
+	}
+	EXPECT_EQ(Elements, (std::vector<std::string_view>{R"("q\"]")", R"("b\\")", R"("c\\\"]")", R"(["\\"])"}))
+	    << "a quote after an odd run of backslashes is part of the text";
 	EXPECT_EQ(CountJsonTextElements("[]", 4), 0u);
 	EXPECT_EQ(CountJsonTextElements("[1,2,3]", 4), 3u);
 	EXPECT_EQ(CountJsonTextElements("[1,2,3,4,5,6,7]", 4), 5u) << "counting stops past the limit";
