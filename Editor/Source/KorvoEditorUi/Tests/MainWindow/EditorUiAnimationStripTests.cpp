@@ -2,46 +2,30 @@
 
 #include "../../../../../Engine/Source/KorvoAssets/Tests/GltfTestFixtures.h"
 #include "KorvoCore/Components.h"
-#include "KorvoEditorUi/Session/EditorSession.h"
-#include "KorvoEditorUi/Viewport/EditorCamera.h"
-#include "KorvoRHI/HeadlessGpu.h"
-#include "KorvoRHI/ModelRenderer.h"
-#include "KorvoTest/TempFolder.h"
-#include "MainWindow/EditorUiTestProject.h"
-#include "Support/ImguiFixture.h"
-#include "Support/TestGpu.h"
+#include "MainWindow/EditorUiFixture.h"
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
 #include <fstream>
-#include <memory>
 
 namespace
 {
 // The editor window over a software GPU's renderer, with the selected entity "Legs" playing the
 // skinned model's clip "Walk" from 0.25 s.
-class EditorUiAnimationStrip : public testing::Test
+class EditorUiAnimationStrip : public EditorUiFixture
 {
 protected:
 	void SetUp() override
 	{
-		const TResult<FProject> Created = CreateDemoProject(Temp.Get());
-		ASSERT_TRUE(Created) << Created.Error;
-		Content = Created.Value.GetContentDirectory();
+		ASSERT_NO_FATAL_FAILURE(OpenDemoProject());
 		std::filesystem::create_directories(Content / "Models");
 		std::ofstream(Content / "Models/Legs.gltf", std::ios::binary) << MakeSkinnedDocument().dump();
-		ASSERT_TRUE(OpenBlankScene(Session, Content));
-		TResult<std::unique_ptr<FHeadlessGpu>> Made = CreateTestGpu();
-		if (!Made)
+		ASSERT_NO_FATAL_FAILURE(OpenWindowOnGpu());
+		if (IsSkipped())
 		{
-			GTEST_SKIP() << "No Vulkan device: " << Made.Error;
+			return;
 		}
-		Gpu = std::move(Made.Value);
-		Renderer = FModelRenderer::Create(&Gpu->GetDevice(), Content);
-		ASSERT_NE(Renderer, nullptr);
-		Window = std::make_unique<FEditorUi>(Session, Camera, Renderer.get(), Settings, Content);
-		Window->SetProjectContext("Demo", Created.Value.Directory.string(), {});
 		const TResult<FEntity> Entity = Session.CreateWithComponents("Legs", {"Transform", "Model", "Animation"});
 		ASSERT_TRUE(Entity.bOk) << Entity.Error;
 		Legs = Entity.Value;
@@ -53,37 +37,9 @@ protected:
 		Ui.RunFrames(2, Draw);
 	}
 
-	void TearDown() override
-	{
-		if (Gpu)
-		{
-			Gpu->GetDevice().WaitForIdle();
-		}
-		Window.reset();
-		Renderer.reset();
-		Gpu.reset();
-	}
+	bool IsStripShown() const { return FindShownWindow("##animationtimeline") != nullptr; }
 
-	bool IsStripShown() const
-	{
-		const ImGuiWindow* Strip = Ui.FindWindow("##animationtimeline");
-		return Strip != nullptr && Strip->Active;
-	}
-
-	FTempFolder Temp;
-	std::filesystem::path Content;
-	FEditorSession Session;
-	FEditorCamera Camera;
-	FRenderSettings Settings;
-	FImguiFixture Ui{ImVec2(1600.0f, 900.0f)};
-	std::unique_ptr<FHeadlessGpu> Gpu;
-	std::unique_ptr<FModelRenderer> Renderer;
-	std::unique_ptr<FEditorUi> Window;
 	FEntity Legs;
-	FImguiFixture::FDrawFunction Draw = [this]
-	{
-		Window->Draw(nullptr, false, nullptr, false, nullptr, false);
-	};
 };
 } // namespace
 

@@ -3,21 +3,12 @@
 #include "../../../../../Engine/Source/KorvoAssets/Tests/GltfTestFixtures.h"
 #include "KorvoAssets/AnimationSidecar.h"
 #include "KorvoCore/Components.h"
-#include "KorvoEditorUi/Session/EditorSession.h"
-#include "KorvoEditorUi/Viewport/EditorCamera.h"
-#include "KorvoRHI/HeadlessGpu.h"
-#include "KorvoRHI/ModelRenderer.h"
-#include "KorvoTest/TempFolder.h"
-#include "MainWindow/EditorUiTestProject.h"
-#include "Support/ImguiFixture.h"
-#include "Support/TestGpu.h"
+#include "MainWindow/EditorUiFixture.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
-#include <imgui_internal.h>
 
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,45 +18,25 @@ using FList = std::vector<std::string>;
 
 // A project with a skinned model shown by the entity "Legs", and the editor window over a
 // software GPU's model renderer.
-class EditorUiAnimation : public testing::Test
+class EditorUiAnimation : public EditorUiFixture
 {
 protected:
 	void SetUp() override
 	{
-		const TResult<FProject> Created = CreateDemoProject(Temp.Get());
-		ASSERT_TRUE(Created) << Created.Error;
-		Content = Created.Value.GetContentDirectory();
+		ASSERT_NO_FATAL_FAILURE(OpenDemoProject());
 		std::filesystem::create_directories(Content / "Models");
 		std::ofstream(Content / "Models/Legs.gltf", std::ios::binary) << MakeSkinnedDocument().dump();
-		ASSERT_TRUE(OpenBlankScene(Session, Content));
-
-		TResult<std::unique_ptr<FHeadlessGpu>> Made = CreateTestGpu();
-		if (!Made)
+		ASSERT_NO_FATAL_FAILURE(OpenWindowOnGpu());
+		if (IsSkipped())
 		{
-			GTEST_SKIP() << "No Vulkan device: " << Made.Error;
+			return;
 		}
-		Gpu = std::move(Made.Value);
-		Renderer = FModelRenderer::Create(&Gpu->GetDevice(), Content);
-		ASSERT_NE(Renderer, nullptr);
-		Window = std::make_unique<FEditorUi>(Session, Camera, Renderer.get(), Settings, Content);
-		Window->SetProjectContext("Demo", Created.Value.Directory.string(), {});
 		const TResult<FEntity> Legs = Session.CreateWithComponents("Legs", {"Transform", "Model"});
 		ASSERT_TRUE(Legs.bOk) << Legs.Error;
 		Session.Registry.Get<FModelComponent>(Legs.Value).Asset = "Models/Legs.gltf";
 		Session.FinishCreation(Legs.Value);
 		LegsEntity = Legs.Value;
 		Ui.RunFrames(2, Draw);
-	}
-
-	void TearDown() override
-	{
-		if (Gpu)
-		{
-			Gpu->GetDevice().WaitForIdle();
-		}
-		Window.reset();
-		Renderer.reset();
-		Gpu.reset();
 	}
 
 	// Opens the window from the Window menu on the selected Legs and makes one clip.
@@ -77,26 +48,7 @@ protected:
 		ASSERT_TRUE(Window->AnimationEditor.EditModel.CreateClip("Idle", 1.0f).bOk);
 	}
 
-	bool IsPopupOpen(const char* Name) const
-	{
-		ImGuiWindow* Found = Ui.FindWindow(Name);
-		return Found != nullptr && Found->Active;
-	}
-
-	FTempFolder Temp;
-	std::filesystem::path Content;
-	FEditorSession Session;
-	FEditorCamera Camera;
-	FRenderSettings Settings;
-	FImguiFixture Ui{ImVec2(1600.0f, 900.0f)};
-	std::unique_ptr<FHeadlessGpu> Gpu;
-	std::unique_ptr<FModelRenderer> Renderer;
-	std::unique_ptr<FEditorUi> Window;
 	FEntity LegsEntity;
-	FImguiFixture::FDrawFunction Draw = [this]
-	{
-		Window->Draw(nullptr, false, nullptr, false, nullptr, false);
-	};
 };
 } // namespace
 

@@ -1,12 +1,8 @@
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 
-#include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Session/PaletteSpawn.h"
-#include "KorvoEditorUi/Viewport/EditorCamera.h"
 #include "KorvoEditorUi/WorldTools/EditorFoliage.h"
-#include "KorvoTest/TempFolder.h"
-#include "MainWindow/EditorUiTestProject.h"
-#include "Support/ImguiFixture.h"
+#include "MainWindow/EditorUiFixture.h"
 
 #include "KorvoCore/Components.h"
 #include "KorvoCore/Foliage.h"
@@ -14,27 +10,21 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
-#include <memory>
-
 namespace
 {
 // The editor window over a blank project scene holding a terrain and a foliage type.
-class EditorUiFoliage : public testing::Test
+class EditorUiFoliage : public EditorUiFixture
 {
 protected:
 	void SetUp() override
 	{
-		const TResult<FProject> Created = CreateDemoProject(Temp.Get());
-		ASSERT_TRUE(Created) << Created.Error;
-		const std::filesystem::path Content = Created.Value.GetContentDirectory();
-		ASSERT_TRUE(OpenBlankScene(Session, Content));
+		ASSERT_NO_FATAL_FAILURE(OpenDemoProject());
 		ASSERT_TRUE(SpawnPaletteItem(Session, "terrain", glm::vec3(0.0f)));
 		const TResult<FEntity> Made = CreateFoliageType(Session, BuiltinCubeModel);
 		ASSERT_TRUE(Made) << Made.Error;
 		Type = Made.Value;
 		Camera.SetLookAt(glm::vec3(0.0f, 40.0f, 30.0f), glm::vec3(0.0f));
-		Window = std::make_unique<FEditorUi>(Session, Camera, nullptr, Settings, Content);
-		Window->SetProjectContext("Demo", Created.Value.Directory.string(), {});
+		OpenWindow();
 		Ui.RunFrames(2, Draw);
 	}
 
@@ -50,17 +40,7 @@ protected:
 		              Viewport.ImageMin.y + Viewport.ImageSize.y * 0.5f);
 	}
 
-	FTempFolder Temp;
-	FEditorSession Session;
-	FEditorCamera Camera;
-	FRenderSettings Settings;
 	FEntity Type;
-	std::unique_ptr<FEditorUi> Window;
-	FImguiFixture Ui{ImVec2(1600.0f, 900.0f)};
-	FImguiFixture::FDrawFunction Draw = [this]
-	{
-		Window->Draw(nullptr, false, nullptr, false, nullptr, false);
-	};
 };
 } // namespace
 

@@ -1,19 +1,9 @@
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 
-#include "KorvoEditorUi/Project/ProjectCreation.h"
-#include "KorvoEditorUi/Session/EditorSession.h"
-#include "KorvoEditorUi/Viewport/EditorCamera.h"
-#include "KorvoRHI/HeadlessGpu.h"
-#include "KorvoRHI/ModelRenderer.h"
-#include "KorvoTest/TempFolder.h"
-#include "MainWindow/EditorUiTestProject.h"
-#include "Support/ImguiFixture.h"
-#include "Support/TestGpu.h"
+#include "MainWindow/EditorUiFixture.h"
 
 #include <gtest/gtest.h>
-#include <imgui_internal.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,43 +24,23 @@ bool LogHas(const FEditorSession& Session, EEditorLogLevel Level, const std::str
 }
 
 // A project with one material and the editor window over a software GPU's model renderer.
-class EditorUiMaterial : public testing::Test
+class EditorUiMaterial : public EditorUiFixture
 {
 protected:
 	void SetUp() override
 	{
-		const TResult<FProject> Created = CreateDemoProject(Temp.Get());
-		ASSERT_TRUE(Created) << Created.Error;
-		Content = Created.Value.GetContentDirectory();
+		ASSERT_NO_FATAL_FAILURE(OpenDemoProject());
 		std::filesystem::create_directories(Content / "Materials");
 		FMaterialAsset Brick;
 		Brick.BaseColor = glm::vec3(0.6f, 0.6f, 0.6f);
 		ASSERT_TRUE(SaveMaterialAssetFile(Content / "Materials/Brick.kmat", Brick).bOk);
-		ASSERT_TRUE(OpenBlankScene(Session, Content));
-
-		TResult<std::unique_ptr<FHeadlessGpu>> Made = CreateTestGpu();
-		if (!Made)
+		ASSERT_NO_FATAL_FAILURE(OpenWindowOnGpu());
+		if (IsSkipped())
 		{
-			GTEST_SKIP() << "No Vulkan device: " << Made.Error;
+			return;
 		}
-		Gpu = std::move(Made.Value);
-		Renderer = FModelRenderer::Create(&Gpu->GetDevice(), Content);
-		ASSERT_NE(Renderer, nullptr);
-		Window = std::make_unique<FEditorUi>(Session, Camera, Renderer.get(), Settings, Content);
-		Window->SetProjectContext("Demo", Created.Value.Directory.string(), {});
 		ASSERT_NE(Window->MaterialEditor, nullptr);
 		Ui.RunFrames(2, Draw);
-	}
-
-	void TearDown() override
-	{
-		if (Gpu)
-		{
-			Gpu->GetDevice().WaitForIdle();
-		}
-		Window.reset();
-		Renderer.reset();
-		Gpu.reset();
 	}
 
 	// The browser asks for Brick and the window hands it over; then one change is made.
@@ -83,26 +53,6 @@ protected:
 		Asset.BaseColor.r = 0.1f;
 		Window->MaterialEditor->Edit(Asset);
 	}
-
-	bool IsPopupOpen(const char* Name) const
-	{
-		ImGuiWindow* Found = Ui.FindWindow(Name);
-		return Found != nullptr && Found->Active;
-	}
-
-	FTempFolder Temp;
-	std::filesystem::path Content;
-	FEditorSession Session;
-	FEditorCamera Camera;
-	FRenderSettings Settings;
-	FImguiFixture Ui{ImVec2(1600.0f, 900.0f)};
-	std::unique_ptr<FHeadlessGpu> Gpu;
-	std::unique_ptr<FModelRenderer> Renderer;
-	std::unique_ptr<FEditorUi> Window;
-	FImguiFixture::FDrawFunction Draw = [this]
-	{
-		Window->Draw(nullptr, false, nullptr, false, nullptr, false);
-	};
 };
 } // namespace
 

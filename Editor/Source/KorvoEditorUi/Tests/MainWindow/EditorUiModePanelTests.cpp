@@ -1,41 +1,26 @@
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 
-#include "KorvoEditorUi/Project/ProjectCreation.h"
-#include "KorvoEditorUi/Session/EditorSession.h"
-#include "KorvoEditorUi/Viewport/EditorCamera.h"
-#include "KorvoTest/TempFolder.h"
-#include "MainWindow/EditorUiTestProject.h"
-#include "Support/ImguiFixture.h"
+#include "MainWindow/EditorUiFixture.h"
 
 #include "KorvoCore/Components.h"
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
-#include <memory>
-
 namespace
 {
 // The editor window over a blank project scene, drawn by a headless ImGui frame.
-class EditorUiModePanel : public testing::Test
+class EditorUiModePanel : public EditorUiFixture
 {
 protected:
 	void SetUp() override
 	{
-		const TResult<FProject> Created = CreateDemoProject(Temp.Get());
-		ASSERT_TRUE(Created) << Created.Error;
-		const std::filesystem::path Content = Created.Value.GetContentDirectory();
-		ASSERT_TRUE(OpenBlankScene(Session, Content));
-		Window = std::make_unique<FEditorUi>(Session, Camera, nullptr, Settings, Content);
-		Window->SetProjectContext("Demo", Created.Value.Directory.string(), {});
+		ASSERT_NO_FATAL_FAILURE(OpenDemoProject());
+		OpenWindow();
 		Ui.RunFrames(2, Draw);
 	}
 
-	ImGuiWindow* FindPanel() const
-	{
-		ImGuiWindow* Panel = Ui.FindWindow("##modepanel");
-		return Panel != nullptr && Panel->Active ? Panel : nullptr;
-	}
+	ImGuiWindow* FindPanel() const { return FindShownWindow("##modepanel"); }
 
 	int CountTerrains()
 	{
@@ -43,17 +28,6 @@ protected:
 		Session.Registry.Each<FTerrainComponent>([&Count](FEntity, FTerrainComponent&) { ++Count; });
 		return Count;
 	}
-
-	FTempFolder Temp;
-	FEditorSession Session;
-	FEditorCamera Camera;
-	FRenderSettings Settings;
-	std::unique_ptr<FEditorUi> Window;
-	FImguiFixture Ui{ImVec2(1600.0f, 900.0f)};
-	FImguiFixture::FDrawFunction Draw = [this]
-	{
-		Window->Draw(nullptr, false, nullptr, false, nullptr, false);
-	};
 };
 } // namespace
 

@@ -1,11 +1,7 @@
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 
 #include "KorvoEditorUi/Project/ProjectCreation.h"
-#include "KorvoEditorUi/Session/EditorSession.h"
-#include "KorvoEditorUi/Viewport/EditorCamera.h"
-#include "KorvoTest/TempFolder.h"
-#include "MainWindow/EditorUiTestProject.h"
-#include "Support/ImguiFixture.h"
+#include "MainWindow/EditorUiFixture.h"
 
 #include "KorvoCore/Components.h"
 
@@ -21,17 +17,13 @@ namespace
 using FList = std::vector<std::string>;
 
 // A project on disk with the editor window over it, drawn by a headless ImGui frame.
-class EditorUiDrawing : public testing::Test
+class EditorUiDrawing : public EditorUiFixture
 {
 protected:
 	void SetUp() override
 	{
-		const TResult<FProject> Created = CreateDemoProject(Temp.Get());
-		ASSERT_TRUE(Created) << Created.Error;
-		ProjectFolder = Created.Value.Directory;
-		Content = Created.Value.GetContentDirectory();
-		ASSERT_TRUE(OpenBlankScene(Session, Content));
-		Window = std::make_unique<FEditorUi>(Session, Camera, nullptr, Settings, Content);
+		ASSERT_NO_FATAL_FAILURE(OpenDemoProject());
+		OpenWindow();
 		Window->ProgramPath = "/opt/korvo/KorvoEditor";
 		Window->StartProcess = [this](const std::filesystem::path& Program, const FList& Arguments)
 		{
@@ -42,7 +34,6 @@ protected:
 			}
 			return FStatus::Success();
 		};
-		Window->SetProjectContext("Demo", ProjectFolder.string(), {});
 		Ui.RunFrames(2, Draw);
 	}
 
@@ -72,12 +63,6 @@ protected:
 		return ImVec2(X + Width * 0.5f, Popup->DC.CursorMaxPos.y - ImGui::GetFrameHeight() * 0.5f);
 	}
 
-	bool IsPopupOpen(const char* Name) const
-	{
-		ImGuiWindow* Found = Ui.FindWindow(Name);
-		return Found != nullptr && Found->Active;
-	}
-
 	// An open script whose text differs from the file.
 	void ChangeScript(const std::string& Path)
 	{
@@ -90,19 +75,7 @@ protected:
 		Window->ScriptEditor.OpenScripts.back().Text += "\n-- changed\n";
 	}
 
-	FTempFolder Temp;
-	std::filesystem::path ProjectFolder;
-	std::filesystem::path Content;
-	FEditorSession Session;
-	FEditorCamera Camera;
-	FRenderSettings Settings;
-	std::unique_ptr<FEditorUi> Window;
 	FList Started;
-	FImguiFixture Ui{ImVec2(1600.0f, 900.0f)};
-	FImguiFixture::FDrawFunction Draw = [this]
-	{
-		Window->Draw(nullptr, false, nullptr, false, nullptr, false);
-	};
 };
 
 std::string ReadFile(const std::filesystem::path& Path)
