@@ -5,18 +5,19 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Viewport/EulerAngles.h"
 #include "KorvoEditorUi/Viewport/GizmoDrawing.h"
+#include "PaneWindow.h"
 #include "Support/ImguiFixture.h"
 #include "Support/ImguiQueries.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace
 {
@@ -78,21 +79,7 @@ protected:
 
 	FImguiFixture::FDrawFunction InWindow(std::function<void()> Pane)
 	{
-		return [Pane]
-		{
-			ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-			ImGui::SetNextWindowSize(ImVec2(PaneWidth, PaneHeight));
-			ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-			ImGui::Begin("Pane", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-			ImGui::PopStyleVar();
-			// Release builds compile ImGui's own stack checks out, so the pane's balance is checked here.
-			const int Ids = ImGui::GetCurrentWindow()->IDStack.Size;
-			const int Colours = ImGui::GetCurrentContext()->ColorStack.Size;
-			Pane();
-			EXPECT_EQ(ImGui::GetCurrentWindow()->IDStack.Size, Ids) << "the pane pops every id it pushes";
-			EXPECT_EQ(ImGui::GetCurrentContext()->ColorStack.Size, Colours);
-			ImGui::End();
-		};
+		return DrawPaneInWindow("Pane", ImVec2(PaneWidth, PaneHeight), std::move(Pane));
 	}
 
 	FImguiFixture::FDrawFunction Preview()

@@ -3,11 +3,15 @@
 #include "KorvoCore/Components.h"
 #include "KorvoEditorUi/Animation/BlendSpaceGraph.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "PaneWindow.h"
 #include "Support/ImguiFixture.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
+
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -53,21 +57,7 @@ protected:
 	// Draws Pane inside a padding-free window at the top-left corner.
 	FImguiFixture::FDrawFunction InWindow(std::function<void()> Pane)
 	{
-		return [Pane]
-		{
-			ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-			ImGui::SetNextWindowSize(ImVec2(600.0f, 400.0f));
-			ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
-			ImGui::Begin("Blend", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-			ImGui::PopStyleVar();
-			// Release builds compile ImGui's own stack checks out, so the pane's balance is checked here.
-			const int Ids = ImGui::GetCurrentWindow()->IDStack.Size;
-			const int Colours = ImGui::GetCurrentContext()->ColorStack.Size;
-			Pane();
-			EXPECT_EQ(ImGui::GetCurrentWindow()->IDStack.Size, Ids) << "the pane pops every id it pushes";
-			EXPECT_EQ(ImGui::GetCurrentContext()->ColorStack.Size, Colours);
-			ImGui::End();
-		};
+		return DrawPaneInWindow("Blend", ImVec2(600.0f, 400.0f), std::move(Pane));
 	}
 
 	FImguiFixture::FDrawFunction Graph()
