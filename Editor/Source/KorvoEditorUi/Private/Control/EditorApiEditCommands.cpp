@@ -14,27 +14,19 @@ FOrderedJson EmptyObject()
 	return FOrderedJson::object();
 }
 
-// True when the open edit group has recorded a step: its actions carry the group's id.
-bool HasGroupRecorded(const FEditorSession& Session)
-{
-	const std::uint32_t Group = Session.History.GetCurrentGroup();
-	const auto& Undo = Session.History.GetUndoStack();
-	return Group != 0 && !Undo.empty() && Undo.back().Group == Group;
-}
-
 // Takes back a half-made command step once writing failed after all checks passed: the scene,
 // both undo stacks and the selection go back as they were, and the scene is exactly as unsaved
 // as before. The change still counts, so views refresh the handles of re-created entities.
+// While playing nothing is recorded, so the edits made before the failure stay.
 void RollBack(FEditorSession& Session, std::uint64_t ChangeCounter, std::vector<FEntity> Selection)
 {
-	const bool bRecorded = HasGroupRecorded(Session);
+	if (Session.bPlaying)
+	{
+		return;
+	}
 	if (FStatus Cancelled = Session.History.CancelGroup(Session.Commands, &Selection); !Cancelled)
 	{
 		(void)Session.Report(std::move(Cancelled));
-		return;
-	}
-	if (!bRecorded)
-	{
 		return;
 	}
 	Session.Selection.Entities = std::move(Selection);

@@ -83,6 +83,9 @@ TEST_F(FRollbackFixture, WriteRefusedPartWayLeavesSceneHistoryAndSelectionAsBefo
 	const std::string Refused = std::string(R"("Name":{"Name":")") + RefusedName + R"("}})";
 	const std::vector<FRollbackCase> Cases = {
 	    {"set_fields", "set_fields", R"(,"components":{"Transform":{"Position":[5,5,5]},)" + Refused + "}"},
+	    // Writing a value a field already holds records nothing, yet it must not drop the redo step.
+	    {"set_fields, nothing recorded", "set_fields",
+	     R"(,"components":{"Transform":{"Position":[0,0,0]},)" + Refused + "}"},
 	    {"create_entity", "create_entity", R"({"components":{"Transform":{"Position":[1,2,3]},)" + Refused + "}",
 	     false},
 	};
