@@ -1,23 +1,16 @@
 #pragma once
 
-// The timeline's tests: a Content folder with a skinned two-joint model whose clip "Walk" (one
-// second) keys the knee's translation and rotation at 0, 0.5 and 1 s, a renderer over it on the
-// headless GPU, a session whose entity "Legs" shows it, and a headless ImGui frame that draws the
+// The timeline's tests: the Legs model and entity, and a headless ImGui frame that draws the
 // panel in a fixed host window. Positions of the transport row, the ruler and the rows follow
-// from the default style. Tests skip where no Vulkan device exists.
+// from the default style.
 
 #include "KorvoEditorUi/Animation/AnimationPanel.h"
 
-#include "../../../../../Engine/Source/KorvoAssets/Tests/GltfTestFixtures.h"
+#include "Animation/AnimationLegsFixture.h"
 #include "KorvoCore/Components.h"
 #include "KorvoEditorUi/Animation/AnimationEditModel.h"
 #include "KorvoEditorUi/Animation/AnimationTimeline.h"
-#include "KorvoEditorUi/Session/EditorSession.h"
-#include "KorvoRHI/HeadlessGpu.h"
-#include "KorvoRHI/ModelRenderer.h"
-#include "KorvoTest/TempFolder.h"
 #include "Support/ImguiFixture.h"
-#include "Support/TestGpu.h"
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
@@ -30,41 +23,12 @@
 #include <string>
 #include <string_view>
 
-inline constexpr const char* PanelModel = "Models/Legs.gltf";
-
-class AnimationPanelFixture : public ::testing::Test
+class AnimationPanelFixture : public AnimationLegsFixture
 {
 protected:
 	// The timeline is then 1024 px wide: a time of k / 1024 s lies on a whole pixel.
 	static constexpr float HostWidth = 1238.0f;
 	static constexpr float HostHeight = 420.0f;
-
-	void SetUp() override
-	{
-		Content.Write(PanelModel, MakeSkinnedDocument().dump());
-		TResult<std::unique_ptr<FHeadlessGpu>> Made = CreateTestGpu();
-		if (!Made)
-		{
-			GTEST_SKIP() << "No Vulkan device: " << Made.Error;
-		}
-		Gpu = std::move(Made.Value);
-		Renderer = FModelRenderer::Create(&Gpu->GetDevice(), Content.Get());
-		ASSERT_NE(Renderer, nullptr);
-		Session.SetContentDirectory(Content.Get());
-		Legs = MakeModelEntity("Legs", PanelModel);
-		LegsIndex = Renderer->ResolveModel(PanelModel);
-		ASSERT_NE(LegsIndex, InvalidModelIndex);
-	}
-
-	void TearDown() override { Renderer.reset(); }
-
-	FEntity MakeModelEntity(const std::string& Name, const std::string& Asset)
-	{
-		const TResult<FEntity> Made = Session.CreateWithComponents(Name, {"Transform", "Model"});
-		EXPECT_TRUE(Made.bOk) << Made.Error;
-		Session.Registry.Get<FModelComponent>(Made.Value).Asset = Asset;
-		return Made.Value;
-	}
 
 	// Adds the component outside the undo history, playing Clip from Time.
 	FAnimationComponent& AddAnimation(FEntity Entity, const std::string& Clip = "Walk", float Time = 0.0f,
@@ -100,7 +64,7 @@ protected:
 		ASSERT_NE(Rig, nullptr);
 		const std::vector<FAnimationClip>* Clips = Renderer->GetImportedClips(LegsIndex);
 		ASSERT_NE(Clips, nullptr);
-		EditModel.Open(PanelModel, MakeAnimationRig(*Rig), *Clips, *Clips);
+		EditModel.Open(LegsModel, MakeAnimationRig(*Rig), *Clips, *Clips);
 		Panel.EditModel = &EditModel;
 	}
 
@@ -240,12 +204,6 @@ protected:
 		return (Tracks == nullptr ? 0.0f : Tracks->Pos.y) + 18.0f * static_cast<float>(Row) + 9.0f;
 	}
 
-	FTempFolder Content;
-	std::unique_ptr<FHeadlessGpu> Gpu;
-	std::unique_ptr<FModelRenderer> Renderer;
-	FEditorSession Session;
-	FEntity Legs;
-	std::uint32_t LegsIndex = InvalidModelIndex;
 	FAnimationEditModel EditModel;
 	FAnimationPanel Panel;
 	FImguiFixture Imgui{ImVec2(1280.0f, 720.0f)};

@@ -44,12 +44,12 @@ TEST_F(AnimationPanelFixture, SaysWhatTheShownEntityLacks)
 	     [this] { return MakeModelEntity("Crate", "builtin:cube"); },
 	     {"Crate", "This model has no animations yet. Use New Animation in the Animation Editor to make one."}},
 	    {"one clip, no component",
-	     [this] { return MakeModelEntity("Walker", PanelModel); },
+	     [this] { return MakeModelEntity("Walker", LegsModel); },
 	     {"Walker has 1 animation.", "Add an Animation component"}},
 	    {"a blend space",
 	     [this]
 	     {
-		     const FEntity Entity = MakeModelEntity("Blender", PanelModel);
+		     const FEntity Entity = MakeModelEntity("Blender", LegsModel);
 		     AddAnimation(Entity).BlendSpace = "Mix";
 		     return Entity;
 	     },
@@ -57,7 +57,7 @@ TEST_F(AnimationPanelFixture, SaysWhatTheShownEntityLacks)
 	    {"the rest pose",
 	     [this]
 	     {
-		     const FEntity Entity = MakeModelEntity("Resting", PanelModel);
+		     const FEntity Entity = MakeModelEntity("Resting", LegsModel);
 		     AddAnimation(Entity, "");
 		     return Entity;
 	     },
@@ -180,7 +180,7 @@ TEST_F(AnimationPanelFixture, APreviewThatReachesTheEndPutsTheTimeBack)
 TEST_F(AnimationPanelFixture, ShowingAnotherEntityRestoresTheFirst)
 {
 	AddAnimation(Legs, "Walk", 0.2f);
-	const FEntity Other = MakeModelEntity("Other", PanelModel);
+	const FEntity Other = MakeModelEntity("Other", LegsModel);
 	AddAnimation(Other, "Walk", 0.7f);
 	Settle(Legs);
 	Imgui.Click(TransportButton(0), Body(Legs));
