@@ -284,3 +284,40 @@ TEST(EditHistoryApplyTests, StepThatCannotBePutBackClearsTheHistory)
 	EXPECT_FALSE(Scene.History.CanUndo());
 	EXPECT_FALSE(Scene.History.CanRedo());
 }
+
+TEST(EditHistoryApplyTests, CancelledGroupLeavesBothStacksAsWhenItOpened)
+{
+	FHistoryScene Scene;
+	const FEntity A = Scene.Create("A");
+	Scene.Move(A, glm::vec3(1.0f));
+	ASSERT_TRUE(Scene.History.Undo(Scene.Commands, nullptr));
+	const std::string Before = Scene.Text();
+
+	// Nested groups are one step; the cancel takes back all of it and the redo step returns.
+	Scene.History.BeginGroup();
+	Scene.History.BeginGroup();
+	Scene.Move(A, glm::vec3(5.0f));
+	Scene.History.EndGroup();
+	Scene.Move(A, glm::vec3(6.0f));
+	EXPECT_FALSE(Scene.History.CanRedo());
+	ASSERT_TRUE(Scene.History.CancelGroup(Scene.Commands, nullptr));
+	Scene.History.EndGroup();
+	EXPECT_EQ(Scene.Text(), Before);
+	EXPECT_EQ(Scene.History.GetUndoStepCount(), 1u);
+	ASSERT_EQ(Scene.History.GetRedoStack().size(), 1u);
+	ASSERT_TRUE(Scene.History.Redo(Scene.Commands, nullptr));
+	EXPECT_EQ(Scene.PositionOf(A), glm::vec3(1.0f));
+
+	// A step that cannot be reverted stays; once its group closes, an ordinary edit's redo
+	// clearing is not undone by anything left over.
+	ASSERT_TRUE(Scene.History.Undo(Scene.Commands, nullptr));
+	Scene.History.BeginGroup();
+	Scene.Move(A, glm::vec3(7.0f));
+	ASSERT_TRUE(Scene.Commands.RemoveComponent(A, "Transform"));
+	EXPECT_FALSE(Scene.History.CancelGroup(Scene.Commands, nullptr));
+	Scene.History.EndGroup();
+	EXPECT_EQ(Scene.History.GetUndoStepCount(), 2u) << "the failed step is still on the undo stack";
+	EXPECT_FALSE(Scene.History.CanRedo());
+	EXPECT_TRUE(Scene.History.CancelGroup(Scene.Commands, nullptr)) << "no open group: nothing to do";
+	EXPECT_EQ(Scene.History.GetUndoStepCount(), 2u);
+}
