@@ -64,8 +64,9 @@ FCanvasMapping MapCanvas(ImVec2 CanvasMin, ImVec2 Size, float Zoom)
 	return {ImVec2(CanvasMin.x + (Size.x - 800.0f * Zoom) * 0.5f, CanvasMin.y + (Size.y - 450.0f * Zoom) * 0.5f), Zoom};
 }
 
-// Document's canvas in a focused window that takes the panel's keys, drawn for three frames.
-struct FKeyedCanvas
+// Document's canvas in a window that passes on its focus and the panel's keys, then runs the
+// panel's pending changes as the editor does; drawn for three frames.
+struct FCanvasView
 {
 	FCanvasProject Canvas;
 	FUiEditorPanel& Panel = Canvas.Panel;
@@ -79,9 +80,10 @@ struct FKeyedCanvas
 		Panel.DrawCanvas();
 		Panel.HandleKeys(Canvas.Session);
 		ImGui::End();
+		Panel.RunPending();
 	};
 
-	explicit FKeyedCanvas(const FUiDocument& Document) : Canvas(Document) { Ui.RunFrames(3, Draw); }
+	explicit FCanvasView(const FUiDocument& Document) : Canvas(Document) { Ui.RunFrames(3, Draw); }
 
 	FCanvasMapping Map() const { return MapCanvas(CanvasMin, Avail, Panel.Zoom); }
 };
@@ -124,21 +126,11 @@ TEST(UiCanvasTests, SnappingAndTheResizeRule)
 
 TEST(UiCanvasTests, SelectMoveAndResizeAreOneUndoStepPerGesture)
 {
-	FCanvasProject Canvas(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
-	FUiEditorPanel& Panel = Canvas.Panel;
-
-	FImguiFixture Ui;
-	ImVec2 CanvasMin;
-	ImVec2 Avail;
-	const auto Draw = [&]
-	{
-		BeginCanvasWindow(CanvasMin, Avail);
-		Panel.DrawCanvas();
-		ImGui::End();
-		Panel.RunPending();
-	};
-	Ui.RunFrames(3, Draw);
-	const FCanvasMapping At = MapCanvas(CanvasMin, Avail, Panel.Zoom);
+	FCanvasView View(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
+	FUiEditorPanel& Panel = View.Panel;
+	FImguiFixture& Ui = View.Ui;
+	const FImguiFixture::FDrawFunction& Draw = View.Draw;
+	const FCanvasMapping At = View.Map();
 
 	Ui.Click(At(150, 125), Draw);
 	EXPECT_EQ(Panel.Model.Selection, "Box");
@@ -221,20 +213,11 @@ TEST(UiCanvasTests, CreationRectanglesFollowTheModifiers)
 
 TEST(UiCanvasTests, ACreationToolDrawsOneWidgetIntoTheContainerUnderThePointer)
 {
-	FCanvasProject Canvas(MakeCanvasWithPanel("Card", {400.0f, 100.0f}, {700.0f, 400.0f}));
-	FUiEditorPanel& Panel = Canvas.Panel;
-	FImguiFixture Ui;
-	ImVec2 CanvasMin;
-	ImVec2 Avail;
-	const auto Draw = [&]
-	{
-		BeginCanvasWindow(CanvasMin, Avail);
-		Panel.DrawCanvas();
-		Panel.HandleKeys(Canvas.Session);
-		ImGui::End();
-	};
-	Ui.RunFrames(3, Draw);
-	const FCanvasMapping At = MapCanvas(CanvasMin, Avail, Panel.Zoom);
+	FCanvasView View(MakeCanvasWithPanel("Card", {400.0f, 100.0f}, {700.0f, 400.0f}));
+	FUiEditorPanel& Panel = View.Panel;
+	FImguiFixture& Ui = View.Ui;
+	const FImguiFixture::FDrawFunction& Draw = View.Draw;
+	const FCanvasMapping At = View.Map();
 
 	Panel.bSnap = true;
 	Panel.GridSize = 10;
@@ -389,7 +372,7 @@ TEST(UiCanvasTests, ASelectedButtonBlendsTowardItsPreviewLook)
 }
 
 // The layout point under a pixel with the panel's current view of an 800 x 450 screen.
-glm::vec2 LayoutUnder(const FKeyedCanvas& View, ImVec2 Pixel)
+glm::vec2 LayoutUnder(const FCanvasView& View, ImVec2 Pixel)
 {
 	const glm::vec2 Origin =
 	    glm::vec2(View.CanvasMin.x, View.CanvasMin.y) +
@@ -399,7 +382,7 @@ glm::vec2 LayoutUnder(const FKeyedCanvas& View, ImVec2 Pixel)
 
 TEST(UiCanvasTests, TheViewPansWithTheHandToolSpaceAndTheMiddleButton)
 {
-	FKeyedCanvas View(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
+	FCanvasView View(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
 	FUiEditorPanel& Panel = View.Panel;
 	FImguiFixture& Ui = View.Ui;
 	const FImguiFixture::FDrawFunction& Draw = View.Draw;
@@ -446,7 +429,7 @@ TEST(UiCanvasTests, TheViewPansWithTheHandToolSpaceAndTheMiddleButton)
 
 TEST(UiCanvasTests, TheZoomToolAndTheKeysZoomAboutTheirPoint)
 {
-	FKeyedCanvas View(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
+	FCanvasView View(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
 	FUiEditorPanel& Panel = View.Panel;
 	FImguiFixture& Ui = View.Ui;
 	const FImguiFixture::FDrawFunction& Draw = View.Draw;
@@ -508,20 +491,12 @@ TEST(UiCanvasTests, TheZoomToolAndTheKeysZoomAboutTheirPoint)
 
 TEST(UiCanvasTests, TheCheckerboardAndCreationPreviewsDrawInTheirColours)
 {
-	FCanvasProject Canvas(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
-	FUiEditorPanel& Panel = Canvas.Panel;
-	FImguiFixture Ui;
-	ImVec2 CanvasMin;
-	ImVec2 Avail;
-	const auto Draw = [&]
-	{
-		BeginCanvasWindow(CanvasMin, Avail);
-		Panel.DrawCanvas();
-		ImGui::End();
-	};
-	Ui.RunFrames(3, Draw);
+	FCanvasView View(MakeCanvasWithPanel("Box", {100.0f, 100.0f}, {200.0f, 150.0f}));
+	FUiEditorPanel& Panel = View.Panel;
+	FImguiFixture& Ui = View.Ui;
+	const FImguiFixture::FDrawFunction& Draw = View.Draw;
 	EXPECT_TRUE(DrawListHasColour(*Ui.FindWindowDrawList("Canvas"), IM_COL32(36, 38, 45, 255)));
-	const FCanvasMapping At = MapCanvas(CanvasMin, Avail, Panel.Zoom);
+	const FCanvasMapping At = View.Map();
 	Panel.Tool = EUiTool::Ellipse;
 	Ui.MoveMouse(At(300, 200));
 	Ui.RunFrame(Draw);
