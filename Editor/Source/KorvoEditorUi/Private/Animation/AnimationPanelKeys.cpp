@@ -51,6 +51,43 @@ bool IsMousePressedThisFrame()
 	return false;
 }
 
+// Opens the name popup Id once it is asked for and the frame has no mouse press; true while it
+// is open, to be ended with EndNamePopup.
+bool BeginNamePopup(bool& bOpenRequested, const char* Id)
+{
+	if (bOpenRequested && !IsMousePressedThisFrame())
+	{
+		ImGui::OpenPopup(Id);
+		bOpenRequested = false;
+	}
+	return ImGui::BeginPopup(Id);
+}
+
+// The prompt, the name field (focused as the popup appears) and its OK button; true when Enter
+// or OK confirms the name.
+bool DrawNameField(const char* Prompt, const char* FieldId, char* Name, std::size_t Size)
+{
+	ImGui::TextUnformatted(Prompt);
+	if (ImGui::IsWindowAppearing())
+	{
+		ImGui::SetKeyboardFocusHere();
+	}
+	ImGui::SetNextItemWidth(220.0f);
+	const bool bEntered = ImGui::InputText(FieldId, Name, Size, ImGuiInputTextFlags_EnterReturnsTrue);
+	ImGui::SameLine();
+	return ImGui::Button("OK") || bEntered;
+}
+
+// Shows why the last name was refused, under the field, and ends the popup.
+void EndNamePopup(const std::string& Error)
+{
+	if (!Error.empty())
+	{
+		ImGui::TextColored(ErrorColour, "%s", Error.c_str());
+	}
+	ImGui::EndPopup();
+}
+
 bool IsIndexIn(std::int32_t Index, std::size_t Count)
 {
 	return Index >= 0 && static_cast<std::size_t>(Index) < Count;
@@ -510,12 +547,7 @@ void FAnimationPanel::RequestEventDialog(std::int32_t Event, const std::string& 
 
 void FAnimationPanel::DrawNotifyNameDialog()
 {
-	if (bOpenEventDialog && !IsMousePressedThisFrame())
-	{
-		ImGui::OpenPopup("##notifyname");
-		bOpenEventDialog = false;
-	}
-	if (!ImGui::BeginPopup("##notifyname"))
+	if (!BeginNamePopup(bOpenEventDialog, "##notifyname"))
 	{
 		return;
 	}
@@ -528,16 +560,7 @@ void FAnimationPanel::DrawNotifyNameDialog()
 		ImGui::EndPopup();
 		return;
 	}
-	ImGui::TextUnformatted("Name of the event");
-	if (ImGui::IsWindowAppearing())
-	{
-		ImGui::SetKeyboardFocusHere();
-	}
-	ImGui::SetNextItemWidth(220.0f);
-	bool bConfirm = ImGui::InputText("##eventname", EventName, sizeof(EventName), ImGuiInputTextFlags_EnterReturnsTrue);
-	ImGui::SameLine();
-	bConfirm = ImGui::Button("OK") || bConfirm;
-	if (bConfirm)
+	if (DrawNameField("Name of the event", "##eventname", EventName, sizeof(EventName)))
 	{
 		const float EventTime = Clip->Notifies[static_cast<std::size_t>(EventDialogEvent)].Time;
 		if (const TResult<int> Renamed = EditModel->SetNotify(ClipIndex, EventDialogEvent, EventTime, EventName, false))
@@ -552,35 +575,17 @@ void FAnimationPanel::DrawNotifyNameDialog()
 			EventDialogError = Renamed.Error;
 		}
 	}
-	if (!EventDialogError.empty())
-	{
-		ImGui::TextColored(ErrorColour, "%s", EventDialogError.c_str());
-	}
-	ImGui::EndPopup();
+	EndNamePopup(EventDialogError);
 }
 
 void FAnimationPanel::DrawCurveNameDialog()
 {
-	if (bOpenCurveDialog && !IsMousePressedThisFrame())
-	{
-		ImGui::OpenPopup("##curvename");
-		bOpenCurveDialog = false;
-	}
-	if (!ImGui::BeginPopup("##curvename"))
+	if (!BeginNamePopup(bOpenCurveDialog, "##curvename"))
 	{
 		return;
 	}
-	ImGui::TextUnformatted(CurveDialogCurve < 0 ? "Name of the new curve" : "New name of the curve");
-	if (ImGui::IsWindowAppearing())
-	{
-		ImGui::SetKeyboardFocusHere();
-	}
-	ImGui::SetNextItemWidth(220.0f);
-	bool bConfirm =
-	    ImGui::InputText("##curvenameinput", CurveName, sizeof(CurveName), ImGuiInputTextFlags_EnterReturnsTrue);
-	ImGui::SameLine();
-	bConfirm = ImGui::Button("OK") || bConfirm;
-	if (bConfirm && EditModel != nullptr)
+	const char* Prompt = CurveDialogCurve < 0 ? "Name of the new curve" : "New name of the curve";
+	if (DrawNameField(Prompt, "##curvenameinput", CurveName, sizeof(CurveName)) && EditModel != nullptr)
 	{
 		if (CurveDialogCurve < 0)
 		{
@@ -607,11 +612,7 @@ void FAnimationPanel::DrawCurveNameDialog()
 			CurveDialogError = Renamed.Error;
 		}
 	}
-	if (!CurveDialogError.empty())
-	{
-		ImGui::TextColored(ErrorColour, "%s", CurveDialogError.c_str());
-	}
-	ImGui::EndPopup();
+	EndNamePopup(CurveDialogError);
 }
 
 // ---- Curve selection and graph
