@@ -924,55 +924,54 @@ void FUiEditorPanel::DrawRulers(ImDrawList* DrawList, const glm::vec2& Corner, c
 		}
 		return Steps.MiddleEvery > 0 && Index % Steps.MiddleEvery == 0 ? 8.8f : 4.84f;
 	};
-	// A far-out view could ask for more ticks than the ruler has pixels; a few thousand is plenty.
-	constexpr int MostTicks = 4096;
-	char Text[32];
-	const long long FirstX = static_cast<long long>(
-	    std::floor(static_cast<double>(CanvasMin.x - Origin.x) / static_cast<double>(K) / Minor));
-	for (long long Index = FirstX; Index < FirstX + MostTicks; ++Index)
+	// Visits every tick of one ruler that lands between Low and High on the screen, with its index
+	// from the layout origin and its pixel position. A far-out view could ask for more ticks than
+	// the ruler has pixels; a few thousand is plenty.
+	const auto ForEachTick = [&](float AxisOrigin, float Low, float High, const auto& Visit)
 	{
-		const float X = std::round(Origin.x + static_cast<float>(static_cast<double>(Index) * Minor) * K);
-		if (X > End.x)
+		constexpr int MostTicks = 4096;
+		const long long First =
+		    static_cast<long long>(std::floor(static_cast<double>(Low - AxisOrigin) / static_cast<double>(K) / Minor));
+		for (long long Index = First; Index < First + MostTicks; ++Index)
 		{
-			break;
-		}
-		if (X < CanvasMin.x)
-		{
-			continue;
-		}
-		DrawList->AddLine(ImVec2(X, CanvasMin.y - TickLength(Index)), ImVec2(X, CanvasMin.y), Tick);
-		if (Index % Steps.LabelEvery == 0)
-		{
-			std::snprintf(Text, sizeof(Text), "%g", static_cast<double>(Index) * Minor);
-			DrawList->AddText(ImVec2(X + 3.0f, Corner.y + 1.0f), Label, Text);
-		}
-	}
-	const float LineStep = 0.85f * ImGui::GetFontSize();
-	const long long FirstY = static_cast<long long>(
-	    std::floor(static_cast<double>(CanvasMin.y - Origin.y) / static_cast<double>(K) / Minor));
-	for (long long Index = FirstY; Index < FirstY + MostTicks; ++Index)
-	{
-		const float Y = std::round(Origin.y + static_cast<float>(static_cast<double>(Index) * Minor) * K);
-		if (Y > End.y)
-		{
-			break;
-		}
-		if (Y < CanvasMin.y)
-		{
-			continue;
-		}
-		DrawList->AddLine(ImVec2(CanvasMin.x - TickLength(Index), Y), ImVec2(CanvasMin.x, Y), Tick);
-		if (Index % Steps.LabelEvery == 0)
-		{
-			// Written downwards, one character per line, to fit the narrow ruler.
-			const int Length = std::snprintf(Text, sizeof(Text), "%g", static_cast<double>(Index) * Minor);
-			for (int Letter = 0; Letter < Length && Letter < static_cast<int>(sizeof(Text)) - 1; ++Letter)
+			const float At = std::round(AxisOrigin + static_cast<float>(static_cast<double>(Index) * Minor) * K);
+			if (At > High)
 			{
-				DrawList->AddText(ImVec2(Corner.x + 6.0f, Y + 3.0f + LineStep * static_cast<float>(Letter)), Label,
-				                  Text + Letter, Text + Letter + 1);
+				break;
+			}
+			if (At >= Low)
+			{
+				Visit(Index, At);
 			}
 		}
-	}
+	};
+	char Text[32];
+	ForEachTick(Origin.x, CanvasMin.x, End.x,
+	            [&](long long Index, float X)
+	            {
+		            DrawList->AddLine(ImVec2(X, CanvasMin.y - TickLength(Index)), ImVec2(X, CanvasMin.y), Tick);
+		            if (Index % Steps.LabelEvery == 0)
+		            {
+			            std::snprintf(Text, sizeof(Text), "%g", static_cast<double>(Index) * Minor);
+			            DrawList->AddText(ImVec2(X + 3.0f, Corner.y + 1.0f), Label, Text);
+		            }
+	            });
+	const float LineStep = 0.85f * ImGui::GetFontSize();
+	ForEachTick(Origin.y, CanvasMin.y, End.y,
+	            [&](long long Index, float Y)
+	            {
+		            DrawList->AddLine(ImVec2(CanvasMin.x - TickLength(Index), Y), ImVec2(CanvasMin.x, Y), Tick);
+		            if (Index % Steps.LabelEvery == 0)
+		            {
+			            // Written downwards, one character per line, to fit the narrow ruler.
+			            const int Length = std::snprintf(Text, sizeof(Text), "%g", static_cast<double>(Index) * Minor);
+			            for (int Letter = 0; Letter < Length && Letter < static_cast<int>(sizeof(Text)) - 1; ++Letter)
+			            {
+				            DrawList->AddText(ImVec2(Corner.x + 6.0f, Y + 3.0f + LineStep * static_cast<float>(Letter)),
+				                              Label, Text + Letter, Text + Letter + 1);
+			            }
+		            }
+	            });
 	if (bHovered)
 	{
 		DrawList->AddLine(ImVec2(Mouse.x, Corner.y), ImVec2(Mouse.x, CanvasMin.y), Marker);
