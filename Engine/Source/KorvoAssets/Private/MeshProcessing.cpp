@@ -1,12 +1,15 @@
 #include "KorvoAssets/MeshProcessing.h"
 
 #include "GeneratedVector.h"
+#include "KorvoCore/WorkerPool.h"
 
 #include <fmt/format.h>
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace
 {
@@ -151,6 +154,80 @@ void FinishFourTangents(FStaticVertex* Vertices, const FTangentSums* Sums)
 	                  Select(Usable, Tz, Perpendicular.Z), Select(Usable, Handedness, One));
 }
 
+// Adds each triangle's tangent and bitangent to those of its corners in [Begin, End). Every
+// part walks all triangles in order and owns one vertex range, so each vertex receives its
+// contributions in triangle order, bit for bit as one pass over the whole mesh adds them.
+void SumOwnedTangents(const FStaticMeshData& Mesh, std::size_t Begin, std::size_t End, FTangentSums* Sums)
+{
+	const FStaticVertex* const Vertices = Mesh.Vertices.data();
+	const std::uint32_t* const Indices = Mesh.Indices.data();
+	const std::size_t Owned = End - Begin;
+	for (std::size_t First = 0; First + 3 <= Mesh.Indices.size(); First += 3)
+	{
+		const std::uint32_t I0 = Indices[First];
+		const std::uint32_t I1 = Indices[First + 1];
+		const std::uint32_t I2 = Indices[First + 2];
+		const bool bOwns0 = I0 - Begin < Owned;
+		const bool bOwns1 = I1 - Begin < Owned;
+		const bool bOwns2 = I2 - Begin < Owned;
+		if (!(bOwns0 || bOwns1 || bOwns2))
+		{
+			continue;
+		}
+		const FStaticVertex& V0 = Vertices[I0];
+		const FStaticVertex& V1 = Vertices[I1];
+		const FStaticVertex& V2 = Vertices[I2];
+		const glm::vec2 D1 = V1.UV - V0.UV;
+		const glm::vec2 D2 = V2.UV - V0.UV;
+		const float Determinant = D1.x * D2.y - D2.x * D1.y;
+		if (std::abs(Determinant) < 1e-12f)
+		{
+			continue;
+		}
+		const float R = 1.0f / Determinant;
+		const __m128 P0 = LoadVector3(V0.Position);
+		const __m128 E1 = LoadVector3(V1.Position) - P0;
+		const __m128 E2 = LoadVector3(V2.Position) - P0;
+		const __m128 Tangent = (E1 * D2.y - E2 * D1.y) * R;
+		const __m128 Bitangent = (E2 * D1.x - E1 * D2.x) * R;
+		const auto Add = [&](std::uint32_t Corner, bool bOwned)
+		{
+			if (bOwned)
+			{
+				Sums[Corner].Tangent += Tangent;
+				Sums[Corner].Bitangent += Bitangent;
+			}
+		};
+		Add(I0, bOwns0);
+		Add(I1, bOwns1);
+		Add(I2, bOwns2);
+	}
+}
+
+// Vertices [Begin, End) from their sums; Begin is a multiple of four.
+void FinishTangents(FStaticMeshData& Mesh, std::size_t Begin, std::size_t End, const FTangentSums* Sums)
+{
+	std::size_t Index = Begin;
+	for (; Index + 4 <= End; Index += 4)
+	{
+		FinishFourTangents(Mesh.Vertices.data() + Index, Sums + Index);
+	}
+	for (; Index < End; ++Index)
+	{
+		FinishTangent(Mesh.Vertices[Index], Sums[Index]);
+	}
+}
+
+// One part for small meshes, where handing out work would cost more than it saves.
+std::size_t GetTangentPartCount(std::size_t TriangleCount, std::size_t Threads)
+{
+	if (TriangleCount < 65536)
+	{
+		return 1;
+	}
+	return std::max<std::size_t>(1, std::min({Threads, std::size_t(8), TriangleCount / 32768}));
+}
+
 bool IsFinite(const glm::vec3& Value)
 {
 	return std::isfinite(Value.x) && std::isfinite(Value.y) && std::isfinite(Value.z);
@@ -284,49 +361,27 @@ void NormalizeNormals(FStaticMeshData& Mesh)
 void GenerateTangents(FStaticMeshData& Mesh)
 {
 	const std::size_t VertexCount = Mesh.Vertices.size();
-	// Cleared by writing rather than taken zeroed from calloc: the sums are read before they
-	// are written, and a read of untouched zero memory costs a second page fault on the write.
-	std::vector<FTangentSums> SumsBlock(VertexCount, FTangentSums{_mm_setzero_ps(), _mm_setzero_ps()});
-	FTangentSums* const Sums = SumsBlock.data();
-	const FStaticVertex* const Vertices = Mesh.Vertices.data();
-	const std::uint32_t* const Indices = Mesh.Indices.data();
-	for (std::size_t First = 0; First + 3 <= Mesh.Indices.size(); First += 3)
+	FWorkerPool& Pool = GetSharedWorkerPool();
+	const std::size_t Parts = GetTangentPartCount(Mesh.Indices.size() / 3, Pool.GetWorkerCount() + 1);
+	// Left uninitialised here: each part clears its own range by writing, so the pages are
+	// touched on the thread that uses them, and never first read as zero and then written.
+	const std::unique_ptr<FTangentSums[]> Sums(new FTangentSums[VertexCount]);
+	// Parts start on whole blocks of four, so only the last one ends in a partial block.
+	const std::size_t PartSize = ((VertexCount + Parts - 1) / Parts + 3) / 4 * 4;
+	const auto RunPart = [&](std::size_t Part)
 	{
-		const std::uint32_t I0 = Indices[First];
-		const std::uint32_t I1 = Indices[First + 1];
-		const std::uint32_t I2 = Indices[First + 2];
-		const FStaticVertex& V0 = Vertices[I0];
-		const FStaticVertex& V1 = Vertices[I1];
-		const FStaticVertex& V2 = Vertices[I2];
-		const glm::vec2 D1 = V1.UV - V0.UV;
-		const glm::vec2 D2 = V2.UV - V0.UV;
-		const float Determinant = D1.x * D2.y - D2.x * D1.y;
-		if (std::abs(Determinant) < 1e-12f)
-		{
-			continue;
-		}
-		const float R = 1.0f / Determinant;
-		const __m128 P0 = LoadVector3(V0.Position);
-		const __m128 E1 = LoadVector3(V1.Position) - P0;
-		const __m128 E2 = LoadVector3(V2.Position) - P0;
-		const __m128 Tangent = (E1 * D2.y - E2 * D1.y) * R;
-		const __m128 Bitangent = (E2 * D1.x - E1 * D2.x) * R;
-		Sums[I0].Tangent += Tangent;
-		Sums[I0].Bitangent += Bitangent;
-		Sums[I1].Tangent += Tangent;
-		Sums[I1].Bitangent += Bitangent;
-		Sums[I2].Tangent += Tangent;
-		Sums[I2].Bitangent += Bitangent;
-	}
-	std::size_t Index = 0;
-	for (; Index + 4 <= VertexCount; Index += 4)
+		const std::size_t Begin = std::min(VertexCount, PartSize * Part);
+		const std::size_t End = std::min(VertexCount, PartSize * (Part + 1));
+		std::fill(Sums.get() + Begin, Sums.get() + End, FTangentSums{_mm_setzero_ps(), _mm_setzero_ps()});
+		SumOwnedTangents(Mesh, Begin, End, Sums.get());
+		FinishTangents(Mesh, Begin, End, Sums.get());
+	};
+	if (Parts == 1)
 	{
-		FinishFourTangents(Mesh.Vertices.data() + Index, Sums + Index);
+		RunPart(0);
+		return;
 	}
-	for (; Index < VertexCount; ++Index)
-	{
-		FinishTangent(Mesh.Vertices[Index], Sums[Index]);
-	}
+	Pool.ParallelFor(Parts, RunPart);
 }
 
 void GeneratePerpendicularTangents(FStaticMeshData& Mesh)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -182,5 +183,55 @@ TEST(MeshProcessingTests, PerpendicularTangentsAreWhatAMeshWithoutUvsGets)
 		EXPECT_EQ(std::memcmp(&Actual, &Expected.Vertices[Vertex].Tangent, sizeof(glm::vec4)), 0)
 		    << "vertex " << Vertex << ": (" << Actual.x << ", " << Actual.y << ", " << Actual.z << ", " << Actual.w
 		    << ")";
+	}
+}
+
+TEST(MeshProcessingTests, LargeMeshesGetTheSameTangentsAsSmallOnes)
+{
+	// A shared-vertex grid whose triangles come in a scrambled order, so that the triangles of
+	// one vertex are far apart in the list. Triangles without a UV gradient add nothing, but
+	// enough of them make the mesh large enough to be worked on in parts.
+	constexpr std::uint32_t Side = 60;
+	FStaticMeshData Small;
+	for (std::uint32_t Row = 0; Row <= Side; ++Row)
+	{
+		for (std::uint32_t Column = 0; Column <= Side; ++Column)
+		{
+			FStaticVertex Vertex;
+			const float X = static_cast<float>(Column);
+			const float Z = static_cast<float>(Row);
+			Vertex.Position = {X, 0.3f * std::sin(X * 0.7f) * std::cos(Z * 0.4f), Z};
+			Vertex.Normal = glm::normalize(glm::vec3(0.1f * std::cos(X), 1.0f, 0.2f * std::sin(Z)));
+			Vertex.UV = {X * X * 0.01f, Z * (1.0f + 0.01f * X)};
+			Small.Vertices.push_back(Vertex);
+		}
+	}
+	std::vector<std::uint32_t> Quads;
+	for (std::uint32_t Quad = 0; Quad < Side * Side; ++Quad)
+	{
+		Quads.push_back(Quad * 2654435761u % (Side * Side));
+	}
+	for (const std::uint32_t Quad : Quads)
+	{
+		const std::uint32_t Corner = Quad / Side * (Side + 1) + Quad % Side;
+		Small.Indices.insert(Small.Indices.end(),
+		                     {Corner, Corner + Side + 1, Corner + 1, Corner + 1, Corner + Side + 1, Corner + Side + 2});
+	}
+	FStaticMeshData Large = Small;
+	for (std::uint32_t Extra = 0; Extra < 200000; ++Extra)
+	{
+		const std::uint32_t Vertex = Extra * 7919u % static_cast<std::uint32_t>(Small.Vertices.size());
+		Large.Indices.insert(Large.Indices.end(), {Vertex, Vertex, Vertex});
+	}
+	GenerateTangents(Small);
+	GenerateTangents(Large);
+	ASSERT_EQ(Small.Vertices.size(), Large.Vertices.size());
+	for (std::size_t Vertex = 0; Vertex < Small.Vertices.size(); ++Vertex)
+	{
+		const glm::vec4& Expected = Small.Vertices[Vertex].Tangent;
+		const glm::vec4& Actual = Large.Vertices[Vertex].Tangent;
+		ASSERT_EQ(std::memcmp(&Expected, &Actual, sizeof(glm::vec4)), 0)
+		    << "vertex " << Vertex << ": (" << Actual.x << ", " << Actual.y << ", " << Actual.z << ", " << Actual.w
+		    << ") instead of (" << Expected.x << ", " << Expected.y << ", " << Expected.z << ", " << Expected.w << ")";
 	}
 }
