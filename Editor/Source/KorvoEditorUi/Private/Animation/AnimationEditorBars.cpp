@@ -182,20 +182,15 @@ void FAnimationEditor::DrawAnimationToolbar(FEditorSession& Session, FModelRende
 	if (AnimationIconButton("new", EAnimationIcon::Plus, "New animation: choose its name and length", bModelReady,
 	                        false, false))
 	{
-		CopyNameBuffer(DialogName, EditModel.MakeUniqueName("New Animation"));
+		AskForName(EAnimationEditorDialog::NewAnimation, EditModel.MakeUniqueName("New Animation"));
 		DialogLength = 1.0f;
-		DialogError.clear();
-		DialogKind = EAnimationEditorDialog::NewAnimation;
-		bOpenDialog = true;
 	}
 	ImGui::SameLine();
 	if (AnimationIconButton("duplicate", EAnimationIcon::Duplicate, "Duplicate the chosen animation", bHasClip, false,
 	                        false))
 	{
-		CopyNameBuffer(DialogName, EditModel.MakeUniqueName(EditModel.Clips[Clip].Name + " Copy"));
-		DialogError.clear();
-		DialogKind = EAnimationEditorDialog::DuplicateAnimation;
-		bOpenDialog = true;
+		AskForName(EAnimationEditorDialog::DuplicateAnimation,
+		           EditModel.MakeUniqueName(EditModel.Clips[Clip].Name + " Copy"));
 	}
 	ImGui::SameLine();
 	const bool bNewClip = bHasClip && Origin == EAnimationClipOrigin::New;

@@ -56,6 +56,14 @@ void FAnimationEditor::DrawDialogs(FEditorSession& Session, FModelRenderer& Rend
 	ImGui::EndPopup();
 }
 
+void FAnimationEditor::AskForName(EAnimationEditorDialog Kind, std::string_view Name)
+{
+	CopyNameBuffer(DialogName, Name);
+	DialogError.clear();
+	DialogKind = Kind;
+	bOpenDialog = true;
+}
+
 void FAnimationEditor::DrawUnsavedDialog(FEditorSession& Session, FModelRenderer& Renderer,
                                          const std::filesystem::path& ContentFolder)
 {

@@ -215,6 +215,8 @@ public:
 	                          const std::filesystem::path& ContentFolder);
 	void DrawClipList(FEditorSession& Session);
 	void DrawDialogs(FEditorSession& Session, FModelRenderer& Renderer, const std::filesystem::path& ContentFolder);
+	// Opens the naming dialog Kind with Name filled in and no refusal shown.
+	void AskForName(EAnimationEditorDialog Kind, std::string_view Name);
 	void DrawAnimations(FEditorSession& Session);
 
 	// ---- Skeleton pane and preview.
