@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/WorldTools/FoliageOverlay.h"
 
+#include "BrushView.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Session/PaletteSpawn.h"
 #include "KorvoEditorUi/WorldTools/EditorFoliage.h"
@@ -31,14 +32,8 @@ protected:
 	FEditorSession Session;
 	FFoliageOverlay Overlay;
 	FFoliageSettings Settings;
-	FViewBasis Basis = MakeViewBasis(glm::vec3(0.0f, 80.0f, 60.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f), 1.0f,
-	                                 glm::vec2(1280.0f, 720.0f));
-	FModelBoundsLookup Bounds = [](std::string_view, glm::vec3& OutMin, glm::vec3& OutMax)
-	{
-		OutMin = glm::vec3(-0.5f);
-		OutMax = glm::vec3(0.5f);
-		return true;
-	};
+	FViewBasis Basis = MakeBrushTestView();
+	FModelBoundsLookup Bounds = GetUnitCubeBounds;
 	FEntity Type;
 	bool bOwned = false;
 	bool bInputAllowed = true;

@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/WorldTools/ModePanel.h"
 
+#include "BrushView.h"
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Session/PaletteSpawn.h"
@@ -84,8 +85,7 @@ protected:
 	FFoliageOverlay Overlay;
 	FTempFolder Content;
 	FFoliageModelQueries Models;
-	FViewBasis Basis = MakeViewBasis(glm::vec3(0.0f, 80.0f, 60.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f), 1.0f,
-	                                 glm::vec2(1280.0f, 720.0f));
+	FViewBasis Basis = MakeBrushTestView();
 	// Where the viewport image starts: right of the panel, so the two never overlap.
 	glm::vec2 ImageCorner{600.0f, 0.0f};
 	std::string DragSourcePayload;
@@ -96,12 +96,7 @@ protected:
 		{
 			return Asset == BuiltinCubeModel;
 		};
-		Models.Bounds = [](std::string_view, glm::vec3& OutMin, glm::vec3& OutMax)
-		{
-			OutMin = glm::vec3(-0.5f);
-			OutMax = glm::vec3(0.5f);
-			return true;
-		};
+		Models.Bounds = GetUnitCubeBounds;
 		Models.GetClipNames = [](std::string_view)
 		{
 			return std::vector<std::string>();

@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/WorldTools/SculptOverlay.h"
 
+#include "BrushView.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Session/PaletteSpawn.h"
 
@@ -16,8 +17,7 @@ protected:
 	FEditorSession Session;
 	FSculptOverlay Overlay;
 	FSculptSettings Settings;
-	FViewBasis Basis = MakeViewBasis(glm::vec3(0.0f, 80.0f, 60.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f), 1.0f,
-	                                 glm::vec2(1280.0f, 720.0f));
+	FViewBasis Basis = MakeBrushTestView();
 	FEntity Terrain;
 	bool bOwned = false;
 
