@@ -100,6 +100,15 @@ protected:
 		return ImVec2(Point.x, Point.y);
 	}
 
+	// The centre at X of the skeleton pane's row Index, counted from the first row below the filter.
+	static ImVec2 SkeletonRowCentre(int Index, float X)
+	{
+		const float Spacing = ImGui::GetStyle().ItemSpacing.y;
+		const float Row = ImGui::GetFontSize() + Spacing;
+		return ImVec2(X, ImGui::GetFrameHeight() + Spacing + Row * static_cast<float>(Index) +
+		                     ImGui::GetFontSize() * 0.5f);
+	}
+
 	const FAnimationChannel* Channel(std::int32_t Node, EAnimationPath Path) const
 	{
 		return Editor.EditModel.FindChannel(0, Node, Path);
@@ -116,15 +125,12 @@ TEST_F(AnimationEditorSkeletonTest, AFilterInAnyCaseListsMatchingNodesAndAClickS
 {
 	const auto Pane = InWindow([this] { Editor.DrawSkeleton(Session, View); });
 	Imgui.RunFrames(2, Pane);
-	const float Frame = ImGui::GetFrameHeight();
-	const float Spacing = ImGui::GetStyle().ItemSpacing.y;
-	const float Row = ImGui::GetFontSize() + Spacing;
-	Imgui.Click(ImVec2(100.0f, Frame * 0.5f), Pane);
+	Imgui.Click(ImVec2(100.0f, ImGui::GetFrameHeight() * 0.5f), Pane);
 	Imgui.TypeText("LEFT", Pane);
 	Imgui.RunFrame(Pane);
 	EXPECT_STREQ(Editor.NodeFilter, "LEFT");
 	// The flat list holds LeftArm and LeftHand; its second row is the hand.
-	Imgui.Click(ImVec2(100.0f, Frame + Spacing + Row + ImGui::GetFontSize() * 0.5f), Pane);
+	Imgui.Click(SkeletonRowCentre(1, 100.0f), Pane);
 	EXPECT_EQ(Editor.SelectedNode, 3);
 	EXPECT_FALSE(Editor.bScrollToSelection) << "the pane has scrolled and let go of the request";
 }
@@ -133,23 +139,16 @@ TEST_F(AnimationEditorSkeletonTest, ASelectionFromElsewhereOpensTheTreeDownToIt)
 {
 	const auto Pane = InWindow([this] { Editor.DrawSkeleton(Session, View); });
 	Imgui.RunFrames(2, Pane);
-	const float Frame = ImGui::GetFrameHeight();
-	const float Spacing = ImGui::GetStyle().ItemSpacing.y;
-	const float Row = ImGui::GetFontSize() + Spacing;
-	const auto RowCentre = [&](int Index)
-	{
-		return ImVec2(120.0f, Frame + Spacing + Row * static_cast<float>(Index) + ImGui::GetFontSize() * 0.5f);
-	};
 	// Only the root opens by itself: the second row is Spine, nothing below it shows.
-	Imgui.Click(RowCentre(4), Pane);
+	Imgui.Click(SkeletonRowCentre(4, 120.0f), Pane);
 	EXPECT_EQ(Editor.SelectedNode, -1);
 
 	Editor.SelectNode(3);
 	Imgui.RunFrames(2, Pane);
 	// Hips, Spine, LeftArm, LeftHand, Head: the path to the hand is open.
-	Imgui.Click(RowCentre(4), Pane);
+	Imgui.Click(SkeletonRowCentre(4, 120.0f), Pane);
 	EXPECT_EQ(Editor.SelectedNode, 4);
-	Imgui.Click(RowCentre(2), Pane);
+	Imgui.Click(SkeletonRowCentre(2, 120.0f), Pane);
 	EXPECT_EQ(Editor.SelectedNode, 2);
 }
 
