@@ -1,45 +1,33 @@
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 
-#include "../../../../../Engine/Source/KorvoAssets/Tests/GltfTestFixtures.h"
 #include "KorvoCore/Components.h"
 #include "MainWindow/EditorUiFixture.h"
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
-#include <fstream>
-
 namespace
 {
-// The editor window over a software GPU's renderer, with the selected entity "Legs" playing the
-// skinned model's clip "Walk" from 0.25 s.
-class EditorUiAnimationStrip : public EditorUiFixture
+// The editor window with the selected entity "Legs" playing the skinned model's clip "Walk"
+// from 0.25 s.
+class EditorUiAnimationStrip : public EditorUiLegsFixture
 {
 protected:
 	void SetUp() override
 	{
-		ASSERT_NO_FATAL_FAILURE(OpenDemoProject());
-		std::filesystem::create_directories(Content / "Models");
-		std::ofstream(Content / "Models/Legs.gltf", std::ios::binary) << MakeSkinnedDocument().dump();
-		ASSERT_NO_FATAL_FAILURE(OpenWindowOnGpu());
-		if (IsSkipped())
+		EditorUiLegsFixture::SetUp();
+		if (IsSkipped() || HasFatalFailure())
 		{
 			return;
 		}
-		const TResult<FEntity> Entity = Session.CreateWithComponents("Legs", {"Transform", "Model", "Animation"});
-		ASSERT_TRUE(Entity.bOk) << Entity.Error;
-		Legs = Entity.Value;
-		Session.Registry.Get<FModelComponent>(Legs).Asset = "Models/Legs.gltf";
+		ASSERT_TRUE(Session.AddComponent(Legs, "Animation").bOk);
 		FAnimationComponent& Animation = Session.Registry.Get<FAnimationComponent>(Legs);
 		Animation.Clip = "Walk";
 		Animation.Time = 0.25f;
-		Session.FinishCreation(Legs);
 		Ui.RunFrames(2, Draw);
 	}
 
 	bool IsStripShown() const { return FindShownWindow("##animationtimeline") != nullptr; }
-
-	FEntity Legs;
 };
 } // namespace
 

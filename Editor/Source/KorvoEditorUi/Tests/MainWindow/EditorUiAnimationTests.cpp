@@ -1,6 +1,5 @@
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 
-#include "../../../../../Engine/Source/KorvoAssets/Tests/GltfTestFixtures.h"
 #include "KorvoAssets/AnimationSidecar.h"
 #include "KorvoCore/Components.h"
 #include "MainWindow/EditorUiFixture.h"
@@ -8,7 +7,6 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,29 +14,9 @@ namespace
 {
 using FList = std::vector<std::string>;
 
-// A project with a skinned model shown by the entity "Legs", and the editor window over a
-// software GPU's model renderer.
-class EditorUiAnimation : public EditorUiFixture
+class EditorUiAnimation : public EditorUiLegsFixture
 {
 protected:
-	void SetUp() override
-	{
-		ASSERT_NO_FATAL_FAILURE(OpenDemoProject());
-		std::filesystem::create_directories(Content / "Models");
-		std::ofstream(Content / "Models/Legs.gltf", std::ios::binary) << MakeSkinnedDocument().dump();
-		ASSERT_NO_FATAL_FAILURE(OpenWindowOnGpu());
-		if (IsSkipped())
-		{
-			return;
-		}
-		const TResult<FEntity> Legs = Session.CreateWithComponents("Legs", {"Transform", "Model"});
-		ASSERT_TRUE(Legs.bOk) << Legs.Error;
-		Session.Registry.Get<FModelComponent>(Legs.Value).Asset = "Models/Legs.gltf";
-		Session.FinishCreation(Legs.Value);
-		LegsEntity = Legs.Value;
-		Ui.RunFrames(2, Draw);
-	}
-
 	// Opens the window from the Window menu on the selected Legs and makes one clip.
 	void OpenAndMakeAClip()
 	{
@@ -47,8 +25,6 @@ protected:
 		ASSERT_TRUE(Window->AnimationEditor.bModelReady);
 		ASSERT_TRUE(Window->AnimationEditor.EditModel.CreateClip("Idle", 1.0f).bOk);
 	}
-
-	FEntity LegsEntity;
 };
 } // namespace
 
@@ -59,7 +35,7 @@ TEST_F(EditorUiAnimation, TheWindowMenuAndTheAnimationToolOpenTheWindow)
 	Ui.RunFrames(2, Draw);
 	EXPECT_TRUE(Window->AnimationEditor.bOpen);
 	EXPECT_TRUE(Window->MakeMenuState().bShowAnimationEditor);
-	EXPECT_EQ(Window->AnimationEditor.Target, LegsEntity) << "the selected model is taken at once";
+	EXPECT_EQ(Window->AnimationEditor.Target, Legs) << "the selected model is taken at once";
 	EXPECT_NE(Ui.FindWindow("Animation Editor"), nullptr);
 
 	Window->HandleMenuAction({EMenuCommand::ToggleAnimationEditor, 0});
@@ -73,13 +49,7 @@ TEST_F(EditorUiAnimation, TheWindowMenuAndTheAnimationToolOpenTheWindow)
 TEST_F(EditorUiAnimation, UnsavedAnimationsAskBeforeLeavingAndAreSavedWithEverything)
 {
 	OpenAndMakeAClip();
-	EXPECT_TRUE(Window->HasUnsavedWork());
-	EXPECT_EQ(Window->GetUnsavedDocuments(), (FList{"Models/Legs.gltf.kanim"}));
-
-	Window->RequestQuit();
-	EXPECT_FALSE(Window->bExitConfirmed);
-	Ui.RunFrames(2, Draw);
-	ASSERT_TRUE(IsPopupOpen("Unsaved changes"));
+	ASSERT_NO_FATAL_FAILURE(ExpectQuitToAskFirst({"Models/Legs.gltf.kanim"}));
 	EXPECT_TRUE(Window->SaveEverything());
 	EXPECT_FALSE(Window->HasUnsavedWork());
 	EXPECT_TRUE(Window->GetUnsavedDocuments().empty());
@@ -107,5 +77,5 @@ TEST_F(EditorUiAnimation, TheFocusedWindowKeepsCtrlZForItsOwnEdits)
 	Ui.TapKey(GLFW_KEY_Z, Draw);
 	Ui.SetModifiers(false, false);
 	EXPECT_EQ(Window->AnimationEditor.EditModel.FindClip("Idle"), -1) << "the window undid its clip";
-	EXPECT_TRUE(Session.Registry.IsAlive(LegsEntity)) << "the scene's creation was not undone";
+	EXPECT_TRUE(Session.Registry.IsAlive(Legs)) << "the scene's creation was not undone";
 }

@@ -1,9 +1,13 @@
 #include "MainWindow/EditorUiFixture.h"
 
+#include "../../../../../Engine/Source/KorvoAssets/Tests/GltfTestFixtures.h"
+#include "KorvoCore/Components.h"
 #include "KorvoEditorUi/Project/ProjectCreation.h"
 #include "Support/TestGpu.h"
 
 #include <imgui_internal.h>
+
+#include <fstream>
 
 void EditorUiFixture::TearDown()
 {
@@ -50,8 +54,36 @@ void EditorUiFixture::OpenWindowOnGpu()
 	OpenWindow();
 }
 
+void EditorUiFixture::ExpectQuitToAskFirst(const std::vector<std::string>& Documents)
+{
+	EXPECT_TRUE(Window->HasUnsavedWork());
+	EXPECT_EQ(Window->GetUnsavedDocuments(), Documents);
+	Window->RequestQuit();
+	EXPECT_FALSE(Window->bExitConfirmed) << "the unsaved work alone asks";
+	Ui.RunFrames(2, Draw);
+	ASSERT_TRUE(IsPopupOpen("Unsaved changes"));
+}
+
 ImGuiWindow* EditorUiFixture::FindShownWindow(const char* Name) const
 {
 	ImGuiWindow* Found = Ui.FindWindow(Name);
 	return Found != nullptr && Found->Active ? Found : nullptr;
+}
+
+void EditorUiLegsFixture::SetUp()
+{
+	ASSERT_NO_FATAL_FAILURE(OpenDemoProject());
+	std::filesystem::create_directories(Content / "Models");
+	std::ofstream(Content / "Models/Legs.gltf", std::ios::binary) << MakeSkinnedDocument().dump();
+	ASSERT_NO_FATAL_FAILURE(OpenWindowOnGpu());
+	if (IsSkipped())
+	{
+		return;
+	}
+	const TResult<FEntity> Made = Session.CreateWithComponents("Legs", {"Transform", "Model"});
+	ASSERT_TRUE(Made.bOk) << Made.Error;
+	Legs = Made.Value;
+	Session.Registry.Get<FModelComponent>(Legs).Asset = "Models/Legs.gltf";
+	Session.FinishCreation(Legs);
+	Ui.RunFrames(2, Draw);
 }

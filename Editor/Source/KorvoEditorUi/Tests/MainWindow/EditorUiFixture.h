@@ -17,6 +17,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 struct ImGuiWindow;
 
@@ -34,6 +36,10 @@ protected:
 	// The window over a new renderer of Content on the software GPU. Where no Vulkan device
 	// exists the test is skipped, which its SetUp checks with IsSkipped().
 	void OpenWindowOnGpu();
+
+	// With only Documents unsaved, quitting waits for the answer to the unsaved-changes prompt,
+	// which the next frames show.
+	void ExpectQuitToAskFirst(const std::vector<std::string>& Documents);
 
 	// The window or popup Name when the last frame drew it, else null.
 	ImGuiWindow* FindShownWindow(const char* Name) const;
@@ -53,4 +59,15 @@ protected:
 	{
 		Window->Draw(nullptr, false, nullptr, false, nullptr, false);
 	};
+};
+
+// The window over a software GPU's renderer and a project holding the skinned two-joint model
+// "Models/Legs.gltf" (its clip "Walk" keys the knee), shown by the entity "Legs", which its
+// creation left selected.
+class EditorUiLegsFixture : public EditorUiFixture
+{
+protected:
+	void SetUp() override;
+
+	FEntity Legs;
 };

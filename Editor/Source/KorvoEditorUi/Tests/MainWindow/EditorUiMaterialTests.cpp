@@ -87,13 +87,7 @@ TEST_F(EditorUiMaterial, TheBrowsersMaterialOpensAndFollowsMovesAndDeletes)
 TEST_F(EditorUiMaterial, AnUnsavedMaterialAsksBeforeLeavingAndIsSavedWithEverything)
 {
 	OpenAndChangeBrick();
-	EXPECT_TRUE(Window->HasUnsavedWork());
-	EXPECT_EQ(Window->GetUnsavedDocuments(), (FList{"Materials/Brick.kmat"}));
-
-	Window->RequestQuit();
-	EXPECT_FALSE(Window->bExitConfirmed) << "an unsaved material alone asks";
-	Ui.RunFrames(2, Draw);
-	ASSERT_TRUE(IsPopupOpen("Unsaved changes"));
+	ASSERT_NO_FATAL_FAILURE(ExpectQuitToAskFirst({"Materials/Brick.kmat"}));
 	EXPECT_EQ(Window->SaveEverything(), true);
 	EXPECT_FALSE(Window->HasUnsavedWork());
 	EXPECT_TRUE(Window->GetUnsavedDocuments().empty());

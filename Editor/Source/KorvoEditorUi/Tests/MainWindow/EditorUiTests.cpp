@@ -493,12 +493,7 @@ TEST_F(EditorUiDrawing, AnUnsavedCollisionSetAloneAsksBeforeLeaving)
 {
 	Window->CollisionTool.Editor.Open("Models/Crate.glb", FCollisionSet(), FModelGeometry());
 	ASSERT_TRUE(Window->CollisionTool.Editor.AddSphere());
-	EXPECT_TRUE(Window->HasUnsavedWork());
-	EXPECT_EQ(Window->GetUnsavedDocuments(), (FList{"Models/Crate.glb"}));
-	Window->RequestQuit();
-	EXPECT_FALSE(Window->bExitConfirmed);
-	Ui.RunFrames(2, Draw);
-	ASSERT_TRUE(IsPopupOpen("Unsaved changes"));
+	ASSERT_NO_FATAL_FAILURE(ExpectQuitToAskFirst({"Models/Crate.glb"}));
 	Ui.Click(LastRowButton("Unsaved changes", {"Save and quit", "Quit without saving", "Cancel"}, 2), Draw);
 	EXPECT_FALSE(Window->bExitConfirmed);
 	EXPECT_TRUE(Window->CollisionTool.HasUnsavedEdits()) << "Cancel keeps the edits";
