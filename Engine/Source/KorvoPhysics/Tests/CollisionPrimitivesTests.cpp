@@ -281,6 +281,13 @@ TEST(CollisionPrimitivesTests, RaycastFunctionsHitTheEnteredSurfaceOnly)
 		     return RaycastBox({-3, 0, 0}, PlusX, 1.5f, Zero, One, H);
 	     },
 	     false},
+	    {"a box measured in multiples of a longer direction",
+	     [](FRayShapeHit& H) {
+		     return RaycastBox({-3, 0, 0}, {4, 0, 0}, 10, Zero, One, H);
+	     },
+	     true,
+	     0.5f,
+	     {-1, 0, 0}},
 	    {"ray onto a capsule side",
 	     [](FRayShapeHit& H) {
 		     return RaycastCapsule({-5, 0.5f, 0}, PlusX, 10, Zero, 1, 0.5f, H);

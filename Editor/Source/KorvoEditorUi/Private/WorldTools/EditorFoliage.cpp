@@ -8,8 +8,10 @@
 #include "KorvoCore/Terrain.h"
 #include "KorvoCore/TerrainStore.h"
 #include "KorvoGame/GameManifest.h"
+#include "KorvoPhysics/CollisionPrimitives.h"
 
 #include <fmt/format.h>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
@@ -149,52 +151,17 @@ bool RaycastFoliageBox(const glm::vec3& Origin, const glm::vec3& Direction, cons
 	// Not normalised, so the box-space ray parameter is the world one.
 	const glm::vec3 LocalOrigin = glm::vec3(Inverse * glm::vec4(Origin, 1.0f));
 	const glm::vec3 LocalDirection = glm::vec3(Inverse * glm::vec4(Direction, 0.0f));
-	float Near = 0.0f;
-	float Far = MaxDistance;
-	int EntryAxis = -1;
-	float EntrySign = 0.0f;
-	for (int Axis = 0; Axis < 3; ++Axis)
-	{
-		const float Low = std::min(Box.Min[Axis], Box.Max[Axis]);
-		const float High = std::max(Box.Min[Axis], Box.Max[Axis]);
-		const float O = LocalOrigin[Axis];
-		const float D = LocalDirection[Axis];
-		if (std::abs(D) < 1e-9f)
-		{
-			if (O < Low || O > High)
-			{
-				return false;
-			}
-			continue;
-		}
-		const float T1 = (Low - O) / D;
-		const float T2 = (High - O) / D;
-		const float Enter = std::min(T1, T2);
-		const float Leave = std::max(T1, T2);
-		const float Sign = T1 <= T2 ? -1.0f : 1.0f;
-		const bool bEnters = Axis == 0 ? Enter > 0.0f : Enter > Near;
-		if (bEnters)
-		{
-			Near = Enter;
-			EntryAxis = Axis;
-			EntrySign = Sign;
-		}
-		Far = std::min(Far, Leave);
-		if (Near > Far)
-		{
-			return false;
-		}
-	}
-	// Starting inside the box, or with the box behind: no face is entered.
-	if (EntryAxis < 0)
+	// A ray starting inside the box, or with the box behind, enters no face and misses.
+	const glm::vec3 Low = glm::min(Box.Min, Box.Max);
+	const glm::vec3 High = glm::max(Box.Min, Box.Max);
+	FRayShapeHit Hit;
+	if (!RaycastBox(LocalOrigin, LocalDirection, MaxDistance, (Low + High) * 0.5f, (High - Low) * 0.5f, Hit))
 	{
 		return false;
 	}
-	glm::vec3 LocalNormal(0.0f);
-	LocalNormal[EntryAxis] = EntrySign;
-	OutDistance = Near;
-	OutPoint = Origin + Direction * Near;
-	OutNormal = TransformNormal(Box.World, LocalNormal);
+	OutDistance = Hit.Distance;
+	OutPoint = Origin + Direction * Hit.Distance;
+	OutNormal = TransformNormal(Box.World, Hit.Normal);
 	return true;
 }
 

@@ -38,7 +38,9 @@ bool CollideCapsuleBox(const glm::vec3& CapsuleCenter, float HalfHeight, float C
 bool CollideCapsuleCapsule(const glm::vec3& CenterA, float HalfHeightA, float RadiusA, const glm::vec3& CenterB,
                            float HalfHeightB, float RadiusB, FContact& OutContact);
 
-// Ray directions must be of unit length; a hit counts within [0, MaxDistance].
+// Ray directions must be of unit length; a hit counts within [0, MaxDistance]. RaycastBox alone
+// also takes a direction of any length, measuring its distance in multiples of the direction (so a
+// ray moved into a box's own space keeps the world distance).
 bool RaycastSphere(const glm::vec3& Origin, const glm::vec3& Direction, float MaxDistance, const glm::vec3& Center,
                    float Radius, FRayShapeHit& OutHit);
 bool RaycastBox(const glm::vec3& Origin, const glm::vec3& Direction, float MaxDistance, const glm::vec3& Center,
