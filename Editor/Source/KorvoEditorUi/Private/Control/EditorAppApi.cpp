@@ -13,12 +13,6 @@
 
 namespace
 {
-const FOrderedJson* FindKey(const FOrderedJson& Params, std::string_view Key)
-{
-	const auto It = Params.find(Key);
-	return It != Params.end() ? &*It : nullptr;
-}
-
 FApiResult SetRenderSettings(FRenderSettings& Settings, const FOrderedJson& Params)
 {
 	if (const std::string* Unknown = FindUnknownJsonKey(
@@ -46,12 +40,12 @@ FApiResult SetRenderSettings(FRenderSettings& Settings, const FOrderedJson& Para
 	{
 		return FApiResult::Failure(Message);
 	}
-	if (const FOrderedJson* Quality = FindKey(Params, "nimbra_quality"))
+	constexpr std::string_view Qualities = "\"low\", \"medium\", \"high\" or \"ultra\"";
+	std::string Quality;
+	if (!ReadJsonText(Params, "", "nimbra_quality", Quality, Qualities) ||
+	    (Params.contains("nimbra_quality") && !ParseNimbraQuality(Quality, Nimbra.Quality)))
 	{
-		if (!Quality->is_string() || !ParseNimbraQuality(Quality->get_ref<const std::string&>(), Nimbra.Quality))
-		{
-			return FApiResult::Failure("'nimbra_quality' must be \"low\", \"medium\", \"high\" or \"ultra\"");
-		}
+		return FApiResult::Failure(FormatJsonTypeError("nimbra_quality", Qualities));
 	}
 	Settings = Copy;
 	return FApiResult::Success(DescribeSettings(Settings));
@@ -234,14 +228,15 @@ void FEditorAppApi::QueueScreenshot(const FOrderedJson& Params, FApiReplyFunctio
 		Reply(FApiResult::Failure("The editor is closing; the screenshot was not taken"));
 		return;
 	}
-	if (const FOrderedJson* Path = FindKey(Params, "path"))
+	if (Params.contains("path"))
 	{
-		if (!Path->is_string() || Path->get_ref<const std::string&>().empty())
+		std::string Path;
+		if (!ReadJsonText(Params, "", "path", Path) || Path.empty())
 		{
-			Reply(FApiResult::Failure("'path' must be a file name ending in .png"));
+			Reply(FApiResult::Failure(FormatJsonTypeError("path", "a file name ending in .png")));
 			return;
 		}
-		Request.Path = Path->get<std::string>();
+		Request.Path = Path;
 		std::string Extension = Request.Path.filename().extension().string();
 		std::transform(Extension.begin(), Extension.end(), Extension.begin(),
 		               [](unsigned char Character) { return static_cast<char>(std::tolower(Character)); });
