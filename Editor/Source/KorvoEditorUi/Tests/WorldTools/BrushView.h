@@ -1,11 +1,15 @@
 #pragma once
 
-// What the brush tests share: the view they aim the mouse through and the model bounds they use.
+// What the brush tests share: the view they aim the mouse through, the model bounds they use and
+// the frame that draws an overlay on its own.
 
 #include "KorvoEditorUi/Viewport/ViewBasis.h"
+#include "Support/ImguiFixture.h"
 
 #include <glm/glm.hpp>
+#include <imgui.h>
 
+#include <functional>
 #include <string_view>
 
 // A 1280 x 720 image seen from (0, 80, 60) down at the origin, where the tests spawn their terrain:
@@ -22,4 +26,20 @@ inline bool GetUnitCubeBounds(std::string_view, glm::vec3& OutMin, glm::vec3& Ou
 	OutMin = glm::vec3(-0.5f);
 	OutMax = glm::vec3(0.5f);
 	return true;
+}
+
+// One frame of Update, then Draw into a fresh list of that frame that belongs to no window, so
+// what an overlay draws is all the list holds.
+inline void DrawAloneAfter(FImguiFixture& Imgui, const FImguiFixture::FDrawFunction& Update,
+                           const std::function<void(ImDrawList&)>& Draw)
+{
+	Imgui.RunFrame(
+	    [&]
+	    {
+		    Update();
+		    ImDrawList List(ImGui::GetDrawListSharedData());
+		    List._ResetForNewFrame();
+		    List.PushClipRectFullScreen();
+		    Draw(List);
+	    });
 }

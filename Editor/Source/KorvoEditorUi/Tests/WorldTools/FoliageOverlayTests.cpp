@@ -66,16 +66,12 @@ protected:
 	bool DrawHasColour(ImU32 Colour)
 	{
 		bool bFound = false;
-		Imgui.RunFrame(
-		    [&]()
-		    {
-			    Frame()();
-			    ImDrawList List(ImGui::GetDrawListSharedData());
-			    List._ResetForNewFrame();
-			    List.PushClipRectFullScreen();
-			    Overlay.Draw(List, Basis, glm::vec2(0.0f), Settings, true);
-			    bFound = DrawListHasColour(List, Colour);
-		    });
+		DrawAloneAfter(Imgui, Frame(),
+		               [&](ImDrawList& List)
+		               {
+			               Overlay.Draw(List, Basis, glm::vec2(0.0f), Settings, true);
+			               bFound = DrawListHasColour(List, Colour);
+		               });
 		return bFound;
 	}
 };

@@ -88,16 +88,12 @@ TEST_F(SculptOverlayTest, SelectionChangeEndsTheStrokeAndTheBrushIsDrawn)
 	Imgui.RunFrame(Frame());
 	ASSERT_TRUE(Overlay.bHasHit);
 	int Vertices = 0;
-	Imgui.RunFrame(
-	    [&]()
-	    {
-		    Frame()();
-		    ImDrawList List(ImGui::GetDrawListSharedData());
-		    List._ResetForNewFrame();
-		    List.PushClipRectFullScreen();
-		    Overlay.Draw(List, Session, Basis, glm::vec2(0.0f), Settings, true);
-		    Vertices = List.VtxBuffer.Size;
-	    });
+	DrawAloneAfter(Imgui, Frame(),
+	               [&](ImDrawList& List)
+	               {
+		               Overlay.Draw(List, Session, Basis, glm::vec2(0.0f), Settings, true);
+		               Vertices = List.VtxBuffer.Size;
+	               });
 	EXPECT_GT(Vertices, 0);
 
 	Imgui.SetMouseButton(0, true);
