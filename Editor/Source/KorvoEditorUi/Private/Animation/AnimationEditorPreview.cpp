@@ -123,16 +123,11 @@ void FAnimationEditor::DrawPreview(FEditorSession& Session, const FNodeView& Vie
 			const float Time = Session.Registry.Get<FAnimationComponent>(Target).Time;
 			const FDecomposedTransform Local = EditModel.EvaluateNode(Clip, DragNode, Time);
 			const glm::vec4 Key = ComputeLocalKey(DragPath, ParentMatrix, Dragged, Local.Rotation);
-			const std::uint64_t Before = EditModel.Revision;
-			const FStatus Keyed = EditModel.SetKey(Clip, DragNode, DragPath, DragKeyTime, Key, !bDragStarted);
+			// The drag's undo step opens with its first real change, never with an unchanged key.
+			const FStatus Keyed = SetGestureKey(EditModel, Clip, DragNode, DragPath, DragKeyTime, Key, bDragStarted);
 			if (!Keyed.bOk)
 			{
 				SetStatus(Keyed.Error, true);
-			}
-			// The drag's undo step opens with its first real change, never with an unchanged key.
-			if (EditModel.Revision != Before)
-			{
-				bDragStarted = false;
 			}
 		}
 	}

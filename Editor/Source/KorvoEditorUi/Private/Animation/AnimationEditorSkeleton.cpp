@@ -287,17 +287,10 @@ void FAnimationEditor::DrawTransformProperty(FEditorSession& Session, EAnimation
 			const glm::quat Turn = EulerDegreesToQuaternion(Value);
 			Stored = glm::vec4(Turn.x, Turn.y, Turn.z, Turn.w);
 		}
-		const std::uint64_t Before = EditModel.Revision;
-		const FStatus Keyed = EditModel.SetKey(Clip, Node, Path, KeyTime, Stored, !bEditActivated);
+		const FStatus Keyed = SetGestureKey(EditModel, Clip, Node, Path, KeyTime, Stored, bEditActivated);
 		if (!Keyed.bOk)
 		{
 			SetStatus(Keyed.Error, true);
-		}
-		// Only a change that took place opens the step; an unchanged value must not let the rest
-		// of this drag merge into the step of an earlier one.
-		if (EditModel.Revision != Before)
-		{
-			bEditActivated = false;
 		}
 	}
 	ImGui::PopID();

@@ -112,6 +112,18 @@ EAnimationPath GetGizmoKeyPath(EGizmoMode Mode)
 	return EAnimationPath::Translation;
 }
 
+FStatus SetGestureKey(FAnimationEditModel& Model, std::int32_t Clip, std::int32_t Node, EAnimationPath Path, float Time,
+                      const glm::vec4& Value, bool& bStepPending)
+{
+	const std::uint64_t Before = Model.Revision;
+	const FStatus Keyed = Model.SetKey(Clip, Node, Path, Time, Value, !bStepPending);
+	if (Model.Revision != Before)
+	{
+		bStepPending = false;
+	}
+	return Keyed;
+}
+
 float GetHalfFrameTolerance(float FramesPerSecond)
 {
 	return std::isfinite(FramesPerSecond) && FramesPerSecond > 0.0f ? 0.5f / FramesPerSecond : 0.0f;

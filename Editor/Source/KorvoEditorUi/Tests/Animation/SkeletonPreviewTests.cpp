@@ -117,6 +117,34 @@ TEST(SkeletonPreview, TheGizmoSitsOnTheNodeAndKeysInItsParentsSpace)
 	EXPECT_EQ(GetGizmoKeyPath(EGizmoMode::Scale), EAnimationPath::Scale);
 }
 
+TEST(SkeletonPreview, AGestureKeyOpensItsUndoStepOnlyWithAChange)
+{
+	FAnimationRig Rig;
+	Rig.NodeNames = {"A"};
+	Rig.Parents = {-1};
+	Rig.RestTransforms.resize(1);
+	FAnimationClip Wave;
+	Wave.Name = "Wave";
+	Wave.Duration = 2.0f;
+	FAnimationEditModel Model;
+	Model.Open("Hero.glb", Rig, {}, {Wave});
+	const EAnimationPath Move = EAnimationPath::Translation;
+
+	bool bStepPending = true;
+	EXPECT_FALSE(SetGestureKey(Model, 5, 0, Move, 0.5f, glm::vec4(1, 0, 0, 0), bStepPending).bOk);
+	EXPECT_TRUE(bStepPending) << "a refused key opens nothing";
+	EXPECT_TRUE(Model.UndoStack.empty());
+	ASSERT_TRUE(SetGestureKey(Model, 0, 0, Move, 0.5f, glm::vec4(1, 0, 0, 0), bStepPending).bOk);
+	EXPECT_FALSE(bStepPending) << "the first key taken opens the step";
+	ASSERT_TRUE(SetGestureKey(Model, 0, 0, Move, 0.5f, glm::vec4(2, 0, 0, 0), bStepPending).bOk);
+	EXPECT_EQ(Model.UndoStack.size(), 1u) << "the rest of the drag merges into it";
+
+	bStepPending = true;
+	ASSERT_TRUE(SetGestureKey(Model, 0, 0, Move, 0.5f, glm::vec4(3, 0, 0, 0), bStepPending).bOk);
+	EXPECT_FALSE(bStepPending);
+	EXPECT_EQ(Model.UndoStack.size(), 2u) << "the next gesture has its own step";
+}
+
 TEST(SkeletonPreview, AKeyWithinHalfAFrameIsEditedElseTheSnappedTimeIsUsed)
 {
 	FAnimationRig Rig;

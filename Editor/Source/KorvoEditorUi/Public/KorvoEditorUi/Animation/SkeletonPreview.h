@@ -3,11 +3,12 @@
 // The decisions of the animation window's skeleton pane and preview, over plain data (the posed
 // nodes of one frame, one entry per node in node order): the matrix that fits a model into the preview's unit sphere,
 // where nodes land on screen, which nodes a filter lists, which nodes the clip animates, where the gizmo sits on a
-// node, and at which time a key of the node is written. Pure; bad input gives a neutral answer, never a NaN in a
-// matrix.
+// node, at which time a key of the node is written and how a drag writes its keys. Pure but for that last one;
+// bad input gives a neutral answer, never a NaN in a matrix.
 
 #include "KorvoAssets/AnimationClip.h"
 #include "KorvoAssets/ModelAnimation.h"
+#include "KorvoCore/Result.h"
 #include "KorvoEditorUi/Viewport/GizmoTransform.h"
 #include "KorvoEditorUi/Viewport/ViewBasis.h"
 
@@ -57,3 +58,10 @@ float ChooseKeyTime(const FAnimationEditModel& Model, std::int32_t Clip, std::in
 
 // Half a frame in seconds, 0 for a rate that is not a positive number.
 float GetHalfFrameTolerance(float FramesPerSecond);
+
+// Writes one key of a gesture (a gizmo or field drag). While bStepPending the key opens a new undo
+// step, else it merges into the gesture's step; only a key the model took clears bStepPending, so a
+// refused one never lets the rest of the drag merge into an earlier gesture's step. The model's
+// refusal comes back unchanged.
+FStatus SetGestureKey(FAnimationEditModel& Model, std::int32_t Clip, std::int32_t Node, EAnimationPath Path, float Time,
+                      const glm::vec4& Value, bool& bStepPending);
