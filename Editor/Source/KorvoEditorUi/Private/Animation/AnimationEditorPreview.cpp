@@ -123,7 +123,6 @@ void FAnimationEditor::DrawPreview(FEditorSession& Session, const FNodeView& Vie
 			const float Time = Session.Registry.Get<FAnimationComponent>(Target).Time;
 			const FDecomposedTransform Local = EditModel.EvaluateNode(Clip, DragNode, Time);
 			const glm::vec4 Key = ComputeLocalKey(DragPath, ParentMatrix, Dragged, Local.Rotation);
-			// The drag's undo step opens with its first real change, never with an unchanged key.
 			const FStatus Keyed = SetGestureKey(EditModel, Clip, DragNode, DragPath, DragKeyTime, Key, bDragStarted);
 			if (!Keyed.bOk)
 			{
