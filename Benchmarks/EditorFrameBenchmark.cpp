@@ -1,21 +1,104 @@
 // The CPU cost of building one frame of the editor window's interface (menu bar, toolbar,
-// status bar, every dock and the prompts) with a 10,000-entity scene open: the ImGui frame
-// from NewFrame to Render, with no GPU and no waiting for one. Once with nothing selected,
-// once with a primary selection shown in the Details dock, once with every entity selected.
+// status bar, every dock and the prompts) with a large scene open: the ImGui frame from
+// NewFrame to Render, with no waiting for a GPU. At 10,000 and at 50,000 entities: with
+// nothing selected, with a primary selection shown in the Details dock and with every entity
+// selected; at 50,000 also with each tool window open (the animation editor with and without a
+// target and the viewport's animation strip over a headless GPU's renderer, the tool-mode panel
+// in the foliage and terrain modes, the screen editor and the script editor). And one edit
+// (rename, delete, add a component) through the session with its undo record, plus the
+// outliner's next frame that shows it, at both sizes.
 
+#include "BenchmarkGpu.h"
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
+#include "KorvoEditorUi/MainWindow/OutlinerPanel.h"
+#include "KorvoEditorUi/Screen/UiFile.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Viewport/EditorCamera.h"
 
+#include "KorvoCore/Components.h"
+#include "KorvoRHI/ModelRenderer.h"
+#include "KorvoUI/UiDocument.h"
+
 #include <benchmark/benchmark.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace
 {
-constexpr int SceneEntities = 10'000;
+constexpr int TenThousand = 10'000;
+constexpr int FiftyThousand = 50'000;
+
+// A Content folder for the whole run: a skinned model (when the test data is on this machine),
+// one script and one screen. Removed when the program ends.
+struct FBenchmarkContent
+{
+	std::filesystem::path Root;
+	std::filesystem::path Content;
+	bool bHasSkinnedModel = false;
+
+	FBenchmarkContent()
+	{
+		Root = std::filesystem::temp_directory_path() / "korvo-editor-frame-benchmark";
+		std::filesystem::remove_all(Root);
+		Content = Root / "Content";
+		std::filesystem::create_directories(Content / "Models");
+		std::filesystem::create_directories(Content / "Scripts");
+		std::filesystem::create_directories(Content / "Screens");
+		std::ofstream(Content / "Scripts/Player.lua") << "function OnUpdate(Self, DeltaSeconds)\nend\n";
+		(void)SaveUiDocumentFile(Content / "Screens/Hud.kui", MakeUiDocument("Hud"));
+		std::error_code Error;
+		std::filesystem::copy_file("/work/shared/testdata/gltf/RiggedSimple/RiggedSimple.gltf",
+		                           Content / "Models/RiggedSimple.gltf", Error);
+		bHasSkinnedModel = !Error;
+	}
+
+	~FBenchmarkContent()
+	{
+		std::error_code Error;
+		std::filesystem::remove_all(Root, Error);
+	}
+};
+
+const FBenchmarkContent& GetContent()
+{
+	static const FBenchmarkContent Content;
+	return Content;
+}
+
+// An ImGui context over a 1600x900 display with its font atlas built.
+ImGuiContext* CreateHeadlessContext()
+{
+	ImGuiContext* Context = ImGui::CreateContext();
+	ImGuiIO& Io = ImGui::GetIO();
+	Io.IniFilename = nullptr;
+	Io.DisplaySize = ImVec2(1600.0f, 900.0f);
+	Io.DeltaTime = 1.0f / 60.0f;
+	// Keyboard navigation wants every named key mapped; no key is ever pressed here.
+	for (int Key = 0; Key < ImGuiKey_COUNT; ++Key)
+	{
+		Io.KeyMap[Key] = 256 + Key;
+	}
+	unsigned char* Pixels = nullptr;
+	int Width = 0;
+	int Height = 0;
+	Io.Fonts->GetTexDataAsRGBA32(&Pixels, &Width, &Height);
+	return Context;
+}
+
+void AddCubes(FEditorSession& Session, int Count)
+{
+	for (int Index = 0; Index < Count; ++Index)
+	{
+		Session.CreateCube();
+	}
+	Session.Selection.Clear();
+	Session.History.Clear();
+}
 
 struct FEditorFrame
 {
@@ -25,39 +108,28 @@ struct FEditorFrame
 	FRenderSettings Settings;
 	std::unique_ptr<FEditorUi> Window;
 
-	FEditorFrame()
+	FEditorFrame(int Entities, FModelRenderer* Renderer = nullptr,
+	             std::filesystem::path Content = std::filesystem::temp_directory_path() / "korvo-benchmark-no-content")
 	{
-		Context = ImGui::CreateContext();
-		ImGuiIO& Io = ImGui::GetIO();
-		Io.IniFilename = nullptr;
-		Io.DisplaySize = ImVec2(1600.0f, 900.0f);
-		Io.DeltaTime = 1.0f / 60.0f;
-		// Keyboard navigation wants every named key mapped; no key is ever pressed here.
-		for (int Key = 0; Key < ImGuiKey_COUNT; ++Key)
-		{
-			Io.KeyMap[Key] = 256 + Key;
-		}
-		unsigned char* Pixels = nullptr;
-		int Width = 0;
-		int Height = 0;
-		Io.Fonts->GetTexDataAsRGBA32(&Pixels, &Width, &Height);
-		for (int Index = 0; Index < SceneEntities; ++Index)
-		{
-			Session.CreateCube();
-		}
-		Session.Selection.Clear();
-		Window = std::make_unique<FEditorUi>(Session, Camera, nullptr, Settings,
-		                                     std::filesystem::temp_directory_path() / "korvo-benchmark-no-content");
-		for (int Warm = 0; Warm < 3; ++Warm)
-		{
-			Frame();
-		}
+		Context = CreateHeadlessContext();
+		AddCubes(Session, Entities);
+		Session.SetContentDirectory(Content);
+		Window = std::make_unique<FEditorUi>(Session, Camera, Renderer, Settings, Content);
+		Warm();
 	}
 
 	~FEditorFrame()
 	{
 		Window.reset();
 		ImGui::DestroyContext(Context);
+	}
+
+	void Warm()
+	{
+		for (int Frame = 0; Frame < 3; ++Frame)
+		{
+			this->Frame();
+		}
 	}
 
 	void Frame()
@@ -68,15 +140,9 @@ struct FEditorFrame
 	}
 };
 
-void BuildFrame(benchmark::State& State, int Selected)
+void TimeFrames(benchmark::State& State, FEditorFrame& Editor)
 {
-	FEditorFrame Editor;
-	const std::vector<FEntity> Entities = Editor.Session.Commands.ListEntities();
-	for (int Index = 0; Index < Selected; ++Index)
-	{
-		Editor.Session.Selection.Entities.push_back(Entities[static_cast<std::size_t>(Index)]);
-	}
-	Editor.Frame();
+	Editor.Warm();
 	for (auto _ : State)
 	{
 		Editor.Frame();
@@ -84,24 +150,298 @@ void BuildFrame(benchmark::State& State, int Selected)
 	}
 	State.counters["vertices"] = static_cast<double>(ImGui::GetDrawData()->TotalVtxCount);
 	State.counters["windows"] = static_cast<double>(ImGui::GetDrawData()->CmdListsCount);
+	State.counters["entities"] = static_cast<double>(Editor.Session.Registry.GetAliveCount());
+}
+
+void BuildFrame(benchmark::State& State, int Entities, int Selected)
+{
+	FEditorFrame Editor(Entities);
+	const std::vector<FEntity> All = Editor.Session.Commands.ListEntities();
+	for (int Index = 0; Index < Selected; ++Index)
+	{
+		Editor.Session.Selection.Entities.push_back(All[static_cast<std::size_t>(Index)]);
+	}
+	TimeFrames(State, Editor);
 }
 
 void FrameNothingSelected(benchmark::State& State)
 {
-	BuildFrame(State, 0);
+	BuildFrame(State, TenThousand, 0);
 }
 
 void FrameOneSelected(benchmark::State& State)
 {
-	BuildFrame(State, 1);
+	BuildFrame(State, TenThousand, 1);
 }
 
 void FrameAllSelected(benchmark::State& State)
 {
-	BuildFrame(State, SceneEntities);
+	BuildFrame(State, TenThousand, TenThousand);
+}
+
+void FrameNothingSelectedFiftyThousandEntities(benchmark::State& State)
+{
+	BuildFrame(State, FiftyThousand, 0);
+}
+
+void FrameOneSelectedFiftyThousandEntities(benchmark::State& State)
+{
+	BuildFrame(State, FiftyThousand, 1);
+}
+
+void FrameAllSelectedFiftyThousandEntities(benchmark::State& State)
+{
+	BuildFrame(State, FiftyThousand, FiftyThousand);
+}
+
+// ---- Tool windows open over the 50,000-entity scene.
+
+void FrameInToolModeFiftyThousandEntities(benchmark::State& State, EToolMode Mode)
+{
+	FEditorFrame Editor(FiftyThousand, nullptr, GetContent().Content);
+	Editor.Session.ToolMode = Mode;
+	TimeFrames(State, Editor);
+}
+
+void FrameFoliageModeFiftyThousandEntities(benchmark::State& State)
+{
+	FrameInToolModeFiftyThousandEntities(State, EToolMode::Foliage);
+}
+
+void FrameTerrainModeFiftyThousandEntities(benchmark::State& State)
+{
+	FrameInToolModeFiftyThousandEntities(State, EToolMode::Terrain);
+}
+
+void FrameScreenEditorFiftyThousandEntities(benchmark::State& State)
+{
+	FEditorFrame Editor(FiftyThousand, nullptr, GetContent().Content);
+	Editor.Window->UiEditor.Open("Screens/Hud.kui", Editor.Session);
+	TimeFrames(State, Editor);
+	if (!Editor.Window->UiEditor.Model.bOpen)
+	{
+		State.SkipWithError("The screen did not open");
+	}
+}
+
+void FrameScriptEditorFiftyThousandEntities(benchmark::State& State)
+{
+	FEditorFrame Editor(FiftyThousand, nullptr, GetContent().Content);
+	Editor.Window->ScriptEditor.Open("Scripts/Player.lua", Editor.Session);
+	TimeFrames(State, Editor);
+	if (Editor.Window->ScriptEditor.OpenScripts.empty())
+	{
+		State.SkipWithError("The script did not open");
+	}
+}
+
+bool IsWindowShown(const char* Name)
+{
+	const ImGuiWindow* Window = ImGui::FindWindowByName(Name);
+	return Window != nullptr && Window->Active;
+}
+
+enum class EAnimationCase
+{
+	EditorWithoutTarget,
+	EditorWithTarget,
+	Strip,
+};
+
+// The animation tools need the model renderer, so these frames run over a headless GPU; the
+// GPU is never waited for and draws nothing, since no frame is rendered.
+void FrameAnimationFiftyThousandEntities(benchmark::State& State, EAnimationCase Case)
+{
+	const FBenchmarkContent& Content = GetContent();
+	if (Case != EAnimationCase::EditorWithoutTarget && !Content.bHasSkinnedModel)
+	{
+		State.SkipWithError("The skinned test model is not on this machine");
+		return;
+	}
+	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = CreateBenchmarkGpu();
+	if (!Gpu)
+	{
+		State.SkipWithError(Gpu.Error.c_str());
+		return;
+	}
+	FGpuDevice& Device = Gpu.Value->GetDevice();
+	{
+		std::unique_ptr<FModelRenderer> Renderer = FModelRenderer::Create(&Device, Content.Content);
+		if (Renderer == nullptr)
+		{
+			State.SkipWithError("The model renderer could not be created");
+			return;
+		}
+		FEditorFrame Editor(FiftyThousand, Renderer.get(), Content.Content);
+		FEditorSession& Session = Editor.Session;
+		if (Case != EAnimationCase::EditorWithoutTarget)
+		{
+			const TResult<FEntity> Rigged = Session.CreateWithComponents("Rigged", {"Transform", "Model", "Animation"});
+			Session.Registry.Get<FModelComponent>(Rigged.Value).Asset = "Models/RiggedSimple.gltf";
+			Session.FinishCreation(Rigged.Value);
+		}
+		if (Case == EAnimationCase::Strip)
+		{
+			Session.ToolMode = EToolMode::Animation;
+		}
+		else
+		{
+			Editor.Window->AnimationEditor.SetOpen(Session, true);
+		}
+		TimeFrames(State, Editor);
+		if (Case == EAnimationCase::EditorWithTarget && !Editor.Window->AnimationEditor.bModelReady)
+		{
+			State.SkipWithError("The animation editor did not open the skinned model");
+		}
+		if (Case == EAnimationCase::Strip && !IsWindowShown("##animationtimeline"))
+		{
+			State.SkipWithError("The animation strip was not drawn");
+		}
+		Editor.Window.reset();
+		Device.WaitForIdle();
+	}
+}
+
+void FrameAnimationEditorWithoutTargetFiftyThousandEntities(benchmark::State& State)
+{
+	FrameAnimationFiftyThousandEntities(State, EAnimationCase::EditorWithoutTarget);
+}
+
+void FrameAnimationEditorWithTargetFiftyThousandEntities(benchmark::State& State)
+{
+	FrameAnimationFiftyThousandEntities(State, EAnimationCase::EditorWithTarget);
+}
+
+void FrameAnimationStripFiftyThousandEntities(benchmark::State& State)
+{
+	FrameAnimationFiftyThousandEntities(State, EAnimationCase::Strip);
+}
+
+// ---- One edit through the session, its undo record and the outliner's next frame.
+
+struct FOutlinerFrame
+{
+	ImGuiContext* Context = nullptr;
+	FEditorSession Session;
+	FEditorCamera Camera;
+	FOutlinerPanel Outliner;
+
+	explicit FOutlinerFrame(int Entities)
+	{
+		Context = CreateHeadlessContext();
+		AddCubes(Session, Entities);
+		for (int Frame = 0; Frame < 3; ++Frame)
+		{
+			this->Frame();
+		}
+	}
+
+	~FOutlinerFrame() { ImGui::DestroyContext(Context); }
+
+	void Frame()
+	{
+		ImGui::NewFrame();
+		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+		ImGui::SetNextWindowSize(ImVec2(400.0f, 800.0f));
+		Outliner.Draw(Session, Camera, nullptr);
+		ImGui::Render();
+	}
+};
+
+enum class EEditCase
+{
+	Rename,
+	Delete,
+	AddComponent,
+};
+
+void EditAndRefreshOutliner(benchmark::State& State, int Entities, EEditCase Case)
+{
+	FOutlinerFrame Editor(Entities);
+	FEditorSession& Session = Editor.Session;
+	const std::vector<FEntity> All = Session.Commands.ListEntities();
+	std::size_t Next = 0;
+	for (auto _ : State)
+	{
+		const FEntity Entity = All[(Next++ * 7919) % All.size()];
+		FStatus Edited;
+		switch (Case)
+		{
+		case EEditCase::Rename:
+			Edited = Session.SetField(Entity, "Name", "Name", FFieldValue("Renamed " + std::to_string(Next)), false);
+			break;
+		case EEditCase::Delete:
+			Edited = Session.DestroyEntity(Entity);
+			break;
+		case EEditCase::AddComponent:
+			Edited = Session.AddComponent(Entity, "PointLight");
+			break;
+		}
+		Editor.Frame();
+		benchmark::DoNotOptimize(ImGui::GetDrawData());
+		if (!Edited)
+		{
+			State.SkipWithError(Edited.Error.c_str());
+			break;
+		}
+		if (Case != EEditCase::Rename)
+		{
+			State.PauseTiming();
+			(void)Session.Undo();
+			Editor.Frame();
+			State.ResumeTiming();
+		}
+	}
+	State.counters["rows"] = static_cast<double>(Editor.Outliner.Rows.size());
+}
+
+void RenameAndRefreshOutliner(benchmark::State& State)
+{
+	EditAndRefreshOutliner(State, TenThousand, EEditCase::Rename);
+}
+
+void DeleteAndRefreshOutliner(benchmark::State& State)
+{
+	EditAndRefreshOutliner(State, TenThousand, EEditCase::Delete);
+}
+
+void AddComponentAndRefreshOutliner(benchmark::State& State)
+{
+	EditAndRefreshOutliner(State, TenThousand, EEditCase::AddComponent);
+}
+
+void RenameAndRefreshOutlinerFiftyThousandEntities(benchmark::State& State)
+{
+	EditAndRefreshOutliner(State, FiftyThousand, EEditCase::Rename);
+}
+
+void DeleteAndRefreshOutlinerFiftyThousandEntities(benchmark::State& State)
+{
+	EditAndRefreshOutliner(State, FiftyThousand, EEditCase::Delete);
+}
+
+void AddComponentAndRefreshOutlinerFiftyThousandEntities(benchmark::State& State)
+{
+	EditAndRefreshOutliner(State, FiftyThousand, EEditCase::AddComponent);
 }
 } // namespace
 
 BENCHMARK(FrameNothingSelected)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameOneSelected)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameAllSelected)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameNothingSelectedFiftyThousandEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameOneSelectedFiftyThousandEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameAllSelectedFiftyThousandEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameFoliageModeFiftyThousandEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameTerrainModeFiftyThousandEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameScreenEditorFiftyThousandEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameScriptEditorFiftyThousandEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameAnimationEditorWithoutTargetFiftyThousandEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameAnimationEditorWithTargetFiftyThousandEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameAnimationStripFiftyThousandEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenameAndRefreshOutliner)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteAndRefreshOutliner)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddComponentAndRefreshOutliner)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenameAndRefreshOutlinerFiftyThousandEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeleteAndRefreshOutlinerFiftyThousandEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddComponentAndRefreshOutlinerFiftyThousandEntities)->Unit(benchmark::kMillisecond);
