@@ -65,6 +65,25 @@ FStatus FImporter::CheckExtensions()
 	return FStatus::Success();
 }
 
+TResult<std::filesystem::path> FImporter::ResolveBudgetedFile(const std::string& Uri) const
+{
+	using FResult = TResult<std::filesystem::path>;
+	TResult<std::filesystem::path> Path = ResolveRelativeUri(BaseDirectory, Uri);
+	if (!Path)
+	{
+		return Path;
+	}
+	// One model may name the same large file many times; the budget is for the whole model.
+	std::error_code Error;
+	const std::uintmax_t Size = std::filesystem::file_size(Path.Value, Error);
+	if (!Error && Size <= Limits.MaxFileBytes && Size > Limits.MaxFileBytes - std::min(BytesRead, Limits.MaxFileBytes))
+	{
+		return FResult::Failure(fmt::format("Reading '{}' would take the model past its limit of {} bytes in total",
+		                                    Path.Value.string(), Limits.MaxFileBytes));
+	}
+	return Path;
+}
+
 TResult<std::vector<std::uint8_t>> FImporter::LoadUri(const std::string& Uri)
 {
 	using FResult = TResult<std::vector<std::uint8_t>>;
@@ -77,20 +96,12 @@ TResult<std::vector<std::uint8_t>> FImporter::LoadUri(const std::string& Uri)
 		}
 		return FResult::Success(std::move(Data.Value.Data));
 	}
-	const TResult<std::filesystem::path> Path = ResolveRelativeUri(BaseDirectory, Uri);
+	const TResult<std::filesystem::path> Path = ResolveBudgetedFile(Uri);
 	if (!Path)
 	{
 		return FResult::Failure(Path.Error);
 	}
-	// One model may name the same large file many times; the budget is for the whole model.
-	std::error_code Error;
-	const std::uintmax_t Size = std::filesystem::file_size(Path.Value, Error);
-	if (!Error && Size <= Limits.MaxFileBytes && Size > Limits.MaxFileBytes - std::min(BytesRead, Limits.MaxFileBytes))
-	{
-		return FResult::Failure(fmt::format("Reading '{}' would take the model past its limit of {} bytes in total",
-		                                    Path.Value.string(), Limits.MaxFileBytes));
-	}
-	TResult<std::vector<std::uint8_t>> Bytes = ReadFileBytes(Path.Value, Limits.MaxFileBytes);
+	TResult<std::vector<std::uint8_t>> Bytes = ReadFileBytesToVector(Path.Value, Limits.MaxFileBytes);
 	if (Bytes)
 	{
 		BytesRead += Bytes.Value.size();
@@ -127,13 +138,33 @@ FStatus FImporter::LoadBuffers()
 			{
 				return FStatus::Failure(At(Path, "uri must be a string"));
 			}
-			TResult<std::vector<std::uint8_t>> Bytes = LoadUri(Uri->get_ref<const std::string&>());
-			if (!Bytes)
+			const std::string& Text = Uri->get_ref<const std::string&>();
+			if (IsDataUri(Text))
 			{
-				return FStatus::Failure(At(Path, Bytes.Error));
+				TResult<std::vector<std::uint8_t>> Bytes = LoadUri(Text);
+				if (!Bytes)
+				{
+					return FStatus::Failure(At(Path, Bytes.Error));
+				}
+				Owned = std::move(Bytes.Value);
+				Data = Owned;
 			}
-			Owned = std::move(Bytes.Value);
-			Data = Owned;
+			else
+			{
+				const TResult<std::filesystem::path> File = ResolveBudgetedFile(Text);
+				if (!File)
+				{
+					return FStatus::Failure(At(Path, File.Error));
+				}
+				TResult<FFileBytes> Bytes = ReadFileBytes(File.Value, Limits.MaxFileBytes);
+				if (!Bytes)
+				{
+					return FStatus::Failure(At(Path, Bytes.Error));
+				}
+				BytesRead += Bytes.Value.Size;
+				Data = Bytes.Value.View();
+				OwnedFiles.push_back(std::move(Bytes.Value));
+			}
 		}
 		else if (Index == 0 && bHasBinaryChunk)
 		{

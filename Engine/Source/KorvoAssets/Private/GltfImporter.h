@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -22,8 +23,19 @@ namespace KorvoGltf
 {
 using FJson = nlohmann::json;
 
-// Whole-file read, refused above MaxBytes before anything is read.
-TResult<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& Path, std::uint64_t MaxBytes);
+// A whole file's bytes in a block that is not cleared first: the read overwrites every byte,
+// and clearing tens of megabytes only to overwrite them costs a pass over fresh memory.
+struct FFileBytes
+{
+	std::unique_ptr<std::uint8_t[]> Data;
+	std::size_t Size = 0;
+
+	std::span<const std::uint8_t> View() const { return {Data.get(), Size}; }
+};
+
+// Whole-file reads, refused above MaxBytes before anything is read.
+TResult<FFileBytes> ReadFileBytes(const std::filesystem::path& Path, std::uint64_t MaxBytes);
+TResult<std::vector<std::uint8_t>> ReadFileBytesToVector(const std::filesystem::path& Path, std::uint64_t MaxBytes);
 
 const FJson* Find(const FJson& Value, const char* Key);
 std::string At(const std::string& Path, const std::string& Message);
@@ -81,6 +93,8 @@ private:
 
 	TResult<const FJson*> GetArray(const char* Key) const;
 	TResult<std::vector<std::uint8_t>> LoadUri(const std::string& Uri);
+	// A file next to the model, counted against the model's read budget.
+	TResult<std::filesystem::path> ResolveBudgetedFile(const std::string& Uri) const;
 	TResult<std::int32_t> ReadTextureRef(const FJson& Object, const char* Key, const std::string& Path,
 	                                     const FJson** OutInfo, bool bDropOtherTexCoord) const;
 	TResult<FImportedPrimitive> LoadPrimitive(const FJson& Primitive, const std::string& Path) const;
@@ -111,6 +125,7 @@ private:
 	// bounded.
 	std::uint64_t BytesRead = 0;
 	std::vector<std::vector<std::uint8_t>> OwnedBuffers;
+	std::vector<FFileBytes> OwnedFiles;
 	std::vector<std::span<const std::uint8_t>> Buffers;
 	std::vector<FBufferView> BufferViews;
 	std::vector<FAccessor> Accessors;

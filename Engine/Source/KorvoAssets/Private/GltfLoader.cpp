@@ -13,31 +13,69 @@
 
 namespace KorvoGltf
 {
-TResult<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& Path, std::uint64_t MaxBytes)
+namespace
 {
-	using FResult = TResult<std::vector<std::uint8_t>>;
+// Sizes the destination through Allocate(Size), which returns where the bytes go.
+template <typename TAllocate>
+FStatus ReadWholeFile(const std::filesystem::path& Path, std::uint64_t MaxBytes, const TAllocate& Allocate)
+{
 	std::error_code Error;
 	const std::uintmax_t Size = std::filesystem::file_size(Path, Error);
 	if (Error)
 	{
-		return FResult::Failure(fmt::format("Cannot read '{}': {}", Path.string(), Error.message()));
+		return FStatus::Failure(fmt::format("Cannot read '{}': {}", Path.string(), Error.message()));
 	}
 	if (Size > MaxBytes)
 	{
-		return FResult::Failure(fmt::format("'{}' is larger than the limit of {} bytes", Path.string(), MaxBytes));
+		return FStatus::Failure(fmt::format("'{}' is larger than the limit of {} bytes", Path.string(), MaxBytes));
 	}
 	std::ifstream Stream(Path, std::ios::binary);
 	if (!Stream)
 	{
-		return FResult::Failure(fmt::format("Cannot open '{}'", Path.string()));
+		return FStatus::Failure(fmt::format("Cannot open '{}'", Path.string()));
 	}
-	std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Size));
-	Stream.read(reinterpret_cast<char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+	std::uint8_t* const Destination = Allocate(static_cast<std::size_t>(Size));
+	Stream.read(reinterpret_cast<char*>(Destination), static_cast<std::streamsize>(Size));
 	if (static_cast<std::uintmax_t>(Stream.gcount()) != Size)
 	{
-		return FResult::Failure(fmt::format("Could not read all of '{}'", Path.string()));
+		return FStatus::Failure(fmt::format("Could not read all of '{}'", Path.string()));
 	}
-	return FResult::Success(std::move(Bytes));
+	return FStatus::Success();
+}
+} // namespace
+
+TResult<FFileBytes> ReadFileBytes(const std::filesystem::path& Path, std::uint64_t MaxBytes)
+{
+	FFileBytes Bytes;
+	FStatus Status = ReadWholeFile(Path, MaxBytes,
+	                               [&](std::size_t Size)
+	                               {
+		                               // Default-initialised: left as it is until the read fills it.
+		                               Bytes.Data.reset(new std::uint8_t[Size]);
+		                               Bytes.Size = Size;
+		                               return Bytes.Data.get();
+	                               });
+	if (!Status)
+	{
+		return TResult<FFileBytes>::Failure(std::move(Status.Error));
+	}
+	return TResult<FFileBytes>::Success(std::move(Bytes));
+}
+
+TResult<std::vector<std::uint8_t>> ReadFileBytesToVector(const std::filesystem::path& Path, std::uint64_t MaxBytes)
+{
+	std::vector<std::uint8_t> Bytes;
+	FStatus Status = ReadWholeFile(Path, MaxBytes,
+	                               [&](std::size_t Size)
+	                               {
+		                               Bytes.resize(Size);
+		                               return Bytes.data();
+	                               });
+	if (!Status)
+	{
+		return TResult<std::vector<std::uint8_t>>::Failure(std::move(Status.Error));
+	}
+	return TResult<std::vector<std::uint8_t>>::Success(std::move(Bytes));
 }
 
 FImporter::FImporter(const FJson& InDocument, std::span<const std::uint8_t> InBinaryChunk, bool bInHasBinaryChunk,
@@ -136,12 +174,12 @@ TResult<FImportedModel> LoadGltfFromMemory(std::span<const std::uint8_t> Bytes,
 
 TResult<FImportedModel> LoadGltfFromFile(const std::filesystem::path& Path, const FGltfLimits& Limits)
 {
-	TResult<std::vector<std::uint8_t>> Bytes = KorvoGltf::ReadFileBytes(Path, Limits.MaxFileBytes);
+	TResult<KorvoGltf::FFileBytes> Bytes = KorvoGltf::ReadFileBytes(Path, Limits.MaxFileBytes);
 	if (!Bytes)
 	{
 		return TResult<FImportedModel>::Failure(std::move(Bytes.Error));
 	}
-	TResult<FImportedModel> Model = LoadGltfFromMemory(Bytes.Value, Path.parent_path(), Limits);
+	TResult<FImportedModel> Model = LoadGltfFromMemory(Bytes.Value.View(), Path.parent_path(), Limits);
 	if (!Model)
 	{
 		return TResult<FImportedModel>::Failure(fmt::format("'{}': {}", Path.string(), Model.Error));
