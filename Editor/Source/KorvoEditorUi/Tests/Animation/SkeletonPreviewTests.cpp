@@ -19,6 +19,19 @@ FSkeletonNodePose MakeNode(const char* Name, std::int32_t Parent, const glm::vec
 	return Node;
 }
 
+// A model of the one node "A" with the 2 s clip "Wave".
+void OpenOneNodeModel(FAnimationEditModel& Model)
+{
+	FAnimationRig Rig;
+	Rig.NodeNames = {"A"};
+	Rig.Parents = {-1};
+	Rig.RestTransforms.resize(1);
+	FAnimationClip Wave;
+	Wave.Name = "Wave";
+	Wave.Duration = 2.0f;
+	Model.Open("Hero.glb", Rig, {}, {Wave});
+}
+
 glm::vec3 Apply(const glm::mat4& M, const glm::vec3& P)
 {
 	return glm::vec3(M * glm::vec4(P, 1.0f));
@@ -119,15 +132,8 @@ TEST(SkeletonPreview, TheGizmoSitsOnTheNodeAndKeysInItsParentsSpace)
 
 TEST(SkeletonPreview, AGestureKeyOpensItsUndoStepOnlyWithAChange)
 {
-	FAnimationRig Rig;
-	Rig.NodeNames = {"A"};
-	Rig.Parents = {-1};
-	Rig.RestTransforms.resize(1);
-	FAnimationClip Wave;
-	Wave.Name = "Wave";
-	Wave.Duration = 2.0f;
 	FAnimationEditModel Model;
-	Model.Open("Hero.glb", Rig, {}, {Wave});
+	OpenOneNodeModel(Model);
 	const EAnimationPath Move = EAnimationPath::Translation;
 
 	bool bStepPending = true;
@@ -147,15 +153,8 @@ TEST(SkeletonPreview, AGestureKeyOpensItsUndoStepOnlyWithAChange)
 
 TEST(SkeletonPreview, AKeyWithinHalfAFrameIsEditedElseTheSnappedTimeIsUsed)
 {
-	FAnimationRig Rig;
-	Rig.NodeNames = {"A"};
-	Rig.Parents = {-1};
-	Rig.RestTransforms.resize(1);
-	FAnimationClip Wave;
-	Wave.Name = "Wave";
-	Wave.Duration = 2.0f;
 	FAnimationEditModel Model;
-	Model.Open("Hero.glb", Rig, {}, {Wave});
+	OpenOneNodeModel(Model);
 	ASSERT_TRUE(Model.SetKey(0, 0, EAnimationPath::Rotation, 0.52f, glm::vec4(0, 0, 0, 1), false).bOk);
 	const struct
 	{
