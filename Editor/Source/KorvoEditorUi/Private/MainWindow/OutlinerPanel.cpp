@@ -101,7 +101,7 @@ const std::vector<FOutlinerRow>& FOutlinerPanel::RefreshRows(const FEditorSessio
 	if (!bRowsValid || Session.bPlaying || RowsChangeCounter != Session.ChangeCounter ||
 	    RowsEntityCount != EntityCount || RowsFilter != Filter)
 	{
-		Rows = BuildOutlinerRows(Session, Filter);
+		RefreshOutlinerRows(Session, Filter, Rows);
 		RowsChangeCounter = Session.ChangeCounter;
 		RowsEntityCount = EntityCount;
 		RowsFilter = Filter;

@@ -2,6 +2,7 @@
 
 #include "KorvoAudio/AudioEngine.h"
 #include "KorvoCore/BuiltinComponents.h"
+#include "KorvoCore/Components.h"
 #include "KorvoCore/SceneFile.h"
 #include "KorvoGame/RuntimeWorld.h"
 #include "KorvoPhysics/CollisionLibrary.h"
@@ -265,23 +266,16 @@ FStatus FEditorSession::SetField(FEntity Entity, std::string_view Component, std
 
 bool FEditorSession::GetTransform(FEntity Entity, FGizmoTransform& OutTransform) const
 {
-	const TResult<FFieldValue> Position = Commands.GetField(Entity, "Transform", "Position");
-	const TResult<FFieldValue> Rotation = Commands.GetField(Entity, "Transform", "Rotation");
-	const TResult<FFieldValue> Scale = Commands.GetField(Entity, "Transform", "Scale");
-	if (!Position || !Rotation || !Scale)
+	// Read straight from the pool: the viewport asks this for every selected entity each frame,
+	// and the field-by-name path costs three lookups and three variant copies.
+	const FTransformComponent* Transform = Registry.TryGet<FTransformComponent>(Entity);
+	if (Transform == nullptr)
 	{
 		return false;
 	}
-	const glm::vec3* PositionValue = std::get_if<glm::vec3>(&Position.Value);
-	const glm::quat* RotationValue = std::get_if<glm::quat>(&Rotation.Value);
-	const glm::vec3* ScaleValue = std::get_if<glm::vec3>(&Scale.Value);
-	if (PositionValue == nullptr || RotationValue == nullptr || ScaleValue == nullptr)
-	{
-		return false;
-	}
-	OutTransform.Position = *PositionValue;
-	OutTransform.Rotation = *RotationValue;
-	OutTransform.Scale = *ScaleValue;
+	OutTransform.Position = Transform->Position;
+	OutTransform.Rotation = Transform->Rotation;
+	OutTransform.Scale = Transform->Scale;
 	return true;
 }
 
@@ -305,13 +299,10 @@ std::vector<std::string> FEditorSession::GetAddableComponents(FEntity Entity) co
 
 std::string FEditorSession::GetEntityLabel(FEntity Entity) const
 {
-	const TResult<FFieldValue> Name = Commands.GetField(Entity, "Name", "Name");
-	if (Name)
+	const FNameComponent* Name = Registry.TryGet<FNameComponent>(Entity);
+	if (Name != nullptr && !Name->Name.empty())
 	{
-		if (const std::string* Text = std::get_if<std::string>(&Name.Value); Text != nullptr && !Text->empty())
-		{
-			return *Text;
-		}
+		return Name->Name;
 	}
 	return fmt::format("Entity {}", EntityToHandle(Entity));
 }

@@ -1,12 +1,14 @@
 #include "KorvoEditorUi/Session/OutlinerRows.h"
 
 #include "KorvoAudio/AudioSource.h"
+#include "KorvoEditorUi/Content/ContentKind.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoPhysics/PhysicsComponents.h"
 #include "KorvoScripting/ScriptComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,12 @@ TEST(OutlinerRowsTests, TypeComesFromTheFirstMatchingComponent)
 		EXPECT_EQ(GetEntityType(Scene.Session, Entity), Case.Expected) << Case.Components.front();
 	}
 	EXPECT_EQ(GetEntityType(Scene.Session, FEntity{999, 0}), "Entity");
+	const std::vector<FOutlinerRow> Rows = BuildOutlinerRows(Scene.Session, "");
+	ASSERT_EQ(Rows.size(), std::size(Cases));
+	for (std::size_t Index = 0; Index < Rows.size(); ++Index)
+	{
+		EXPECT_EQ(Rows[Index].Type, Cases[Index].Expected) << "row of " << Cases[Index].Components.front();
+	}
 }
 
 TEST(OutlinerRowsTests, FilterMatchesLabelOrTypeIgnoringAsciiCase)
@@ -109,4 +117,56 @@ TEST(OutlinerRowsTests, FilterMatchesLabelOrTypeIgnoringAsciiCase)
 	ASSERT_EQ(Rows.size(), 1u);
 	EXPECT_EQ(Rows[0].Type, "Model");
 	EXPECT_EQ(Rows[0].Entity, (FEntity{3, 0}));
+}
+
+TEST(OutlinerRowsTests, RefreshingLastRowsAfterEditsMatchesEachEntityAsItIsNow)
+{
+	FOutlinerScene Scene;
+	FEditorSession& Session = Scene.Session;
+	const FEntity Sun = Scene.Make("Sun", {"Transform", "DirectionalLight"});
+	const FEntity Crate = Scene.Make("Crate", {"Transform", "Model"});
+	const FEntity Barrel = Scene.Make("Barrel", {"Transform", "Model"});
+	const FEntity Tree = Scene.Make("Tree with a long name past the short-string buffer", {"Model"});
+	struct FCase
+	{
+		const char* Edit;
+		std::function<void()> Apply;
+		const char* Filter;
+	};
+	const std::vector<FCase> Cases = {
+	    {"rename", [&] { EXPECT_TRUE(Session.SetField(Crate, "Name", "Name", FFieldValue("Box"), false)); }, ""},
+	    {"add a light", [&] { EXPECT_TRUE(Session.AddComponent(Barrel, "PointLight")); }, ""},
+	    {"remove the light", [&] { EXPECT_TRUE(Session.RemoveComponent(Sun, "DirectionalLight")); }, ""},
+	    {"clear a name", [&] { EXPECT_TRUE(Session.SetField(Tree, "Name", "Name", FFieldValue(""), false)); }, ""},
+	    {"delete", [&] { EXPECT_TRUE(Session.DestroyEntity(Crate)); }, ""},
+	    {"create", [&] { EXPECT_TRUE(Session.CreateCube()); }, ""},
+	    {"search", [] {}, "LIGHT"},
+	    {"undo under a search", [&] { EXPECT_TRUE(Session.Undo()); }, "light"},
+	    {"clear the search", [] {}, ""},
+	    {"undo the delete", [&] { EXPECT_TRUE(Session.Undo()); }, ""},
+	};
+	std::vector<FOutlinerRow> Rows = BuildOutlinerRows(Session, "");
+	for (const FCase& Case : Cases)
+	{
+		Case.Apply();
+		RefreshOutlinerRows(Session, Case.Filter, Rows);
+		std::vector<std::string> Expected;
+		for (const FEntity Entity : Session.Commands.ListEntities())
+		{
+			const std::string Label = Session.GetEntityLabel(Entity);
+			const std::string Type = GetEntityType(Session, Entity);
+			// Every search here is some casing of "light".
+			const std::string Searched = Lower(Label + " " + Type);
+			if (std::string_view(Case.Filter).empty() || Searched.find("light") != std::string::npos)
+			{
+				Expected.push_back(Label + " / " + Type);
+			}
+		}
+		std::vector<std::string> Shown;
+		for (const FOutlinerRow& Row : Rows)
+		{
+			Shown.push_back(Row.Label + " / " + Row.Type);
+		}
+		EXPECT_EQ(Shown, Expected) << "after " << Case.Edit;
+	}
 }

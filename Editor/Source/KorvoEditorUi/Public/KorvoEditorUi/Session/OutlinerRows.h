@@ -24,3 +24,5 @@ std::string GetEntityType(const FEditorSession& Session, FEntity Entity);
 // Every alive entity in ascending Id order whose label, or else display type, holds the
 // filter, ignoring ASCII case; all of them for an empty filter.
 std::vector<FOutlinerRow> BuildOutlinerRows(const FEditorSession& Session, std::string_view Filter);
+// Makes InOutRows what BuildOutlinerRows returns, keeping the strings of rows that did not change.
+void RefreshOutlinerRows(const FEditorSession& Session, std::string_view Filter, std::vector<FOutlinerRow>& InOutRows);
