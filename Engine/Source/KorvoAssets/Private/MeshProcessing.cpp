@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace
 {
@@ -154,15 +155,46 @@ void FinishFourTangents(FStaticVertex* Vertices, const FTangentSums* Sums)
 	                  Select(Usable, Tz, Perpendicular.Z), Select(Usable, Handedness, One));
 }
 
-// Adds each triangle's tangent and bitangent to those of its corners in [Begin, End). Every
-// part walks all triangles in order and owns one vertex range, so each vertex receives its
-// contributions in triangle order, bit for bit as one pass over the whole mesh adds them.
-void SumOwnedTangents(const FStaticMeshData& Mesh, std::size_t Begin, std::size_t End, FTangentSums* Sums)
+// The lowest and highest vertex a run of consecutive triangles uses. Meshes are mostly stored
+// with nearby triangles on nearby vertices, so a part can pass over every run that holds none
+// of its vertices without reading the run's indices.
+struct FBlockSpan
+{
+	std::uint32_t Min = 0;
+	std::uint32_t Max = 0;
+};
+
+constexpr std::size_t TrianglesPerBlock = 1024;
+
+// Spans of blocks [FirstBlock, EndBlock).
+void MeasureBlockSpans(const FStaticMeshData& Mesh, std::size_t FirstBlock, std::size_t EndBlock, FBlockSpan* Spans)
+{
+	const std::uint32_t* const Indices = Mesh.Indices.data();
+	const std::size_t Corners = Mesh.Indices.size() / 3 * 3;
+	for (std::size_t Block = FirstBlock; Block < EndBlock; ++Block)
+	{
+		const std::size_t Begin = Block * TrianglesPerBlock * 3;
+		const std::size_t End = std::min(Corners, Begin + TrianglesPerBlock * 3);
+		std::uint32_t Min = Indices[Begin];
+		std::uint32_t Max = Indices[Begin];
+		for (std::size_t Corner = Begin; Corner < End; ++Corner)
+		{
+			Min = std::min(Min, Indices[Corner]);
+			Max = std::max(Max, Indices[Corner]);
+		}
+		Spans[Block] = {Min, Max};
+	}
+}
+
+// Adds the tangent and bitangent of triangles [FirstTriangle, EndTriangle) to those of their
+// corners in [Begin, End).
+void SumOwnedTangentsOf(const FStaticMeshData& Mesh, std::size_t FirstTriangle, std::size_t EndTriangle,
+                        std::size_t Begin, std::size_t End, FTangentSums* Sums)
 {
 	const FStaticVertex* const Vertices = Mesh.Vertices.data();
 	const std::uint32_t* const Indices = Mesh.Indices.data();
 	const std::size_t Owned = End - Begin;
-	for (std::size_t First = 0; First + 3 <= Mesh.Indices.size(); First += 3)
+	for (std::size_t First = FirstTriangle * 3; First < EndTriangle * 3; First += 3)
 	{
 		const std::uint32_t I0 = Indices[First];
 		const std::uint32_t I1 = Indices[First + 1];
@@ -201,6 +233,30 @@ void SumOwnedTangents(const FStaticMeshData& Mesh, std::size_t Begin, std::size_
 		Add(I0, bOwns0);
 		Add(I1, bOwns1);
 		Add(I2, bOwns2);
+	}
+}
+
+// Every part walks the triangles in order and owns one vertex range, so each vertex receives
+// its contributions in triangle order, bit for bit as one pass over the whole mesh adds them.
+// A block none of whose triangles touches the range adds nothing there and is passed over.
+void SumOwnedTangents(const FStaticMeshData& Mesh, std::span<const FBlockSpan> Spans, std::size_t Begin,
+                      std::size_t End, FTangentSums* Sums)
+{
+	const std::size_t Triangles = Mesh.Indices.size() / 3;
+	if (Spans.empty())
+	{
+		SumOwnedTangentsOf(Mesh, 0, Triangles, Begin, End, Sums);
+		return;
+	}
+	for (std::size_t Block = 0; Block < Spans.size(); ++Block)
+	{
+		if (Spans[Block].Max < Begin || Spans[Block].Min >= End)
+		{
+			continue;
+		}
+		const std::size_t FirstTriangle = Block * TrianglesPerBlock;
+		SumOwnedTangentsOf(Mesh, FirstTriangle, std::min(Triangles, FirstTriangle + TrianglesPerBlock), Begin, End,
+		                   Sums);
 	}
 }
 
@@ -368,12 +424,16 @@ void GenerateTangents(FStaticMeshData& Mesh)
 	const std::unique_ptr<FTangentSums[]> Sums(new FTangentSums[VertexCount]);
 	// Parts start on whole blocks of four, so only the last one ends in a partial block.
 	const std::size_t PartSize = ((VertexCount + Parts - 1) / Parts + 3) / 4 * 4;
+	// One part reads every triangle anyway; several first learn which blocks each may pass over.
+	const std::size_t Blocks = Parts == 1 ? 0 : (Mesh.Indices.size() / 3 + TrianglesPerBlock - 1) / TrianglesPerBlock;
+	const std::unique_ptr<FBlockSpan[]> Spans(new FBlockSpan[Blocks]);
+	const std::span<const FBlockSpan> AllSpans(Spans.get(), Blocks);
 	const auto RunPart = [&](std::size_t Part)
 	{
 		const std::size_t Begin = std::min(VertexCount, PartSize * Part);
 		const std::size_t End = std::min(VertexCount, PartSize * (Part + 1));
 		std::fill(Sums.get() + Begin, Sums.get() + End, FTangentSums{_mm_setzero_ps(), _mm_setzero_ps()});
-		SumOwnedTangents(Mesh, Begin, End, Sums.get());
+		SumOwnedTangents(Mesh, AllSpans, Begin, End, Sums.get());
 		FinishTangents(Mesh, Begin, End, Sums.get());
 	};
 	if (Parts == 1)
@@ -381,6 +441,13 @@ void GenerateTangents(FStaticMeshData& Mesh)
 		RunPart(0);
 		return;
 	}
+	const std::size_t BlocksPerPart = (Blocks + Parts - 1) / Parts;
+	Pool.ParallelFor(Parts,
+	                 [&](std::size_t Part)
+	                 {
+		                 MeasureBlockSpans(Mesh, std::min(Blocks, BlocksPerPart * Part),
+		                                   std::min(Blocks, BlocksPerPart * (Part + 1)), Spans.get());
+	                 });
 	Pool.ParallelFor(Parts, RunPart);
 }
 

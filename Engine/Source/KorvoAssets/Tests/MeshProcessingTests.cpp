@@ -235,3 +235,82 @@ TEST(MeshProcessingTests, LargeMeshesGetTheSameTangentsAsSmallOnes)
 		    << ") instead of (" << Expected.x << ", " << Expected.y << ", " << Expected.z << ", " << Expected.w << ")";
 	}
 }
+
+TEST(MeshProcessingTests, LargeMeshesInStorageOrderGetEachVertexTheTangentOfItsOwnTriangles)
+{
+	// A grid stored row by row, as exporters write them, so that most runs of triangles touch a
+	// narrow band of vertices; a few triangles tie the first row to the last and widen their
+	// run to the whole mesh. Every vertex must get what a mesh of only its own triangles, in
+	// the same order, gives it.
+	constexpr std::uint32_t Columns = 400;
+	constexpr std::uint32_t Rows = 100;
+	FStaticMeshData Large;
+	for (std::uint32_t Row = 0; Row <= Rows; ++Row)
+	{
+		for (std::uint32_t Column = 0; Column <= Columns; ++Column)
+		{
+			FStaticVertex Vertex;
+			const float X = static_cast<float>(Column) * 0.1f;
+			const float Z = static_cast<float>(Row) * 0.1f;
+			Vertex.Position = {X, 0.3f * std::sin(X * 0.7f) * std::cos(Z * 0.4f), Z};
+			Vertex.Normal = glm::normalize(glm::vec3(0.1f * std::cos(X), 1.0f, 0.2f * std::sin(Z)));
+			Vertex.UV = {X * (1.0f + 0.02f * Z), Z * (1.0f + 0.01f * X)};
+			Large.Vertices.push_back(Vertex);
+		}
+	}
+	const std::uint32_t Last = static_cast<std::uint32_t>(Large.Vertices.size()) - 1;
+	for (std::uint32_t Row = 0; Row < Rows; ++Row)
+	{
+		for (std::uint32_t Column = 0; Column < Columns; ++Column)
+		{
+			const std::uint32_t Corner = Row * (Columns + 1) + Column;
+			Large.Indices.insert(Large.Indices.end(), {Corner, Corner + Columns + 1, Corner + 1, Corner + 1,
+			                                           Corner + Columns + 1, Corner + Columns + 2});
+			if ((Row * Columns + Column) % 9973 == 0)
+			{
+				Large.Indices.insert(Large.Indices.end(), {Column, Last - Column, Last - Column - 1});
+			}
+		}
+	}
+	const FStaticMeshData Source = Large;
+	GenerateTangents(Large);
+
+	std::vector<std::vector<std::uint32_t>> TrianglesOf(Source.Vertices.size());
+	for (std::uint32_t Triangle = 0; Triangle < Source.Indices.size() / 3; ++Triangle)
+	{
+		for (std::uint32_t Corner = 0; Corner < 3; ++Corner)
+		{
+			std::vector<std::uint32_t>& Triangles = TrianglesOf[Source.Indices[3 * Triangle + Corner]];
+			if (Triangles.empty() || Triangles.back() != Triangle)
+			{
+				Triangles.push_back(Triangle);
+			}
+		}
+	}
+	for (std::uint32_t Vertex = 0; Vertex < Source.Vertices.size(); ++Vertex)
+	{
+		// The vertex first, shared by its triangles; their other corners copied.
+		FStaticMeshData Own;
+		Own.Vertices.push_back(Source.Vertices[Vertex]);
+		for (const std::uint32_t Triangle : TrianglesOf[Vertex])
+		{
+			for (std::uint32_t Corner = 0; Corner < 3; ++Corner)
+			{
+				const std::uint32_t Index = Source.Indices[3 * Triangle + Corner];
+				if (Index == Vertex)
+				{
+					Own.Indices.push_back(0);
+					continue;
+				}
+				Own.Indices.push_back(static_cast<std::uint32_t>(Own.Vertices.size()));
+				Own.Vertices.push_back(Source.Vertices[Index]);
+			}
+		}
+		GenerateTangents(Own);
+		const glm::vec4& Expected = Own.Vertices[0].Tangent;
+		const glm::vec4& Actual = Large.Vertices[Vertex].Tangent;
+		ASSERT_EQ(std::memcmp(&Expected, &Actual, sizeof(glm::vec4)), 0)
+		    << "vertex " << Vertex << ": (" << Actual.x << ", " << Actual.y << ", " << Actual.z << ", " << Actual.w
+		    << ") instead of (" << Expected.x << ", " << Expected.y << ", " << Expected.z << ", " << Expected.w << ")";
+	}
+}
