@@ -1,6 +1,7 @@
 #include "KorvoAssets/Uri.h"
 
 #include "KorvoAssets/Base64.h"
+#include "KorvoCore/HexDigit.h"
 
 #include <cctype>
 
@@ -21,23 +22,6 @@ bool StartsWithNoCase(std::string_view Text, std::string_view Prefix)
 		}
 	}
 	return true;
-}
-
-int HexValue(char Character)
-{
-	if (Character >= '0' && Character <= '9')
-	{
-		return Character - '0';
-	}
-	if (Character >= 'a' && Character <= 'f')
-	{
-		return Character - 'a' + 10;
-	}
-	if (Character >= 'A' && Character <= 'F')
-	{
-		return Character - 'A' + 10;
-	}
-	return -1;
 }
 } // namespace
 
@@ -90,8 +74,8 @@ TResult<std::string> PercentDecode(std::string_view Text)
 		{
 			return TResult<std::string>::Failure("Incomplete %-escape in a URI");
 		}
-		const int High = HexValue(Text[Index + 1]);
-		const int Low = HexValue(Text[Index + 2]);
+		const int High = ParseHexDigit(Text[Index + 1]);
+		const int Low = ParseHexDigit(Text[Index + 2]);
 		if (High < 0 || Low < 0)
 		{
 			return TResult<std::string>::Failure("Invalid %-escape in a URI");

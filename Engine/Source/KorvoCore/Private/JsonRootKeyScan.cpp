@@ -1,6 +1,7 @@
 #include "KorvoCore/JsonObjectReader.h"
 
 #include "JsonTextWalk.h"
+#include "KorvoCore/HexDigit.h"
 
 #include <algorithm>
 #include <array>
@@ -23,23 +24,6 @@ bool IsJsonSpace(char Character)
 bool IsDigit(char Character)
 {
 	return Character >= '0' && Character <= '9';
-}
-
-int HexDigit(char Character)
-{
-	if (IsDigit(Character))
-	{
-		return Character - '0';
-	}
-	if (Character >= 'a' && Character <= 'f')
-	{
-		return Character - 'a' + 10;
-	}
-	if (Character >= 'A' && Character <= 'F')
-	{
-		return Character - 'A' + 10;
-	}
-	return -1;
 }
 
 class FJsonRootKeyScanner
@@ -247,7 +231,7 @@ private:
 		Out = 0;
 		for (std::size_t Index = At; Index < At + 4; ++Index)
 		{
-			const int Digit = HexDigit(Text[Index]);
+			const int Digit = ParseHexDigit(Text[Index]);
 			if (Digit < 0)
 			{
 				return false;

@@ -1,5 +1,7 @@
 #include "JsonTextWalk.h"
 
+#include "KorvoCore/HexDigit.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -107,21 +109,12 @@ std::size_t SkipValue(std::string_view Text, std::size_t Position)
 	return Position;
 }
 
-int HexDigit(char Character)
-{
-	if (Character >= '0' && Character <= '9')
-	{
-		return Character - '0';
-	}
-	return (Character | 0x20) - 'a' + 10;
-}
-
 std::uint32_t ReadHex4(std::string_view Text, std::size_t At)
 {
 	std::uint32_t Value = 0;
 	for (std::size_t Index = At; Index < At + 4 && Index < Text.size(); ++Index)
 	{
-		Value = (Value << 4) | static_cast<std::uint32_t>(HexDigit(Text[Index]));
+		Value = (Value << 4) | static_cast<std::uint32_t>(ParseHexDigit(Text[Index]));
 	}
 	return Value;
 }

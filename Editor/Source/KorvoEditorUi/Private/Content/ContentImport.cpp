@@ -2,6 +2,7 @@
 
 #include "Content/ContentCopy.h"
 #include "Content/ContentPaths.h"
+#include "KorvoCore/HexDigit.h"
 #include "KorvoCore/JsonObjectReader.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Content/ObjMtlDependencies.h"
@@ -16,31 +17,15 @@ namespace
 {
 using namespace ContentPaths;
 
-int HexValue(char Character)
-{
-	if (Character >= '0' && Character <= '9')
-	{
-		return Character - '0';
-	}
-	if (Character >= 'a' && Character <= 'f')
-	{
-		return Character - 'a' + 10;
-	}
-	if (Character >= 'A' && Character <= 'F')
-	{
-		return Character - 'A' + 10;
-	}
-	return -1;
-}
-
 std::string DecodePercent(std::string_view Text)
 {
 	std::string Result;
 	for (std::size_t At = 0; At < Text.size(); ++At)
 	{
-		if (Text[At] == '%' && At + 2 < Text.size() && HexValue(Text[At + 1]) >= 0 && HexValue(Text[At + 2]) >= 0)
+		if (Text[At] == '%' && At + 2 < Text.size() && ParseHexDigit(Text[At + 1]) >= 0 &&
+		    ParseHexDigit(Text[At + 2]) >= 0)
 		{
-			Result += static_cast<char>(HexValue(Text[At + 1]) * 16 + HexValue(Text[At + 2]));
+			Result += static_cast<char>(ParseHexDigit(Text[At + 1]) * 16 + ParseHexDigit(Text[At + 2]));
 			At += 2;
 			continue;
 		}
