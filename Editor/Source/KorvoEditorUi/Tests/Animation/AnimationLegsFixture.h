@@ -11,7 +11,7 @@
 #include "KorvoRHI/HeadlessGpu.h"
 #include "KorvoRHI/ModelRenderer.h"
 #include "KorvoTest/TempFolder.h"
-#include "Support/TestGpu.h"
+#include "Support/TestRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +27,11 @@ protected:
 	void SetUp() override
 	{
 		Content.Write(LegsModel, MakeSkinnedDocument().dump());
-		TResult<std::unique_ptr<FHeadlessGpu>> Made = CreateTestGpu();
-		if (!Made)
+		OpenTestRenderer(Content.Get(), Gpu, Renderer);
+		if (!Renderer)
 		{
-			GTEST_SKIP() << "No Vulkan device: " << Made.Error;
+			return;
 		}
-		Gpu = std::move(Made.Value);
-		Renderer = FModelRenderer::Create(&Gpu->GetDevice(), Content.Get());
-		ASSERT_NE(Renderer, nullptr);
 		Session.SetContentDirectory(Content.Get());
 		Legs = MakeModelEntity("Legs", LegsModel);
 		LegsIndex = Renderer->ResolveModel(LegsModel);

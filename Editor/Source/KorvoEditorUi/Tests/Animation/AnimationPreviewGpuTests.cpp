@@ -5,6 +5,7 @@
 #include "KorvoEditorUi/Animation/SkeletonPreview.h"
 #include "KorvoRHI/OffscreenTarget.h"
 #include "Support/ImguiFixture.h"
+#include "Support/TestGpu.h"
 
 #include <gtest/gtest.h>
 

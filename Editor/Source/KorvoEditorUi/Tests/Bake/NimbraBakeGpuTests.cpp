@@ -11,7 +11,7 @@
 #include "KorvoRHI/SceneRender.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
-#include "Support/TestGpu.h"
+#include "Support/TestRenderer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -129,43 +129,41 @@ int GetLargestDifference(const std::vector<std::uint8_t>& A, const std::vector<s
 
 TEST_F(NimbraBakeGpuTest, BakedProbeAndReflectionFilesChangeTheRenderedPixels)
 {
-	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = CreateTestGpu();
-	if (!Gpu)
+	std::unique_ptr<FHeadlessGpu> Gpu;
+	std::unique_ptr<FModelRenderer> Renderer;
+	OpenTestRenderer(Folder.Get(), Gpu, Renderer);
+	if (!Renderer)
 	{
-		GTEST_SKIP() << "No Vulkan device: " << Gpu.Error;
+		return;
 	}
-	FGpuDevice& Device = Gpu.Value->GetDevice();
-	{
-		std::unique_ptr<FModelRenderer> Renderer = FModelRenderer::Create(&Device, Folder.Get());
-		ASSERT_NE(Renderer, nullptr);
-		FOffscreenTarget Target;
-		ASSERT_TRUE(ResizeOffscreenTarget(Device, Target, Size, Size));
-		const std::vector<std::uint8_t> Unbaked = Render(*Gpu.Value, *Renderer, Target);
-		ASSERT_EQ(Unbaked.size(), std::size_t(Size) * Size * 4);
+	FGpuDevice& Device = Gpu->GetDevice();
+	FOffscreenTarget Target;
+	ASSERT_TRUE(ResizeOffscreenTarget(Device, Target, Size, Size));
+	const std::vector<std::uint8_t> Unbaked = Render(*Gpu, *Renderer, Target);
+	ASSERT_EQ(Unbaked.size(), std::size_t(Size) * Size * 4);
 
-		ASSERT_TRUE(Bake());
-		const std::string Volume = GetBake<FNimbraVolumeComponent>();
-		const std::string Probe = GetBake<FReflectionProbeComponent>();
-		ASSERT_FALSE(Volume.empty());
-		ASSERT_FALSE(Probe.empty());
+	ASSERT_TRUE(Bake());
+	const std::string Volume = GetBake<FNimbraVolumeComponent>();
+	const std::string Probe = GetBake<FReflectionProbeComponent>();
+	ASSERT_FALSE(Volume.empty());
+	ASSERT_FALSE(Probe.empty());
 
-		FLogCapture Log;
-		SetBake<FReflectionProbeComponent>("");
-		const std::vector<std::uint8_t> ProbesOnly = Render(*Gpu.Value, *Renderer, Target);
-		SetBake<FNimbraVolumeComponent>("");
-		SetBake<FReflectionProbeComponent>(Probe);
-		const std::vector<std::uint8_t> ReflectionOnly = Render(*Gpu.Value, *Renderer, Target);
-		SetBake<FReflectionProbeComponent>("");
-		const std::vector<std::uint8_t> Neither = Render(*Gpu.Value, *Renderer, Target);
-		const std::vector<std::string> Lines = Log.TakeMessages();
-		EXPECT_THAT(Lines, testing::Contains("Nimbra: 1 volume(s) loaded"));
-		EXPECT_THAT(Lines, testing::Contains("Nimbra: 1 reflection probe(s) loaded"));
+	FLogCapture Log;
+	SetBake<FReflectionProbeComponent>("");
+	const std::vector<std::uint8_t> ProbesOnly = Render(*Gpu, *Renderer, Target);
+	SetBake<FNimbraVolumeComponent>("");
+	SetBake<FReflectionProbeComponent>(Probe);
+	const std::vector<std::uint8_t> ReflectionOnly = Render(*Gpu, *Renderer, Target);
+	SetBake<FReflectionProbeComponent>("");
+	const std::vector<std::uint8_t> Neither = Render(*Gpu, *Renderer, Target);
+	const std::vector<std::string> Lines = Log.TakeMessages();
+	EXPECT_THAT(Lines, testing::Contains("Nimbra: 1 volume(s) loaded"));
+	EXPECT_THAT(Lines, testing::Contains("Nimbra: 1 reflection probe(s) loaded"));
 
-		EXPECT_GT(GetLargestDifference(ProbesOnly, Unbaked), 20) << "the baked probes light the scene";
-		EXPECT_GT(GetLargestDifference(ReflectionOnly, Unbaked), 20) << "the baked reflection shows in the mirror";
-		// Frame-to-frame history of the renderer's screen effects moves a few levels at most.
-		EXPECT_LE(GetLargestDifference(Neither, Unbaked), 6) << "without the files the scene is as before";
-		Renderer.reset();
-		Device.WaitForIdle();
-	}
+	EXPECT_GT(GetLargestDifference(ProbesOnly, Unbaked), 20) << "the baked probes light the scene";
+	EXPECT_GT(GetLargestDifference(ReflectionOnly, Unbaked), 20) << "the baked reflection shows in the mirror";
+	// Frame-to-frame history of the renderer's screen effects moves a few levels at most.
+	EXPECT_LE(GetLargestDifference(Neither, Unbaked), 6) << "without the files the scene is as before";
+	Renderer.reset();
+	Device.WaitForIdle();
 }

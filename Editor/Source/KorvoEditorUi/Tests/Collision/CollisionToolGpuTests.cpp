@@ -8,7 +8,7 @@
 #include "KorvoRHI/OffscreenTarget.h"
 #include "KorvoTest/TempFolder.h"
 #include "Support/ImguiFixture.h"
-#include "Support/TestGpu.h"
+#include "Support/TestRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -47,39 +47,37 @@ TEST(CollisionToolGpu, ThePreviewRequestRendersTheFramedModel)
 	ASSERT_GT(Request.Width, 8u);
 	ASSERT_GT(Request.Height, 8u);
 
-	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = CreateTestGpu();
-	if (!Gpu)
+	std::unique_ptr<FHeadlessGpu> Gpu;
+	std::unique_ptr<FModelRenderer> Renderer;
+	OpenTestRenderer(Content.Get(), Gpu, Renderer);
+	if (!Renderer)
 	{
-		GTEST_SKIP() << "No Vulkan device: " << Gpu.Error;
+		return;
 	}
+	FOffscreenTarget Target;
+	ASSERT_TRUE(ResizeOffscreenTarget(Gpu->GetDevice(), Target, Request.Width, Request.Height).bOk);
+	FModelInstance Instance;
+	Instance.ModelIndex = Renderer->ResolveModel(Request.ModelPath);
+	Instance.World = Request.ModelMatrix;
+	FEnvironmentSettings Environment;
+	Environment.bShowBackground = false;
+	const std::vector<FModelInstance> Instances = {Instance};
+	ASSERT_TRUE(Renderer->Render(GetFrameTarget(Target), Request.Camera, Instances, GetDefaultMainLight(), Environment,
+	                             FRenderSettings{}));
+	const TResult<std::vector<std::uint8_t>> Pixels = ReadOffscreenPixels(Gpu->GetDevice(), Target);
+	ASSERT_TRUE(Pixels.bOk) << Pixels.Error;
+	const auto At = [&](std::uint32_t X, std::uint32_t Y)
 	{
-		std::unique_ptr<FModelRenderer> Renderer = FModelRenderer::Create(&Gpu.Value->GetDevice(), Content.Get());
-		ASSERT_NE(Renderer, nullptr);
-		FOffscreenTarget Target;
-		ASSERT_TRUE(ResizeOffscreenTarget(Gpu.Value->GetDevice(), Target, Request.Width, Request.Height).bOk);
-		FModelInstance Instance;
-		Instance.ModelIndex = Renderer->ResolveModel(Request.ModelPath);
-		Instance.World = Request.ModelMatrix;
-		FEnvironmentSettings Environment;
-		Environment.bShowBackground = false;
-		const std::vector<FModelInstance> Instances = {Instance};
-		ASSERT_TRUE(Renderer->Render(GetFrameTarget(Target), Request.Camera, Instances, GetDefaultMainLight(),
-		                             Environment, FRenderSettings{}));
-		const TResult<std::vector<std::uint8_t>> Pixels = ReadOffscreenPixels(Gpu.Value->GetDevice(), Target);
-		ASSERT_TRUE(Pixels.bOk) << Pixels.Error;
-		const auto At = [&](std::uint32_t X, std::uint32_t Y)
-		{
-			const std::size_t I = (static_cast<std::size_t>(Y) * Request.Width + X) * 4;
-			return std::array<int, 3>{Pixels.Value[I], Pixels.Value[I + 1], Pixels.Value[I + 2]};
-		};
-		const std::array<int, 3> Centre = At(Request.Width / 2, Request.Height / 2);
-		const std::array<int, 3> Corner = At(2, 2);
-		int Difference = 0;
-		for (std::size_t C = 0; C < 3; ++C)
-		{
-			Difference = std::max(Difference, std::abs(Centre[C] - Corner[C]));
-		}
-		EXPECT_GT(Difference, 20) << "the model covers the middle, not the corner";
-		Gpu.Value->GetDevice().WaitForIdle();
+		const std::size_t I = (static_cast<std::size_t>(Y) * Request.Width + X) * 4;
+		return std::array<int, 3>{Pixels.Value[I], Pixels.Value[I + 1], Pixels.Value[I + 2]};
+	};
+	const std::array<int, 3> Centre = At(Request.Width / 2, Request.Height / 2);
+	const std::array<int, 3> Corner = At(2, 2);
+	int Difference = 0;
+	for (std::size_t C = 0; C < 3; ++C)
+	{
+		Difference = std::max(Difference, std::abs(Centre[C] - Corner[C]));
 	}
+	EXPECT_GT(Difference, 20) << "the model covers the middle, not the corner";
+	Gpu->GetDevice().WaitForIdle();
 }

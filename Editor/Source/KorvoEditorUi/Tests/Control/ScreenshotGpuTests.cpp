@@ -7,7 +7,7 @@
 #include "KorvoRHI/HeadlessGpu.h"
 #include "KorvoRHI/ModelRenderer.h"
 #include "KorvoTest/TempFolder.h"
-#include "Support/TestGpu.h"
+#include "Support/TestRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +32,12 @@ class ScreenshotGpu : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		TResult<std::unique_ptr<FHeadlessGpu>> Made = CreateTestGpu();
-		if (!Made)
+		OpenTestRenderer(Folder.Get() / "Content", Gpu, Renderer);
+		if (!Renderer)
 		{
-			GTEST_SKIP() << "No Vulkan device: " << Made.Error;
+			return;
 		}
-		Gpu = std::move(Made.Value);
 		Target = std::make_unique<FViewportTarget>(&Gpu->GetDevice());
-		Renderer = FModelRenderer::Create(&Gpu->GetDevice(), Folder.Get() / "Content");
-		ASSERT_NE(Renderer, nullptr);
 		FModelInstance Cube;
 		Cube.ModelIndex = Renderer->ResolveModel("builtin:cube");
 		Instances = {Cube};

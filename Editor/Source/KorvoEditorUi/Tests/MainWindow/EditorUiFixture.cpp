@@ -3,7 +3,7 @@
 #include "../../../../../Engine/Source/KorvoAssets/Tests/GltfTestFixtures.h"
 #include "KorvoCore/Components.h"
 #include "KorvoEditorUi/Project/ProjectCreation.h"
-#include "Support/TestGpu.h"
+#include "Support/TestRenderer.h"
 
 #include <imgui_internal.h>
 
@@ -43,14 +43,11 @@ void EditorUiFixture::OpenWindow()
 
 void EditorUiFixture::OpenWindowOnGpu()
 {
-	TResult<std::unique_ptr<FHeadlessGpu>> Made = CreateTestGpu();
-	if (!Made)
+	OpenTestRenderer(Content, Gpu, Renderer);
+	if (!Renderer)
 	{
-		GTEST_SKIP() << "No Vulkan device: " << Made.Error;
+		return;
 	}
-	Gpu = std::move(Made.Value);
-	Renderer = FModelRenderer::Create(&Gpu->GetDevice(), Content);
-	ASSERT_NE(Renderer, nullptr);
 	OpenWindow();
 }
 

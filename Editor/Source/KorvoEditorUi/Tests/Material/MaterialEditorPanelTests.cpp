@@ -8,7 +8,7 @@
 #include "KorvoRHI/SceneRender.h"
 #include "KorvoTest/TempFolder.h"
 #include "Support/ImguiFixture.h"
-#include "Support/TestGpu.h"
+#include "Support/TestRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +40,11 @@ protected:
 		Brick.BaseColor = glm::vec3(0.6f, 0.6f, 0.6f);
 		ASSERT_TRUE(SaveMaterialAssetFile(Content.Get() / "Materials/Brick.kmat", Brick).bOk);
 		ASSERT_TRUE(SaveMaterialAssetFile(Content.Get() / "Materials/Stone.kmat", FMaterialAsset()).bOk);
-		TResult<std::unique_ptr<FHeadlessGpu>> Made = CreateTestGpu();
-		if (!Made)
+		OpenTestRenderer(Content.Get(), Gpu, Renderer);
+		if (!Renderer)
 		{
-			GTEST_SKIP() << "No Vulkan device: " << Made.Error;
+			return;
 		}
-		Gpu = std::move(Made.Value);
-		Renderer = FModelRenderer::Create(&Gpu->GetDevice(), Content.Get());
-		ASSERT_NE(Renderer, nullptr);
 		Panel = std::make_unique<FMaterialEditorPanel>(*Renderer, Content.Get());
 	}
 
