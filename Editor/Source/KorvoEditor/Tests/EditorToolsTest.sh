@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The animation editor and the foliage brush in the real program: a skinned two-joint model is
+# put in the scene through the control endpoint, the animation editor is opened from the
+# Window menu and keeps Ctrl+S to itself while it has the keyboard (the scene stays unsaved),
+# closing it gives the key back to the scene, and Shift+3 over the viewport turns on the
+# foliage tool whose brush adds instances where the mouse drags over the hills. A screenshot
+# taken meanwhile is a PNG of the asked size with a picture in it, the log has no error or
+# validation line, and quitting ends the program with exit code 0.
+# Usage: EditorToolsTest.sh <KorvoEditor> <content folder>; needs an X display and xdotool.
+set -uo pipefail
+editor=$1
+content=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/EditorProjectFixture.sh"
+work=$(mktemp -d)
+pid=
+cleanup() {
+	[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+	rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+	echo "FAIL: $1"
+	cat "$work/out" "$work/log" 2>/dev/null
+	exit 1
+}
+project="$work/Tools"
+title="KORVO Editor - Tools Test"
+make_project "$project" "Tools Test" "$content"
+cp "$here/SkinnedLegs.gltf" "$project/Content/Models/Legs.gltf"
+
+# The Khronos layer reports through the loader when the test runner asks for validation.
+if [ "${KORVO_TEST_VALIDATION:-0}" = 1 ] && ls /usr/share/vulkan/explicit_layer.d/*khronos_validation* >/dev/null 2>&1; then
+	export VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation
+fi
+
+# request <json>: one request on a fresh connection; prints the reply line.
+request() {
+	local reply=
+	exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
+	printf '%s\n' "$1" >&3
+	IFS= read -r -t 120 reply <&3
+	exec 3>&-
+	printf '%s\n' "$reply"
+}
+# call <json>: sends the request and keeps its reply in $reply, failing the test unless the
+# request succeeded.
+reply=
+call() {
+	reply=$(request "$1")
+	case "$reply" in
+	*'"ok":true'*) ;;
+	*) fail "the request $1 was answered '$reply'" ;;
+	esac
+}
+is_dirty() { request '{"id":1,"cmd":"get_state"}' | grep -q '"dirty":true'; }
+# instances_length <entity>: the length of the foliage's instance data as the endpoint gives it.
+instances_length() {
+	call "{\"id\":1,\"cmd\":\"get_field\",\"params\":{\"entity\":$1,\"component\":\"Foliage\",\"field\":\"Instances\"}}"
+	length=$(printf '%s' "$reply" | sed -n 's/.*"value":"\([^"]*\)".*/\1/p' | tr -d '\n' | wc -c)
+}
+
+window_id() { xdotool search --name "^$title( \\*)?\$" | head -n 1; }
+# Points and keys go to the window's default layout; the program reads input once a frame
+# (a few frames a second on a software GPU), so every press is held over several frames.
+click_at() {
+	xdotool mousemove --window "$(window_id)" "$1" "$2" sleep 0.3 mousedown 1 sleep 0.4 mouseup 1
+	sleep 0.8
+}
+hold_keys() {
+	xdotool mousemove --window "$(window_id)" "$1" "$2" keydown "$3" sleep 0.4 keydown "$4" sleep 0.6 keyup "$4" \
+		sleep 0.2 keyup "$3"
+	sleep 1.5
+}
+# The Window menu sits on the menu bar; Animation Editor is its third entry, below a separator.
+toggle_animation_editor() {
+	click_at 250 12
+	click_at 277 90
+	sleep 1
+}
+
+"$editor" --project "$project" --no-audio --api-port 0 >"$work/out" 2>"$work/log" &
+pid=$!
+port=
+for _ in $(seq 1 1200); do
+	port=$(sed -n 's/^KORVO_API_PORT=\([0-9]*\)$/\1/p' "$work/out")
+	[ -n "$port" ] && break
+	kill -0 "$pid" 2>/dev/null || fail "the editor ended before its control endpoint listened"
+	sleep 0.1
+done
+[ -n "$port" ] || fail "the editor printed no control port"
+wait_for_title "$title" "$pid" || fail "the editor did not open"
+sleep 2
+
+call '{"id":2,"cmd":"create_entity","params":{"name":"Legs","components":{"Transform":{"Position":[0,1,0]},"Model":{"Asset":"Models/Legs.gltf"}}}}'
+legs=$(printf '%s' "$reply" | sed -n 's/.*"entity":\([0-9]*\).*/\1/p')
+[ -n "$legs" ] || fail "creating the Legs entity named no entity"
+call "{\"id\":3,\"cmd\":\"select\",\"params\":{\"entity\":$legs}}"
+call "{\"id\":4,\"cmd\":\"focus\",\"params\":{\"entity\":$legs,\"distance\":3}}"
+is_dirty || fail "creating an entity did not mark the scene unsaved"
+
+# With the animation editor focused, Ctrl+S is its own: the scene stays unsaved.
+toggle_animation_editor
+sleep 3
+hold_keys 800 300 ctrl s
+is_dirty || fail "Ctrl+S saved the scene: the animation editor did not open or does not have the keyboard"
+shot="$work/tools.png"
+call "{\"id\":5,\"cmd\":\"screenshot\",\"params\":{\"width\":640,\"height\":360,\"path\":\"$shot\"}}"
+kill -0 "$pid" 2>/dev/null || fail "the editor ended with the animation editor open"
+
+# Closed again, the key saves the scene.
+toggle_animation_editor
+hold_keys 800 300 ctrl s
+is_dirty && fail "Ctrl+S did not save the scene once the animation editor was closed"
+grep -q '"Models/Legs.gltf"' "$project/Content/Scenes/Showcase.kmap" || fail "the saved scene has no Legs model"
+
+# Foliage: the Shrubs type is picked by selecting it, the camera looks down on the hills and
+# a drag across the middle of the viewport paints.
+call '{"id":6,"cmd":"list_entities"}'
+shrubs=$(printf '%s' "$reply" | sed -n 's/.*"entity":\([0-9]*\),"label":"Shrubs","components":\[[^]]*"Foliage".*/\1/p')
+[ -n "$shrubs" ] || fail "the scene has no Shrubs foliage"
+call "{\"id\":7,\"cmd\":\"select\",\"params\":{\"entity\":$shrubs}}"
+call '{"id":8,"cmd":"set_camera","params":{"position":[42,25,10],"target":[42,0,-4]}}'
+instances_length "$shrubs"
+before=$length
+hold_keys 780 400 shift 3
+xdotool mousemove --window "$(window_id)" 740 400 sleep 0.5 mousedown 1 sleep 0.5 \
+	mousemove --window "$(window_id)" 770 410 sleep 0.5 mousemove --window "$(window_id)" 800 420 sleep 0.5 \
+	mousemove --window "$(window_id)" 830 420 sleep 0.5 mouseup 1
+sleep 1.5
+instances_length "$shrubs"
+after=$length
+[ "$after" -gt "$before" ] || fail "painting in the foliage tool added no instances ($before then $after characters)"
+is_dirty || fail "painting foliage did not mark the scene unsaved"
+kill -0 "$pid" 2>/dev/null || fail "the editor ended in the foliage tool"
+
+# The screenshot: a PNG of 640 by 360 with more in it than one flat colour would compress to.
+[ -f "$shot" ] || fail "no screenshot was written"
+[ "$(head -c 8 "$shot" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "the screenshot is not a PNG"
+[ "$(od -An -j16 -N8 -tx1 "$shot" | tr -d ' \n')" = 0000028000000168 ] || fail "the screenshot is not 640 by 360"
+[ "$(stat -c %s "$shot")" -gt 20000 ] || fail "the screenshot holds no picture ($(stat -c %s "$shot") bytes)"
+
+call '{"id":9,"cmd":"save_scene"}'
+call '{"id":10,"cmd":"quit"}'
+wait "$pid"
+code=$?
+pid=
+[ "$code" = 0 ] || fail "the editor ended with $code"
+grep -q "Exited after presenting" "$work/log" || fail "the editor did not end its loop"
+if grep -E '^\[Error\]|Validation Error|VUID-' "$work/out" "$work/log"; then
+	fail "the log has errors"
+fi
+echo "PASS"
