@@ -102,21 +102,15 @@ void FAnimationEditor::DrawBlendSpaceList(FEditorSession& Session)
 	}
 	if (AnimationIconButton("newblend", EAnimationIcon::Plus, "New blend space", false))
 	{
-		CopyNameBuffer(DialogName, EditModel.MakeUniqueBlendSpaceName("Blend Space"));
+		AskForName(EAnimationEditorDialog::NewBlendSpace, EditModel.MakeUniqueBlendSpaceName("Blend Space"));
 		DialogDimensions = 1;
-		DialogError.clear();
-		DialogKind = EAnimationEditorDialog::NewBlendSpace;
-		bOpenDialog = true;
 	}
 	ImGui::SameLine();
 	if (AnimationIconButton("copyblend", EAnimationIcon::Duplicate, "Duplicate the chosen blend space", Current >= 0,
 	                        false, false))
 	{
 		const std::string& Name = EditModel.BlendSpaces[static_cast<std::size_t>(Current)].Name;
-		CopyNameBuffer(DialogName, EditModel.MakeUniqueBlendSpaceName(Name + " Copy"));
-		DialogError.clear();
-		DialogKind = EAnimationEditorDialog::DuplicateBlendSpace;
-		bOpenDialog = true;
+		AskForName(EAnimationEditorDialog::DuplicateBlendSpace, EditModel.MakeUniqueBlendSpaceName(Name + " Copy"));
 	}
 	ImGui::SameLine();
 	if (AnimationIconButton("deleteblend", EAnimationIcon::Delete, "Delete the chosen blend space", Current >= 0, false,
