@@ -1,6 +1,6 @@
 #include "KorvoCore/Brush.h"
 
-#include "SanitizeValues.h"
+#include "KorvoCore/SanitizeValues.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #include "KorvoCore/Fog.h"
 
-#include "SanitizeValues.h"
+#include "KorvoCore/SanitizeValues.h"
 
 #include "KorvoCore/Registry.h"
 

@@ -2,7 +2,7 @@
 
 #include "KorvoCore/Base64Text.h"
 #include "KorvoCore/Log.h"
-#include "SanitizeValues.h"
+#include "KorvoCore/SanitizeValues.h"
 
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,6 +1,6 @@
 #include "KorvoCore/Lighting.h"
 
-#include "SanitizeValues.h"
+#include "KorvoCore/SanitizeValues.h"
 
 #include "KorvoCore/Registry.h"
 

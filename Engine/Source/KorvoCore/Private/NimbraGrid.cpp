@@ -1,6 +1,6 @@
 #include "KorvoCore/NimbraGrid.h"
 
-#include "SanitizeValues.h"
+#include "KorvoCore/SanitizeValues.h"
 
 #include <glm/common.hpp>
 

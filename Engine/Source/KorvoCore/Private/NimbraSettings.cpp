@@ -1,6 +1,6 @@
 #include "KorvoCore/NimbraSettings.h"
 
-#include "SanitizeValues.h"
+#include "KorvoCore/SanitizeValues.h"
 
 #include <string>
 

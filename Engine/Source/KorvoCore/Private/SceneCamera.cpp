@@ -1,6 +1,6 @@
 #include "KorvoCore/SceneCamera.h"
 
-#include "SanitizeValues.h"
+#include "KorvoCore/SanitizeValues.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>

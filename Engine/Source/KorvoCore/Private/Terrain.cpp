@@ -1,7 +1,7 @@
 #include "KorvoCore/Terrain.h"
 
 #include "KorvoCore/Base64Text.h"
-#include "SanitizeValues.h"
+#include "KorvoCore/SanitizeValues.h"
 
 #include <fmt/format.h>
 

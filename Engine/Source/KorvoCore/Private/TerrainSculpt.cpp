@@ -1,6 +1,6 @@
 #include "KorvoCore/TerrainSculpt.h"
 
-#include "SanitizeValues.h"
+#include "KorvoCore/SanitizeValues.h"
 
 #include <glm/geometric.hpp>
 

@@ -1,5 +1,7 @@
 #include "KorvoEditorUi/WorldTools/FoliageBrush.h"
 
+#include "KorvoCore/SanitizeValues.h"
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -10,11 +12,6 @@ namespace
 {
 constexpr float Pi = 3.14159265358979f;
 constexpr std::uint32_t ZeroStateSeed = 0x510C4619u;
-
-float ClampOr(float Value, float Low, float High, float Fallback)
-{
-	return std::isfinite(Value) ? std::clamp(Value, Low, High) : Fallback;
-}
 
 bool IsFinite(const glm::vec3& Point)
 {
@@ -40,9 +37,9 @@ FFoliageBrush SanitizeFoliageBrush(const FFoliageBrush& Brush)
 {
 	const FFoliageBrush Defaults;
 	FFoliageBrush Result;
-	Result.Radius = ClampOr(Brush.Radius, 0.1f, 1000.0f, Defaults.Radius);
-	Result.PaintDensity = ClampOr(Brush.PaintDensity, 0.0f, 1.0f, Defaults.PaintDensity);
-	Result.EraseDensity = ClampOr(Brush.EraseDensity, 0.0f, 1.0f, Defaults.EraseDensity);
+	Result.Radius = ClampFinite(Brush.Radius, 0.1f, 1000.0f, Defaults.Radius);
+	Result.PaintDensity = ClampFinite(Brush.PaintDensity, 0.0f, 1.0f, Defaults.PaintDensity);
+	Result.EraseDensity = ClampFinite(Brush.EraseDensity, 0.0f, 1.0f, Defaults.EraseDensity);
 	return Result;
 }
 
