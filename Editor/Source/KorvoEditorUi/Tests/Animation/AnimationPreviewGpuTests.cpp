@@ -48,16 +48,6 @@ nlohmann::json MakeRigDocument()
 	return Document;
 }
 
-int ColourDistance(const FRgba& A, const FRgba& B)
-{
-	int Largest = 0;
-	for (std::size_t Channel = 0; Channel < 3; ++Channel)
-	{
-		Largest = std::max(Largest, std::abs(A[Channel] - B[Channel]));
-	}
-	return Largest;
-}
-
 class AnimationPreviewGpu : public AnimationEditorFixture
 {
 };
@@ -129,7 +119,7 @@ TEST_F(AnimationPreviewGpu, TheRenderedPreviewShowsThePosedNodesWhereThePoseSays
 		return PixelAt(Pixels.Value, Request.Width, static_cast<int>(Point.x), static_cast<int>(Point.y));
 	};
 	const FRgba Background = PixelAt(Pixels.Value, Request.Width, 2, 2);
-	EXPECT_GT(ColourDistance(At(Joints[1]), Background), 20) << "the moved node's cube is where the pose puts it";
-	EXPECT_GT(ColourDistance(At(Joints[0]), Background), 20) << "the root's cube stays at the root";
-	EXPECT_LT(ColourDistance(At(Rest), Background), 8) << "nothing is left where the node rests";
+	EXPECT_GT(GetColourDistance(At(Joints[1]), Background), 20) << "the moved node's cube is where the pose puts it";
+	EXPECT_GT(GetColourDistance(At(Joints[0]), Background), 20) << "the root's cube stays at the root";
+	EXPECT_LT(GetColourDistance(At(Rest), Background), 8) << "nothing is left where the node rests";
 }

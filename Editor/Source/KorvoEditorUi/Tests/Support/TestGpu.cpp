@@ -2,6 +2,7 @@
 
 #include "KorvoTest/VulkanDriverPin.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,4 +43,14 @@ FRgba PixelAt(const std::vector<std::uint8_t>& Pixels, std::uint32_t RowWidth, i
 		return {-1, -1, -1, -1};
 	}
 	return {Pixels[At], Pixels[At + 1], Pixels[At + 2], Pixels[At + 3]};
+}
+
+int GetColourDistance(const FRgba& A, const FRgba& B)
+{
+	int Largest = 0;
+	for (std::size_t Channel = 0; Channel < 3; ++Channel)
+	{
+		Largest = std::max(Largest, std::abs(A[Channel] - B[Channel]));
+	}
+	return Largest;
 }

@@ -32,5 +32,8 @@ using FRgba = std::array<int, 4>;
 // The pixel at (X, Y) of RGBA8 rows RowWidth pixels wide; -1 in every channel outside them.
 FRgba PixelAt(const std::vector<std::uint8_t>& Pixels, std::uint32_t RowWidth, int X, int Y);
 
+// The largest difference of the red, green and blue channels; alpha is left out.
+int GetColourDistance(const FRgba& A, const FRgba& B);
+
 // Messages (may be null: they go to the log) must outlive the device.
 TResult<std::unique_ptr<FHeadlessGpu>> CreateTestGpu(IGpuMessageCallback* Messages = nullptr);

@@ -24,16 +24,6 @@ namespace
 constexpr std::uint32_t Width = 256;
 constexpr std::uint32_t Height = 192;
 
-int ColorDistance(const FRgba& A, const FRgba& B)
-{
-	int Largest = 0;
-	for (std::size_t Channel = 0; Channel < 3; ++Channel)
-	{
-		Largest = std::max(Largest, std::abs(A[Channel] - B[Channel]));
-	}
-	return Largest;
-}
-
 // The closest a 5 x 5 neighbourhood of (X, Y) comes to a colour: thin lines are anti-aliased.
 int NearestInNeighbourhood(const std::vector<std::uint8_t>& Pixels, int X, int Y, const FRgba& Color)
 {
@@ -42,7 +32,7 @@ int NearestInNeighbourhood(const std::vector<std::uint8_t>& Pixels, int X, int Y
 	{
 		for (int DX = -2; DX <= 2; ++DX)
 		{
-			Best = std::min(Best, ColorDistance(PixelAt(Pixels, Width, X + DX, Y + DY), Color));
+			Best = std::min(Best, GetColourDistance(PixelAt(Pixels, Width, X + DX, Y + DY), Color));
 		}
 	}
 	return Best;
@@ -152,8 +142,8 @@ TEST_F(ViewportTargetGpu, ACubeRendersWhereTheViewPutsIt)
 	const FRgba Background = PixelAt(Pixels, Width, 2, 2);
 	const FRgba OnCube = PixelAt(Pixels, Width, int(Centre.x), int(Centre.y));
 	const FRgba LeftOfCentre = PixelAt(Pixels, Width, int(Width) / 4, int(Height) / 2);
-	EXPECT_GT(ColorDistance(OnCube, Background), 10) << "the cube's front face covers its projected centre";
-	EXPECT_LE(ColorDistance(LeftOfCentre, Background), 1) << "the left half shows only the background";
+	EXPECT_GT(GetColourDistance(OnCube, Background), 10) << "the cube's front face covers its projected centre";
+	EXPECT_LE(GetColourDistance(LeftOfCentre, Background), 1) << "the left half shows only the background";
 }
 
 TEST_F(ViewportTargetGpu, GizmoPixelsLandWhereTheSelectionProjects)
@@ -264,8 +254,8 @@ TEST_F(ViewportTargetGpu, ThePanelsTargetFollowsItsSizeAndShowsTheSelectionsGizm
 	EXPECT_LE(NearestInNeighbourhood(Pixels, int(AlongX.x), int(AlongX.y), {237, 76, 84, 255}), 12)
 	    << "the panel's x handle lies where the selected cube's position projects";
 	const glm::vec2 OutlineCorner = Origin + Centre;
-	EXPECT_GT(ColorDistance(PixelAt(Pixels, Width, int(OutlineCorner.x) - 8, int(OutlineCorner.y) + 8),
-	                        PixelAt(Pixels, Width, int(Origin.x) + 2, int(Origin.y) + 2)),
+	EXPECT_GT(GetColourDistance(PixelAt(Pixels, Width, int(OutlineCorner.x) - 8, int(OutlineCorner.y) + 8),
+	                            PixelAt(Pixels, Width, int(Origin.x) + 2, int(Origin.y) + 2)),
 	          10)
 	    << "the rendered cube shows through the image beside the gizmo centre";
 	(void)Cube;
