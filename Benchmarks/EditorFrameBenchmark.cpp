@@ -2,9 +2,9 @@
 // status bar, every dock and the prompts) with a large scene open: the ImGui frame from
 // NewFrame to Render, with no waiting for a GPU. At 10,000 and at 50,000 entities: with
 // nothing selected, with a primary selection shown in the Details dock and with every entity
-// selected; at 50,000 also with each tool window open (the animation editor with and without a
-// target and the viewport's animation strip over a headless GPU's renderer, the tool-mode panel
-// in the foliage and terrain modes, the screen editor and the script editor). And one edit
+// selected, and with each tool window open (the animation editor with and without a target and
+// the viewport's animation strip over a headless GPU's renderer, the tool-mode panel in the
+// foliage and terrain modes, the screen editor and the script editor). And one edit
 // (rename, delete, add a component) through the session with its undo record, plus the
 // outliner's next frame that shows it, at both sizes.
 
@@ -196,26 +196,16 @@ void FrameAllSelectedFiftyThousandEntities(benchmark::State& State)
 
 // ---- Tool windows open over the 50,000-entity scene.
 
-void FrameInToolModeFiftyThousandEntities(benchmark::State& State, EToolMode Mode)
+void FrameInToolMode(benchmark::State& State, int Entities, EToolMode Mode)
 {
-	FEditorFrame Editor(FiftyThousand, nullptr, GetContent().Content);
+	FEditorFrame Editor(Entities, nullptr, GetContent().Content);
 	Editor.Session.ToolMode = Mode;
 	TimeFrames(State, Editor);
 }
 
-void FrameFoliageModeFiftyThousandEntities(benchmark::State& State)
+void FrameScreenEditor(benchmark::State& State, int Entities)
 {
-	FrameInToolModeFiftyThousandEntities(State, EToolMode::Foliage);
-}
-
-void FrameTerrainModeFiftyThousandEntities(benchmark::State& State)
-{
-	FrameInToolModeFiftyThousandEntities(State, EToolMode::Terrain);
-}
-
-void FrameScreenEditorFiftyThousandEntities(benchmark::State& State)
-{
-	FEditorFrame Editor(FiftyThousand, nullptr, GetContent().Content);
+	FEditorFrame Editor(Entities, nullptr, GetContent().Content);
 	Editor.Window->UiEditor.Open("Screens/Hud.kui", Editor.Session);
 	TimeFrames(State, Editor);
 	if (!Editor.Window->UiEditor.Model.bOpen)
@@ -224,9 +214,9 @@ void FrameScreenEditorFiftyThousandEntities(benchmark::State& State)
 	}
 }
 
-void FrameScriptEditorFiftyThousandEntities(benchmark::State& State)
+void FrameScriptEditor(benchmark::State& State, int Entities)
 {
-	FEditorFrame Editor(FiftyThousand, nullptr, GetContent().Content);
+	FEditorFrame Editor(Entities, nullptr, GetContent().Content);
 	Editor.Window->ScriptEditor.Open("Scripts/Player.lua", Editor.Session);
 	TimeFrames(State, Editor);
 	if (Editor.Window->ScriptEditor.OpenScripts.empty())
@@ -250,7 +240,7 @@ enum class EAnimationCase
 
 // The animation tools need the model renderer, so these frames run over a headless GPU; the
 // GPU is never waited for and draws nothing, since no frame is rendered.
-void FrameAnimationFiftyThousandEntities(benchmark::State& State, EAnimationCase Case)
+void FrameAnimation(benchmark::State& State, int Entities, EAnimationCase Case)
 {
 	const FBenchmarkContent& Content = GetContent();
 	if (Case != EAnimationCase::EditorWithoutTarget && !Content.bHasSkinnedModel)
@@ -272,7 +262,7 @@ void FrameAnimationFiftyThousandEntities(benchmark::State& State, EAnimationCase
 			State.SkipWithError("The model renderer could not be created");
 			return;
 		}
-		FEditorFrame Editor(FiftyThousand, Renderer.get(), Content.Content);
+		FEditorFrame Editor(Entities, Renderer.get(), Content.Content);
 		FEditorSession& Session = Editor.Session;
 		if (Case != EAnimationCase::EditorWithoutTarget)
 		{
@@ -300,21 +290,6 @@ void FrameAnimationFiftyThousandEntities(benchmark::State& State, EAnimationCase
 		Editor.Window.reset();
 		Device.WaitForIdle();
 	}
-}
-
-void FrameAnimationEditorWithoutTargetFiftyThousandEntities(benchmark::State& State)
-{
-	FrameAnimationFiftyThousandEntities(State, EAnimationCase::EditorWithoutTarget);
-}
-
-void FrameAnimationEditorWithTargetFiftyThousandEntities(benchmark::State& State)
-{
-	FrameAnimationFiftyThousandEntities(State, EAnimationCase::EditorWithTarget);
-}
-
-void FrameAnimationStripFiftyThousandEntities(benchmark::State& State)
-{
-	FrameAnimationFiftyThousandEntities(State, EAnimationCase::Strip);
 }
 
 // ---- One edit through the session, its undo record and the outliner's next frame.
@@ -432,13 +407,33 @@ BENCHMARK(FrameAllSelected)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameNothingSelectedFiftyThousandEntities)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameOneSelectedFiftyThousandEntities)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameAllSelectedFiftyThousandEntities)->Unit(benchmark::kMillisecond);
-BENCHMARK(FrameFoliageModeFiftyThousandEntities)->Unit(benchmark::kMillisecond);
-BENCHMARK(FrameTerrainModeFiftyThousandEntities)->Unit(benchmark::kMillisecond);
-BENCHMARK(FrameScreenEditorFiftyThousandEntities)->Unit(benchmark::kMillisecond);
-BENCHMARK(FrameScriptEditorFiftyThousandEntities)->Unit(benchmark::kMillisecond);
-BENCHMARK(FrameAnimationEditorWithoutTargetFiftyThousandEntities)->Unit(benchmark::kMillisecond);
-BENCHMARK(FrameAnimationEditorWithTargetFiftyThousandEntities)->Unit(benchmark::kMillisecond);
-BENCHMARK(FrameAnimationStripFiftyThousandEntities)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameInToolMode, FoliageTenThousandEntities, TenThousand, EToolMode::Foliage)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameInToolMode, FoliageFiftyThousandEntities, FiftyThousand, EToolMode::Foliage)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameInToolMode, TerrainTenThousandEntities, TenThousand, EToolMode::Terrain)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameInToolMode, TerrainFiftyThousandEntities, FiftyThousand, EToolMode::Terrain)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameScreenEditor, TenThousandEntities, TenThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameScreenEditor, FiftyThousandEntities, FiftyThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameScriptEditor, TenThousandEntities, TenThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameScriptEditor, FiftyThousandEntities, FiftyThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameAnimation, EditorWithoutTargetTenThousandEntities, TenThousand,
+                  EAnimationCase::EditorWithoutTarget)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameAnimation, EditorWithoutTargetFiftyThousandEntities, FiftyThousand,
+                  EAnimationCase::EditorWithoutTarget)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameAnimation, EditorWithTargetTenThousandEntities, TenThousand, EAnimationCase::EditorWithTarget)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameAnimation, EditorWithTargetFiftyThousandEntities, FiftyThousand,
+                  EAnimationCase::EditorWithTarget)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameAnimation, StripTenThousandEntities, TenThousand, EAnimationCase::Strip)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameAnimation, StripFiftyThousandEntities, FiftyThousand, EAnimationCase::Strip)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(RenameAndRefreshOutliner)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteAndRefreshOutliner)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddComponentAndRefreshOutliner)->Unit(benchmark::kMillisecond);
