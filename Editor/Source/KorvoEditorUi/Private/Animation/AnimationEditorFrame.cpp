@@ -133,15 +133,19 @@ void FAnimationEditor::Draw(FEditorSession& Session, FModelRenderer& Renderer,
 			}
 			Model = nullptr;
 		}
-		if (Model != nullptr && Index != InvalidModelIndex)
+		const bool bHasModel = Model != nullptr && Index != InvalidModelIndex;
+		const std::string Asset = bHasModel ? Model->Asset : std::string();
+		if (bHasModel)
 		{
-			const std::string Asset = Model->Asset;
 			EnsureEditModel(Renderer, Index, Asset);
-			ApplyEdits(Session, Renderer);
-			Timeline.EditModel = bModelReady ? &EditModel : nullptr;
-			DrawTopBar(Session, Renderer, ContentFolder);
-			DrawAnimationToolbar(Session, Renderer, ContentFolder);
-			ImGui::Separator();
+		}
+		ApplyEdits(Session, Renderer);
+		Timeline.EditModel = bModelReady ? &EditModel : nullptr;
+		DrawTopBar(Session, Renderer, ContentFolder);
+		DrawAnimationToolbar(Session, Renderer, ContentFolder);
+		ImGui::Separator();
+		if (bHasModel)
+		{
 			if (FramedModel != static_cast<std::int32_t>(Index))
 			{
 				FrameModel(Renderer, Index);
@@ -239,11 +243,6 @@ void FAnimationEditor::Draw(FEditorSession& Session, FModelRenderer& Renderer,
 		}
 		else
 		{
-			ApplyEdits(Session, Renderer);
-			Timeline.EditModel = bModelReady ? &EditModel : nullptr;
-			DrawTopBar(Session, Renderer, ContentFolder);
-			DrawAnimationToolbar(Session, Renderer, ContentFolder);
-			ImGui::Separator();
 			ImGui::TextWrapped("Choose a model with a skeleton in the list above, or select one in the scene.");
 		}
 		DrawDialogs(Session, Renderer, ContentFolder);

@@ -210,13 +210,8 @@ void FAnimationPanel::Draw(FEditorSession& Session, FModelRenderer& Renderer, co
 
 void FAnimationPanel::DrawBody(FEditorSession& Session, FModelRenderer& Renderer, FEntity Entity, float DeltaSeconds)
 {
-	if (bPreviewing && (Session.bPlaying || Entity != PreviewEntity))
+	if (DrawPlayNotice(Session, Entity))
 	{
-		StopPreview(Session);
-	}
-	if (Session.bPlaying)
-	{
-		ImGui::TextDisabled("Stop the game to edit animations.");
 		return;
 	}
 	FRegistry& Registry = Session.Registry;
@@ -319,13 +314,8 @@ void FAnimationPanel::DrawBody(FEditorSession& Session, FModelRenderer& Renderer
 void FAnimationPanel::DrawBlendPreview(FEditorSession& Session, FEntity Entity, const std::string& BlendSpaceName,
                                        float Length, float DeltaSeconds)
 {
-	if (bPreviewing && (Session.bPlaying || Entity != PreviewEntity))
+	if (DrawPlayNotice(Session, Entity))
 	{
-		StopPreview(Session);
-	}
-	if (Session.bPlaying)
-	{
-		ImGui::TextDisabled("Stop the game to edit animations.");
 		return;
 	}
 	if (!Session.Registry.Has<FAnimationComponent>(Entity))
@@ -379,6 +369,20 @@ void FAnimationPanel::AdvancePreview(FEditorSession& Session, FEntity Entity, fl
 	{
 		StopPreview(Session);
 	}
+}
+
+bool FAnimationPanel::DrawPlayNotice(FEditorSession& Session, FEntity Entity)
+{
+	if (bPreviewing && (Session.bPlaying || Entity != PreviewEntity))
+	{
+		StopPreview(Session);
+	}
+	if (Session.bPlaying)
+	{
+		ImGui::TextDisabled("Stop the game to edit animations.");
+		return true;
+	}
+	return false;
 }
 
 void FAnimationPanel::StopPreview(FEditorSession& Session)

@@ -119,6 +119,9 @@ public:
 	std::vector<FRow> BuildRows() const;
 
 private:
+	// Ends a preview that play or a change of entity interrupts; true, with a notice drawn, while
+	// the game plays, when the panel shows nothing else.
+	bool DrawPlayNotice(FEditorSession& Session, FEntity Entity);
 	void StartPreview(FEditorSession& Session, FEntity Entity, float Duration);
 	void AdvancePreview(FEditorSession& Session, FEntity Entity, float DeltaSeconds, float Duration);
 	void DrawTransport(FEditorSession& Session, FEntity Entity, const FAnimationClipInfo* Clip);
