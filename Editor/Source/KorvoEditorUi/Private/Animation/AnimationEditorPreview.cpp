@@ -19,8 +19,6 @@
 
 namespace
 {
-constexpr float MinPreviewPoints = 8.0f;
-constexpr std::uint32_t MaxPreviewPixels = 8192;
 constexpr float OrbitDragPoints = 3.0f;
 
 constexpr ImU32 BoneColour = IM_COL32(120, 190, 255, 140);
@@ -47,15 +45,11 @@ void FAnimationEditor::DrawPreview(FEditorSession& Session, const FNodeView& Vie
 {
 	const ImVec2 Size = ImGui::GetContentRegionAvail();
 	const ImVec2 Origin = ImGui::GetCursorScreenPos();
-	if (Size.x < MinPreviewPoints || Size.y < MinPreviewPoints)
+	if (!SizeOrbitPreview(Size, PreviewWidth, PreviewHeight))
 	{
 		return;
 	}
 	ImGuiIO& Io = ImGui::GetIO();
-	const glm::uvec2 Pixels = ComputeViewportPixels(Size.x, Size.y, Io.DisplayFramebufferScale.x,
-	                                                Io.DisplayFramebufferScale.y, MaxPreviewPixels);
-	PreviewWidth = Pixels.x;
-	PreviewHeight = Pixels.y;
 
 	const FViewBasis Basis = AimOrbitPreview(OrbitCamera, {Size.x, Size.y}, PreviewCamera, PreviewFieldOfView);
 	DrawOrbitPreviewImage("##AnimationPreview", PreviewTexture, bPreviewTextureReady, Origin, Size);

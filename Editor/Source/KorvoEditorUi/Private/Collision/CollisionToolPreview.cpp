@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr float MinPreviewPoints = 8.0f;
-constexpr std::uint32_t MaxPreviewPixels = 8192;
 constexpr float HandlePixels = 96.0f;
 constexpr float HandleRadius = 10.0f;
 constexpr float CornerRadius = 10.0f;
@@ -39,15 +37,10 @@ void FCollisionTool::DrawPreview(ImTextureID PreviewTexture, bool bPreviewRender
 	DrawToolbar();
 	const ImVec2 Size = ImGui::GetContentRegionAvail();
 	const ImVec2 Origin = ImGui::GetCursorScreenPos();
-	if (Size.x < MinPreviewPoints || Size.y < MinPreviewPoints)
+	if (!SizeOrbitPreview(Size, PreviewWidth, PreviewHeight))
 	{
 		return;
 	}
-	const ImVec2 FramebufferScale = ImGui::GetIO().DisplayFramebufferScale;
-	const glm::uvec2 Pixels =
-	    ComputeViewportPixels(Size.x, Size.y, FramebufferScale.x, FramebufferScale.y, MaxPreviewPixels);
-	PreviewWidth = Pixels.x;
-	PreviewHeight = Pixels.y;
 
 	const FViewBasis Basis = AimOrbitPreview(OrbitCamera, {Size.x, Size.y}, PreviewCamera, PreviewFieldOfView);
 	PreviewBasis = Basis;

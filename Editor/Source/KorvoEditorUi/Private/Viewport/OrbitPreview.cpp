@@ -4,10 +4,30 @@
 
 #include <cmath>
 
+namespace
+{
+constexpr float MinPreviewPoints = 8.0f;
+constexpr std::uint32_t MaxPreviewPixels = 8192;
+} // namespace
+
 float GetProjectionFieldOfView(const glm::mat4& Projection)
 {
 	const float Focal = std::abs(Projection[1][1]);
 	return Focal > 0.0001f && std::isfinite(Focal) ? 2.0f * std::atan(1.0f / Focal) : 1.0f;
+}
+
+bool SizeOrbitPreview(const ImVec2& Size, std::uint32_t& OutWidth, std::uint32_t& OutHeight)
+{
+	if (Size.x < MinPreviewPoints || Size.y < MinPreviewPoints)
+	{
+		return false;
+	}
+	const ImVec2 FramebufferScale = ImGui::GetIO().DisplayFramebufferScale;
+	const glm::uvec2 Pixels =
+	    ComputeViewportPixels(Size.x, Size.y, FramebufferScale.x, FramebufferScale.y, MaxPreviewPixels);
+	OutWidth = Pixels.x;
+	OutHeight = Pixels.y;
+	return true;
 }
 
 FViewBasis AimOrbitPreview(const FOrbitCamera& Orbit, const glm::vec2& Size, FCamera& Camera, float& OutFieldOfView)

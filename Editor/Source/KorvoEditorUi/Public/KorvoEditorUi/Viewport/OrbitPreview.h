@@ -11,8 +11,15 @@
 
 #include <imgui.h>
 
+#include <cstdint>
+
 // The vertical field of view a projection matrix was made with; 1 radian when it has none.
 float GetProjectionFieldOfView(const glm::mat4& Projection);
+
+// The pixel size the main loop renders a pane of Size points at: the framebuffer scale applied,
+// each side at most 8192. False, leaving the outputs, while the pane is under 8 points a side and
+// shows nothing.
+bool SizeOrbitPreview(const ImVec2& Size, std::uint32_t& OutWidth, std::uint32_t& OutHeight);
 
 // Points Camera from the orbit's eye at its target for a pane of Size points and returns the basis
 // overlays project with (invalid for a degenerate view); OutFieldOfView gets the camera's vertical
