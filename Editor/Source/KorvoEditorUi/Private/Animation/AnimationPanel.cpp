@@ -33,28 +33,6 @@ void SetAnimationField(FEditorSession& Session, FEntity Entity, const char* Fiel
 	}
 }
 
-// A square button of the frame height whose look Draw paints over the hover background.
-template <typename FDrawIcon> bool TransportButton(const char* Id, const char* Tooltip, FDrawIcon DrawIcon)
-{
-	ImGui::PushID(Id);
-	const float Size = ImGui::GetFrameHeight();
-	const ImVec2 Origin = ImGui::GetCursorScreenPos();
-	const bool bClicked = ImGui::InvisibleButton("##icon", ImVec2(Size, Size));
-	const bool bHovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
-	ImDrawList* DrawList = ImGui::GetWindowDrawList();
-	if (bHovered)
-	{
-		DrawList->AddRectFilled(
-		    Origin, ImVec2(Origin.x + Size, Origin.y + Size),
-		    ImGui::GetColorU32(ImGui::IsItemActive() ? ImGuiCol_ButtonActive : ImGuiCol_ButtonHovered),
-		    ImGui::GetStyle().FrameRounding);
-		ImGui::SetTooltip("%s", Tooltip);
-	}
-	DrawIcon(DrawList, Origin, Size, ImGui::GetColorU32(ImGuiCol_Text));
-	ImGui::PopID();
-	return bClicked;
-}
-
 // Keys glyphs by row kind; white and larger for the selected key while editing.
 void DrawRow(ImDrawList* DrawList, const FAnimationPanel& Panel, const FAnimationPanel::FRow& Row, float Left, float Y,
              float LabelX, float TimelineWidth, float Duration)
@@ -452,14 +430,8 @@ void FAnimationPanel::DrawTransport(FEditorSession& Session, FEntity Entity, con
 {
 	const FAnimationComponent& Animation = Session.Registry.Get<FAnimationComponent>(Entity);
 	const bool bWasPreviewing = bPreviewing;
-	const bool bPlayClicked = TransportButton(
-	    "play", bWasPreviewing ? "Pause" : "Play",
-	    [bWasPreviewing](ImDrawList* DrawList, ImVec2 Origin, float Size, ImU32 Colour)
-	    {
-		    AnimationIcons::Draw(DrawList, bWasPreviewing ? EAnimationIcon::Pause : EAnimationIcon::Play, Origin, Size,
-		                         Colour);
-	    });
-	if (bPlayClicked)
+	if (AnimationIconButton("play", bWasPreviewing ? EAnimationIcon::Pause : EAnimationIcon::Play,
+	                        bWasPreviewing ? "Pause" : "Play", false))
 	{
 		if (bWasPreviewing)
 		{
@@ -471,12 +443,7 @@ void FAnimationPanel::DrawTransport(FEditorSession& Session, FEntity Entity, con
 		}
 	}
 	ImGui::SameLine();
-	const bool bStopClicked = TransportButton("stop", "Stop and go to the start",
-	                                          [](ImDrawList* DrawList, ImVec2 Origin, float Size, ImU32 Colour) {
-		                                          AnimationIcons::Rect(DrawList, Origin, Size, ImVec2(0.27f, 0.27f),
-		                                                               ImVec2(0.73f, 0.73f), Colour, 1.0f, true);
-	                                          });
-	if (bStopClicked)
+	if (AnimationIconButton("stop", EAnimationIcon::Stop, "Stop and go to the start", false))
 	{
 		StopPreview(Session);
 		SetPlayhead(Session, Entity, 0.0f, false);
