@@ -78,6 +78,9 @@ ImGuiContext* CreateHeadlessContext()
 	Io.IniFilename = nullptr;
 	Io.DisplaySize = ImVec2(1600.0f, 900.0f);
 	Io.DeltaTime = 1.0f / 60.0f;
+	// As the editor's renderer does: outlining thousands of selected entities passes 65,536
+	// vertices in the viewport's draw list.
+	Io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
 	// Keyboard navigation wants every named key mapped; no key is ever pressed here.
 	for (int Key = 0; Key < ImGuiKey_COUNT; ++Key)
 	{
@@ -238,16 +241,10 @@ enum class EAnimationCase
 	Strip,
 };
 
-// The animation tools need the model renderer, so these frames run over a headless GPU; the
-// GPU is never waited for and draws nothing, since no frame is rendered.
-void FrameAnimation(benchmark::State& State, int Entities, EAnimationCase Case)
+// Calls Body with a model renderer of the benchmark's Content on a headless GPU. The GPU is
+// never waited for inside the frames and draws nothing, since no scene frame is rendered.
+template <typename FBody> void WithRenderer(benchmark::State& State, FBody&& Body)
 {
-	const FBenchmarkContent& Content = GetContent();
-	if (Case != EAnimationCase::EditorWithoutTarget && !Content.bHasSkinnedModel)
-	{
-		State.SkipWithError("The skinned test model is not on this machine");
-		return;
-	}
 	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = CreateBenchmarkGpu();
 	if (!Gpu)
 	{
@@ -256,40 +253,67 @@ void FrameAnimation(benchmark::State& State, int Entities, EAnimationCase Case)
 	}
 	FGpuDevice& Device = Gpu.Value->GetDevice();
 	{
-		std::unique_ptr<FModelRenderer> Renderer = FModelRenderer::Create(&Device, Content.Content);
+		std::unique_ptr<FModelRenderer> Renderer = FModelRenderer::Create(&Device, GetContent().Content);
 		if (Renderer == nullptr)
 		{
 			State.SkipWithError("The model renderer could not be created");
 			return;
 		}
-		FEditorFrame Editor(Entities, Renderer.get(), Content.Content);
-		FEditorSession& Session = Editor.Session;
-		if (Case != EAnimationCase::EditorWithoutTarget)
-		{
-			const TResult<FEntity> Rigged = Session.CreateWithComponents("Rigged", {"Transform", "Model", "Animation"});
-			Session.Registry.Get<FModelComponent>(Rigged.Value).Asset = "Models/RiggedSimple.gltf";
-			Session.FinishCreation(Rigged.Value);
-		}
-		if (Case == EAnimationCase::Strip)
-		{
-			Session.ToolMode = EToolMode::Animation;
-		}
-		else
-		{
-			Editor.Window->AnimationEditor.SetOpen(Session, true);
-		}
-		TimeFrames(State, Editor);
-		if (Case == EAnimationCase::EditorWithTarget && !Editor.Window->AnimationEditor.bModelReady)
-		{
-			State.SkipWithError("The animation editor did not open the skinned model");
-		}
-		if (Case == EAnimationCase::Strip && !IsWindowShown("##animationtimeline"))
-		{
-			State.SkipWithError("The animation strip was not drawn");
-		}
-		Editor.Window.reset();
+		Body(*Renderer);
 		Device.WaitForIdle();
 	}
+}
+
+// The animation tools need the model renderer.
+void FrameAnimation(benchmark::State& State, int Entities, EAnimationCase Case)
+{
+	if (Case != EAnimationCase::EditorWithoutTarget && !GetContent().bHasSkinnedModel)
+	{
+		State.SkipWithError("The skinned test model is not on this machine");
+		return;
+	}
+	WithRenderer(State,
+	             [&](FModelRenderer& Renderer)
+	             {
+		             FEditorFrame Editor(Entities, &Renderer, GetContent().Content);
+		             FEditorSession& Session = Editor.Session;
+		             if (Case != EAnimationCase::EditorWithoutTarget)
+		             {
+			             const TResult<FEntity> Rigged =
+			                 Session.CreateWithComponents("Rigged", {"Transform", "Model", "Animation"});
+			             Session.Registry.Get<FModelComponent>(Rigged.Value).Asset = "Models/RiggedSimple.gltf";
+			             Session.FinishCreation(Rigged.Value);
+		             }
+		             if (Case == EAnimationCase::Strip)
+		             {
+			             Session.ToolMode = EToolMode::Animation;
+		             }
+		             else
+		             {
+			             Editor.Window->AnimationEditor.SetOpen(Session, true);
+		             }
+		             TimeFrames(State, Editor);
+		             if (Case == EAnimationCase::EditorWithTarget && !Editor.Window->AnimationEditor.bModelReady)
+		             {
+			             State.SkipWithError("The animation editor did not open the skinned model");
+		             }
+		             if (Case == EAnimationCase::Strip && !IsWindowShown("##animationtimeline"))
+		             {
+			             State.SkipWithError("The animation strip was not drawn");
+		             }
+	             });
+}
+
+// With a renderer the viewport knows the models' bounds, so it outlines every selected entity.
+void FrameAllSelectedOverRenderer(benchmark::State& State, int Entities)
+{
+	WithRenderer(State,
+	             [&](FModelRenderer& Renderer)
+	             {
+		             FEditorFrame Editor(Entities, &Renderer, GetContent().Content);
+		             Editor.Session.Selection.Entities = Editor.Session.Commands.ListEntities();
+		             TimeFrames(State, Editor);
+	             });
 }
 
 // ---- One edit through the session, its undo record and the outliner's next frame.
@@ -434,6 +458,8 @@ BENCHMARK_CAPTURE(FrameAnimation, StripTenThousandEntities, TenThousand, EAnimat
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FrameAnimation, StripFiftyThousandEntities, FiftyThousand, EAnimationCase::Strip)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameAllSelectedOverRenderer, TenThousandEntities, TenThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameAllSelectedOverRenderer, FiftyThousandEntities, FiftyThousand)->Unit(benchmark::kMillisecond);
 BENCHMARK(RenameAndRefreshOutliner)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteAndRefreshOutliner)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddComponentAndRefreshOutliner)->Unit(benchmark::kMillisecond);
