@@ -34,22 +34,6 @@ bool IsContinuingDrag()
 {
 	return ImGui::IsItemActive() && !ImGui::IsItemActivated();
 }
-
-// The first path of a content drag dropped on the last item, or empty.
-std::string AcceptContentDrop(const char* PayloadType)
-{
-	std::string Path;
-	if (ImGui::BeginDragDropTarget())
-	{
-		if (const ImGuiPayload* Payload = ImGui::AcceptDragDropPayload(PayloadType))
-		{
-			Path = FirstDragPath(
-			    std::string_view(static_cast<const char*>(Payload->Data), static_cast<std::size_t>(Payload->DataSize)));
-		}
-		ImGui::EndDragDropTarget();
-	}
-	return Path;
-}
 } // namespace
 
 const std::vector<std::string>* GetFieldChoices(std::string_view Component, std::string_view Field)
@@ -349,7 +333,7 @@ bool FEditorUi::DrawFieldEditor(FEntity Entity, const std::string& Component, co
 		    (Component == "Model" && Field.Name == "Asset") || (Component == "Foliage" && Field.Name == "Mesh");
 		if (bModelField)
 		{
-			if (std::string Path = AcceptContentDrop(ContentModelPayloadType); !Path.empty())
+			if (std::string Path = AcceptContentDrop(ContentModelPayloadType).value_or(std::string()); !Path.empty())
 			{
 				Out = std::move(Path);
 				bMergeFieldEdit = false;
@@ -358,7 +342,7 @@ bool FEditorUi::DrawFieldEditor(FEntity Entity, const std::string& Component, co
 		}
 		else if (Field.Name == "Material")
 		{
-			std::string Path = AcceptContentDrop(ContentItemPayloadType);
+			std::string Path = AcceptContentDrop(ContentItemPayloadType).value_or(std::string());
 			if (Path.size() > 5 && Path.ends_with(".kmat"))
 			{
 				Out = std::move(Path);

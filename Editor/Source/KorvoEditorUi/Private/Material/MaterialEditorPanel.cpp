@@ -349,15 +349,9 @@ bool FMaterialEditorPanel::DrawTextureSlot(EMaterialTexture Slot)
 	ImGui::SetNextItemWidth(-130.0f);
 	ImGui::InputTextWithHint("##path", "drop an image here", Buffer, sizeof(Buffer), ImGuiInputTextFlags_ReadOnly);
 	bool bChanged = false;
-	if (ImGui::BeginDragDropTarget())
+	if (const std::optional<std::string> Dropped = AcceptContentDrop(ContentItemPayloadType))
 	{
-		if (const ImGuiPayload* Payload = ImGui::AcceptDragDropPayload(ContentItemPayloadType))
-		{
-			const std::string Dropped = FirstDragPath(
-			    GetDragPayloadText(Payload->Data, static_cast<std::size_t>(std::max(Payload->DataSize, 0))));
-			bChanged = DropTexture(Slot, Dropped);
-		}
-		ImGui::EndDragDropTarget();
+		bChanged = DropTexture(Slot, *Dropped);
 	}
 	ImGui::SameLine();
 	ImGui::BeginDisabled(EditedAsset.TexturePaths[Index].empty());

@@ -176,17 +176,11 @@ public:
 		ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - 130.0f));
 		ImGui::InputTextWithHint("##path", "drop a file of Content here", &Shown, ImGuiInputTextFlags_ReadOnly);
 		bool bChanged = false;
-		if (ImGui::BeginDragDropTarget())
+		if (const std::optional<std::string> Dropped = AcceptContentDrop(ContentItemPayloadType))
 		{
-			if (const ImGuiPayload* Payload = ImGui::AcceptDragDropPayload(ContentItemPayloadType))
-			{
-				const std::string Dropped = FirstDragPath(
-				    GetDragPayloadText(Payload->Data, static_cast<std::size_t>(std::max(Payload->DataSize, 0))));
-				const FStatus Status = Panel.DropWidgetImage(W.Name, Dropped);
-				Panel.Report(Status);
-				bChanged = static_cast<bool>(Status);
-			}
-			ImGui::EndDragDropTarget();
+			const FStatus Status = Panel.DropWidgetImage(W.Name, *Dropped);
+			Panel.Report(Status);
+			bChanged = static_cast<bool>(Status);
 		}
 		ImGui::SameLine();
 		ImGui::BeginDisabled(W.Image.empty());

@@ -4,6 +4,8 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Session/PaletteSpawn.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -66,6 +68,21 @@ std::string_view GetDragPayloadText(const void* Data, std::size_t Size)
 	const char* Bytes = static_cast<const char*>(Data);
 	const void* Nul = std::memchr(Bytes, '\0', Size);
 	return std::string_view(Bytes, Nul == nullptr ? Size : std::size_t(static_cast<const char*>(Nul) - Bytes));
+}
+
+std::optional<std::string> AcceptContentDrop(const char* PayloadType)
+{
+	std::optional<std::string> Path;
+	if (ImGui::BeginDragDropTarget())
+	{
+		if (const ImGuiPayload* Payload = ImGui::AcceptDragDropPayload(PayloadType))
+		{
+			Path = FirstDragPath(
+			    GetDragPayloadText(Payload->Data, static_cast<std::size_t>(std::max(Payload->DataSize, 0))));
+		}
+		ImGui::EndDragDropTarget();
+	}
+	return Path;
 }
 
 bool IsImageDragPath(std::string_view Path)

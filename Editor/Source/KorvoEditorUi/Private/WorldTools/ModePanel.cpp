@@ -220,19 +220,10 @@ void FModePanel::DrawTerrainLayers(FEditorSession& Session, FEntity Terrain)
 		std::strncpy(Path, Layer.Texture.c_str(), sizeof(Path) - 1);
 		ImGui::SetNextItemWidth(130.0f);
 		ImGui::InputTextWithHint("##texture", "drop an image here", Path, sizeof(Path), ImGuiInputTextFlags_ReadOnly);
-		if (ImGui::BeginDragDropTarget())
+		const std::optional<std::string> Dropped = AcceptContentDrop(ContentItemPayloadType);
+		if (Dropped && IsImageDragPath(*Dropped))
 		{
-			if (const ImGuiPayload* Payload = ImGui::AcceptDragDropPayload(ContentItemPayloadType))
-			{
-				const std::string Dropped =
-				    FirstDragPath(GetDragPayloadText(Payload->Data, std::size_t(Payload->DataSize)));
-				if (IsImageDragPath(Dropped))
-				{
-					Session.SetField(Terrain, "Terrain", GetTerrainLayerFieldName("LayerTexture", Index), Dropped,
-					                 false);
-				}
-			}
-			ImGui::EndDragDropTarget();
+			Session.SetField(Terrain, "Terrain", GetTerrainLayerFieldName("LayerTexture", Index), *Dropped, false);
 		}
 		ImGui::SameLine();
 		ImGui::BeginDisabled(Layer.Texture.empty());

@@ -63,21 +63,6 @@ bool ContainsIgnoreCase(std::string_view Text, const char* Search)
 	return Found != Text.end();
 }
 
-// The first model path dropped on the last drawn item this frame, or empty.
-std::string AcceptDroppedModel()
-{
-	std::string Path;
-	if (ImGui::BeginDragDropTarget())
-	{
-		if (const ImGuiPayload* Payload = ImGui::AcceptDragDropPayload(ContentModelPayloadType))
-		{
-			Path = FirstDragPath(GetDragPayloadText(Payload->Data, std::size_t(Payload->DataSize)));
-		}
-		ImGui::EndDragDropTarget();
-	}
-	return Path;
-}
-
 void EditFoliageBool(FEditorSession& Session, FEntity Entity, const char* Field, const char* Label, bool bValue)
 {
 	bool bEdited = bValue;
@@ -217,7 +202,7 @@ void FModePanel::DrawFoliageTypes(FEditorSession& Session, const std::filesystem
 		                    "here.");
 	}
 	ImGui::EndChild();
-	const std::string Dropped = AcceptDroppedModel();
+	const std::string Dropped = AcceptContentDrop(ContentModelPayloadType).value_or(std::string());
 	if (!Dropped.empty())
 	{
 		const TResult<FEntity> Created = CreateFoliageType(Session, Dropped);
@@ -315,7 +300,7 @@ void FModePanel::DrawFoliageSettings(FEditorSession& Session, const FFoliageMode
 		ModelPaths = FindContentModels(ContentDir, MaxPickerModels);
 		ImGui::OpenPopup(PickerPopup);
 	}
-	const std::string Dropped = AcceptDroppedModel();
+	const std::string Dropped = AcceptContentDrop(ContentModelPayloadType).value_or(std::string());
 	if (!Dropped.empty())
 	{
 		// Only paths inside the Content folder may become the type's model.

@@ -2,9 +2,12 @@
 
 #include "KorvoCore/SceneFile.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "Support/ImguiFixture.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,4 +130,48 @@ TEST(ContentDragPayloadTests, DroppedModelsSpawnAsOneStep)
 	Session.bPlaying = true;
 	EXPECT_EQ(SpawnModelAssets(Session, {"Models/a.glb"}, glm::vec3(0.0f), 2.0f).Error,
 	          "Stop playing before adding entities");
+}
+
+TEST(ContentDragPayloadTests, ADropGivesTheFirstPathOfTheTextBeforeItsNul)
+{
+	FImguiFixture Ui;
+	std::string Payload;
+	std::vector<std::optional<std::string>> Drops;
+	const FImguiFixture::FDrawFunction Draw = [&]
+	{
+		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+		ImGui::SetNextWindowSize(ImVec2(200.0f, 100.0f));
+		ImGui::Begin("Source");
+		ImGui::Button("Item", ImVec2(100.0f, 30.0f));
+		if (ImGui::BeginDragDropSource())
+		{
+			ImGui::SetDragDropPayload(ContentItemPayloadType, Payload.c_str(), Payload.size() + 1);
+			ImGui::EndDragDropSource();
+		}
+		ImGui::End();
+		ImGui::SetNextWindowPos(ImVec2(300.0f, 0.0f));
+		ImGui::SetNextWindowSize(ImVec2(200.0f, 100.0f));
+		ImGui::Begin("Target");
+		ImGui::Button("Field", ImVec2(100.0f, 30.0f));
+		if (std::optional<std::string> Dropped = AcceptContentDrop(ContentItemPayloadType))
+		{
+			Drops.push_back(std::move(Dropped));
+		}
+		ImGui::End();
+	};
+	Ui.RunFrames(2, Draw);
+	const ImVec2 SourceStart = Ui.FindWindow("Source")->DC.CursorStartPos;
+	const ImVec2 TargetStart = Ui.FindWindow("Target")->DC.CursorStartPos;
+	const ImVec2 From(SourceStart.x + 20.0f, SourceStart.y + 10.0f);
+	const ImVec2 To(TargetStart.x + 20.0f, TargetStart.y + 10.0f);
+	EXPECT_TRUE(Drops.empty()) << "nothing is dropped while no drag ends on the field";
+
+	for (const char* Text : {"Materials/Brick.kmat", "Materials/Stone.kmat\nMaterials/Brick.kmat", "\n"})
+	{
+		Payload = Text;
+		Ui.Drag(From, To, Draw, 8);
+		Ui.RunFrames(2, Draw);
+	}
+	const std::vector<std::optional<std::string>> Expected = {"Materials/Brick.kmat", "Materials/Stone.kmat", ""};
+	EXPECT_EQ(Drops, Expected) << "the first path, with no NUL of the payload; a drop holding no path is still a drop";
 }

@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ std::string FirstDragPath(std::string_view Text);
 std::string_view GetDragPayloadText(const void* Data, std::size_t Size);
 // A PNG or JPEG picture by its extension, with at least one byte before the dot.
 bool IsImageDragPath(std::string_view Path);
+
+// The first path of a PayloadType drag dropped on the last drawn item this frame (empty when
+// its text holds none); nothing while no such drag is dropped. Inside the ImGui frame.
+std::optional<std::string> AcceptContentDrop(const char* PayloadType);
 
 // Offsets in the ground plane (Y = 0), one per item, on a grid centred on the origin with
 // rows along +Z; the spacing is at least 0.1.
