@@ -32,6 +32,32 @@ bool IsSame(FEntity A, FEntity B)
 {
 	return A.Id == B.Id && A.Generation == B.Generation;
 }
+
+// Whether every corner that projects lies more than a line's reach past one edge of the
+// rectangle, so the scissor would drop all of the box's lines. The reach covers the outline's
+// half width and its anti-aliased fringe.
+bool IsWhollyPastOneEdge(const std::array<glm::vec2, 8>& Points, const std::array<bool, 8>& Projects,
+                         const glm::vec2& Min, const glm::vec2& Max)
+{
+	constexpr float LineReach = 4.0f;
+	bool bLeft = true;
+	bool bRight = true;
+	bool bAbove = true;
+	bool bBelow = true;
+	for (std::size_t Corner = 0; Corner < Points.size(); ++Corner)
+	{
+		if (!Projects[Corner])
+		{
+			continue;
+		}
+		const glm::vec2 Point = Points[Corner];
+		bLeft = bLeft && Point.x < Min.x - LineReach;
+		bRight = bRight && Point.x > Max.x + LineReach;
+		bAbove = bAbove && Point.y < Min.y - LineReach;
+		bBelow = bBelow && Point.y > Max.y + LineReach;
+	}
+	return bLeft || bRight || bAbove || bBelow;
+}
 } // namespace
 
 FModelBoundsLookup MakeModelBoundsLookup(FModelRenderer& Renderer)
@@ -652,6 +678,15 @@ void FEditorViewport::DrawSelectionBox(ImDrawList* List, FEntity Entity)
 		const glm::vec3 Local((Corner & 1) ? Max.x : Min.x, (Corner & 2) ? Max.y : Min.y, (Corner & 4) ? Max.z : Min.z);
 		Projects[std::size_t(Corner)] =
 		    ProjectToViewport(Basis, glm::vec3(Matrix * glm::vec4(Local, 1.0f)), Points[std::size_t(Corner)]);
+	}
+	// With thousands selected, most boxes lie outside the view: building their lines only for
+	// the scissor to drop them was most of the frame.
+	const ImVec2 ClipMin = List->GetClipRectMin();
+	const ImVec2 ClipMax = List->GetClipRectMax();
+	if (IsWhollyPastOneEdge(Points, Projects, glm::vec2(ClipMin.x - ImageMin.x, ClipMin.y - ImageMin.y),
+	                        glm::vec2(ClipMax.x - ImageMin.x, ClipMax.y - ImageMin.y)))
+	{
+		return;
 	}
 	for (int Corner = 0; Corner < 8; ++Corner)
 	{

@@ -492,6 +492,47 @@ TEST(EditorViewportTests, TheSelectionShowsItsBoxOutline)
 	EXPECT_EQ(Outline, 0);
 }
 
+TEST(EditorViewportTests, OutlinesWhollyOutsideTheViewAreLeftOutAndBoxesAcrossItAreDrawn)
+{
+	FViewportScene Scene;
+	const auto CountOutline = [&Scene]
+	{
+		Scene.Imgui.RunFrame(Scene.Draw);
+		int Outline = 0;
+		for (const ImDrawVert& Vertex : Scene.Imgui.FindWindowDrawList("Viewport")->VtxBuffer)
+		{
+			Outline += Vertex.col == IM_COL32(255, 160, 40, 230) ? 1 : 0;
+		}
+		return Outline;
+	};
+	const FEntity Seen = Scene.AddCube({0, 0, 0});
+	const int OneBox = CountOutline();
+	ASSERT_GT(OneBox, 0);
+
+	const FEntity Around = Scene.AddCube({0, 0, 0});
+	ASSERT_TRUE(Scene.Session.SetField(Around, "Transform", "Scale", FFieldValue(glm::vec3(60.0f)), false));
+	struct FCase
+	{
+		const char* Where;
+		glm::vec3 Position;
+		bool bDrawn;
+	};
+	const FCase Cases[] = {
+	    {"far right", {400, 0, 0}, false},        {"far left", {-400, 0, 0}, false},
+	    {"far above", {0, 400, 0}, false},        {"far below", {0, -400, 0}, false},
+	    {"behind the camera", {0, 0, 40}, false}, {"beside the first", {2, 0, 0}, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FEntity Other = Scene.AddCube(Case.Position);
+		Scene.Session.Selection.Entities = {Other, Seen};
+		EXPECT_EQ(CountOutline() > OneBox, Case.bDrawn) << Case.Where;
+	}
+	// A box around the camera: its corners lie outside the view on every side, its edges cross it.
+	Scene.Session.Selection.Entities = {Around, Seen};
+	EXPECT_GT(CountOutline(), OneBox) << "a box around the camera's view";
+}
+
 TEST(EditorViewportTests, ColliderWindowTriggerClicksAreOneStepEach)
 {
 	FViewportScene Scene;
