@@ -23,6 +23,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <glm/vec3.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -304,16 +306,25 @@ void FrameAnimation(benchmark::State& State, int Entities, EAnimationCase Case)
 	             });
 }
 
-// With a renderer the viewport knows the models' bounds, so it outlines every selected entity.
-void FrameAllSelectedOverRenderer(benchmark::State& State, int Entities)
+// With a renderer the viewport knows the models' bounds, so it outlines every selected entity:
+// with the cubes all at the origin every outline is in view; spread over a 500 by 400 metre
+// grid ahead of the camera, most lie outside it.
+void FrameAllSelectedOverRenderer(benchmark::State& State, int Entities, bool bSpread)
 {
-	WithRenderer(State,
-	             [&](FModelRenderer& Renderer)
-	             {
-		             FEditorFrame Editor(Entities, &Renderer, GetContent().Content);
-		             Editor.Session.Selection.Entities = Editor.Session.Commands.ListEntities();
-		             TimeFrames(State, Editor);
-	             });
+	WithRenderer(
+	    State,
+	    [&](FModelRenderer& Renderer)
+	    {
+		    FEditorFrame Editor(Entities, &Renderer, GetContent().Content);
+		    FEditorSession& Session = Editor.Session;
+		    Session.Selection.Entities = Session.Commands.ListEntities();
+		    for (std::size_t Index = 0; bSpread && Index < Session.Selection.Entities.size(); ++Index)
+		    {
+			    const glm::vec3 Position(float(int(Index % 250) - 125) * 2.0f, 0.0f, -float(Index / 250) * 2.0f);
+			    (void)Session.Commands.SetField(Session.Selection.Entities[Index], "Transform", "Position", Position);
+		    }
+		    TimeFrames(State, Editor);
+	    });
 }
 
 // ---- One edit through the session, its undo record and the outliner's next frame.
@@ -458,8 +469,14 @@ BENCHMARK_CAPTURE(FrameAnimation, StripTenThousandEntities, TenThousand, EAnimat
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FrameAnimation, StripFiftyThousandEntities, FiftyThousand, EAnimationCase::Strip)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FrameAllSelectedOverRenderer, TenThousandEntities, TenThousand)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FrameAllSelectedOverRenderer, FiftyThousandEntities, FiftyThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameAllSelectedOverRenderer, InViewTenThousandEntities, TenThousand, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameAllSelectedOverRenderer, InViewFiftyThousandEntities, FiftyThousand, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameAllSelectedOverRenderer, SpreadTenThousandEntities, TenThousand, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FrameAllSelectedOverRenderer, SpreadFiftyThousandEntities, FiftyThousand, true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(RenameAndRefreshOutliner)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeleteAndRefreshOutliner)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddComponentAndRefreshOutliner)->Unit(benchmark::kMillisecond);
