@@ -187,14 +187,25 @@ bool AreAllFinite(const FAccessorSource& Source, std::uint64_t Stride)
 }
 
 template <typename T, bool bPacked>
-std::vector<std::uint32_t> WidenIndices(const std::uint8_t* First, std::uint64_t Stride, std::uint32_t Count)
+FDecodedIndices WidenIndices(const std::uint8_t* First, std::uint64_t Stride, std::uint32_t Count)
 {
 	const std::uint64_t Step = bPacked ? sizeof(T) : Stride;
-	return MakeGeneratedVector<std::uint32_t>(
-	    Count, [=](std::size_t Index) { return static_cast<std::uint32_t>(ReadValue<T>(First + Index * Step)); });
+	// Wider than an index, so that the compiler knows the writes of the indices cannot change it
+	// and keeps it in a register.
+	std::uint64_t Max = 0;
+	FDecodedIndices Decoded;
+	Decoded.Indices = MakeGeneratedVector<std::uint32_t>(Count,
+	                                                     [=, &Max](std::size_t Index)
+	                                                     {
+		                                                     const T Value = ReadValue<T>(First + Index * Step);
+		                                                     Max = std::max<std::uint64_t>(Max, Value);
+		                                                     return static_cast<std::uint32_t>(Value);
+	                                                     });
+	Decoded.Max = static_cast<std::uint32_t>(Max);
+	return Decoded;
 }
 
-template <typename T> std::vector<std::uint32_t> WidenIndices(const FAccessorSource& Source, std::uint64_t Stride)
+template <typename T> FDecodedIndices WidenIndices(const FAccessorSource& Source, std::uint64_t Stride)
 {
 	const std::uint8_t* First = Source.Data.data() + Source.Offset;
 	return Stride == sizeof(T) ? WidenIndices<T, true>(First, Stride, Source.Count)
@@ -264,9 +275,9 @@ TResult<FFloatElements> CheckFloatElements(const FAccessorSource& Source)
 	return FResult::Success(FFloatElements{Source.Data.data() + Source.Offset, Stride.Value, Source.Count});
 }
 
-TResult<std::vector<std::uint32_t>> DecodeIndexAccessor(const FAccessorSource& Source)
+TResult<FDecodedIndices> DecodeIndexAccessorWithMax(const FAccessorSource& Source)
 {
-	using FResult = TResult<std::vector<std::uint32_t>>;
+	using FResult = TResult<FDecodedIndices>;
 	const auto Type = static_cast<EGltfComponentType>(Source.ComponentType);
 	if (Type != EGltfComponentType::UInt8 && Type != EGltfComponentType::UInt16 && Type != EGltfComponentType::UInt32)
 	{
@@ -291,4 +302,14 @@ TResult<std::vector<std::uint32_t>> DecodeIndexAccessor(const FAccessorSource& S
 	default:
 		return FResult::Success(WidenIndices<std::uint32_t>(Source, Stride.Value));
 	}
+}
+
+TResult<std::vector<std::uint32_t>> DecodeIndexAccessor(const FAccessorSource& Source)
+{
+	TResult<FDecodedIndices> Decoded = DecodeIndexAccessorWithMax(Source);
+	if (!Decoded)
+	{
+		return TResult<std::vector<std::uint32_t>>::Failure(std::move(Decoded.Error));
+	}
+	return TResult<std::vector<std::uint32_t>>::Success(std::move(Decoded.Value.Indices));
 }

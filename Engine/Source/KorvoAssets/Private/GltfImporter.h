@@ -112,7 +112,7 @@ private:
 	TResult<FFloatElements> ViewFloatsOnce(std::uint32_t AccessorIndex) const;
 	// Indices used by one primitive only are decoded straight into it; a shared accessor is
 	// decoded once and each use gets a copy.
-	TResult<std::vector<std::uint32_t>> DecodeIndicesOnce(std::uint32_t AccessorIndex) const;
+	TResult<FDecodedIndices> DecodeIndicesOnce(std::uint32_t AccessorIndex) const;
 	void CountIndexUses(const FJson& Meshes);
 
 	const FJson& Document;
@@ -133,7 +133,7 @@ private:
 	mutable std::unordered_map<std::uint32_t, std::vector<float>> DecodedFloats;
 	mutable std::unordered_map<std::uint32_t, FFloatElements> FloatViews;
 	std::unordered_map<std::uint32_t, std::uint32_t> IndexUses;
-	mutable std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> DecodedIndices;
+	mutable std::unordered_map<std::uint32_t, FDecodedIndices> DecodedIndices;
 	FImportedModel Model;
 };
 } // namespace KorvoGltf

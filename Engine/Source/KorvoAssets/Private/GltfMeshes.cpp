@@ -126,18 +126,18 @@ void FImporter::CountIndexUses(const FJson& Meshes)
 	}
 }
 
-TResult<std::vector<std::uint32_t>> FImporter::DecodeIndicesOnce(std::uint32_t AccessorIndex) const
+TResult<FDecodedIndices> FImporter::DecodeIndicesOnce(std::uint32_t AccessorIndex) const
 {
-	using FResult = TResult<std::vector<std::uint32_t>>;
+	using FResult = TResult<FDecodedIndices>;
 	const auto Uses = IndexUses.find(AccessorIndex);
 	if (Uses == IndexUses.end() || Uses->second <= 1)
 	{
-		return DecodeIndexAccessor(MakeSource(Accessors[AccessorIndex]));
+		return DecodeIndexAccessorWithMax(MakeSource(Accessors[AccessorIndex]));
 	}
 	auto Found = DecodedIndices.find(AccessorIndex);
 	if (Found == DecodedIndices.end())
 	{
-		TResult<std::vector<std::uint32_t>> Indices = DecodeIndexAccessor(MakeSource(Accessors[AccessorIndex]));
+		TResult<FDecodedIndices> Indices = DecodeIndexAccessorWithMax(MakeSource(Accessors[AccessorIndex]));
 		if (!Indices)
 		{
 			return Indices;
@@ -327,6 +327,8 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 		    return Out;
 	    });
 
+	// Generated indices count the vertices; decoded ones are known in range from their largest.
+	bool bIndicesInRange = true;
 	if (const FJson* IndicesMember = Find(Primitive, "indices"))
 	{
 		const TResult<std::uint32_t> Index = ReadUInt(*IndicesMember, 2147483647, Path + ".indices");
@@ -345,12 +347,13 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 		{
 			return FResult::Failure(Charged.Error);
 		}
-		TResult<std::vector<std::uint32_t>> Indices = DecodeIndicesOnce(Index.Value);
+		TResult<FDecodedIndices> Indices = DecodeIndicesOnce(Index.Value);
 		if (!Indices)
 		{
 			return FResult::Failure(At(Path + ".indices", Indices.Error));
 		}
-		Mesh.Indices = std::move(Indices.Value);
+		Mesh.Indices = std::move(Indices.Value.Indices);
+		bIndicesInRange = Indices.Value.Max < VertexCount;
 	}
 	else
 	{
@@ -361,10 +364,15 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 		Mesh.Indices = MakeGeneratedVector<std::uint32_t>(VertexCount, [](std::size_t Vertex)
 		                                                  { return static_cast<std::uint32_t>(Vertex); });
 	}
-	// Positions were checked for NaN and infinity as their accessor was read.
-	if (const FStatus Valid = ValidateStaticMeshIndices(Mesh); !Valid)
+	// Positions were checked for NaN and infinity as their accessor was read; the full index
+	// check runs only when a rule is broken, for its message.
+	if (!bIndicesInRange || Mesh.Indices.size() % 3 != 0)
 	{
-		return FResult::Failure(At(Path, Valid.Error));
+		const FStatus Valid = ValidateStaticMeshIndices(Mesh);
+		if (!Valid)
+		{
+			return FResult::Failure(At(Path, Valid.Error));
+		}
 	}
 
 	if (bHasJoints)

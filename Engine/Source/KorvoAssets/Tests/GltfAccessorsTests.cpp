@@ -167,6 +167,37 @@ TEST(GltfAccessorsTests, IndicesAreWidenedUnsignedScalars)
 	          "The accessor reaches past the end of its buffer view");
 }
 
+TEST(GltfAccessorsTests, DecodedIndicesCarryTheirLargest)
+{
+	struct FRow
+	{
+		const char* Name;
+		std::vector<std::uint8_t> Bytes;
+		EGltfComponentType Type;
+		std::uint32_t Count;
+		std::uint32_t Stride;
+		std::uint32_t Max;
+	};
+	const std::vector<FRow> Rows = {
+	    {"bytes", {3, 255, 0, 9}, EGltfComponentType::UInt8, 4, 0, 255},
+	    {"shorts, largest last", ToBytes(std::vector<std::uint16_t>{1, 2, 65535}), EGltfComponentType::UInt16, 3, 0,
+	     65535},
+	    {"ints", ToBytes(std::vector<std::uint32_t>{7, 4000000000u, 5}), EGltfComponentType::UInt32, 3, 0, 4000000000u},
+	    {"one zero", ToBytes(std::vector<std::uint32_t>{0}), EGltfComponentType::UInt32, 1, 0, 0},
+	    // Every other short: the skipped ones are larger and must not count.
+	    {"strided", ToBytes(std::vector<std::uint16_t>{4, 900, 6, 901, 2, 902}), EGltfComponentType::UInt16, 3, 4, 6},
+	};
+	for (const FRow& Row : Rows)
+	{
+		FAccessorSource Source = MakeSource(Row.Bytes, Row.Type, Row.Count);
+		Source.Stride = Row.Stride;
+		const TResult<FDecodedIndices> Decoded = DecodeIndexAccessorWithMax(Source);
+		ASSERT_TRUE(Decoded) << Row.Name << ": " << Decoded.Error;
+		EXPECT_EQ(Decoded.Value.Max, Row.Max) << Row.Name;
+		EXPECT_EQ(Decoded.Value.Indices, DecodeIndexAccessor(Source).Value) << Row.Name;
+	}
+}
+
 namespace
 {
 // Element after element, each padded to Stride bytes with 0xFF (a NaN when read as a float),

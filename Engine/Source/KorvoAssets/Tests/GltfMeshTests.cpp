@@ -1,7 +1,10 @@
 #include "GltfTestFixtures.h"
 
+#include "KorvoAssets/MeshProcessing.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 using nlohmann::json;
@@ -73,6 +76,49 @@ TEST(GltfMeshTests, GivenNormalsKeepVerticesShared)
 	EXPECT_EQ(Mesh.Vertices[5].UV, glm::vec2(1, 1));
 }
 
+TEST(GltfMeshTests, GivenNormalsBecomeWhatNormalisingEachOneGives)
+{
+	// Unit, scaled, tiny, overflowing and zero normals, nine of them so that the last is left
+	// over after groups of four, and the same set shifted by one.
+	const std::vector<glm::vec3> Given = {{0, 1, 0},         {3, 4, 0},        {0.3f, -0.7f, 0.2f},
+	                                      {1e-7f, 2e-7f, 0}, {1e-20f, 0, 0},   {1e20f, 1, 0},
+	                                      {0, 0, 0},         {-0.6f, 0, 0.8f}, {0.577f, 0.577f, 0.578f}};
+	for (std::size_t Shift = 0; Shift < 2; ++Shift)
+	{
+		std::vector<float> Positions;
+		std::vector<float> Normals;
+		std::vector<std::uint16_t> Indices;
+		for (std::size_t Vertex = 0; Vertex < Given.size(); ++Vertex)
+		{
+			const glm::vec3& Normal = Given[(Vertex + Shift) % Given.size()];
+			Positions.insert(Positions.end(), {float(Vertex), float(Vertex % 3), 0});
+			Normals.insert(Normals.end(), {Normal.x, Normal.y, Normal.z});
+			Indices.push_back(static_cast<std::uint16_t>(Vertex));
+		}
+		FGltfBufferBuilder Builder;
+		Builder.Add(Positions, 5126, "VEC3", 3);
+		Builder.Add(Normals, 5126, "VEC3", 3);
+		Builder.Add(Indices, 5123, "SCALAR", 1);
+		json Document = {
+		    {"asset", {{"version", "2.0"}}},
+		    {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}}}, {"indices", 2}}}}}}},
+		};
+		Builder.WriteInto(Document);
+		const TResult<FImportedModel> Result = LoadDocumentForTest(Document);
+		ASSERT_TRUE(Result) << Result.Error;
+		const FStaticMeshData& Mesh = Result.Value.Meshes[0].Primitives[0].Mesh;
+		ASSERT_EQ(Mesh.Vertices.size(), Given.size());
+		for (std::size_t Vertex = 0; Vertex < Given.size(); ++Vertex)
+		{
+			const glm::vec3 Expected = MakeUnitNormal(Given[(Vertex + Shift) % Given.size()]);
+			const glm::vec3& Actual = Mesh.Vertices[Vertex].Normal;
+			EXPECT_EQ(std::memcmp(&Expected, &Actual, sizeof(glm::vec3)), 0)
+			    << "vertex " << Vertex << " of shift " << Shift << ": (" << Actual.x << ", " << Actual.y << ", "
+			    << Actual.z << ") instead of (" << Expected.x << ", " << Expected.y << ", " << Expected.z << ")";
+		}
+	}
+}
+
 TEST(GltfMeshTests, MissingNormalsAndTangentsAreMade)
 {
 	const TResult<FImportedModel> Result = LoadCube([](json&) {});
@@ -142,6 +188,18 @@ TEST(GltfMeshTests, RefusesPrimitivesItCannotDraw)
 	        {"joints without weights", [](json& D) { D["meshes"][0]["primitives"][0]["attributes"]["JOINTS_0"] = 3; },
 	         "meshes[0].primitives[0]: JOINTS_0 and WEIGHTS_0 must come together"},
 	    });
+}
+
+TEST(GltfMeshTests, SharedIndicesAreCheckedAgainstEachPrimitivesVertices)
+{
+	// The second primitive reuses the decoded indices of the first but has one vertex fewer.
+	json Document = MakeCubeDocument();
+	Document["accessors"].push_back(Document["accessors"][0]);
+	Document["accessors"].back()["count"] = 7;
+	const std::size_t Short = Document["accessors"].size() - 1;
+	Document["meshes"][0]["primitives"].push_back({{"attributes", {{"POSITION", Short}}}, {"indices", 1}});
+	EXPECT_EQ(LoadDocumentForTest(Document).Error,
+	          "meshes[0].primitives[1]: Index 10 (value 7) is outside the 7 vertices");
 }
 
 TEST(GltfMeshTests, SkinningDataIsNormalisedOrBoundToTheFirstJoint)

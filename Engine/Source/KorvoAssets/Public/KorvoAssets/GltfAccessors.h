@@ -53,3 +53,12 @@ TResult<FFloatElements> CheckFloatElements(const FAccessorSource& Source);
 
 // Count unsigned indices widened to 32 bits; the normalised flag is ignored.
 TResult<std::vector<std::uint32_t>> DecodeIndexAccessor(const FAccessorSource& Source);
+
+// The same indices with the largest of them, found in the same pass, so that a caller checking
+// them against a vertex count needs no second pass.
+struct FDecodedIndices
+{
+	std::vector<std::uint32_t> Indices;
+	std::uint32_t Max = 0;
+};
+TResult<FDecodedIndices> DecodeIndexAccessorWithMax(const FAccessorSource& Source);
