@@ -2,7 +2,7 @@
 # The animation editor and the foliage brush in the real program: a skinned two-joint model is
 # put in the scene through the control endpoint, the animation editor is opened from the
 # Window menu and keeps Ctrl+S to itself while it has the keyboard (the scene stays unsaved),
-# closing it gives the key back to the scene, and Shift+3 over the viewport turns on the
+# closing it gives the key back to the scene, and the tool bar's tree button turns on the
 # foliage tool whose brush adds instances where the mouse drags over the hills. A screenshot
 # taken meanwhile is a PNG of the asked size with a picture in it, the log has no error or
 # validation line, and quitting ends the program with exit code 0.
@@ -60,23 +60,39 @@ instances_length() {
 	length=$(printf '%s' "$reply" | sed -n 's/.*"value":"\([^"]*\)".*/\1/p' | tr -d '\n' | wc -c)
 }
 
-window_id() { xdotool search --name "^$title( \\*)?\$" | head -n 1; }
-# Points and keys go to the window's default layout; the program reads input once a frame
-# (a few frames a second on a software GPU), so every press is held over several frames.
+window_id() { xdotool search --pid "$pid" --name "^$title( \\*)?\$" | head -n 1; }
+# frames <count>: waits for that many frames. The endpoint answers once a frame, after the
+# frame has read the window's input, so a second answer comes from a frame that saw whatever
+# was sent before the first.
+frames() {
+	for _ in $(seq 1 "$1"); do request '{"id":0,"cmd":"ping"}' >/dev/null; done
+}
+# Points and keys go to the window's default layout, each step held over a few frames (a
+# software GPU draws only a few a second).
+point() {
+	xdotool windowraise "$(window_id)" mousemove --window "$(window_id)" "$1" "$2"
+	frames 3
+}
+press() {
+	xdotool "$@"
+	frames 3
+}
 click_at() {
-	xdotool mousemove --window "$(window_id)" "$1" "$2" sleep 0.3 mousedown 1 sleep 0.4 mouseup 1
-	sleep 0.8
+	point "$1" "$2"
+	press mousedown 1
+	press mouseup 1
 }
 hold_keys() {
-	xdotool mousemove --window "$(window_id)" "$1" "$2" keydown "$3" sleep 0.4 keydown "$4" sleep 0.6 keyup "$4" \
-		sleep 0.2 keyup "$3"
-	sleep 1.5
+	point "$1" "$2"
+	press keydown "$3"
+	press keydown "$4"
+	press keyup "$4"
+	press keyup "$3"
 }
 # The Window menu sits on the menu bar; Animation Editor is its third entry, below a separator.
 toggle_animation_editor() {
 	click_at 250 12
 	click_at 277 90
-	sleep 1
 }
 
 "$editor" --project "$project" --no-audio --api-port 0 >"$work/out" 2>"$work/log" &
@@ -90,7 +106,6 @@ for _ in $(seq 1 1200); do
 done
 [ -n "$port" ] || fail "the editor printed no control port"
 wait_for_title "$title" "$pid" || fail "the editor did not open"
-sleep 2
 
 call '{"id":2,"cmd":"create_entity","params":{"name":"Legs","components":{"Transform":{"Position":[0,1,0]},"Model":{"Asset":"Models/Legs.gltf"}}}}'
 legs=$(printf '%s' "$reply" | sed -n 's/.*"entity":\([0-9]*\).*/\1/p')
@@ -101,7 +116,7 @@ is_dirty || fail "creating an entity did not mark the scene unsaved"
 
 # With the animation editor focused, Ctrl+S is its own: the scene stays unsaved.
 toggle_animation_editor
-sleep 3
+frames 30
 hold_keys 800 300 ctrl s
 is_dirty || fail "Ctrl+S saved the scene: the animation editor did not open or does not have the keyboard"
 shot="$work/tools.png"
@@ -114,8 +129,9 @@ hold_keys 800 300 ctrl s
 is_dirty && fail "Ctrl+S did not save the scene once the animation editor was closed"
 grep -q '"Models/Legs.gltf"' "$project/Content/Scenes/Showcase.kmap" || fail "the saved scene has no Legs model"
 
-# Foliage: the Shrubs type is picked by selecting it, the camera looks down on the hills and
-# a drag across the middle of the viewport paints.
+# Foliage: the Shrubs type is picked by selecting it, the camera looks down on the hills, the
+# tree button of the tool bar turns the tool on and a drag across the middle of the viewport
+# paints.
 call '{"id":6,"cmd":"list_entities"}'
 shrubs=$(printf '%s' "$reply" | sed -n 's/.*"entity":\([0-9]*\),"label":"Shrubs","components":\[[^]]*"Foliage".*/\1/p')
 [ -n "$shrubs" ] || fail "the scene has no Shrubs foliage"
@@ -123,11 +139,13 @@ call "{\"id\":7,\"cmd\":\"select\",\"params\":{\"entity\":$shrubs}}"
 call '{"id":8,"cmd":"set_camera","params":{"position":[42,25,10],"target":[42,0,-4]}}'
 instances_length "$shrubs"
 before=$length
-hold_keys 780 400 shift 3
-xdotool mousemove --window "$(window_id)" 740 400 sleep 0.5 mousedown 1 sleep 0.5 \
-	mousemove --window "$(window_id)" 770 410 sleep 0.5 mousemove --window "$(window_id)" 800 420 sleep 0.5 \
-	mousemove --window "$(window_id)" 830 420 sleep 0.5 mouseup 1
-sleep 1.5
+click_at 170 48
+point 740 400
+press mousedown 1
+point 770 410
+point 800 420
+point 830 420
+press mouseup 1
 instances_length "$shrubs"
 after=$length
 [ "$after" -gt "$before" ] || fail "painting in the foliage tool added no instances ($before then $after characters)"
