@@ -30,6 +30,7 @@ void DrawWindowOverSlot(FEditorLayout& Layout, const char* Name, FDrawWindow&& D
 	}
 	const ImVec2 Position = ImGui::GetWindowPos();
 	const ImVec2 Size = ImGui::GetWindowSize();
+	ImGuiWindow* Slot = ImGui::GetCurrentWindow()->RootWindow;
 	EndLayoutPanel();
 	ImGui::SetNextWindowPos(Position, ImGuiCond_Always);
 	ImGui::SetNextWindowSize(Size, ImGuiCond_Always);
@@ -39,12 +40,21 @@ void DrawWindowOverSlot(FEditorLayout& Layout, const char* Name, FDrawWindow&& D
 	{
 		SetLayoutPanelVisible(Layout, Name, false);
 	}
-	// The slot window comes forward when its tabs are clicked; the panel goes back on top,
-	// except under an open popup, which must stay above everything.
-	ImGuiWindow* Window = ImGui::FindWindowByName(Name);
-	if (Window != nullptr && ImGui::GetCurrentContext()->OpenPopupStack.empty())
+	// The slot window comes forward when its tabs are clicked; the panel goes back over it, and
+	// only over it, so floating windows and popups in front stay in front.
+	if (ImGuiWindow* Window = ImGui::FindWindowByName(Name); Window != nullptr)
 	{
-		ImGui::BringWindowToDisplayFront(Window);
+		KeepWindowAbove(Window, Slot);
+	}
+}
+// A tool window over the viewport image stays above the viewport, and only above it.
+void KeepAboveViewport(const char* Name)
+{
+	ImGuiWindow* Window = ImGui::FindWindowByName(Name);
+	ImGuiWindow* Viewport = ImGui::FindWindowByName("Viewport");
+	if (Window != nullptr && Window->Active && Viewport != nullptr)
+	{
+		KeepWindowAbove(Window, Viewport);
 	}
 }
 } // namespace
@@ -337,12 +347,8 @@ void FEditorUi::DrawModePanel()
 	}
 	ModePanel.Draw(Session, Session.bPlaying ? EToolMode::Select : Session.ToolMode,
 	               glm::vec2(Viewport.ImageMin.x, Viewport.ImageMin.y), FoliageModels, ContentDirectory);
-	// The viewport window is brought forward every frame; the panel must stay above it to be clicked.
-	ImGuiWindow* Panel = ImGui::FindWindowByName("##modepanel");
-	if (Panel != nullptr && Panel->Active && ImGui::GetCurrentContext()->OpenPopupStack.empty())
-	{
-		ImGui::BringWindowToDisplayFront(Panel);
-	}
+	// A click on the viewport lifts it; the panel must stay above it to be clicked.
+	KeepAboveViewport("##modepanel");
 	if (ModePanel.bOpenAnimationEditor && !AnimationEditor.bOpen)
 	{
 		AnimationEditor.SetOpen(Session, true);
@@ -361,11 +367,7 @@ void FEditorUi::DrawAnimationStrip(bool bViewportShown)
 	}
 	AnimationStrip.Draw(Session, *Renderer, Viewport.ImageMin, Viewport.ImageSize, ImGui::GetIO().DeltaTime);
 	// Like the mode panel, the strip must stay above the viewport window to be clicked.
-	ImGuiWindow* Strip = ImGui::FindWindowByName("##animationtimeline");
-	if (Strip != nullptr && Strip->Active && ImGui::GetCurrentContext()->OpenPopupStack.empty())
-	{
-		ImGui::BringWindowToDisplayFront(Strip);
-	}
+	KeepAboveViewport("##animationtimeline");
 }
 
 void FEditorUi::DrawCollisionTool(ImTextureID Texture, bool bValid)

@@ -2,6 +2,9 @@
 
 #include "KorvoEditorUi/Shell/EditorTheme.h"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <cstddef>
 #include <string>
 
@@ -158,4 +161,26 @@ void EndLayoutPanel()
 {
 	ImGui::EndChild();
 	ImGui::End();
+}
+
+void KeepWindowAbove(ImGuiWindow* Window, ImGuiWindow* Below)
+{
+	const int WindowIndex = ImGui::FindWindowDisplayIndex(Window);
+	const int BelowIndex = ImGui::FindWindowDisplayIndex(Below);
+	if (WindowIndex < 0 || BelowIndex < 0 || WindowIndex > BelowIndex)
+	{
+		return;
+	}
+	// The display list also holds child windows; the one to slide under is the next top-level
+	// window above Below.
+	const ImVector<ImGuiWindow*>& Windows = ImGui::GetCurrentContext()->Windows;
+	for (int Index = BelowIndex + 1; Index < Windows.Size; ++Index)
+	{
+		if ((Windows[Index]->Flags & ImGuiWindowFlags_ChildWindow) == 0)
+		{
+			ImGui::BringWindowToDisplayBehind(Window, Windows[Index]);
+			return;
+		}
+	}
+	ImGui::BringWindowToDisplayFront(Window);
 }

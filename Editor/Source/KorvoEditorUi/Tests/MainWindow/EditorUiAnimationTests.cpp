@@ -6,6 +6,7 @@
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <string>
 #include <vector>
@@ -78,4 +79,20 @@ TEST_F(EditorUiAnimation, TheFocusedWindowKeepsCtrlZForItsOwnEdits)
 	Ui.SetModifiers(false, false);
 	EXPECT_EQ(Window->AnimationEditor.EditModel.FindClip("Idle"), -1) << "the window undid its clip";
 	EXPECT_TRUE(Session.Registry.IsAlive(Legs)) << "the scene's creation was not undone";
+}
+
+// The viewport and the content browser sit over their layout slots; keeping them there must not
+// lift them over a floating window such as this one, which would hide its preview.
+TEST_F(EditorUiAnimation, TheWindowStaysInFrontOfThePanelsItCovers)
+{
+	Window->HandleMenuAction({EMenuCommand::ToggleAnimationEditor, 0});
+	Ui.RunFrames(3, Draw);
+	ImGuiWindow* Editor = Ui.FindWindow("Animation Editor");
+	ASSERT_NE(Editor, nullptr);
+	for (const char* Panel : {"Viewport", "Content Browser"})
+	{
+		ImGuiWindow* Covered = Ui.FindWindow(Panel);
+		ASSERT_NE(Covered, nullptr) << Panel;
+		EXPECT_GT(ImGui::FindWindowDisplayIndex(Editor), ImGui::FindWindowDisplayIndex(Covered)) << Panel;
+	}
 }

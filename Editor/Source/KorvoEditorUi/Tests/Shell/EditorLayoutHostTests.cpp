@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -193,4 +196,64 @@ TEST(EditorLayoutHost, ClosingATabHidesItsPanelButTheViewportHasNoCloseButton)
 	const FLayoutPanel* Viewport = FindLayoutPanel(Frame.Layout, "Viewport");
 	ASSERT_NE(Viewport, nullptr);
 	EXPECT_FALSE(Viewport->bCanClose);
+}
+
+// Display order is back to front. A panel kept above its slot lands right over the slot, so a
+// floating window in front of both stays in front; a panel already above changes nothing.
+TEST(EditorLayoutHost, KeepWindowAboveLiftsAWindowOnlyOverTheOneBelow)
+{
+	struct FCase
+	{
+		std::vector<std::string> Before;
+		std::vector<std::string> After;
+	};
+	const FCase Cases[] = {
+	    {{"Panel", "Slot", "Floating"}, {"Slot", "Panel", "Floating"}},
+	    {{"Panel", "Slot"}, {"Slot", "Panel"}},
+	    {{"Slot", "Panel", "Floating"}, {"Slot", "Panel", "Floating"}},
+	    {{"Slot", "Floating", "Panel"}, {"Slot", "Floating", "Panel"}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FImguiFixture Ui;
+		const auto DrawAll = [&]
+		{
+			for (const std::string& Name : {std::string("Slot"), std::string("Panel"), std::string("Floating")})
+			{
+				ImGui::Begin(Name.c_str());
+				// A child window sits in the display list too and must not count as the next window.
+				ImGui::BeginChild("Child", ImVec2(10, 10));
+				ImGui::EndChild();
+				ImGui::End();
+			}
+		};
+		Ui.RunFrame(DrawAll);
+		const bool bHasFloating = Case.Before.size() == 3;
+		Ui.RunFrame(
+		    [&]
+		    {
+			    DrawAll();
+			    for (const std::string& Name : Case.Before)
+			    {
+				    ImGui::BringWindowToDisplayFront(Ui.FindWindow(Name));
+			    }
+			    if (!bHasFloating)
+			    {
+				    ImGui::BringWindowToDisplayBack(Ui.FindWindow("Floating"));
+			    }
+			    KeepWindowAbove(Ui.FindWindow("Panel"), Ui.FindWindow("Slot"));
+		    });
+		std::vector<std::pair<int, std::string>> Order;
+		for (const std::string& Name : Case.After)
+		{
+			Order.emplace_back(ImGui::FindWindowDisplayIndex(Ui.FindWindow(Name)), Name);
+		}
+		std::sort(Order.begin(), Order.end());
+		std::vector<std::string> After;
+		for (const auto& Entry : Order)
+		{
+			After.push_back(Entry.second);
+		}
+		EXPECT_EQ(After, Case.After) << Case.Before[0] << " first";
+	}
 }

@@ -12,6 +12,8 @@
 
 #include <string_view>
 
+struct ImGuiWindow;
+
 // Once per frame, before the panels. bResetLayout rebuilds the default layout first (the View
 // menu's Reset Layout). A frame without this call draws no panels (a maximised viewport).
 void DrawDockSpace(FEditorLayout& Layout, bool bResetLayout);
@@ -21,3 +23,9 @@ void DrawDockSpace(FEditorLayout& Layout, bool bResetLayout);
 // another tab, names the layout does not hold and frames without DrawDockSpace; then call nothing.
 bool BeginLayoutPanel(FEditorLayout& Layout, std::string_view Name);
 void EndLayoutPanel();
+
+// Keeps Window drawn just above Below when a click has lifted Below over it, without lifting
+// Window over the other windows in front of both: a panel that covers its slot, or a tool
+// panel over the viewport, must never hide a floating editor window the user brought forward.
+// Both are top-level windows; nothing changes when Window is already above Below.
+void KeepWindowAbove(ImGuiWindow* Window, ImGuiWindow* Below);
