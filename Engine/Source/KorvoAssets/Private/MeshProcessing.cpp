@@ -281,7 +281,7 @@ std::size_t GetTangentPartCount(std::size_t TriangleCount, std::size_t Threads)
 	{
 		return 1;
 	}
-	return std::max<std::size_t>(1, std::min({Threads, std::size_t(8), TriangleCount / 32768}));
+	return std::max<std::size_t>(1, std::min({Threads, std::size_t(16), TriangleCount / 32768}));
 }
 
 bool IsFinite(const glm::vec3& Value)
