@@ -3,6 +3,7 @@
 #include "GeneratedVector.h"
 
 #include <fmt/format.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -152,30 +153,43 @@ bool IsSpecial(float Value)
 	return (Bits & 0x7F800000u) == 0x7F800000u;
 }
 
-// Branch-free so that the scan of a large array is vectorised.
-bool AreAllFinite(const std::vector<float>& Values)
+// Count packed floats, which need not be aligned. The compiler keeps a per-element scan scalar,
+// so sixteen are checked at a time: a float is special when all its exponent bits are set.
+bool ArePackedFloatsFinite(const std::uint8_t* First, std::size_t Count)
 {
-	bool bSpecial = false;
-	for (const float Value : Values)
+	const __m128i Exponent = _mm_set1_epi32(0x7F800000);
+	__m128i Special = _mm_setzero_si128();
+	std::size_t Index = 0;
+	for (; Index + 16 <= Count; Index += 16)
 	{
-		bSpecial |= IsSpecial(Value);
+		const auto* const Block = reinterpret_cast<const __m128i*>(First + Index * sizeof(float));
+		for (int Part = 0; Part < 4; ++Part)
+		{
+			const __m128i Bits = _mm_and_si128(_mm_loadu_si128(Block + Part), Exponent);
+			Special = _mm_or_si128(Special, _mm_cmpeq_epi32(Bits, Exponent));
+		}
+	}
+	bool bSpecial = _mm_movemask_epi8(Special) != 0;
+	for (; Index < Count; ++Index)
+	{
+		bSpecial |= IsSpecial(ReadValue<float>(First + Index * sizeof(float)));
 	}
 	return !bSpecial;
+}
+
+bool AreAllFinite(const std::vector<float>& Values)
+{
+	return ArePackedFloatsFinite(reinterpret_cast<const std::uint8_t*>(Values.data()), Values.size());
 }
 
 bool AreAllFinite(const FAccessorSource& Source, std::uint64_t Stride)
 {
 	const std::uint8_t* First = Source.Data.data() + Source.Offset;
-	bool bSpecial = false;
 	if (Stride == sizeof(float) * Source.ComponentCount)
 	{
-		const std::size_t Total = std::size_t(Source.Count) * Source.ComponentCount;
-		for (std::size_t Index = 0; Index < Total; ++Index)
-		{
-			bSpecial |= IsSpecial(ReadValue<float>(First + Index * sizeof(float)));
-		}
-		return !bSpecial;
+		return ArePackedFloatsFinite(First, std::size_t(Source.Count) * Source.ComponentCount);
 	}
+	bool bSpecial = false;
 	for (std::size_t Element = 0; Element < Source.Count; ++Element)
 	{
 		for (std::size_t Component = 0; Component < Source.ComponentCount; ++Component)

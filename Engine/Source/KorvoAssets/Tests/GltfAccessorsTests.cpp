@@ -374,6 +374,37 @@ TEST(GltfAccessorsTests, FloatsReadInPlaceSkipThePaddingAndRefuseNonFiniteCompon
 	          "The accessor reaches past the end of its buffer view");
 }
 
+TEST(GltfAccessorsTests, ANonFiniteComponentAnywhereInALongPackedAccessorIsRefused)
+{
+	// Long enough that whole blocks of components are scanned together before the tail.
+	constexpr std::uint32_t Count = 13;
+	// Finite extremes: the largest float, the smallest subnormal and a negative zero.
+	const float Extremes[] = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+	                          std::numeric_limits<float>::denorm_min(), -0.0f, 1.5f};
+	std::vector<float> Values(Count * 3);
+	for (std::size_t Index = 0; Index < Values.size(); ++Index)
+	{
+		Values[Index] = Extremes[Index % 5];
+	}
+	const std::vector<std::uint8_t> Bytes = ToBytes(Values);
+	EXPECT_TRUE(CheckFloatElements(MakeSource(Bytes, EGltfComponentType::Float, Count, 3)));
+	EXPECT_TRUE(DecodeFloatAccessor(MakeSource(Bytes, EGltfComponentType::Float, Count, 3)));
+	const float Specials[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+	                          std::numeric_limits<float>::quiet_NaN()};
+	for (std::size_t Index = 0; Index < Values.size(); ++Index)
+	{
+		for (const float Special : Specials)
+		{
+			std::vector<float> Broken = Values;
+			Broken[Index] = Special;
+			const std::vector<std::uint8_t> BrokenBytes = ToBytes(Broken);
+			const FAccessorSource Source = MakeSource(BrokenBytes, EGltfComponentType::Float, Count, 3);
+			EXPECT_EQ(CheckFloatElements(Source).Error, "The accessor contains a NaN or infinity") << Index;
+			EXPECT_EQ(DecodeFloatAccessor(Source).Error, "The accessor contains a NaN or infinity") << Index;
+		}
+	}
+}
+
 TEST(GltfAccessorsTests, IndicesOfEveryWidthDecodePackedAndInterleaved)
 {
 	struct FCase
