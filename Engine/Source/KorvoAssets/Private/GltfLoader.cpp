@@ -3,18 +3,89 @@
 #include "GltfImporter.h"
 #include "KorvoAssets/GlbContainer.h"
 #include "KorvoCore/JsonObjectReader.h"
+#include "KorvoCore/WorkerPool.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <exception>
-#include <fstream>
 #include <new>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace KorvoGltf
 {
 namespace
 {
+// Large files are read in slices by the shared workers: copying tens of megabytes out of the
+// file cache, and touching the fresh pages they land in, is most of a large model's load
+// when one thread does it alone.
+constexpr std::size_t MinReadSliceBytes = std::size_t(2) << 20;
+
+struct FReadDescriptor
+{
+	int Value = -1;
+
+	explicit FReadDescriptor(int InValue) : Value(InValue) {}
+	FReadDescriptor(const FReadDescriptor&) = delete;
+	FReadDescriptor& operator=(const FReadDescriptor&) = delete;
+	~FReadDescriptor()
+	{
+		if (Value >= 0)
+		{
+			::close(Value);
+		}
+	}
+};
+
+// False when the file ends early (it was shortened while it was read) or the read fails.
+bool ReadRange(int Descriptor, std::uint8_t* Destination, std::size_t Size, std::uint64_t Offset)
+{
+	while (Size > 0)
+	{
+		const ssize_t Read = ::pread(Descriptor, Destination, Size, static_cast<off_t>(Offset));
+		if (Read < 0 && errno == EINTR)
+		{
+			continue;
+		}
+		if (Read <= 0)
+		{
+			return false;
+		}
+		Destination += Read;
+		Size -= static_cast<std::size_t>(Read);
+		Offset += static_cast<std::uint64_t>(Read);
+	}
+	return true;
+}
+
+bool ReadAllSlices(int Descriptor, std::uint8_t* Destination, std::size_t Size)
+{
+	FWorkerPool& Pool = GetSharedWorkerPool();
+	const std::size_t Slices = std::max<std::size_t>(1, std::min(Pool.GetWorkerCount() + 1, Size / MinReadSliceBytes));
+	if (Slices == 1)
+	{
+		return ReadRange(Descriptor, Destination, Size, 0);
+	}
+	const std::size_t SliceBytes = (Size + Slices - 1) / Slices;
+	std::atomic<bool> bComplete = true;
+	Pool.ParallelFor(Slices,
+	                 [&](std::size_t Slice)
+	                 {
+		                 const std::size_t Begin = std::min(Size, Slice * SliceBytes);
+		                 const std::size_t End = std::min(Size, Begin + SliceBytes);
+		                 if (!ReadRange(Descriptor, Destination + Begin, End - Begin, Begin))
+		                 {
+			                 bComplete.store(false, std::memory_order_relaxed);
+		                 }
+	                 });
+	return bComplete.load(std::memory_order_relaxed);
+}
+
 // Sizes the destination through Allocate(Size), which returns where the bytes go.
 template <typename TAllocate>
 FStatus ReadWholeFile(const std::filesystem::path& Path, std::uint64_t MaxBytes, const TAllocate& Allocate)
@@ -29,14 +100,13 @@ FStatus ReadWholeFile(const std::filesystem::path& Path, std::uint64_t MaxBytes,
 	{
 		return FStatus::Failure(fmt::format("'{}' is larger than the limit of {} bytes", Path.string(), MaxBytes));
 	}
-	std::ifstream Stream(Path, std::ios::binary);
-	if (!Stream)
+	const FReadDescriptor Descriptor(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
+	if (Descriptor.Value < 0)
 	{
 		return FStatus::Failure(fmt::format("Cannot open '{}'", Path.string()));
 	}
 	std::uint8_t* const Destination = Allocate(static_cast<std::size_t>(Size));
-	Stream.read(reinterpret_cast<char*>(Destination), static_cast<std::streamsize>(Size));
-	if (static_cast<std::uintmax_t>(Stream.gcount()) != Size)
+	if (!ReadAllSlices(Descriptor.Value, Destination, static_cast<std::size_t>(Size)))
 	{
 		return FStatus::Failure(fmt::format("Could not read all of '{}'", Path.string()));
 	}

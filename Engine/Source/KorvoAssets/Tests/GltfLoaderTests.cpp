@@ -267,6 +267,63 @@ TEST(GltfLoaderTests, ExternalBuffersStayInsideTheModelsFolder)
 	    Folder.Get() / "Models");
 }
 
+TEST(GltfLoaderTests, LargeBuffersArriveWholeFromBinFilesAndGlb)
+{
+	// Megabytes of positions, each vertex numbered, so a slice of the file read to the wrong
+	// place or left unread shows as a wrong vertex.
+	constexpr std::uint32_t VertexCount = 3 * 300000;
+	std::vector<float> Positions(std::size_t(VertexCount) * 3);
+	for (std::uint32_t Vertex = 0; Vertex < VertexCount; ++Vertex)
+	{
+		Positions[std::size_t(Vertex) * 3] = static_cast<float>(Vertex);
+		Positions[std::size_t(Vertex) * 3 + 1] = static_cast<float>(Vertex % 7);
+		Positions[std::size_t(Vertex) * 3 + 2] = -static_cast<float>(Vertex);
+	}
+	std::vector<std::uint8_t> Binary;
+	AppendBytesForTest(Binary, Positions);
+	json Document = MakeTriangleDocument();
+	Document["buffers"] = {{{"byteLength", Binary.size()}, {"uri", "Data/Mesh%20Data.bin"}}};
+	Document["bufferViews"] = {{{"buffer", 0}, {"byteLength", Binary.size()}}};
+	Document["accessors"] = {{{"bufferView", 0}, {"componentType", 5126}, {"count", VertexCount}, {"type", "VEC3"}}};
+	Document["meshes"][0]["primitives"][0].erase("indices");
+
+	FTempFolder Folder;
+	const auto AsText = [](const std::vector<std::uint8_t>& Bytes)
+	{
+		return std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
+	};
+	Folder.Write("Models/Data/Mesh Data.bin", AsText(Binary));
+	const std::filesystem::path WithBin = Folder.Write("Models/WithBin.gltf", Document.dump());
+	json GlbDocument = Document;
+	GlbDocument["buffers"][0].erase("uri");
+	const std::filesystem::path Glb =
+	    Folder.Write("Models/Packed.glb", AsText(MakeGlbForTest(GlbDocument.dump(), Binary)));
+	for (const std::filesystem::path& Path : {WithBin, Glb})
+	{
+		const TResult<FImportedModel> Model = LoadGltfFromFile(Path);
+		ASSERT_TRUE(Model) << Model.Error;
+		const std::vector<FStaticVertex>& Vertices = Model.Value.Meshes[0].Primitives[0].Mesh.Vertices;
+		ASSERT_EQ(Vertices.size(), VertexCount) << Path;
+		std::uint32_t Wrong = 0;
+		for (std::uint32_t Vertex = 0; Vertex < VertexCount; ++Vertex)
+		{
+			const float Number = static_cast<float>(Vertex);
+			Wrong += Vertices[Vertex].Position != glm::vec3(Number, static_cast<float>(Vertex % 7), -Number);
+		}
+		EXPECT_EQ(Wrong, 0u) << Path << ": every vertex keeps its position";
+	}
+
+	// Models sharing one file, and a file shorter than the model says.
+	Document["buffers"].push_back(Document["buffers"][0]);
+	const std::filesystem::path Shared = Folder.Write("Models/Shared.gltf", Document.dump());
+	EXPECT_TRUE(LoadGltfFromFile(Shared)) << "two buffers may name the same file";
+	Document["buffers"][1]["byteLength"] = Binary.size() + 1;
+	const std::filesystem::path Short = Folder.Write("Models/Short.gltf", Document.dump());
+	EXPECT_EQ(LoadGltfFromFile(Short).Error,
+	          fmt::format("'{}': buffers[1]: byteLength is {} but only {} bytes are available", Short.string(),
+	                      Binary.size() + 1, Binary.size()));
+}
+
 TEST(GltfLoaderTests, AllFilesOfOneModelShareTheSizeLimit)
 {
 	FTempFolder Folder;
