@@ -1,11 +1,13 @@
 #include "KorvoAssets/GltfAccessors.h"
 
 #include "GeneratedVector.h"
+#include "KorvoCore/WorkerPool.h"
 
 #include <fmt/format.h>
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -155,7 +157,7 @@ bool IsSpecial(float Value)
 
 // Count packed floats, which need not be aligned. The compiler keeps a per-element scan scalar,
 // so sixteen are checked at a time: a float is special when all its exponent bits are set.
-bool ArePackedFloatsFinite(const std::uint8_t* First, std::size_t Count)
+bool ScanPackedFloats(const std::uint8_t* First, std::size_t Count)
 {
 	const __m128i Exponent = _mm_set1_epi32(0x7F800000);
 	__m128i Special = _mm_setzero_si128();
@@ -175,6 +177,34 @@ bool ArePackedFloatsFinite(const std::uint8_t* First, std::size_t Count)
 		bSpecial |= IsSpecial(ReadValue<float>(First + Index * sizeof(float)));
 	}
 	return !bSpecial;
+}
+
+// Large accessors are scanned in slices by the shared workers; the answer does not depend on
+// which slice finds a special value first.
+constexpr std::size_t MinScanSliceFloats = std::size_t(256) << 10;
+
+bool ArePackedFloatsFinite(const std::uint8_t* First, std::size_t Count)
+{
+	FWorkerPool& Pool = GetSharedWorkerPool();
+	const std::size_t Slices =
+	    std::max<std::size_t>(1, std::min(Pool.GetWorkerCount() + 1, Count / MinScanSliceFloats));
+	if (Slices == 1)
+	{
+		return ScanPackedFloats(First, Count);
+	}
+	const std::size_t SliceFloats = (Count + Slices - 1) / Slices;
+	std::atomic<bool> bFinite = true;
+	Pool.ParallelFor(Slices,
+	                 [&](std::size_t Slice)
+	                 {
+		                 const std::size_t Begin = std::min(Count, Slice * SliceFloats);
+		                 const std::size_t End = std::min(Count, Begin + SliceFloats);
+		                 if (!ScanPackedFloats(First + Begin * sizeof(float), End - Begin))
+		                 {
+			                 bFinite.store(false, std::memory_order_relaxed);
+		                 }
+	                 });
+	return bFinite.load(std::memory_order_relaxed);
 }
 
 bool AreAllFinite(const std::vector<float>& Values)

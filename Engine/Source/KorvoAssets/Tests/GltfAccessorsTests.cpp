@@ -405,6 +405,34 @@ TEST(GltfAccessorsTests, ANonFiniteComponentAnywhereInALongPackedAccessorIsRefus
 	}
 }
 
+TEST(GltfAccessorsTests, ANonFiniteComponentAnywhereInAMeshSizedAccessorIsRefused)
+{
+	// Megabytes of components, scanned in parts: a special value in any part, near a part's
+	// start or end included, fails the accessor.
+	constexpr std::uint32_t Count = 1000000;
+	std::vector<std::uint8_t> Bytes = ToBytes(std::vector<float>(std::size_t(Count) * 3, 0.25f));
+	EXPECT_TRUE(CheckFloatElements(MakeSource(Bytes, EGltfComponentType::Float, Count, 3)));
+	const float Specials[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+	                          std::numeric_limits<float>::quiet_NaN()};
+	const std::size_t Floats = std::size_t(Count) * 3;
+	std::vector<std::size_t> Positions = {0, 1, Floats / 2, Floats - 17, Floats - 1};
+	for (std::size_t Position = 99991; Position < Floats; Position += 99991)
+	{
+		Positions.push_back(Position);
+	}
+	for (std::size_t Case = 0; Case < Positions.size(); ++Case)
+	{
+		const std::size_t Position = Positions[Case];
+		float Kept;
+		std::memcpy(&Kept, Bytes.data() + Position * sizeof(float), sizeof(float));
+		std::memcpy(Bytes.data() + Position * sizeof(float), &Specials[Case % 3], sizeof(float));
+		EXPECT_EQ(CheckFloatElements(MakeSource(Bytes, EGltfComponentType::Float, Count, 3)).Error,
+		          "The accessor contains a NaN or infinity")
+		    << Position;
+		std::memcpy(Bytes.data() + Position * sizeof(float), &Kept, sizeof(float));
+	}
+}
+
 TEST(GltfAccessorsTests, IndicesOfEveryWidthDecodePackedAndInterleaved)
 {
 	struct FCase
