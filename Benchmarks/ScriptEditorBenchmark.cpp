@@ -1,7 +1,7 @@
 // Script editor costs on a 10,000-line script: what one keystroke costs the text view (the
 // edit, the text's change key, the whole-text tokenize, the line starts and the coloured
-// pieces of one screen of lines) and the deferred syntax check of the same script, with the
-// fixed cost of a check on its own.
+// pieces of one screen of lines) and the deferred syntax check of the same script, valid and
+// broken, with the fixed cost of a check on its own.
 
 #include "KorvoEditorUi/Script/ScriptDiagnostics.h"
 #include "KorvoEditorUi/Script/ScriptHighlight.h"
@@ -89,6 +89,19 @@ void SyntaxCheck(benchmark::State& State)
 	}
 }
 BENCHMARK(SyntaxCheck)->Unit(benchmark::kMillisecond);
+
+// What the user meets while typing: the same script with an error half way down.
+void SyntaxCheckOfAScriptBrokenHalfWay(benchmark::State& State)
+{
+	std::string Text = MakeScript();
+	const std::size_t Middle = Text.find("p.x = p.x", Text.size() / 2);
+	Text.replace(Middle, 9, "p.x = = p");
+	for (auto _ : State)
+	{
+		benchmark::DoNotOptimize(CheckScriptSyntax(Text, "Player"));
+	}
+}
+BENCHMARK(SyntaxCheckOfAScriptBrokenHalfWay)->Unit(benchmark::kMillisecond);
 
 // The part of every check that does not depend on the script: making and closing the state.
 void SyntaxCheckOfAnEmptyScript(benchmark::State& State)

@@ -1,7 +1,8 @@
 #pragma once
 
-// The first syntax error of a script, found by compiling it (never running it) in a fresh,
-// sandboxed Lua state that is thrown away after each check. Main thread.
+// The first syntax error of a script, found by compiling it (never running it) in fresh,
+// sandboxed Lua states that are thrown away after each check. A long script is compiled in
+// parts on the shared worker pool, with the same outcome as compiling it whole. Any thread.
 
 #include <cstdint>
 #include <optional>

@@ -1,0 +1,351 @@
+#include "Script/ScriptSyntaxParts.h"
+
+#include "Script/ScriptCharacters.h"
+#include "Script/ScriptLexing.h"
+
+#include <algorithm>
+
+namespace
+{
+// Lua's limit of active locals in one function.
+constexpr std::size_t MaxOuterLocals = 200;
+
+enum class EUnit : std::uint8_t
+{
+	Keyword,
+	Name,
+	// Strings, numbers, nil, true, false and "...".
+	Value,
+	Open,
+	Close,
+	Label,
+	Less,
+	Comma,
+	Other,
+};
+
+bool IsLuaKeyword(std::string_view Name)
+{
+	switch (Name.size())
+	{
+	case 2:
+		return Name == "do" || Name == "if" || Name == "in" || Name == "or";
+	case 3:
+		return Name == "and" || Name == "end" || Name == "for" || Name == "not";
+	case 4:
+		return Name == "else" || Name == "goto" || Name == "then";
+	case 5:
+		return Name == "break" || Name == "local" || Name == "until" || Name == "while";
+	case 6:
+		return Name == "elseif" || Name == "repeat" || Name == "return";
+	case 8:
+		return Name == "function";
+	default:
+		return false;
+	}
+}
+
+class FPartScanner
+{
+public:
+	FPartScanner(std::string_view InText, std::uint64_t InPartBytes) : Text(InText), PartBytes(InPartBytes) {}
+
+	std::vector<FSyntaxCheckPart> Run()
+	{
+		Parts.push_back(FSyntaxCheckPart{});
+		// Lua counts a lone carriage return as a line break too; such texts are checked whole.
+		if (Text.find('\r') != std::string_view::npos)
+		{
+			return std::move(Parts);
+		}
+		std::size_t Cursor = 0;
+		while (Cursor < Text.size() && !bStopped)
+		{
+			const char Byte = Text[Cursor];
+			if (IsAsciiSpace(Byte))
+			{
+				if (Byte == '\n')
+				{
+					++Line;
+					LineStart = Cursor + 1;
+				}
+				++Cursor;
+				continue;
+			}
+			UnitStart = Cursor;
+			const std::size_t End = ScanUnit(Cursor);
+			LastEnd = End;
+			Cursor = End;
+		}
+		return std::move(Parts);
+	}
+
+private:
+	// Visits the unit at Cursor (a comment is passed over) and returns its end.
+	std::size_t ScanUnit(std::size_t Cursor)
+	{
+		const char Byte = Text[Cursor];
+		if (IsNameStart(Byte))
+		{
+			std::size_t End = Cursor + 1;
+			while (End < Text.size() && IsNameCharacter(Text[End]))
+			{
+				++End;
+			}
+			const std::string_view Name = Text.substr(Cursor, End - Cursor);
+			const bool bConstant = Name == "nil" || Name == "true" || Name == "false";
+			Visit(bConstant ? EUnit::Value : IsLuaKeyword(Name) ? EUnit::Keyword : EUnit::Name, Name);
+			return End;
+		}
+		const std::string_view Rest = Text.substr(Cursor);
+		std::size_t BodyStart = 0;
+		std::size_t Level = 0;
+		if (Rest.starts_with("--"))
+		{
+			if (!ScriptLexing::ReadLongBracketOpen(Text, Cursor + 2, BodyStart, Level))
+			{
+				const std::size_t Feed = Text.find('\n', Cursor);
+				return Feed == std::string_view::npos ? Text.size() : Feed;
+			}
+			return PassLines(Cursor, ScriptLexing::LongBracketEnd(Text, BodyStart, Level));
+		}
+		if (Byte == '"' || Byte == '\'')
+		{
+			Visit(EUnit::Value, {});
+			return ScriptLexing::QuotedStringEnd(Text, Cursor);
+		}
+		if (ScriptLexing::ReadLongBracketOpen(Text, Cursor, BodyStart, Level))
+		{
+			Visit(EUnit::Value, {});
+			return PassLines(Cursor, ScriptLexing::LongBracketEnd(Text, BodyStart, Level));
+		}
+		if (IsAsciiDigit(Byte) || (Rest.starts_with('.') && Rest.size() > 1 && IsAsciiDigit(Rest[1])))
+		{
+			Visit(EUnit::Value, {});
+			return ScriptLexing::NumberEnd(Text, Cursor);
+		}
+		if (Rest.starts_with("...") || Rest.starts_with("::"))
+		{
+			Visit(Byte == '.' ? EUnit::Value : EUnit::Label, {});
+			return Cursor + (Byte == '.' ? 3 : 2);
+		}
+		if (Rest.starts_with("..") || Rest.starts_with("<=") || Rest.starts_with("<<"))
+		{
+			Visit(EUnit::Other, {});
+			return Cursor + 2;
+		}
+		EUnit Unit = EUnit::Other;
+		switch (Byte)
+		{
+		case '(':
+		case '[':
+		case '{':
+			Unit = EUnit::Open;
+			break;
+		case ')':
+		case ']':
+		case '}':
+			Unit = EUnit::Close;
+			break;
+		case '<':
+			Unit = EUnit::Less;
+			break;
+		case ',':
+			Unit = EUnit::Comma;
+			break;
+		default:
+			break;
+		}
+		Visit(Unit, {});
+		return Cursor + 1;
+	}
+
+	// Counts the line breaks inside a long string or comment.
+	std::size_t PassLines(std::size_t From, std::size_t To)
+	{
+		for (std::size_t Feed = Text.find('\n', From); Feed < To; Feed = Text.find('\n', Feed + 1))
+		{
+			++Line;
+			LineStart = Feed + 1;
+		}
+		return To;
+	}
+
+	void Visit(EUnit Unit, std::string_view Word)
+	{
+		TrackLocalStatement(Unit, Word);
+		if (Unit == EUnit::Keyword)
+		{
+			VisitKeyword(Word);
+		}
+		else if (Unit == EUnit::Open)
+		{
+			++Brackets;
+		}
+		else if (Unit == EUnit::Close)
+		{
+			bStopped = bStopped || Brackets == 0;
+			Brackets = Brackets == 0 ? 0 : Brackets - 1;
+		}
+		else if (Unit == EUnit::Label)
+		{
+			bStopped = bStopped || Functions == 0;
+		}
+		bAfterExpressionEnd = Unit == EUnit::Name || Unit == EUnit::Value || Unit == EUnit::Close ||
+		                      (Unit == EUnit::Keyword && Word == "end");
+	}
+
+	void VisitKeyword(std::string_view Word)
+	{
+		if ((Word == "function" || Word == "local") && IsAtOuterLevel())
+		{
+			TryCut();
+			if (Word == "local")
+			{
+				LocalState = ELocalState::AfterLocal;
+			}
+		}
+		if (Word == "function")
+		{
+			Blocks.push_back('f');
+			++Functions;
+		}
+		else if (Word == "do" || Word == "if")
+		{
+			Blocks.push_back('b');
+		}
+		else if (Word == "repeat")
+		{
+			Blocks.push_back('r');
+		}
+		else if (Word == "end" || Word == "until")
+		{
+			const char Expected = Word == "end" ? 'b' : 'r';
+			if (Blocks.empty() || (Blocks.back() != Expected && !(Expected == 'b' && Blocks.back() == 'f')))
+			{
+				bStopped = true;
+				return;
+			}
+			Functions -= Blocks.back() == 'f' ? 1 : 0;
+			Blocks.pop_back();
+		}
+		else if (Word == "return")
+		{
+			bStopped = bStopped || Blocks.empty();
+		}
+		else if (Word == "goto")
+		{
+			bStopped = bStopped || Functions == 0;
+		}
+	}
+
+	bool IsAtOuterLevel() const { return Blocks.empty() && Brackets == 0; }
+
+	// Collects the names an outer "local" statement declares; attributes end the cutting.
+	void TrackLocalStatement(EUnit Unit, std::string_view Word)
+	{
+		const ELocalState State = LocalState;
+		LocalState = ELocalState::None;
+		const bool bName = Unit == EUnit::Name;
+		switch (State)
+		{
+		case ELocalState::None:
+			break;
+		case ELocalState::AfterLocal:
+			if (Unit == EUnit::Keyword && Word == "function")
+			{
+				LocalState = ELocalState::AfterLocalFunction;
+			}
+			else if (bName)
+			{
+				AddOuterLocal(Word);
+				LocalState = ELocalState::AfterName;
+			}
+			break;
+		case ELocalState::AfterLocalFunction:
+			if (bName)
+			{
+				AddOuterLocal(Word);
+			}
+			break;
+		case ELocalState::AfterName:
+			bStopped = bStopped || Unit == EUnit::Less;
+			LocalState = Unit == EUnit::Comma ? ELocalState::AfterComma : ELocalState::None;
+			break;
+		case ELocalState::AfterComma:
+			if (bName)
+			{
+				AddOuterLocal(Word);
+				LocalState = ELocalState::AfterName;
+			}
+			break;
+		}
+	}
+
+	void AddOuterLocal(std::string_view Name)
+	{
+		if (OuterLocals.size() == MaxOuterLocals)
+		{
+			bStopped = true;
+			return;
+		}
+		OuterLocals.push_back(Name);
+	}
+
+	void TryCut()
+	{
+		const bool bFirstOnLine = LastEnd <= LineStart && UnitStart >= LineStart;
+		if (bStopped || !bAfterExpressionEnd || !bFirstOnLine || LineStart < Parts.back().Offset + PartBytes)
+		{
+			return;
+		}
+		FSyntaxCheckPart Part{LineStart, Line, {}};
+		for (std::size_t Index = 0; Index < OuterLocals.size(); ++Index)
+		{
+			Part.Prologue += Index == 0 ? "local " : ",";
+			Part.Prologue += OuterLocals[Index];
+		}
+		Parts.push_back(std::move(Part));
+	}
+
+	enum class ELocalState : std::uint8_t
+	{
+		None,
+		AfterLocal,
+		AfterLocalFunction,
+		AfterName,
+		AfterComma,
+	};
+
+	std::string_view Text;
+	std::uint64_t PartBytes = 0;
+	std::vector<FSyntaxCheckPart> Parts;
+	// 'f' function, 'b' do or if, 'r' repeat.
+	std::vector<char> Blocks;
+	std::size_t Functions = 0;
+	std::size_t Brackets = 0;
+	std::vector<std::string_view> OuterLocals;
+	ELocalState LocalState = ELocalState::None;
+	std::uint32_t Line = 1;
+	std::size_t LineStart = 0;
+	std::size_t LastEnd = 0;
+	std::size_t UnitStart = 0;
+	bool bAfterExpressionEnd = false;
+	bool bStopped = false;
+};
+} // namespace
+
+std::vector<FSyntaxCheckPart> SplitScriptForSyntaxCheck(std::string_view Text, std::uint64_t PartBytes)
+{
+	return FPartScanner(Text, std::max<std::uint64_t>(PartBytes, 1)).Run();
+}
+
+std::string MakeSyntaxCheckSource(std::string_view Text, const FSyntaxCheckPart& Part, std::uint64_t End)
+{
+	std::string Source;
+	Source.reserve(Part.Prologue.size() + Part.Line + (End - Part.Offset));
+	Source += Part.Prologue;
+	Source.append(Part.Line - 1, '\n');
+	Source.append(Text.substr(Part.Offset, End - Part.Offset));
+	return Source;
+}
