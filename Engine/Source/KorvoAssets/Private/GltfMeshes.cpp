@@ -2,11 +2,13 @@
 
 #include "GeneratedVector.h"
 #include "KorvoAssets/MeshProcessing.h"
+#include "KorvoCore/WorkerPool.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 namespace KorvoGltf
 {
@@ -41,6 +43,40 @@ std::vector<float> CopyFloats(const FFloatElements& Elements, std::uint32_t Comp
 		                                  return ReadFloat(Elements.First + Index / Components * Elements.Stride +
 		                                                   Index % Components * sizeof(float));
 	                                  });
+}
+
+// Runs First on the caller and Second on a free worker at once (both on the caller when no
+// worker is free). An exception from either, memory running out, reaches the caller once both
+// have finished, as when they run one after the other.
+template <typename TFirst, typename TSecond> void RunSideBySide(const TFirst& First, const TSecond& Second)
+{
+	std::exception_ptr Errors[2];
+	GetSharedWorkerPool().ParallelFor(2,
+	                                  [&](std::size_t Task)
+	                                  {
+		                                  try
+		                                  {
+			                                  if (Task == 0)
+			                                  {
+				                                  First();
+			                                  }
+			                                  else
+			                                  {
+				                                  Second();
+			                                  }
+		                                  }
+		                                  catch (...)
+		                                  {
+			                                  Errors[Task] = std::current_exception();
+		                                  }
+	                                  });
+	for (const std::exception_ptr& Error : Errors)
+	{
+		if (Error)
+		{
+			std::rethrow_exception(Error);
+		}
+	}
 }
 } // namespace
 
@@ -303,33 +339,11 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 		return FResult::Failure(At(Path, "a skinned mesh needs NORMAL"));
 	}
 
-	FImportedPrimitive Result;
-	FStaticMeshData& Mesh = Result.Mesh;
-	Mesh.Vertices = MakeGeneratedVector<FStaticVertex>(
-	    VertexCount,
-	    [&](std::size_t Vertex)
-	    {
-		    FStaticVertex Out;
-		    Out.Position = ReadElement<glm::vec3>(Positions.Value, Vertex);
-		    if (bHasNormals)
-		    {
-			    Out.Normal = MakeUnitNormal(ReadElement<glm::vec3>(Normals, Vertex));
-		    }
-		    if (bHasTangents)
-		    {
-			    const glm::vec4 Tangent = ReadElement<glm::vec4>(Tangents, Vertex);
-			    Out.Tangent = glm::vec4(Tangent.x, Tangent.y, Tangent.z, Tangent.w < 0.0f ? -1.0f : 1.0f);
-		    }
-		    if (TexCoords.First != nullptr)
-		    {
-			    Out.UV = ReadElement<glm::vec2>(TexCoords, Vertex);
-		    }
-		    return Out;
-	    });
-
-	// Generated indices count the vertices; decoded ones are known in range from their largest.
-	bool bIndicesInRange = true;
-	if (const FJson* IndicesMember = Find(Primitive, "indices"))
+	// The index checks come first: building the vertices cannot fail, so the first error is
+	// the same as if the vertices had been built before.
+	const FJson* IndicesMember = Find(Primitive, "indices");
+	std::uint32_t IndexAccessor = 0;
+	if (IndicesMember != nullptr)
 	{
 		const TResult<std::uint32_t> Index = ReadUInt(*IndicesMember, 2147483647, Path + ".indices");
 		if (!Index)
@@ -347,23 +361,61 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 		{
 			return FResult::Failure(Charged.Error);
 		}
-		TResult<FDecodedIndices> Indices = DecodeIndicesOnce(Index.Value);
-		if (!Indices)
-		{
-			return FResult::Failure(At(Path + ".indices", Indices.Error));
-		}
-		Mesh.Indices = std::move(Indices.Value.Indices);
-		bIndicesInRange = Indices.Value.Max < VertexCount;
+		IndexAccessor = Index.Value;
 	}
-	else
+	else if (const FStatus Charged = ChargeDecoded(std::uint64_t(VertexCount) * sizeof(std::uint32_t), Path); !Charged)
 	{
-		if (const FStatus Charged = ChargeDecoded(std::uint64_t(VertexCount) * sizeof(std::uint32_t), Path); !Charged)
-		{
-			return FResult::Failure(Charged.Error);
-		}
-		Mesh.Indices = MakeGeneratedVector<std::uint32_t>(VertexCount, [](std::size_t Vertex)
-		                                                  { return static_cast<std::uint32_t>(Vertex); });
+		return FResult::Failure(Charged.Error);
 	}
+
+	FImportedPrimitive Result;
+	FStaticMeshData& Mesh = Result.Mesh;
+	const auto BuildVertices = [&]
+	{
+		Mesh.Vertices = MakeGeneratedVector<FStaticVertex>(
+		    VertexCount,
+		    [&](std::size_t Vertex)
+		    {
+			    FStaticVertex Out;
+			    Out.Position = ReadElement<glm::vec3>(Positions.Value, Vertex);
+			    if (bHasNormals)
+			    {
+				    Out.Normal = MakeUnitNormal(ReadElement<glm::vec3>(Normals, Vertex));
+			    }
+			    if (bHasTangents)
+			    {
+				    const glm::vec4 Tangent = ReadElement<glm::vec4>(Tangents, Vertex);
+				    Out.Tangent = glm::vec4(Tangent.x, Tangent.y, Tangent.z, Tangent.w < 0.0f ? -1.0f : 1.0f);
+			    }
+			    if (TexCoords.First != nullptr)
+			    {
+				    Out.UV = ReadElement<glm::vec2>(TexCoords, Vertex);
+			    }
+			    return Out;
+		    });
+	};
+	// Generated indices count the vertices; decoded ones are known in range from their largest.
+	TResult<FDecodedIndices> Indices;
+	const auto BuildIndices = [&]
+	{
+		if (IndicesMember != nullptr)
+		{
+			Indices = DecodeIndicesOnce(IndexAccessor);
+			return;
+		}
+		FDecodedIndices Generated;
+		Generated.Indices = MakeGeneratedVector<std::uint32_t>(VertexCount, [](std::size_t Vertex)
+		                                                       { return static_cast<std::uint32_t>(Vertex); });
+		Generated.Max = VertexCount == 0 ? 0 : VertexCount - 1;
+		Indices = TResult<FDecodedIndices>::Success(std::move(Generated));
+	};
+	RunSideBySide(BuildVertices, BuildIndices);
+	if (!Indices)
+	{
+		return FResult::Failure(At(Path + ".indices", Indices.Error));
+	}
+	Mesh.Indices = std::move(Indices.Value.Indices);
+	const bool bIndicesInRange = Indices.Value.Max < VertexCount;
 	// Positions were checked for NaN and infinity as their accessor was read; the full index
 	// check runs only when a rule is broken, for its message.
 	if (!bIndicesInRange || Mesh.Indices.size() % 3 != 0)

@@ -181,6 +181,22 @@ TEST(GltfMeshTests, RefusesPrimitivesItCannotDraw)
 	         "meshes[0].primitives[0].NORMAL: The accessor reaches past the end of its buffer view"},
 	        {"missing index accessor", [](json& D) { D["meshes"][0]["primitives"][0]["indices"] = 9; },
 	         "meshes[0].primitives[0]: indices refers to accessor 9, which does not exist"},
+	        {"index text", [](json& D) { D["meshes"][0]["primitives"][0]["indices"] = "1"; },
+	         "meshes[0].primitives[0].indices: expected a non-negative integer"},
+	        {"index error before a material error",
+	         [](json& D)
+	         {
+		         D["meshes"][0]["primitives"][0]["indices"] = 9;
+		         D["meshes"][0]["primitives"][0]["material"] = 9;
+	         },
+	         "meshes[0].primitives[0]: indices refers to accessor 9, which does not exist"},
+	        {"an attribute error before an index error",
+	         [](json& D)
+	         {
+		         D["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 9;
+		         D["meshes"][0]["primitives"][0]["indices"] = 0;
+	         },
+	         "meshes[0].primitives[0]: NORMAL refers to accessor 9, which does not exist"},
 	        {"float indices", [](json& D) { D["meshes"][0]["primitives"][0]["indices"] = 0; },
 	         "meshes[0].primitives[0].indices: Indices must be unsigned 8, 16 or 32 bit integers"},
 	        {"index out of range", [](json& D) { D["accessors"][0]["count"] = 7; },
