@@ -24,24 +24,56 @@ enum class EUnit : std::uint8_t
 	Other,
 };
 
-bool IsLuaKeyword(std::string_view Name)
+// What the cutting needs to know of a name: the keywords that open, close or end something,
+// the other keywords, the constants, or a plain name.
+enum class EWord : std::uint8_t
+{
+	Name,
+	Constant,
+	Keyword,
+	Function,
+	Local,
+	Block,
+	Repeat,
+	End,
+	Until,
+	Return,
+	Goto,
+};
+
+EWord ClassifyWord(std::string_view Name)
 {
 	switch (Name.size())
 	{
 	case 2:
-		return Name == "do" || Name == "if" || Name == "in" || Name == "or";
+		return Name == "do" || Name == "if"   ? EWord::Block
+		       : Name == "in" || Name == "or" ? EWord::Keyword
+		                                      : EWord::Name;
 	case 3:
-		return Name == "and" || Name == "end" || Name == "for" || Name == "not";
+		return Name == "end"                                     ? EWord::End
+		       : Name == "nil"                                   ? EWord::Constant
+		       : Name == "and" || Name == "for" || Name == "not" ? EWord::Keyword
+		                                                         : EWord::Name;
 	case 4:
-		return Name == "else" || Name == "goto" || Name == "then";
+		return Name == "goto"                     ? EWord::Goto
+		       : Name == "true"                   ? EWord::Constant
+		       : Name == "else" || Name == "then" ? EWord::Keyword
+		                                          : EWord::Name;
 	case 5:
-		return Name == "break" || Name == "local" || Name == "until" || Name == "while";
+		return Name == "local"                      ? EWord::Local
+		       : Name == "until"                    ? EWord::Until
+		       : Name == "false"                    ? EWord::Constant
+		       : Name == "break" || Name == "while" ? EWord::Keyword
+		                                            : EWord::Name;
 	case 6:
-		return Name == "elseif" || Name == "repeat" || Name == "return";
+		return Name == "repeat"   ? EWord::Repeat
+		       : Name == "return" ? EWord::Return
+		       : Name == "elseif" ? EWord::Keyword
+		                          : EWord::Name;
 	case 8:
-		return Name == "function";
+		return Name == "function" ? EWord::Function : EWord::Name;
 	default:
-		return false;
+		return EWord::Name;
 	}
 }
 
@@ -93,8 +125,11 @@ private:
 				++End;
 			}
 			const std::string_view Name = Text.substr(Cursor, End - Cursor);
-			const bool bConstant = Name == "nil" || Name == "true" || Name == "false";
-			Visit(bConstant ? EUnit::Value : IsLuaKeyword(Name) ? EUnit::Keyword : EUnit::Name, Name);
+			const EWord Word = ClassifyWord(Name);
+			const EUnit Unit = Word == EWord::Name       ? EUnit::Name
+			                   : Word == EWord::Constant ? EUnit::Value
+			                                             : EUnit::Keyword;
+			Visit(Unit, Word, Name);
 			return End;
 		}
 		const std::string_view Rest = Text.substr(Cursor);
@@ -111,27 +146,27 @@ private:
 		}
 		if (Byte == '"' || Byte == '\'')
 		{
-			Visit(EUnit::Value, {});
+			Visit(EUnit::Value, EWord::Constant, {});
 			return ScriptLexing::QuotedStringEnd(Text, Cursor);
 		}
 		if (ScriptLexing::ReadLongBracketOpen(Text, Cursor, BodyStart, Level))
 		{
-			Visit(EUnit::Value, {});
+			Visit(EUnit::Value, EWord::Constant, {});
 			return PassLines(Cursor, ScriptLexing::LongBracketEnd(Text, BodyStart, Level));
 		}
 		if (IsAsciiDigit(Byte) || (Rest.starts_with('.') && Rest.size() > 1 && IsAsciiDigit(Rest[1])))
 		{
-			Visit(EUnit::Value, {});
+			Visit(EUnit::Value, EWord::Constant, {});
 			return ScriptLexing::NumberEnd(Text, Cursor);
 		}
 		if (Rest.starts_with("...") || Rest.starts_with("::"))
 		{
-			Visit(Byte == '.' ? EUnit::Value : EUnit::Label, {});
+			Visit(Byte == '.' ? EUnit::Value : EUnit::Label, EWord::Name, {});
 			return Cursor + (Byte == '.' ? 3 : 2);
 		}
 		if (Rest.starts_with("..") || Rest.starts_with("<=") || Rest.starts_with("<<"))
 		{
-			Visit(EUnit::Other, {});
+			Visit(EUnit::Other, EWord::Name, {});
 			return Cursor + 2;
 		}
 		EUnit Unit = EUnit::Other;
@@ -156,7 +191,7 @@ private:
 		default:
 			break;
 		}
-		Visit(Unit, {});
+		Visit(Unit, EWord::Name, {});
 		return Cursor + 1;
 	}
 
@@ -171,9 +206,9 @@ private:
 		return To;
 	}
 
-	void Visit(EUnit Unit, std::string_view Word)
+	void Visit(EUnit Unit, EWord Word, std::string_view Name)
 	{
-		TrackLocalStatement(Unit, Word);
+		TrackLocalStatement(Unit, Word, Name);
 		if (Unit == EUnit::Keyword)
 		{
 			VisitKeyword(Word);
@@ -191,58 +226,59 @@ private:
 		{
 			bStopped = bStopped || Functions == 0;
 		}
-		bAfterExpressionEnd = Unit == EUnit::Name || Unit == EUnit::Value || Unit == EUnit::Close ||
-		                      (Unit == EUnit::Keyword && Word == "end");
+		bAfterExpressionEnd = Unit == EUnit::Name || Unit == EUnit::Value || Unit == EUnit::Close || Word == EWord::End;
 	}
 
-	void VisitKeyword(std::string_view Word)
+	void VisitKeyword(EWord Word)
 	{
-		if ((Word == "function" || Word == "local") && IsAtOuterLevel())
+		if ((Word == EWord::Function || Word == EWord::Local) && IsAtOuterLevel())
 		{
 			TryCut();
-			if (Word == "local")
+			if (Word == EWord::Local)
 			{
 				LocalState = ELocalState::AfterLocal;
 			}
 		}
-		if (Word == "function")
+		switch (Word)
 		{
+		case EWord::Function:
 			Blocks.push_back('f');
 			++Functions;
-		}
-		else if (Word == "do" || Word == "if")
-		{
+			break;
+		case EWord::Block:
 			Blocks.push_back('b');
-		}
-		else if (Word == "repeat")
-		{
+			break;
+		case EWord::Repeat:
 			Blocks.push_back('r');
-		}
-		else if (Word == "end" || Word == "until")
+			break;
+		case EWord::End:
+		case EWord::Until:
 		{
-			const char Expected = Word == "end" ? 'b' : 'r';
-			if (Blocks.empty() || (Blocks.back() != Expected && !(Expected == 'b' && Blocks.back() == 'f')))
+			const bool bMatches = !Blocks.empty() && (Word == EWord::End ? Blocks.back() != 'r' : Blocks.back() == 'r');
+			if (!bMatches)
 			{
 				bStopped = true;
-				return;
+				break;
 			}
 			Functions -= Blocks.back() == 'f' ? 1 : 0;
 			Blocks.pop_back();
+			break;
 		}
-		else if (Word == "return")
-		{
+		case EWord::Return:
 			bStopped = bStopped || Blocks.empty();
-		}
-		else if (Word == "goto")
-		{
+			break;
+		case EWord::Goto:
 			bStopped = bStopped || Functions == 0;
+			break;
+		default:
+			break;
 		}
 	}
 
 	bool IsAtOuterLevel() const { return Blocks.empty() && Brackets == 0; }
 
 	// Collects the names an outer "local" statement declares; attributes end the cutting.
-	void TrackLocalStatement(EUnit Unit, std::string_view Word)
+	void TrackLocalStatement(EUnit Unit, EWord Word, std::string_view Name)
 	{
 		const ELocalState State = LocalState;
 		LocalState = ELocalState::None;
@@ -252,20 +288,20 @@ private:
 		case ELocalState::None:
 			break;
 		case ELocalState::AfterLocal:
-			if (Unit == EUnit::Keyword && Word == "function")
+			if (Word == EWord::Function)
 			{
 				LocalState = ELocalState::AfterLocalFunction;
 			}
 			else if (bName)
 			{
-				AddOuterLocal(Word);
+				AddOuterLocal(Name);
 				LocalState = ELocalState::AfterName;
 			}
 			break;
 		case ELocalState::AfterLocalFunction:
 			if (bName)
 			{
-				AddOuterLocal(Word);
+				AddOuterLocal(Name);
 			}
 			break;
 		case ELocalState::AfterName:
@@ -275,7 +311,7 @@ private:
 		case ELocalState::AfterComma:
 			if (bName)
 			{
-				AddOuterLocal(Word);
+				AddOuterLocal(Name);
 				LocalState = ELocalState::AfterName;
 			}
 			break;
