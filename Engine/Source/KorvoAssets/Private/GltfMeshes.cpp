@@ -6,9 +6,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 namespace KorvoGltf
 {
@@ -43,6 +45,27 @@ std::vector<float> CopyFloats(const FFloatElements& Elements, std::uint32_t Comp
 		                                  return ReadFloat(Elements.First + Index / Components * Elements.Stride +
 		                                                   Index % Components * sizeof(float));
 	                                  });
+}
+
+// Below this many normals per part, handing out the work costs more than it saves.
+constexpr std::size_t MinNormalsPerPart = std::size_t(64) << 10;
+
+// MakeUnitNormal of every element, written to Out.
+void NormalizeInParts(const FFloatElements& Normals, glm::vec3* Out)
+{
+	FWorkerPool& Pool = GetSharedWorkerPool();
+	const std::size_t Count = Normals.Count;
+	const std::size_t Parts = std::max<std::size_t>(1, std::min(Pool.GetWorkerCount() + 1, Count / MinNormalsPerPart));
+	const std::size_t PartSize = (Count + Parts - 1) / Parts;
+	Pool.ParallelFor(Parts,
+	                 [&](std::size_t Part)
+	                 {
+		                 const std::size_t End = std::min(Count, (Part + 1) * PartSize);
+		                 for (std::size_t Vertex = Part * PartSize; Vertex < End; ++Vertex)
+		                 {
+			                 Out[Vertex] = MakeUnitNormal(ReadElement<glm::vec3>(Normals, Vertex));
+		                 }
+	                 });
 }
 
 // Runs First on the caller and Second on a free worker at once (both on the caller when no
@@ -368,6 +391,16 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 		return FResult::Failure(Charged.Error);
 	}
 
+	// A square root and three divisions in a row are most of a vertex's work, so the normals
+	// are made unit length on the shared workers first and the vertices only copy them.
+	// Left uninitialised: every element is written before it is read.
+	std::unique_ptr<glm::vec3[]> UnitNormals;
+	if (bHasNormals)
+	{
+		UnitNormals.reset(new glm::vec3[VertexCount]);
+		NormalizeInParts(Normals, UnitNormals.get());
+	}
+
 	FImportedPrimitive Result;
 	FStaticMeshData& Mesh = Result.Mesh;
 	const auto BuildVertices = [&]
@@ -380,7 +413,7 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 			    Out.Position = ReadElement<glm::vec3>(Positions.Value, Vertex);
 			    if (bHasNormals)
 			    {
-				    Out.Normal = MakeUnitNormal(ReadElement<glm::vec3>(Normals, Vertex));
+				    Out.Normal = UnitNormals[Vertex];
 			    }
 			    if (bHasTangents)
 			    {

@@ -79,42 +79,47 @@ TEST(GltfMeshTests, GivenNormalsKeepVerticesShared)
 TEST(GltfMeshTests, GivenNormalsBecomeWhatNormalisingEachOneGives)
 {
 	// Unit, scaled, tiny, overflowing and zero normals, nine of them so that the last is left
-	// over after groups of four, and the same set shifted by one.
+	// over after groups of four, and the same set shifted by one; once, and repeated into a
+	// mesh large enough to be normalised in parts.
 	const std::vector<glm::vec3> Given = {{0, 1, 0},         {3, 4, 0},        {0.3f, -0.7f, 0.2f},
 	                                      {1e-7f, 2e-7f, 0}, {1e-20f, 0, 0},   {1e20f, 1, 0},
 	                                      {0, 0, 0},         {-0.6f, 0, 0.8f}, {0.577f, 0.577f, 0.578f}};
-	for (std::size_t Shift = 0; Shift < 2; ++Shift)
+	for (const std::size_t Repeats : {std::size_t(1), std::size_t(14601)})
 	{
-		std::vector<float> Positions;
-		std::vector<float> Normals;
-		std::vector<std::uint16_t> Indices;
-		for (std::size_t Vertex = 0; Vertex < Given.size(); ++Vertex)
+		for (std::size_t Shift = 0; Shift < 2; ++Shift)
 		{
-			const glm::vec3& Normal = Given[(Vertex + Shift) % Given.size()];
-			Positions.insert(Positions.end(), {float(Vertex), float(Vertex % 3), 0});
-			Normals.insert(Normals.end(), {Normal.x, Normal.y, Normal.z});
-			Indices.push_back(static_cast<std::uint16_t>(Vertex));
-		}
-		FGltfBufferBuilder Builder;
-		Builder.Add(Positions, 5126, "VEC3", 3);
-		Builder.Add(Normals, 5126, "VEC3", 3);
-		Builder.Add(Indices, 5123, "SCALAR", 1);
-		json Document = {
-		    {"asset", {{"version", "2.0"}}},
-		    {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}}}, {"indices", 2}}}}}}},
-		};
-		Builder.WriteInto(Document);
-		const TResult<FImportedModel> Result = LoadDocumentForTest(Document);
-		ASSERT_TRUE(Result) << Result.Error;
-		const FStaticMeshData& Mesh = Result.Value.Meshes[0].Primitives[0].Mesh;
-		ASSERT_EQ(Mesh.Vertices.size(), Given.size());
-		for (std::size_t Vertex = 0; Vertex < Given.size(); ++Vertex)
-		{
-			const glm::vec3 Expected = MakeUnitNormal(Given[(Vertex + Shift) % Given.size()]);
-			const glm::vec3& Actual = Mesh.Vertices[Vertex].Normal;
-			EXPECT_EQ(std::memcmp(&Expected, &Actual, sizeof(glm::vec3)), 0)
-			    << "vertex " << Vertex << " of shift " << Shift << ": (" << Actual.x << ", " << Actual.y << ", "
-			    << Actual.z << ") instead of (" << Expected.x << ", " << Expected.y << ", " << Expected.z << ")";
+			const std::size_t VertexCount = Given.size() * Repeats;
+			std::vector<float> Positions;
+			std::vector<float> Normals;
+			std::vector<std::uint32_t> Indices;
+			for (std::size_t Vertex = 0; Vertex < VertexCount; ++Vertex)
+			{
+				const glm::vec3& Normal = Given[(Vertex + Shift) % Given.size()];
+				Positions.insert(Positions.end(), {float(Vertex), float(Vertex % 3), 0});
+				Normals.insert(Normals.end(), {Normal.x, Normal.y, Normal.z});
+				Indices.push_back(static_cast<std::uint32_t>(Vertex));
+			}
+			FGltfBufferBuilder Builder;
+			Builder.Add(Positions, 5126, "VEC3", 3);
+			Builder.Add(Normals, 5126, "VEC3", 3);
+			Builder.Add(Indices, 5125, "SCALAR", 1);
+			json Document = {
+			    {"asset", {{"version", "2.0"}}},
+			    {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}}}, {"indices", 2}}}}}}},
+			};
+			Builder.WriteInto(Document);
+			const TResult<FImportedModel> Result = LoadDocumentForTest(Document);
+			ASSERT_TRUE(Result) << Result.Error;
+			const FStaticMeshData& Mesh = Result.Value.Meshes[0].Primitives[0].Mesh;
+			ASSERT_EQ(Mesh.Vertices.size(), VertexCount);
+			for (std::size_t Vertex = 0; Vertex < VertexCount; ++Vertex)
+			{
+				const glm::vec3 Expected = MakeUnitNormal(Given[(Vertex + Shift) % Given.size()]);
+				const glm::vec3& Actual = Mesh.Vertices[Vertex].Normal;
+				ASSERT_EQ(std::memcmp(&Expected, &Actual, sizeof(glm::vec3)), 0)
+				    << "vertex " << Vertex << " of shift " << Shift << ": (" << Actual.x << ", " << Actual.y << ", "
+				    << Actual.z << ") instead of (" << Expected.x << ", " << Expected.y << ", " << Expected.z << ")";
+			}
 		}
 	}
 }
