@@ -47,15 +47,16 @@ std::vector<float> CopyFloats(const FFloatElements& Elements, std::uint32_t Comp
 	                                  });
 }
 
-// Below this many normals per part, handing out the work costs more than it saves.
-constexpr std::size_t MinNormalsPerPart = std::size_t(64) << 10;
+// Below this many elements (normals per part; vertices and indices of a primitive built side by
+// side), handing out the work costs more than it saves.
+constexpr std::size_t MinElementsPerPart = std::size_t(64) << 10;
 
 // MakeUnitNormal of every element, written to Out.
 void NormalizeInParts(const FFloatElements& Normals, glm::vec3* Out)
 {
 	FWorkerPool& Pool = GetSharedWorkerPool();
 	const std::size_t Count = Normals.Count;
-	const std::size_t Parts = std::max<std::size_t>(1, std::min(Pool.GetWorkerCount() + 1, Count / MinNormalsPerPart));
+	const std::size_t Parts = std::max<std::size_t>(1, std::min(Pool.GetWorkerCount() + 1, Count / MinElementsPerPart));
 	const std::size_t PartSize = (Count + Parts - 1) / Parts;
 	Pool.ParallelFor(Parts,
 	                 [&](std::size_t Part)
@@ -442,7 +443,16 @@ TResult<FImportedPrimitive> FImporter::LoadPrimitive(const FJson& Primitive, con
 		Generated.Max = VertexCount == 0 ? 0 : VertexCount - 1;
 		Indices = TResult<FDecodedIndices>::Success(std::move(Generated));
 	};
-	RunSideBySide(BuildVertices, BuildIndices);
+	const std::uint64_t IndexCount = IndicesMember != nullptr ? Accessors[IndexAccessor].Count : VertexCount;
+	if (VertexCount + IndexCount < 2 * MinElementsPerPart)
+	{
+		BuildVertices();
+		BuildIndices();
+	}
+	else
+	{
+		RunSideBySide(BuildVertices, BuildIndices);
+	}
 	if (!Indices)
 	{
 		return FResult::Failure(At(Path + ".indices", Indices.Error));

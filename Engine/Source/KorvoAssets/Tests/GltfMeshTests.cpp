@@ -211,6 +211,52 @@ TEST(GltfMeshTests, RefusesPrimitivesItCannotDraw)
 	    });
 }
 
+TEST(GltfMeshTests, IndicesOfALargePrimitiveAreCheckedLikeThoseOfASmallOne)
+{
+	// Large enough that the vertices and the indices are built at the same time; with normals,
+	// so that the vertices stay shared.
+	constexpr std::uint32_t VertexCount = 3 * 40000;
+	std::vector<float> Positions;
+	std::vector<std::uint32_t> Indices;
+	for (std::uint32_t Vertex = 0; Vertex < VertexCount; ++Vertex)
+	{
+		Positions.insert(Positions.end(), {float(Vertex), float(Vertex % 5), 1});
+		Indices.push_back(VertexCount - 1 - Vertex);
+	}
+	const auto Load = [&](const std::vector<std::uint32_t>& Given, std::uint32_t IndexType)
+	{
+		FGltfBufferBuilder Builder;
+		Builder.Add(Positions, 5126, "VEC3", 3);
+		Builder.Add(std::vector<float>(Positions.size(), 0.5f), 5126, "VEC3", 3);
+		if (IndexType == 5125)
+		{
+			Builder.Add(Given, IndexType, "SCALAR", 1);
+		}
+		else
+		{
+			Builder.Add(std::vector<float>(Given.begin(), Given.end()), IndexType, "SCALAR", 1);
+		}
+		json Document = {
+		    {"asset", {{"version", "2.0"}}},
+		    {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}}}, {"indices", 2}}}}}}},
+		};
+		Builder.WriteInto(Document);
+		return LoadDocumentForTest(Document);
+	};
+	const TResult<FImportedModel> Loaded = Load(Indices, 5125);
+	ASSERT_TRUE(Loaded) << Loaded.Error;
+	const FStaticMeshData& Mesh = Loaded.Value.Meshes[0].Primitives[0].Mesh;
+	EXPECT_EQ(Mesh.Indices, Indices);
+	EXPECT_EQ(Mesh.Vertices[VertexCount - 3].Position, glm::vec3(VertexCount - 3, (VertexCount - 3) % 5, 1));
+
+	std::vector<std::uint32_t> Outside = Indices;
+	Outside[70001] = VertexCount;
+	EXPECT_EQ(Load(Outside, 5125).Error, "meshes[0].primitives[0]: Index 70001 (value " + std::to_string(VertexCount) +
+	                                         ") is outside the " + std::to_string(VertexCount) + " vertices");
+	EXPECT_EQ(Load(Indices, 5126).Error,
+	          "meshes[0].primitives[0].indices: Indices must be unsigned 8, 16 or 32 bit integers");
+}
+
 TEST(GltfMeshTests, SharedIndicesAreCheckedAgainstEachPrimitivesVertices)
 {
 	// The second primitive reuses the decoded indices of the first but has one vertex fewer.
