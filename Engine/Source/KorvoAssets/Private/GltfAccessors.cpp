@@ -185,25 +185,15 @@ constexpr std::size_t MinScanSliceFloats = std::size_t(256) << 10;
 
 bool ArePackedFloatsFinite(const std::uint8_t* First, std::size_t Count)
 {
-	FWorkerPool& Pool = GetSharedWorkerPool();
-	const std::size_t Slices =
-	    std::max<std::size_t>(1, std::min(Pool.GetWorkerCount() + 1, Count / MinScanSliceFloats));
-	if (Slices == 1)
-	{
-		return ScanPackedFloats(First, Count);
-	}
-	const std::size_t SliceFloats = (Count + Slices - 1) / Slices;
 	std::atomic<bool> bFinite = true;
-	Pool.ParallelFor(Slices,
-	                 [&](std::size_t Slice)
-	                 {
-		                 const std::size_t Begin = std::min(Count, Slice * SliceFloats);
-		                 const std::size_t End = std::min(Count, Begin + SliceFloats);
-		                 if (!ScanPackedFloats(First + Begin * sizeof(float), End - Begin))
-		                 {
-			                 bFinite.store(false, std::memory_order_relaxed);
-		                 }
-	                 });
+	GetSharedWorkerPool().ParallelForRanges(Count, MinScanSliceFloats,
+	                                        [&](std::size_t Begin, std::size_t End)
+	                                        {
+		                                        if (!ScanPackedFloats(First + Begin * sizeof(float), End - Begin))
+		                                        {
+			                                        bFinite.store(false, std::memory_order_relaxed);
+		                                        }
+	                                        });
 	return bFinite.load(std::memory_order_relaxed);
 }
 

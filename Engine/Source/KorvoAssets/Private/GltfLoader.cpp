@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <exception>
@@ -65,24 +64,15 @@ bool ReadRange(int Descriptor, std::uint8_t* Destination, std::size_t Size, std:
 
 bool ReadAllSlices(int Descriptor, std::uint8_t* Destination, std::size_t Size)
 {
-	FWorkerPool& Pool = GetSharedWorkerPool();
-	const std::size_t Slices = std::max<std::size_t>(1, std::min(Pool.GetWorkerCount() + 1, Size / MinReadSliceBytes));
-	if (Slices == 1)
-	{
-		return ReadRange(Descriptor, Destination, Size, 0);
-	}
-	const std::size_t SliceBytes = (Size + Slices - 1) / Slices;
 	std::atomic<bool> bComplete = true;
-	Pool.ParallelFor(Slices,
-	                 [&](std::size_t Slice)
-	                 {
-		                 const std::size_t Begin = std::min(Size, Slice * SliceBytes);
-		                 const std::size_t End = std::min(Size, Begin + SliceBytes);
-		                 if (!ReadRange(Descriptor, Destination + Begin, End - Begin, Begin))
-		                 {
-			                 bComplete.store(false, std::memory_order_relaxed);
-		                 }
-	                 });
+	GetSharedWorkerPool().ParallelForRanges(Size, MinReadSliceBytes,
+	                                        [&](std::size_t Begin, std::size_t End)
+	                                        {
+		                                        if (!ReadRange(Descriptor, Destination + Begin, End - Begin, Begin))
+		                                        {
+			                                        bComplete.store(false, std::memory_order_relaxed);
+		                                        }
+	                                        });
 	return bComplete.load(std::memory_order_relaxed);
 }
 

@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -54,19 +53,15 @@ constexpr std::size_t MinElementsPerPart = std::size_t(64) << 10;
 // MakeUnitNormal of every element, written to Out.
 void NormalizeInParts(const FFloatElements& Normals, glm::vec3* Out)
 {
-	FWorkerPool& Pool = GetSharedWorkerPool();
-	const std::size_t Count = Normals.Count;
-	const std::size_t Parts = std::max<std::size_t>(1, std::min(Pool.GetWorkerCount() + 1, Count / MinElementsPerPart));
-	const std::size_t PartSize = (Count + Parts - 1) / Parts;
-	Pool.ParallelFor(Parts,
-	                 [&](std::size_t Part)
-	                 {
-		                 const std::size_t End = std::min(Count, (Part + 1) * PartSize);
-		                 for (std::size_t Vertex = Part * PartSize; Vertex < End; ++Vertex)
-		                 {
-			                 Out[Vertex] = MakeUnitNormal(ReadElement<glm::vec3>(Normals, Vertex));
-		                 }
-	                 });
+	GetSharedWorkerPool().ParallelForRanges(Normals.Count, MinElementsPerPart,
+	                                        [&](std::size_t Begin, std::size_t End)
+	                                        {
+		                                        for (std::size_t Vertex = Begin; Vertex < End; ++Vertex)
+		                                        {
+			                                        Out[Vertex] =
+			                                            MakeUnitNormal(ReadElement<glm::vec3>(Normals, Vertex));
+		                                        }
+	                                        });
 }
 
 // Runs First on the caller and Second on a free worker at once (both on the caller when no

@@ -91,6 +91,26 @@ void FWorkerPool::ParallelFor(std::size_t Count, const FIndexTask& Task)
 	Job.HelpersDone.wait(Lock, [&Job] { return Job.ActiveHelpers == 0; });
 }
 
+void FWorkerPool::ParallelForRanges(std::size_t Count, std::size_t MinRangeSize, const FRangeTask& Task)
+{
+	const std::size_t Ranges =
+	    std::max<std::size_t>(1, std::min(GetWorkerCount() + 1, Count / std::max<std::size_t>(MinRangeSize, 1)));
+	if (Ranges == 1)
+	{
+		Task(0, Count);
+		return;
+	}
+	// The first Count % Ranges ranges take one more, so none is shorter than Count / Ranges.
+	const std::size_t RangeSize = Count / Ranges;
+	const std::size_t Longer = Count % Ranges;
+	ParallelFor(Ranges,
+	            [&](std::size_t Range)
+	            {
+		            const std::size_t Begin = Range * RangeSize + std::min(Range, Longer);
+		            Task(Begin, Begin + RangeSize + (Range < Longer ? 1 : 0));
+	            });
+}
+
 void FWorkerPool::RunWorker()
 {
 	std::unique_lock Lock(Mutex);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <set>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -36,6 +38,44 @@ TEST(WorkerPoolTests, EveryIndexRunsExactlyOnce)
 			EXPECT_EQ(RunCounted(Pool, Count), std::vector<int>(Count, 1))
 			    << Workers << " workers, " << Count << " indices";
 		}
+	}
+}
+
+TEST(WorkerPoolTests, RangesCoverTheCountOnceAndAreNeverTooShort)
+{
+	struct FCase
+	{
+		unsigned Workers;
+		std::size_t Count;
+		std::size_t MinRangeSize;
+		std::size_t Ranges;
+	};
+	const std::vector<FCase> Cases = {
+	    {3, 0, 10, 1},    {3, 9, 10, 1},   {3, 25, 10, 2}, {3, 1000, 10, 4},
+	    {0, 1000, 10, 1}, {7, 1000, 0, 8}, {3, 19, 10, 1}, {3, 41, 10, 4},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FWorkerPool Pool(Case.Workers);
+		std::mutex Mutex;
+		std::vector<std::pair<std::size_t, std::size_t>> Ranges;
+		Pool.ParallelForRanges(Case.Count, Case.MinRangeSize,
+		                       [&](std::size_t Begin, std::size_t End)
+		                       {
+			                       const std::lock_guard Lock(Mutex);
+			                       Ranges.emplace_back(Begin, End);
+		                       });
+		std::sort(Ranges.begin(), Ranges.end());
+		const std::string What = std::to_string(Case.Count) + " in ranges of " + std::to_string(Case.MinRangeSize);
+		ASSERT_EQ(Ranges.size(), Case.Ranges) << What;
+		std::size_t Next = 0;
+		for (const auto& [Begin, End] : Ranges)
+		{
+			EXPECT_EQ(Begin, Next) << What;
+			EXPECT_TRUE(End - Begin >= Case.MinRangeSize || Ranges.size() == 1) << What;
+			Next = End;
+		}
+		EXPECT_EQ(Next, Case.Count) << What;
 	}
 }
 

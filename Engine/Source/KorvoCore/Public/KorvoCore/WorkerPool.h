@@ -20,6 +20,7 @@ class FWorkerPool
 public:
 	using FThreadStarter = std::function<std::thread(std::function<void()>)>;
 	using FIndexTask = std::function<void(std::size_t Index)>;
+	using FRangeTask = std::function<void(std::size_t Begin, std::size_t End)>;
 
 	static std::thread StartThread(std::function<void()> Work);
 
@@ -35,6 +36,11 @@ public:
 
 	// Runs Task(Index) exactly once for every Index below Count.
 	void ParallelFor(std::size_t Count, const FIndexTask& Task);
+
+	// Cuts [0, Count) into consecutive ranges of at least MinRangeSize, at most one for each
+	// worker and the caller, and runs Task(Begin, End) once for each. A count too small to cut
+	// is one call on the caller, with no worker woken.
+	void ParallelForRanges(std::size_t Count, std::size_t MinRangeSize, const FRangeTask& Task);
 
 	// Lets work already queued finish, then joins every worker; later calls of ParallelFor
 	// run on their caller. Idempotent. Not from inside a task of this pool.
