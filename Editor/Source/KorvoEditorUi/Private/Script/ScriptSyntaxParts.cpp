@@ -104,7 +104,6 @@ public:
 				++Cursor;
 				continue;
 			}
-			UnitStart = Cursor;
 			const std::size_t End = ScanUnit(Cursor);
 			LastEnd = End;
 			Cursor = End;
@@ -330,7 +329,7 @@ private:
 
 	void TryCut()
 	{
-		const bool bFirstOnLine = LastEnd <= LineStart && UnitStart >= LineStart;
+		const bool bFirstOnLine = LastEnd <= LineStart;
 		if (bStopped || !bAfterExpressionEnd || !bFirstOnLine || LineStart < Parts.back().Offset + PartBytes)
 		{
 			return;
@@ -365,7 +364,6 @@ private:
 	std::uint32_t Line = 1;
 	std::size_t LineStart = 0;
 	std::size_t LastEnd = 0;
-	std::size_t UnitStart = 0;
 	bool bAfterExpressionEnd = false;
 	bool bStopped = false;
 };
