@@ -459,7 +459,7 @@ TEST_F(SceneFileTests, FileFailuresNameThePath)
 
 	const std::filesystem::path NoFolder = Folder.Get() / "Absent" / "Level.kmap";
 	EXPECT_EQ(SaveSceneToFile(Registry, Types, NoFolder).Error,
-	          fmt::format("Cannot open '{}' for writing", NoFolder.string() + ".tmp"));
+	          fmt::format("Cannot open '{}' for writing: No such file or directory", NoFolder.string()));
 	EXPECT_EQ(Registry.GetAliveCount(), 0u);
 }
 

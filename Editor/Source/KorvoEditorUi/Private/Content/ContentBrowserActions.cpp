@@ -390,39 +390,30 @@ FStatus FContentBrowserPanel::RunCreate(EAction CreateAction, const std::string&
 
 FStatus FContentBrowserPanel::RunRename(const std::string& Path, const std::string& Name)
 {
-	const TResult<std::string> Renamed = RenameContent(ContentModel.GetRoot(), Path, Name);
+	const TResult<FRelocationReport> Renamed = RenameContentAndReferences(MakeScope(), Path, Name);
 	if (!Renamed)
 	{
 		return Renamed.ToStatus();
 	}
-	if (Renamed.Value == Path)
+	if (Renamed.Value.Changes.empty())
 	{
 		return FStatus::Success();
 	}
-	AfterPathChanged(Path, Renamed.Value);
-	Selection.Clear();
-	if (!Renamed.Value.empty())
-	{
-		Selection.Add(Renamed.Value);
-	}
-	Info("Renamed Content/" + Path + " to " + Name);
+	const std::string Also = AfterRelocation(Renamed.Value);
+	Info("Renamed Content/" + Renamed.Value.Changes.front().OldPath + " to " + Name + Also);
 	return FStatus::Success();
 }
 
 FStatus FContentBrowserPanel::RunMove(const std::string& Path, const std::string& Folder)
 {
-	const TResult<std::string> Moved = MoveContent(ContentModel.GetRoot(), Path, Folder);
+	const TResult<FRelocationReport> Moved = MoveContentAndReferences(MakeScope(), Path, Folder);
 	if (!Moved)
 	{
 		return Moved.ToStatus();
 	}
-	AfterPathChanged(Path, Moved.Value);
-	Selection.Clear();
-	if (!Moved.Value.empty())
-	{
-		Selection.Add(Moved.Value);
-	}
-	Info("Moved Content/" + Path + " to Content/" + Moved.Value);
+	const std::string Also = AfterRelocation(Moved.Value);
+	const FContentPathChange& Item = Moved.Value.Changes.front();
+	Info("Moved Content/" + Item.OldPath + " to Content/" + Item.NewPath + Also);
 	return FStatus::Success();
 }
 
@@ -483,6 +474,8 @@ FStatus FContentBrowserPanel::RunDelete(const std::string& Path)
 	{
 		return FStatus::Failure("This is, or holds, the scene that is open. Open or save another scene first.");
 	}
+	const std::vector<std::string> SideFiles =
+	    ListSideFiles(ContentModel.GetRoot(), GetRealContentPath(ContentModel.GetRoot(), Path));
 	if (const FStatus Deleted = DeleteContent(ContentModel.GetRoot(), Path); !Deleted)
 	{
 		return Deleted;
@@ -495,8 +488,14 @@ FStatus FContentBrowserPanel::RunDelete(const std::string& Path)
 	Selection.Map([&](const std::string& Selected)
 	              { return MapContentPath(Selected, Path, DeletedMarker) == Selected ? Selected : std::string(); });
 	PathChanges.push_back({Path, ""});
+	std::string Also;
+	for (const std::string& Side : SideFiles)
+	{
+		PathChanges.push_back({Side, ""});
+		Also += (Also.empty() ? " with " : ", ") + ContentPaths::NameOf(Side);
+	}
 	bListValid = false;
-	Info("Deleted Content/" + Path);
+	Info("Deleted Content/" + Path + Also);
 	return FStatus::Success();
 }
 
@@ -513,47 +512,49 @@ FStatus FContentBrowserPanel::RunDeleteTargets()
 	return Result;
 }
 
-void FContentBrowserPanel::AfterPathChanged(const std::string& OldPath, const std::string& NewPath)
+std::string FContentBrowserPanel::AfterRelocation(const FRelocationReport& Report)
 {
+	std::string Also;
+	for (std::size_t Index = 1; Index < Report.Changes.size(); ++Index)
+	{
+		Also += (Index == 1 ? " with " : ", ") + ContentPaths::NameOf(Report.Changes[Index].NewPath);
+	}
+	for (std::size_t Index = 0; Index < Report.UpdatedFiles.size(); ++Index)
+	{
+		Also += (Index == 0 ? "; updated references in " : ", ") + Report.UpdatedFiles[Index];
+	}
 	const std::string OpenScene = GetOpenScenePath(Session, ContentModel.GetRoot());
-	if (!OpenScene.empty())
+	Selection.Clear();
+	for (const FContentPathChange& Change : Report.Changes)
 	{
-		const std::string Mapped = MapContentPath(OpenScene, OldPath, NewPath);
-		if (Mapped != OpenScene)
+		if (!OpenScene.empty())
 		{
-			Session->SetSavePath(ContentModel.GetRoot() / Mapped);
+			const std::string Mapped = MapContentPath(OpenScene, Change.OldPath, Change.NewPath);
+			if (Mapped != OpenScene)
+			{
+				Session->SetSavePath(ContentModel.GetRoot() / Mapped);
+			}
 		}
-	}
-	const TResult<std::vector<std::string>> Rewritten = RewriteContentReferences(MakeScope(), OldPath, NewPath);
-	if (!Rewritten)
-	{
-		Error("Some references could not be updated: " + Rewritten.Error);
-	}
-	else if (!Rewritten.Value.empty())
-	{
-		std::string Names;
-		for (const std::string& Name : Rewritten.Value)
+		if (Session != nullptr)
 		{
-			Names += (Names.empty() ? "" : ", ") + Name;
+			if (const TResult<std::int32_t> Scene =
+			        RewriteSessionAssetReferences(*Session, Change.OldPath, Change.NewPath);
+			    !Scene)
+			{
+				Also += "; the open scene still uses the old path: " + Scene.Error;
+			}
 		}
-		Info("Updated references in " + Names);
-	}
-	if (Session != nullptr)
-	{
-		if (const TResult<std::int32_t> Scene = RewriteSessionAssetReferences(*Session, OldPath, NewPath); !Scene)
+		const std::string Current = ContentModel.GetCurrent();
+		const std::string MappedCurrent = MapContentPath(Current, Change.OldPath, Change.NewPath);
+		if (MappedCurrent != Current)
 		{
-			Error("The open scene still uses the old path: " + Scene.Error);
+			ContentModel.Navigate(MappedCurrent);
 		}
+		PathChanges.push_back({Change.OldPath, Change.NewPath});
 	}
-	const std::string Current = ContentModel.GetCurrent();
-	const std::string MappedCurrent = MapContentPath(Current, OldPath, NewPath);
-	if (MappedCurrent != Current)
-	{
-		ContentModel.Navigate(MappedCurrent);
-	}
-	Selection.Map([&](const std::string& Selected) { return MapContentPath(Selected, OldPath, NewPath); });
-	PathChanges.push_back({OldPath, NewPath});
+	Selection.Add(Report.Changes.front().NewPath);
 	bListValid = false;
+	return Also;
 }
 
 FStatus FContentBrowserPanel::RunImport(const std::vector<std::filesystem::path>& Files)

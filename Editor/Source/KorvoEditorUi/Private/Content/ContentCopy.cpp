@@ -1,6 +1,7 @@
 #include "Content/ContentCopy.h"
 
 #include "Content/ContentPaths.h"
+#include "KorvoCore/FileWrite.h"
 
 #include <string>
 #include <system_error>
@@ -77,11 +78,11 @@ FStatus CopyFolder(const std::filesystem::path& Source, const std::filesystem::p
 			}
 			continue;
 		}
-		// Refusing an existing destination is one exclusive create in the library.
-		std::filesystem::copy_file(Entry, Destination / Name, std::filesystem::copy_options::none, EntryError);
-		if (EntryError)
+		const FFileWriteResult Copied =
+		    CopyFileThroughTemporary(Entry, Destination / Name, {.Existing = EExistingFile::Keep});
+		if (!Copied)
 		{
-			return FStatus::Failure("Cannot copy " + Entry.string() + ": " + EntryError.message());
+			return FStatus::Failure("Cannot copy " + Entry.string() + ": " + Copied.Error.message());
 		}
 	}
 	if (Error)

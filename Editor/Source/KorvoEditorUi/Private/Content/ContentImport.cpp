@@ -2,6 +2,7 @@
 
 #include "Content/ContentCopy.h"
 #include "Content/ContentPaths.h"
+#include "KorvoCore/FileWrite.h"
 #include "KorvoCore/HexDigit.h"
 #include "KorvoCore/JsonObjectReader.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
@@ -72,14 +73,11 @@ void CopyModelDependency(const FImportTarget& Target, const std::filesystem::pat
 		}
 		return;
 	}
-	std::filesystem::create_directories(Destination.parent_path(), Error);
-	if (!Error)
+	const FFileWriteResult Copied = CopyFileThroughTemporary(
+	    Source, Destination, {.ParentFolder = EParentFolder::Create, .Existing = EExistingFile::Keep});
+	if (!Copied)
 	{
-		std::filesystem::copy_file(Source, Destination, std::filesystem::copy_options::none, Error);
-	}
-	if (Error)
-	{
-		Report.Messages.push_back("Cannot copy '" + std::string(RelativePath) + "': " + Error.message());
+		Report.Messages.push_back("Cannot copy '" + std::string(RelativePath) + "': " + Copied.Error.message());
 	}
 }
 
@@ -185,10 +183,11 @@ void ImportOne(const FImportTarget& Target, std::string_view TargetFolder, const
 		Report.Messages.push_back("There is no free name for '" + Name + "' in this folder.");
 		return;
 	}
-	std::filesystem::copy_file(Source, Target.Folder / FreeName, std::filesystem::copy_options::none, Error);
-	if (Error)
+	const FFileWriteResult Copied =
+	    CopyFileThroughTemporary(Source, Target.Folder / FreeName, {.Existing = EExistingFile::Keep});
+	if (!Copied)
 	{
-		Report.Messages.push_back("Cannot copy '" + Name + "': " + Error.message());
+		Report.Messages.push_back("Cannot copy '" + Name + "': " + Copied.Error.message());
 		return;
 	}
 	const std::string LowerExtension = ToLower(Extension);

@@ -2,12 +2,11 @@
 
 #include "Content/ContentPaths.h"
 #include "Content/ReferenceRewrite.h"
+#include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <system_error>
 #include <thread>
 
 namespace
@@ -21,21 +20,8 @@ struct FPendingFile
 	const FScopedFile* File = nullptr;
 	std::string OldText;
 	std::string NewText;
-	std::filesystem::path Temporary;
+	FPreparedFile Prepared;
 };
-
-std::filesystem::path GetPendingPath(const std::filesystem::path& File)
-{
-	std::filesystem::path Pending = File;
-	Pending += ".tmp";
-	return Pending;
-}
-
-void RemoveQuietly(const std::filesystem::path& Path)
-{
-	std::error_code Ignored;
-	std::filesystem::remove(Path, Ignored);
-}
 } // namespace
 
 std::vector<std::string> FindContentReferences(const FReferenceScope& Scope, std::string_view Path)
@@ -84,7 +70,7 @@ TResult<std::vector<std::string>> RewriteContentReferences(const FReferenceScope
 		std::string Rewritten = ApplyRewrite(Text, Rewrite, File.bScriptKeys);
 		if (Rewritten != Text)
 		{
-			Pending.push_back({&File, std::move(Text), std::move(Rewritten), GetPendingPath(File.FilePath)});
+			Pending.push_back({&File, std::move(Text), std::move(Rewritten), FPreparedFile()});
 		}
 	}
 
@@ -96,7 +82,8 @@ TResult<std::vector<std::string>> RewriteContentReferences(const FReferenceScope
 	{
 		for (std::size_t Index = Next++; Index < Pending.size(); Index = Next++)
 		{
-			Written[Index] = WriteFlushedFile(Pending[Index].Temporary, Pending[Index].NewText) ? 1 : 0;
+			FPendingFile& File = Pending[Index];
+			Written[Index] = PrepareFileWrite(File.File->FilePath, File.NewText, {}, File.Prepared) ? 1 : 0;
 		}
 	};
 	{
@@ -111,13 +98,7 @@ TResult<std::vector<std::string>> RewriteContentReferences(const FReferenceScope
 	const auto Failed = std::find(Written.begin(), Written.end(), 0);
 	if (Failed != Written.end())
 	{
-		for (std::size_t Index = 0; Index < Pending.size(); ++Index)
-		{
-			if (Written[Index] != 0)
-			{
-				RemoveQuietly(Pending[Index].Temporary);
-			}
-		}
+		// Dropping the pending files removes their temporary files.
 		return FResult::Failure("Cannot write " +
 		                        Pending[static_cast<std::size_t>(Failed - Written.begin())].File->FilePath.string());
 	}
@@ -127,16 +108,12 @@ TResult<std::vector<std::string>> RewriteContentReferences(const FReferenceScope
 	std::vector<std::string> Changed;
 	for (std::size_t Index = 0; Index < Pending.size(); ++Index)
 	{
-		const FPendingFile& File = Pending[Index];
-		if (std::rename(File.Temporary.c_str(), File.File->FilePath.c_str()) != 0)
+		FPendingFile& File = Pending[Index];
+		if (!File.Prepared.Commit())
 		{
-			for (std::size_t Left = Index; Left < Pending.size(); ++Left)
-			{
-				RemoveQuietly(Pending[Left].Temporary);
-			}
 			for (std::size_t Done = 0; Done < Index; ++Done)
 			{
-				WriteTextAtomically(Pending[Done].File->FilePath, Pending[Done].OldText);
+				WriteFileThroughTemporary(Pending[Done].File->FilePath, Pending[Done].OldText);
 			}
 			return FResult::Failure("Cannot write " + File.File->FilePath.string());
 		}

@@ -25,6 +25,7 @@
 
 #include "KorvoAudio/AudioEngine.h"
 #include "KorvoAudio/AudioSource.h"
+#include "KorvoCore/FileWrite.h"
 #include "KorvoCore/FrameClock.h"
 #include "KorvoCore/Lighting.h"
 #include "KorvoCore/Log.h"
@@ -644,6 +645,12 @@ TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, con
 		Plan.ProjectName = Project.Name;
 		Plan.StartScreens = Project.StartScreens;
 		Plan.ProjectFolder = NormalizeProjectFolder(Project.Directory);
+		// A save the system cut short (a crash, a kill) leaves its temporary file behind.
+		if (const std::size_t Removed = RemoveLeftoverTemporaryFiles(Project.Directory); Removed > 0)
+		{
+			LogInfo(fmt::format("Removed {} unfinished temporary {} that an interrupted save left in the project",
+			                    Removed, Removed == 1 ? "file" : "files"));
+		}
 		if (Plan.Scenes.empty())
 		{
 			Plan.Scenes = {(Plan.ContentFolder / Project.DefaultScene).string()};

@@ -1,11 +1,11 @@
 #include "KorvoEditorUi/Shell/EditorLayout.h"
 
-#include "KorvoCore/FileWrite.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -150,7 +150,8 @@ TEST(EditorLayoutFile, SavedLayoutComesBackAsItWas)
 	SetLayoutPanelVisible(Layout, "Render Settings", false);
 	BringLayoutPanelToFront(Layout, "Log");
 	ASSERT_TRUE(SaveEditorLayout(Layout, File));
-	EXPECT_FALSE(std::filesystem::exists(GetTemporaryFilePath(File)));
+	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Temp.Get()), std::filesystem::directory_iterator()), 1)
+	    << "no temporary file stays beside the layout";
 
 	FLogCapture Log;
 	FEditorLayout Loaded = LoadEditorLayout(File);

@@ -11,7 +11,9 @@
 
 #include "KorvoCore/Result.h"
 #include "KorvoEditorUi/Content/ContentBrowserModel.h"
+#include "KorvoEditorUi/Content/ContentOperations.h"
 #include "KorvoEditorUi/Content/ContentReferences.h"
+#include "KorvoEditorUi/Content/ContentRelocation.h"
 #include "KorvoEditorUi/Content/ContentSelection.h"
 
 #include <cstdint>
@@ -22,14 +24,6 @@
 #include <vector>
 
 class FEditorSession;
-
-// One item that moved (NewPath set) or was deleted (NewPath empty); a folder stands for
-// everything below it.
-struct FContentPathChange
-{
-	std::string OldPath;
-	std::string NewPath;
-};
 
 class FContentBrowserPanel
 {
@@ -73,7 +67,9 @@ public:
 	void DuplicateSelected();
 	// Moves the given paths into Folder (what a drop onto a folder does).
 	void MoveDroppedPaths(const std::vector<std::string>& Paths, const std::string& Folder);
-	void AfterPathChanged(const std::string& OldPath, const std::string& NewPath);
+	// The open scene, the folder shown, the selection and PathChanges follow a move or rename;
+	// gives the log line's end that tells what else changed.
+	std::string AfterRelocation(const FRelocationReport& Report);
 	FReferenceScope MakeScope() const;
 
 	FContentBrowserModel ContentModel;
