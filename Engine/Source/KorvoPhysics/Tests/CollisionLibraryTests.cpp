@@ -4,6 +4,7 @@
 
 #include "KorvoPhysics/CollisionFile.h"
 
+#include "KorvoTest/FileSizeLimit.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
 
@@ -155,11 +156,14 @@ TEST_F(FCollisionLibraryTest, FailedWritesNameThePathAndLeaveNoTemporaryFile)
 	EXPECT_EQ(Library.Save("Blocked/Crate.glb", MakeCrateSet()).Error,
 	          "Could not make the folder of " + FileOf("Blocked/Crate.glb").native() + ": " + Expected.message());
 
-	// A folder where the temporary file should be: it cannot be opened, and is not ours.
-	std::filesystem::create_directories(FileOf("Held.glb").native() + ".tmp");
-	EXPECT_EQ(Library.Save("Held.glb", MakeCrateSet()).Error,
-	          "Could not write " + FileOf("Held.glb").native() + ".tmp");
-	EXPECT_TRUE(std::filesystem::is_directory(FileOf("Held.glb").native() + ".tmp"));
+	// A write that fails half way (a full disk): the user's own "<file>.tmp" is never touched.
+	Content.Write("Held.glb.collision.tmp", "mine");
+	{
+		FFileSizeLimit Full(8);
+		EXPECT_EQ(Library.Save("Held.glb", MakeCrateSet()).Error, "Could not write " + FileOf("Held.glb").native());
+	}
+	EXPECT_EQ(FTempFolder::Read(Content.Get() / "Held.glb.collision.tmp"), "mine");
+	EXPECT_FALSE(std::filesystem::exists(FileOf("Held.glb")));
 
 	// A folder with content where the collision file should be: the rename fails.
 	std::filesystem::create_directories(FileOf("Taken.glb") / "inside");

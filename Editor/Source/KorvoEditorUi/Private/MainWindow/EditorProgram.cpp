@@ -17,6 +17,7 @@
 #include "KorvoEditorUi/Shell/EditorLayout.h"
 #include "KorvoEditorUi/Shell/EditorPaths.h"
 #include "KorvoEditorUi/Shell/EditorTheme.h"
+#include "KorvoEditorUi/Shell/EngineLogBridge.h"
 #include "KorvoEditorUi/Shell/FileDrop.h"
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
 #include "KorvoEditorUi/Shell/NativeMenu.h"
@@ -123,6 +124,7 @@ struct FEditorLoop
 	FAudioEngine* Audio = nullptr;
 	FEditorSession* Session = nullptr;
 	FEditorUi* Ui = nullptr;
+	FEngineLogBridge* LogBridge = nullptr;
 	FEditorCamera* Camera = nullptr;
 	FRenderSettings* Settings = nullptr;
 	FViewportTarget* SceneTarget = nullptr;
@@ -231,6 +233,7 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 			return ELoopEnd::Closed;
 		}
 		Session.Tick(Delta);
+		Loop.LogBridge->MoveInto(Session.Log);
 		if (Ui.Viewport.RequestedWidth > 0 && Ui.Viewport.RequestedHeight > 0)
 		{
 			Loop.SceneTarget->Resize(Ui.Viewport.RequestedWidth, Ui.Viewport.RequestedHeight);
@@ -414,6 +417,8 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	const FEditorStartupPlan& Plan = Planned.Value;
 	const std::string Version = FKorvoVersion::Current().ToString();
 	LogInfo("KORVO Editor " + Version);
+	// From here on the renderer's complaints about content reach the Log panel too.
+	FEngineLogBridge LogBridge;
 
 	FWindowDesc Desc;
 	Desc.Title = MakeEditorBaseTitle(Plan.ProjectName);
@@ -565,6 +570,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	Loop.Audio = Audio.get();
 	Loop.Session = &Session;
 	Loop.Ui = &Ui;
+	Loop.LogBridge = &LogBridge;
 	Loop.Camera = &Camera;
 	Loop.Settings = &Settings;
 	Loop.SceneTarget = &SceneTarget;
