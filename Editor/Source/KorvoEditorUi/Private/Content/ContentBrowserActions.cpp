@@ -559,27 +559,44 @@ std::string FContentBrowserPanel::AfterRelocation(const FRelocationReport& Repor
 
 FStatus FContentBrowserPanel::RunImport(const std::vector<std::filesystem::path>& Files)
 {
-	const FImportReport Report = ImportContentFiles(ContentModel.GetRoot(), ContentModel.GetCurrent(), Files);
-	for (const std::string& Message : Report.Messages)
+	return ImportJob->Start(ContentModel.GetRoot(), ContentModel.GetCurrent(), Files);
+}
+
+void FContentBrowserPanel::FinishImport(bool bWait)
+{
+	if (bWait)
+	{
+		ImportJob->Wait();
+	}
+	const std::optional<FImportReport> Report = ImportJob->TakeReport();
+	if (!Report)
+	{
+		return;
+	}
+	for (const std::string& Message : Report->Messages)
 	{
 		if (Session != nullptr)
 		{
 			Session->Log.Add(EEditorLogLevel::Warning, Message);
 		}
 	}
-	if (Report.Imported.empty())
+	if (Report->Imported.empty())
 	{
-		return FStatus::Failure(Report.Messages.empty() ? "There was nothing to import." : Report.Messages.front());
+		if (Report->Messages.empty())
+		{
+			Error("There was nothing to import.");
+		}
+		return;
 	}
 	Selection.Clear();
-	if (!Report.Imported.front().empty())
+	if (!Report->Imported.front().empty())
 	{
-		Selection.Add(Report.Imported.front());
+		Selection.Add(Report->Imported.front());
 	}
 	bListValid = false;
-	Info("Imported " + std::to_string(Report.Imported.size()) +
-	     (Report.Imported.size() == 1 ? " item into Content/" : " items into Content/") + ContentModel.GetCurrent());
-	return FStatus::Success();
+	Info("Imported " + std::to_string(Report->Imported.size()) +
+	     (Report->Imported.size() == 1 ? " item into Content/" : " items into Content/") +
+	     ImportJob->GetTargetFolder());
 }
 
 void FContentBrowserPanel::ImportDropped(FEditorSession& InSession, const std::vector<std::filesystem::path>& Files)

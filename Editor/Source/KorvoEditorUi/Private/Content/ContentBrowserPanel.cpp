@@ -44,6 +44,7 @@ void FContentBrowserPanel::Draw(FEditorSession& InSession, bool* bOpen)
 {
 	Session = &InSession;
 	Now = ImGui::GetTime();
+	FinishImport(false);
 	if (!ImGui::Begin("Content Browser", bOpen))
 	{
 		ImGui::End();
@@ -81,6 +82,17 @@ void FContentBrowserPanel::Draw(FEditorSession& InSession, bool* bOpen)
 	}
 	Refresh(Now);
 	ImGui::TextDisabled("%zu %s", Entries.size(), Entries.size() == 1 ? "item" : "items");
+	if (ImportJob->IsRunning())
+	{
+		const std::uint64_t Done = ImportJob->GetProgress().FilesDone.load();
+		const std::uint64_t Total = ImportJob->GetProgress().FilesTotal.load();
+		const std::string Label =
+		    Total == 0 ? std::string("Importing...")
+		               : "Importing " + std::to_string(Done) + " of " + std::to_string(Total) + " files...";
+		ImGui::SameLine();
+		ImGui::ProgressBar(Total == 0 ? 0.0f : static_cast<float>(Done) / static_cast<float>(Total),
+		                   ImVec2(220.0f, 0.0f), Label.c_str());
+	}
 	if (!ListProblem.empty())
 	{
 		ImGui::SameLine();

@@ -16,6 +16,7 @@ struct FCopyGuard
 	std::filesystem::path Destination;        // canonical
 	std::filesystem::path Boundary;           // canonical, or empty
 	std::vector<std::filesystem::path> Chain; // canonical folders being copied, outermost first
+	std::atomic<std::uint64_t>* CopiedFiles = nullptr;
 };
 
 // A folder that would make the copy visit itself again: one being copied, one above those, or
@@ -84,6 +85,10 @@ FStatus CopyFolder(const std::filesystem::path& Source, const std::filesystem::p
 		{
 			return FStatus::Failure("Cannot copy " + Entry.string() + ": " + Copied.Error.message());
 		}
+		if (Guard.CopiedFiles != nullptr)
+		{
+			++*Guard.CopiedFiles;
+		}
 	}
 	if (Error)
 	{
@@ -94,11 +99,12 @@ FStatus CopyFolder(const std::filesystem::path& Source, const std::filesystem::p
 } // namespace
 
 FStatus CopyTree(const std::filesystem::path& Source, const std::filesystem::path& Destination,
-                 const std::filesystem::path& Boundary)
+                 const std::filesystem::path& Boundary, std::atomic<std::uint64_t>* CopiedFiles)
 {
 	std::error_code Error;
 	FCopyGuard Guard;
 	Guard.Boundary = Boundary;
+	Guard.CopiedFiles = CopiedFiles;
 	const std::filesystem::path SourceCanonical = std::filesystem::weakly_canonical(Source, Error);
 	if (Error)
 	{

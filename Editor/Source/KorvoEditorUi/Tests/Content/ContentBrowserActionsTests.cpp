@@ -144,14 +144,22 @@ TEST_F(ContentBrowserActions, ImportsAndReportsWhatItDid)
 	Session.Log.Clear();
 	ASSERT_TRUE(
 	    Panel.RunImport({Outside.Write("a.png", "a"), Outside.Write("b.png", "b"), Outside.Write("c.wav", "c")}));
+	EXPECT_EQ(Panel.RunImport({Outside.Get() / "a.png"}).Error, "An import is already running.");
+	Panel.FinishImport(true);
 	EXPECT_EQ(LogLines(), (FList{"Imported 3 items into Content/"}));
 	EXPECT_EQ(Panel.Selection.Paths, (FList{"a.png"}));
+	EXPECT_EQ(Panel.ImportJob->GetProgress().FilesDone.load(), 3u);
+	EXPECT_EQ(Panel.ImportJob->GetProgress().FilesTotal.load(), 3u);
 	ASSERT_TRUE(Panel.ContentModel.Navigate("Models"));
 	ASSERT_TRUE(Panel.RunImport({Outside.Get() / "a.png"}));
+	Panel.FinishImport(true);
 	EXPECT_EQ(LogLines().back(), "Imported 1 item into Content/Models");
-	EXPECT_EQ(Panel.RunImport({Outside.Get() / ".hidden"}).Error, "There was nothing to import.");
-	EXPECT_EQ(Panel.RunImport({Outside.Get() / "gone.png"}).Error,
-	          "'" + (Outside.Get() / "gone.png").string() + "' does not exist.");
+	ASSERT_TRUE(Panel.RunImport({Outside.Get() / ".hidden"}));
+	Panel.FinishImport(true);
+	EXPECT_EQ(LogLines().back(), "There was nothing to import.");
+	ASSERT_TRUE(Panel.RunImport({Outside.Get() / "gone.png"}));
+	Panel.FinishImport(true);
+	EXPECT_EQ(LogLines().back(), "'" + (Outside.Get() / "gone.png").string() + "' does not exist.");
 	EXPECT_EQ(Session.Log.Lines.back().Level, EEditorLogLevel::Warning);
 }
 

@@ -11,6 +11,7 @@
 
 #include "KorvoCore/Result.h"
 #include "KorvoEditorUi/Content/ContentBrowserModel.h"
+#include "KorvoEditorUi/Content/ContentImportJob.h"
 #include "KorvoEditorUi/Content/ContentOperations.h"
 #include "KorvoEditorUi/Content/ContentReferences.h"
 #include "KorvoEditorUi/Content/ContentRelocation.h"
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,7 +65,10 @@ public:
 	FStatus RunDuplicate(const std::string& Path);
 	FStatus RunDelete(const std::string& Path);
 	FStatus RunDeleteTargets();
+	// Starts copying on the import worker; FinishImport applies the report once it is done.
 	FStatus RunImport(const std::vector<std::filesystem::path>& Files);
+	// Logs and selects what a finished import brought; with bWait it waits for the import first.
+	void FinishImport(bool bWait);
 	void DuplicateSelected();
 	// Moves the given paths into Folder (what a drop onto a folder does).
 	void MoveDroppedPaths(const std::vector<std::string>& Paths, const std::string& Folder);
@@ -75,6 +80,7 @@ public:
 	FContentBrowserModel ContentModel;
 	FEditorSession* Session = nullptr;
 	std::vector<std::filesystem::path> ExtraFiles;
+	std::unique_ptr<FContentImportJob> ImportJob = std::make_unique<FContentImportJob>();
 	char SearchText[128] = {};
 	std::vector<FContentEntry> Entries;
 	std::string ListedFolder;
