@@ -52,6 +52,8 @@ FActionText GetActionText(EAction Action)
 		return {"Delete", "", "Delete"};
 	case EAction::Import:
 		return {"Import from a path", "The path of a file or folder (or drop files on the editor window):", "Import"};
+	case EAction::MoveLeavingFiles:
+		return {"Move", "", "Move anyway"};
 	case EAction::None:
 		break;
 	}
@@ -200,7 +202,14 @@ void FContentBrowserPanel::DrawActionPopup()
 		return;
 	}
 	bool bConfirm = false;
-	if (Action == EAction::Delete)
+	if (Action == EAction::MoveLeavingFiles)
+	{
+		ImGui::Text("Moving '%s' alone leaves these files behind, because other models use them too:",
+		            ContentPaths::NameOf(ActionPath).c_str());
+		BulletNames(FilesLeftBehind, false);
+		ImGui::TextColored(WarningColor, "'%s' will not find them any more.", ContentPaths::NameOf(ActionPath).c_str());
+	}
+	else if (Action == EAction::Delete)
 	{
 		if (DeleteTargets.size() > 1)
 		{
@@ -291,6 +300,9 @@ void FContentBrowserPanel::DrawActionPopup()
 			break;
 		case EAction::Import:
 			Result = RunImport({ExpandHomePath(Typed, GetUserHomeDirectory())});
+			break;
+		case EAction::MoveLeavingFiles:
+			Result = RunMove(ActionPath, MoveTarget, true);
 			break;
 		case EAction::None:
 			break;
@@ -404,9 +416,24 @@ FStatus FContentBrowserPanel::RunRename(const std::string& Path, const std::stri
 	return FStatus::Success();
 }
 
-FStatus FContentBrowserPanel::RunMove(const std::string& Path, const std::string& Folder)
+FStatus FContentBrowserPanel::RunMove(const std::string& Path, const std::string& Folder, bool bLeaveSharedFiles)
 {
-	const TResult<FRelocationReport> Moved = MoveContentAndReferences(MakeScope(), Path, Folder);
+	if (!bLeaveSharedFiles)
+	{
+		const std::filesystem::path& Root = ContentModel.GetRoot();
+		std::vector<std::string> Left = ListFilesAMoveLeavesBehind(Root, GetRealContentPath(Root, Path));
+		if (!Left.empty())
+		{
+			Action = EAction::MoveLeavingFiles;
+			ActionPath = Path;
+			MoveTarget = Folder;
+			FilesLeftBehind = std::move(Left);
+			ActionError.clear();
+			bOpenActionPopup = true;
+			return FStatus::Success();
+		}
+	}
+	const TResult<FRelocationReport> Moved = MoveContentAndReferences(MakeScope(), Path, Folder, bLeaveSharedFiles);
 	if (!Moved)
 	{
 		return Moved.ToStatus();

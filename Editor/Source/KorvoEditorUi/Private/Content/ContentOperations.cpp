@@ -158,8 +158,27 @@ std::vector<std::string> ListSideFiles(const std::filesystem::path& ContentFolde
 	return Sides;
 }
 
+std::vector<std::string> ListFilesAMoveLeavesBehind(const std::filesystem::path& ContentFolder, std::string_view Path)
+{
+	std::vector<std::string> Left;
+	const std::vector<std::string> Dependencies = ListModelDependencies(ContentFolder, Path);
+	if (Dependencies.empty())
+	{
+		return Left;
+	}
+	const std::set<std::string> Shared = ListFilesOtherModelsUse(ContentFolder, Path);
+	for (const std::string& Dependency : Dependencies)
+	{
+		if (Shared.contains(Dependency))
+		{
+			Left.push_back(Dependency);
+		}
+	}
+	return Left;
+}
+
 TResult<FContentMovePlan> PlanMoveContent(const std::filesystem::path& ContentFolder, std::string_view Path,
-                                          std::string_view TargetFolder)
+                                          std::string_view TargetFolder, bool bLeaveSharedFiles)
 {
 	const TResult<std::filesystem::path> Item = ResolveExisting(ContentFolder, Path);
 	if (!Item)
@@ -215,7 +234,7 @@ TResult<FContentMovePlan> PlanMoveContent(const std::filesystem::path& ContentFo
 			const std::string Relative = Dependency.substr(ParentOf(Real).empty() ? 0 : ParentOf(Real).size() + 1);
 			Plan.Changes.push_back({Dependency, Join(RealTarget, Relative)});
 		}
-		if (!Breaks.empty())
+		if (!Breaks.empty() && !bLeaveSharedFiles)
 		{
 			return FPlanResult::Failure("Moving '" + std::string(Path) +
 			                            "' alone would break the files it uses that "

@@ -159,9 +159,10 @@ TResult<FRelocationReport> Relocate(const FReferenceScope& Scope, const FContent
 } // namespace
 
 TResult<FRelocationReport> MoveContentAndReferences(const FReferenceScope& Scope, std::string_view Path,
-                                                    std::string_view TargetFolder)
+                                                    std::string_view TargetFolder, bool bLeaveSharedFiles)
 {
-	const TResult<FContentMovePlan> Plan = PlanMoveContent(Scope.ContentDirectory, Path, TargetFolder);
+	const TResult<FContentMovePlan> Plan =
+	    PlanMoveContent(Scope.ContentDirectory, Path, TargetFolder, bLeaveSharedFiles);
 	if (!Plan)
 	{
 		return FResult::Failure(Plan.Error);

@@ -157,6 +157,27 @@ TEST_F(ContentSafety, NothingIsLostOverwrittenOrDetached)
 	}
 }
 
+TEST_F(ContentSafety, AModelThatWouldLeaveSharedFilesBehindAsksFirst)
+{
+	Project.Write("Content/Models/Box.gltf", R"({"buffers": [{"uri": "Crate.bin"}], "images": [{"uri": "Own.png"}]})");
+	Project.Write("Content/Models/Other.gltf", R"({"buffers": [{"uri": "Crate.bin"}]})");
+	Project.Write("Content/Models/Crate.bin", "data");
+	Project.Write("Content/Models/Own.png", "png");
+	EXPECT_EQ(MoveContent(Content(), "Models/Box.gltf", "Props").Error,
+	          "Moving 'Models/Box.gltf' alone would break the files it uses that other models use too "
+	          "('Models/Crate.bin'); move the folder instead.");
+
+	ASSERT_TRUE(Panel.RunMove("Models/Box.gltf", "Props"));
+	EXPECT_EQ(Panel.Action, FContentBrowserPanel::EAction::MoveLeavingFiles);
+	EXPECT_EQ(Panel.FilesLeftBehind, std::vector<std::string>{"Models/Crate.bin"});
+	EXPECT_TRUE(Exists("Models/Box.gltf")) << "nothing moves before the answer";
+
+	ASSERT_TRUE(Panel.RunMove(Panel.ActionPath, Panel.MoveTarget, true));
+	EXPECT_TRUE(Exists("Props/Box.gltf"));
+	EXPECT_TRUE(Exists("Props/Own.png")) << "what only it uses goes along";
+	EXPECT_TRUE(Exists("Models/Crate.bin")) << "what the other model needs stays";
+}
+
 TEST_F(ContentSafety, TemporaryFilesAreNeverListed)
 {
 	Project.Write("Content/Scenes/.A.kmap.0123456789abcdef.tmp", "cut short");

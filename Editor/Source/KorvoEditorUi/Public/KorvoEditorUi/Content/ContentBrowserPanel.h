@@ -41,6 +41,7 @@ public:
 		Rename = 6,
 		Delete = 7,
 		Import = 8,
+		MoveLeavingFiles = 9, // asks before a model moves without files other models use too
 	};
 
 	static constexpr float TileWidth = 96.0f;
@@ -61,7 +62,8 @@ public:
 	void BeginAction(EAction NewAction, const std::string& Path);
 	FStatus RunCreate(EAction CreateAction, const std::string& Name);
 	FStatus RunRename(const std::string& Path, const std::string& Name);
-	FStatus RunMove(const std::string& Path, const std::string& Folder);
+	// A model whose files other models use too is not moved at once: the panel asks first.
+	FStatus RunMove(const std::string& Path, const std::string& Folder, bool bLeaveSharedFiles = false);
 	FStatus RunDuplicate(const std::string& Path);
 	FStatus RunDelete(const std::string& Path);
 	FStatus RunDeleteTargets();
@@ -99,6 +101,8 @@ public:
 	std::vector<std::string> DeleteTargets;
 	char ActionText[512] = {};
 	std::vector<std::string> UsedBy;
+	std::string MoveTarget;                   // where MoveLeavingFiles moves ActionPath
+	std::vector<std::string> FilesLeftBehind; // what MoveLeavingFiles names
 	std::string ActionError;
 	bool bFocusActionText = false;
 

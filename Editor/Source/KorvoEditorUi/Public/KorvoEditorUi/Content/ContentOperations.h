@@ -39,9 +39,14 @@ std::string GetRealContentPath(const std::filesystem::path& ContentFolder, std::
 // The content paths of the side files that stand beside a model; none for other items.
 std::vector<std::string> ListSideFiles(const std::filesystem::path& ContentFolder, std::string_view Path);
 
-// Checks a move or rename with every rule below, changing nothing.
+// The files a glTF or OBJ model names beside it that other models name too: a move of the model
+// alone cannot take them along, and the model no longer finds them.
+std::vector<std::string> ListFilesAMoveLeavesBehind(const std::filesystem::path& ContentFolder, std::string_view Path);
+
+// Checks a move or rename with every rule below, changing nothing. A move refuses to leave a
+// model's shared files behind unless told to.
 TResult<FContentMovePlan> PlanMoveContent(const std::filesystem::path& ContentFolder, std::string_view Path,
-                                          std::string_view TargetFolder);
+                                          std::string_view TargetFolder, bool bLeaveSharedFiles = false);
 TResult<FContentMovePlan> PlanRenameContent(const std::filesystem::path& ContentFolder, std::string_view Path,
                                             std::string_view NewName);
 // Renames every item of the plan; when one fails the others are put back and the plan's first

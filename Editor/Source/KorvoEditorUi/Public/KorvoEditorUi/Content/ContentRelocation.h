@@ -20,8 +20,9 @@ struct FRelocationReport
 	std::vector<std::string> UpdatedFiles;   // display names of the files rewritten
 };
 
+// bLeaveSharedFiles: the user agreed that a model's files other models use too stay behind.
 TResult<FRelocationReport> MoveContentAndReferences(const FReferenceScope& Scope, std::string_view Path,
-                                                    std::string_view TargetFolder);
+                                                    std::string_view TargetFolder, bool bLeaveSharedFiles = false);
 // The same name changes nothing and gives an empty report.
 TResult<FRelocationReport> RenameContentAndReferences(const FReferenceScope& Scope, std::string_view Path,
                                                       std::string_view NewName);
