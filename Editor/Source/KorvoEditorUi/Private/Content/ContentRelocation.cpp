@@ -74,7 +74,11 @@ void PrepareAll(std::vector<FRewrittenFile>& Files)
 	PrepareSome();
 }
 
-TResult<FRelocationReport> Relocate(const FReferenceScope& Scope, const FContentMovePlan& Plan, std::string_view Verb)
+// The references follow the plan's changes; with bMove the items move too, between writing the
+// new texts beside their files and putting them in place. Without it nothing moves and the
+// failures are worded "Cannot read <file>" and "Cannot write <file>".
+TResult<FRelocationReport> Relocate(const FReferenceScope& Scope, const FContentMovePlan& Plan, std::string_view Verb,
+                                    bool bMove)
 {
 	FRelocationReport Report;
 	Report.Changes = Plan.Changes;
@@ -83,7 +87,15 @@ TResult<FRelocationReport> Relocate(const FReferenceScope& Scope, const FContent
 		return FResult::Success(std::move(Report));
 	}
 	const std::string& Item = Plan.Changes.front().OldPath;
-	const std::string NothingChanged = "'" + Item + "' was not " + std::string(Verb) + "d: ";
+	const std::string NothingChanged = bMove ? "'" + Item + "' was not " + std::string(Verb) + "d: " : "";
+	const auto Describe = [&](const char* What, const std::filesystem::path& File, const std::error_code& Reason)
+	{
+		if (!bMove)
+		{
+			return std::string(What[0] == 'r' ? "Cannot read " : "Cannot write ") + File.string();
+		}
+		return NothingChanged + What + " " + File.string() + (Reason ? ": " + Reason.message() : std::string());
+	};
 	std::vector<FTextRewrite> Rewrites;
 	for (const FContentPathChange& Change : Plan.Changes)
 	{
@@ -99,7 +111,7 @@ TResult<FRelocationReport> Relocate(const FReferenceScope& Scope, const FContent
 		std::string Text = ReadText(File.FilePath, bOpened);
 		if (!bOpened)
 		{
-			return FResult::Failure(NothingChanged + "cannot read " + File.FilePath.string());
+			return FResult::Failure(Describe("cannot read", File.FilePath, {}));
 		}
 		std::string Rewritten = Text;
 		for (const FTextRewrite& Rewrite : Rewrites)
@@ -112,7 +124,7 @@ TResult<FRelocationReport> Relocate(const FReferenceScope& Scope, const FContent
 			Entry.File = &File;
 			Entry.OldText = std::move(Text);
 			Entry.NewText = std::move(Rewritten);
-			Entry.After = MapFilePath(Scope, File, Plan.Changes);
+			Entry.After = bMove ? MapFilePath(Scope, File, Plan.Changes) : File.FilePath;
 			Entry.bMoves = Entry.After != File.FilePath;
 		}
 	}
@@ -121,12 +133,12 @@ TResult<FRelocationReport> Relocate(const FReferenceScope& Scope, const FContent
 	{
 		if (!File.Checked)
 		{
-			return FResult::Failure(NothingChanged + "cannot write " + File.File->FilePath.string() + ": " +
-			                        File.Checked.Error.message());
+			return FResult::Failure(Describe("cannot write", File.File->FilePath, File.Checked.Error));
 		}
 	}
 
-	if (const FStatus Moved = ApplyContentMovePlan(Scope.ContentDirectory, Plan, Verb); !Moved)
+	if (const FStatus Moved = bMove ? ApplyContentMovePlan(Scope.ContentDirectory, Plan, Verb) : FStatus::Success();
+	    !Moved)
 	{
 		return FResult::Failure(Moved.Error);
 	}
@@ -145,6 +157,10 @@ TResult<FRelocationReport> Relocate(const FReferenceScope& Scope, const FContent
 		for (std::size_t Done = 0; Done < Index; ++Done)
 		{
 			WriteFileThroughTemporary(Files[Done].After, Files[Done].OldText);
+		}
+		if (!bMove)
+		{
+			return FResult::Failure(Describe("cannot write", File.After, Written.Error));
 		}
 		const FStatus Back = RevertContentMovePlan(Scope.ContentDirectory, Plan);
 		const std::string Reason = "cannot write " + File.After.string() + ": " + Written.Error.message();
@@ -167,7 +183,7 @@ TResult<FRelocationReport> MoveContentAndReferences(const FReferenceScope& Scope
 	{
 		return FResult::Failure(Plan.Error);
 	}
-	return Relocate(Scope, Plan.Value, "move");
+	return Relocate(Scope, Plan.Value, "move", true);
 }
 
 TResult<FRelocationReport> RenameContentAndReferences(const FReferenceScope& Scope, std::string_view Path,
@@ -178,5 +194,23 @@ TResult<FRelocationReport> RenameContentAndReferences(const FReferenceScope& Sco
 	{
 		return FResult::Failure(Plan.Error);
 	}
-	return Relocate(Scope, Plan.Value, "rename");
+	return Relocate(Scope, Plan.Value, "rename", true);
+}
+
+TResult<std::vector<std::string>> RewriteContentReferences(const FReferenceScope& Scope, std::string_view OldPath,
+                                                           std::string_view NewPath)
+{
+	using FNames = TResult<std::vector<std::string>>;
+	if (OldPath.empty() || NewPath.empty() || OldPath == NewPath)
+	{
+		return FNames::Success({});
+	}
+	FContentMovePlan Plan;
+	Plan.Changes.push_back({std::string(OldPath), std::string(NewPath)});
+	TResult<FRelocationReport> Rewritten = Relocate(Scope, Plan, "", false);
+	if (!Rewritten)
+	{
+		return FNames::Failure(Rewritten.Error);
+	}
+	return FNames::Success(std::move(Rewritten.Value.UpdatedFiles));
 }
