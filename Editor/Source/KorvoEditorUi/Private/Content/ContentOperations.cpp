@@ -405,7 +405,8 @@ TResult<std::string> DuplicateContent(const std::filesystem::path& ContentFolder
 		return FPathResult::Success(Join(ParentOf(Real), CopyName));
 	}
 	std::vector<std::filesystem::path> Made;
-	const auto CopyOne = [&](const std::filesystem::path& From, const std::filesystem::path& To)
+	const auto CopyOne =
+	    [&](const std::filesystem::path& From, const std::filesystem::path& To, const std::string& Shown)
 	{
 		const FFileWriteResult Copied = CopyFileThroughTemporary(From, To, {.Existing = EExistingFile::Keep});
 		if (Copied)
@@ -419,13 +420,11 @@ TResult<std::string> DuplicateContent(const std::filesystem::path& ContentFolder
 			std::error_code Ignored;
 			std::filesystem::remove(Own, Ignored);
 		}
-		return FStatus::Failure("Cannot copy '" + From.lexically_relative(ContentFolder).generic_string() +
-		                        "': " + Copied.Error.message());
+		return FStatus::Failure("Cannot copy '" + Shown + "': " + Copied.Error.message());
 	};
-	if (const FStatus Copied = CopyOne(Source, Destination); !Copied)
+	if (const FStatus Copied = CopyOne(Source, Destination, std::string(Path)); !Copied)
 	{
-		return FPathResult::Failure("Cannot copy '" + std::string(Path) +
-		                            "': " + Copied.Error.substr(Copied.Error.find("': ") + 3));
+		return FPathResult::Failure(Copied.Error);
 	}
 	for (const std::string& Ending : SideEndings)
 	{
@@ -433,7 +432,7 @@ TResult<std::string> DuplicateContent(const std::filesystem::path& ContentFolder
 		SideSource += Ending;
 		std::filesystem::path SideCopy = Destination;
 		SideCopy += Ending;
-		if (const FStatus Copied = CopyOne(SideSource, SideCopy); !Copied)
+		if (const FStatus Copied = CopyOne(SideSource, SideCopy, Real + Ending); !Copied)
 		{
 			return FPathResult::Failure(Copied.Error);
 		}
