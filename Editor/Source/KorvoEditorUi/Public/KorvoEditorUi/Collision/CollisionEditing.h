@@ -5,7 +5,7 @@
 // the UI thread only; every member leaves the set unchanged when it refuses.
 
 #include "KorvoCore/Result.h"
-#include "KorvoEditorUi/Viewport/GizmoTransform.h"
+#include "KorvoEditorUi/Session/GizmoTransform.h"
 #include "KorvoPhysics/CollisionSet.h"
 #include "KorvoPhysics/ConvexDecomposition.h"
 #include "KorvoPhysics/KDop.h"
