@@ -5,8 +5,8 @@
 #include "Content/ModelDependencies.h"
 #include "KorvoAssets/AnimationSidecar.h"
 #include "KorvoCore/FileWrite.h"
-#include "KorvoEditorUi/Content/ContentKind.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
+#include "KorvoEditorUi/Shell/ContentKind.h"
 #include "KorvoGame/GameManifest.h"
 #include "KorvoPhysics/CollisionSet.h"
 
