@@ -7,6 +7,7 @@
 #include "KorvoTest/FileSizeLimit.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/TemporaryFiles.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -117,7 +118,7 @@ TEST_F(FCollisionLibraryTest, SaveWritesTheFileAndCachesTheCompiledSet)
 {
 	ASSERT_TRUE(Library.Save("Props/Deep/Crate.glb", MakeCrateSet()).bOk) << "missing folders are made";
 	EXPECT_EQ(FTempFolder::Read(FileOf("Props/Deep/Crate.glb")), SerializeCollisionSet(MakeCrateSet()));
-	EXPECT_FALSE(std::filesystem::exists(FileOf("Props/Deep/Crate.glb").native() + ".tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(FileOf("Props/Deep/Crate.glb")));
 
 	std::filesystem::remove(FileOf("Props/Deep/Crate.glb"));
 	const std::shared_ptr<const FCompiledCollision> Found = Library.Find("Props/Deep/Crate.glb");
@@ -168,7 +169,7 @@ TEST_F(FCollisionLibraryTest, FailedWritesNameThePathAndLeaveNoTemporaryFile)
 	// A folder with content where the collision file should be: the rename fails.
 	std::filesystem::create_directories(FileOf("Taken.glb") / "inside");
 	EXPECT_EQ(Library.Save("Taken.glb", MakeCrateSet()).Error, "Could not write " + FileOf("Taken.glb").native());
-	EXPECT_FALSE(std::filesystem::exists(FileOf("Taken.glb").native() + ".tmp")) << "the temporary file is removed";
+	EXPECT_FALSE(HasTemporaryFileBeside(FileOf("Taken.glb"))) << "the temporary file is removed";
 	EXPECT_EQ(Library.Find("Taken.glb"), nullptr);
 }
 
