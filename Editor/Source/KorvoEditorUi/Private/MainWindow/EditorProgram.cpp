@@ -249,6 +249,10 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 
 		ImGui_ImplGlfw_NewFrame();
 		ImGui::NewFrame();
+		for (std::string& Refused : TakeRefusedDrops())
+		{
+			Session.Log.Add(EEditorLogLevel::Warning, std::move(Refused));
+		}
 		if (const std::vector<std::filesystem::path> Dropped = TakeDroppedFiles(); !Dropped.empty())
 		{
 			Ui.ImportDroppedFiles(Dropped);

@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Screen/UiExport.h"
 
 #include "KorvoAssets/ImageDecoding.h"
+#include "KorvoCore/PathText.h"
 
 #include <fstream>
 #include <system_error>
@@ -56,6 +57,10 @@ std::string MakeUiExportFileName(const std::string& ScreenName, EUiImageFormat F
 TResult<std::filesystem::path> ResolveContentFile(const std::filesystem::path& ContentDir, const std::string& Name)
 {
 	using FResult = TResult<std::filesystem::path>;
+	if (FStatus Checked = CheckPathText(Name, "the path"); !Checked)
+	{
+		return FResult::Failure(std::move(Checked.Error));
+	}
 	const std::filesystem::path Relative = std::filesystem::path(Name).lexically_normal();
 	if (Name.empty() || Relative.has_root_name() || Relative.has_root_directory() ||
 	    (!Relative.empty() && *Relative.begin() == ".."))
