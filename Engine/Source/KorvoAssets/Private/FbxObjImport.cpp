@@ -1,6 +1,7 @@
 #include "KorvoAssets/FbxObjImport.h"
 
 #include "KorvoAssets/MeshProcessing.h"
+#include "KorvoCore/FileRead.h"
 
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/IOSystem.hpp>
@@ -15,7 +16,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <system_error>
@@ -186,23 +186,13 @@ std::filesystem::path SafeTexturePath(const std::filesystem::path& Folder, std::
 
 bool ReadFile(const std::filesystem::path& Path, std::uint64_t MaxBytes, std::vector<std::uint8_t>& Bytes)
 {
-	std::error_code Error;
-	if (!std::filesystem::is_regular_file(Path, Error))
+	const FFileReadResult Read = ReadFileWithinLimit(Path, MaxBytes);
+	if (!Read || Read.Bytes.empty())
 	{
 		return false;
 	}
-	const std::uintmax_t Size = std::filesystem::file_size(Path, Error);
-	if (Error || Size == 0 || Size > MaxBytes)
-	{
-		return false;
-	}
-	std::ifstream Stream(Path, std::ios::binary);
-	if (!Stream)
-	{
-		return false;
-	}
-	Bytes.assign(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
-	return Bytes.size() == Size;
+	Bytes.assign(Read.Bytes.begin(), Read.Bytes.end());
+	return true;
 }
 
 std::string MimeTypeOf(const std::string& Name)
