@@ -38,7 +38,7 @@ bool IsInsideFolder(const std::filesystem::path& Folder, const std::filesystem::
 }
 
 // Every file the importer opens (the model, an OBJ's material library, an FBX's external
-// references) must lie inside the model's folder; anything else looks missing.
+// references) must be a regular file inside the model's folder; anything else looks missing.
 class FFolderIOSystem final : public Assimp::DefaultIOSystem
 {
 public:
@@ -59,7 +59,13 @@ public:
 	}
 
 private:
-	bool IsAllowed(const char* File) const { return File != nullptr && IsInsideFolder(Folder, File); }
+	// The default system opens a file even to see whether it exists: a pipe or device would
+	// hold the import in that open, or feed it without end.
+	bool IsAllowed(const char* File) const
+	{
+		std::error_code Error;
+		return File != nullptr && IsInsideFolder(Folder, File) && std::filesystem::is_regular_file(File, Error);
+	}
 
 	std::filesystem::path Folder;
 };

@@ -8,6 +8,8 @@
 #include "KorvoAssets/AnimationSidecar.h"
 #include "KorvoAssets/CubemapFile.h"
 #include "KorvoAssets/Environment.h"
+#include "KorvoAssets/FbxObjImport.h"
+#include "KorvoAssets/GltfLoader.h"
 #include "KorvoAssets/MaterialAsset.h"
 #include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/Log.h"
@@ -84,6 +86,20 @@ std::vector<FReader> MakeReaders()
 		     RegisterBuiltinComponents(Types);
 		     FRegistry Registry;
 		     return OutcomeOf(LoadSceneFromFile(Registry, Types, Project / "Content/Level.kmap"));
+	     }},
+	    {"a glTF model", "Content/Box.gltf",
+	     [](const std::filesystem::path& Project) { return OutcomeOf(LoadGltfFromFile(Project / "Content/Box.gltf")); }},
+	    {"an OBJ model", "Content/Box.obj",
+	     [](const std::filesystem::path& Project)
+	     { return OutcomeOf(LoadFbxObjModelFromFile(Project / "Content/Box.obj", nullptr, FFbxObjImportLimits{})); }},
+	    {"an OBJ's material library", "Content/Crate.mtl",
+	     [](const std::filesystem::path& Project)
+	     {
+		     WriteTextFile(Project / "Content/Crate.obj", "mtllib Crate.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl Wood\nf 1 2 3\n");
+		     const TResult<FImportedModel> Model =
+		         LoadFbxObjModelFromFile(Project / "Content/Crate.obj", nullptr, FFbxObjImportLimits{});
+		     // Without its library the model still loads, with a default material.
+		     return Model ? FReadOutcome("the library was passed over") : FReadOutcome(Model.Error);
 	     }},
 	    {"a Nimbra probe file", "Content/Bake.nimbra",
 	     [](const std::filesystem::path& Project) { return OutcomeOf(LoadNimbraGrid(Project / "Content/Bake.nimbra")); }},
