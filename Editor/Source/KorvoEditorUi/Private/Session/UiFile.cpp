@@ -1,4 +1,4 @@
-#include "KorvoEditorUi/Screen/UiFile.h"
+#include "KorvoEditorUi/Session/UiFile.h"
 
 #include "KorvoCore/FileRead.h"
 #include "KorvoUI/UiFile.h"
