@@ -1,6 +1,7 @@
 #include "DrawBatches.h"
 
 #include <functional>
+#include <initializer_list>
 
 std::size_t FDrawBatchKeyHash::operator()(const FDrawBatchKey& Key) const
 {
