@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/Control/ApiServer.h"
 #include "KorvoEditorUi/Control/EditorApiCommands.h"
 #include "KorvoEditorUi/Control/EditorAppApi.h"
+#include "KorvoEditorUi/Export/ContentPlan.h"
 #include "KorvoEditorUi/Export/ExportTargets.h"
 #include "KorvoEditorUi/Export/ExporterApp.h"
 #include "KorvoEditorUi/Export/ProjectSettingsWindow.h"
@@ -703,7 +704,7 @@ int RunEditorProgram(std::span<const std::string> Arguments)
 	case EEditorRunMode::ProjectSettings:
 		return RunProjectSettingsMode(Options.Value.ProjectPath);
 	case EEditorRunMode::ProjectBrowser:
-		return RunProjectBrowser(Paths.ContentDirectory, Options.Value.bNewProject);
+		return RunProjectBrowser(Paths.ContentDirectory, Options.Value.bNewProject, PlanTemplateFiles);
 	case EEditorRunMode::Editor:
 		break;
 	}
