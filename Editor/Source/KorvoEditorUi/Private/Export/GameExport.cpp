@@ -68,6 +68,31 @@ bool ListNames(const fs::path& Folder, std::vector<std::string>& OutNames)
 	return true;
 }
 
+bool EqualsNoCase(const std::string& Left, const std::string& Right)
+{
+	return std::equal(Left.begin(), Left.end(), Right.begin(), Right.end(),
+	                  [](char A, char B)
+	                  {
+		                  const auto Lower = [](char C)
+		                  {
+			                  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
+		                  };
+		                  return Lower(A) == Lower(B);
+	                  });
+}
+
+// A game's program is its name alone, or with ".exe" for Windows: "Demo 1.0", "Demo 1.0.exe".
+// The name itself may hold dots, so nothing is cut off it.
+bool IsProgramOf(const std::string& FileName, const std::string& GameName)
+{
+	if (FileName.compare(0, GameName.size(), GameName) != 0)
+	{
+		return false;
+	}
+	const std::string Extension = FileName.substr(GameName.size());
+	return Extension.empty() || EqualsNoCase(Extension, ".exe");
+}
+
 // An earlier export's manifest names its game, and the program of that name stands beside it.
 bool HoldsExportIn(const fs::path& ContentRoot, const fs::path& ProgramFolder, bool bBundle)
 {
@@ -84,7 +109,7 @@ bool HoldsExportIn(const fs::path& ContentRoot, const fs::path& ProgramFolder, b
 	ListNames(ProgramFolder, Names);
 	return std::any_of(Names.begin(), Names.end(),
 	                   [&](const std::string& Name)
-	                   { return fs::path(Name).stem() == Earlier.Value.Name && IsRegularFile(ProgramFolder / Name); });
+	                   { return IsProgramOf(Name, Earlier.Value.Name) && IsRegularFile(ProgramFolder / Name); });
 }
 
 bool HoldsEarlierExport(const fs::path& Folder, const std::vector<std::string>& Names)
@@ -102,18 +127,6 @@ bool HoldsEarlierExport(const fs::path& Folder, const std::vector<std::string>& 
 	                   });
 }
 
-bool EqualsNoCase(const std::string& Left, const std::string& Right)
-{
-	return std::equal(Left.begin(), Left.end(), Right.begin(), Right.end(),
-	                  [](char A, char B)
-	                  {
-		                  const auto Lower = [](char C)
-		                  {
-			                  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
-		                  };
-		                  return Lower(A) == Lower(B);
-	                  });
-}
 
 // Removes the folder it was given when the export fails, whatever way it leaves.
 class FOutputCleanup
@@ -283,8 +296,8 @@ FStatus PrepareOutputFolder(const FExportOptions& Options)
 	if (!bEmpty && !HoldsEarlierExport(Output, Names))
 	{
 		return FStatus::Failure("'" + Output.string() +
-		                        "' is not empty and is not an earlier export (it has no Game.json or .app): choose "
-		                        "another folder");
+		                        "' is not empty and is not an earlier export (no game program stands beside a Game.json "
+		                        "naming it, in the folder or in a .app): choose another folder");
 	}
 	// remove_all takes links away without following them.
 	fs::remove_all(Output, Error);

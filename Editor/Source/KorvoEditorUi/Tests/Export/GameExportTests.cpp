@@ -103,8 +103,8 @@ TEST(GameExport, TheOutputFolderRulesRefuseOrReplace)
 		std::vector<std::string> Existing; // files below the output folder before the export
 		std::string Error;                 // empty: the export succeeds
 	};
-	const std::string NotEmpty = "' is not empty and is not an earlier export (it has no Game.json or .app): choose "
-	                             "another folder";
+	const std::string NotEmpty = "' is not empty and is not an earlier export (no game program stands beside a "
+	                             "Game.json naming it, in the folder or in a .app): choose another folder";
 	const FCase Cases[] = {
 	    {"system files only", {".DS_Store", "Thumbs.db", "._x"}, ""},
 	    {"a one-letter file", {"a"}, NotEmpty},
@@ -154,6 +154,30 @@ TEST(GameExport, TheOutputFolderRulesRefuseOrReplace)
 	EXPECT_EQ(ExportGame(Project.Manifest, NoRuntime).Error, "The runtime program '" +
 	                                                             NoRuntime.RuntimeProgram.string() +
 	                                                             "' does not exist (build KorvoRuntime first)");
+}
+
+TEST(GameExport, AnEarlierExportOfAGameWithDotsInItsNameIsReplaced)
+{
+	for (const char* Runtime : {"Player.exe", "KorvoRuntime"})
+	{
+		for (const char* Name : {"Demo 1.0", "v2.beta.3", "My Game"})
+		{
+			SCOPED_TRACE(std::string(Runtime) + " " + Name);
+			FProjectFixture Project(Runtime);
+			Project.Manifest.Name = Name;
+			const fs::path Output = Project.Root.Get() / "Out";
+			ASSERT_TRUE(ExportGame(Project.Manifest, Project.Options(Output)));
+			const TResult<FExportReport> Again = ExportGame(Project.Manifest, Project.Options(Output));
+			EXPECT_TRUE(Again) << Again.Error;
+		}
+	}
+	// Another game's program beside the manifest is no earlier export of it.
+	FProjectFixture Project;
+	Project.Root.Write("Out/Game.json", R"({"format": "korvo-game", "version": 1, "name": "Demo 1.0",)"
+	                                    R"( "scenes": ["Scenes/Main.kmap"]})");
+	Project.Root.Write("Out/Demo 1.0.1", "program");
+	Project.Root.Write("Out/Demo.exe", "program");
+	EXPECT_FALSE(ExportGame(Project.Manifest, Project.Options(Project.Root.Get() / "Out")));
 }
 
 TEST(GameExport, AnEarlierExportWithOtherFilesIsReplacedWithoutFollowingLinks)
