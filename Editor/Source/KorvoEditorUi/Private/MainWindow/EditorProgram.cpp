@@ -433,10 +433,8 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	}
 	KeepVulkanDriverLoaded();
 
-	if (const FStatus Prepared = PrepareEditorStateDirectory(Paths.EditorStateDirectory); !Prepared)
-	{
-		FLog::Write(ELogVerbosity::Warning, "Editor", Prepared.Error);
-	}
+	// Empty when refused: then nothing is read from or written into it.
+	const std::filesystem::path StateDirectory = OpenEditorStateDirectory(Paths.EditorStateDirectory);
 	IMGUI_CHECKVERSION();
 	FImguiContextScope Imgui;
 	Imgui.bPlatformStarted = ImGui_ImplGlfw_InitForOther(Window->GetNativeHandle(), true);
@@ -524,7 +522,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	Ui.NativeWindow = Window->GetNativeHandle();
 	Ui.ProgramPath = GetExecutablePath();
 	Ui.StartProcess = SpawnProcess;
-	Ui.LayoutFile = Paths.EditorStateDirectory / EditorLayoutFileName;
+	Ui.LayoutFile = StateDirectory.empty() ? std::filesystem::path() : StateDirectory / EditorLayoutFileName;
 	Ui.Layout = LoadEditorLayout(Ui.LayoutFile);
 	Ui.SavedLayoutChangeCount = Ui.Layout.ChangeCount;
 	NativeMenu::Install(Window->GetNativeHandle());
@@ -532,7 +530,8 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	InstallFileDrop(Window->GetNativeHandle());
 	FApiDispatcher ApiDispatcher;
 	RegisterEditorApiCommands(ApiDispatcher, Session, Camera);
-	FEditorAppApi AppApi(ApiDispatcher, Session, Settings, Version, Paths.EditorStateDirectory / "Screenshots");
+	FEditorAppApi AppApi(ApiDispatcher, Session, Settings, Version,
+	                     StateDirectory.empty() ? std::filesystem::path() : StateDirectory / "Screenshots");
 	AppApi.ListUnsavedDocuments = [&Ui]
 	{
 		return Ui.GetUnsavedDocuments();
