@@ -6,6 +6,8 @@
 #include "KorvoGame/GameFileNames.h"
 #include "KorvoGame/InstalledGame.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -295,15 +297,40 @@ FStatus PrepareOutputFolder(const FExportOptions& Options)
 	const bool bEmpty = std::all_of(Names.begin(), Names.end(), IsSystemFileName);
 	if (!bEmpty && !HoldsEarlierExport(Output, Names))
 	{
-		return FStatus::Failure("'" + Output.string() +
-		                        "' is not empty and is not an earlier export (no game program stands beside a Game.json "
-		                        "naming it, in the folder or in a .app): choose another folder");
+		const bool bLooksLikeExport =
+		    std::any_of(Names.begin(), Names.end(), [](const std::string& Name)
+		                { return Name == GameManifestFileName || fs::path(Name).extension() == ".app"; });
+		return FStatus::Failure("'" + Output.string() + "' is not empty and is not an earlier export (" +
+		                        (bLooksLikeExport ? "no program of the game its Game.json names stands beside it"
+		                                          : "it has no Game.json or .app") +
+		                        "): choose another folder");
 	}
 	// remove_all takes links away without following them.
 	fs::remove_all(Output, Error);
 	if (Error)
 	{
 		return FStatus::Failure("Cannot replace '" + Output.string() + "': " + Error.message());
+	}
+	return FStatus::Success();
+}
+
+// The Game.json of the export, with the widest size and hash every file could have, must stay
+// within what the player reads: otherwise the game would be written and then not open.
+FStatus CheckManifestFits(const FGameManifest& Manifest, const std::vector<std::string>& Files)
+{
+	FGameManifest Widest = Manifest;
+	Widest.Files.clear();
+	Widest.Files.reserve(Files.size());
+	for (const std::string& File : Files)
+	{
+		Widest.Files.push_back({File, UINT64_MAX, UINT64_MAX});
+	}
+	const std::size_t Bytes = WriteGameManifest(Widest).size();
+	if (Bytes > MaxGameManifestBytes)
+	{
+		return FStatus::Failure(fmt::format("The game's {} files are too many for its Game.json: the list could take "
+		                                    "{} bytes, more than the limit of {} bytes the player reads",
+		                                    Files.size(), Bytes, MaxGameManifestBytes));
 	}
 	return FStatus::Success();
 }
@@ -357,6 +384,10 @@ TResult<FExportReport> ExportGame(const FGameManifest& Manifest, const FExportOp
 	if (!Plan)
 	{
 		return FResult::Failure(Plan.Error);
+	}
+	if (FStatus Fits = CheckManifestFits(Manifest, Plan.Value.Files); !Fits)
+	{
+		return FResult::Failure(Fits.Error);
 	}
 	if (FStatus Prepared = PrepareOutputFolder(Options); !Prepared)
 	{

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <fstream>
 
 namespace
 {
@@ -39,6 +42,9 @@ struct FProjectFixture
 		return Made;
 	}
 };
+
+const std::string NoProgram = "' is not empty and is not an earlier export (no program of the game its Game.json "
+                              "names stands beside it): choose another folder";
 
 std::vector<std::string> ListTree(const fs::path& Folder)
 {
@@ -103,12 +109,12 @@ TEST(GameExport, TheOutputFolderRulesRefuseOrReplace)
 		std::vector<std::string> Existing; // files below the output folder before the export
 		std::string Error;                 // empty: the export succeeds
 	};
-	const std::string NotEmpty = "' is not empty and is not an earlier export (no game program stands beside a "
-	                             "Game.json naming it, in the folder or in a .app): choose another folder";
+	const std::string NotEmpty = "' is not empty and is not an earlier export (it has no Game.json or .app): choose "
+	                             "another folder";
 	const FCase Cases[] = {
 	    {"system files only", {".DS_Store", "Thumbs.db", "._x"}, ""},
 	    {"a one-letter file", {"a"}, NotEmpty},
-	    {"a Game.json without its program", {"Game.json", "notes.txt"}, NotEmpty},
+	    {"a Game.json without its program", {"Game.json", "notes.txt"}, NoProgram},
 	    {"an upper-case bundle extension", {"Old.APP/Contents/Resources/Game.json"}, NotEmpty},
 	};
 	for (const FCase& Case : Cases)
@@ -177,7 +183,31 @@ TEST(GameExport, AnEarlierExportOfAGameWithDotsInItsNameIsReplaced)
 	                                    R"( "scenes": ["Scenes/Main.kmap"]})");
 	Project.Root.Write("Out/Demo 1.0.1", "program");
 	Project.Root.Write("Out/Demo.exe", "program");
-	EXPECT_FALSE(ExportGame(Project.Manifest, Project.Options(Project.Root.Get() / "Out")));
+	EXPECT_EQ(ExportGame(Project.Manifest, Project.Options(Project.Root.Get() / "Out")).Error,
+	          "'" + (Project.Root.Get() / "Out").string() + NoProgram);
+}
+
+TEST(GameExport, AGameWhoseManifestThePlayerWouldNotReadIsRefusedBeforeWriting)
+{
+	// Each file costs its path and about 80 bytes of the list; enough long names pass the limit.
+	FProjectFixture Project;
+	const std::string Long(200, 'n');
+	const std::size_t Count = MaxGameManifestBytes / (Long.size() + 16);
+	fs::create_directories(Project.Content / "Many");
+	for (std::size_t Index = 0; Index < Count; ++Index)
+	{
+		std::ofstream(Project.Content / "Many" / (Long + std::to_string(Index)));
+	}
+	Project.Manifest.Include = {"Many"};
+	const fs::path Output = Project.Root.Get() / "Out";
+	const TResult<FExportReport> Report = ExportGame(Project.Manifest, Project.Options(Output));
+	ASSERT_FALSE(Report);
+	EXPECT_TRUE(Report.Error.starts_with(fmt::format("The game's {} files are too many for its Game.json: ", Count + 1)))
+	    << Report.Error;
+	EXPECT_TRUE(Report.Error.ends_with(fmt::format("more than the limit of {} bytes the player reads",
+	                                               MaxGameManifestBytes)))
+	    << Report.Error;
+	EXPECT_FALSE(fs::exists(Output)) << "nothing was written";
 }
 
 TEST(GameExport, AnEarlierExportWithOtherFilesIsReplacedWithoutFollowingLinks)
