@@ -72,7 +72,7 @@ void UpdateTime(FAnimationComponent& Animation, float DeltaSeconds)
 	}
 	if (static_cast<float>(Animation.PlayTime) != Animation.Time)
 	{
-		Animation.PlayTime = Animation.Time;
+		Animation.PlayTime = static_cast<double>(Animation.Time);
 	}
 	const float Before = Animation.Time;
 	const bool bPlainClip = Animation.BlendSpace.empty() && !Animation.Clip.empty();
