@@ -17,6 +17,7 @@
 
 #include "KorvoCore/Components.h"
 #include "KorvoRHI/ModelRenderer.h"
+#include "KorvoTest/TestDataFolder.h"
 #include "KorvoUI/UiDocument.h"
 
 #include <benchmark/benchmark.h>
@@ -54,7 +55,7 @@ struct FBenchmarkContent
 		std::ofstream(Content / "Scripts/Player.lua") << "function OnUpdate(Self, DeltaSeconds)\nend\n";
 		(void)SaveUiDocumentFile(Content / "Screens/Hud.kui", MakeUiDocument("Hud"));
 		std::error_code Error;
-		std::filesystem::copy_file("/work/shared/testdata/gltf/RiggedSimple/RiggedSimple.gltf",
+		std::filesystem::copy_file(GetTestDataFolder() / "gltf/RiggedSimple/RiggedSimple.gltf",
 		                           Content / "Models/RiggedSimple.gltf", Error);
 		bHasSkinnedModel = !Error;
 	}

@@ -12,6 +12,7 @@
 
 #include "KorvoAssets/GltfLoader.h"
 #include "KorvoAssets/Uri.h"
+#include "KorvoTest/TestDataFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -420,19 +421,23 @@ void RegisterGrid(const FGridFiles& Files)
 
 int main(int ArgumentCount, char** Arguments)
 {
-	const std::filesystem::path Root = std::filesystem::path(KORVO_TESTDATA_DIR) / "gltf";
-	std::error_code Error;
-	if (!std::filesystem::is_directory(Root, Error))
-	{
-		std::fprintf(stderr, "The glTF sample models are missing: '%s' is not a folder.\n", Root.string().c_str());
-		return 1;
-	}
 	benchmark::Initialize(&ArgumentCount, Arguments);
 	if (benchmark::ReportUnrecognizedArguments(ArgumentCount, Arguments))
 	{
 		return 1;
 	}
-	RegisterSampleModels(Root);
+	// The sample models are measured where they are present; the large grid makes its own data.
+	const std::filesystem::path Root = GetTestDataFolder() / "gltf";
+	std::error_code Error;
+	if (std::filesystem::is_directory(Root, Error))
+	{
+		RegisterSampleModels(Root);
+	}
+	else
+	{
+		std::fprintf(stderr, "The glTF sample models are not measured: '%s' is not a folder.\n",
+		             Root.string().c_str());
+	}
 	const FGridFiles Grid = WriteGridFiles();
 	RegisterGrid(Grid);
 	benchmark::RunSpecifiedBenchmarks();

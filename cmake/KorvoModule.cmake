@@ -16,8 +16,7 @@ function(korvo_add_module NAME)
 				"${CMAKE_CURRENT_SOURCE_DIR}/Tests")
 			target_link_libraries(${NAME}Tests PRIVATE ${NAME} ${ARG_PRIVATE_DEPS} KorvoWarnings KorvoTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
 			target_compile_definitions(${NAME}Tests PRIVATE
-				KORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-				KORVO_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
+				KORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 			gtest_discover_tests(${NAME}Tests DISCOVERY_MODE PRE_TEST
 				WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" PROPERTIES LABELS ${NAME})
 		endif()

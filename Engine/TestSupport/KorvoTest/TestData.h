@@ -1,16 +1,13 @@
 #pragma once
 
-// The shared third-party test files live beside the checkout, not in it; tests that need
-// them skip with a clear message where the folder is absent.
+// Tests that need the shared third-party test files skip with a clear message where the
+// folder is absent.
+
+#include "KorvoTest/TestDataFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
-inline std::filesystem::path GetTestDataFolder()
-{
-	return std::filesystem::path(KORVO_TESTDATA_DIR);
-}
 
 #define KORVO_REQUIRE_TESTDATA(Relative)                                                                               \
 	do                                                                                                                 \
@@ -18,6 +15,6 @@ inline std::filesystem::path GetTestDataFolder()
 		if (!std::filesystem::exists(GetTestDataFolder() / (Relative)))                                                \
 		{                                                                                                              \
 			GTEST_SKIP() << "Shared test data '" << (GetTestDataFolder() / (Relative)).string()                        \
-			             << "' is not present beside this checkout.";                                                  \
+			             << "' is not present (KORVO_TESTDATA_DIR names its folder).";                                 \
 		}                                                                                                              \
 	} while (false)

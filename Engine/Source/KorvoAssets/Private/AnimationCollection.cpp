@@ -40,9 +40,11 @@ void CollectAnimationCurves(FRegistry& Registry, FAnimationLibrary& Library)
 	    [&](FEntity, const FModelComponent& Model, FAnimationComponent& Animation)
 	    {
 		    std::shared_ptr<const FImportedModel> Rig;
-		    const FAnimationClip* Clip = FindPlayingClip(
-		        Library, Model, Animation, Rig, [](const FAnimationClip& Found) { return !Found.Curves.empty(); });
-		    if (Clip == nullptr)
+		    const FAnimationClip* Clip =
+		        FindPlayingClip(Library, Model, Animation, Rig, [](const FAnimationClip&) { return true; });
+		    // The animation system wraps a looping clip's time by this.
+		    Animation.LoopDuration = Clip != nullptr ? Clip->Duration : 0.0f;
+		    if (Clip == nullptr || Clip->Curves.empty())
 		    {
 			    Animation.CurveValues.clear();
 			    return;

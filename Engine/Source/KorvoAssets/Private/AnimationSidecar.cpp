@@ -599,6 +599,19 @@ FStatus SaveAnimationSidecar(std::string_view ModelName, const std::filesystem::
 		return FStatus::Success();
 	}
 	const std::string Text = SerializeAnimationAsset(Clips, BlendSpaces, Rig);
+	// A file its own reader refuses would take every clip, event and blend space of the model
+	// with it, so such a file is never written.
+	if (Text.size() > MaxAnimationSidecarBytes)
+	{
+		return FStatus::Failure(fmt::format("Cannot save '{}': it would have {} bytes, more than the limit of {} bytes "
+		                                    "an animation file may have, so nothing was written",
+		                                    Name, Text.size(), MaxAnimationSidecarBytes));
+	}
+	if (const TResult<FParsedAnimations> Again = ParseAnimationAsset(Text, Rig); !Again)
+	{
+		return FStatus::Failure(
+		    fmt::format("Cannot save '{}': it could not be read again ({}), so nothing was written", Name, Again.Error));
+	}
 	const FFileWriteResult Written = WriteFileThroughTemporary(Path.Value, Text);
 	if (Written.FailedStep == EFileWriteStep::Replace)
 	{

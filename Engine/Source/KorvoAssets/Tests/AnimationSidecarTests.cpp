@@ -6,7 +6,9 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -337,6 +339,65 @@ TEST(AnimationSidecarTests, LoadingAndSavingBesideTheModel)
 	          "The model 'builtin:cube' has no file to keep animations in");
 	EXPECT_EQ(SaveAnimationSidecar("../Hero.glb", Content.Get(), {Idle}, Rig).Error,
 	          "'../Hero.glb.kanim' is not a valid asset path: A URI cannot leave its folder");
+}
+
+TEST(AnimationSidecarTests, SavingRefusesWhatLoadingWouldRefuseAndWritesNothing)
+{
+	FTempFolder Content;
+	const FAnimationRig Rig = MakeRig();
+	const std::filesystem::path File = Content.Get() / "Models" / "Hero.glb.kanim";
+	std::filesystem::create_directories(File.parent_path());
+
+	// A clip whose name fills the file to exactly the limit is saved and loads again; one more
+	// byte is refused.
+	FAnimationClip Long;
+	Long.Name = "x";
+	Long.Duration = 1.0f;
+	const std::size_t Overhead = SerializeAnimationAsset({Long}, Rig).size() - 1;
+	Long.Name.assign(MaxAnimationSidecarBytes - Overhead, 'x');
+	ASSERT_EQ(SerializeAnimationAsset({Long}, Rig).size(), MaxAnimationSidecarBytes);
+	ASSERT_TRUE(SaveAnimationSidecar("Models/Hero.glb", Content.Get(), {Long}, Rig));
+	const TResult<FParsedAnimations> Loaded = LoadAnimationSidecar("Models/Hero.glb", Content.Get(), Rig);
+	ASSERT_TRUE(Loaded) << Loaded.Error;
+	EXPECT_EQ(Loaded.Value.Clips.at(0).Name.size(), Long.Name.size());
+	std::filesystem::remove(File);
+
+	Long.Name.push_back('x');
+	EXPECT_EQ(SaveAnimationSidecar("Models/Hero.glb", Content.Get(), {Long}, Rig).Error,
+	          fmt::format("Cannot save 'Models/Hero.glb.kanim': it would have {} bytes, more than the limit of {} "
+	                      "bytes an animation file may have, so nothing was written",
+	                      MaxAnimationSidecarBytes + 1, MaxAnimationSidecarBytes));
+	EXPECT_TRUE(std::filesystem::is_empty(File.parent_path()));
+
+	FAnimationClip Walk;
+	Walk.Name = "Walk";
+	Walk.Duration = 1.0f;
+	FAnimationClip NotFinite = Walk;
+	NotFinite.Channels.push_back({0, EAnimationPath::Translation, EAnimationInterpolation::Linear, {0.0f, 1.0f},
+	                              {glm::vec4(0.0f), glm::vec4(std::nanf(""), 0.0f, 0.0f, 0.0f)}});
+	FAnimationClip NotFiniteEvent = Walk;
+	NotFiniteEvent.Notifies.push_back({std::numeric_limits<float>::infinity(), "Step"});
+	struct FCase
+	{
+		const char* Name;
+		std::vector<FAnimationClip> Clips;
+	};
+	const FCase Cases[] = {
+	    {"two clips of one name", {Walk, Walk}},
+	    {"a key that is not a number", {NotFinite}},
+	    {"an event at infinity", {NotFiniteEvent}},
+	};
+	const std::string Kept = SerializeAnimationAsset({Walk}, Rig);
+	Content.Write("Models/Hero.glb.kanim", Kept);
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const FStatus Saved = SaveAnimationSidecar("Models/Hero.glb", Content.Get(), Case.Clips, Rig);
+		EXPECT_FALSE(Saved);
+		EXPECT_EQ(Saved.Error.rfind("Cannot save 'Models/Hero.glb.kanim': it could not be read again (", 0), 0u)
+		    << Saved.Error;
+		EXPECT_EQ(FTempFolder::Read(File), Kept) << "the earlier file stays";
+	}
 }
 
 TEST(AnimationSidecarTests, AFailedRenameKeepsTheOldFile)

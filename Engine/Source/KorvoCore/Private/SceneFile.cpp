@@ -443,6 +443,10 @@ FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, c
 	{
 		return Text.ToStatus();
 	}
+	if (FStatus Fits = CheckSceneFileSize(Text.Value.size()); !Fits)
+	{
+		return Fits;
+	}
 	const FFileWriteResult Written = WriteFileThroughTemporary(Path, Text.Value);
 	if (Written.FailedStep == EFileWriteStep::Open)
 	{

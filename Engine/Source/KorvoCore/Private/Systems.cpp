@@ -42,6 +42,7 @@ void UpdateSource(FAnimationComponent& Animation)
 	Animation.ActiveClip = Animation.Clip;
 	Animation.ActiveBlendSpace = Animation.BlendSpace;
 	Animation.bSmoothedBlendValid = false;
+	Animation.LoopDuration = 0.0f; // the new clip's length is not known yet
 }
 
 void UpdateBlendPoint(FAnimationComponent& Animation, float DeltaSeconds)
@@ -69,19 +70,34 @@ void UpdateTime(FAnimationComponent& Animation, float DeltaSeconds)
 		Animation.ActiveTime = Animation.Time;
 		return;
 	}
+	if (static_cast<float>(Animation.PlayTime) != Animation.Time)
+	{
+		Animation.PlayTime = static_cast<double>(Animation.Time);
+	}
 	const float Before = Animation.Time;
 	const bool bPlainClip = Animation.BlendSpace.empty() && !Animation.Clip.empty();
-	Animation.Time += Animation.Speed * DeltaSeconds;
-	if (!Animation.bLoop && Animation.Time < 0.0f)
+	double Next = Animation.PlayTime + static_cast<double>(Animation.Speed) * static_cast<double>(DeltaSeconds);
+	if (!Animation.bLoop && Next < 0.0)
 	{
-		Animation.Time = 0.0f;
+		Next = 0.0;
 	}
+	Animation.Time = static_cast<float>(Next);
 	if (bPlainClip && std::isfinite(Animation.Time))
 	{
 		Animation.bEventWindowValid = true;
 		Animation.EventWindowStart = Before;
 		Animation.EventWindowEnd = Animation.Time;
+		// The window stays unwrapped so events at the seam fire; the time itself goes back by
+		// whole cycles, or after hours of play a float step would shrink to nothing.
+		const double Length = static_cast<double>(Animation.LoopDuration);
+		if (Animation.bLoop && std::isfinite(Length) && Length > 0.0 && (Next >= Length || Next < 0.0))
+		{
+			Next = std::fmod(Next, Length);
+			Next = Next < 0.0 ? Next + Length : Next;
+		}
 	}
+	Animation.PlayTime = Next;
+	Animation.Time = static_cast<float>(Next);
 	if (IsFading(Animation))
 	{
 		Animation.FadeTime += Animation.Speed * DeltaSeconds;

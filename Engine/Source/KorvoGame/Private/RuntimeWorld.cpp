@@ -106,6 +106,21 @@ FStatus CheckRequestedScenePath(const std::string& Scene, const std::filesystem:
 	return ValidateScriptScenePath(Scene, ContentFolder);
 }
 
+FStatus CheckSceneRequest(const std::string& Scene, const std::string& CurrentScene,
+                          const std::filesystem::path& ContentFolder)
+{
+	if (!CurrentScene.empty() && Scene == CurrentScene)
+	{
+		return FStatus::Success();
+	}
+	return CheckRequestedScenePath(Scene, ContentFolder);
+}
+
+const char* GetSceneRequestCall(const std::optional<std::string>& Request)
+{
+	return Request && !Request->empty() ? "korvo.scene.load" : "korvo.scene.reload";
+}
+
 ESceneChangeResult ChangeScene(const FWorldSetup& Setup, std::unique_ptr<FRuntimeWorld>& World,
                                std::string& CurrentScene)
 {
@@ -117,7 +132,7 @@ ESceneChangeResult ChangeScene(const FWorldSetup& Setup, std::unique_ptr<FRuntim
 		            "korvo.scene.reload: the scene is not one file of the Content folder");
 		return ESceneChangeResult::Kept;
 	}
-	if (const FStatus Safe = CheckRequestedScenePath(Scene, Setup.ContentFolder); !Safe)
+	if (const FStatus Safe = CheckSceneRequest(Scene, CurrentScene, Setup.ContentFolder); !Safe)
 	{
 		FLog::Write(ELogVerbosity::Error, "Runtime", Safe.Error);
 		return ESceneChangeResult::Kept;
@@ -129,7 +144,7 @@ ESceneChangeResult ChangeScene(const FWorldSetup& Setup, std::unique_ptr<FRuntim
 		if (!Check)
 		{
 			FLog::Write(ELogVerbosity::Error, "Runtime",
-			            fmt::format("korvo.scene.load: cannot load '{}': {}", Scene, Check.Error));
+			            fmt::format("{}: cannot load '{}': {}", GetSceneRequestCall(Request), Scene, Check.Error));
 			return ESceneChangeResult::Kept;
 		}
 	}

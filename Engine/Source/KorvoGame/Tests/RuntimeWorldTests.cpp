@@ -6,6 +6,7 @@
 #include "KorvoPhysics/PhysicsComponents.h"
 #include "KorvoScripting/InputState.h"
 #include "KorvoScripting/ScriptComponent.h"
+#include "KorvoScripting/ScriptScenePath.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiSystem.h"
@@ -151,6 +152,38 @@ TEST_F(FRuntimeWorldTest, RefusedAndFailedRequestsKeepTheWorld)
 		EXPECT_EQ(World.get(), Old);
 		EXPECT_FALSE(World->Scripts.HasSceneLoadRequest()) << "a failed request is not retried";
 		EXPECT_THAT(Log.TakeMessages(), ElementsAre(Case.Error));
+	}
+}
+
+TEST_F(FRuntimeWorldTest, TheCurrentSceneIsReloadedAndEnteredAgainWhateverItsName)
+{
+	const std::string Long = "Scenes/" + std::string(130, 'a') + "/" + std::string(130, 'b') + "/Level.kmap";
+	ASSERT_GT(Long.size(), MaxScriptScenePathBytes);
+	for (const std::string& Scene : {std::string("Scenes/Level..2.kmap"), Long})
+	{
+		SCOPED_TRACE(Scene);
+		Folder.Write("Content/" + Scene, TwoEntities);
+		const std::string Full = (Setup.ContentFolder / Scene).native();
+		std::unique_ptr<FRuntimeWorld> World = Build({Full}, Scene);
+		std::string Current = Scene;
+		for (const std::string& Request : {std::string(), Scene})
+		{
+			World->Scripts.RequestSceneLoad(Request);
+			EXPECT_EQ(ChangeScene(Setup, World, Current), ESceneChangeResult::Changed) << "request '" << Request << "'";
+			EXPECT_EQ(Current, Scene);
+		}
+		// A reload that fails says it was the reload.
+		std::filesystem::remove(Full);
+		World->Scripts.RequestSceneLoad("");
+		FLogCapture Log;
+		EXPECT_EQ(ChangeScene(Setup, World, Current), ESceneChangeResult::Kept);
+		EXPECT_THAT(Log.TakeMessages(), ElementsAre("korvo.scene.reload: cannot load '" + Scene +
+		                                            "': Cannot open scene file '" + Full + "'"));
+		// Any other scene of such a name is still a new request, and refused.
+		World->Scripts.RequestSceneLoad("Scenes/Other..3.kmap");
+		EXPECT_EQ(ChangeScene(Setup, World, Current), ESceneChangeResult::Kept);
+		EXPECT_THAT(Log.TakeMessages(),
+		            ElementsAre("korvo.scene.load: 'Scenes/Other..3.kmap' is not a path below the content folder"));
 	}
 }
 

@@ -202,21 +202,29 @@ const std::vector<std::uint8_t>* FUiRenderer::GetFontBytes(const std::string& Fi
 	return &(FontBytes[File] = std::vector<std::uint8_t>(Read.Bytes.begin(), Read.Bytes.end()));
 }
 
-void FUiRenderer::EvictLeastRecentlyUsedFont(const FFontKey& Keep)
+void FUiRenderer::EvictUnusedFontsOverCap()
 {
-	auto Oldest = Fonts.end();
-	for (auto Entry = Fonts.begin(); Entry != Fonts.end(); ++Entry)
+	std::size_t Baked = static_cast<std::size_t>(
+	    std::count_if(Fonts.begin(), Fonts.end(), [](const auto& Font) { return Font.second.Atlas != nullptr; }));
+	while (Baked > MaxCachedFonts)
 	{
-		if (Entry->first != Keep && Entry->second.Atlas &&
-		    (Oldest == Fonts.end() || Entry->second.LastUsed < Oldest->second.LastUsed))
+		// Atlases drawn with this frame stay: their glyphs and textures are in its draw lists.
+		auto Oldest = Fonts.end();
+		for (auto Entry = Fonts.begin(); Entry != Fonts.end(); ++Entry)
 		{
-			Oldest = Entry;
+			if (Entry->second.Atlas && Entry->second.LastUsed < FrameIndex &&
+			    (Oldest == Fonts.end() || Entry->second.LastUsed < Oldest->second.LastUsed))
+			{
+				Oldest = Entry;
+			}
 		}
-	}
-	if (Oldest != Fonts.end())
-	{
+		if (Oldest == Fonts.end())
+		{
+			return;
+		}
 		ReleaseTexture(Oldest->second.Texture);
 		Fonts.erase(Oldest);
+		--Baked;
 	}
 }
 
@@ -267,12 +275,7 @@ FUiFontRef FUiRenderer::GetFont(const std::string& File, int PixelSize)
 	Entry.Atlas = std::move(Atlas.Value);
 	Entry.Texture = Handle;
 	const FUiFontRef Result{Entry.Atlas.get(), Entry.Texture};
-	const std::size_t BakedCount = static_cast<std::size_t>(
-	    std::count_if(Fonts.begin(), Fonts.end(), [](const auto& Font) { return Font.second.Atlas != nullptr; }));
-	if (BakedCount > MaxCachedFonts)
-	{
-		EvictLeastRecentlyUsedFont(Key);
-	}
+	EvictUnusedFontsOverCap();
 	return Result;
 }
 

@@ -181,3 +181,36 @@ TEST_F(FUiRendererTest, AtlasCountIsBoundedLeastRecentlyUsedFirst)
 	const std::uint32_t Newest = Renderer->GetFont("", 10 + static_cast<int>(FUiRenderer::MaxCachedFonts) + 3).Texture;
 	EXPECT_NE(Newest, 0u) << "the most recent atlas is kept";
 }
+
+TEST_F(FUiRendererTest, AtlasesUsedInTheFrameAreNeverEvicted)
+{
+	// A screen with more text sizes than the cap draws all of them in every frame, baking
+	// each once.
+	const int Sizes = static_cast<int>(FUiRenderer::MaxCachedFonts) + 2;
+	std::vector<FUiFontRef> First;
+	for (int Frame = 0; Frame < 3; ++Frame)
+	{
+		for (int Size = 10; Size < 10 + Sizes; ++Size)
+		{
+			const FUiFontRef Font = Renderer->GetFont("", Size);
+			ASSERT_NE(Font.Atlas, nullptr) << Size;
+			if (Frame == 0)
+			{
+				First.push_back(Font);
+			}
+			else
+			{
+				EXPECT_EQ(Font.Texture, First[std::size_t(Size - 10)].Texture) << "not baked again: " << Size;
+				EXPECT_EQ(Font.Atlas, First[std::size_t(Size - 10)].Atlas);
+			}
+		}
+		Renderer->EndFrame();
+	}
+	EXPECT_EQ(Renderer->GetTextureCount(), 1u + std::size_t(Sizes));
+
+	// Once fewer are in use, the next new atlas brings the count back to the cap.
+	ASSERT_NE(Renderer->GetFont("", 10).Atlas, nullptr);
+	ASSERT_NE(Renderer->GetFont("", 200).Atlas, nullptr);
+	EXPECT_EQ(Renderer->GetTextureCount(), 1u + FUiRenderer::MaxCachedFonts);
+	EXPECT_EQ(Renderer->GetFont("", 10).Texture, First[0].Texture) << "used in this frame, so kept";
+}

@@ -155,7 +155,11 @@ int SceneLoad(lua_State* L)
 {
 	std::string Path = ArgString(L, 1);
 	FScriptEngine& Engine = GetEngine(L);
-	RaiseIfFailed(L, ValidateScriptScenePath(Path, Engine.GetContentFolder()));
+	// The scene that plays now was accepted when it started; only a new one is checked.
+	if (Path.empty() || Path != Engine.GetCurrentScene())
+	{
+		RaiseIfFailed(L, ValidateScriptScenePath(Path, Engine.GetContentFolder()));
+	}
 	Engine.RequestSceneLoad(std::move(Path));
 	return 0;
 }

@@ -187,6 +187,19 @@ TEST_F(FGameFunctionTest, SceneLoadRefusesPathsOutsideTheContentFolderAndOtherFi
 	EXPECT_EQ(ErrorOf("korvo.scene.load('a.kmap')"), "no error");
 }
 
+TEST_F(FGameFunctionTest, TheCurrentSceneCanBeEnteredAgainWhateverItsName)
+{
+	for (const std::string& Current : {std::string("Scenes/Level..2.kmap"), std::string(300, 'a') + ".kmap"})
+	{
+		Engine->SetCurrentScene(Current);
+		EXPECT_EQ(ErrorOf("korvo.scene.load([==[" + Current + "]==])"), "no error") << Current;
+		EXPECT_EQ(Engine->TakeSceneLoadRequest(), std::optional<std::string>(Current));
+		EXPECT_EQ(ErrorOf("korvo.scene.load('Scenes/Other..2.kmap')"),
+		          "korvo.scene.load: 'Scenes/Other..2.kmap' is not a path below the content folder")
+		    << "a new scene still follows the rules";
+	}
+}
+
 TEST(FScriptScenePathTest, AContentFolderKeepsPathsInsideItThroughSymbolicLinks)
 {
 	FTempFolder Temp;

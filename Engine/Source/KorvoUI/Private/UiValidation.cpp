@@ -1,6 +1,8 @@
 #include "KorvoUI/UiValidation.h"
 
 #include "KorvoCore/PathText.h"
+#include "KorvoUI/UiFile.h"
+#include "KorvoUI/UiScreenFolder.h"
 
 #include <fmt/format.h>
 
@@ -28,6 +30,22 @@ bool IsInRange(float Value, float Low, float High)
 bool IsWithinOffset(float Value)
 {
 	return std::fabs(Value) <= MaxUiOffset;
+}
+
+// A widget's own keys, numbers and indentation take less than this in its file (about 4 KiB at
+// the deepest nesting); its texts come on top, each character at most six bytes once escaped.
+constexpr std::uint64_t MaxUiWidgetFixedFileBytes = 8192;
+
+std::uint64_t EstimateFileBytes(const FUiWidget& Widget)
+{
+	std::uint64_t Bytes = MaxUiWidgetFixedFileBytes +
+	                      6 * (Widget.Name.size() + Widget.Text.size() + Widget.Image.size() + Widget.Font.size() +
+	                           Widget.Action.size());
+	for (const FUiWidget& Child : Widget.Children)
+	{
+		Bytes += EstimateFileBytes(Child);
+	}
+	return Bytes;
 }
 
 struct FValidator
@@ -269,5 +287,21 @@ FStatus ValidateUiDocument(const FUiDocument& Document)
 		return FStatus::Failure("Match must be from 0 to 1");
 	}
 	FValidator Validator;
-	return Validator.Check(Document.Root, "Root", 0, true);
+	if (FStatus Fields = Validator.Check(Document.Root, "Root", 0, true); !Fields)
+	{
+		return Fields;
+	}
+	// A screen its readers would refuse is not a valid screen. Only one that could come near
+	// the limit is written out to be measured.
+	if (EstimateFileBytes(Document.Root) > MaxUiScreenFileBytes)
+	{
+		const std::size_t Bytes = SerializeUiDocument(Document).size();
+		if (Bytes > MaxUiScreenFileBytes)
+		{
+			return FStatus::Failure(fmt::format("The screen would take {} bytes in its file, more than the limit of {} "
+			                                    "bytes a screen file may have",
+			                                    Bytes, MaxUiScreenFileBytes));
+		}
+	}
+	return FStatus::Success();
 }

@@ -92,13 +92,15 @@ FApiResult GetLog(const FEditorSession& Session, const FOrderedJson& Params)
 {
 	std::uint64_t Since = 0;
 	std::uint64_t Max = 200;
-	constexpr std::string_view SinceExpected = "a non-negative integer";
-	std::int64_t SinceRead = 0;
-	if (!ReadJsonInteger(Params, "", "since", SinceRead, SinceExpected) || SinceRead < 0)
+	// Line indices are unsigned 64-bit: every such value is read as it is, never clamped.
+	if (const auto Member = Params.find("since"); Member != Params.end())
 	{
-		return FApiResult::Failure(FormatJsonTypeError("since", SinceExpected));
+		if (!Member->is_number_unsigned())
+		{
+			return FApiResult::Failure(FormatJsonTypeError("since", "a non-negative integer"));
+		}
+		Since = Member->get<std::uint64_t>();
 	}
-	Since = static_cast<std::uint64_t>(SinceRead);
 	const std::string MaxExpected = fmt::format("an integer from 1 to {}", ApiLogPageLimit);
 	std::int64_t MaxRead = static_cast<std::int64_t>(Max);
 	if (!ReadJsonInteger(Params, "", "max", MaxRead, MaxExpected) || MaxRead < 1 ||

@@ -253,6 +253,11 @@ void FEditorAppApi::QueueScreenshot(const FOrderedJson& Params, FApiReplyFunctio
 			return;
 		}
 	}
+	else if (ScreenshotDirectory.empty())
+	{
+		Reply(FApiResult::Failure("The editor has no state folder to keep screenshots in: give a 'path'"));
+		return;
+	}
 	else
 	{
 		++ScreenshotCounter;

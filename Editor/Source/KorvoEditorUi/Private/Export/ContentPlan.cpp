@@ -375,3 +375,14 @@ TResult<FContentPlan> PlanGameContent(const std::filesystem::path& ContentDirect
 	Plan.Files.assign(Builder.Files.begin(), Builder.Files.end());
 	return FResult::Success(std::move(Plan));
 }
+
+TResult<std::vector<std::string>> PlanTemplateFiles(const std::filesystem::path& ContentDirectory,
+                                                    const FGameManifest& Manifest)
+{
+	TResult<FContentPlan> Plan = PlanGameContent(ContentDirectory, Manifest);
+	if (!Plan)
+	{
+		return TResult<std::vector<std::string>>::Failure(Plan.Error);
+	}
+	return TResult<std::vector<std::string>>::Success(std::move(Plan.Value.Files));
+}

@@ -7,6 +7,8 @@
 #include "KorvoGame/GameFileNames.h"
 #include "KorvoGame/InstalledGame.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -69,6 +71,31 @@ bool ListNames(const fs::path& Folder, std::vector<std::string>& OutNames)
 	return true;
 }
 
+bool EqualsNoCase(const std::string& Left, const std::string& Right)
+{
+	return std::equal(Left.begin(), Left.end(), Right.begin(), Right.end(),
+	                  [](char A, char B)
+	                  {
+		                  const auto Lower = [](char C)
+		                  {
+			                  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
+		                  };
+		                  return Lower(A) == Lower(B);
+	                  });
+}
+
+// A game's program is its name alone, or with ".exe" for Windows: "Demo 1.0", "Demo 1.0.exe".
+// The name itself may hold dots, so nothing is cut off it.
+bool IsProgramOf(const std::string& FileName, const std::string& GameName)
+{
+	if (FileName.compare(0, GameName.size(), GameName) != 0)
+	{
+		return false;
+	}
+	const std::string Extension = FileName.substr(GameName.size());
+	return Extension.empty() || EqualsNoCase(Extension, ".exe");
+}
+
 // An earlier export's manifest names its game, and the program of that name stands beside it.
 bool HoldsExportIn(const fs::path& ContentRoot, const fs::path& ProgramFolder, bool bBundle)
 {
@@ -85,7 +112,7 @@ bool HoldsExportIn(const fs::path& ContentRoot, const fs::path& ProgramFolder, b
 	ListNames(ProgramFolder, Names);
 	return std::any_of(Names.begin(), Names.end(),
 	                   [&](const std::string& Name)
-	                   { return fs::path(Name).stem() == Earlier.Value.Name && IsRegularFile(ProgramFolder / Name); });
+	                   { return IsProgramOf(Name, Earlier.Value.Name) && IsRegularFile(ProgramFolder / Name); });
 }
 
 bool HoldsEarlierExport(const fs::path& Folder, const std::vector<std::string>& Names)
@@ -103,18 +130,6 @@ bool HoldsEarlierExport(const fs::path& Folder, const std::vector<std::string>& 
 	                   });
 }
 
-bool EqualsNoCase(const std::string& Left, const std::string& Right)
-{
-	return std::equal(Left.begin(), Left.end(), Right.begin(), Right.end(),
-	                  [](char A, char B)
-	                  {
-		                  const auto Lower = [](char C)
-		                  {
-			                  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
-		                  };
-		                  return Lower(A) == Lower(B);
-	                  });
-}
 
 // Removes the folder it was given when the export fails, whatever way it leaves.
 class FOutputCleanup
@@ -282,15 +297,40 @@ FStatus PrepareOutputFolder(const FExportOptions& Options)
 	const bool bEmpty = std::all_of(Names.begin(), Names.end(), IsSystemFileName);
 	if (!bEmpty && !HoldsEarlierExport(Output, Names))
 	{
-		return FStatus::Failure("'" + Output.string() +
-		                        "' is not empty and is not an earlier export (it has no Game.json or .app): choose "
-		                        "another folder");
+		const bool bLooksLikeExport =
+		    std::any_of(Names.begin(), Names.end(), [](const std::string& Name)
+		                { return Name == GameManifestFileName || fs::path(Name).extension() == ".app"; });
+		return FStatus::Failure("'" + Output.string() + "' is not empty and is not an earlier export (" +
+		                        (bLooksLikeExport ? "no program of the game its Game.json names stands beside it"
+		                                          : "it has no Game.json or .app") +
+		                        "): choose another folder");
 	}
 	// remove_all takes links away without following them.
 	fs::remove_all(Output, Error);
 	if (Error)
 	{
 		return FStatus::Failure("Cannot replace '" + Output.string() + "': " + Error.message());
+	}
+	return FStatus::Success();
+}
+
+// The Game.json of the export, with the widest size and hash every file could have, must stay
+// within what the player reads: otherwise the game would be written and then not open.
+FStatus CheckManifestFits(const FGameManifest& Manifest, const std::vector<std::string>& Files)
+{
+	FGameManifest Widest = Manifest;
+	Widest.Files.clear();
+	Widest.Files.reserve(Files.size());
+	for (const std::string& File : Files)
+	{
+		Widest.Files.push_back({File, UINT64_MAX, UINT64_MAX});
+	}
+	const std::size_t Bytes = WriteGameManifest(Widest).size();
+	if (Bytes > MaxGameManifestBytes)
+	{
+		return FStatus::Failure(fmt::format("The game's {} files are too many for its Game.json: the list could take "
+		                                    "{} bytes, more than the limit of {} bytes the player reads",
+		                                    Files.size(), Bytes, MaxGameManifestBytes));
 	}
 	return FStatus::Success();
 }
@@ -344,6 +384,10 @@ TResult<FExportReport> ExportGame(const FGameManifest& Manifest, const FExportOp
 	if (!Plan)
 	{
 		return FResult::Failure(Plan.Error);
+	}
+	if (FStatus Fits = CheckManifestFits(Manifest, Plan.Value.Files); !Fits)
+	{
+		return FResult::Failure(Fits.Error);
 	}
 	if (FStatus Prepared = PrepareOutputFolder(Options); !Prepared)
 	{

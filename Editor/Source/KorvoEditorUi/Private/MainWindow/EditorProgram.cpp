@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/Control/ApiServer.h"
 #include "KorvoEditorUi/Control/EditorApiCommands.h"
 #include "KorvoEditorUi/Control/EditorAppApi.h"
+#include "KorvoEditorUi/Export/ContentPlan.h"
 #include "KorvoEditorUi/Export/ExportTargets.h"
 #include "KorvoEditorUi/Export/ExporterApp.h"
 #include "KorvoEditorUi/Export/ProjectSettingsWindow.h"
@@ -438,10 +439,8 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	}
 	KeepVulkanDriverLoaded();
 
-	if (const FStatus Prepared = PrepareEditorStateDirectory(Paths.EditorStateDirectory); !Prepared)
-	{
-		FLog::Write(ELogVerbosity::Warning, "Editor", Prepared.Error);
-	}
+	// Empty when refused: then nothing is read from or written into it.
+	const std::filesystem::path StateDirectory = OpenEditorStateDirectory(Paths.EditorStateDirectory);
 	IMGUI_CHECKVERSION();
 	FImguiContextScope Imgui;
 	Imgui.bPlatformStarted = ImGui_ImplGlfw_InitForOther(Window->GetNativeHandle(), true);
@@ -529,7 +528,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	Ui.NativeWindow = Window->GetNativeHandle();
 	Ui.ProgramPath = GetExecutablePath();
 	Ui.StartProcess = SpawnProcess;
-	Ui.LayoutFile = Paths.EditorStateDirectory / EditorLayoutFileName;
+	Ui.LayoutFile = StateDirectory.empty() ? std::filesystem::path() : StateDirectory / EditorLayoutFileName;
 	Ui.Layout = LoadEditorLayout(Ui.LayoutFile);
 	Ui.SavedLayoutChangeCount = Ui.Layout.ChangeCount;
 	NativeMenu::Install(Window->GetNativeHandle());
@@ -537,7 +536,8 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	InstallFileDrop(Window->GetNativeHandle());
 	FApiDispatcher ApiDispatcher;
 	RegisterEditorApiCommands(ApiDispatcher, Session, Camera);
-	FEditorAppApi AppApi(ApiDispatcher, Session, Settings, Version, Paths.EditorStateDirectory / "Screenshots");
+	FEditorAppApi AppApi(ApiDispatcher, Session, Settings, Version,
+	                     StateDirectory.empty() ? std::filesystem::path() : StateDirectory / "Screenshots");
 	AppApi.ListUnsavedDocuments = [&Ui]
 	{
 		return Ui.GetUnsavedDocuments();
@@ -719,7 +719,7 @@ int RunEditorProgram(std::span<const std::string> Arguments)
 	case EEditorRunMode::ProjectSettings:
 		return RunProjectSettingsMode(Options.Value.ProjectPath);
 	case EEditorRunMode::ProjectBrowser:
-		return RunProjectBrowser(Paths.ContentDirectory, Options.Value.bNewProject);
+		return RunProjectBrowser(Paths.ContentDirectory, Options.Value.bNewProject, PlanTemplateFiles);
 	case EEditorRunMode::Editor:
 		break;
 	}

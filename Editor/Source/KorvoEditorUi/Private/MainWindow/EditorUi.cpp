@@ -281,14 +281,8 @@ void FEditorUi::DrawPanels()
 	if (std::optional<FUiScriptRequest> Request = std::move(UiEditor.ScriptRequest))
 	{
 		UiEditor.ScriptRequest.reset();
-		if (Request->Widget.empty())
-		{
-			ScriptEditor.Open(GetUiScreenScriptPath(Request->Screen), Session);
-		}
-		else
-		{
-			ScriptEditor.OpenUiHandler(Request->Screen, Request->Widget, Request->Event, Session);
-		}
+		// Also without a widget: the screen's script is made from its stub when it has none yet.
+		ScriptEditor.OpenUiHandler(Request->Screen, Request->Widget, Request->Event, Session);
 	}
 
 	if (ConsumeLayoutBuilt(Layout))

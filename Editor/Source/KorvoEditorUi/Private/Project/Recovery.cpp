@@ -4,6 +4,7 @@
 #include "KorvoCore/FormatVersion.h"
 #include "KorvoCore/JsonObjectReader.h"
 #include "KorvoCore/PathText.h"
+#include "KorvoCore/SceneFile.h"
 #include "KorvoEditorUi/Project/FileText.h"
 
 #include <fmt/format.h>
@@ -114,6 +115,10 @@ FStatus WriteRecovery(const std::filesystem::path& ProjectFolder, const std::str
 	if (!IsSafeScenePath(Scene))
 	{
 		return FStatus::Failure(fmt::format("'{}' is not a scene in the project", Scene));
+	}
+	if (FStatus Fits = CheckSceneFileSize(SceneText.size()); !Fits)
+	{
+		return Fits;
 	}
 	const std::filesystem::path Folder = GetRecoveryFolder(ProjectFolder);
 	std::error_code Error;

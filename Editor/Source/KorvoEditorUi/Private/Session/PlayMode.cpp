@@ -274,7 +274,7 @@ void FEditorSession::ApplyPlaySceneRequest()
 		return;
 	}
 	// The path comes from a game script: it must name a file inside Content, as in the player.
-	if (const FStatus Safe = CheckRequestedScenePath(Target, ContentDirectory); !Safe)
+	if (const FStatus Safe = CheckSceneRequest(Target, PlayScenePath, ContentDirectory); !Safe)
 	{
 		Log.Add(EEditorLogLevel::Error, Safe.Error);
 		return;
@@ -285,7 +285,8 @@ void FEditorSession::ApplyPlaySceneRequest()
 		const TResult<std::vector<FEntity>> Check = LoadSceneFromFile(Scratch, TypeRegistry, File);
 		if (!Check)
 		{
-			Log.Add(EEditorLogLevel::Error, fmt::format("korvo.scene.load: cannot load '{}': {}", Target, Check.Error));
+			Log.Add(EEditorLogLevel::Error,
+			        fmt::format("{}: cannot load '{}': {}", GetSceneRequestCall(Request), Target, Check.Error));
 			return;
 		}
 	}

@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Shell/EditorPaths.h"
 
+#include "KorvoCore/Log.h"
 #include "KorvoGame/InstalledGame.h"
 #include "KorvoGame/UserFolders.h"
 
@@ -120,4 +121,16 @@ FStatus PrepareEditorStateDirectory(const std::filesystem::path& StateDirectory)
 		}
 	}
 	return FStatus::Success();
+}
+
+std::filesystem::path OpenEditorStateDirectory(const std::filesystem::path& StateDirectory)
+{
+	if (const FStatus Prepared = PrepareEditorStateDirectory(StateDirectory); !Prepared)
+	{
+		FLog::Write(ELogVerbosity::Warning, "Editor",
+		            Prepared.Error + " The editor writes nothing there: the panel layout lasts for this session "
+		                             "only, and screenshots are saved only where a request names a path.");
+		return {};
+	}
+	return StateDirectory;
 }

@@ -195,6 +195,12 @@ TEST_F(FControlCommandFixture, LogPagesNeverRepeatOrSkipKeptLines)
 	}
 	EXPECT_EQ(Expected, 600u);
 	EXPECT_EQ(Result("get_log", R"({"since":900})").dump(), R"({"lines":[],"next":900})");
+	for (const char* Since : {"9223372036854775807", "9223372036854775808", "18446744073709551615"})
+	{
+		EXPECT_EQ(Result("get_log", std::string(R"({"since":)") + Since + "}").dump(),
+		          std::string(R"({"lines":[],"next":)") + Since + "}")
+		    << "a line index past 2^63 is answered as it was asked";
+	}
 	Session.Log.Clear();
 	EXPECT_EQ(Result("get_log").dump(), R"({"lines":[],"next":600})");
 	const std::vector<FErrorCase> Refused = {

@@ -168,6 +168,14 @@ TEST_F(FAppFixture, ScreenshotRequestsAreCheckedThenQueuedInOrder)
 	ASSERT_TRUE(App.TakeScreenshotRequest(Request));
 	EXPECT_EQ(Request.Path, std::filesystem::path("/state/Screenshots/screenshot_2.png"));
 	EXPECT_FALSE(App.TakeScreenshotRequest(Request));
+
+	// Without a state folder only a screenshot to a given path is taken.
+	FEditorAppApi Stateless{Dispatcher, Session, Settings, "0.1.0", {}};
+	EXPECT_EQ(Send("screenshot"), Failed("The editor has no state folder to keep screenshots in: give a 'path'"));
+	EXPECT_EQ(Send("screenshot", R"({"path":"shots/b.png"})"), "(later)");
+	ASSERT_TRUE(Stateless.TakeScreenshotRequest(Request));
+	EXPECT_EQ(Request.Path, std::filesystem::path("shots/b.png"));
+	EXPECT_EQ(Stateless.ScreenshotCounter, 0u);
 	Request.Reply(FApiResult::Success(1));
 	EXPECT_EQ(Replies, std::vector<std::string>{R"({"id":1,"ok":true,"result":1})"});
 }

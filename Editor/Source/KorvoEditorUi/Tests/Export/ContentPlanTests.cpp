@@ -89,7 +89,9 @@ TEST(ContentPlan, AProjectUsingEveryKindOfReferenceListsExactlyItsFiles)
 		           Registry.Add<FScriptComponent>(Registry.CreateEntity()).Script = "Logic/Door";
 		           FTerrainComponent& Terrain = Registry.Add<FTerrainComponent>(Registry.CreateEntity());
 		           Terrain.LayerTexture0 = "Terrain/Grass.png";
+		           Terrain.LayerTexture1 = "Terrain/Mud.png";
 		           Terrain.LayerTexture2 = "Terrain/Rock.png";
+		           Terrain.LayerTexture3 = "Terrain/Snow.png";
 		           Registry.Add<FNimbraVolumeComponent>(Registry.CreateEntity()).Bake = "Bakes/Main.nimbra";
 	           });
 	Content.Write("Models/Tree.gltf", GltfWithBufferAndImage);
@@ -108,7 +110,9 @@ TEST(ContentPlan, AProjectUsingEveryKindOfReferenceListsExactlyItsFiles)
 	Content.Write("Scripts/Logic/Door.lua", "return {}");
 	Content.Write("Scripts/Game.lua", "korvo.audio.play('Sounds/Chime.wav') -- and \"Scenes/Main.kmap\"\n");
 	Content.Write("Terrain/Grass.png", "png");
+	Content.Write("Terrain/Mud.png", "png");
 	Content.Write("Terrain/Rock.png", "png");
+	Content.Write("Terrain/Snow.png", "png");
 	Content.Write("Bakes/Main.nimbra", "baked");
 	WriteScreen(Content, "UI/Menus/Title.kui", "Title", "UI/Logo.png", "Fonts/Title.ttf");
 	Content.Write("UI/Logo.png", "png");
@@ -138,7 +142,9 @@ TEST(ContentPlan, AProjectUsingEveryKindOfReferenceListsExactlyItsFiles)
 	                                           "Sounds/Chime.wav",
 	                                           "Sounds/Wind.wav",
 	                                           "Terrain/Grass.png",
+	                                           "Terrain/Mud.png",
 	                                           "Terrain/Rock.png",
+	                                           "Terrain/Snow.png",
 	                                           "Textures/BarkColor.png",
 	                                           "UI/Logo.png",
 	                                           "UI/Menus/Title.kui"};

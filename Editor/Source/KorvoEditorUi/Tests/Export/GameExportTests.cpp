@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <fstream>
 
 namespace
 {
@@ -39,6 +42,9 @@ struct FProjectFixture
 		return Made;
 	}
 };
+
+const std::string NoProgram = "' is not empty and is not an earlier export (no program of the game its Game.json "
+                              "names stands beside it): choose another folder";
 
 std::vector<std::string> ListTree(const fs::path& Folder)
 {
@@ -108,7 +114,7 @@ TEST(GameExport, TheOutputFolderRulesRefuseOrReplace)
 	const FCase Cases[] = {
 	    {"system files only", {".DS_Store", "Thumbs.db", "._x"}, ""},
 	    {"a one-letter file", {"a"}, NotEmpty},
-	    {"a Game.json without its program", {"Game.json", "notes.txt"}, NotEmpty},
+	    {"a Game.json without its program", {"Game.json", "notes.txt"}, NoProgram},
 	    {"an upper-case bundle extension", {"Old.APP/Contents/Resources/Game.json"}, NotEmpty},
 	};
 	for (const FCase& Case : Cases)
@@ -154,6 +160,54 @@ TEST(GameExport, TheOutputFolderRulesRefuseOrReplace)
 	EXPECT_EQ(ExportGame(Project.Manifest, NoRuntime).Error, "The runtime program '" +
 	                                                             NoRuntime.RuntimeProgram.string() +
 	                                                             "' does not exist (build KorvoRuntime first)");
+}
+
+TEST(GameExport, AnEarlierExportOfAGameWithDotsInItsNameIsReplaced)
+{
+	for (const char* Runtime : {"Player.exe", "KorvoRuntime"})
+	{
+		for (const char* Name : {"Demo 1.0", "v2.beta.3", "My Game"})
+		{
+			SCOPED_TRACE(std::string(Runtime) + " " + Name);
+			FProjectFixture Project(Runtime);
+			Project.Manifest.Name = Name;
+			const fs::path Output = Project.Root.Get() / "Out";
+			ASSERT_TRUE(ExportGame(Project.Manifest, Project.Options(Output)));
+			const TResult<FExportReport> Again = ExportGame(Project.Manifest, Project.Options(Output));
+			EXPECT_TRUE(Again) << Again.Error;
+		}
+	}
+	// Another game's program beside the manifest is no earlier export of it.
+	FProjectFixture Project;
+	Project.Root.Write("Out/Game.json", R"({"format": "korvo-game", "version": 1, "name": "Demo 1.0",)"
+	                                    R"( "scenes": ["Scenes/Main.kmap"]})");
+	Project.Root.Write("Out/Demo 1.0.1", "program");
+	Project.Root.Write("Out/Demo.exe", "program");
+	EXPECT_EQ(ExportGame(Project.Manifest, Project.Options(Project.Root.Get() / "Out")).Error,
+	          "'" + (Project.Root.Get() / "Out").string() + NoProgram);
+}
+
+TEST(GameExport, AGameWhoseManifestThePlayerWouldNotReadIsRefusedBeforeWriting)
+{
+	// Each file costs its path and about 80 bytes of the list; enough long names pass the limit.
+	FProjectFixture Project;
+	const std::string Long(200, 'n');
+	const std::size_t Count = MaxGameManifestBytes / (Long.size() + 16);
+	fs::create_directories(Project.Content / "Many");
+	for (std::size_t Index = 0; Index < Count; ++Index)
+	{
+		std::ofstream(Project.Content / "Many" / (Long + std::to_string(Index)));
+	}
+	Project.Manifest.Include = {"Many"};
+	const fs::path Output = Project.Root.Get() / "Out";
+	const TResult<FExportReport> Report = ExportGame(Project.Manifest, Project.Options(Output));
+	ASSERT_FALSE(Report);
+	EXPECT_TRUE(Report.Error.starts_with(fmt::format("The game's {} files are too many for its Game.json: ", Count + 1)))
+	    << Report.Error;
+	EXPECT_TRUE(Report.Error.ends_with(fmt::format("more than the limit of {} bytes the player reads",
+	                                               MaxGameManifestBytes)))
+	    << Report.Error;
+	EXPECT_FALSE(fs::exists(Output)) << "nothing was written";
 }
 
 TEST(GameExport, AnEarlierExportWithOtherFilesIsReplacedWithoutFollowingLinks)

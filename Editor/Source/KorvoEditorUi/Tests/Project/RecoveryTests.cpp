@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Project/Recovery.h"
 
 #include "KorvoCore/FormatVersion.h"
+#include "KorvoCore/SceneFile.h"
 #include "KorvoEditorUi/Project/ProcessStart.h"
 #include "KorvoGame/InstalledGame.h"
 #include "KorvoTest/FileSizeLimit.h"
@@ -113,6 +114,12 @@ TEST(RecoveryTests, WrittenCopyIsFoundWithItsDescriptionInTheExactText)
 	EXPECT_EQ(Found->Scene, "Content/Scènes/Main.kmap");
 	EXPECT_EQ(Found->Time, "20240102-030405");
 	EXPECT_EQ(Found->AutosaveFile, Folder / "Autosave.kmap");
+
+	// A copy the scene reader would refuse is not kept: the earlier one stays.
+	const std::string TooLarge(MaxSceneFileBytes + 1, ' ');
+	EXPECT_EQ(WriteRecovery(Temp.Get(), "Content/Scenes/Big.kmap", TooLarge, "20240102-030406").Error,
+	          CheckSceneFileSize(TooLarge.size()).Error);
+	EXPECT_EQ(FTempFolder::Read(Folder / "Autosave.kmap"), "{\"format\": \"korvo-scene\"}");
 }
 
 TEST(RecoveryTests, NothingIsOfferedForMissingDamagedOrUnsafeFiles)

@@ -2,6 +2,7 @@
 
 #include "KorvoEditorUi/Shell/EditorPaths.h"
 
+#include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,17 @@ TEST(EditorPaths, StateFolderRefusesWhatAnotherUserCouldPlant)
 	EXPECT_EQ(Linked.Error, "Cannot use the editor state folder '" + (Temp.Get() / "KORVO").string() +
 	                            "': it is a symbolic link, which another user could have placed there.");
 	EXPECT_FALSE(std::filesystem::exists(Temp.Get() / "elsewhere" / "EditorState")) << "nothing made through the link";
+
+	// The editor then keeps no state folder at all, and says so.
+	FLogCapture Log;
+	EXPECT_EQ(OpenEditorStateDirectory(Temp.Get() / "KORVO" / "EditorState"), std::filesystem::path());
+	const std::vector<FCapturedLine> Lines = Log.Take();
+	ASSERT_EQ(Lines.size(), 1u);
+	EXPECT_EQ(Lines[0].Message, Linked.Error + " The editor writes nothing there: the panel layout lasts for this "
+	                                           "session only, and screenshots are saved only where a request names "
+	                                           "a path.");
+	EXPECT_TRUE(std::filesystem::is_empty(Temp.Get() / "elsewhere"));
+	EXPECT_EQ(OpenEditorStateDirectory(Temp.Get() / "Own" / "EditorState"), Temp.Get() / "Own" / "EditorState");
 
 	if (::geteuid() == 0)
 	{

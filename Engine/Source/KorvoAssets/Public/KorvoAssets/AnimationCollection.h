@@ -10,7 +10,8 @@
 
 #include <vector>
 
-// Samples the curves of each animated entity's current clip into its Animation component.
+// Samples the curves of each animated entity's current clip into its Animation component,
+// and tells the component the clip's length.
 void CollectAnimationCurves(FRegistry& Registry, FAnimationLibrary& Library);
 
 // The notifies each entity's clip passed during the last animation step; Out is cleared first.

@@ -44,7 +44,9 @@ TResult<FParsedAnimations> LoadAnimationSidecar(std::string_view ModelName,
                                                 const std::filesystem::path& ContentDirectory,
                                                 const FAnimationRig& Rig);
 
-// With nothing to keep the file is removed.
+// With nothing to keep the file is removed. What LoadAnimationSidecar would refuse (a file over
+// MaxAnimationSidecarBytes, a number that is not finite, two clips of one name) is refused
+// with that reason, and nothing is written.
 FStatus SaveAnimationSidecar(std::string_view ModelName, const std::filesystem::path& ContentDirectory,
                              const std::vector<FAnimationClip>& Clips, const std::vector<FBlendSpace>& BlendSpaces,
                              const FAnimationRig& Rig);

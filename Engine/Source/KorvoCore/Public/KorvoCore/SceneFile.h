@@ -39,6 +39,10 @@ TResult<std::vector<FEntity>> LoadSceneFromString(FRegistry& Registry, const FTy
 // process's memory before the text is even looked at.
 constexpr std::uint64_t MaxSceneFileBytes = 32ull << 20;
 
+// Fails, naming the limit, for a scene text the readers would refuse: every scene writer asks
+// before writing, so no saved scene is one that opens nowhere.
+FStatus CheckSceneFileSize(std::uint64_t Bytes);
+
 // As LoadSceneFromString; messages of the text are prefixed with "<path>: ".
 TResult<std::vector<FEntity>> LoadSceneFromFile(FRegistry& Registry, const FTypeRegistry& Types,
                                                 const std::filesystem::path& Path);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,15 @@ std::string GetContentScenePath(const std::filesystem::path& ContentFolder, cons
 // A scene path that came from a script may only name a file inside the content folder, also
 // through symbolic links. The message starts with "korvo.scene.load: ".
 FStatus CheckRequestedScenePath(const std::string& Scene, const std::filesystem::path& ContentFolder);
+
+// A script's request for Scene while CurrentScene plays. The current scene again (a reload or a
+// re-entry) was accepted when it started, so only a new scene must pass CheckRequestedScenePath.
+FStatus CheckSceneRequest(const std::string& Scene, const std::string& CurrentScene,
+                          const std::filesystem::path& ContentFolder);
+
+// The script call a taken scene request came from, for its messages: an empty request is
+// korvo.scene.reload, any other korvo.scene.load.
+const char* GetSceneRequestCall(const std::optional<std::string>& Request);
 
 enum class ESceneChangeResult : std::uint8_t
 {

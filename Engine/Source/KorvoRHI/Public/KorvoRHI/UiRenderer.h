@@ -29,7 +29,8 @@ public:
 	// Entries unused for this many frames are dropped (and retried on their next use).
 	static constexpr std::uint64_t MaxUnusedFrames = 600;
 	// Every window size bakes atlases of new pixel sizes; beyond this many the least
-	// recently used goes, so resizing cannot fill GPU memory.
+	// recently used goes, so resizing cannot fill GPU memory. Atlases used in the current
+	// frame never go: a screen with more text sizes keeps them all.
 	static constexpr std::size_t MaxCachedFonts = 16;
 
 	// Null after logging the step that failed.
@@ -81,7 +82,7 @@ private:
 	bool EnsurePipeline(const FGpuFramebuffer& Framebuffer);
 	bool EnsureBuffers(std::uint64_t VertexBytes, std::uint64_t IndexBytes);
 	FGpuBindingSet* GetBindingSet(std::uint32_t Handle);
-	void EvictLeastRecentlyUsedFont(const FFontKey& Keep);
+	void EvictUnusedFontsOverCap();
 	void ReleaseTexture(std::uint32_t Handle);
 
 	FGpuDeviceRef Device;

@@ -68,7 +68,7 @@ public:
 	FEditorSession& Session;
 	FRenderSettings& Settings;
 	std::string Version;
-	std::filesystem::path ScreenshotDirectory;
+	std::filesystem::path ScreenshotDirectory; // empty: only screenshots to a given path are taken
 	std::uint32_t ScreenshotCounter = 0;
 	std::deque<FScreenshotRequest> Screenshots;
 	// Set by "quit", never cleared.

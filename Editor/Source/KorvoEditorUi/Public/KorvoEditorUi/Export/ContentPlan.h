@@ -24,6 +24,10 @@ struct FContentPlan
 
 TResult<FContentPlan> PlanGameContent(const std::filesystem::path& ContentDirectory, const FGameManifest& Manifest);
 
+// The files of PlanGameContent alone: what a new project made from a template copies.
+TResult<std::vector<std::string>> PlanTemplateFiles(const std::filesystem::path& ContentDirectory,
+                                                    const FGameManifest& Manifest);
+
 // The paths that stand in quotes in a script and end in ".kmap", in any letter case, left to
 // right without overlap. A linear scan, safe on texts of any length.
 std::vector<std::string> FindQuotedScenePaths(std::string_view Text);

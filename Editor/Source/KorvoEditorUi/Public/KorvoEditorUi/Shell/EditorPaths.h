@@ -21,3 +21,7 @@ const FInstallPaths& GetEditorPaths();
 // found, must be a real folder owned by this user: otherwise another user could point the
 // editor's writes elsewhere. The error names the folder and why it was refused.
 FStatus PrepareEditorStateDirectory(const std::filesystem::path& StateDirectory);
+
+// The state folder this run may read and write: StateDirectory once prepared, or an empty path
+// when it was refused, after a warning that names why and says the editor writes nothing there.
+std::filesystem::path OpenEditorStateDirectory(const std::filesystem::path& StateDirectory);

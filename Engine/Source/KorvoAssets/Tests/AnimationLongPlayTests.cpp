@@ -1,0 +1,67 @@
+#include "KorvoAssets/AnimationCollection.h"
+
+#include "GltfTestFixtures.h"
+#include "KorvoAssets/AnimationClip.h"
+#include "KorvoAssets/AnimationSidecar.h"
+#include "KorvoAssets/ModelAsset.h"
+#include "KorvoCore/Components.h"
+#include "KorvoCore/Systems.h"
+#include "KorvoTest/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+
+// 200 hours of a looping one-second clip with an event at 0.25 s, played in 0.1 s steps the
+// way a frame loop does (step, curves, events): the event fires in the same steps as in exact
+// arithmetic, once per cycle, and the clip stands where exact time puts it.
+TEST(AnimationLongPlayTests, ALoopingClipAndItsEventsStayExactFor200Hours)
+{
+	constexpr const char* ModelName = "Models/Legs.gltf";
+	FTempFolder Content;
+	std::filesystem::create_directories(Content.Get() / "Models");
+	std::ofstream(Content.Get() / ModelName, std::ios::binary) << MakeSkinnedDocument().dump();
+	const TResult<FImportedModel> Imported = LoadModelAsset(ModelName, Content.Get());
+	ASSERT_TRUE(Imported) << Imported.Error;
+	FAnimationClip Idle;
+	Idle.Name = "Idle";
+	Idle.Duration = 1.0f;
+	Idle.Notifies.push_back({0.25f, "Step"});
+	ASSERT_TRUE(SaveAnimationSidecar(ModelName, Content.Get(), {Idle}, {}, MakeAnimationRig(Imported.Value)));
+
+	FRegistry Registry;
+	const FEntity Entity = Registry.CreateEntity();
+	Registry.Add<FModelComponent>(Entity).Asset = ModelName;
+	FAnimationComponent& Animation = Registry.Add<FAnimationComponent>(Entity);
+	Animation.Clip = "Idle";
+	FAnimationLibrary Library(Content.Get());
+
+	constexpr float Step = 0.1f;
+	constexpr std::int64_t Steps = 200LL * 3600 * 10;
+	const double ExactStep = static_cast<double>(Step);
+	std::vector<FAnimationEvent> Events;
+	std::int64_t Fired = 0;
+	std::int64_t Mismatches = 0;
+	for (std::int64_t Index = 0; Index < Steps; ++Index)
+	{
+		UpdateAnimationSystem(Registry, Step);
+		CollectAnimationCurves(Registry, Library);
+		CollectAnimationEvents(Registry, Library, Events);
+		// In exact time the event at 0.25 s of each cycle falls in this step when a cycle
+		// boundary shifted by 0.25 s lies in it.
+		const double Before = ExactStep * static_cast<double>(Index) - 0.25;
+		const double After = ExactStep * static_cast<double>(Index + 1) - 0.25;
+		const bool bExpected = std::floor(After) > std::floor(Before);
+		Fired += static_cast<std::int64_t>(Events.size());
+		Mismatches += (Events.size() == 1) != bExpected ? 1 : 0;
+	}
+	EXPECT_EQ(Mismatches, 0);
+	const double Exact = ExactStep * static_cast<double>(Steps);
+	EXPECT_EQ(Fired, static_cast<std::int64_t>(std::floor(Exact - 0.25)) + 1);
+	const double Phase = Exact - std::floor(Exact);
+	EXPECT_NEAR(WrapAnimationTime(Animation.Time, Idle.Duration, true), Phase, 1e-3);
+	EXPECT_GE(Animation.Time, 0.0f);
+	EXPECT_LT(Animation.Time, Idle.Duration) << "the time stays within one cycle";
+}

@@ -1,0 +1,14 @@
+#include "KorvoCore/SceneFile.h"
+
+#include <fmt/format.h>
+
+FStatus CheckSceneFileSize(std::uint64_t Bytes)
+{
+	if (Bytes > MaxSceneFileBytes)
+	{
+		return FStatus::Failure(fmt::format("The scene would have {} bytes, more than the limit of {} bytes (32 MiB) a "
+		                                    "scene file may have, so nothing was written",
+		                                    Bytes, MaxSceneFileBytes));
+	}
+	return FStatus::Success();
+}
