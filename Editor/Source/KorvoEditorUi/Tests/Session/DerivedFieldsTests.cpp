@@ -157,6 +157,19 @@ TEST_F(DerivedFieldsTests, UndoAndRedoGiveBackWhatTheSyncsRewrote)
 	}
 }
 
+TEST_F(DerivedFieldsTests, ADragBackToItsStartLeavesNoStepAndTheFirstAsset)
+{
+	FEditorSession Session;
+	const FEntity Cube = MakeBrushCube(Session);
+	const std::string Asset = AssetOf(Session, Cube);
+	const std::uint64_t Steps = Session.History.GetUndoStepCount();
+	ASSERT_TRUE(Session.SetField(Cube, "Brush", "Size", glm::vec3(2.0f), false));
+	ASSERT_TRUE(Session.SetField(Cube, "Brush", "Size", glm::vec3(3.0f), true));
+	ASSERT_TRUE(Session.SetField(Cube, "Brush", "Size", glm::vec3(1.0f), true));
+	EXPECT_EQ(AssetOf(Session, Cube), Asset);
+	EXPECT_EQ(Session.History.GetUndoStepCount(), Steps);
+}
+
 TEST_F(DerivedFieldsTests, AnAssetTheBrushOverrulesRecordsNoStep)
 {
 	FEditorSession Session;
