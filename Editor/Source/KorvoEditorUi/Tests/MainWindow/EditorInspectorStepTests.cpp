@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -145,4 +146,33 @@ TEST(EditorInspectorStepTests, EachClickOfACheckBoxIsAStep)
 	EXPECT_EQ(Inspector.Steps(), Before + 2);
 	ASSERT_TRUE(Inspector.Session.Undo());
 	EXPECT_EQ(Inspector.Value(), FFieldValue(false));
+}
+
+// The colour square opens a picker in a popup window of its own; its drags count as the
+// field's, one step each.
+TEST(EditorInspectorStepTests, EachDragInAColourPickerIsAStep)
+{
+	InspectorFieldSteps Inspector("Model", "Tint");
+	const float Height = ImGui::GetFrameHeight();
+	const ImVec2 Square(Inspector.Start.x + 600.0f - 18.0f - 0.5f * Height, Inspector.Start.y + 0.5f * Height);
+	Inspector.Ui.Click(Square, Inspector.Draw);
+	Inspector.Ui.RunFrames(3, Inspector.Draw);
+	ImGuiWindow* Popup = nullptr;
+	for (ImGuiWindow* Window : ImGui::GetCurrentContext()->Windows)
+	{
+		Popup = Window->Active && std::string_view(Window->Name).starts_with("##Popup") ? Window : Popup;
+	}
+	ASSERT_NE(Popup, nullptr) << "the picker opened";
+	// Inside the picker's saturation and value square.
+	const ImVec2 Square2D(Popup->DC.CursorStartPos.x + 40.0f, Popup->DC.CursorStartPos.y + 60.0f);
+	const std::uint64_t Before = Inspector.Steps();
+	Inspector.Ui.Drag(Square2D, ImVec2(Square2D.x + 30.0f, Square2D.y + 20.0f), Inspector.Draw, 8);
+	Inspector.Ui.RunFrames(30, Inspector.Draw);
+	const FFieldValue AfterFirst = Inspector.Value();
+	Inspector.Ui.Drag(Square2D, ImVec2(Square2D.x + 10.0f, Square2D.y + 40.0f), Inspector.Draw, 8);
+	Inspector.Ui.RunFrames(30, Inspector.Draw);
+	ASSERT_NE(Inspector.Value(), AfterFirst);
+	EXPECT_EQ(Inspector.Steps(), Before + 2);
+	ASSERT_TRUE(Inspector.Session.Undo());
+	EXPECT_EQ(Inspector.Value(), AfterFirst);
 }
