@@ -24,7 +24,8 @@ void MergeDerived(std::vector<FDerivedEdit>& Into, std::vector<FDerivedEdit>&& L
 {
 	for (FDerivedEdit& Edit : Later)
 	{
-		const auto Same = std::find_if(Into.begin(), Into.end(), [&Edit](const FDerivedEdit& Earlier)
+		const auto Same = std::find_if(Into.begin(), Into.end(),
+		                               [&Edit](const FDerivedEdit& Earlier)
 		                               { return Earlier.Component == Edit.Component && Earlier.Field == Edit.Field; });
 		if (Same == Into.end())
 		{

@@ -262,7 +262,8 @@ FStatus FEditorSession::SetField(FEntity Entity, std::string_view Component, std
 	{
 		// A sync that rewrote the edited field itself (the asset of a brush's Model) has the
 		// last word on it, and that is what the edit recorded.
-		std::erase_if(Derived, [&](const FDerivedEdit& Edit) { return Edit.Component == Component && Edit.Field == Field; });
+		std::erase_if(Derived,
+		              [&](const FDerivedEdit& Edit) { return Edit.Component == Component && Edit.Field == Field; });
 		// The setter may have cleaned the value (a rotation is stored normalised): record what
 		// is stored, so undo and redo land exactly on it.
 		TResult<FFieldValue> Stored = Commands.GetField(Entity, Component, Field);

@@ -303,21 +303,17 @@ void FModePanel::DrawFoliageSettings(FEditorSession& Session, const FFoliageMode
 
 	if (ImGui::CollapsingHeader("Painting", ImGuiTreeNodeFlags_DefaultOpen))
 	{
-		EditFoliageFloat(Session, Type, "Density", "Density / 100 m2", Component.Density, 0.1f, 0.0f, 10000.0f,
-		                 "%.1f");
-		EditFoliageFloat(Session, Type, "Radius", "Radius (spacing)", Component.Radius, 0.01f, 0.0f, 1000.0f,
-		                 "%.2f m");
-		EditFoliageFloat(Session, Type, "ScaleMin", "Scale Min", Component.ScaleMin, 0.005f, 0.01f, 100.0f,
-		                 "%.2f");
-		EditFoliageFloat(Session, Type, "ScaleMax", "Scale Max", Component.ScaleMax, 0.005f, 0.01f, 100.0f,
-		                 "%.2f");
+		EditFoliageFloat(Session, Type, "Density", "Density / 100 m2", Component.Density, 0.1f, 0.0f, 10000.0f, "%.1f");
+		EditFoliageFloat(Session, Type, "Radius", "Radius (spacing)", Component.Radius, 0.01f, 0.0f, 1000.0f, "%.2f m");
+		EditFoliageFloat(Session, Type, "ScaleMin", "Scale Min", Component.ScaleMin, 0.005f, 0.01f, 100.0f, "%.2f");
+		EditFoliageFloat(Session, Type, "ScaleMax", "Scale Max", Component.ScaleMax, 0.005f, 0.01f, 100.0f, "%.2f");
 	}
 	if (ImGui::CollapsingHeader("Placement", ImGuiTreeNodeFlags_DefaultOpen))
 	{
-		EditFoliageFloat(Session, Type, "ZOffsetMin", "Z Offset Min", Component.ZOffsetMin, 0.01f, -1000.0f,
-		                 1000.0f, "%.2f m");
-		EditFoliageFloat(Session, Type, "ZOffsetMax", "Z Offset Max", Component.ZOffsetMax, 0.01f, -1000.0f,
-		                 1000.0f, "%.2f m");
+		EditFoliageFloat(Session, Type, "ZOffsetMin", "Z Offset Min", Component.ZOffsetMin, 0.01f, -1000.0f, 1000.0f,
+		                 "%.2f m");
+		EditFoliageFloat(Session, Type, "ZOffsetMax", "Z Offset Max", Component.ZOffsetMax, 0.01f, -1000.0f, 1000.0f,
+		                 "%.2f m");
 		EditFoliageBool(Session, Type, "RandomYaw", "Random Yaw", Component.bRandomYaw);
 		EditFoliageBool(Session, Type, "BaseOnGround", "Base on Ground", Component.bBaseOnGround);
 		Tooltip("Puts the bottom centre of the model on the ground, wherever the model's own origin is.");
@@ -325,8 +321,8 @@ void FModePanel::DrawFoliageSettings(FEditorSession& Session, const FFoliageMode
 		Tooltip("Tilts each copy to follow the slope of the ground, up to Max Angle.");
 		if (Component.bAlignToNormal)
 		{
-			EditFoliageFloat(Session, Type, "AlignMaxAngle", "Max Angle", Component.AlignMaxAngle, 0.5f, 0.0f,
-			                 90.0f, "%.0f deg");
+			EditFoliageFloat(Session, Type, "AlignMaxAngle", "Max Angle", Component.AlignMaxAngle, 0.5f, 0.0f, 90.0f,
+			                 "%.0f deg");
 		}
 		EditFoliageFloat(Session, Type, "SlopeMax", "Ground Slope Max", Component.SlopeMax, 0.5f, 0.0f, 90.0f,
 		                 "%.0f deg");
@@ -360,8 +356,8 @@ void FModePanel::DrawFoliageSettings(FEditorSession& Session, const FFoliageMode
 				}
 				ImGui::EndCombo();
 			}
-			EditFoliageFloat(Session, Type, "AnimationSpeed", "Speed", Component.AnimationSpeed, 0.01f, 0.0f,
-			                 20.0f, "%.2f");
+			EditFoliageFloat(Session, Type, "AnimationSpeed", "Speed", Component.AnimationSpeed, 0.01f, 0.0f, 20.0f,
+			                 "%.2f");
 			std::int32_t Variants = Component.AnimationVariants;
 			ImGui::SetNextItemWidth(180.0f);
 			const bool bVariantsChanged = ImGui::SliderInt("Start Offsets", &Variants, 1, 8, "%d", ClampFlags);
@@ -371,13 +367,13 @@ void FModePanel::DrawFoliageSettings(FEditorSession& Session, const FFoliageMode
 				Session.SetField(Type, "Foliage", "AnimationVariants", std::clamp(Variants, 1, 8), bVariantsMerge);
 			}
 			Tooltip("The copies start the clip at this many different times, so they do not all sway together.");
-			EditFoliageFloat(Session, Type, "AnimationDistance", "Animate Within", Component.AnimationDistance,
-			                 1.0f, 0.0f, 100000.0f, "%.0f m");
+			EditFoliageFloat(Session, Type, "AnimationDistance", "Animate Within", Component.AnimationDistance, 1.0f,
+			                 0.0f, 100000.0f, "%.0f m");
 			ImGui::TextDisabled("Copies further away are not animated. 0 animates every copy near the camera (at most "
 			                    "%zu).",
 			                    MaxAnimatedCopies);
-			EditFoliageFloat(Session, Type, "WindStrength", "Distant Wind", Component.WindStrength, 0.1f, 0.0f,
-			                 51.0f, "%.1f %%");
+			EditFoliageFloat(Session, Type, "WindStrength", "Distant Wind", Component.WindStrength, 0.1f, 0.0f, 51.0f,
+			                 "%.1f %%");
 			Tooltip("How far the top of the copies that are not animated leans in the wind, in per cent of their "
 			        "height (made by the GPU): about 8 for trees, 20 for grass. 0 keeps them still.");
 		}
@@ -395,8 +391,8 @@ void FModePanel::DrawFoliageSettings(FEditorSession& Session, const FFoliageMode
 	}
 	if (ImGui::CollapsingHeader("Display"))
 	{
-		EditFoliageFloat(Session, Type, "CullDistance", "Cull Distance", Component.CullDistance, 1.0f, 0.0f,
-		                 100000.0f, "%.0f m");
+		EditFoliageFloat(Session, Type, "CullDistance", "Cull Distance", Component.CullDistance, 1.0f, 0.0f, 100000.0f,
+		                 "%.0f m");
 		ImGui::TextDisabled("0 draws every copy at any distance.");
 		EditFoliageFloat(Session, Type, "FadeRange", "Fade Range", Component.FadeRange, 0.5f, 0.0f, 100000.0f,
 		                 "%.0f m");

@@ -93,7 +93,9 @@ TEST_F(FAnimationEditModelTest, LengthChangesOfOneClipMergeIntoOneStep)
 TEST_F(FAnimationEditModelTest, AfterAnUndoAMergedKeyEditStartsAStepOfItsOwn)
 {
 	const auto SetX = [&](float X, bool bMerge)
-	{ ASSERT_TRUE(Model.SetKey(0, 1, EAnimationPath::Scale, 0.5f, glm::vec4(X), bMerge).bOk); };
+	{
+		ASSERT_TRUE(Model.SetKey(0, 1, EAnimationPath::Scale, 0.5f, glm::vec4(X), bMerge).bOk);
+	};
 	SetX(1.0f, false);
 	SetX(2.0f, false);
 	SetX(3.0f, true);

@@ -95,10 +95,8 @@ struct FFieldKind
 TEST(EditorInspectorStepTests, EachDragAndEachTypedValueIsAStepOfItsOwn)
 {
 	const std::vector<FFieldKind> Kinds = {
-	    {"an integer", "Brush", "Sides", 0.0f, 100.0f},
-	    {"a float", "Brush", "InnerRadius", 0.0f, 100.0f},
-	    {"a vector", "Transform", "Position", 0.75f, 30.0f},
-	    {"a rotation", "Transform", "Rotation", 0.75f, 30.0f},
+	    {"an integer", "Brush", "Sides", 0.0f, 100.0f},      {"a float", "Brush", "InnerRadius", 0.0f, 100.0f},
+	    {"a vector", "Transform", "Position", 0.75f, 30.0f}, {"a rotation", "Transform", "Rotation", 0.75f, 30.0f},
 	    {"a colour", "Model", "Tint", 0.0f, 30.0f},
 	};
 	for (const FFieldKind& Kind : Kinds)

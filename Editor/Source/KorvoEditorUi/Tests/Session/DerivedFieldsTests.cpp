@@ -75,8 +75,7 @@ TEST_F(DerivedFieldsTests, UndoAndRedoGiveBackWhatTheSyncsRewrote)
 	    {"a Brush added to a cube", [](FEditorSession& Session) { return Session.CreateCube().Value; },
 	     [](FEditorSession& Session, FEntity Cube) { ASSERT_TRUE(Session.AddComponent(Cube, "Brush")); }, "brush:Box;"},
 	    {"a Terrain added to a cube", [](FEditorSession& Session) { return Session.CreateCube().Value; },
-	     [](FEditorSession& Session, FEntity Cube) { ASSERT_TRUE(Session.AddComponent(Cube, "Terrain")); },
-	     "terrain:"},
+	     [](FEditorSession& Session, FEntity Cube) { ASSERT_TRUE(Session.AddComponent(Cube, "Terrain")); }, "terrain:"},
 	    {"a Model added to a brush",
 	     [](FEditorSession& Session)
 	     {
@@ -98,15 +97,15 @@ TEST_F(DerivedFieldsTests, UndoAndRedoGiveBackWhatTheSyncsRewrote)
 	     {
 		     for (int Frame = 1; Frame <= 5; ++Frame)
 		     {
-			     ASSERT_TRUE(
-			         Session.SetField(Cube, "Brush", "Size", glm::vec3(1.0f + 0.5f * float(Frame)), Frame > 1));
+			     ASSERT_TRUE(Session.SetField(Cube, "Brush", "Size", glm::vec3(1.0f + 0.5f * float(Frame)), Frame > 1));
 			     Session.Tick(1.0 / 60.0);
 		     }
 	     },
 	     "brush:Box;Size=3.5,3.5,3.5"},
 	    {"a terrain sculpted", MakeTerrainCube,
 	     [](FEditorSession& Session, FEntity Cube)
-	     { ASSERT_TRUE(Session.SetField(Cube, "Terrain", "Heights", RaisedHeights(50000), false)); }, "terrain:"},
+	     { ASSERT_TRUE(Session.SetField(Cube, "Terrain", "Heights", RaisedHeights(50000), false)); },
+	     "terrain:"},
 	    {"a terrain stroke over frames in one group", MakeTerrainCube,
 	     [](FEditorSession& Session, FEntity Cube)
 	     {
@@ -143,8 +142,8 @@ TEST_F(DerivedFieldsTests, UndoAndRedoGiveBackWhatTheSyncsRewrote)
 		EXPECT_EQ(Session.History.GetUndoStepCount(), Steps + 1) << "the edit is one undo step";
 
 		ASSERT_TRUE(Session.Undo());
-		EXPECT_TRUE(SceneText(Session) == Before) << "undo alone gives the scene back; the asset reads "
-		                                          << AssetOf(Session, Entity);
+		EXPECT_TRUE(SceneText(Session) == Before)
+		    << "undo alone gives the scene back; the asset reads " << AssetOf(Session, Entity);
 		Session.Tick(1.0 / 60.0);
 		EXPECT_TRUE(SceneText(Session) == Before) << "and the next frame leaves it so";
 

@@ -281,9 +281,9 @@ TEST(EditHistoryApplyTests, DerivedFieldsFollowTheirActionOrNothingChanges)
 	// Behind the history's back the Model goes: its fields cannot be put back, so the Brush stays.
 	ASSERT_TRUE(Scene.Commands.RemoveComponent(Cube, "Model"));
 	const std::string Before = Scene.Text();
-	EXPECT_EQ(Scene.History.Undo(Scene.Commands, nullptr).Error,
-	          "Cannot undo adding the component: Entity " + std::to_string(EntityToHandle(Cube)) +
-	              " has no component 'Model'");
+	EXPECT_EQ(Scene.History.Undo(Scene.Commands, nullptr).Error, "Cannot undo adding the component: Entity " +
+	                                                                 std::to_string(EntityToHandle(Cube)) +
+	                                                                 " has no component 'Model'");
 	EXPECT_EQ(Scene.Text(), Before);
 	EXPECT_TRUE(Scene.History.CanUndo());
 }

@@ -160,7 +160,9 @@ TEST(EditorSessionTests, AfterAnUndoTheNextEditNeverMergesIntoAnOlderStep)
 		const FEntity Entity = MakeMovable(Session, "A");
 		Session.History.Clear();
 		const auto SetX = [&](float X, bool bMerge)
-		{ ASSERT_TRUE(Session.SetField(Entity, "Transform", "Position", glm::vec3(X, 0.0f, 0.0f), bMerge)); };
+		{
+			ASSERT_TRUE(Session.SetField(Entity, "Transform", "Position", glm::vec3(X, 0.0f, 0.0f), bMerge));
+		};
 		SetX(1.0f, false);
 		SetX(2.0f, false);
 		SetX(3.0f, true);

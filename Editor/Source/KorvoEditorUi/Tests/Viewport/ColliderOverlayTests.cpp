@@ -184,8 +184,7 @@ TEST(ColliderOverlayTests, WindowDrawsOnlyWhileOpenAndDrawingWritesNothing)
 TEST(ColliderOverlayTests, EachDragOfAWindowFieldIsAStepOfItsOwn)
 {
 	FColliderScene Scene;
-	ASSERT_TRUE(
-	    Scene.Session.Commands.SetField(Scene.Entity, "Collider", "Shape", FFieldValue(std::string("Sphere"))));
+	ASSERT_TRUE(Scene.Session.Commands.SetField(Scene.Entity, "Collider", "Shape", FFieldValue(std::string("Sphere"))));
 	FColliderWindow Window;
 	Window.bOpen = true;
 	FImguiFixture Imgui;
