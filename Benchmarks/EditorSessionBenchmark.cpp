@@ -1,7 +1,7 @@
 // The editor session's costs that grow with the scene or the history: undoing and redoing
 // one paste of 10,000 entities, starting and stopping play on a 10,000-entity scene, a merged
-// drag step (which must not grow with the history's length) and one recorded edit in a scene
-// of 50,000 entities.
+// drag step (which must not grow with the history's length), one recorded edit in a scene
+// of 50,000 entities and, there, an edit whose generated model the step records too.
 
 #include "KorvoEditorUi/Session/EditorClipboard.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
@@ -121,6 +121,24 @@ void RecordedEditsInFiftyThousandEntities(benchmark::State& State)
 	State.SetItemsProcessed(State.iterations() * 3);
 }
 BENCHMARK(RecordedEditsInFiftyThousandEntities)->Unit(benchmark::kMicrosecond);
+
+// A Brush added to a cube rewrites the cube's Model asset, which its undo step records; the
+// sync and the record cost one entity's work, whatever the scene holds.
+void BrushAddedAndUndoneInFiftyThousandEntities(benchmark::State& State)
+{
+	FEditorSession Session;
+	AddCubes(Session, 50'000);
+	const std::vector<FEntity> Entities = Session.Commands.ListEntities();
+	std::size_t Next = 0;
+	for (auto _ : State)
+	{
+		const FEntity Entity = Entities[Next++ % Entities.size()];
+		benchmark::DoNotOptimize(Session.AddComponent(Entity, "Brush"));
+		benchmark::DoNotOptimize(Session.Undo());
+	}
+	State.SetItemsProcessed(State.iterations() * 2);
+}
+BENCHMARK(BrushAddedAndUndoneInFiftyThousandEntities)->Unit(benchmark::kMicrosecond);
 
 void PasteTenThousandEntities(benchmark::State& State)
 {

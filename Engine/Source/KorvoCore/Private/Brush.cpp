@@ -279,15 +279,17 @@ TResult<FBrushComponent> ParseBrushAsset(std::string_view Name)
 	return FResult::Success(SanitizeBrush(Brush));
 }
 
+void SyncBrushModel(const FBrushComponent& Brush, FModelComponent& Model)
+{
+	TResult<std::string> Name = MakeBrushAsset(Brush);
+	if (Name && Name.Value != Model.Asset)
+	{
+		Model.Asset = std::move(Name.Value);
+	}
+}
+
 void SyncBrushModels(FRegistry& Registry)
 {
-	Registry.Each<FBrushComponent, FModelComponent>(
-	    [](FEntity, FBrushComponent& Brush, FModelComponent& Model)
-	    {
-		    TResult<std::string> Name = MakeBrushAsset(Brush);
-		    if (Name && Name.Value != Model.Asset)
-		    {
-			    Model.Asset = std::move(Name.Value);
-		    }
-	    });
+	Registry.Each<FBrushComponent, FModelComponent>([](FEntity, FBrushComponent& Brush, FModelComponent& Model)
+	                                                { SyncBrushModel(Brush, Model); });
 }

@@ -8,6 +8,7 @@
 #include "KorvoEditorUi/Animation/AnimationIcons.h"
 #include "KorvoEditorUi/Animation/AnimationTimeline.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/DragMerge.h"
 #include "KorvoRHI/ModelRenderer.h"
 
 #include <fmt/format.h>
@@ -137,31 +138,6 @@ void CopyText(char* Buffer, std::size_t Size, const std::string& Text)
 	const std::size_t Count = std::min(Text.size(), Size - 1);
 	std::memcpy(Buffer, Text.data(), Count);
 	Buffer[Count] = '\0';
-}
-
-// The first change of a drag opens a new undo step and the rest of the same drag merge into it.
-// "Active and not activated this frame" alone would merge a drag whose first change comes a
-// frame late into the previous drag of the same field, so the item remembers whether this
-// activation already recorded a change.
-bool TakeDragMerge(bool bChanged)
-{
-	ImGuiStorage* Storage = ImGui::GetStateStorage();
-	const ImGuiID Id = ImGui::GetItemID();
-	if (ImGui::IsItemActivated())
-	{
-		Storage->SetBool(Id, false);
-	}
-	bool bMerge = false;
-	if (bChanged)
-	{
-		bMerge = ImGui::IsItemActive() && Storage->GetBool(Id, false);
-		Storage->SetBool(Id, ImGui::IsItemActive());
-	}
-	if (ImGui::IsItemDeactivated())
-	{
-		Storage->SetBool(Id, false);
-	}
-	return bMerge;
 }
 
 // ---- Viewport strip and panel contents

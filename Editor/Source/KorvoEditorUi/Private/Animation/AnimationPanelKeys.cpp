@@ -11,6 +11,7 @@
 #include "KorvoEditorUi/Animation/AnimationEditModel.h"
 #include "KorvoEditorUi/Animation/AnimationTimeline.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/DragMerge.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
 
 #include <fmt/format.h>

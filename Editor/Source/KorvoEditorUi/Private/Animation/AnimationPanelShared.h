@@ -14,7 +14,3 @@ inline constexpr float CurveGraphHeight = 120.0f;
 bool ContainsNoCase(const std::string& Text, const char* Pattern);
 // Copies at most Size - 1 bytes and always ends the buffer.
 void CopyText(char* Buffer, std::size_t Size, const std::string& Text);
-
-// Call right after every drag field with whether it changed: true when this change continues
-// the field's current drag (merge it into the drag's undo step), false for a drag's first.
-bool TakeDragMerge(bool bChanged);

@@ -3,6 +3,7 @@
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Session/OutlinerRows.h"
+#include "KorvoEditorUi/Shell/DragMerge.h"
 #include "KorvoEditorUi/Shell/EditorIconLookups.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
 
@@ -27,12 +28,6 @@ constexpr ImU32 AxisLabelColor = IM_COL32(18, 18, 22, 255);
 bool IsColorField(const std::string& Name)
 {
 	return Name == "Color" || Name == "Tint" || Name.ends_with("Color");
-}
-
-// True when the last item is a drag that goes on from an earlier frame.
-bool IsContinuingDrag()
-{
-	return ImGui::IsItemActive() && !ImGui::IsItemActivated();
 }
 } // namespace
 
@@ -95,10 +90,12 @@ bool DrawVec3Control(glm::vec3& Value, float Speed, int Decimals, bool& bMerge)
 		ImGui::SameLine(0.0f, 0.0f);
 		ImGui::SetNextItemWidth(BoxWidth);
 		float Shown = RoundShownNumber(Value[Axis], Decimals);
-		if (ImGui::DragFloat("##value", &Shown, Speed, 0.0f, 0.0f, Format.c_str()))
+		const bool bBoxChanged = ImGui::DragFloat("##value", &Shown, Speed, 0.0f, 0.0f, Format.c_str());
+		const bool bContinues = TakeDragMerge(bBoxChanged);
+		if (bBoxChanged)
 		{
 			Value[Axis] = Shown;
-			bMerge = IsContinuingDrag();
+			bMerge = bContinues;
 			bChanged = true;
 		}
 		ImGui::PopID();
@@ -269,24 +266,26 @@ bool FEditorUi::DrawFieldEditor(FEntity Entity, const std::string& Component, co
 	case EFieldType::Int32:
 	{
 		std::int32_t Value = std::get<std::int32_t>(Current);
-		if (ImGui::DragInt("##value", &Value, 0.2f, 0, 0, "%d"))
+		const bool bChanged = ImGui::DragInt("##value", &Value, 0.2f, 0, 0, "%d");
+		const bool bContinues = TakeDragMerge(bChanged);
+		if (bChanged)
 		{
 			Out = Value;
-			bMergeFieldEdit = IsContinuingDrag();
-			return true;
+			bMergeFieldEdit = bContinues;
 		}
-		return false;
+		return bChanged;
 	}
 	case EFieldType::Float:
 	{
 		float Value = std::get<float>(Current);
-		if (ImGui::DragFloat("##value", &Value, 0.01f, 0.0f, 0.0f, "%.3f"))
+		const bool bChanged = ImGui::DragFloat("##value", &Value, 0.01f, 0.0f, 0.0f, "%.3f");
+		const bool bContinues = TakeDragMerge(bChanged);
+		if (bChanged)
 		{
 			Out = Value;
-			bMergeFieldEdit = IsContinuingDrag();
-			return true;
+			bMergeFieldEdit = bContinues;
 		}
-		return false;
+		return bChanged;
 	}
 	case EFieldType::String:
 	{
@@ -357,13 +356,15 @@ bool FEditorUi::DrawFieldEditor(FEntity Entity, const std::string& Component, co
 		glm::vec3 Value = std::get<glm::vec3>(Current);
 		if (IsColorField(Field.Name))
 		{
-			if (ImGui::ColorEdit3("##value", &Value.x, ImGuiColorEditFlags_Float | ImGuiColorEditFlags_HDR))
+			const bool bChanged =
+			    ImGui::ColorEdit3("##value", &Value.x, ImGuiColorEditFlags_Float | ImGuiColorEditFlags_HDR);
+			const bool bContinues = TakeDragMerge(bChanged);
+			if (bChanged)
 			{
 				Out = Value;
-				bMergeFieldEdit = IsContinuingDrag();
-				return true;
+				bMergeFieldEdit = bContinues;
 			}
-			return false;
+			return bChanged;
 		}
 		if (DrawVec3Control(Value, 0.01f, 3, bMergeFieldEdit))
 		{

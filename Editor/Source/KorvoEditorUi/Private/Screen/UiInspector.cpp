@@ -2,6 +2,7 @@
 
 #include "KorvoEditorUi/Screen/UiEditorIcons.h"
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
+#include "KorvoEditorUi/Shell/DragMerge.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
 #include "KorvoGame/GameManifest.h"
 
@@ -56,7 +57,7 @@ bool EndsWith(std::string_view Text, std::string_view End)
 
 // The field editors of the properties pane. Each reads its member from the drawn copy and
 // writes a change to the document's widget as one transaction, reported in the status line;
-// continuous controls merge per field until released.
+// the changes of one activation of a continuous control merge into one step.
 class FFields
 {
 public:
@@ -74,8 +75,19 @@ public:
 		    Key));
 	}
 
-	void EndRun()
+	// Call right after a continuous control: its first change in an activation never merges
+	// into the step before, even one of the same field, and its release ends the run.
+	void Continuous(const FUiWidget& W, const char* Label, bool bChanged, const std::function<void(FUiWidget&)>& Set)
 	{
+		const bool bContinues = TakeDragMerge(bChanged);
+		if (bChanged)
+		{
+			if (!bContinues)
+			{
+				Panel.Model.LastMergeKey.clear();
+			}
+			Edit(W, Panel.MakeKey(Label, W), Set);
+		}
 		if (ImGui::IsItemDeactivatedAfterEdit())
 		{
 			Panel.Model.LastMergeKey.clear();
@@ -97,11 +109,7 @@ public:
 	{
 		float Value = W.*Member;
 		const bool bChanged = ImGui::DragFloat(Label, &Value, Speed, Min, Max, "%.3g", ImGuiSliderFlags_AlwaysClamp);
-		if (bChanged)
-		{
-			Edit(W, Panel.MakeKey(Label, W), [&](FUiWidget& T) { T.*Member = Value; });
-		}
-		EndRun();
+		Continuous(W, Label, bChanged, [&](FUiWidget& T) { T.*Member = Value; });
 		return bChanged;
 	}
 
@@ -109,11 +117,7 @@ public:
 	{
 		glm::vec2 Value = W.*Member;
 		const bool bChanged = ImGui::DragFloat2(Label, &Value.x, Speed, 0.0f, 0.0f, "%.4g");
-		if (bChanged)
-		{
-			Edit(W, Panel.MakeKey(Label, W), [&](FUiWidget& T) { T.*Member = Value; });
-		}
-		EndRun();
+		Continuous(W, Label, bChanged, [&](FUiWidget& T) { T.*Member = Value; });
 		return bChanged;
 	}
 
@@ -121,11 +125,7 @@ public:
 	{
 		glm::vec4 Value = W.*Member;
 		const bool bChanged = ImGui::DragFloat4(Label, &Value.x, Speed, 0.0f, 0.0f, "%.4g");
-		if (bChanged)
-		{
-			Edit(W, Panel.MakeKey(Label, W), [&](FUiWidget& T) { T.*Member = Value; });
-		}
-		EndRun();
+		Continuous(W, Label, bChanged, [&](FUiWidget& T) { T.*Member = Value; });
 		return bChanged;
 	}
 
@@ -134,11 +134,7 @@ public:
 		glm::vec4 Value = W.*Member;
 		const bool bChanged =
 		    ImGui::ColorEdit4(Label, &Value.x, ImGuiColorEditFlags_AlphaBar | ImGuiColorEditFlags_Float);
-		if (bChanged)
-		{
-			Edit(W, Panel.MakeKey(Label, W), [&](FUiWidget& T) { T.*Member = Value; });
-		}
-		EndRun();
+		Continuous(W, Label, bChanged, [&](FUiWidget& T) { T.*Member = Value; });
 		return bChanged;
 	}
 
@@ -148,11 +144,7 @@ public:
 		std::string Value = W.*Member;
 		const bool bChanged = bMultiline ? ImGui::InputTextMultiline(Label, &Value, ImVec2(-FLT_MIN, 70.0f))
 		                                 : ImGui::InputText(Label, &Value);
-		if (bChanged)
-		{
-			Edit(W, Panel.MakeKey(Label, W), [&](FUiWidget& T) { T.*Member = Value; });
-		}
-		EndRun();
+		Continuous(W, Label, bChanged, [&](FUiWidget& T) { T.*Member = Value; });
 		return bChanged;
 	}
 
@@ -383,11 +375,8 @@ public:
 		{
 			Section("Place in the stack");
 			glm::vec2 Size = W.OffsetMax - W.OffsetMin;
-			if (ImGui::DragFloat2("Size", &Size.x, 1.0f, 0.0f, 0.0f, "%.0f"))
-			{
-				Edit(W, Panel.MakeKey("Size", W), [&](FUiWidget& T) { T.OffsetMax = T.OffsetMin + Size; });
-			}
-			EndRun();
+			const bool bSizeChanged = ImGui::DragFloat2("Size", &Size.x, 1.0f, 0.0f, 0.0f, "%.0f");
+			Continuous(W, "Size", bSizeChanged, [&](FUiWidget& T) { T.OffsetMax = T.OffsetMin + Size; });
 			Float(W, "Flex Weight", &FUiWidget::FlexWeight, 0.05f, 0.0f, 1000.0f);
 			ImguiCompat::SetItemTooltip("More than 0: shares the room that is left (by weight) instead of using the "
 			                            "size.");
@@ -542,8 +531,13 @@ void FUiEditorPanel::DrawInspector()
 		                            "stick to the nearer edge. Nothing moves at the preview size. Undo with "
 		                            "Ctrl/Cmd+Z.");
 		glm::vec2 Reference = Model.Document.ReferenceSize;
-		if (ImGui::DragFloat2("Reference Size", &Reference.x, 1.0f, 0.0f, 0.0f, "%.0f"))
+		const bool bReferenceChanged = ImGui::DragFloat2("Reference Size", &Reference.x, 1.0f, 0.0f, 0.0f, "%.0f");
+		if (const bool bContinues = TakeDragMerge(bReferenceChanged); bReferenceChanged)
 		{
+			if (!bContinues)
+			{
+				Model.LastMergeKey.clear();
+			}
 			Report(Model.EditSettings([Reference](FUiDocument& Document) { Document.ReferenceSize = Reference; },
 			                          "screen:reference"));
 		}
@@ -560,8 +554,13 @@ void FUiEditorPanel::DrawInspector()
 		if (Model.Document.ScaleMode == EUiScaleMode::ScaleWithScreen)
 		{
 			float Match = Model.Document.Match;
-			if (ImGui::SliderFloat("Match", &Match, 0.0f, 1.0f, "%.2f"))
+			const bool bMatchChanged = ImGui::SliderFloat("Match", &Match, 0.0f, 1.0f, "%.2f");
+			if (const bool bContinues = TakeDragMerge(bMatchChanged); bMatchChanged)
 			{
+				if (!bContinues)
+				{
+					Model.LastMergeKey.clear();
+				}
 				Report(Model.EditSettings([Match](FUiDocument& Document) { Document.Match = Match; }, "screen:match"));
 			}
 			if (ImGui::IsItemDeactivatedAfterEdit())

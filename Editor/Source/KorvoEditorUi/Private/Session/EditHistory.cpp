@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Session/EditHistory.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -15,6 +16,27 @@ FEditAction MakeAction(EEditActionKind Kind, FEntity Entity)
 	Action.Kind = Kind;
 	Action.Entity = Entity;
 	return Action;
+}
+
+// Later writes of a field replace the new value and keep the first old one; fields back where
+// they started drop out.
+void MergeDerived(std::vector<FDerivedEdit>& Into, std::vector<FDerivedEdit>&& Later)
+{
+	for (FDerivedEdit& Edit : Later)
+	{
+		const auto Same = std::find_if(Into.begin(), Into.end(),
+		                               [&Edit](const FDerivedEdit& Earlier)
+		                               { return Earlier.Component == Edit.Component && Earlier.Field == Edit.Field; });
+		if (Same == Into.end())
+		{
+			Into.push_back(std::move(Edit));
+		}
+		else
+		{
+			Same->NewValue = std::move(Edit.NewValue);
+		}
+	}
+	std::erase_if(Into, [](const FDerivedEdit& Edit) { return Edit.OldValue == Edit.NewValue; });
 }
 } // namespace
 
@@ -67,6 +89,7 @@ void FEditHistory::Push(FEditAction Action)
 		++UndoStepCount;
 	}
 	UndoStack.push_back(std::move(Action));
+	bTopTakesMerges = false;
 	// The open group is the newest step and the depth is at least 1, so it is never dropped.
 	while (UndoStepCount > MaxDepth)
 	{
@@ -92,7 +115,7 @@ void FEditHistory::DropOldestUndoStep()
 
 void FEditHistory::Record(FFieldEdit Edit, bool bMerge)
 {
-	if (bMerge && !UndoStack.empty())
+	if (bMerge && bTopTakesMerges && !UndoStack.empty())
 	{
 		FEditAction& Top = UndoStack.back();
 		if (Top.Kind == EEditActionKind::FieldChange && Top.Entity == Edit.Entity && Top.Component == Edit.Component &&
@@ -100,20 +123,23 @@ void FEditHistory::Record(FFieldEdit Edit, bool bMerge)
 		{
 			ClearRedo();
 			Top.NewValue = std::move(Edit.NewValue);
-			if (Top.OldValue == Top.NewValue)
+			MergeDerived(Top.Derived, std::move(Edit.Derived));
+			if (Top.OldValue == Top.NewValue && Top.Derived.empty())
 			{
-				// Back where the drag started: the change leaves no step.
+				// Back where the drag started: the change leaves no step, and what lies below
+				// belongs to an earlier edit that the rest of the drag must not extend.
 				const std::uint32_t Group = Top.Group;
 				UndoStack.pop_back();
 				if (StartsNewStep(UndoStack, Group))
 				{
 					--UndoStepCount;
 				}
+				bTopTakesMerges = false;
 			}
 			return;
 		}
 	}
-	if (Edit.OldValue == Edit.NewValue)
+	if (Edit.OldValue == Edit.NewValue && Edit.Derived.empty())
 	{
 		ClearRedo();
 		return;
@@ -123,7 +149,9 @@ void FEditHistory::Record(FFieldEdit Edit, bool bMerge)
 	Action.Field = std::move(Edit.Field);
 	Action.OldValue = std::move(Edit.OldValue);
 	Action.NewValue = std::move(Edit.NewValue);
+	Action.Derived = std::move(Edit.Derived);
 	Push(std::move(Action));
+	bTopTakesMerges = true;
 }
 
 void FEditHistory::RecordCreate(FEntity Entity, FEntitySnapshot Snapshot)
@@ -140,18 +168,20 @@ void FEditHistory::RecordDestroy(FEntity Entity, FEntitySnapshot Snapshot)
 	Push(std::move(Action));
 }
 
-void FEditHistory::RecordAddComponent(FEntity Entity, std::string Type)
+void FEditHistory::RecordAddComponent(FEntity Entity, std::string Type, std::vector<FDerivedEdit> Derived)
 {
 	FEditAction Action = MakeAction(EEditActionKind::ComponentAdded, Entity);
 	Action.Component = std::move(Type);
+	Action.Derived = std::move(Derived);
 	Push(std::move(Action));
 }
 
-void FEditHistory::RecordRemoveComponent(FEntity Entity, FComponentSnapshot Snapshot)
+void FEditHistory::RecordRemoveComponent(FEntity Entity, FComponentSnapshot Snapshot, std::vector<FDerivedEdit> Derived)
 {
 	FEditAction Action = MakeAction(EEditActionKind::ComponentRemoved, Entity);
 	Action.Component = Snapshot.Type;
 	Action.Snapshot.Components.push_back(std::move(Snapshot));
+	Action.Derived = std::move(Derived);
 	Push(std::move(Action));
 }
 
@@ -174,6 +204,7 @@ void FEditHistory::Clear()
 	UndoStack.clear();
 	RedoStack.clear();
 	UndoStepCount = 0;
+	bTopTakesMerges = false;
 	GroupClearedRedo.clear();
 	bGroupClearedRedo = false;
 	GroupDroppedUndo.clear();

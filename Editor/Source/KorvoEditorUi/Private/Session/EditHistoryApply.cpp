@@ -23,6 +23,30 @@ const char* DescribeKind(EEditActionKind Kind)
 	}
 	return "the change";
 }
+
+// Undo writes the old values newest first, redo the new ones in order. A failed write puts
+// back those this call made, so the action's fields stay as one.
+FStatus WriteDerived(FSceneCommands& Commands, const FEditAction& Action, bool bUndo)
+{
+	const std::size_t Count = Action.Derived.size();
+	for (std::size_t Done = 0; Done < Count; ++Done)
+	{
+		const FDerivedEdit& Edit = Action.Derived[bUndo ? Count - 1 - Done : Done];
+		FStatus Written =
+		    Commands.SetField(Action.Entity, Edit.Component, Edit.Field, bUndo ? Edit.OldValue : Edit.NewValue);
+		if (!Written)
+		{
+			for (; Done > 0; --Done)
+			{
+				const FDerivedEdit& Back = Action.Derived[bUndo ? Count - Done : Done - 1];
+				(void)Commands.SetField(Action.Entity, Back.Component, Back.Field,
+				                        bUndo ? Back.NewValue : Back.OldValue);
+			}
+			return Written;
+		}
+	}
+	return FStatus::Success();
+}
 } // namespace
 
 FStatus FEditHistory::Undo(FSceneCommands& Commands, FEntity* OutSelect)
@@ -41,6 +65,7 @@ FStatus FEditHistory::CancelGroup(FSceneCommands& Commands, std::vector<FEntity>
 	{
 		return FStatus::Success();
 	}
+	bTopTakesMerges = false;
 	if (!UndoStack.empty() && UndoStack.back().Group == CurrentGroup)
 	{
 		FollowedHandles = Followed;
@@ -81,6 +106,7 @@ FStatus FEditHistory::Step(FSceneCommands& Commands, std::deque<FEditAction>& So
 	{
 		return FStatus::Failure(bUndo ? "Nothing to undo" : "Nothing to redo");
 	}
+	bTopTakesMerges = false;
 	const std::uint32_t Group = Source.back().Group;
 	std::size_t Applied = 0;
 	FEntity Select;
@@ -140,6 +166,41 @@ FStatus FEditHistory::Step(FSceneCommands& Commands, std::deque<FEditAction>& So
 }
 
 FStatus FEditHistory::Apply(FSceneCommands& Commands, FEditAction& Action, bool bUndo, FEntity& OutSelect)
+{
+	if (Action.Derived.empty())
+	{
+		return ApplyOwn(Commands, Action, bUndo, OutSelect);
+	}
+	// The derived fields are written while the action's own change stands: before undoing it,
+	// after redoing it.
+	if (bUndo)
+	{
+		if (FStatus Derived = WriteDerived(Commands, Action, true); !Derived)
+		{
+			return Derived;
+		}
+		FStatus Own = ApplyOwn(Commands, Action, true, OutSelect);
+		if (!Own)
+		{
+			(void)WriteDerived(Commands, Action, false);
+		}
+		return Own;
+	}
+	FStatus Own = ApplyOwn(Commands, Action, false, OutSelect);
+	if (!Own)
+	{
+		return Own;
+	}
+	if (FStatus Derived = WriteDerived(Commands, Action, false); !Derived)
+	{
+		FEntity Ignored;
+		(void)ApplyOwn(Commands, Action, true, Ignored);
+		return Derived;
+	}
+	return Own;
+}
+
+FStatus FEditHistory::ApplyOwn(FSceneCommands& Commands, FEditAction& Action, bool bUndo, FEntity& OutSelect)
 {
 	OutSelect = Action.Entity;
 	switch (Action.Kind)

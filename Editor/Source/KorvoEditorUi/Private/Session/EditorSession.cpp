@@ -3,7 +3,9 @@
 #include "KorvoAudio/AudioEngine.h"
 #include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/Components.h"
+#include "KorvoCore/GeneratedModels.h"
 #include "KorvoCore/SceneFile.h"
+#include "KorvoEditorUi/Session/DerivedFields.h"
 #include "KorvoGame/RuntimeWorld.h"
 #include "KorvoPhysics/CollisionLibrary.h"
 
@@ -86,6 +88,8 @@ TResult<FEntity> FEditorSession::CreateWithComponents(std::string Name, const st
 
 void FEditorSession::FinishCreation(FEntity Entity)
 {
+	// The snapshot holds what the syncs make of the new entity, so redo needs no sync.
+	(void)SyncDerivedFields(Registry, Entity);
 	Selection.SelectOnly(Entity);
 	MarkChanged();
 	if (bPlaying)
@@ -144,9 +148,10 @@ FStatus FEditorSession::AddComponent(FEntity Entity, std::string_view Type)
 	{
 		return Report(std::move(Added));
 	}
+	std::vector<FDerivedEdit> Derived = SyncDerivedFields(Registry, Entity);
 	if (!bPlaying)
 	{
-		History.RecordAddComponent(Entity, std::string(Type));
+		History.RecordAddComponent(Entity, std::string(Type), std::move(Derived));
 	}
 	MarkChanged();
 	return FStatus::Success();
@@ -169,9 +174,10 @@ FStatus FEditorSession::RemoveComponent(FEntity Entity, std::string_view Type)
 	{
 		return Report(std::move(Removed));
 	}
+	std::vector<FDerivedEdit> Derived = SyncDerivedFields(Registry, Entity);
 	if (!bPlaying)
 	{
-		History.RecordRemoveComponent(Entity, std::move(Snapshot.Value));
+		History.RecordRemoveComponent(Entity, std::move(Snapshot.Value), std::move(Derived));
 	}
 	MarkChanged();
 	return FStatus::Success();
@@ -251,13 +257,18 @@ FStatus FEditorSession::SetField(FEntity Entity, std::string_view Component, std
 	{
 		return Report(std::move(Written));
 	}
+	std::vector<FDerivedEdit> Derived = SyncDerivedFields(Registry, Entity);
 	if (!bPlaying)
 	{
+		// A sync that rewrote the edited field itself (the asset of a brush's Model) has the
+		// last word on it, and that is what the edit recorded.
+		std::erase_if(Derived,
+		              [&](const FDerivedEdit& Edit) { return Edit.Component == Component && Edit.Field == Field; });
 		// The setter may have cleaned the value (a rotation is stored normalised): record what
 		// is stored, so undo and redo land exactly on it.
 		TResult<FFieldValue> Stored = Commands.GetField(Entity, Component, Field);
 		History.Record(FFieldEdit{Entity, std::string(Component), std::string(Field), std::move(Old.Value),
-		                          Stored ? std::move(Stored.Value) : Value},
+		                          Stored ? std::move(Stored.Value) : Value, std::move(Derived)},
 		               bMerge);
 	}
 	MarkChanged();
@@ -389,6 +400,8 @@ FStatus FEditorSession::LoadScene(const std::filesystem::path& Path)
 		return Report(FStatus::Failure(fmt::format("Cannot load '{}': {}", Path.string(), Loaded.Error)));
 	}
 	History.Clear();
+	// Settled now, so the first edit's undo step starts from what the user sees.
+	SyncGeneratedModels(Registry);
 	if (!bKeepSavePath)
 	{
 		SavePath.clear();

@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Viewport/ColliderWindow.h"
 
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/DragMerge.h"
 #include "KorvoEditorUi/Viewport/ColliderOverlay.h"
 #include "KorvoPhysics/PhysicsComponents.h"
 
@@ -30,33 +31,34 @@ void DrawForm(FEditorSession& Session, FEntity Entity, const FColliderComponent&
 		}
 		ImGui::EndCombo();
 	}
-	const auto WriteFloat = [&](const char* Field, float Value)
+	// Called right after the field's widget: one activation of it is one undo step.
+	const auto Write = [&](const char* Field, bool bChanged, const auto& Value)
 	{
-		(void)Session.SetField(Entity, "Collider", Field, FFieldValue(Value), true);
+		if (const bool bMerge = TakeDragMerge(bChanged); bChanged)
+		{
+			(void)Session.SetField(Entity, "Collider", Field, FFieldValue(Value), bMerge);
+		}
 	};
 	switch (Parsed)
 	{
 	case EColliderShape::Box:
 	{
 		glm::vec3 Size = Collider.Size;
-		if (ImGui::DragFloat3("Size", &Size.x, 0.01f, 0.01f, 10000.0f, "%.2f"))
-		{
-			(void)Session.SetField(Entity, "Collider", "Size", FFieldValue(Size), true);
-		}
+		const bool bSizeChanged = ImGui::DragFloat3("Size", &Size.x, 0.01f, 0.01f, 10000.0f, "%.2f");
+		Write("Size", bSizeChanged, Size);
 		break;
 	}
 	case EColliderShape::Sphere:
 	case EColliderShape::Capsule:
 	{
 		float Radius = Collider.Radius;
-		if (ImGui::DragFloat("Radius", &Radius, 0.01f, 0.01f, 10000.0f, "%.2f"))
-		{
-			WriteFloat("Radius", Radius);
-		}
+		const bool bRadiusChanged = ImGui::DragFloat("Radius", &Radius, 0.01f, 0.01f, 10000.0f, "%.2f");
+		Write("Radius", bRadiusChanged, Radius);
 		float Height = Collider.Height;
-		if (Parsed == EColliderShape::Capsule && ImGui::DragFloat("Height", &Height, 0.01f, 0.02f, 10000.0f, "%.2f"))
+		if (Parsed == EColliderShape::Capsule)
 		{
-			WriteFloat("Height", Height);
+			const bool bHeightChanged = ImGui::DragFloat("Height", &Height, 0.01f, 0.02f, 10000.0f, "%.2f");
+			Write("Height", bHeightChanged, Height);
 		}
 		break;
 	}
@@ -75,10 +77,8 @@ void DrawForm(FEditorSession& Session, FEntity Entity, const FColliderComponent&
 	}
 	ImGui::BeginDisabled(Parsed == EColliderShape::Mesh);
 	glm::vec3 Offset = Collider.Offset;
-	if (ImGui::DragFloat3("Offset", &Offset.x, 0.01f, -10000.0f, 10000.0f, "%.2f"))
-	{
-		(void)Session.SetField(Entity, "Collider", "Offset", FFieldValue(Offset), true);
-	}
+	const bool bOffsetChanged = ImGui::DragFloat3("Offset", &Offset.x, 0.01f, -10000.0f, 10000.0f, "%.2f");
+	Write("Offset", bOffsetChanged, Offset);
 	ImGui::EndDisabled();
 	bool bTrigger = Collider.bTrigger;
 	if (ImGui::Checkbox("Trigger (reports overlaps, pushes nothing)", &bTrigger))

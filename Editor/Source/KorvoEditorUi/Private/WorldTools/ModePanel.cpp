@@ -3,6 +3,7 @@
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Session/PaletteSpawn.h"
+#include "KorvoEditorUi/Shell/DragMerge.h"
 
 #include "KorvoCore/Components.h"
 #include "KorvoCore/Log.h"
@@ -25,27 +26,12 @@ constexpr std::array<ETerrainTool, 4> Tools = {ETerrainTool::Raise, ETerrainTool
                                                ETerrainTool::Flatten};
 } // namespace
 
-void FModePanel::WriteDragged(FEditorSession& Session, FEntity Terrain, const std::string& Field,
-                              const FFieldValue& Value)
-{
-	const bool bMerge = DragField == Field && DragEntity == Terrain;
-	Session.SetField(Terrain, "Terrain", Field, Value, bMerge);
-	DragField = Field;
-	DragEntity = Terrain;
-}
-
 void FModePanel::Draw(FEditorSession& Session, EToolMode Mode, const glm::vec2& Corner,
                       const FFoliageModelQueries& Models, const std::filesystem::path& ContentDir)
 {
 	if (Mode == EToolMode::Select)
 	{
 		return;
-	}
-	// A drag ends with the button; the next one is a step of its own.
-	if (!ImGui::IsMouseDown(0))
-	{
-		DragField.clear();
-		DragEntity = FEntity();
 	}
 	ImGui::SetNextWindowPos(ImVec2(Corner.x + 12.0f, Corner.y + 12.0f), ImGuiCond_Always, ImVec2(0.0f, 0.0f));
 	ImGui::SetNextWindowBgAlpha(0.88f);
@@ -209,9 +195,10 @@ void FModePanel::DrawTerrainLayers(FEditorSession& Session, FEntity Terrain)
 		ImGui::SameLine();
 		glm::vec3 Tint = Layer.Tint;
 		ImGui::SetNextItemWidth(90.0f);
-		if (ImGui::ColorEdit3("##tint", &Tint.x, ImGuiColorEditFlags_NoInputs))
+		const bool bTintChanged = ImGui::ColorEdit3("##tint", &Tint.x, ImGuiColorEditFlags_NoInputs);
+		if (const bool bMerge = TakeDragMerge(bTintChanged); bTintChanged)
 		{
-			WriteDragged(Session, Terrain, GetTerrainLayerFieldName("LayerTint", Index), Tint);
+			Session.SetField(Terrain, "Terrain", GetTerrainLayerFieldName("LayerTint", Index), Tint, bMerge);
 		}
 		ImGui::SameLine();
 		ImGui::Text("Layer %d%s", Index + 1, Index == 0 ? " (base)" : "");
@@ -235,9 +222,11 @@ void FModePanel::DrawTerrainLayers(FEditorSession& Session, FEntity Terrain)
 
 		float Tile = Layer.Size;
 		ImGui::SetNextItemWidth(180.0f);
-		if (ImGui::SliderFloat("##tile", &Tile, 0.1f, 50.0f, "Tile %.1f m", SliderFlags | ImGuiSliderFlags_Logarithmic))
+		const bool bTileChanged =
+		    ImGui::SliderFloat("##tile", &Tile, 0.1f, 50.0f, "Tile %.1f m", SliderFlags | ImGuiSliderFlags_Logarithmic);
+		if (const bool bMerge = TakeDragMerge(bTileChanged); bTileChanged)
 		{
-			WriteDragged(Session, Terrain, GetTerrainLayerFieldName("LayerSize", Index), Tile);
+			Session.SetField(Terrain, "Terrain", GetTerrainLayerFieldName("LayerSize", Index), Tile, bMerge);
 		}
 		ImGui::PopID();
 	}

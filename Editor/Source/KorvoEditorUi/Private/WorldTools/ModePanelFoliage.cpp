@@ -4,6 +4,7 @@
 
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/DragMerge.h"
 #include "KorvoEditorUi/WorldTools/EditorFoliage.h"
 
 #include "KorvoCore/Components.h"
@@ -26,26 +27,6 @@ constexpr std::uint64_t MaxPickerModels = 1000;
 constexpr std::size_t MaxAnimatedCopies = 1000;
 constexpr const char* PickerPopup = "##pickmodel";
 constexpr ImGuiSliderFlags ClampFlags = ImGuiSliderFlags_AlwaysClamp;
-
-// A drag's first write opens an undo step; later writes of the same drag fold into it. A newly
-// activated control always starts afresh, so two separate drags never merge, even when the
-// first change of a drag comes frames after its activation. Call right after the control.
-void NoteDragStart(ImGuiID& DragId)
-{
-	if (ImGui::IsItemActivated())
-	{
-		DragId = 0;
-	}
-}
-
-// For a control whose value changed this frame: whether the write joins its drag's step.
-bool IsContinuingDrag(ImGuiID& DragId)
-{
-	const ImGuiID Id = ImGui::GetItemID();
-	const bool bMerge = DragId == Id;
-	DragId = Id;
-	return bMerge;
-}
 
 bool ContainsIgnoreCase(std::string_view Text, const char* Search)
 {
@@ -72,17 +53,17 @@ void EditFoliageBool(FEditorSession& Session, FEntity Entity, const char* Field,
 	}
 }
 
-void EditFoliageFloat(FEditorSession& Session, ImGuiID& DragId, FEntity Entity, const char* Field, const char* Label,
-                      float Value, float Speed, float Minimum, float Maximum, const char* Format)
+void EditFoliageFloat(FEditorSession& Session, FEntity Entity, const char* Field, const char* Label, float Value,
+                      float Speed, float Minimum, float Maximum, const char* Format)
 {
 	float Edited = Value;
 	ImGui::SetNextItemWidth(180.0f);
 	const bool bChanged = ImGui::DragFloat(Label, &Edited, Speed, Minimum, Maximum, Format, ClampFlags);
-	NoteDragStart(DragId);
+	const bool bMerge = TakeDragMerge(bChanged);
 	if (bChanged)
 	{
 		// Typed values are clamped here too: the stored value never leaves the control's range.
-		Session.SetField(Entity, "Foliage", Field, std::clamp(Edited, Minimum, Maximum), IsContinuingDrag(DragId));
+		Session.SetField(Entity, "Foliage", Field, std::clamp(Edited, Minimum, Maximum), bMerge);
 	}
 }
 
@@ -320,24 +301,19 @@ void FModePanel::DrawFoliageSettings(FEditorSession& Session, const FFoliageMode
 		ImGui::TextColored(ImVec4(1.0f, 0.45f, 0.35f, 1.0f), "This model cannot be loaded (see the Log).");
 	}
 
-	ImGuiID& Drag = FoliageDragId;
 	if (ImGui::CollapsingHeader("Painting", ImGuiTreeNodeFlags_DefaultOpen))
 	{
-		EditFoliageFloat(Session, Drag, Type, "Density", "Density / 100 m2", Component.Density, 0.1f, 0.0f, 10000.0f,
-		                 "%.1f");
-		EditFoliageFloat(Session, Drag, Type, "Radius", "Radius (spacing)", Component.Radius, 0.01f, 0.0f, 1000.0f,
-		                 "%.2f m");
-		EditFoliageFloat(Session, Drag, Type, "ScaleMin", "Scale Min", Component.ScaleMin, 0.005f, 0.01f, 100.0f,
-		                 "%.2f");
-		EditFoliageFloat(Session, Drag, Type, "ScaleMax", "Scale Max", Component.ScaleMax, 0.005f, 0.01f, 100.0f,
-		                 "%.2f");
+		EditFoliageFloat(Session, Type, "Density", "Density / 100 m2", Component.Density, 0.1f, 0.0f, 10000.0f, "%.1f");
+		EditFoliageFloat(Session, Type, "Radius", "Radius (spacing)", Component.Radius, 0.01f, 0.0f, 1000.0f, "%.2f m");
+		EditFoliageFloat(Session, Type, "ScaleMin", "Scale Min", Component.ScaleMin, 0.005f, 0.01f, 100.0f, "%.2f");
+		EditFoliageFloat(Session, Type, "ScaleMax", "Scale Max", Component.ScaleMax, 0.005f, 0.01f, 100.0f, "%.2f");
 	}
 	if (ImGui::CollapsingHeader("Placement", ImGuiTreeNodeFlags_DefaultOpen))
 	{
-		EditFoliageFloat(Session, Drag, Type, "ZOffsetMin", "Z Offset Min", Component.ZOffsetMin, 0.01f, -1000.0f,
-		                 1000.0f, "%.2f m");
-		EditFoliageFloat(Session, Drag, Type, "ZOffsetMax", "Z Offset Max", Component.ZOffsetMax, 0.01f, -1000.0f,
-		                 1000.0f, "%.2f m");
+		EditFoliageFloat(Session, Type, "ZOffsetMin", "Z Offset Min", Component.ZOffsetMin, 0.01f, -1000.0f, 1000.0f,
+		                 "%.2f m");
+		EditFoliageFloat(Session, Type, "ZOffsetMax", "Z Offset Max", Component.ZOffsetMax, 0.01f, -1000.0f, 1000.0f,
+		                 "%.2f m");
 		EditFoliageBool(Session, Type, "RandomYaw", "Random Yaw", Component.bRandomYaw);
 		EditFoliageBool(Session, Type, "BaseOnGround", "Base on Ground", Component.bBaseOnGround);
 		Tooltip("Puts the bottom centre of the model on the ground, wherever the model's own origin is.");
@@ -345,10 +321,10 @@ void FModePanel::DrawFoliageSettings(FEditorSession& Session, const FFoliageMode
 		Tooltip("Tilts each copy to follow the slope of the ground, up to Max Angle.");
 		if (Component.bAlignToNormal)
 		{
-			EditFoliageFloat(Session, Drag, Type, "AlignMaxAngle", "Max Angle", Component.AlignMaxAngle, 0.5f, 0.0f,
-			                 90.0f, "%.0f deg");
+			EditFoliageFloat(Session, Type, "AlignMaxAngle", "Max Angle", Component.AlignMaxAngle, 0.5f, 0.0f, 90.0f,
+			                 "%.0f deg");
 		}
-		EditFoliageFloat(Session, Drag, Type, "SlopeMax", "Ground Slope Max", Component.SlopeMax, 0.5f, 0.0f, 90.0f,
+		EditFoliageFloat(Session, Type, "SlopeMax", "Ground Slope Max", Component.SlopeMax, 0.5f, 0.0f, 90.0f,
 		                 "%.0f deg");
 	}
 	if (ImGui::CollapsingHeader("Animation"))
@@ -380,25 +356,24 @@ void FModePanel::DrawFoliageSettings(FEditorSession& Session, const FFoliageMode
 				}
 				ImGui::EndCombo();
 			}
-			EditFoliageFloat(Session, Drag, Type, "AnimationSpeed", "Speed", Component.AnimationSpeed, 0.01f, 0.0f,
-			                 20.0f, "%.2f");
+			EditFoliageFloat(Session, Type, "AnimationSpeed", "Speed", Component.AnimationSpeed, 0.01f, 0.0f, 20.0f,
+			                 "%.2f");
 			std::int32_t Variants = Component.AnimationVariants;
 			ImGui::SetNextItemWidth(180.0f);
 			const bool bVariantsChanged = ImGui::SliderInt("Start Offsets", &Variants, 1, 8, "%d", ClampFlags);
-			NoteDragStart(Drag);
+			const bool bVariantsMerge = TakeDragMerge(bVariantsChanged);
 			if (bVariantsChanged)
 			{
-				Session.SetField(Type, "Foliage", "AnimationVariants", std::clamp(Variants, 1, 8),
-				                 IsContinuingDrag(Drag));
+				Session.SetField(Type, "Foliage", "AnimationVariants", std::clamp(Variants, 1, 8), bVariantsMerge);
 			}
 			Tooltip("The copies start the clip at this many different times, so they do not all sway together.");
-			EditFoliageFloat(Session, Drag, Type, "AnimationDistance", "Animate Within", Component.AnimationDistance,
-			                 1.0f, 0.0f, 100000.0f, "%.0f m");
+			EditFoliageFloat(Session, Type, "AnimationDistance", "Animate Within", Component.AnimationDistance, 1.0f,
+			                 0.0f, 100000.0f, "%.0f m");
 			ImGui::TextDisabled("Copies further away are not animated. 0 animates every copy near the camera (at most "
 			                    "%zu).",
 			                    MaxAnimatedCopies);
-			EditFoliageFloat(Session, Drag, Type, "WindStrength", "Distant Wind", Component.WindStrength, 0.1f, 0.0f,
-			                 51.0f, "%.1f %%");
+			EditFoliageFloat(Session, Type, "WindStrength", "Distant Wind", Component.WindStrength, 0.1f, 0.0f, 51.0f,
+			                 "%.1f %%");
 			Tooltip("How far the top of the copies that are not animated leans in the wind, in per cent of their "
 			        "height (made by the GPU): about 8 for trees, 20 for grass. 0 keeps them still.");
 		}
@@ -408,18 +383,18 @@ void FModePanel::DrawFoliageSettings(FEditorSession& Session, const FFoliageMode
 		EditFoliageBool(Session, Type, "Collision", "Enable Collision", Component.bCollision);
 		if (Component.bCollision)
 		{
-			EditFoliageFloat(Session, Drag, Type, "CollisionRadius", "Radius", Component.CollisionRadius, 0.01f, 0.01f,
+			EditFoliageFloat(Session, Type, "CollisionRadius", "Radius", Component.CollisionRadius, 0.01f, 0.01f,
 			                 1000.0f, "%.2f m");
-			EditFoliageFloat(Session, Drag, Type, "CollisionHeight", "Height", Component.CollisionHeight, 0.01f, 0.02f,
+			EditFoliageFloat(Session, Type, "CollisionHeight", "Height", Component.CollisionHeight, 0.01f, 0.02f,
 			                 10000.0f, "%.2f m");
 		}
 	}
 	if (ImGui::CollapsingHeader("Display"))
 	{
-		EditFoliageFloat(Session, Drag, Type, "CullDistance", "Cull Distance", Component.CullDistance, 1.0f, 0.0f,
-		                 100000.0f, "%.0f m");
+		EditFoliageFloat(Session, Type, "CullDistance", "Cull Distance", Component.CullDistance, 1.0f, 0.0f, 100000.0f,
+		                 "%.0f m");
 		ImGui::TextDisabled("0 draws every copy at any distance.");
-		EditFoliageFloat(Session, Drag, Type, "FadeRange", "Fade Range", Component.FadeRange, 0.5f, 0.0f, 100000.0f,
+		EditFoliageFloat(Session, Type, "FadeRange", "Fade Range", Component.FadeRange, 0.5f, 0.0f, 100000.0f,
 		                 "%.0f m");
 		ImGui::TextDisabled("Copies shrink away over this many metres before the cull distance; 0 cuts them off.");
 	}

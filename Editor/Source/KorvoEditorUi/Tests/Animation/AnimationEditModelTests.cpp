@@ -88,6 +88,29 @@ TEST_F(FAnimationEditModelTest, LengthChangesOfOneClipMergeIntoOneStep)
 	EXPECT_EQ(Model.UndoStack.size(), Steps + 5) << "a key edit without merging always takes a snapshot";
 }
 
+// A key dragged over frames merges under one key; after an undo, or an undo and a redo, the
+// drag's next frame never lands in the older step.
+TEST_F(FAnimationEditModelTest, AfterAnUndoAMergedKeyEditStartsAStepOfItsOwn)
+{
+	const auto SetX = [&](float X, bool bMerge)
+	{
+		ASSERT_TRUE(Model.SetKey(0, 1, EAnimationPath::Scale, 0.5f, glm::vec4(X), bMerge).bOk);
+	};
+	SetX(1.0f, false);
+	SetX(2.0f, false);
+	SetX(3.0f, true);
+	const std::size_t Steps = Model.UndoStack.size();
+	ASSERT_TRUE(Model.Undo().bOk);
+	SetX(4.0f, true);
+	EXPECT_EQ(Model.UndoStack.size(), Steps) << "a new step in place of the one undone";
+	ASSERT_TRUE(Model.Undo().bOk);
+	ASSERT_TRUE(Model.Redo().bOk);
+	SetX(5.0f, true);
+	EXPECT_EQ(Model.UndoStack.size(), Steps + 1);
+	ASSERT_TRUE(Model.Undo().bOk);
+	EXPECT_EQ(glm::vec3(Model.FindChannel(0, 1, EAnimationPath::Scale)->Values.back()), glm::vec3(4.0f));
+}
+
 TEST_F(FAnimationEditModelTest, UndoThenRedoRestoresTheExactState)
 {
 	ASSERT_TRUE(Model.SetKey(0, 2, EAnimationPath::Rotation, 0.5f, glm::vec4(0, 0, 1, 1), false).bOk);

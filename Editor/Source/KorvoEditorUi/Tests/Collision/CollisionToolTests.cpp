@@ -7,12 +7,15 @@
 #include "KorvoPhysics/CompiledCollision.h"
 #include "KorvoTest/TempFolder.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace
 {
@@ -230,4 +233,48 @@ TEST_F(CollisionToolTest, TheOpenModelFollowsMovesSoUnsavedEditsSaveAsItsCollisi
 	const std::shared_ptr<const FCompiledCollision> Saved = Session.CollisionLibrary->Find("Props/Cube.gltf");
 	ASSERT_NE(Saved, nullptr);
 	EXPECT_EQ(Saved->Set.Boxes.size(), 1u);
+}
+
+// Two drags of the selected sphere's radius are two undo steps and a typed radius a third.
+TEST_F(CollisionToolTest, EachDragAndEachTypedValueOfADetailsFieldIsAStep)
+{
+	Tool.Editor.Select({ECollisionShapeKind::Sphere, 0});
+	Imgui.RunFrames(2, Draw);
+	ImGuiWindow* Details = nullptr;
+	for (ImGuiWindow* Window : ImGui::GetCurrentContext()->Windows)
+	{
+		Details = Window->Active && std::string_view(Window->Name).find("/Details_") != std::string_view::npos
+		              ? Window
+		              : Details;
+	}
+	ASSERT_NE(Details, nullptr);
+	const ImGuiID Radius = ImHashStr("Radius", 0, ImHashStr("Details", 0, Details->ID));
+	const std::optional<ImVec2> Point =
+	    FindItemPoint(Imgui, Draw, Radius, Details->Pos.x + 40.0f, Details->Pos.y, Details->Pos.y + Details->Size.y);
+	ASSERT_TRUE(Point.has_value());
+	const auto RadiusNow = [&]()
+	{
+		return Tool.Editor.Collision.Spheres[0].Radius;
+	};
+	const std::size_t Steps = Tool.Editor.UndoStack.size();
+	Imgui.Drag(*Point, ImVec2(Point->x + 60.0f, Point->y), Draw, 8);
+	Imgui.RunFrames(30, Draw);
+	const float AfterFirst = RadiusNow();
+	Imgui.Drag(*Point, ImVec2(Point->x + 60.0f, Point->y), Draw, 8);
+	Imgui.RunFrames(30, Draw);
+	const float AfterSecond = RadiusNow();
+	ASSERT_GT(AfterSecond, AfterFirst);
+	Imgui.SetModifiers(true, false);
+	Imgui.Click(*Point, Draw);
+	Imgui.SetModifiers(false, false);
+	Imgui.TypeText("2", Draw);
+	Imgui.TypeText("5", Draw);
+	Imgui.TapKey(GLFW_KEY_ENTER, Draw);
+	Imgui.RunFrames(2, Draw);
+	EXPECT_EQ(RadiusNow(), 25.0f);
+	EXPECT_EQ(Tool.Editor.UndoStack.size(), Steps + 3);
+	Tool.Editor.Undo();
+	EXPECT_EQ(RadiusNow(), AfterSecond);
+	Tool.Editor.Undo();
+	EXPECT_EQ(RadiusNow(), AfterFirst);
 }

@@ -114,6 +114,28 @@ TEST(UiEditModelTests, TransactionsMergeRollBackAndCapTheHistory)
 	EXPECT_EQ(Long.Find("Play")->Opacity, 0.0f) << "the oldest step is the state after the first edit";
 }
 
+// A set, then a drag under a key; after an undo, or an undo and a redo, the drag goes on under
+// the same key and never lands in the older step.
+TEST(UiEditModelTests, AfterAnUndoTheSameKeyStartsAStepOfItsOwn)
+{
+	const std::string Key = "field:Opacity:Play";
+	FUiEditModel Model = OpenMenu();
+	ASSERT_TRUE(SetOpacity(Model, "Play", 0.9f, {}));
+	ASSERT_TRUE(SetOpacity(Model, "Play", 0.5f, Key));
+	ASSERT_TRUE(SetOpacity(Model, "Play", 0.4f, Key));
+	ASSERT_TRUE(Model.Undo());
+	ASSERT_TRUE(SetOpacity(Model, "Play", 0.3f, Key));
+	EXPECT_EQ(Model.UndoSteps.size(), 2u) << "the set and the drag after the undo";
+	ASSERT_TRUE(Model.Undo());
+	EXPECT_EQ(Model.Find("Play")->Opacity, 0.9f) << "one undo takes back only the drag";
+
+	ASSERT_TRUE(Model.Redo());
+	ASSERT_TRUE(SetOpacity(Model, "Play", 0.2f, Key));
+	EXPECT_EQ(Model.UndoSteps.size(), 3u);
+	ASSERT_TRUE(Model.Undo());
+	EXPECT_EQ(Model.Find("Play")->Opacity, 0.3f);
+}
+
 TEST(UiEditModelTests, TheSelectionFollowsRenamesAndComesBackWithUndo)
 {
 	FUiEditModel Model = OpenMenu();

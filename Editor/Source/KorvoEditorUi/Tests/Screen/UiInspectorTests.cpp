@@ -5,11 +5,14 @@
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiFile.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -81,6 +84,64 @@ TEST_F(UiInspectorTest, ADragOfOneFieldIsOneUndoStepUntilReleased)
 	ASSERT_TRUE(Panel.Model.Undo());
 	ASSERT_TRUE(Panel.Model.Undo());
 	EXPECT_EQ(Panel.Model.Find("Play")->Opacity, 1.0f);
+}
+
+// Whatever the kind of control, two drags of it are two undo steps and a value typed into it
+// is one more; one undo takes back only the last of them.
+TEST_F(UiInspectorTest, EachDragAndEachTypedValueOfAControlIsAStepOfItsOwn)
+{
+	// The first number box of each: a lone box carries the label's id; the boxes of a vector
+	// live under it by their index, those of a colour by their "##X" to "##W".
+	ImGuiWindow* Window = Ui.FindWindow("Inspector");
+	const int First = 0;
+	// Each is dragged the way its value can go from the button's defaults.
+	struct FControl
+	{
+		const char* Label;
+		ImGuiID Id;
+		float Direction;
+	};
+	const std::vector<FControl> Controls = {
+	    {"Opacity", Window->GetID("Opacity"), -1.0f},
+	    {"Offset Min", ImHashData(&First, sizeof(First), Window->GetID("Offset Min")), 1.0f},
+	    {"Padding", ImHashData(&First, sizeof(First), Window->GetID("Padding")), 1.0f},
+	    {"Color", ImHashStr("##X", 0, Window->GetID("Color")), -1.0f},
+	};
+	for (const auto& [Label, Id, Direction] : Controls)
+	{
+		SCOPED_TRACE(Label);
+		const std::optional<ImVec2> Control = FindItemPoint(Ui, Draw, Id, 60.0f, 20.0f, 1600.0f);
+		ASSERT_TRUE(Control.has_value());
+		const std::size_t Before = Panel.Model.UndoSteps.size();
+		const std::string Original = SerializeUiDocument(Panel.Model.Document);
+		const auto DragBy = [&](float Pixels)
+		{
+			Ui.Drag(*Control, ImVec2(Control->x + Direction * Pixels, Control->y), Draw, 8);
+			Ui.RunFrames(30, Draw);
+		};
+		DragBy(40.0f);
+		const std::string AfterFirst = SerializeUiDocument(Panel.Model.Document);
+		ASSERT_NE(AfterFirst, Original) << "the first drag changed the widget";
+		DragBy(20.0f);
+		ASSERT_NE(SerializeUiDocument(Panel.Model.Document), AfterFirst);
+		EXPECT_EQ(Panel.Model.UndoSteps.size(), Before + 2) << "a second drag is a second step";
+
+		Ui.SetModifiers(true, false);
+		Ui.Click(*Control, Draw);
+		Ui.SetModifiers(false, false);
+		for (const char* Key : {"0", ".", "2", "5"})
+		{
+			Ui.TypeText(Key, Draw);
+		}
+		Ui.TapKey(GLFW_KEY_ENTER, Draw);
+		Ui.RunFrames(30, Draw);
+		EXPECT_EQ(Panel.Model.UndoSteps.size(), Before + 3) << "a typed value is one step";
+		ASSERT_TRUE(Panel.Model.Undo());
+		ASSERT_TRUE(Panel.Model.Undo());
+		EXPECT_EQ(SerializeUiDocument(Panel.Model.Document), AfterFirst) << "one undo takes back one drag";
+		ASSERT_TRUE(Panel.Model.Undo());
+		EXPECT_EQ(SerializeUiDocument(Panel.Model.Document), Original);
+	}
 }
 
 TEST_F(UiInspectorTest, TextFieldsTakeTextOfAnyLength)

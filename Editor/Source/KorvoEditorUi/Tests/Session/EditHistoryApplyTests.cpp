@@ -255,6 +255,39 @@ TEST(EditHistoryApplyTests, FailuresNameTheActionKind)
 	EXPECT_EQ(Scene.History.GetRedoStack().size(), 1u);
 }
 
+// The fields a sync rewrote come back before the action is undone and go again after it is
+// redone; when one of them cannot be written, the action stays whole on its stack.
+TEST(EditHistoryApplyTests, DerivedFieldsFollowTheirActionOrNothingChanges)
+{
+	FHistoryScene Scene;
+	const FEntity Cube = Scene.Create("Cube");
+	ASSERT_TRUE(Scene.Commands.AddComponent(Cube, "Model"));
+	ASSERT_TRUE(Scene.Commands.AddComponent(Cube, "Brush"));
+	ASSERT_TRUE(Scene.Commands.SetField(Cube, "Model", "Asset", std::string("brush:Box;Size=1,1,1")));
+	const std::vector<FDerivedEdit> Derived = {
+	    {"Model", "Asset", std::string("builtin:cube"), std::string("brush:Box;Size=1,1,1")},
+	    {"Model", "Material", std::string(), std::string("Brush.kmat")}};
+	ASSERT_TRUE(Scene.Commands.SetField(Cube, "Model", "Material", std::string("Brush.kmat")));
+	Scene.History.RecordAddComponent(Cube, "Brush", Derived);
+	const std::string Added = Scene.Text();
+
+	ASSERT_TRUE(Scene.History.Undo(Scene.Commands, nullptr));
+	EXPECT_EQ(Scene.Commands.GetField(Cube, "Model", "Asset").Value, FFieldValue(std::string("builtin:cube")));
+	EXPECT_EQ(Scene.Commands.GetField(Cube, "Model", "Material").Value, FFieldValue(std::string()));
+	EXPECT_FALSE(Scene.Commands.GetField(Cube, "Brush", "Shape"));
+	ASSERT_TRUE(Scene.History.Redo(Scene.Commands, nullptr));
+	EXPECT_EQ(Scene.Text(), Added);
+
+	// Behind the history's back the Model goes: its fields cannot be put back, so the Brush stays.
+	ASSERT_TRUE(Scene.Commands.RemoveComponent(Cube, "Model"));
+	const std::string Before = Scene.Text();
+	EXPECT_EQ(Scene.History.Undo(Scene.Commands, nullptr).Error, "Cannot undo adding the component: Entity " +
+	                                                                 std::to_string(EntityToHandle(Cube)) +
+	                                                                 " has no component 'Model'");
+	EXPECT_EQ(Scene.Text(), Before);
+	EXPECT_TRUE(Scene.History.CanUndo());
+}
+
 TEST(EditHistoryApplyTests, StepThatCannotBePutBackClearsTheHistory)
 {
 	FHistoryScene Scene;

@@ -7,6 +7,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,54 @@ TEST(EditorSessionTests, FieldEditsRecordWhatIsStored)
 	ASSERT_TRUE(Session.Undo());
 	EXPECT_EQ(Session.Commands.GetField(Entity, "Transform", "Position").Value, FFieldValue(glm::vec3(0.0f)))
 	    << "one undo reverts the whole drag";
+}
+
+// A click sets x to 1, then a drag moves it to 2 and 3; something happens, and the drag's
+// next frame asks to merge x = 4. It never lands in an older step than the drag's own.
+TEST(EditorSessionTests, AfterAnUndoTheNextEditNeverMergesIntoAnOlderStep)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::function<void(FEditorSession&, FEntity)> Between;
+		std::uint64_t Steps;
+		float AfterOneUndo;
+	};
+	const std::vector<FCase> Cases = {
+	    {"an undo", [](FEditorSession& Session, FEntity) { ASSERT_TRUE(Session.Undo()); }, 2, 1.0f},
+	    {"an undo and a redo",
+	     [](FEditorSession& Session, FEntity)
+	     {
+		     ASSERT_TRUE(Session.Undo());
+		     ASSERT_TRUE(Session.Redo());
+	     },
+	     3, 3.0f},
+	    {"the drag back where it started",
+	     [](FEditorSession& Session, FEntity Entity)
+	     { ASSERT_TRUE(Session.SetField(Entity, "Transform", "Position", glm::vec3(1.0f, 0.0f, 0.0f), true)); },
+	     2, 1.0f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FEditorSession Session;
+		const FEntity Entity = MakeMovable(Session, "A");
+		Session.History.Clear();
+		const auto SetX = [&](float X, bool bMerge)
+		{
+			ASSERT_TRUE(Session.SetField(Entity, "Transform", "Position", glm::vec3(X, 0.0f, 0.0f), bMerge));
+		};
+		SetX(1.0f, false);
+		SetX(2.0f, false);
+		SetX(3.0f, true);
+		ASSERT_EQ(Session.History.GetUndoStepCount(), 2u);
+		Case.Between(Session, Entity);
+		SetX(4.0f, true);
+		EXPECT_EQ(Session.History.GetUndoStepCount(), Case.Steps);
+		ASSERT_TRUE(Session.Undo());
+		EXPECT_EQ(std::get<glm::vec3>(Session.Commands.GetField(Entity, "Transform", "Position").Value).x,
+		          Case.AfterOneUndo);
+	}
 }
 
 TEST(EditorSessionTests, FailingEditsChangeNothingAndLogTheirMessage)

@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,15 @@
 namespace
 {
 // Drives a session with a seeded stream of the edits a user makes, each through the session
-// as the panels make them.
+// as the panels make them, and notes which kinds of edit it made.
 class FRandomEditor
 {
 public:
 	FRandomEditor(FEditorSession& InSession, std::uint32_t Seed) : Session(InSession), Random(Seed) {}
+
+	std::set<std::string> AddedTypes;
+	std::set<std::string> RemovedTypes;
+	std::set<EFieldType> SetFieldTypes;
 
 	void RunOne()
 	{
@@ -156,7 +161,11 @@ private:
 		const std::vector<std::string> Addable = Session.GetAddableComponents(Entity);
 		if (!Addable.empty())
 		{
-			(void)Session.AddComponent(Entity, Addable[std::size_t(Pick(int(Addable.size())))]);
+			const std::string& Type = Addable[std::size_t(Pick(int(Addable.size())))];
+			if (Session.AddComponent(Entity, Type))
+			{
+				AddedTypes.insert(Type);
+			}
 		}
 	}
 
@@ -166,7 +175,11 @@ private:
 		const TResult<std::vector<std::string>> Held = Session.Commands.ListComponents(Entity);
 		if (Held && !Held.Value.empty())
 		{
-			(void)Session.RemoveComponent(Entity, Held.Value[std::size_t(Pick(int(Held.Value.size())))]);
+			const std::string& Type = Held.Value[std::size_t(Pick(int(Held.Value.size())))];
+			if (Session.RemoveComponent(Entity, Type))
+			{
+				RemovedTypes.insert(Type);
+			}
 		}
 	}
 
@@ -206,7 +219,10 @@ private:
 			return;
 		}
 		const FFieldInfo& Field = Info->Fields[std::size_t(Pick(int(Info->Fields.size())))];
-		(void)Session.SetField(Entity, Type, Field.Name, RandomValue(Field.Type), false);
+		if (Session.SetField(Entity, Type, Field.Name, RandomValue(Field.Type), false))
+		{
+			SetFieldTypes.insert(Field.Type);
+		}
 	}
 
 	void Drag()
@@ -245,6 +261,8 @@ std::string SceneText(const FEditorSession& Session)
 }
 } // namespace
 
+// Each edit is followed by an editor frame, whose sync of generated models must find nothing
+// left that the edit's undo step does not hold.
 TEST(UndoRoundTripTests, TenThousandRandomEditsUndoAndRedoToTheSameBytes)
 {
 	constexpr int EditCount = 10'000;
@@ -258,6 +276,7 @@ TEST(UndoRoundTripTests, TenThousandRandomEditsUndoAndRedoToTheSameBytes)
 		Session.History = FEditHistory(1'000'000);
 		FRandomEditor Editor(Session, Seed);
 		Editor.Populate(300);
+		Session.Tick(1.0 / 60.0);
 		Session.History.Clear();
 		const std::string Start = SceneText(Session);
 
@@ -266,6 +285,7 @@ TEST(UndoRoundTripTests, TenThousandRandomEditsUndoAndRedoToTheSameBytes)
 		for (int Index = 1; Index <= EditCount; ++Index)
 		{
 			Editor.RunOne();
+			Session.Tick(1.0 / 60.0);
 			if (Index % 1000 == 0)
 			{
 				Checkpoints.emplace_back(Session.History.GetUndoStepCount(), SceneText(Session));
@@ -274,6 +294,14 @@ TEST(UndoRoundTripTests, TenThousandRandomEditsUndoAndRedoToTheSameBytes)
 		const std::string End = SceneText(Session);
 		const std::uint64_t Steps = Session.History.GetUndoStepCount();
 		ASSERT_GT(Steps, std::uint64_t(EditCount / 2)) << "most edits record a step";
+		std::set<std::string> Types;
+		for (const auto& Info : Session.TypeRegistry.GetAll())
+		{
+			Types.insert(Info->Name);
+		}
+		EXPECT_EQ(Editor.AddedTypes, Types) << "every component type was added";
+		EXPECT_EQ(Editor.RemovedTypes, Types) << "every component type was removed";
+		EXPECT_EQ(Editor.SetFieldTypes.size(), 6u) << "a field of every type was set";
 
 		for (std::uint64_t Step = 0; Step < Steps; ++Step)
 		{
@@ -288,7 +316,10 @@ TEST(UndoRoundTripTests, TenThousandRandomEditsUndoAndRedoToTheSameBytes)
 			}
 		}
 		EXPECT_EQ(Session.Undo().Error, "Nothing to undo");
+		EXPECT_EQ(Session.History.GetUndoStepCount(), 0u) << "no step left over";
 		ASSERT_TRUE(SceneText(Session) == Start) << "undone to the start";
+		Session.Tick(1.0 / 60.0);
+		ASSERT_TRUE(SceneText(Session) == Start) << "and a frame later";
 
 		for (std::uint64_t Step = 0; Step < Steps; ++Step)
 		{
@@ -296,6 +327,9 @@ TEST(UndoRoundTripTests, TenThousandRandomEditsUndoAndRedoToTheSameBytes)
 			ASSERT_TRUE(Redone) << "redo " << Step << ": " << Redone.Error;
 		}
 		EXPECT_EQ(Session.Redo().Error, "Nothing to redo");
+		EXPECT_EQ(Session.History.GetUndoStepCount(), Steps);
 		ASSERT_TRUE(SceneText(Session) == End) << "redone to the end";
+		Session.Tick(1.0 / 60.0);
+		ASSERT_TRUE(SceneText(Session) == End) << "and a frame later";
 	}
 }

@@ -181,6 +181,36 @@ TEST(ColliderOverlayTests, WindowDrawsOnlyWhileOpenAndDrawingWritesNothing)
 	    << "showing the add buttons adds nothing";
 }
 
+TEST(ColliderOverlayTests, EachDragOfAWindowFieldIsAStepOfItsOwn)
+{
+	FColliderScene Scene;
+	ASSERT_TRUE(Scene.Session.Commands.SetField(Scene.Entity, "Collider", "Shape", FFieldValue(std::string("Sphere"))));
+	FColliderWindow Window;
+	Window.bOpen = true;
+	FImguiFixture Imgui;
+	const auto Draw = [&]()
+	{
+		Window.Draw(Scene.Session, false, glm::vec3(0), glm::vec3(0));
+	};
+	Imgui.RunFrames(3, Draw);
+	ImGuiWindow* Found = Imgui.FindWindow("Collider Editor");
+	ASSERT_NE(Found, nullptr);
+	const std::optional<ImVec2> Radius = FindItemPoint(Imgui, Draw, Found->GetID("Radius"), Found->Pos.x + 40.0f,
+	                                                   Found->Pos.y, Found->Pos.y + Found->Size.y);
+	ASSERT_TRUE(Radius.has_value());
+	const float Original = Scene.Collider().Radius;
+	const std::uint64_t Steps = Scene.Session.History.GetUndoStepCount();
+	Imgui.Drag(*Radius, ImVec2(Radius->x + 80.0f, Radius->y), Draw, 8);
+	Imgui.RunFrames(30, Draw);
+	const float AfterFirst = Scene.Collider().Radius;
+	ASSERT_GT(AfterFirst, Original);
+	Imgui.Drag(*Radius, ImVec2(Radius->x + 80.0f, Radius->y), Draw, 8);
+	ASSERT_GT(Scene.Collider().Radius, AfterFirst);
+	EXPECT_EQ(Scene.Session.History.GetUndoStepCount(), Steps + 2);
+	ASSERT_TRUE(Scene.Session.Undo());
+	EXPECT_EQ(Scene.Collider().Radius, AfterFirst) << "one undo takes back one drag";
+}
+
 namespace
 {
 bool HasVertexNear(const ImDrawList& List, ImVec2 Point, float Distance)

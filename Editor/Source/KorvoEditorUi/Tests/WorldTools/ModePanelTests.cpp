@@ -6,8 +6,11 @@
 #include "KorvoCore/TerrainPaint.h"
 
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <functional>
 
@@ -78,4 +81,54 @@ TEST(ModePanelTest, BrushIsKeptInRangeAndSelectModeDrawsNothing)
 	EXPECT_NE(Imgui.FindWindow("##modepanel"), nullptr);
 	EXPECT_EQ(Panel.Sculpt.Brush.Radius, 1000.0f);
 	EXPECT_EQ(Panel.Sculpt.Brush.Strength, 0.0f);
+}
+
+// Each drag of a layer's tile size is an undo step of its own, and so is a value typed into it.
+TEST(ModePanelTest, EachDragOfALayerSettingAndEachTypedValueIsAStep)
+{
+	FImguiFixture Imgui;
+	FEditorSession Session;
+	FModePanel Panel;
+	Panel.Sculpt.bPaint = true;
+	const FEntity Terrain = Session.CreateWithComponents("Ground", {"Transform", "Terrain"}).Value;
+	Session.Selection.SelectOnly(Terrain);
+	const auto Draw = [&]()
+	{
+		Panel.Draw(Session, EToolMode::Terrain, glm::vec2(0.0f), {}, {});
+	};
+	Imgui.RunFrames(2, Draw);
+	ImGuiWindow* Window = Imgui.FindWindow("##modepanel");
+	ASSERT_NE(Window, nullptr);
+	const std::int32_t Layer = 0;
+	const ImGuiID Tile = ImHashStr("##tile", 0, ImHashData(&Layer, sizeof(Layer), Window->ID));
+	const std::optional<ImVec2> Point = FindItemPoint(Imgui, Draw, Tile, 40.0f, 20.0f, 700.0f);
+	ASSERT_TRUE(Point.has_value());
+	const auto TileSize = [&]()
+	{
+		return Session.Registry.Get<FTerrainComponent>(Terrain).LayerSize0;
+	};
+	const float Original = TileSize();
+	const std::uint64_t Steps = Session.History.GetUndoStepCount();
+
+	Imgui.Drag(*Point, ImVec2(Point->x + 60.0f, Point->y), Draw, 8);
+	Imgui.RunFrames(30, Draw);
+	const float AfterFirst = TileSize();
+	Imgui.Drag(*Point, ImVec2(Point->x + 100.0f, Point->y), Draw, 8);
+	Imgui.RunFrames(30, Draw);
+	ASSERT_NE(TileSize(), AfterFirst);
+	EXPECT_EQ(Session.History.GetUndoStepCount(), Steps + 2) << "a second drag is a second step";
+
+	Imgui.SetModifiers(true, false);
+	Imgui.Click(*Point, Draw);
+	Imgui.SetModifiers(false, false);
+	Imgui.TypeText("1", Draw);
+	Imgui.TypeText("2", Draw);
+	Imgui.TapKey(GLFW_KEY_ENTER, Draw);
+	EXPECT_EQ(TileSize(), 12.0f);
+	EXPECT_EQ(Session.History.GetUndoStepCount(), Steps + 3) << "a typed value is one step, not one a key";
+	ASSERT_TRUE(Session.Undo());
+	ASSERT_TRUE(Session.Undo());
+	EXPECT_EQ(TileSize(), AfterFirst);
+	ASSERT_TRUE(Session.Undo());
+	EXPECT_EQ(TileSize(), Original);
 }

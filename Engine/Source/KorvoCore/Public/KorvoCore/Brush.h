@@ -4,7 +4,7 @@
 // Model shows a generated asset named from the settings: "brush:" + shape + one ";Key=Value"
 // per setting the shape uses, e.g. "brush:Box;Size=1,1,1". Out-of-range settings are
 // clamped, never errors; names that cannot be read fail with a message naming the part.
-// Pure functions except SyncBrushModels, which writes Model components.
+// Pure functions except the syncs, which write Model components.
 
 #include "KorvoCore/Components.h"
 #include "KorvoCore/Registry.h"
@@ -47,3 +47,5 @@ TResult<FBrushComponent> ParseBrushAsset(std::string_view Name);
 // Points every Brush+Model entity's Asset at its brush's name; leaves a Model alone when
 // the name is current or cannot be made.
 void SyncBrushModels(FRegistry& Registry);
+// The same for one entity's pair.
+void SyncBrushModel(const FBrushComponent& Brush, FModelComponent& Model);

@@ -7,6 +7,7 @@
 
 #include "KorvoCore/Registry.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -19,5 +20,9 @@ void SyncGeneratedModels(FRegistry& Registry);
 // Every Terrain+Model entity's grid is published and its Model names it; heights that
 // cannot be read are logged once per name ("...; the terrain is shown flat") and drawn flat.
 void SyncTerrainModels(FRegistry& Registry);
+// What the sync does for one entity, at once (publishing a terrain's grid, releasing none):
+// the Model's asset name from before, when it rewrote it. An edit takes it so its undo step
+// can give the old name back.
+std::optional<std::string> SyncGeneratedModel(FRegistry& Registry, FEntity Entity);
 // The generated names of all Model components, visible or not.
 std::unordered_set<std::string> CollectGeneratedAssets(FRegistry& Registry);

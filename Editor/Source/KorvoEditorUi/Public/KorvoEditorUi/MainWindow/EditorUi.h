@@ -74,7 +74,8 @@ const std::vector<std::string>* GetFieldChoices(std::string_view Component, std:
 bool IsHiddenInspectorField(std::string_view Component, std::string_view Field);
 // A number as a box with Decimals shows it: 0 when below half a unit of the last decimal.
 float RoundShownNumber(float Value, int Decimals);
-// The three coloured number boxes; true when one changed, bMerge telling a continuing drag.
+// The three coloured number boxes; true when one changed, bMerge telling whether the change
+// continues one the same drag or typing of that box already made.
 bool DrawVec3Control(glm::vec3& Value, float Speed, int Decimals, bool& bMerge);
 
 // The thirteen rows of the keyboard shortcuts window: keys, meaning.

@@ -28,6 +28,17 @@ enum class EEditActionKind : std::uint8_t
 	ComponentRemoved = 4,
 };
 
+// A field of the action's entity that an engine sync rewrote because of the action (the
+// generated model of a brush or a terrain). Undo puts OldValue back before it reverts the
+// action; redo writes NewValue after it has done the action again.
+struct FDerivedEdit
+{
+	std::string Component;
+	std::string Field;
+	FFieldValue OldValue;
+	FFieldValue NewValue;
+};
+
 struct FEditAction
 {
 	EEditActionKind Kind = EEditActionKind::FieldChange;
@@ -42,6 +53,8 @@ struct FEditAction
 	// The whole entity for creations and destructions; the removed component alone for
 	// a component removal.
 	FEntitySnapshot Snapshot;
+	// In the order the syncs wrote them; never the action's own field.
+	std::vector<FDerivedEdit> Derived{};
 
 	FEditAction() = default;
 	FEditAction(FEditAction&&) = default;
@@ -50,7 +63,8 @@ struct FEditAction
 	FEditAction& operator=(const FEditAction&) = delete;
 };
 
-// One field change as the session observed it: the value before and the value read back.
+// One field change as the session observed it: the value before, the value read back, and
+// what the engine's syncs rewrote on the entity because of it.
 struct FFieldEdit
 {
 	FEntity Entity;
@@ -58,6 +72,7 @@ struct FFieldEdit
 	std::string Field;
 	FFieldValue OldValue;
 	FFieldValue NewValue;
+	std::vector<FDerivedEdit> Derived{};
 };
 
 class FEditHistory
@@ -76,12 +91,14 @@ public:
 	void Push(FEditAction Action);
 	// With bMerge, an edit of the field the top action changed (same entity, component,
 	// field and group) extends that action, and removes it when the field is back where it
-	// started. An edit that changes nothing records nothing.
+	// started. Only an action Record itself made and nothing has stepped since takes merges:
+	// after an undo or redo the next edit always starts a step of its own. An edit that
+	// changes nothing records nothing.
 	void Record(FFieldEdit Edit, bool bMerge);
 	void RecordCreate(FEntity Entity, FEntitySnapshot Snapshot);
 	void RecordDestroy(FEntity Entity, FEntitySnapshot Snapshot);
-	void RecordAddComponent(FEntity Entity, std::string Type);
-	void RecordRemoveComponent(FEntity Entity, FComponentSnapshot Snapshot);
+	void RecordAddComponent(FEntity Entity, std::string Type, std::vector<FDerivedEdit> Derived = {});
+	void RecordRemoveComponent(FEntity Entity, FComponentSnapshot Snapshot, std::vector<FDerivedEdit> Derived = {});
 
 	// Gives every recorded action of Old (same id and generation) the handle New.
 	void ReplaceEntity(FEntity Old, FEntity New);
@@ -117,6 +134,7 @@ private:
 	FStatus Step(FSceneCommands& Commands, std::deque<FEditAction>& Source, std::deque<FEditAction>& Target, bool bUndo,
 	             FEntity* OutSelect);
 	FStatus Apply(FSceneCommands& Commands, FEditAction& Action, bool bUndo, FEntity& OutSelect);
+	FStatus ApplyOwn(FSceneCommands& Commands, FEditAction& Action, bool bUndo, FEntity& OutSelect);
 	FStatus Recreate(FSceneCommands& Commands, FEditAction& Action, FEntity& OutSelect);
 	FEntity ResolveReplaced(FEntity Entity) const;
 	void FlushReplacements();
@@ -131,6 +149,9 @@ private:
 	std::uint32_t LastGroup = 0;
 	// Undo steps on UndoStack: runs of one group id, and each ungrouped action alone.
 	std::uint64_t UndoStepCount = 0;
+	// The top of UndoStack is a field change that Record made and may still extend: set by
+	// Record, cleared by every other record, by stepping and by clearing.
+	bool bTopTakesMerges = false;
 	// Handles re-created during the running step, old to new. The stacks are rewritten once
 	// when the step ends, so redoing a paste of n entities costs one walk, not n.
 	std::unordered_map<std::uint64_t, FEntity> Replacements;

@@ -18,7 +18,6 @@
 #include "KorvoCore/Registry.h"
 
 #include <glm/vec2.hpp>
-#include <imgui.h>
 
 #include <filesystem>
 #include <string>
@@ -51,14 +50,4 @@ public:
 	void DrawModelPicker(FEditorSession& Session);
 	void DrawFoliageSettings(FEditorSession& Session, const FFoliageModelQueries& Models, FEntity Type,
 	                         const std::filesystem::path& ContentDir);
-
-private:
-	// The control whose drag is being written; a new drag starts a new undo step.
-	std::string DragField;
-	FEntity DragEntity;
-	// The foliage control whose drag wrote last; its activation starts a new undo step.
-	ImGuiID FoliageDragId = 0;
-
-	// Merges only the writes of one continuing drag of one control.
-	void WriteDragged(FEditorSession& Session, FEntity Terrain, const std::string& Field, const FFieldValue& Value);
 };
