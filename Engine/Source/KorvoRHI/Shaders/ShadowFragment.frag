@@ -1,6 +1,7 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
 #include "DrawBlock.glsl"
+#include "BoundedSampling.glsl"
 
 // Cut-out surfaces only: depth is written where the base colour's alpha passes.
 layout(set = 1, binding = 0) uniform texture2D BaseColorMap;
@@ -9,7 +10,7 @@ layout(location = 0) in vec2 InUv;
 
 void main()
 {
-	if (texture(sampler2D(BaseColorMap, BaseColorSampler), InUv).a * Draw.BaseColor.a < Draw.Emissive.w)
+	if (SampleBounded(BaseColorMap, BaseColorSampler, InUv).a * Draw.BaseColor.a < Draw.Emissive.w)
 	{
 		discard;
 	}

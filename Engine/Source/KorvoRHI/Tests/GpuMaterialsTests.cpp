@@ -19,16 +19,20 @@ FMaterialAsset MakeRedAsset()
 TEST_F(FGpuMaterialsTest, EqualSamplerSettingsShareOneSampler)
 {
 	FSamplerParams Linear;
-	const FGpuSamplerRef First = Renderer().GetInternals().GetSampler(Linear);
+	const FGpuSamplerRef First = Renderer().GetInternals().GetSampler(Linear, true);
 	ASSERT_NE(First, nullptr);
-	EXPECT_EQ(Renderer().GetInternals().GetSampler(Linear), First);
+	EXPECT_EQ(Renderer().GetInternals().GetSampler(Linear, true), First);
 	EXPECT_EQ(First->GetDesc().MaxAnisotropy, 16.0f);
+	const FGpuSamplerRef Plain = Renderer().GetInternals().GetSampler(Linear, false);
+	ASSERT_NE(Plain, nullptr);
+	EXPECT_NE(Plain, First);
+	EXPECT_EQ(Plain->GetDesc().MaxAnisotropy, 1.0f) << "a stand-in texture needs no anisotropic filter";
 
 	FSamplerParams PointMin = Linear;
 	PointMin.bMinLinear = false;
 	PointMin.WrapU = ETextureWrap::ClampToEdge;
 	PointMin.WrapV = ETextureWrap::MirroredRepeat;
-	const FGpuSamplerRef Second = Renderer().GetInternals().GetSampler(PointMin);
+	const FGpuSamplerRef Second = Renderer().GetInternals().GetSampler(PointMin, true);
 	ASSERT_NE(Second, nullptr);
 	EXPECT_NE(Second, First);
 	EXPECT_EQ(Second->GetDesc().MaxAnisotropy, 1.0f) << "anisotropy needs every filter linear";
