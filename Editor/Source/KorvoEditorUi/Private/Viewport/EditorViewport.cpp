@@ -261,11 +261,13 @@ void FEditorViewport::RunSceneBlock(bool bHovered)
 // running multi-selection drag moves entities without counting changes, so it refreshes them.
 void FEditorViewport::RefreshMarkers()
 {
-	if (MarkerCounter != Session.ChangeCounter || bMarkersPlaying != Session.bPlaying || SelectionDrag.IsActive() ||
+	if (MarkerCounter != Session.ChangeCounter || MarkerSceneGeneration != Session.SceneGeneration ||
+	    bMarkersPlaying != Session.bPlaying || SelectionDrag.IsActive() ||
 	    Session.bPlaying)
 	{
 		Markers = BuildEditorMarkers(Session);
 		MarkerCounter = Session.ChangeCounter;
+		MarkerSceneGeneration = Session.SceneGeneration;
 		bMarkersPlaying = Session.bPlaying;
 	}
 }

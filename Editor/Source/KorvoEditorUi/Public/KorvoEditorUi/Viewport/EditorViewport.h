@@ -139,6 +139,7 @@ private:
 	FModelBoundsLookup Bounds;
 	FPickScene PickScene;
 	std::uint64_t MarkerCounter = ~std::uint64_t(0);
+	std::uint64_t MarkerSceneGeneration = 0;
 	bool bMarkersPlaying = false;
 	// A multi-selection drag that play interrupted, recorded once play has stopped.
 	bool bDeferredDragEnd = false;
