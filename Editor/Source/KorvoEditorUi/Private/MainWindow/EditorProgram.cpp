@@ -470,7 +470,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	};
 
 	Splash("Loading models and lights...");
-	std::unique_ptr<FModelRenderer> Models = FModelRenderer::Create(Vulkan->GetDevice(), Plan.ContentFolder);
+	std::unique_ptr<FModelRenderer> Models = CreateEditorModelRenderer(Vulkan->GetDevice(), Plan.ContentFolder);
 	if (!Models)
 	{
 		LogError("Failed to create the model renderer");
@@ -593,6 +593,16 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	return 0;
 }
 } // namespace
+
+std::unique_ptr<FModelRenderer> CreateEditorModelRenderer(FGpuDevice* Device, const std::filesystem::path& ContentFolder)
+{
+	std::unique_ptr<FModelRenderer> Models = FModelRenderer::Create(Device, ContentFolder);
+	if (Models != nullptr)
+	{
+		Models->bBuildWireIndices = true;
+	}
+	return Models;
+}
 
 std::string MakeEditorBaseTitle(const std::string& ProjectName)
 {
