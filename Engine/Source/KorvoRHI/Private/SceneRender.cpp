@@ -62,9 +62,13 @@ void CollectModelEntity(FRegistry& Registry, FModelRenderer::FImpl& Renderer, FE
 		Fade.Weight = GetAnimationFadeWeight(*Animation);
 		Fade.Blend = {Animation->FadeBlendSpace, glm::vec2(Animation->FadeBlendX, Animation->FadeBlendY)};
 		const FBlendInput Blend{Animation->BlendSpace, GetAnimationBlendPoint(*Animation)};
-		Renderer.PoseModel(Index, Animation->Clip, Animation->Time, Animation->bLoop, Instance.ItemMatrices,
-		                   &Instance.SkinMatrices, Fade.Weight > 0.0f ? &Fade : nullptr, &Blend);
-		Instance.EntityKey = EntityToHandle(Entity) + 1;
+		// A clip or blend space the model does not have leaves it in its rest pose, as no clip does.
+		if (Renderer.PoseModel(Index, Animation->Clip, Animation->Time, Animation->bLoop, Instance.ItemMatrices,
+		                       &Instance.SkinMatrices, Fade.Weight > 0.0f ? &Fade : nullptr, &Blend) ||
+		    Renderer.PoseRestModel(Index, Instance.ItemMatrices, Instance.SkinMatrices))
+		{
+			Instance.EntityKey = EntityToHandle(Entity) + 1;
+		}
 	}
 	else if (Renderer.PoseRestModel(Index, Instance.ItemMatrices, Instance.SkinMatrices))
 	{
