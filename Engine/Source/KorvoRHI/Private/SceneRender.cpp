@@ -220,6 +220,15 @@ std::vector<FReflectionProbeSource> FindReflectionProbes(FRegistry& Registry)
 	return Sources;
 }
 
+void SetSceneViewInputs(FRegistry& Registry, FModelRenderer& Renderer)
+{
+	Renderer.SetSea(FindSea(Registry));
+	Renderer.SetFog(FindFog(Registry));
+	Renderer.SetLocalLights(FindLocalLights(Registry));
+	Renderer.SetNimbraVolumes(FindNimbraVolumes(Registry));
+	Renderer.SetReflectionProbes(FindReflectionProbes(Registry));
+}
+
 void CollectModelInstances(FRegistry& Registry, FModelRenderer& Owner, std::vector<FModelInstance>& Out,
                            const glm::vec3* Viewer)
 {
@@ -228,11 +237,7 @@ void CollectModelInstances(FRegistry& Registry, FModelRenderer& Owner, std::vect
 	Out.clear();
 	PruneFoliageCache();
 	Renderer.ReleaseUnusedGeneratedModels(CollectGeneratedAssets(Registry));
-	Renderer.SetSea(FindSea(Registry));
-	Renderer.SetFog(FindFog(Registry));
-	Renderer.SetLocalLights(FindLocalLights(Registry));
-	Renderer.SetNimbraVolumes(FindNimbraVolumes(Registry));
-	Renderer.SetReflectionProbes(FindReflectionProbes(Registry));
+	SetSceneViewInputs(Registry, Owner);
 
 	std::unordered_set<std::uint64_t> TerrainKeys;
 	Registry.Each<FTransformComponent, FModelComponent>(

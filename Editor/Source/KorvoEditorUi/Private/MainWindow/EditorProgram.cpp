@@ -316,11 +316,20 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 				bSceneRendered = Loop.Models->Render(Loop.SceneTarget->GetFrameTarget(), View, Loop.Instances, Light,
 				                                     Environment, *Loop.Settings);
 			}
+			// Each further view of this frame gets the scene's inputs again: a Render uses them up.
+			if (bRenderCollision)
+			{
+				SetSceneViewInputs(Session.Registry, *Loop.Models);
+			}
 			if (bRenderCollision &&
 			    !RenderPreviewModel(*Loop.Models, *Loop.CollisionTarget, CollisionRequest.ModelPath,
 			                        CollisionRequest.ModelMatrix, CollisionRequest.Camera, *Loop.Settings))
 			{
 				LogError("Rendering the collision preview failed");
+			}
+			if (bRenderAnimation)
+			{
+				SetSceneViewInputs(Session.Registry, *Loop.Models);
 			}
 			if (bRenderAnimation &&
 			    !RenderAnimationPreview(*Loop.Models, Loop.AnimationTarget->GetFrameTarget(), AnimationRequest,
@@ -360,7 +369,7 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 		FScreenshotRequest Screenshot;
 		while (Loop.App->TakeScreenshotRequest(Screenshot))
 		{
-			CompleteScreenshot(Screenshot, *Loop.ScreenshotTarget, *Loop.Models, View, Loop.Instances, Light,
+			CompleteScreenshot(Screenshot, *Loop.ScreenshotTarget, *Loop.Models, Session.Registry, View, Loop.Instances, Light,
 			                   Environment, *Loop.Settings);
 		}
 
