@@ -12,6 +12,7 @@
 #include "KorvoEditorUi/Project/ProcessStart.h"
 #include "KorvoEditorUi/Project/ProjectBrowserApp.h"
 #include "KorvoEditorUi/Project/ProjectFile.h"
+#include "KorvoEditorUi/Screen/PlayScreens.h"
 #include "KorvoEditorUi/Screen/UiPreviewHost.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorLayout.h"
@@ -551,6 +552,11 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	const std::unique_ptr<FUiPreviewHost> PreviewHost =
 	    FUiPreviewHost::Create(Vulkan->GetDevice()->GetRef(), Plan.ContentFolder);
 	Ui.UiEditor.PreviewHost = PreviewHost.get();
+	if (IUiPreviewHost* Host = PreviewHost.get(); Host != nullptr)
+	{
+		Ui.Viewport.DrawPlayScreens = [&Session, Host](ImDrawList* List, ImVec2 Min, ImVec2 Size)
+		{ DrawPlayScreens(List, Session.PlayUi, *Host, Min, Size); };
+	}
 	FApiServer ApiServer(ApiDispatcher);
 	if (Options.ApiPort >= 0)
 	{

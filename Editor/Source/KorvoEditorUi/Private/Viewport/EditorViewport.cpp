@@ -238,6 +238,10 @@ void FEditorViewport::RunSceneBlock(bool bHovered)
 
 	if (Session.bPlaying)
 	{
+		if (DrawPlayScreens)
+		{
+			DrawPlayScreens(List, ImageMin, ImageSize);
+		}
 		const ImU32 Orange = IM_COL32(255, 160, 40, 255);
 		List->AddRect(ImageMin, ImVec2(ImageMin.x + ImageSize.x, ImageMin.y + ImageSize.y), Orange, 0.0f, 0, 4.0f);
 		char Label[96];
