@@ -49,11 +49,11 @@ FGpuTextureRef FModelRenderer::FImpl::CreateTexture(const std::vector<FImageMip>
 	return Texture;
 }
 
-FGpuSamplerRef FModelRenderer::FImpl::GetSampler(const FSamplerParams& Params)
+FGpuSamplerRef FModelRenderer::FImpl::GetSampler(const FSamplerParams& Params, bool bAnisotropic)
 {
-	for (const auto& [CachedParams, Sampler] : SamplerCache)
+	for (const auto& [CachedParams, bCachedAnisotropic, Sampler] : SamplerCache)
 	{
-		if (CachedParams == Params)
+		if (CachedParams == Params && bCachedAnisotropic == bAnisotropic)
 		{
 			return Sampler;
 		}
@@ -65,18 +65,18 @@ FGpuSamplerRef FModelRenderer::FImpl::GetSampler(const FSamplerParams& Params)
 	Desc.AddressU = ToAddressMode(Params.WrapU);
 	Desc.AddressV = ToAddressMode(Params.WrapV);
 	Desc.AddressW = EGpuAddressMode::Wrap;
-	Desc.MaxAnisotropy = Params.bMinLinear && Params.bMagLinear && Params.bMipLinear ? 16.0f : 1.0f;
+	Desc.MaxAnisotropy = bAnisotropic && Params.bMinLinear && Params.bMagLinear && Params.bMipLinear ? 16.0f : 1.0f;
 	FGpuSamplerRef Sampler = Device->CreateSampler(Desc);
 	if (Sampler != nullptr)
 	{
-		SamplerCache.emplace_back(Params, Sampler);
+		SamplerCache.emplace_back(Params, bAnisotropic, Sampler);
 	}
 	return Sampler;
 }
 
 FGpuBindingSetRef FModelRenderer::FImpl::CreateDefaultMaterialBindings()
 {
-	FGpuSamplerRef Sampler = GetSampler(GetDefaultSamplerParams());
+	FGpuSamplerRef Sampler = GetSampler(GetDefaultSamplerParams(), false);
 	if (Sampler == nullptr)
 	{
 		return nullptr;
@@ -143,7 +143,8 @@ FGpuBindingSetRef FModelRenderer::FImpl::CreateMaterialBindings(const FImportedM
 		const FSamplerParams Params =
 		    Ref.SamplerIndex < 0 ? GetDefaultSamplerParams()
 		                         : MakeSamplerParams(Model.Samplers[static_cast<std::size_t>(Ref.SamplerIndex)]);
-		FGpuSamplerRef Sampler = GetSampler(Params);
+		FGpuSamplerRef Sampler = GetSampler(Params, Ref.ImageIndex >= 0 && Texture != DefaultWhiteTexture &&
+		                                                Texture != DefaultFlatNormalTexture);
 		if (Sampler == nullptr)
 		{
 			return nullptr;
@@ -205,13 +206,15 @@ void FModelRenderer::FImpl::UpdateMaterialTextures(const std::string& Path, cons
 		return;
 	}
 	MaterialTextureSets.erase(Path);
-	FGpuSamplerRef Sampler = GetSampler(GetDefaultSamplerParams());
-	if (Sampler == nullptr)
+	const FGpuSamplerRef Sampler = GetSampler(GetDefaultSamplerParams(), true);
+	const FGpuSamplerRef PlainSampler = GetSampler(GetDefaultSamplerParams(), false);
+	if (Sampler == nullptr || PlainSampler == nullptr)
 	{
 		FLog::Write(ELogVerbosity::Error, "Renderer",
 		            fmt::format("Material '{}': cannot create the texture sampler", Path));
 		return;
 	}
+	std::array<bool, MaterialTextureCount> bImageSlots{};
 	FMaterialTextureSet Set;
 	Set.TexturePaths = Asset.TexturePaths;
 	CommandList->Open();
@@ -232,6 +235,7 @@ void FModelRenderer::FImpl::UpdateMaterialTextures(const std::string& Path, cons
 				{
 					Set.Textures.push_back(Made);
 					Texture = Made;
+					bImageSlots[Slot] = true;
 				}
 			}
 			else
@@ -245,7 +249,7 @@ void FModelRenderer::FImpl::UpdateMaterialTextures(const std::string& Path, cons
 	}
 	for (std::uint32_t Slot = 0; Slot < MaterialTextureCount; ++Slot)
 	{
-		Desc.Items.push_back(FGpuBindingSetItem::MakeSampler(Slot, Sampler));
+		Desc.Items.push_back(FGpuBindingSetItem::MakeSampler(Slot, bImageSlots[Slot] ? Sampler : PlainSampler));
 	}
 	Set.Bindings = Device->CreateBindingSet(Desc, MaterialLayout);
 	CommandList->Close();

@@ -47,6 +47,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -220,7 +221,9 @@ struct FModelRenderer::FImpl
 	// Uploads through the open command list; null for an empty chain or on failure.
 	FGpuTextureRef CreateTexture(const std::vector<FImageMip>& Mips, bool bSrgb, const char* DebugName);
 	// Each distinct sampler once; null when creation failed (retried at the next request).
-	FGpuSamplerRef GetSampler(const FSamplerParams& Params);
+	// Anisotropic filtering is for real images only: on a one-texel stand-in or a smooth blend
+	// map it changes nothing, and a software rasteriser pays for it in every pixel.
+	FGpuSamplerRef GetSampler(const FSamplerParams& Params, bool bAnisotropic);
 	FGpuBindingSetRef CreateDefaultMaterialBindings();
 
 	// Binding set of one imported material, recorded into the open command list of a load.
@@ -321,7 +324,7 @@ struct FModelRenderer::FImpl
 	FGpuTextureRef DefaultWhiteTexture;
 	FGpuTextureRef DefaultFlatNormalTexture;
 	FGpuBindingSetRef DefaultMaterialBindings;
-	std::vector<std::pair<FSamplerParams, FGpuSamplerRef>> SamplerCache;
+	std::vector<std::tuple<FSamplerParams, bool, FGpuSamplerRef>> SamplerCache;
 	FGpuCommandListRef CommandList;
 	std::vector<std::unique_ptr<FRenderView>> Views;
 	FFrameInputs PendingInputs;

@@ -62,9 +62,13 @@ void CollectModelEntity(FRegistry& Registry, FModelRenderer::FImpl& Renderer, FE
 		Fade.Weight = GetAnimationFadeWeight(*Animation);
 		Fade.Blend = {Animation->FadeBlendSpace, glm::vec2(Animation->FadeBlendX, Animation->FadeBlendY)};
 		const FBlendInput Blend{Animation->BlendSpace, GetAnimationBlendPoint(*Animation)};
-		Renderer.PoseModel(Index, Animation->Clip, Animation->Time, Animation->bLoop, Instance.ItemMatrices,
-		                   &Instance.SkinMatrices, Fade.Weight > 0.0f ? &Fade : nullptr, &Blend);
-		Instance.EntityKey = EntityToHandle(Entity) + 1;
+		// A clip or blend space the model does not have leaves it in its rest pose, as no clip does.
+		if (Renderer.PoseModel(Index, Animation->Clip, Animation->Time, Animation->bLoop, Instance.ItemMatrices,
+		                       &Instance.SkinMatrices, Fade.Weight > 0.0f ? &Fade : nullptr, &Blend) ||
+		    Renderer.PoseRestModel(Index, Instance.ItemMatrices, Instance.SkinMatrices))
+		{
+			Instance.EntityKey = EntityToHandle(Entity) + 1;
+		}
 	}
 	else if (Renderer.PoseRestModel(Index, Instance.ItemMatrices, Instance.SkinMatrices))
 	{
@@ -216,6 +220,15 @@ std::vector<FReflectionProbeSource> FindReflectionProbes(FRegistry& Registry)
 	return Sources;
 }
 
+void SetSceneViewInputs(FRegistry& Registry, FModelRenderer& Renderer)
+{
+	Renderer.SetSea(FindSea(Registry));
+	Renderer.SetFog(FindFog(Registry));
+	Renderer.SetLocalLights(FindLocalLights(Registry));
+	Renderer.SetNimbraVolumes(FindNimbraVolumes(Registry));
+	Renderer.SetReflectionProbes(FindReflectionProbes(Registry));
+}
+
 void CollectModelInstances(FRegistry& Registry, FModelRenderer& Owner, std::vector<FModelInstance>& Out,
                            const glm::vec3* Viewer)
 {
@@ -224,11 +237,7 @@ void CollectModelInstances(FRegistry& Registry, FModelRenderer& Owner, std::vect
 	Out.clear();
 	PruneFoliageCache();
 	Renderer.ReleaseUnusedGeneratedModels(CollectGeneratedAssets(Registry));
-	Renderer.SetSea(FindSea(Registry));
-	Renderer.SetFog(FindFog(Registry));
-	Renderer.SetLocalLights(FindLocalLights(Registry));
-	Renderer.SetNimbraVolumes(FindNimbraVolumes(Registry));
-	Renderer.SetReflectionProbes(FindReflectionProbes(Registry));
+	SetSceneViewInputs(Registry, Owner);
 
 	std::unordered_set<std::uint64_t> TerrainKeys;
 	Registry.Each<FTransformComponent, FModelComponent>(

@@ -29,9 +29,10 @@ FGpuBindingSet* FModelRenderer::FImpl::GetTerrainTextures(std::uint64_t TerrainK
 	FSamplerParams WeightParams = GetDefaultSamplerParams();
 	WeightParams.WrapU = ETextureWrap::ClampToEdge;
 	WeightParams.WrapV = ETextureWrap::ClampToEdge;
-	const FGpuSamplerRef LayerSampler = GetSampler(GetDefaultSamplerParams());
-	const FGpuSamplerRef WeightSampler = GetSampler(WeightParams);
-	if (LayerSampler == nullptr || WeightSampler == nullptr)
+	const FGpuSamplerRef LayerSampler = GetSampler(GetDefaultSamplerParams(), true);
+	const FGpuSamplerRef PlainLayerSampler = GetSampler(GetDefaultSamplerParams(), false);
+	const FGpuSamplerRef WeightSampler = GetSampler(WeightParams, false);
+	if (LayerSampler == nullptr || PlainLayerSampler == nullptr || WeightSampler == nullptr)
 	{
 		FLog::Write(ELogVerbosity::Error, "Renderer", "Terrain textures: cannot create the texture samplers");
 		TerrainTextureSets.erase(TerrainKey);
@@ -90,7 +91,9 @@ FGpuBindingSet* FModelRenderer::FImpl::GetTerrainTextures(std::uint64_t TerrainK
 	{
 		bComplete = bComplete && Copy.Textures[Slot] != nullptr;
 		Desc.Items.push_back(FGpuBindingSetItem::MakeTexture(Slot, Copy.Textures[Slot]));
-		Desc.Items.push_back(FGpuBindingSetItem::MakeSampler(Slot, Slot == WeightSlot ? WeightSampler : LayerSampler));
+		const bool bImage = Slot < TerrainLayerCount && !GetTerrainLayer(Terrain, std::int32_t(Slot)).Texture.empty();
+		Desc.Items.push_back(FGpuBindingSetItem::MakeSampler(
+		    Slot, Slot == WeightSlot ? WeightSampler : (bImage ? LayerSampler : PlainLayerSampler)));
 	}
 	if (bComplete)
 	{

@@ -3,6 +3,7 @@
 #define KORVO_FRAME_EXTENT 3
 #include "FrameBlock.glsl"
 #include "DrawBlock.glsl"
+#include "BoundedSampling.glsl"
 
 // Material set 1.
 layout(set = 1, binding = 0) uniform texture2D BaseColorMap;
@@ -164,9 +165,14 @@ vec4 GetAmbientOcclusion()
 // Baked GI volumes replace the environment irradiance inside their boxes.
 vec3 GetGiAmbient(vec3 Position, vec3 N, vec3 Ambient)
 {
-	int Count = min(int(Frame.NimbraParams.x), 4);
-	for (int Index = 0; Index < Count; ++Index)
+	// The loops run to constants; the counts from the frame block only end them early.
+	float Count = Frame.NimbraParams.x;
+	for (int Index = 0; Index < 4; ++Index)
 	{
+		if (!(float(Index) < Count))
+		{
+			break;
+		}
 		float Spacing = Frame.NimbraMax[Index].w;
 		vec3 Outside = max(Frame.NimbraOrigin[Index].xyz - Position, Position - Frame.NimbraMax[Index].xyz);
 		float Coverage = clamp(1.0 - max(max(Outside.x, Outside.y), Outside.z) / (0.5 * Spacing), 0.0, 1.0);
@@ -251,30 +257,30 @@ void main()
 	vec4 Base;
 	if (bTerrain)
 	{
-		vec4 Weights = texture(sampler2D(EmissiveMap, EmissiveSampler), Uv * Draw.Emissive.x + vec2(0.5));
-		vec3 Albedo = texture(sampler2D(BaseColorMap, BaseColorSampler), Uv * Draw.BaseColor.x).rgb * Weights.x;
-		Albedo += texture(sampler2D(MetallicRoughnessMap, MetallicRoughnessSampler), Uv * Draw.BaseColor.y).rgb *
+		vec4 Weights = SampleBounded(EmissiveMap, EmissiveSampler, Uv * Draw.Emissive.x + vec2(0.5));
+		vec3 Albedo = SampleBounded(BaseColorMap, BaseColorSampler, Uv * Draw.BaseColor.x).rgb * Weights.x;
+		Albedo += SampleBounded(MetallicRoughnessMap, MetallicRoughnessSampler, Uv * Draw.BaseColor.y).rgb *
 		          Weights.y;
-		Albedo += texture(sampler2D(NormalMap, NormalSampler), Uv * Draw.BaseColor.z).rgb * Weights.z;
-		Albedo += texture(sampler2D(OcclusionMap, OcclusionSampler), Uv * Draw.BaseColor.w).rgb * Weights.w;
+		Albedo += SampleBounded(NormalMap, NormalSampler, Uv * Draw.BaseColor.z).rgb * Weights.z;
+		Albedo += SampleBounded(OcclusionMap, OcclusionSampler, Uv * Draw.BaseColor.w).rgb * Weights.w;
 		Base = vec4(Albedo, 1.0);
 	}
 	else
 	{
-		Base = Draw.BaseColor * texture(sampler2D(BaseColorMap, BaseColorSampler), Uv);
+		Base = Draw.BaseColor * SampleBounded(BaseColorMap, BaseColorSampler, Uv);
 	}
 	if (Draw.Surface.z > 0.5 && Draw.Surface.z < 1.5 && Base.a < Draw.Emissive.w)
 	{
 		discard;
 	}
 	float Opacity = Draw.Surface.z > 1.5 && Draw.Surface.z < 2.5 ? clamp(Base.a, 0.0, 1.0) : 1.0;
-	vec4 Mr = bTerrain ? vec4(1.0) : texture(sampler2D(MetallicRoughnessMap, MetallicRoughnessSampler), Uv);
+	vec4 Mr = bTerrain ? vec4(1.0) : SampleBounded(MetallicRoughnessMap, MetallicRoughnessSampler, Uv);
 	float Metallic = clamp(Draw.Surface.x * Mr.b, 0.0, 1.0);
 	float Roughness = clamp(Draw.Surface.y * Mr.g, 0.045, 1.0);
 	float Alpha = Roughness * Roughness;
 	float MaterialOcclusion =
-		bTerrain ? 1.0 : 1.0 + Draw.Extra.x * (texture(sampler2D(OcclusionMap, OcclusionSampler), Uv).r - 1.0);
-	vec3 Emissive = bTerrain ? vec3(0.0) : Draw.Emissive.xyz * texture(sampler2D(EmissiveMap, EmissiveSampler), Uv).rgb;
+		bTerrain ? 1.0 : 1.0 + Draw.Extra.x * (SampleBounded(OcclusionMap, OcclusionSampler, Uv).r - 1.0);
+	vec3 Emissive = bTerrain ? vec3(0.0) : Draw.Emissive.xyz * SampleBounded(EmissiveMap, EmissiveSampler, Uv).rgb;
 
 	vec3 FaceNormal = normalize(InWorldNormal);
 	if (!gl_FrontFacing)
@@ -289,7 +295,7 @@ void main()
 		{
 			Tangent = normalize(Tangent);
 			vec3 Bitangent = cross(FaceNormal, Tangent) * InWorldTangent.w;
-			vec3 Sampled = texture(sampler2D(NormalMap, NormalSampler), Uv).xyz * 2.0 - 1.0;
+			vec3 Sampled = SampleBounded(NormalMap, NormalSampler, Uv).xyz * 2.0 - 1.0;
 			Sampled.xy *= Draw.Surface.w;
 			N = normalize(Tangent * Sampled.x + Bitangent * Sampled.y + FaceNormal * Sampled.z);
 		}
@@ -344,9 +350,13 @@ void main()
 
 	vec3 LocalDiffuse = vec3(0.0);
 	vec3 LocalSpecular = vec3(0.0);
-	int LightCount = min(int(Frame.LocalLightCount.x + 0.5), 16);
-	for (int Index = 0; Index < LightCount; ++Index)
+	float LightCount = Frame.LocalLightCount.x + 0.5;
+	for (int Index = 0; Index < 16; ++Index)
 	{
+		if (!(float(Index) + 1.0 <= LightCount))
+		{
+			break;
+		}
 		vec4 E0 = Frame.LocalLights[3 * Index];
 		vec4 E1 = Frame.LocalLights[3 * Index + 1];
 		vec4 E2 = Frame.LocalLights[3 * Index + 2];

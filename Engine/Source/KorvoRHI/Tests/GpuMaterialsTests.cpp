@@ -19,16 +19,20 @@ FMaterialAsset MakeRedAsset()
 TEST_F(FGpuMaterialsTest, EqualSamplerSettingsShareOneSampler)
 {
 	FSamplerParams Linear;
-	const FGpuSamplerRef First = Renderer().GetInternals().GetSampler(Linear);
+	const FGpuSamplerRef First = Renderer().GetInternals().GetSampler(Linear, true);
 	ASSERT_NE(First, nullptr);
-	EXPECT_EQ(Renderer().GetInternals().GetSampler(Linear), First);
+	EXPECT_EQ(Renderer().GetInternals().GetSampler(Linear, true), First);
 	EXPECT_EQ(First->GetDesc().MaxAnisotropy, 16.0f);
+	const FGpuSamplerRef Plain = Renderer().GetInternals().GetSampler(Linear, false);
+	ASSERT_NE(Plain, nullptr);
+	EXPECT_NE(Plain, First);
+	EXPECT_EQ(Plain->GetDesc().MaxAnisotropy, 1.0f) << "a stand-in texture needs no anisotropic filter";
 
 	FSamplerParams PointMin = Linear;
 	PointMin.bMinLinear = false;
 	PointMin.WrapU = ETextureWrap::ClampToEdge;
 	PointMin.WrapV = ETextureWrap::MirroredRepeat;
-	const FGpuSamplerRef Second = Renderer().GetInternals().GetSampler(PointMin);
+	const FGpuSamplerRef Second = Renderer().GetInternals().GetSampler(PointMin, true);
 	ASSERT_NE(Second, nullptr);
 	EXPECT_NE(Second, First);
 	EXPECT_EQ(Second->GetDesc().MaxAnisotropy, 1.0f) << "anisotropy needs every filter linear";
@@ -121,6 +125,33 @@ TEST_F(FGpuMaterialsTest, MaterialFileTexturesReplaceTheModelsOwn)
 	Cube.World = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
 	Cube.MaterialOverride = Renderer().GetInternals().ResolveMaterial("Materials/Green.kmat");
 	Cube.MaterialBindingsOverride = Renderer().GetInternals().GetMaterialTextures("Materials/Green.kmat");
+	ASSERT_NE(Cube.MaterialBindingsOverride, nullptr);
+	FRenderSettings Settings;
+	Settings.DebugView = 1;
+	FOffscreenTarget Target = MakeTarget(32, 32);
+	const FRgba8 Centre = RenderAndRead(Renderer(), Target, FCamera{}, {Cube}, Settings)[16 * 32 + 16];
+	EXPECT_LE(Centre[0], 1);
+	EXPECT_NEAR(Centre[1], GetExpectedTonemapped(1.0f), 2.0f);
+	EXPECT_LE(Centre[2], 1);
+}
+
+// A texture repeated far more often per pixel than it has texels (as past the horizon of a
+// surface seen edge-on) once made the anisotropic filter of a software GPU walk millions of
+// texels per pixel; the lookup now shows the texture's mean colour at once.
+TEST_F(FGpuMaterialsTest, TextureRepeatedFarMoreThanItsPixelsShowsItsColourAtOnce)
+{
+	Content->Write("Textures/Tiled.png", EncodePng(2, 2, {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255}));
+	FMaterialAsset Asset;
+	Asset.BaseColor = {1.0f, 1.0f, 1.0f};
+	Asset.TexturePaths[static_cast<std::size_t>(EMaterialTexture::BaseColor)] = "Textures/Tiled.png";
+	Content->Write("Materials/Tiled.kmat", SerializeMaterialAsset(Asset));
+	FModelInstance Cube;
+	Cube.ModelIndex = Renderer().ResolveModel("builtin:cube");
+	Cube.World = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
+	Cube.MaterialOverride = Renderer().GetInternals().ResolveMaterial("Materials/Tiled.kmat");
+	ASSERT_TRUE(Cube.MaterialOverride.has_value());
+	Cube.MaterialOverride->Tiling = {1.0e6f, 1.0e6f};
+	Cube.MaterialBindingsOverride = Renderer().GetInternals().GetMaterialTextures("Materials/Tiled.kmat");
 	ASSERT_NE(Cube.MaterialBindingsOverride, nullptr);
 	FRenderSettings Settings;
 	Settings.DebugView = 1;

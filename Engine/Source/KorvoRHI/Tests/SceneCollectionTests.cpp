@@ -524,50 +524,61 @@ TEST_F(FSceneCollectionTest, FoliageBeyondTheDrawnCapIsReportedOncePerEntity)
 	                           " draws only 20000 copies of its foliage 'builtin:cube'; 5 more are not drawn");
 }
 
-TEST_F(FModelRendererTest, SkinnedModelWithoutAnimationStandsInItsRestPose)
+TEST_F(FModelRendererTest, SkinnedModelWithoutAPlayableClipStandsInItsRestPose)
 {
 	KORVO_REQUIRE_TESTDATA("gltf/RiggedSimple/RiggedSimple.gltf");
 	std::unique_ptr<FModelRenderer> Samples = FModelRenderer::Create(&Device(), GetTestDataFolder() / "gltf");
 	ASSERT_NE(Samples, nullptr);
-	FRegistry Registry;
-	const FEntity Entity = Registry.CreateEntity();
-	Registry.Add<FTransformComponent>(Entity, MakeTransform(glm::vec3(0.0f)));
-	FModelComponent Model;
-	Model.Asset = "RiggedSimple/RiggedSimple.gltf";
-	Registry.Add<FModelComponent>(Entity, Model);
-
-	std::vector<FModelInstance> Instances;
-	CollectModelInstances(Registry, *Samples, Instances, nullptr);
-	ASSERT_EQ(Instances.size(), 1u);
-	EXPECT_FALSE(Instances[0].SkinMatrices.empty()) << "a skinned model is drawn skinned without a clip";
-
-	// At rest the rig stands along +Y, about four times as tall as it is wide; its vertices as
-	// stored lie along Z, so drawn unskinned it would point at this camera as a small disc.
-	FCamera Camera;
-	Camera.Position = {0.0f, 0.0f, 20.0f};
-	Camera.Target = {0.0f, 0.0f, 0.0f};
-	FRenderSettings Settings;
-	Settings.DebugView = 1;
-	FOffscreenTarget Target = MakeTarget(Size, Size);
-	const std::vector<FRgba8> Pixels = RenderAndRead(*Samples, Target, Camera, Instances, Settings);
-	const FRgba8 Clear = Pixels[0];
-	glm::ivec2 Min{static_cast<int>(Size)};
-	glm::ivec2 Max{-1};
-	for (std::uint32_t Y = 0; Y < Size; ++Y)
+	// No animation at all, and an animation naming a clip the model does not have.
+	for (const char* Clip : {"", "NoSuchClip"})
 	{
-		for (std::uint32_t X = 0; X < Size; ++X)
+		SCOPED_TRACE(std::string("clip '") + Clip + "'");
+		FRegistry Registry;
+		const FEntity Entity = Registry.CreateEntity();
+		Registry.Add<FTransformComponent>(Entity, MakeTransform(glm::vec3(0.0f)));
+		FModelComponent Model;
+		Model.Asset = "RiggedSimple/RiggedSimple.gltf";
+		Registry.Add<FModelComponent>(Entity, Model);
+		if (*Clip != 0)
 		{
-			if (Pixels[Y * Size + X] != Clear)
+			FAnimationComponent Animation;
+			Animation.Clip = Clip;
+			Registry.Add<FAnimationComponent>(Entity, Animation);
+		}
+
+		std::vector<FModelInstance> Instances;
+		CollectModelInstances(Registry, *Samples, Instances, nullptr);
+		ASSERT_EQ(Instances.size(), 1u);
+		EXPECT_FALSE(Instances[0].SkinMatrices.empty()) << "a skinned model is drawn skinned without a clip";
+
+		// At rest the rig stands along +Y, about four times as tall as it is wide; its vertices as
+		// stored lie along Z, so drawn unskinned it would point at this camera as a small disc.
+		FCamera Camera;
+		Camera.Position = {0.0f, 0.0f, 20.0f};
+		Camera.Target = {0.0f, 0.0f, 0.0f};
+		FRenderSettings Settings;
+		Settings.DebugView = 1;
+		FOffscreenTarget Target = MakeTarget(Size, Size);
+		const std::vector<FRgba8> Pixels = RenderAndRead(*Samples, Target, Camera, Instances, Settings);
+		const FRgba8 Clear = Pixels[0];
+		glm::ivec2 Min{static_cast<int>(Size)};
+		glm::ivec2 Max{-1};
+		for (std::uint32_t Y = 0; Y < Size; ++Y)
+		{
+			for (std::uint32_t X = 0; X < Size; ++X)
 			{
-				Min = glm::min(Min, glm::ivec2(int(X), int(Y)));
-				Max = glm::max(Max, glm::ivec2(int(X), int(Y)));
+				if (Pixels[Y * Size + X] != Clear)
+				{
+					Min = glm::min(Min, glm::ivec2(int(X), int(Y)));
+					Max = glm::max(Max, glm::ivec2(int(X), int(Y)));
+				}
 			}
 		}
+		ASSERT_GE(Max.x, 0) << "the model is drawn";
+		const int Width = Max.x - Min.x + 1;
+		const int Height = Max.y - Min.y + 1;
+		EXPECT_GT(Height, 2 * Width) << "outline " << Width << " x " << Height << " pixels";
 	}
-	ASSERT_GE(Max.x, 0) << "the model is drawn";
-	const int Width = Max.x - Min.x + 1;
-	const int Height = Max.y - Min.y + 1;
-	EXPECT_GT(Height, 2 * Width) << "outline " << Width << " x " << Height << " pixels";
 	Samples.reset();
 	Device().WaitForIdle();
 }

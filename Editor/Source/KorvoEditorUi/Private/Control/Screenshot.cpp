@@ -4,13 +4,14 @@
 #include "KorvoEditorUi/Control/PngEncoder.h"
 #include "KorvoEditorUi/Viewport/ViewportTarget.h"
 #include "KorvoRHI/ModelRenderer.h"
+#include "KorvoRHI/SceneRender.h"
 
 #include <fmt/format.h>
 
 #include <string_view>
 #include <system_error>
 
-void CompleteScreenshot(FScreenshotRequest& Request, FViewportTarget& Target, FModelRenderer& Renderer,
+void CompleteScreenshot(FScreenshotRequest& Request, FViewportTarget& Target, FModelRenderer& Renderer, FRegistry& Scene,
                         const FCamera& Camera, std::span<const FModelInstance> Instances, const FMainLight& Light,
                         const FEnvironmentSettings& Environment, const FRenderSettings& Settings)
 {
@@ -19,6 +20,7 @@ void CompleteScreenshot(FScreenshotRequest& Request, FViewportTarget& Target, FM
 		Request.Reply(FApiResult::Failure(fmt::format("Cannot create a {}x{} image", Request.Width, Request.Height)));
 		return;
 	}
+	SetSceneViewInputs(Scene, Renderer);
 	if (!Renderer.Render(Target.GetFrameTarget(), Camera, Instances, Light, Environment, Settings))
 	{
 		Request.Reply(FApiResult::Failure("Rendering the screenshot failed; see the log"));

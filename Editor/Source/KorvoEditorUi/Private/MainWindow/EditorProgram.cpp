@@ -13,6 +13,7 @@
 #include "KorvoEditorUi/Project/ProcessStart.h"
 #include "KorvoEditorUi/Project/ProjectBrowserApp.h"
 #include "KorvoEditorUi/Project/ProjectFile.h"
+#include "KorvoEditorUi/Screen/PlayScreens.h"
 #include "KorvoEditorUi/Screen/UiPreviewHost.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorLayout.h"
@@ -321,11 +322,20 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 				bSceneRendered = Loop.Models->Render(Loop.SceneTarget->GetFrameTarget(), View, Loop.Instances, Light,
 				                                     Environment, *Loop.Settings);
 			}
+			// Each further view of this frame gets the scene's inputs again: a Render uses them up.
+			if (bRenderCollision)
+			{
+				SetSceneViewInputs(Session.Registry, *Loop.Models);
+			}
 			if (bRenderCollision &&
 			    !RenderPreviewModel(*Loop.Models, *Loop.CollisionTarget, CollisionRequest.ModelPath,
 			                        CollisionRequest.ModelMatrix, CollisionRequest.Camera, *Loop.Settings))
 			{
 				LogError("Rendering the collision preview failed");
+			}
+			if (bRenderAnimation)
+			{
+				SetSceneViewInputs(Session.Registry, *Loop.Models);
 			}
 			if (bRenderAnimation &&
 			    !RenderAnimationPreview(*Loop.Models, Loop.AnimationTarget->GetFrameTarget(), AnimationRequest,
@@ -365,7 +375,7 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 		FScreenshotRequest Screenshot;
 		while (Loop.App->TakeScreenshotRequest(Screenshot))
 		{
-			CompleteScreenshot(Screenshot, *Loop.ScreenshotTarget, *Loop.Models, View, Loop.Instances, Light,
+			CompleteScreenshot(Screenshot, *Loop.ScreenshotTarget, *Loop.Models, Session.Registry, View, Loop.Instances, Light,
 			                   Environment, *Loop.Settings);
 		}
 
@@ -475,7 +485,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	};
 
 	Splash("Loading models and lights...");
-	std::unique_ptr<FModelRenderer> Models = FModelRenderer::Create(Vulkan->GetDevice(), Plan.ContentFolder);
+	std::unique_ptr<FModelRenderer> Models = CreateEditorModelRenderer(Vulkan->GetDevice(), Plan.ContentFolder);
 	if (!Models)
 	{
 		LogError("Failed to create the model renderer");
@@ -548,6 +558,11 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	const std::unique_ptr<FUiPreviewHost> PreviewHost =
 	    FUiPreviewHost::Create(Vulkan->GetDevice()->GetRef(), Plan.ContentFolder);
 	Ui.UiEditor.PreviewHost = PreviewHost.get();
+	if (IUiPreviewHost* Host = PreviewHost.get(); Host != nullptr)
+	{
+		Ui.Viewport.DrawPlayScreens = [&Session, Host](ImDrawList* List, ImVec2 Min, ImVec2 Size)
+		{ DrawPlayScreens(List, Session.PlayUi, *Host, Min, Size); };
+	}
 	FApiServer ApiServer(ApiDispatcher);
 	if (Options.ApiPort >= 0)
 	{
@@ -603,6 +618,16 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	return 0;
 }
 } // namespace
+
+std::unique_ptr<FModelRenderer> CreateEditorModelRenderer(FGpuDevice* Device, const std::filesystem::path& ContentFolder)
+{
+	std::unique_ptr<FModelRenderer> Models = FModelRenderer::Create(Device, ContentFolder);
+	if (Models != nullptr)
+	{
+		Models->bBuildWireIndices = true;
+	}
+	return Models;
+}
 
 std::string MakeEditorBaseTitle(const std::string& ProjectName)
 {

@@ -99,10 +99,11 @@ const std::vector<FOutlinerRow>& FOutlinerPanel::RefreshRows(const FEditorSessio
 {
 	const std::uint32_t EntityCount = Session.Registry.GetAliveCount();
 	if (!bRowsValid || Session.bPlaying || RowsChangeCounter != Session.ChangeCounter ||
-	    RowsEntityCount != EntityCount || RowsFilter != Filter)
+	    RowsSceneGeneration != Session.SceneGeneration || RowsEntityCount != EntityCount || RowsFilter != Filter)
 	{
 		RefreshOutlinerRows(Session, Filter, Rows);
 		RowsChangeCounter = Session.ChangeCounter;
+		RowsSceneGeneration = Session.SceneGeneration;
 		RowsEntityCount = EntityCount;
 		RowsFilter = Filter;
 		bRowsValid = true;

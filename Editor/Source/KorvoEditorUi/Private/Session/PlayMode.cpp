@@ -80,6 +80,7 @@ FStatus FEditorSession::StartPlayInternal(const FPlayStart* Start)
 	BuildPlayWorld(std::move(World.Value));
 	bPlaying = true;
 	bPaused = false;
+	++SceneGeneration;
 	Log.Add(EEditorLogLevel::Info, "Playing. Changes made now are discarded when you stop.");
 	return FStatus::Success();
 }
@@ -348,6 +349,7 @@ FStatus FEditorSession::StopPlay()
 
 void FEditorSession::DestroyAllEntities()
 {
+	++SceneGeneration;
 	for (const FEntity Entity : Commands.ListEntities())
 	{
 		(void)Commands.DestroyEntity(Entity);

@@ -238,6 +238,10 @@ void FEditorViewport::RunSceneBlock(bool bHovered)
 
 	if (Session.bPlaying)
 	{
+		if (DrawPlayScreens)
+		{
+			DrawPlayScreens(List, ImageMin, ImageSize);
+		}
 		const ImU32 Orange = IM_COL32(255, 160, 40, 255);
 		List->AddRect(ImageMin, ImVec2(ImageMin.x + ImageSize.x, ImageMin.y + ImageSize.y), Orange, 0.0f, 0, 4.0f);
 		char Label[96];
@@ -261,11 +265,13 @@ void FEditorViewport::RunSceneBlock(bool bHovered)
 // running multi-selection drag moves entities without counting changes, so it refreshes them.
 void FEditorViewport::RefreshMarkers()
 {
-	if (MarkerCounter != Session.ChangeCounter || bMarkersPlaying != Session.bPlaying || SelectionDrag.IsActive() ||
+	if (MarkerCounter != Session.ChangeCounter || MarkerSceneGeneration != Session.SceneGeneration ||
+	    bMarkersPlaying != Session.bPlaying || SelectionDrag.IsActive() ||
 	    Session.bPlaying)
 	{
 		Markers = BuildEditorMarkers(Session);
 		MarkerCounter = Session.ChangeCounter;
+		MarkerSceneGeneration = Session.SceneGeneration;
 		bMarkersPlaying = Session.bPlaying;
 	}
 }

@@ -95,13 +95,15 @@ bool GetModelBox(const FEditorSession& Session, const FModelBoundsLookup& Bounds
 
 void RefreshPickScene(FPickScene& Scene, const FEditorSession& Session, const FModelBoundsLookup& Bounds)
 {
-	if (Scene.bBuilt && Scene.ChangeCounter == Session.ChangeCounter && Scene.bPlaying == Session.bPlaying)
+	if (Scene.bBuilt && Scene.ChangeCounter == Session.ChangeCounter && Scene.SceneGeneration == Session.SceneGeneration &&
+	    Scene.bPlaying == Session.bPlaying)
 	{
 		return;
 	}
 	Scene.Entries.clear();
 	Scene.bBuilt = true;
 	Scene.ChangeCounter = Session.ChangeCounter;
+	Scene.SceneGeneration = Session.SceneGeneration;
 	Scene.bPlaying = Session.bPlaying;
 	if (!Bounds)
 	{

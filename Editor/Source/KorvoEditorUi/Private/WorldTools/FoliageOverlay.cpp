@@ -38,7 +38,8 @@ void FFoliageOverlay::EndStroke(FEditorSession& Session)
 void FFoliageOverlay::BuildGround(FEditorSession& Session, const FModelBoundsLookup& Bounds,
                                   const FFoliageSettings& Settings)
 {
-	if (Ground && GroundChangeCounter == Session.ChangeCounter && bGroundLandscape == Settings.bPaintOnLandscape &&
+	if (Ground && GroundChangeCounter == Session.ChangeCounter && GroundSceneGeneration == Session.SceneGeneration &&
+	    bGroundLandscape == Settings.bPaintOnLandscape &&
 	    bGroundMeshes == Settings.bPaintOnStaticMeshes)
 	{
 		return;
@@ -65,6 +66,7 @@ void FFoliageOverlay::BuildGround(FEditorSession& Session, const FModelBoundsLoo
 	}
 	Ground = MakeFoliageGroundRaycast(Session.Registry, Settings.bPaintOnLandscape, std::move(Boxes));
 	GroundChangeCounter = Session.ChangeCounter;
+	GroundSceneGeneration = Session.SceneGeneration;
 	bGroundLandscape = Settings.bPaintOnLandscape;
 	bGroundMeshes = Settings.bPaintOnStaticMeshes;
 }
@@ -117,7 +119,8 @@ bool FFoliageOverlay::ApplyBrush(FEditorSession& Session, const FModelBoundsLook
 		return true;
 	}
 	// Copies are not ground: the stroke's own write keeps the ground as it is.
-	const bool bGroundCurrent = GroundChangeCounter == Session.ChangeCounter;
+	const bool bGroundCurrent =
+	    GroundChangeCounter == Session.ChangeCounter && GroundSceneGeneration == Session.SceneGeneration;
 	const FStatus Written =
 	    Session.SetField(StrokeEntity, "Foliage", "Instances", EncodeFoliageInstances(StrokeInstances), true);
 	if (Written && bGroundCurrent)

@@ -6,6 +6,7 @@
 #include "KorvoEditorUi/Viewport/ViewportTarget.h"
 #include "KorvoRHI/HeadlessGpu.h"
 #include "KorvoRHI/ModelRenderer.h"
+#include "KorvoRHI/SceneRender.h"
 #include "KorvoTest/FileSizeLimit.h"
 #include "KorvoTest/TempFolder.h"
 #include "Support/TestRenderer.h"
@@ -14,6 +15,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -70,7 +73,8 @@ protected:
 		FEnvironmentSettings Environment;
 		while (App->TakeScreenshotRequest(Request))
 		{
-			CompleteScreenshot(Request, *Target, *Renderer, FCamera{}, Instances, GetDefaultMainLight(), Environment,
+			CompleteScreenshot(Request, *Target, *Renderer, Session.Registry, FCamera{}, Instances, GetDefaultMainLight(),
+			                   Environment,
 			                   Settings);
 		}
 		return Replies;
@@ -147,4 +151,73 @@ TEST_F(ScreenshotGpu, FailedWriteKeepsTheOldFileAndNamesThePathAsSent)
 	std::filesystem::current_path(Previous);
 	EXPECT_EQ(Relative.at(0)["result"]["path"], (Folder.Get() / "./rel/a.png").string());
 	EXPECT_TRUE(std::filesystem::is_regular_file(Folder.Get() / "rel" / "a.png"));
+}
+
+// The viewport renders first and uses up the scene's sea, fog and lights; the screenshot of the
+// same view, taken after the frame, once showed the scene without them and still succeeded.
+TEST_F(ScreenshotGpu, AScreenshotShowsTheSeaAndFogThatTheViewportShows)
+{
+	constexpr std::uint32_t Width = 64;
+	constexpr std::uint32_t Height = 48;
+	FRegistry& Scene = Session.Registry;
+	const FEntity Cube = Scene.CreateEntity();
+	Scene.Add<FTransformComponent>(Cube, FTransformComponent{});
+	FModelComponent Model;
+	Model.Asset = "builtin:cube";
+	Scene.Add<FModelComponent>(Cube, Model);
+	const FEntity Sea = Scene.CreateEntity();
+	FTransformComponent SeaPlace;
+	SeaPlace.Position = {0.0f, -1.0f, 0.0f};
+	Scene.Add<FTransformComponent>(Sea, SeaPlace);
+	FSeaComponent Water;
+	Water.WaveSpeed = 0.0f; // still water draws the same picture at any time
+	Scene.Add<FSeaComponent>(Sea, Water);
+	const FEntity Fog = Scene.CreateEntity();
+	FFogComponent Haze;
+	Haze.Density = 0.3f;
+	Haze.Color = {1.0f, 0.2f, 0.2f};
+	Scene.Add<FFogComponent>(Fog, Haze);
+	const FCamera Camera;
+	FEnvironmentSettings Environment;
+	Environment.bShowBackground = false;
+	const auto RenderView = [&](FViewportTarget& View)
+	{
+		std::vector<std::uint8_t> Pixels;
+		EXPECT_TRUE(View.Resize(Width, Height));
+		EXPECT_TRUE(Renderer->Render(View.GetFrameTarget(), Camera, Instances, GetDefaultMainLight(), Environment,
+		                             Settings));
+		EXPECT_TRUE(View.ReadPixels(Pixels));
+		return Pixels;
+	};
+	FViewportTarget Viewport(&Gpu->GetDevice());
+	CollectModelInstances(Scene, *Renderer, Instances, &Camera.Position);
+	const std::vector<std::uint8_t> Dressed = RenderView(Viewport);
+	FViewportTarget Bare(&Gpu->GetDevice());
+	const std::vector<std::uint8_t> Plain = RenderView(Bare);
+
+	const std::filesystem::path Shot = Folder.Get() / "dressed.png";
+	FScreenshotRequest Request;
+	Request.Width = Width;
+	Request.Height = Height;
+	Request.Path = Shot;
+	std::vector<std::string> Replies;
+	Request.Reply = [&Replies](FApiResult Result) { Replies.push_back(Result.bOk ? "ok" : Result.Error); };
+	CompleteScreenshot(Request, *Target, *Renderer, Scene, Camera, Instances, GetDefaultMainLight(), Environment,
+	                   Settings);
+	ASSERT_EQ(Replies, std::vector<std::string>{"ok"});
+	const TResult<FDecodedImage> Decoded = DecodeImage(ReadBytes(Shot), FImageLimits{});
+	ASSERT_TRUE(Decoded) << Decoded.Error;
+	ASSERT_EQ(Decoded.Value.Pixels.size(), Dressed.size());
+	ASSERT_EQ(Plain.size(), Dressed.size());
+	const auto LargestDifference = [](const std::vector<std::uint8_t>& A, const std::vector<std::uint8_t>& B)
+	{
+		int Largest = 0;
+		for (std::size_t Index = 0; Index < A.size(); ++Index)
+		{
+			Largest = std::max(Largest, std::abs(int(A[Index]) - int(B[Index])));
+		}
+		return Largest;
+	};
+	EXPECT_GT(LargestDifference(Dressed, Plain), 20) << "the sea and the fog change the viewport's picture";
+	EXPECT_LE(LargestDifference(Decoded.Value.Pixels, Dressed), 2) << "the screenshot is the viewport's picture";
 }

@@ -237,3 +237,17 @@ TEST_F(OutlinerDrawing, DoubleClickFocusesTheCameraOnlyWithATransform)
 	EXPECT_NEAR(glm::length(Camera.Position - glm::vec3(10.0f, 0.0f, 0.0f)), 10.0f, 0.01f)
 	    << "focus backs off 2.5 x 4 from the entity";
 }
+
+// Stopping play re-creates every entity with a new handle and puts the change counter back:
+// rows kept from the last frame of play held dead handles, and a click selected nothing.
+TEST_F(OutlinerDrawing, ARowClickedAfterPlayAndStopSelectsTheRestoredEntity)
+{
+	ASSERT_TRUE(Session.StartPlay());
+	Ui.RunFrames(2, Draw);
+	ASSERT_TRUE(Session.StopPlay());
+	Ui.RunFrames(2, Draw);
+	const std::vector<FEntity> Restored = Session.Commands.ListEntities();
+	ASSERT_EQ(Restored.size(), Entities.size());
+	Ui.Click(RowCentre(1), Draw);
+	EXPECT_EQ(Selected(), (std::vector<FEntity>{Restored[1]}));
+}

@@ -619,3 +619,24 @@ TEST(EditorViewportTests, TheViewModeMenuSetsTheRenderersDebugView)
 	Scene.Imgui.Click(Wireframe, Scene.Draw);
 	EXPECT_EQ(Settings.DebugView, 3);
 }
+
+// Stopping play re-creates every entity with a new handle and puts the change counter back, so
+// a pick cache keyed on the counter alone kept the dead handles and picked nothing.
+TEST(EditorViewportTests, AClickAfterPlayAndStopPicksTheRestoredEntity)
+{
+	FViewportScene Scene;
+	Scene.AddCube({-2, 0, 0});
+	Scene.Session.Selection.Clear();
+	Scene.Imgui.RunFrame(Scene.Draw);
+	Scene.ClickWith(Scene.ScreenOf({-2, 0, 0.5f}), false);
+	ASSERT_EQ(Scene.Session.Selection.GetAll(Scene.Session.Registry).size(), 1u) << "the cube is picked before play";
+	Scene.Session.Selection.Clear();
+	ASSERT_TRUE(Scene.Session.StartPlay());
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+	ASSERT_TRUE(Scene.Session.StopPlay());
+	Scene.Imgui.RunFrame(Scene.Draw);
+	const std::vector<FEntity> Restored = Scene.Session.Commands.ListEntities();
+	ASSERT_EQ(Restored.size(), 1u);
+	Scene.ClickWith(Scene.ScreenOf({-2, 0, 0.5f}), false);
+	EXPECT_EQ(Scene.Session.Selection.GetAll(Scene.Session.Registry), Restored);
+}

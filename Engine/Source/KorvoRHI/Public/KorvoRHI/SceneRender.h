@@ -18,7 +18,12 @@
 #include <string>
 #include <vector>
 
-// Hands sea, fog, local lights, Nimbra volumes and reflection probes to the renderer, releases
+// Hands the scene's sea, fog, local lights, Nimbra volumes and reflection probes to the renderer
+// for its next Render. One Render uses them up, so a frame that draws the scene in several views
+// hands them before each view after the first.
+void SetSceneViewInputs(FRegistry& Registry, FModelRenderer& Renderer);
+
+// Hands the scene's view inputs to the renderer (SetSceneViewInputs), releases
 // its unused generated models and terrain textures, and fills Out (cleared first): every
 // visible Transform+Model entity in registry order, then every drawn foliage copy. A null
 // viewer applies no distance limit to foliage animation.

@@ -12,7 +12,8 @@
 //     ... draw and present the frame ...
 //     FScreenshotRequest Request;
 //     while (App.TakeScreenshotRequest(Request))
-//         CompleteScreenshot(Request, ScreenshotTarget, Renderer, Camera, Instances, Light, Environment, Settings);
+//         CompleteScreenshot(Request, ScreenshotTarget, Renderer, Registry, Camera, Instances, Light, Environment,
+//                            Settings);
 // and it sets ListUnsavedDocuments so that "quit" without discard also refuses while scripts,
 // screens or asset editors hold unsaved work.
 
@@ -20,6 +21,7 @@
 
 #include "KorvoCore/Camera.h"
 #include "KorvoCore/Lighting.h"
+#include "KorvoCore/Registry.h"
 #include "KorvoRHI/RenderSettings.h"
 
 #include <cstdint>
@@ -94,7 +96,8 @@ bool ReadNumber(const FOrderedJson& Params, std::string_view Key, double Min, do
 bool ReadSize(const FOrderedJson& Params, std::string_view Key, std::uint32_t& Out, std::string& OutMessage);
 
 // Renders, reads back, encodes and writes one request and answers it exactly once. The file
-// is replaced only once the whole picture is written, so a failure keeps an older one.
-void CompleteScreenshot(FScreenshotRequest& Request, FViewportTarget& Target, FModelRenderer& Renderer,
+// is replaced only once the whole picture is written, so a failure keeps an older one. The
+// scene's sea, fog, lights, volumes and probes are handed again, as the viewport used them up.
+void CompleteScreenshot(FScreenshotRequest& Request, FViewportTarget& Target, FModelRenderer& Renderer, FRegistry& Scene,
                         const FCamera& Camera, std::span<const FModelInstance> Instances, const FMainLight& Light,
                         const FEnvironmentSettings& Environment, const FRenderSettings& Settings);

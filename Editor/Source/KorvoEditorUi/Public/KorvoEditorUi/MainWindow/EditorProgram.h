@@ -8,8 +8,10 @@
 #include "KorvoCore/Result.h"
 #include "KorvoEditorUi/MainWindow/EditorOptions.h"
 #include "KorvoEditorUi/Shell/InstallPaths.h"
+#include "KorvoRHI/ModelRenderer.h"
 
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,6 +35,10 @@ struct FEditorStartupPlan
 // smoke test, and picks the scenes and the save path. Fails with the start-up's message.
 TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, const FInstallPaths& Paths,
                                               const std::filesystem::path& UserSettingsDirectory);
+
+// The model renderer of the editor's start-up: every model it loads also carries the edge
+// index buffers that the wireframe view mode draws. Null when it cannot be made.
+std::unique_ptr<FModelRenderer> CreateEditorModelRenderer(FGpuDevice* Device, const std::filesystem::path& ContentFolder);
 
 // "KORVO Editor" or "KORVO Editor - Name".
 std::string MakeEditorBaseTitle(const std::string& ProjectName);

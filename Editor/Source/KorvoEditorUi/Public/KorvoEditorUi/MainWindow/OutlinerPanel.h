@@ -37,6 +37,7 @@ struct FOutlinerPanel
 	// The rows as last built, and what they were built from.
 	std::vector<FOutlinerRow> Rows;
 	std::uint64_t RowsChangeCounter = 0;
+	std::uint64_t RowsSceneGeneration = 0;
 	std::uint32_t RowsEntityCount = 0;
 	std::string RowsFilter;
 	bool bRowsValid = false;

@@ -67,6 +67,9 @@ public:
 	std::filesystem::path SavePath;
 	std::uint64_t ChangeCounter = 0;
 	std::uint64_t SavedChangeCounter = 0;
+	// Moves whenever play starts or stops or swaps the scene: the entities then have new
+	// handles while the change counter goes back, so whatever caches handles keys on both.
+	std::uint64_t SceneGeneration = 0;
 	std::filesystem::path ScriptsDirectory;
 	std::filesystem::path ContentDirectory;
 	std::vector<std::string> StartScreens;

@@ -73,6 +73,9 @@ public:
 	FViewportShow Show;
 	// Not owned; null disables the view-mode control.
 	FRenderSettings* RenderSettings = nullptr;
+	// Draws the running game's screens over the play view (draw list, the image's corner and
+	// size in points); set by the owner of the screen renderer. Unset, play shows none.
+	std::function<void(ImDrawList*, ImVec2, ImVec2)> DrawPlayScreens;
 	EViewPreset ViewPreset = EViewPreset::Perspective;
 	FColliderOverlay ColliderOverlay;
 	FColliderWindow ColliderWindow;
@@ -139,6 +142,7 @@ private:
 	FModelBoundsLookup Bounds;
 	FPickScene PickScene;
 	std::uint64_t MarkerCounter = ~std::uint64_t(0);
+	std::uint64_t MarkerSceneGeneration = 0;
 	bool bMarkersPlaying = false;
 	// A multi-selection drag that play interrupted, recorded once play has stopped.
 	bool bDeferredDragEnd = false;

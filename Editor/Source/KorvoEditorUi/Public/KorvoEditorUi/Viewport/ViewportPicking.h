@@ -50,6 +50,7 @@ struct FPickScene
 	std::vector<FPickEntry> Entries;
 	bool bBuilt = false;
 	std::uint64_t ChangeCounter = 0;
+	std::uint64_t SceneGeneration = 0;
 	bool bPlaying = false;
 };
 

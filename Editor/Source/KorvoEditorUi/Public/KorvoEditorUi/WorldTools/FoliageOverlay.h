@@ -62,6 +62,7 @@ public:
 private:
 	// The ground is rebuilt only when the scene or the ground switches changed.
 	std::uint64_t GroundChangeCounter = 0;
+	std::uint64_t GroundSceneGeneration = 0;
 	bool bGroundLandscape = false;
 	bool bGroundMeshes = false;
 

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Every scene of the shipped content plays in the real program: through the control endpoint
+# each scene is opened in turn (the scene cleared, the file loaded), saved to a file, played for
+# at least 60 frames, photographed and stopped; saved again, the scene's text is byte for byte
+# what it was before play. The program presents at least 60 frames a scene, ends with exit code
+# 0 when told to quit, and its log has no error or validation line.
+# Usage: EditorPlayContentTest.sh <KorvoEditor> <content folder>; needs an X display.
+set -uo pipefail
+editor=$1
+content=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/EditorProjectFixture.sh"
+work=$(mktemp -d)
+pid=
+cleanup() {
+	[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+	rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+	echo "FAIL: $1"
+	cat "$work/out" "$work/log" 2>/dev/null
+	exit 1
+}
+project="$work/Play"
+make_project "$project" "Play Test" "$content"
+if [ "${KORVO_TEST_VALIDATION:-0}" = 1 ] && ls /usr/share/vulkan/explicit_layer.d/*khronos_validation* >/dev/null 2>&1; then
+	export VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation
+fi
+
+# request <json>: one request on a fresh connection; prints the reply line (empty after 120 s).
+request() {
+	local reply=
+	exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
+	printf '%s\n' "$1" >&3
+	IFS= read -r -t 120 reply <&3
+	exec 3>&-
+	printf '%s\n' "$reply"
+}
+reply=
+call() {
+	reply=$(request "$1")
+	case "$reply" in
+	*'"ok":true'*) ;;
+	*) fail "the request $1 was answered '$reply'" ;;
+	esac
+}
+# frames <count>: the endpoint answers once a frame, so that many answers span that many frames.
+frames() {
+	for _ in $(seq 1 "$1"); do call '{"id":0,"cmd":"ping"}'; done
+}
+
+"$editor" --project "$project" --no-audio --api-port 0 >"$work/out" 2>"$work/log" &
+pid=$!
+port=
+for _ in $(seq 1 1200); do
+	port=$(sed -n 's/^KORVO_API_PORT=\([0-9]*\)$/\1/p' "$work/out")
+	[ -n "$port" ] && break
+	kill -0 "$pid" 2>/dev/null || fail "the editor ended before its control endpoint listened"
+	sleep 0.1
+done
+[ -n "$port" ] || fail "the editor printed no control port"
+
+scenes=0
+for scene in "$project"/Content/Scenes/*.kmap; do
+	name=$(basename "$scene" .kmap)
+	call '{"id":1,"cmd":"clear_scene"}'
+	call "{\"id\":2,\"cmd\":\"load_scene\",\"params\":{\"path\":\"$scene\"}}"
+	call "{\"id\":3,\"cmd\":\"save_scene\",\"params\":{\"path\":\"$work/$name.before.kmap\"}}"
+	call '{"id":4,"cmd":"play"}'
+	case "$reply" in *'"mode":"play"'*) ;; *) fail "$name did not start playing: $reply" ;; esac
+	frames 60
+	call "{\"id\":5,\"cmd\":\"screenshot\",\"params\":{\"width\":320,\"height\":180,\"path\":\"$work/$name.png\"}}"
+	[ "$(head -c 8 "$work/$name.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+		fail "the screenshot of $name while playing is not a PNG"
+	call '{"id":6,"cmd":"stop"}'
+	case "$reply" in *'"mode":"edit"'*) ;; *) fail "$name did not stop: $reply" ;; esac
+	call "{\"id\":7,\"cmd\":\"save_scene\",\"params\":{\"path\":\"$work/$name.after.kmap\"}}"
+	cmp -s "$work/$name.before.kmap" "$work/$name.after.kmap" ||
+		fail "playing $name changed the scene: $(diff "$work/$name.before.kmap" "$work/$name.after.kmap" | head -n 20)"
+	scenes=$((scenes + 1))
+done
+[ "$scenes" -ge 2 ] || fail "the content holds $scenes scenes; DemoGrid and Showcase were expected"
+
+call '{"id":8,"cmd":"quit","params":{"discard":true}}'
+wait "$pid"
+code=$?
+pid=
+[ "$code" = 0 ] || fail "the editor ended with $code"
+presented=$(sed -n 's/.*Exited after presenting \([0-9]*\) frames.*/\1/p' "$work/log" "$work/out" | head -n 1)
+[ -n "$presented" ] || fail "the editor did not end its loop"
+[ "$presented" -ge $((60 * scenes)) ] || fail "only $presented frames were presented for $scenes scenes"
+if grep -E '\[Error\]|Validation Error|VUID-' "$work/out" "$work/log"; then
+	fail "the log has errors"
+fi
+echo "PASS ($scenes scenes, $presented frames)"
