@@ -18,6 +18,7 @@
 #include "KorvoEditorUi/Shell/EditorPaths.h"
 #include "KorvoEditorUi/Shell/EditorTheme.h"
 #include "KorvoEditorUi/Shell/FileDrop.h"
+#include "KorvoEditorUi/Shell/ImguiPlatform.h"
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
 #include "KorvoEditorUi/Shell/NativeMenu.h"
 #include "KorvoEditorUi/Viewport/EditorCamera.h"
@@ -42,7 +43,6 @@
 #include "KorvoScripting/ScriptComponent.h"
 
 #include <GLFW/glfw3.h>
-#include <backends/imgui_impl_glfw.h>
 #include <dlfcn.h>
 #include <fmt/format.h>
 #include <imgui.h>
@@ -247,7 +247,7 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 			Loop.AnimationTarget->Resize(AnimationRequest.Width, AnimationRequest.Height);
 		}
 
-		ImGui_ImplGlfw_NewFrame();
+		BeginImguiPlatformFrame();
 		ImGui::NewFrame();
 		if (const std::vector<std::filesystem::path> Dropped = TakeDroppedFiles(); !Dropped.empty())
 		{
@@ -393,7 +393,7 @@ struct FImguiContextScope
 	{
 		if (bPlatformStarted)
 		{
-			ImGui_ImplGlfw_Shutdown();
+			StopImguiPlatform();
 		}
 		ImGui::DestroyContext(Context);
 	}
@@ -438,7 +438,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	}
 	IMGUI_CHECKVERSION();
 	FImguiContextScope Imgui;
-	Imgui.bPlatformStarted = ImGui_ImplGlfw_InitForOther(Window->GetNativeHandle(), true);
+	Imgui.bPlatformStarted = StartImguiPlatform(Window->GetNativeHandle());
 	if (!Imgui.bPlatformStarted)
 	{
 		LogError("Failed to start the user interface");
