@@ -417,7 +417,21 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 				Mask.HideKey(GLFW_KEY_UP);
 				Script.CompletionIndex = (Script.CompletionIndex + Count - 1) % Count;
 			}
-			if (TakeKey(GLFW_KEY_ENTER) || TakeKey(GLFW_KEY_KP_ENTER) || TakeKey(GLFW_KEY_TAB))
+			const FCompletion& Chosen =
+			    Script.Completions[static_cast<std::size_t>(std::clamp(Script.CompletionIndex, 0, Count - 1))];
+			const FCompletionContext& Context = Script.CompletionContext;
+			const bool bNothingToAdd =
+			    Context.ReplaceStart <= Context.ReplaceEnd && Context.ReplaceEnd <= Script.Text.size() &&
+			    std::string_view(Script.Text).substr(Context.ReplaceStart, Context.ReplaceEnd - Context.ReplaceStart) ==
+			        Chosen.InsertText;
+			if (bNothingToAdd &&
+			    (ImGui::IsKeyPressed(GLFW_KEY_ENTER, true) || ImGui::IsKeyPressed(GLFW_KEY_KP_ENTER, true)))
+			{
+				// A word typed out in full: Enter breaks the line, as with no list.
+				Script.bCompletionOpen = false;
+				bKeysDone = false;
+			}
+			else if (TakeKey(GLFW_KEY_ENTER) || TakeKey(GLFW_KEY_KP_ENTER) || TakeKey(GLFW_KEY_TAB))
 			{
 				bAcceptedCompletion = true;
 			}
@@ -480,6 +494,9 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	// would put back the text it had when it got the keyboard, dropping every edit since, so
 	// it never sees that key: the view's own Escape handling is all there is.
 	Mask.HideKey(GLFW_KEY_ESCAPE);
+	// Enter left to the text box (with Shift or Alt) breaks the line there; as navigation input
+	// it would make the box give up the keyboard.
+	Mask.HideNavInput(ImGuiNavInput_Input);
 	ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 0, 0, 0));
 	ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
 	ImGuiInputTextFlags Flags =

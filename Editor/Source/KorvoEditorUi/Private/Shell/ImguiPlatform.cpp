@@ -116,8 +116,7 @@ void OnCharacter(GLFWwindow* Window, unsigned int Character)
 }
 
 // The back end's own handlers act on the current context, so each window's own is made current.
-template <typename FFunction>
-void WithContext(GLFWwindow* Window, FFunction&& Function)
+template <typename FFunction> void WithContext(GLFWwindow* Window, FFunction&& Function)
 {
 	FPlatformWindow* Entry = FindByWindow(Window);
 	if (Entry == nullptr)
@@ -132,35 +131,41 @@ void WithContext(GLFWwindow* Window, FFunction&& Function)
 
 void OnFocus(GLFWwindow* Window, int bFocused)
 {
-	WithContext(Window, [&](FPlatformWindow& Entry) {
-		if (Entry.PreviousFocus != nullptr)
-		{
-			Entry.PreviousFocus(Window, bFocused);
-		}
-		ImGui_ImplGlfw_WindowFocusCallback(Window, bFocused);
-	});
+	WithContext(Window,
+	            [&](FPlatformWindow& Entry)
+	            {
+		            if (Entry.PreviousFocus != nullptr)
+		            {
+			            Entry.PreviousFocus(Window, bFocused);
+		            }
+		            ImGui_ImplGlfw_WindowFocusCallback(Window, bFocused);
+	            });
 }
 
 void OnCursorEnter(GLFWwindow* Window, int bEntered)
 {
-	WithContext(Window, [&](FPlatformWindow& Entry) {
-		if (Entry.PreviousCursorEnter != nullptr)
-		{
-			Entry.PreviousCursorEnter(Window, bEntered);
-		}
-		ImGui_ImplGlfw_CursorEnterCallback(Window, bEntered);
-	});
+	WithContext(Window,
+	            [&](FPlatformWindow& Entry)
+	            {
+		            if (Entry.PreviousCursorEnter != nullptr)
+		            {
+			            Entry.PreviousCursorEnter(Window, bEntered);
+		            }
+		            ImGui_ImplGlfw_CursorEnterCallback(Window, bEntered);
+	            });
 }
 
 void OnScroll(GLFWwindow* Window, double X, double Y)
 {
-	WithContext(Window, [&](FPlatformWindow& Entry) {
-		if (Entry.PreviousScroll != nullptr)
-		{
-			Entry.PreviousScroll(Window, X, Y);
-		}
-		ImGui_ImplGlfw_ScrollCallback(Window, X, Y);
-	});
+	WithContext(Window,
+	            [&](FPlatformWindow& Entry)
+	            {
+		            if (Entry.PreviousScroll != nullptr)
+		            {
+			            Entry.PreviousScroll(Window, X, Y);
+		            }
+		            ImGui_ImplGlfw_ScrollCallback(Window, X, Y);
+	            });
 }
 } // namespace
 
@@ -187,9 +192,9 @@ bool StartImguiPlatform(GLFWwindow* Window)
 void StopImguiPlatform()
 {
 	std::vector<std::unique_ptr<FPlatformWindow>>& Windows = GetPlatformWindows();
-	const auto Found = std::find_if(Windows.begin(), Windows.end(), [](const std::unique_ptr<FPlatformWindow>& Entry) {
-		return Entry->Context == ImGui::GetCurrentContext();
-	});
+	const auto Found = std::find_if(Windows.begin(), Windows.end(),
+	                                [](const std::unique_ptr<FPlatformWindow>& Entry)
+	                                { return Entry->Context == ImGui::GetCurrentContext(); });
 	if (Found == Windows.end())
 	{
 		return;

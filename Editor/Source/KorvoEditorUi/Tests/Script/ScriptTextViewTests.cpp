@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Script/ScriptEditorPanel.h"
 
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/ImguiInputQueue.h"
 #include "KorvoTest/TempFolder.h"
 #include "Support/ImguiFixture.h"
 
@@ -21,6 +22,8 @@ class ScriptTextViewTests : public ::testing::Test
 protected:
 	ScriptTextViewTests() : Content(Folder.Get() / "Content"), Panel(Content)
 	{
+		// As in the editor, whose keyboard also moves ImGui's navigation.
+		Ui.GetIo().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
 		std::filesystem::create_directories(Content / "Scripts");
 	}
 
@@ -51,6 +54,77 @@ protected:
 		Ui.SetModifiers(false, false);
 	}
 
+	// The text input's own window: its top left is where the first line's text box begins.
+	ImGuiWindow* FindTextWindow() const
+	{
+		for (ImGuiWindow* Window : ImGui::GetCurrentContext()->Windows)
+		{
+			if (std::string_view(Window->Name).find("/##text_") != std::string_view::npos && Window->WasActive)
+			{
+				return Window;
+			}
+		}
+		return nullptr;
+	}
+
+	// The middle of the line just right of where the caret at Offset is drawn.
+	ImVec2 PointAt(std::uint64_t Offset)
+	{
+		ImGuiWindow* Window = FindTextWindow();
+		EXPECT_NE(Window, nullptr);
+		if (Window == nullptr)
+		{
+			return ImVec2(0, 0);
+		}
+		const ImVec2 At = Panel.GetCaretScreenPosition(Script(), Offset, Window->Pos, Window->Scroll.x);
+		return ImVec2(At.x + 1.0f, At.y + ImGui::GetTextLineHeight() * 0.5f);
+	}
+
+	// Input as a typist gives it at a few frames a second: everything arrives between frames.
+	void FeedSlowly(std::initializer_list<FImguiInputEvent> Events, int Frames = 0)
+	{
+		for (const FImguiInputEvent& Event : Events)
+		{
+			QueueImguiInput(Queue, Event);
+		}
+		for (int Frame = 0; Frame < Frames || !Queue.Pending.empty(); ++Frame)
+		{
+			Ui.GetIo().DeltaTime = 0.2f;
+			ApplyQueuedImguiInput(Queue, Ui.GetIo());
+			Ui.RunFrame(Draw);
+		}
+		Ui.GetIo().DeltaTime = 1.0f / 60.0f;
+	}
+
+	static FImguiInputEvent KeyEvent(int Key, bool bDown)
+	{
+		return FImguiInputEvent{EImguiInputKind::Key, static_cast<unsigned int>(Key), bDown, 0.0, ImVec2(0, 0)};
+	}
+
+	void TypeSlowly(std::string_view Text)
+	{
+		for (const char Byte : Text)
+		{
+			if (Byte == '\n')
+			{
+				FeedSlowly({KeyEvent(GLFW_KEY_ENTER, true), KeyEvent(GLFW_KEY_ENTER, false)});
+			}
+			else
+			{
+				FeedSlowly({FImguiInputEvent{EImguiInputKind::Character, static_cast<unsigned char>(Byte), true, 0.0,
+				                             ImVec2(0, 0)}});
+			}
+		}
+	}
+
+	void ClickSlowly(ImVec2 At)
+	{
+		ClickTime += 1.0;
+		FeedSlowly({FImguiInputEvent{EImguiInputKind::MouseButton, 0, true, ClickTime, At},
+		            FImguiInputEvent{EImguiInputKind::MouseButton, 0, false, ClickTime + 0.05, At}},
+		           2);
+	}
+
 	void Type(std::string_view Text)
 	{
 		for (const char Byte : Text)
@@ -60,6 +134,8 @@ protected:
 	}
 
 	FImguiFixture Ui;
+	FImguiInputQueue Queue;
+	double ClickTime = 0.0;
 	FTempFolder Folder;
 	std::filesystem::path Content;
 	std::filesystem::path File;
@@ -96,6 +172,23 @@ TEST_F(ScriptTextViewTests, EnterIndentsLikeTheLineAndOpensBlocks)
 	Type("b()");
 	Tap(GLFW_KEY_ENTER);
 	EXPECT_EQ(Script().Text, "\tif a then\n\t\tb()\n\t\t\n") << "one line break per press, carrying the indentation";
+}
+
+TEST_F(ScriptTextViewTests, AFunctionTypedLineByLineAtAFewFramesASecondKeepsEveryKey)
+{
+	const std::string Start = "function Door:OnStart()\n";
+	OpenWith(Start + "\n", 0);
+	ClickSlowly(PointAt(Start.size() - 1));
+	ASSERT_TRUE(IsTextActive());
+	ASSERT_EQ(Script().Caret, Start.size() - 1);
+	TypeSlowly("\nlocal a = 1\nif a then\nprint(a)\nend");
+	EXPECT_TRUE(IsTextActive()) << "the text keeps the keyboard after every Enter";
+	EXPECT_EQ(Script().Text, "function Door:OnStart()\n\tlocal a = 1\n\tif a then\n\t\tprint(a)\n\t\tend\n\n");
+	FeedSlowly({KeyEvent(GLFW_KEY_BACKSPACE, true), KeyEvent(GLFW_KEY_BACKSPACE, false)});
+	FeedSlowly({KeyEvent(GLFW_KEY_LEFT, true), KeyEvent(GLFW_KEY_LEFT, false)});
+	TypeSlowly("x");
+	EXPECT_NE(Script().Text.find("\t\texn\n"), std::string::npos)
+	    << "Backspace and the arrows reach the text, not the window's navigation: " << Script().Text;
 }
 
 TEST_F(ScriptTextViewTests, TabIndentsASelectionOfLinesAndShiftTabOutdents)

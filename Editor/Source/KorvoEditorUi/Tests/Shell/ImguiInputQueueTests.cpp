@@ -97,7 +97,10 @@ TEST(ImguiInputQueue, ClicksBetweenFramesReachTheButtonWithDoubleClicksJudgedByE
 		FImguiFixture Fixture;
 		FImguiInputQueue Queue;
 		FButtonCounts Counts;
-		const auto Draw = [&] { DrawButton(Counts); };
+		const auto Draw = [&]
+		{
+			DrawButton(Counts);
+		};
 		Fixture.MoveMouse(ButtonCentre);
 		Fixture.RunFrames(2, Draw);
 		for (const FImguiInputEvent& Event : Case.Events)
@@ -116,7 +119,8 @@ TEST(ImguiInputQueue, AShortcutTappedBetweenFramesIsSeenOnce)
 	FImguiFixture Fixture;
 	FImguiInputQueue Queue;
 	int Undos = 0;
-	const auto Draw = [&] {
+	const auto Draw = [&]
+	{
 		if (ImGui::GetIO().KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_Z, false))
 		{
 			++Undos;
@@ -139,7 +143,8 @@ TEST(ImguiInputQueue, TextAndKeysTypedBetweenFramesArriveInTheirOrder)
 	FImguiInputQueue Queue;
 	std::string Text;
 	bool bFocused = false;
-	const auto Draw = [&] {
+	const auto Draw = [&]
+	{
 		ImGui::SetNextWindowPos(ImVec2(0, 0));
 		ImGui::SetNextWindowSize(ImVec2(400, 300));
 		ImGui::Begin("Editor");
