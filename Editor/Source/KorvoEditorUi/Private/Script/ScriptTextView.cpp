@@ -110,6 +110,32 @@ void ForgetUndoHistory(ImGuiID InputId)
 	}
 }
 
+// The width the text box gives the characters from Begin to End on one line: each one's font
+// advance, unrounded, added up from the left. The box lays out, draws its caret and hit-tests
+// clicks by this measure (tabs as the font's tab advance), so the view draws by it too; the
+// rounded widths of CalcTextSize would drift a few pixels along a long line.
+float MeasureLine(const char* Begin, const char* End)
+{
+	const ImFont* Font = ImGui::GetFont();
+	const float Scale = ImGui::GetFontSize() / Font->FontSize;
+	float Width = 0.0f;
+	for (const char* At = Begin; At < End;)
+	{
+		unsigned int Character = 0;
+		const int Length = ImTextCharFromUtf8(&Character, At, End);
+		if (Length <= 0)
+		{
+			break;
+		}
+		At += Length;
+		if (Character != '\r')
+		{
+			Width += Font->GetCharAdvance(static_cast<ImWchar>(Character)) * Scale;
+		}
+	}
+	return Width;
+}
+
 std::uint64_t HashText(std::string_view Text)
 {
 	return std::hash<std::string_view>{}(Text);
@@ -160,7 +186,7 @@ ImVec2 FScriptEditorPanel::GetCaretScreenPosition(const FOpenScript& Script, std
 	const std::uint64_t LineStart = Script.LineStarts.empty() ? 0 : std::min(Script.LineStarts[Line], At);
 	const ImGuiStyle& Style = ImGui::GetStyle();
 	const char* Begin = Script.Text.data() + LineStart;
-	const float Width = ImGui::CalcTextSize(Begin, Script.Text.data() + At, false).x;
+	const float Width = MeasureLine(Begin, Script.Text.data() + At);
 	return ImVec2(Origin.x + Style.FramePadding.x - ScrollX + Width,
 	              Origin.y + Style.FramePadding.y + static_cast<float>(Line) * ImGui::GetTextLineHeight());
 }
@@ -191,8 +217,7 @@ void FScriptEditorPanel::DrawHighlight(FOpenScript& Script, ImVec2 ClipMin, ImVe
 				continue;
 			}
 			const ImVec2 Start = GetCaretScreenPosition(Script, Match->Offset, ClipMin, ScrollX);
-			const float Width =
-			    ImGui::CalcTextSize(Text.data() + Match->Offset, Text.data() + Match->Offset + Match->Length, false).x;
+			const float Width = MeasureLine(Text.data() + Match->Offset, Text.data() + Match->Offset + Match->Length);
 			const ImU32 Colour =
 			    Match->Offset == Script.FindCurrent ? IM_COL32(255, 150, 0, 140) : IM_COL32(255, 200, 60, 64);
 			DrawList->AddRectFilled(Start, ImVec2(Start.x + Width, Start.y + LineHeight), Colour, 2.0f);
@@ -211,7 +236,7 @@ void FScriptEditorPanel::DrawHighlight(FOpenScript& Script, ImVec2 ClipMin, ImVe
 		{
 			const char* Begin = Text.data() + Piece.Start;
 			const char* End = Text.data() + Piece.End;
-			const float Width = ImGui::CalcTextSize(Begin, End, false).x;
+			const float Width = MeasureLine(Begin, End);
 			if (X + Width >= ClipMin.x && X <= ClipMax.x)
 			{
 				DrawList->AddText(ImVec2(X, Y), Piece.bToken ? TokenColour(Piece.Kind) : PlainColour, Begin, End);
@@ -255,7 +280,7 @@ void FScriptEditorPanel::DrawHighlight(FOpenScript& Script, ImVec2 ClipMin, ImVe
 					continue;
 				}
 				const ImVec2 Start = GetCaretScreenPosition(Script, Offset, ClipMin, ScrollX);
-				const float Width = ImGui::CalcTextSize(Text.data() + Offset, Text.data() + Offset + 1, false).x;
+				const float Width = MeasureLine(Text.data() + Offset, Text.data() + Offset + 1);
 				DrawList->AddRect(Start, ImVec2(Start.x + Width, Start.y + LineHeight), IM_COL32(190, 190, 190, 170),
 				                  2.0f, 0, 1.0f);
 			}

@@ -67,6 +67,12 @@ protected:
 		return nullptr;
 	}
 
+	float GetTextScrollX() const
+	{
+		const ImGuiInputTextState* State = ImGui::GetInputTextState(Panel.OpenScripts.front().TextInputId);
+		return State != nullptr ? State->ScrollX : 0.0f;
+	}
+
 	// The middle of the line just right of where the caret at Offset is drawn.
 	ImVec2 PointAt(std::uint64_t Offset)
 	{
@@ -76,7 +82,7 @@ protected:
 		{
 			return ImVec2(0, 0);
 		}
-		const ImVec2 At = Panel.GetCaretScreenPosition(Script(), Offset, Window->Pos, Window->Scroll.x);
+		const ImVec2 At = Panel.GetCaretScreenPosition(Script(), Offset, Window->Pos, GetTextScrollX());
 		return ImVec2(At.x + 1.0f, At.y + ImGui::GetTextLineHeight() * 0.5f);
 	}
 
@@ -189,6 +195,49 @@ TEST_F(ScriptTextViewTests, AFunctionTypedLineByLineAtAFewFramesASecondKeepsEver
 	TypeSlowly("x");
 	EXPECT_NE(Script().Text.find("\t\texn\n"), std::string::npos)
 	    << "Backspace and the arrows reach the text, not the window's navigation: " << Script().Text;
+}
+
+TEST_F(ScriptTextViewTests, OnALongTabIndentedLineTheColouredTextTheCaretAndClicksLineUp)
+{
+	// A scaled font, as on most screens: its advances are not whole pixels.
+	Ui.GetIo().FontGlobalScale = 1.15f;
+	const std::string Head = "function Door:OnUpdate()\n";
+	const std::string Line =
+	    "\t\tlocal moved = korvo.entity.get_position(self.entity) + self.speed * korvo.time.delta(\"s\")";
+	OpenWith(Head + Line + "\nend\n", 0);
+	for (const std::uint64_t Self : {Head.size() + Line.find("self"), Head.size() + Line.rfind("self")})
+	{
+		ClickSlowly(PointAt(Self));
+		EXPECT_EQ(Script().Caret, Self) << "the click before 'self' at column " << Self - Head.size();
+	}
+
+	// The string is the only text in its colour; its opening quote is drawn where the text box,
+	// which hit-tests the clicks, puts its own caret before that quote.
+	const std::uint64_t Quote = Head.size() + Line.find('"');
+	Panel.JumpTo(Script(), Quote);
+	Ui.RunFrames(3, Draw);
+	ASSERT_EQ(Script().Caret, Quote);
+	const float BoxCaretX = ImGui::GetCurrentContext()->PlatformImePos.x + 1.0f;
+	const ImFontGlyph* QuoteGlyph = ImGui::GetFont()->FindGlyph('"');
+	ASSERT_NE(QuoteGlyph, nullptr);
+	const float GlyphLeft = QuoteGlyph->X0 * ImGui::GetFontSize() / ImGui::GetFont()->FontSize;
+	float DrawnX = 1.0e9f;
+	for (ImGuiWindow* Window : ImGui::GetCurrentContext()->Windows)
+	{
+		if (std::string_view(Window->Name).find("/##code_") == std::string_view::npos)
+		{
+			continue;
+		}
+		for (const ImDrawVert& Vertex : Window->DrawList->VtxBuffer)
+		{
+			if (Vertex.col == IM_COL32(214, 157, 133, 255))
+			{
+				DrawnX = std::min(DrawnX, Vertex.pos.x - GlyphLeft);
+			}
+		}
+	}
+	EXPECT_NEAR(DrawnX, BoxCaretX, 1.5f) << "the coloured text sits where the text box has its characters";
+	EXPECT_NEAR(PointAt(Quote).x - 1.0f, BoxCaretX, 1.0f) << "the drawn caret is the text box's caret";
 }
 
 TEST_F(ScriptTextViewTests, TabIndentsASelectionOfLinesAndShiftTabOutdents)
