@@ -400,6 +400,12 @@ void FEditorUi::HandleShortcuts()
 	{
 		Viewport.bMaximized = !Viewport.bMaximized;
 	}
+	// The script editor keeps its own undo and redo, also while its text is not being typed in.
+	if (ScriptEditor.bFocused &&
+	    (ImguiCompat::IsKeyPressed(GLFW_KEY_Z, true) || ImguiCompat::IsKeyPressed(GLFW_KEY_Y, true)))
+	{
+		return;
+	}
 	if (UiEditor.bFocused && (ImguiCompat::IsKeyPressed(GLFW_KEY_S) || ImguiCompat::IsKeyPressed(GLFW_KEY_Z, true) ||
 	                          ImguiCompat::IsKeyPressed(GLFW_KEY_Y, true)))
 	{

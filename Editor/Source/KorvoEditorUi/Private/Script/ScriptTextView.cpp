@@ -158,6 +158,31 @@ void FScriptEditorPanel::ReleaseTextInput(FOpenScript& Script) const
 	}
 }
 
+void FScriptEditorPanel::RecordCommandEdit(FOpenScript& Script) const
+{
+	RecordScriptEdit(Script.History, FScriptTextState{Script.Text, Script.SelectionStart, Script.SelectionEnd},
+	                 Script.SelectionStart, Script.SelectionEnd, EScriptEditKind::Command);
+}
+
+void FScriptEditorPanel::ShowHistoryState(FOpenScript& Script, const FScriptTextState& State) const
+{
+	const bool bActive =
+	    ImGui::GetCurrentContext() != nullptr && Script.TextInputId != 0 && ImGui::GetActiveID() == Script.TextInputId;
+	if (bActive)
+	{
+		Script.PendingHistoryEdit =
+		    FTextEdit{0, Script.Text.size(), State.Text, State.SelectionStart, State.SelectionEnd};
+		return;
+	}
+	ReleaseTextInput(Script);
+	Script.Text = State.Text;
+	Script.Caret = State.SelectionEnd;
+	Script.SelectionStart = State.SelectionStart;
+	Script.SelectionEnd = State.SelectionEnd;
+	Script.ScrolledCaret = ScriptNoOffset;
+	Script.CheckTime = ImGui::GetCurrentContext() != nullptr ? ImGui::GetTime() + CheckDelay : 0.0;
+}
+
 void FScriptEditorPanel::JumpTo(FOpenScript& Script, std::uint64_t Offset) const
 {
 	Script.PendingCaret = std::min<std::uint64_t>(Offset, Script.Text.size());
@@ -359,6 +384,12 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 		}
 	}
 
+	// An edit made outside the text box since the last frame is a step of its own.
+	if (Script.Text != Script.History.Current.Text)
+	{
+		RecordCommandEdit(Script);
+	}
+
 	// 3. The code view.
 	ImGui::BeginChild("##code", ImVec2(0.0f, -(ImGui::GetFrameHeightWithSpacing() + 2.0f)), true);
 	const ImVec2 Origin = ImGui::GetCursorScreenPos();
@@ -412,6 +443,29 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 			return true;
 		};
 		bool bKeysDone = false;
+		// Undo and redo are the tab's own: the text box's records know nothing of the commands.
+		if (Io.KeyCtrl || Io.KeySuper)
+		{
+			const bool bUndo = !Io.KeyShift && TakeKey(GLFW_KEY_Z);
+			const bool bRedo = !bUndo && (TakeKey(GLFW_KEY_Y) || (Io.KeyShift && TakeKey(GLFW_KEY_Z)));
+			if ((bUndo || bRedo) && !bReadOnly)
+			{
+				if (const std::optional<FScriptTextState> Shown =
+				        bUndo ? UndoScriptEdit(Script.History) : RedoScriptEdit(Script.History))
+				{
+					ShowHistoryState(Script, *Shown);
+				}
+				Script.bCompletionOpen = false;
+				bKeysDone = true;
+			}
+		}
+		if (Script.PendingHistoryEdit)
+		{
+			State.PendingEdit = std::move(Script.PendingHistoryEdit);
+			Script.PendingHistoryEdit.reset();
+			bKeysDone = true;
+			bEditKey = true;
+		}
 		if (Script.bCompletionOpen && ImGui::IsMouseClicked(0))
 		{
 			for (std::size_t Row = 0; Row < Script.CompletionRowRects.size(); ++Row)
@@ -540,6 +594,12 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	if (State.bEditApplied)
 	{
 		ForgetUndoHistory(InputId);
+	}
+	if (bChanged || State.bEditApplied)
+	{
+		RecordScriptEdit(Script.History, FScriptTextState{Script.Text, State.SelectionStart, State.SelectionEnd},
+		                 Script.SelectionStart, Script.SelectionEnd,
+		                 State.bEditApplied ? EScriptEditKind::Command : EScriptEditKind::Typed);
 	}
 
 	// 7. After the input.
@@ -685,6 +745,20 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 		{
 			RefreshFindResults(Script);
 			StepFind(Script, Io.KeyShift);
+		}
+		// With the text box not holding the keyboard (a click on the find bar, a tab change).
+		if (bCommand && !bActive && !bReadOnly &&
+		    (ImGui::IsKeyPressed(GLFW_KEY_Z, true) || ImGui::IsKeyPressed(GLFW_KEY_Y, true)))
+		{
+			const bool bRedo = ImGui::IsKeyPressed(GLFW_KEY_Y, true) || Io.KeyShift;
+			if (!ImGui::GetIO().WantTextInput)
+			{
+				if (const std::optional<FScriptTextState> Shown =
+				        bRedo ? RedoScriptEdit(Script.History) : UndoScriptEdit(Script.History))
+				{
+					ShowHistoryState(Script, *Shown);
+				}
+			}
 		}
 		if (Io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_S, false) && Script.HasUnsavedChanges())
 		{

@@ -351,7 +351,7 @@ TEST_F(ScriptTextViewTests, SavingWithCtrlSWhileTypingKeepsTheAddedLineFeed)
 	EXPECT_EQ(Script().Text.size(), 7u);
 }
 
-TEST_F(ScriptTextViewTests, UndoNeverReplaysAcrossAnEditorMadeEdit)
+TEST_F(ScriptTextViewTests, UndoWalksBackThroughTypingAndEditorMadeEditsAndRedoReturns)
 {
 	OpenWith("t = {\n", 5);
 	Type("1");
@@ -359,12 +359,89 @@ TEST_F(ScriptTextViewTests, UndoNeverReplaysAcrossAnEditorMadeEdit)
 	Tap(GLFW_KEY_ENTER);
 	Type("2");
 	ASSERT_EQ(Script().Text, "t = {\n\t2\n");
-	for (int Press = 0; Press < 4; ++Press)
+	for (const char* Expected : {"t = {\n\t\n", "t = {\n", "t = {1\n", "t = {\n"})
 	{
 		Tap(GLFW_KEY_Z, true);
+		EXPECT_EQ(Script().Text, Expected) << "each undo takes back one step, the auto-indent included";
 	}
-	EXPECT_EQ(Script().Text, "t = {\n\t\n")
-	    << "the typed 2 is undone, and undo stops at the auto-indent rather than replaying older records";
+	Tap(GLFW_KEY_Z, true);
+	EXPECT_EQ(Script().Text, "t = {\n") << "nothing older than the loaded text";
+	for (const char* Expected : {"t = {1\n", "t = {\n", "t = {\n\t\n", "t = {\n\t2\n"})
+	{
+		Tap(GLFW_KEY_Y, true);
+		EXPECT_EQ(Script().Text, Expected) << "redo";
+	}
+	EXPECT_TRUE(IsTextActive());
+	EXPECT_EQ(Script().Caret, 8u) << "the caret comes back with the text";
+}
+
+TEST_F(ScriptTextViewTests, UndoTakesBackTypingAWordAtATime)
+{
+	OpenWith("\n", 0);
+	Type("local abc = 1");
+	for (const char* Expected : {"local abc = \n", "local abc\n", "local \n", "local\n", "\n"})
+	{
+		Tap(GLFW_KEY_Z, true);
+		EXPECT_EQ(Script().Text, Expected);
+	}
+	Tap(GLFW_KEY_Y, true);
+	Type("ly");
+	Tap(GLFW_KEY_Y, true);
+	EXPECT_EQ(Script().Text, "locally\n") << "typing after an undo drops what could be redone";
+	Tap(GLFW_KEY_BACKSPACE);
+	Tap(GLFW_KEY_BACKSPACE);
+	Tap(GLFW_KEY_BACKSPACE);
+	ASSERT_EQ(Script().Text, "loca\n");
+	Tap(GLFW_KEY_Z, true);
+	EXPECT_EQ(Script().Text, "locally\n") << "Backspaces in a row are one step too";
+}
+
+TEST_F(ScriptTextViewTests, ReplaceAllIndentAndCommentAreOneUndoStepEach)
+{
+	const std::string Loaded = "a = b\nb = a\n";
+	OpenWith(Loaded, 0);
+	Tap(GLFW_KEY_A, true);
+	Tap(GLFW_KEY_TAB);
+	ASSERT_EQ(Script().Text, "\ta = b\n\tb = a\n");
+	Tap(GLFW_KEY_SLASH, true);
+	ASSERT_EQ(Script().Text, "\t-- a = b\n\t-- b = a\n");
+	Tap(GLFW_KEY_F, true);
+	Ui.RunFrames(2, Draw);
+	Type("a");
+	std::snprintf(Script().ReplaceText.data(), Script().ReplaceText.size(), "x");
+	Panel.ReplaceAllFound(Script(), ImGui::GetTime());
+	Ui.RunFrames(2, Draw);
+	ASSERT_EQ(Script().Text, "\t-- x = b\n\t-- b = x\n");
+
+	// The find field has the keyboard: undo is the script's once the text has it again.
+	Panel.JumpTo(Script(), 0);
+	Ui.RunFrames(3, Draw);
+	ASSERT_TRUE(IsTextActive());
+	for (const std::string& Expected :
+	     {std::string("\t-- a = b\n\t-- b = a\n"), std::string("\ta = b\n\tb = a\n"), Loaded})
+	{
+		Tap(GLFW_KEY_Z, true);
+		EXPECT_EQ(Script().Text, Expected);
+	}
+	Tap(GLFW_KEY_Y, true);
+	Tap(GLFW_KEY_Y, true);
+	Tap(GLFW_KEY_Y, true);
+	EXPECT_EQ(Script().Text, "\t-- x = b\n\t-- b = x\n") << "Replace all comes back in one redo";
+}
+
+TEST_F(ScriptTextViewTests, UndoHistoryOutlivesTheTextLosingTheKeyboard)
+{
+	OpenWith("x = 1\n", 5);
+	Type(" + y");
+	Ui.Click(ImVec2(1000, 600), Draw);
+	ASSERT_FALSE(IsTextActive());
+	Panel.JumpTo(Script(), 0);
+	Ui.RunFrames(3, Draw);
+	ASSERT_TRUE(IsTextActive());
+	Tap(GLFW_KEY_Z, true);
+	EXPECT_EQ(Script().Text, "x = 1 + \n");
+	Tap(GLFW_KEY_Z, true);
+	EXPECT_EQ(Script().Text, "x = 1\n");
 }
 
 TEST_F(ScriptTextViewTests, AReadOnlyScriptCannotBeTypedInto)
