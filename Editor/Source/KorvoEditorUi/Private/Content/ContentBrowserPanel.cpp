@@ -6,6 +6,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorIconLookups.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
+#include "KorvoEditorUi/Shell/EditorLayoutHost.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
 
 #include <GLFW/glfw3.h>
@@ -40,11 +41,12 @@ FContentBrowserPanel::FContentBrowserPanel(std::filesystem::path ContentFolder) 
 
 // ---- Frame -------------------------------------------------------------------------------
 
-void FContentBrowserPanel::Draw(FEditorSession& InSession, bool* bOpen)
+void FContentBrowserPanel::Draw(FEditorSession& InSession)
 {
 	Session = &InSession;
 	Now = ImGui::GetTime();
-	if (!ImGui::Begin("Content Browser", bOpen))
+	// It lies over its slot, whose tab is its title and closes it.
+	if (!ImGui::Begin("Content Browser", nullptr, LayoutWindowFlags))
 	{
 		ImGui::End();
 		return;

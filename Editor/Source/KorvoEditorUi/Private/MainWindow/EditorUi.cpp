@@ -34,12 +34,7 @@ void DrawWindowOverSlot(FEditorLayout& Layout, const char* Name, FDrawWindow&& D
 	EndLayoutPanel();
 	ImGui::SetNextWindowPos(Position, ImGuiCond_Always);
 	ImGui::SetNextWindowSize(Size, ImGuiCond_Always);
-	bool bOpen = true;
-	DrawWindow(&bOpen);
-	if (!bOpen)
-	{
-		SetLayoutPanelVisible(Layout, Name, false);
-	}
+	DrawWindow();
 	// The slot window comes forward when its tabs are clicked; the panel goes back over it, and
 	// only over it, so floating windows and popups in front stay in front.
 	if (ImGuiWindow* Window = ImGui::FindWindowByName(Name); Window != nullptr)
@@ -229,7 +224,7 @@ void FEditorUi::DrawPanels()
 		DrawRenderSettings();
 		EndLayoutPanel();
 	}
-	DrawWindowOverSlot(Layout, "Content Browser", [this](bool* bOpen) { ContentBrowser.Draw(Session, bOpen); });
+	DrawWindowOverSlot(Layout, "Content Browser", [this] { ContentBrowser.Draw(Session); });
 
 	// Moved and deleted files first, so an open request below already names the new place.
 	for (const FContentPathChange& Change : ContentBrowser.PathChanges)
@@ -318,7 +313,7 @@ void FEditorUi::DrawViewport(ImTextureID SceneTexture, bool bSceneValid, ImTextu
 	}
 	bool bDrawn = false;
 	DrawWindowOverSlot(Layout, "Viewport",
-	                   [&](bool*)
+	                   [&]
 	                   {
 		                   Viewport.Draw(SceneTexture, bSceneValid);
 		                   bDrawn = true;
@@ -399,12 +394,6 @@ void FEditorUi::HandleShortcuts()
 	if (Io.KeyShift && ImguiCompat::IsKeyPressed(GLFW_KEY_F))
 	{
 		Viewport.bMaximized = !Viewport.bMaximized;
-	}
-	// The script editor keeps its own undo and redo, also while its text is not being typed in.
-	if (ScriptEditor.bFocused &&
-	    (ImguiCompat::IsKeyPressed(GLFW_KEY_Z, true) || ImguiCompat::IsKeyPressed(GLFW_KEY_Y, true)))
-	{
-		return;
 	}
 	if (UiEditor.bFocused && (ImguiCompat::IsKeyPressed(GLFW_KEY_S) || ImguiCompat::IsKeyPressed(GLFW_KEY_Z, true) ||
 	                          ImguiCompat::IsKeyPressed(GLFW_KEY_Y, true)))

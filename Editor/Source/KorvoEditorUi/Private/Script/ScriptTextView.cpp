@@ -164,25 +164,6 @@ void FScriptEditorPanel::RecordCommandEdit(FOpenScript& Script) const
 	                 Script.SelectionStart, Script.SelectionEnd, EScriptEditKind::Command);
 }
 
-void FScriptEditorPanel::ShowHistoryState(FOpenScript& Script, const FScriptTextState& State) const
-{
-	const bool bActive =
-	    ImGui::GetCurrentContext() != nullptr && Script.TextInputId != 0 && ImGui::GetActiveID() == Script.TextInputId;
-	if (bActive)
-	{
-		Script.PendingHistoryEdit =
-		    FTextEdit{0, Script.Text.size(), State.Text, State.SelectionStart, State.SelectionEnd};
-		return;
-	}
-	ReleaseTextInput(Script);
-	Script.Text = State.Text;
-	Script.Caret = State.SelectionEnd;
-	Script.SelectionStart = State.SelectionStart;
-	Script.SelectionEnd = State.SelectionEnd;
-	Script.ScrolledCaret = ScriptNoOffset;
-	Script.CheckTime = ImGui::GetCurrentContext() != nullptr ? ImGui::GetTime() + CheckDelay : 0.0;
-}
-
 void FScriptEditorPanel::JumpTo(FOpenScript& Script, std::uint64_t Offset) const
 {
 	Script.PendingCaret = std::min<std::uint64_t>(Offset, Script.Text.size());
@@ -453,20 +434,15 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 				if (const std::optional<FScriptTextState> Shown =
 				        bUndo ? UndoScriptEdit(Script.History) : RedoScriptEdit(Script.History))
 				{
-					ShowHistoryState(Script, *Shown);
+					State.PendingEdit =
+					    FTextEdit{0, Script.Text.size(), Shown->Text, Shown->SelectionStart, Shown->SelectionEnd};
+					bEditKey = true;
 				}
 				Script.bCompletionOpen = false;
 				bKeysDone = true;
 			}
 		}
-		if (Script.PendingHistoryEdit)
-		{
-			State.PendingEdit = std::move(Script.PendingHistoryEdit);
-			Script.PendingHistoryEdit.reset();
-			bKeysDone = true;
-			bEditKey = true;
-		}
-		if (Script.bCompletionOpen && ImGui::IsMouseClicked(0))
+		if (!bKeysDone && Script.bCompletionOpen && ImGui::IsMouseClicked(0))
 		{
 			for (std::size_t Row = 0; Row < Script.CompletionRowRects.size(); ++Row)
 			{
@@ -745,20 +721,6 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 		{
 			RefreshFindResults(Script);
 			StepFind(Script, Io.KeyShift);
-		}
-		// With the text box not holding the keyboard (a click on the find bar, a tab change).
-		if (bCommand && !bActive && !bReadOnly &&
-		    (ImGui::IsKeyPressed(GLFW_KEY_Z, true) || ImGui::IsKeyPressed(GLFW_KEY_Y, true)))
-		{
-			const bool bRedo = ImGui::IsKeyPressed(GLFW_KEY_Y, true) || Io.KeyShift;
-			if (!ImGui::GetIO().WantTextInput)
-			{
-				if (const std::optional<FScriptTextState> Shown =
-				        bRedo ? RedoScriptEdit(Script.History) : UndoScriptEdit(Script.History))
-				{
-					ShowHistoryState(Script, *Shown);
-				}
-			}
 		}
 		if (Io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_S, false) && Script.HasUnsavedChanges())
 		{

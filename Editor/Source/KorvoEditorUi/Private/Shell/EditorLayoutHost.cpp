@@ -115,6 +115,8 @@ void DrawDockSpace(FEditorLayout& Layout, bool bResetLayout)
 	             FixedWindowFlags | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoBringToFrontOnFocus |
 	                 ImGuiWindowFlags_NoNavFocus | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 	ImGui::PopStyleVar(3);
+	// The host catches the splitters' clicks over the whole area: it lies below every panel.
+	ImGui::BringWindowToDisplayBack(ImGui::GetCurrentWindow());
 	for (int Split = 0; Split < LayoutSplitCount; ++Split)
 	{
 		DrawSplitter(Layout, static_cast<ELayoutSplit>(Split));
@@ -140,7 +142,7 @@ bool BeginLayoutPanel(FEditorLayout& Layout, std::string_view Name)
 	}
 	ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 4));
 	ImGui::Begin(SlotWindowNames[SlotIndex], nullptr,
-	             FixedWindowFlags | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+	             LayoutWindowFlags | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 	ImGui::PopStyleVar();
 	if (bFirstInFrame)
 	{

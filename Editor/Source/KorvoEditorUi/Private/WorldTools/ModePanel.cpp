@@ -51,7 +51,8 @@ void FModePanel::Draw(FEditorSession& Session, EToolMode Mode, const glm::vec2& 
 	ImGui::SetNextWindowBgAlpha(0.88f);
 	ImGuiWindowFlags Flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
 	                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
-	                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+	                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+	                         ImGuiWindowFlags_NoBringToFrontOnFocus;
 	if (Mode == EToolMode::Foliage)
 	{
 		// The foliage tools can grow taller than the viewport: they scroll instead.

@@ -83,7 +83,7 @@ protected:
 	{
 		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
 		ImGui::SetNextWindowSize(ImVec2(1000.0f, 700.0f));
-		Panel.Draw(Session, nullptr);
+		Panel.Draw(Session);
 	};
 };
 

@@ -53,7 +53,7 @@ public:
 
 	explicit FContentBrowserPanel(std::filesystem::path ContentFolder);
 
-	void Draw(FEditorSession& InSession, bool* bOpen);
+	void Draw(FEditorSession& InSession);
 	void ImportDropped(FEditorSession& InSession, const std::vector<std::filesystem::path>& Files);
 
 	// Refused (with the log line) while the game runs.

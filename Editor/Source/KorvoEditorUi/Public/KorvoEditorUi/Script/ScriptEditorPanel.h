@@ -10,7 +10,6 @@
 
 #include "KorvoEditorUi/Script/ScriptCompletion.h"
 #include "KorvoEditorUi/Script/ScriptDiagnostics.h"
-#include "KorvoEditorUi/Script/ScriptEditCommands.h"
 #include "KorvoEditorUi/Script/ScriptSearch.h"
 #include "KorvoEditorUi/Script/ScriptSignature.h"
 #include "KorvoEditorUi/Script/ScriptTokenizer.h"
@@ -101,8 +100,6 @@ public:
 		ImGuiID TextInputId = 0;
 		// Its Current text is Text as last seen; a difference is an edit not yet recorded.
 		FScriptUndoHistory History;
-		// An undone or redone text for the text box to show at its next frame.
-		std::optional<FTextEdit> PendingHistoryEdit;
 
 		bool HasUnsavedChanges() const { return Text != SavedText; }
 	};
@@ -173,8 +170,6 @@ private:
 	void SetLoadedText(FOpenScript& Script, std::string Text) const;
 	// Records a change of Text made outside the text box as one step.
 	void RecordCommandEdit(FOpenScript& Script) const;
-	// Puts back a state of the history: through the text box while it has the keyboard.
-	void ShowHistoryState(FOpenScript& Script, const FScriptTextState& State) const;
 };
 
 // Why a text cannot go through the 16-bit text box unchanged (invalid UTF-8, a character above
