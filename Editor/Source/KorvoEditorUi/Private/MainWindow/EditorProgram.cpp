@@ -47,6 +47,7 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -57,6 +58,8 @@ namespace
 {
 constexpr std::uint64_t SmokeTestFrames = 120;
 constexpr std::uint64_t SmokeTestMaxTicks = 2000;
+constexpr std::int32_t PreferredEditorWidth = 1600;
+constexpr std::int32_t PreferredEditorHeight = 900;
 const FGpuColor InterfaceClearColor = {0.06f, 0.06f, 0.07f, 1.0f};
 
 // LeakSanitizer reports at exit, after the renderer has unloaded the Vulkan driver, and then
@@ -401,6 +404,27 @@ struct FImguiContextScope
 	FImguiContextScope& operator=(const FImguiContextScope&) = delete;
 };
 
+// Opens the window inside its monitor's work area, so no panel starts off-screen.
+void FitEditorWindow(GLFWwindow* Native)
+{
+	GLFWmonitor* Monitor = glfwGetPrimaryMonitor();
+	if (Monitor == nullptr)
+	{
+		return;
+	}
+	FIntRect WorkArea;
+	glfwGetMonitorWorkarea(Monitor, &WorkArea.X, &WorkArea.Y, &WorkArea.Width, &WorkArea.Height);
+	FIntRect Frame;
+	glfwGetWindowFrameSize(Native, &Frame.X, &Frame.Y, &Frame.Width, &Frame.Height);
+	if (WorkArea.Width <= 0 || WorkArea.Height <= 0)
+	{
+		return;
+	}
+	const FIntRect Fitted = FitEditorWindowToWorkArea(WorkArea, Frame);
+	glfwSetWindowSize(Native, Fitted.Width, Fitted.Height);
+	glfwSetWindowPos(Native, Fitted.X, Fitted.Y);
+}
+
 int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 {
 	const std::filesystem::path UserSettings = GetUserSettingsDirectory();
@@ -416,14 +440,15 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 
 	FWindowDesc Desc;
 	Desc.Title = MakeEditorBaseTitle(Plan.ProjectName);
-	Desc.Width = 1600;
-	Desc.Height = 900;
+	Desc.Width = PreferredEditorWidth;
+	Desc.Height = PreferredEditorHeight;
 	std::unique_ptr<FWindow> Window = FWindow::Create(Desc);
 	if (!Window)
 	{
 		LogError("Failed to create window");
 		return 1;
 	}
+	FitEditorWindow(Window->GetNativeHandle());
 	std::unique_ptr<FVulkanRenderer> Vulkan = FVulkanRenderer::Create(*Window);
 	if (!Vulkan)
 	{
@@ -593,6 +618,14 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	return 0;
 }
 } // namespace
+
+FIntRect FitEditorWindowToWorkArea(const FIntRect& WorkArea, const FIntRect& FrameInsets)
+{
+	const FIntRect Inner{WorkArea.X + FrameInsets.X, WorkArea.Y + FrameInsets.Y,
+	                     std::max(1, WorkArea.Width - FrameInsets.X - FrameInsets.Width),
+	                     std::max(1, WorkArea.Height - FrameInsets.Y - FrameInsets.Height)};
+	return CenterWindow(Inner, PreferredEditorWidth, PreferredEditorHeight);
+}
 
 std::string MakeEditorBaseTitle(const std::string& ProjectName)
 {
