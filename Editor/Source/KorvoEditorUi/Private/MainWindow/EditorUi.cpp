@@ -6,6 +6,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorLayoutHost.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
+#include "KorvoEditorUi/Shell/ToolWindowPlaces.h"
 
 #include "KorvoCore/Log.h"
 
@@ -19,6 +20,14 @@ const char* PanelName(EEditorPanel Panel)
 {
 	return GetEditorPanelName(Panel);
 }
+
+// The floating editor windows that open at a place of their own, with their first sizes.
+const FToolWindowDefault ToolWindowDefaults[] = {
+    {"Material Editor", ImVec2(360.0f, 520.0f)},
+    {"Script Editor", ImVec2(640.0f, 460.0f)},
+    {"UI Editor", ImVec2(1180.0f, 700.0f)},
+    {"###CollisionEditor", ImVec2(1100.0f, 660.0f)},
+};
 
 // Panels that draw their own window sit over their slot's body: the slot keeps the tabs.
 template <typename FDrawWindow>
@@ -189,6 +198,7 @@ void FEditorUi::Draw(ImTextureID SceneTexture, bool bSceneValid, ImTextureID Col
 	{
 		DrawDockSpace(Layout, bResetLayoutRequested);
 		bResetLayoutRequested = false;
+		PlaceToolWindows(Layout, ToolWindowDefaults);
 		DrawPanels();
 	}
 	DrawViewport(SceneTexture, bSceneValid, CollisionTexture, bCollisionValid, AnimationTexture, bAnimationValid);
@@ -199,6 +209,7 @@ void FEditorUi::Draw(ImTextureID SceneTexture, bool bSceneValid, ImTextureID Col
 	DrawQuitPrompt();
 	DrawAboutWindow();
 	DrawShortcutsWindow();
+	RememberToolWindowPlaces(Layout, ToolWindowDefaults);
 	SaveLayoutWhenChanged();
 }
 
