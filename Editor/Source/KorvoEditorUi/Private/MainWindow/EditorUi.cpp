@@ -352,7 +352,8 @@ void FEditorUi::DrawModePanel()
 		FoliageOverlay.EndStroke(Session);
 	}
 	ModePanel.Draw(Session, Session.bPlaying ? EToolMode::Select : Session.ToolMode,
-	               glm::vec2(Viewport.ImageMin.x, Viewport.ImageMin.y), FoliageModels, ContentDirectory);
+	               glm::vec2(Viewport.ImageMin.x, Viewport.ImageMin.y),
+	               glm::vec2(Viewport.ImageSize.x, Viewport.ImageSize.y), FoliageModels, ContentDirectory);
 	// A click on the viewport lifts it; the panel must stay above it to be clicked.
 	KeepAboveViewport("##modepanel");
 	if (ModePanel.bOpenAnimationEditor && !AnimationEditor.bOpen)

@@ -34,7 +34,7 @@ void FModePanel::WriteDragged(FEditorSession& Session, FEntity Terrain, const st
 	DragEntity = Terrain;
 }
 
-void FModePanel::Draw(FEditorSession& Session, EToolMode Mode, const glm::vec2& Corner,
+void FModePanel::Draw(FEditorSession& Session, EToolMode Mode, const glm::vec2& Corner, const glm::vec2& AreaSize,
                       const FFoliageModelQueries& Models, const std::filesystem::path& ContentDir)
 {
 	if (Mode == EToolMode::Select)
@@ -53,16 +53,9 @@ void FModePanel::Draw(FEditorSession& Session, EToolMode Mode, const glm::vec2& 
 	                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
 	                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
 	                         ImGuiWindowFlags_NoBringToFrontOnFocus;
-	if (Mode == EToolMode::Foliage)
-	{
-		// The foliage tools can grow taller than the viewport: they scroll instead.
-		const float MaxHeight = std::max(ImGui::GetMainViewport()->Size.y - Corner.y - 24.0f, 160.0f);
-		ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(FLT_MAX, MaxHeight));
-	}
-	else
-	{
-		Flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
-	}
+	// The tools stay inside the viewport image: taller than it, they scroll.
+	const float MaxHeight = std::max(AreaSize.y - 24.0f, 160.0f);
+	ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(FLT_MAX, MaxHeight));
 	if (!ImGui::Begin("##modepanel", nullptr, Flags))
 	{
 		ImGui::End();
