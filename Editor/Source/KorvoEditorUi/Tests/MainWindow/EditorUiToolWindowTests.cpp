@@ -156,3 +156,26 @@ TEST_F(EditorUiToolWindows, TheWindowMenuBringsAToolForward)
 		EXPECT_EQ(ImGui::GetCurrentContext()->NavWindow->RootWindow, ImGui::FindWindowByName(Expected)) << Expected;
 	}
 }
+
+TEST_F(EditorUiToolWindows, TheAutoConvexPopupOpensInsideTheWindowBelowTheMenuBar)
+{
+	if (IsSkipped())
+	{
+		return;
+	}
+	for (const ImVec2 Size : {ImVec2(1600.0f, 900.0f), ImVec2(1280.0f, 720.0f)})
+	{
+		Ui.GetIo().DisplaySize = Size;
+		Ui.RunFrames(2, Draw);
+		Window->CollisionTool.bOpenAutoConvexPopup = true;
+		Ui.RunFrames(3, Draw);
+		const ImGuiWindow* Popup = FindShownWindow("Auto Convex Collision");
+		ASSERT_NE(Popup, nullptr);
+		const ImGuiViewport* Main = ImGui::GetMainViewport();
+		EXPECT_GE(Popup->Pos.y, Main->WorkPos.y) << "clear of the menu bar at " << Size.x << "x" << Size.y;
+		EXPECT_LE(Popup->Pos.y + Popup->Size.y, Main->WorkPos.y + Main->WorkSize.y);
+		EXPECT_LT(Popup->Size.y, Main->WorkSize.y * 0.8f) << "its text wraps at a readable width";
+		ImGui::ClosePopupToLevel(0, false);
+		Ui.RunFrames(2, Draw);
+	}
+}
