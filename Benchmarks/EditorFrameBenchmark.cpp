@@ -11,8 +11,8 @@
 #include "BenchmarkGpu.h"
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 #include "KorvoEditorUi/MainWindow/OutlinerPanel.h"
-#include "KorvoEditorUi/Screen/UiFile.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Session/UiFile.h"
 #include "KorvoEditorUi/Viewport/EditorCamera.h"
 
 #include "KorvoCore/Components.h"

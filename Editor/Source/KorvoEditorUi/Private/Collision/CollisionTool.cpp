@@ -2,9 +2,9 @@
 
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Session/GizmoTransform.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
-#include "KorvoEditorUi/Viewport/GizmoTransform.h"
 #include "KorvoPhysics/CollisionLibrary.h"
 
 #include <GLFW/glfw3.h>

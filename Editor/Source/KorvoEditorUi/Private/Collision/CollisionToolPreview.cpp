@@ -1,7 +1,7 @@
 #include "KorvoEditorUi/Collision/CollisionTool.h"
 
+#include "KorvoEditorUi/Session/GizmoTransform.h"
 #include "KorvoEditorUi/Viewport/GizmoDrawing.h"
-#include "KorvoEditorUi/Viewport/GizmoTransform.h"
 #include "KorvoEditorUi/Viewport/OrbitPreview.h"
 
 #include <glm/gtc/quaternion.hpp>

@@ -1,9 +1,9 @@
 #include "KorvoEditorUi/Export/ExportWindow.h"
 
+#include "KorvoEditorUi/Export/PlatformIconDrawing.h"
 #include "KorvoEditorUi/Project/ProcessStart.h"
 #include "KorvoEditorUi/Shell/EditorTheme.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
-#include "KorvoEditorUi/Shell/PlatformIconDrawing.h"
 #include "KorvoEditorUi/Shell/ToolWindow.h"
 
 #include <imgui.h>

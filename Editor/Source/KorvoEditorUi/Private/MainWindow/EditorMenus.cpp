@@ -1,10 +1,10 @@
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 
+#include "KorvoEditorUi/Export/PlatformIconDrawing.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorTheme.h"
 #include "KorvoEditorUi/Shell/MenuBarDrawing.h"
 #include "KorvoEditorUi/Shell/NativeMenu.h"
-#include "KorvoEditorUi/Shell/PlatformIconDrawing.h"
 #include "KorvoEditorUi/Shell/ToolWindowFocus.h"
 
 #include <GLFW/glfw3.h>

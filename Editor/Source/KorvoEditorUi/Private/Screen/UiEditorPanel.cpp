@@ -4,8 +4,8 @@
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Screen/UiEditorIcons.h"
 #include "KorvoEditorUi/Screen/UiExport.h"
-#include "KorvoEditorUi/Screen/UiFile.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Session/UiFile.h"
 
 #include <glm/common.hpp>
 #include <imgui.h>

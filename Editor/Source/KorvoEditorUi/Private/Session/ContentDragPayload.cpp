@@ -1,8 +1,8 @@
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
 
-#include "KorvoEditorUi/Content/ContentKind.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Session/PaletteSpawn.h"
+#include "KorvoEditorUi/Shell/ContentKind.h"
 
 #include <imgui.h>
 

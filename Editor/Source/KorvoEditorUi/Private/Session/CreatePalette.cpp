@@ -1,6 +1,6 @@
 #include "KorvoEditorUi/Session/CreatePalette.h"
 
-#include "KorvoEditorUi/Content/ContentKind.h"
+#include "KorvoEditorUi/Shell/ContentKind.h"
 #include "Session/PaletteBrushItems.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "KorvoEditorUi/Session/OutlinerRows.h"
 
-#include "KorvoEditorUi/Content/ContentKind.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/ContentKind.h"
 
 #include "KorvoAudio/AudioSource.h"
 #include "KorvoCore/Components.h"

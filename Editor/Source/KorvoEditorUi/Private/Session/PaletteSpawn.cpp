@@ -2,8 +2,8 @@
 
 #include "KorvoCore/Brush.h"
 #include "KorvoCore/Foliage.h"
-#include "KorvoEditorUi/Content/ContentKind.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/ContentKind.h"
 #include "KorvoGame/GameManifest.h"
 #include "Session/PaletteBrushItems.h"
 

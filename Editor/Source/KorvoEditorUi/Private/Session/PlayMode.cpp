@@ -5,7 +5,7 @@
 #include "KorvoCore/GeneratedModels.h"
 #include "KorvoCore/SceneCamera.h"
 #include "KorvoCore/SceneFile.h"
-#include "KorvoEditorUi/Screen/UiFile.h"
+#include "KorvoEditorUi/Session/UiFile.h"
 #include "KorvoGame/RuntimeWorld.h"
 #include "KorvoGame/WorldFrame.h"
 #include "KorvoPhysics/CollisionLibrary.h"

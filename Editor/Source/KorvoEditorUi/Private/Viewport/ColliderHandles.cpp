@@ -1,6 +1,6 @@
 #include "KorvoEditorUi/Viewport/ColliderHandles.h"
 
-#include "KorvoEditorUi/Viewport/GizmoTransform.h"
+#include "KorvoEditorUi/Session/GizmoTransform.h"
 
 #include <algorithm>
 #include <cmath>

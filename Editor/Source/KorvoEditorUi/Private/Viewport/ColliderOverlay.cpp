@@ -1,8 +1,8 @@
 #include "KorvoEditorUi/Viewport/ColliderOverlay.h"
 
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Session/GizmoTransform.h"
 #include "KorvoEditorUi/Viewport/ColliderHandles.h"
-#include "KorvoEditorUi/Viewport/GizmoTransform.h"
 #include "KorvoPhysics/CollisionLibrary.h"
 #include "KorvoPhysics/CompiledCollision.h"
 

@@ -3,7 +3,7 @@
 #include "KorvoCore/Components.h"
 #include "KorvoEditorUi/Session/EditorSelection.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
-#include "KorvoEditorUi/Viewport/GizmoTransform.h"
+#include "KorvoEditorUi/Session/GizmoTransform.h"
 
 #include <algorithm>
 #include <cmath>

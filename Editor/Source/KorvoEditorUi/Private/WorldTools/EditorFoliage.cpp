@@ -1,7 +1,7 @@
 #include "KorvoEditorUi/WorldTools/EditorFoliage.h"
 
-#include "KorvoEditorUi/Content/ContentKind.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/ContentKind.h"
 #include "KorvoEditorUi/WorldTools/TerrainPicking.h"
 
 #include "KorvoCore/Components.h"

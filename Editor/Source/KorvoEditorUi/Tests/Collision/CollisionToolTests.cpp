@@ -2,7 +2,7 @@
 
 #include "KorvoCore/Components.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
-#include "KorvoEditorUi/Viewport/GizmoTransform.h"
+#include "KorvoEditorUi/Session/GizmoTransform.h"
 #include "KorvoPhysics/CollisionLibrary.h"
 #include "KorvoPhysics/CompiledCollision.h"
 #include "KorvoTest/TempFolder.h"

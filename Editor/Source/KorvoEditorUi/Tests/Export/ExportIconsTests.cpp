@@ -1,5 +1,5 @@
 #include "KorvoEditorUi/Export/ExportIcons.h"
-#include "KorvoEditorUi/Shell/PlatformIconDrawing.h"
+#include "KorvoEditorUi/Export/PlatformIconDrawing.h"
 
 #include "Support/ImguiFixture.h"
 

@@ -1,8 +1,8 @@
 #include "KorvoEditorUi/Screen/UiEditorPanel.h"
 
 #include "KorvoEditorUi/Screen/UiExport.h"
-#include "KorvoEditorUi/Screen/UiFile.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Session/UiFile.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiFile.h"
 #include "Support/ImguiFixture.h"

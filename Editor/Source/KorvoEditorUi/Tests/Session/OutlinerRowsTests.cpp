@@ -1,8 +1,8 @@
 #include "KorvoEditorUi/Session/OutlinerRows.h"
 
 #include "KorvoAudio/AudioSource.h"
-#include "KorvoEditorUi/Content/ContentKind.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/ContentKind.h"
 #include "KorvoPhysics/PhysicsComponents.h"
 #include "KorvoScripting/ScriptComponent.h"
 

@@ -4,7 +4,7 @@
 #include "KorvoAudio/AudioSource.h"
 #include "KorvoCore/Components.h"
 #include "KorvoCore/SceneFile.h"
-#include "KorvoEditorUi/Screen/UiFile.h"
+#include "KorvoEditorUi/Session/UiFile.h"
 #include "KorvoPhysics/PhysicsComponents.h"
 #include "KorvoScripting/ScriptComponent.h"
 #include "KorvoScripting/ScriptEngine.h"

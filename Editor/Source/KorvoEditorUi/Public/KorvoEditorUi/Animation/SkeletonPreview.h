@@ -9,7 +9,7 @@
 #include "KorvoAssets/AnimationClip.h"
 #include "KorvoAssets/ModelAnimation.h"
 #include "KorvoCore/Result.h"
-#include "KorvoEditorUi/Viewport/GizmoTransform.h"
+#include "KorvoEditorUi/Session/GizmoTransform.h"
 #include "KorvoEditorUi/Viewport/ViewBasis.h"
 
 #include <glm/glm.hpp>

@@ -5,7 +5,8 @@
 // the UI thread only; every member leaves the set unchanged when it refuses.
 
 #include "KorvoCore/Result.h"
-#include "KorvoEditorUi/Viewport/GizmoTransform.h"
+#include "KorvoEditorUi/Session/GizmoTransform.h"
+#include "KorvoEditorUi/Viewport/CollisionShapes.h"
 #include "KorvoPhysics/CollisionSet.h"
 #include "KorvoPhysics/ConvexDecomposition.h"
 #include "KorvoPhysics/KDop.h"
@@ -22,22 +23,6 @@
 
 class FCollisionLibrary;
 struct FImportedModel;
-
-enum class ECollisionShapeKind : std::uint8_t
-{
-	Box = 0,
-	Sphere = 1,
-	Capsule = 2,
-	Convex = 3,
-};
-
-// A shape by list and position; it does not follow the shape when the lists change.
-struct FCollisionShapeRef
-{
-	ECollisionShapeKind Kind = ECollisionShapeKind::Box;
-	std::int32_t Index = -1;
-	bool operator==(const FCollisionShapeRef&) const = default;
-};
 
 enum class EVertexSelectMode : std::uint8_t
 {
@@ -70,12 +55,6 @@ inline constexpr std::size_t MaxCollisionUndoSteps = 128;
 FModelGeometry FlattenModelGeometry(const FImportedModel& Model);
 TResult<FModelGeometry> LoadModelGeometry(std::string_view AssetName, const std::filesystem::path& ContentDirectory);
 FPreviewFrame GetPreviewFrame(const FModelGeometry& Geometry);
-// Exact float equality; a NaN is never equal, even to a copy of itself.
-bool AreCollisionSetsEqual(const FCollisionSet& A, const FCollisionSet& B);
-bool IsCollisionShapeRefValid(const FCollisionSet& Set, const FCollisionShapeRef& Ref);
-
-const char* GetCollisionShapeKindName(ECollisionShapeKind Kind);
-std::size_t GetCollisionShapeCount(const FCollisionSet& Set, ECollisionShapeKind Kind);
 glm::vec3 GetCollisionShapeCenter(const FCollisionSet& Set, const FCollisionShapeRef& Ref);
 glm::quat GetCollisionShapeRotation(const FCollisionSet& Set, const FCollisionShapeRef& Ref);
 // Turns about the shape's own centre. A turn of zero length counts as no turn for every kind.
@@ -88,8 +67,6 @@ glm::vec3 GetVerticesCenter(const std::vector<glm::vec3>& Vertices, const std::v
 void TransformConvexVertices(FCollisionSet& Set, std::int32_t ConvexIndex, const std::vector<std::int32_t>& Selected,
                              const glm::vec3& Pivot, const glm::vec3& Scale, const glm::quat& Rotation,
                              const glm::vec3& Translation);
-// Corner i of a box, bit 0 of i choosing +X, bit 1 +Y and bit 2 +Z.
-glm::vec3 GetCollisionBoxCorner(const FCollisionBox& Box, int Corner);
 
 struct FCollisionEditor
 {

@@ -13,7 +13,7 @@
 #include "KorvoCore/Camera.h"
 #include "KorvoCore/Registry.h"
 #include "KorvoEditorUi/Collision/CollisionEditing.h"
-#include "KorvoEditorUi/Collision/CollisionWireframe.h"
+#include "KorvoEditorUi/Viewport/CollisionWireframe.h"
 #include "KorvoEditorUi/Viewport/Gizmo.h"
 #include "KorvoEditorUi/Viewport/OrbitCamera.h"
 

@@ -6,7 +6,7 @@
 // it is listed (marked) but never entered. Main thread only; nothing throws.
 
 #include "KorvoCore/Result.h"
-#include "KorvoEditorUi/Content/ContentKind.h"
+#include "KorvoEditorUi/Shell/ContentKind.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -15,10 +15,10 @@
 #include "KorvoCore/SceneCommands.h"
 #include "KorvoEditorUi/Session/EditHistory.h"
 #include "KorvoEditorUi/Session/EditorSelection.h"
+#include "KorvoEditorUi/Session/GizmoTransform.h"
 #include "KorvoEditorUi/Session/HeldFields.h"
+#include "KorvoEditorUi/Session/ToolMode.h"
 #include "KorvoEditorUi/Shell/EditorLog.h"
-#include "KorvoEditorUi/Viewport/GizmoTransform.h"
-#include "KorvoEditorUi/Viewport/ToolMode.h"
 #include "KorvoScripting/InputState.h"
 #include "KorvoUI/UiSystem.h"
 

@@ -4,7 +4,7 @@
 // entry and a palette category. Every lookup is total: input outside its table gets the table's
 // fallback. Names compare exactly (case-sensitive). Pure; safe on any thread.
 
-#include "KorvoEditorUi/Content/ContentKind.h"
+#include "KorvoEditorUi/Shell/ContentKind.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
 
 #include <string_view>

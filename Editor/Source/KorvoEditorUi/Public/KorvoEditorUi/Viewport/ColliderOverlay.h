@@ -9,7 +9,7 @@
 
 #include "KorvoCore/Components.h"
 #include "KorvoCore/Registry.h"
-#include "KorvoEditorUi/Collision/CollisionWireframe.h"
+#include "KorvoEditorUi/Viewport/CollisionWireframe.h"
 #include "KorvoEditorUi/Viewport/ViewBasis.h"
 #include "KorvoPhysics/PhysicsComponents.h"
 

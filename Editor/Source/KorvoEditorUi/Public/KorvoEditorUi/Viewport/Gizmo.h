@@ -7,7 +7,7 @@
 // Every failure is a false result or -1 and leaves the outputs untouched; non-finite input is
 // refused before any arithmetic. Main thread; allocation-free.
 
-#include "KorvoEditorUi/Viewport/GizmoTransform.h"
+#include "KorvoEditorUi/Session/GizmoTransform.h"
 #include "KorvoEditorUi/Viewport/ViewBasis.h"
 
 #include <array>

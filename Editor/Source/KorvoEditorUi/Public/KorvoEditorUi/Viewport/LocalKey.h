@@ -3,7 +3,7 @@
 // Turns a dragged world transform of a skeleton node back into a local animation key of one
 // channel, for the animation editor's gizmo.
 
-#include "KorvoEditorUi/Viewport/GizmoTransform.h"
+#include "KorvoEditorUi/Session/GizmoTransform.h"
 
 #include "KorvoAssets/AnimationClip.h"
 

@@ -10,7 +10,7 @@
 // play end them first). Main thread only.
 
 #include "KorvoCore/Registry.h"
-#include "KorvoEditorUi/Viewport/GizmoTransform.h"
+#include "KorvoEditorUi/Session/GizmoTransform.h"
 
 #include <span>
 #include <vector>

@@ -9,7 +9,7 @@
 // of a control is one undo step, and values typed into a control are clamped to its range.
 // Main thread only, inside the ImGui frame.
 
-#include "KorvoEditorUi/Viewport/ToolMode.h"
+#include "KorvoEditorUi/Session/ToolMode.h"
 #include "KorvoEditorUi/WorldTools/FoliageModelQueries.h"
 #include "KorvoEditorUi/WorldTools/FoliageOverlay.h"
 #include "KorvoEditorUi/WorldTools/SculptOverlay.h"

@@ -1,4 +1,4 @@
-#include "KorvoEditorUi/Collision/CollisionWireframe.h"
+#include "KorvoEditorUi/Viewport/CollisionWireframe.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "KorvoEditorUi/Shell/PlatformIconDrawing.h"
+#include "KorvoEditorUi/Export/PlatformIconDrawing.h"
 
 #include "KorvoEditorUi/Export/ExportIcons.h"
 

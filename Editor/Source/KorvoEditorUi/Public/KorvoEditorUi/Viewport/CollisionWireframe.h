@@ -4,7 +4,7 @@
 // and the mouse picking of shapes, corners, edges and model points. Segments and corners are
 // in the set's model space; mouse positions are viewport pixels from the top-left corner.
 
-#include "KorvoEditorUi/Collision/CollisionEditing.h"
+#include "KorvoEditorUi/Viewport/CollisionShapes.h"
 #include "KorvoEditorUi/Viewport/ViewBasis.h"
 
 #include <glm/glm.hpp>

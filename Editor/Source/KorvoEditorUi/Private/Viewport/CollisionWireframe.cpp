@@ -1,4 +1,4 @@
-#include "KorvoEditorUi/Collision/CollisionWireframe.h"
+#include "KorvoEditorUi/Viewport/CollisionWireframe.h"
 
 #include "KorvoPhysics/ConvexHull.h"
 

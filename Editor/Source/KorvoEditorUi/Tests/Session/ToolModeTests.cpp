@@ -1,4 +1,4 @@
-#include "KorvoEditorUi/Viewport/ToolMode.h"
+#include "KorvoEditorUi/Session/ToolMode.h"
 
 #include <gtest/gtest.h>
 

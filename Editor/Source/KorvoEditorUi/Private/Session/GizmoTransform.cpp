@@ -1,4 +1,4 @@
-#include "KorvoEditorUi/Viewport/GizmoTransform.h"
+#include "KorvoEditorUi/Session/GizmoTransform.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "KorvoEditorUi/Content/ContentKind.h"
+#include "KorvoEditorUi/Shell/ContentKind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "KorvoEditorUi/Viewport/GizmoTransform.h"
+#include "KorvoEditorUi/Session/GizmoTransform.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 // Draws an export target's logo from its shape table at any size and colour. The table and
-// its triangulation live with the export code; this is the drawing. ImGui thread, in a frame.
+// its triangulation are in ExportIcons.h; this is the drawing. ImGui thread, in a frame.
 
 #include "KorvoEditorUi/Export/ExportTargets.h"
 

@@ -1,4 +1,4 @@
-#include "KorvoEditorUi/Screen/UiFile.h"
+#include "KorvoEditorUi/Session/UiFile.h"
 
 #include "KorvoUI/UiFile.h"
 #include "KorvoUI/UiSystem.h"

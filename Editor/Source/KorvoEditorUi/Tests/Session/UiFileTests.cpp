@@ -1,4 +1,4 @@
-#include "KorvoEditorUi/Screen/UiFile.h"
+#include "KorvoEditorUi/Session/UiFile.h"
 
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"

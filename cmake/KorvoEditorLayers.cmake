@@ -1,0 +1,100 @@
+# Checks that the editor's areas stand in floors: every #include from one area into another names
+# an area declared before it in Editor/CMakeLists.txt and listed in its AREAS, and the shared test
+# helpers (Tests/Support) include no area at all. Run as
+#   cmake -DKORVO_EDITOR_ROOT=<editor source folder> -DKORVO_EDITOR_AREAS_FILE=<file> -P KorvoEditorLayers.cmake
+# where the areas file (written at configure time) sets KORVO_EDITOR_AREA_ORDER, the areas in the
+# order they are declared, and KORVO_EDITOR_AREA_USES_<Area>, the AREAS of each.
+cmake_minimum_required(VERSION 3.25)
+if(NOT KORVO_EDITOR_ROOT OR NOT KORVO_EDITOR_AREAS_FILE)
+	message(FATAL_ERROR "Give -DKORVO_EDITOR_ROOT=<editor source folder> and -DKORVO_EDITOR_AREAS_FILE=<areas file>.")
+endif()
+get_filename_component(KORVO_EDITOR_ROOT "${KORVO_EDITOR_ROOT}" ABSOLUTE)
+include("${KORVO_EDITOR_AREAS_FILE}")
+set(order ${KORVO_EDITOR_AREA_ORDER})
+string(REPLACE ";" ", " order_text "${order}")
+
+# The area a file belongs to: the folder below Private, Public/KorvoEditorUi or Tests.
+function(korvo_area_of_file relative out)
+	set(${out} "" PARENT_SCOPE)
+	if(relative MATCHES "^Public/KorvoEditorUi/([^/]+)/")
+		set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+	elseif(relative MATCHES "^(Private|Tests)/([^/]+)/")
+		set(${out} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+	endif()
+endfunction()
+
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${KORVO_EDITOR_ROOT}"
+	"${KORVO_EDITOR_ROOT}/Private/*" "${KORVO_EDITOR_ROOT}/Public/*" "${KORVO_EDITOR_ROOT}/Tests/*")
+list(FILTER files INCLUDE REGEX "\\.(h|hpp|inl|cpp)$")
+list(SORT files)
+if(NOT files)
+	message(FATAL_ERROR "No editor sources below ${KORVO_EDITOR_ROOT}: give the folder holding Private, Public and Tests.")
+endif()
+
+set(problems "")
+set(problem_count 0)
+foreach(file IN LISTS files)
+	korvo_area_of_file("${file}" area)
+	if(area STREQUAL "")
+		continue()
+	endif()
+	list(FIND order "${area}" area_floor)
+	if(area_floor EQUAL -1 AND NOT area STREQUAL "Support")
+		string(APPEND problems "\n${file}: its folder ${area} is no area; "
+			"declare it with korvo_add_editor_area in Editor/CMakeLists.txt.")
+		math(EXPR problem_count "${problem_count} + 1")
+		continue()
+	endif()
+	file(READ "${KORVO_EDITOR_ROOT}/${file}" content)
+	string(REGEX MATCHALL "(^|\n)[ \t]*#[ \t]*include[ \t]*\"[^\"\n]*\"" includes "${content}")
+	foreach(include IN LISTS includes)
+		string(REGEX REPLACE "^\n?[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"$" "\\1" header "${include}")
+		# "KorvoEditorUi/<Area>/..." is public; "<Area>/..." is private or a test helper.
+		if(header MATCHES "^KorvoEditorUi/([^/]+)/")
+			set(used "${CMAKE_MATCH_1}")
+		elseif(header MATCHES "^([^/]+)/")
+			set(used "${CMAKE_MATCH_1}")
+		else()
+			continue()
+		endif()
+		list(FIND order "${used}" used_floor)
+		if(used STREQUAL area OR used STREQUAL "Support" OR used_floor EQUAL -1)
+			continue()
+		endif()
+		set(uses ${KORVO_EDITOR_AREA_USES_${area}})
+		if(area STREQUAL "Support")
+			set(why "the shared test helpers in Tests/Support stand below every area and may include none")
+			set(fix "move what they need into Tests/Support or into the engine")
+		elseif(used_floor GREATER area_floor)
+			set(why "area ${area} includes area ${used}, which is declared after it and so stands above it")
+			string(CONCAT fix "move the shared piece down to ${area}'s floor or below (or into the engine module that "
+				"owns the data) with git mv, and rewrite the includes")
+		elseif(NOT used IN_LIST uses)
+			set(why "area ${area} includes area ${used}, which stands below it but is not in its AREAS")
+			set(fix "add ${used} to korvo_add_editor_area(${area} AREAS ...) in Editor/CMakeLists.txt")
+		else()
+			continue()
+		endif()
+		# The line number only for a problem: the text before the include, counted in newlines.
+		string(FIND "${content}" "${include}" position)
+		string(SUBSTRING "${content}" 0 ${position} before)
+		string(REGEX MATCHALL "\n" newlines "${before}")
+		list(LENGTH newlines line)
+		if(include MATCHES "^\n")
+			math(EXPR line "${line} + 2")
+		else()
+			math(EXPR line "${line} + 1")
+		endif()
+		string(APPEND problems "\n${file}:${line}: includes \"${header}\": ${why}; ${fix}.")
+		math(EXPR problem_count "${problem_count} + 1")
+	endforeach()
+endforeach()
+
+if(problem_count GREATER 0)
+	message(FATAL_ERROR "The editor's areas must stand in floors, each including only areas declared before "
+		"it in Editor/CMakeLists.txt (${order_text}); ${problem_count} problem(s) in ${KORVO_EDITOR_ROOT}, the "
+		"first named first:"
+		"${problems}")
+endif()
+list(LENGTH files file_count)
+message(STATUS "The editor's areas stand in floors (${order_text}); ${file_count} files checked.")
