@@ -59,6 +59,22 @@ std::uint8_t ClassifyTyping(std::string_view Before, std::string_view After, std
 	}
 	return NoRun;
 }
+void DropOldestSteps(FScriptUndoHistory& History)
+{
+	std::size_t Bytes = 0;
+	for (const FScriptTextState& State : History.Undo)
+	{
+		Bytes += State.Text.size();
+	}
+	std::size_t Drop = 0;
+	while (History.Undo.size() - Drop > 1 &&
+	       (History.Undo.size() - Drop > MaxScriptUndoSteps || Bytes > MaxScriptUndoBytes))
+	{
+		Bytes -= History.Undo[Drop].Text.size();
+		++Drop;
+	}
+	History.Undo.erase(History.Undo.begin(), History.Undo.begin() + static_cast<std::ptrdiff_t>(Drop));
+}
 } // namespace
 
 void ResetScriptHistory(FScriptUndoHistory& History, std::string Text)
@@ -87,10 +103,7 @@ void RecordScriptEdit(FScriptUndoHistory& History, FScriptTextState After, std::
 		Before.SelectionStart = SelectionStart;
 		Before.SelectionEnd = SelectionEnd;
 		History.Undo.push_back(std::move(Before));
-		if (History.Undo.size() > MaxScriptUndoSteps)
-		{
-			History.Undo.erase(History.Undo.begin());
-		}
+		DropOldestSteps(History);
 	}
 	History.Current = std::move(After);
 	History.OpenRun = Run;

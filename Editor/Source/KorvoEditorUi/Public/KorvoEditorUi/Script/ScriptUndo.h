@@ -38,8 +38,10 @@ struct FScriptUndoHistory
 	std::uint64_t RunCaret = 0;
 };
 
-// The oldest steps go beyond this many.
+// The oldest steps go when there are more than this many, or when the texts they keep add up
+// to more than this many bytes (the newest step always stays).
 inline constexpr std::size_t MaxScriptUndoSteps = 1000;
+inline constexpr std::size_t MaxScriptUndoBytes = 16u * 1024u * 1024u;
 
 // Starts over at a loaded text: nothing to undo.
 void ResetScriptHistory(FScriptUndoHistory& History, std::string Text);
