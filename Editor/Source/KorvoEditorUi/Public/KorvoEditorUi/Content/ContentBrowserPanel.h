@@ -111,7 +111,8 @@ private:
 	void DrawPathBar();
 	void DrawShortcuts();
 	void DrawTiles();
-	void DrawTile(const FContentEntry& Entry, float TileHeight, std::string& OutFolderToOpen);
+	// PictureHeight: the part above the name, at most TileWidth.
+	void DrawTile(const FContentEntry& Entry, float PictureHeight, float TileHeight, std::string& OutFolderToOpen);
 	void DrawTileMenu(const FContentEntry& Entry, std::string& OutFolderToOpen);
 	void DrawActionPopup();
 	void DrawCreateMenuItems();
