@@ -1,6 +1,7 @@
-// CPU side of one model-renderer frame (scene box, shadow fit, culling, constants and command
-// recording) for a grid of built-in cubes, on the headless Vulkan device (lavapipe under the test
-// command). The GPU work of each frame is waited for outside the timed region.
+// One model-renderer frame for a grid of built-in cubes on the headless Vulkan device (lavapipe
+// under the test command). RenderCubeGrid times the CPU side (scene box, shadow fit, culling,
+// constants and command recording) and waits for the GPU outside the timed region;
+// RenderCubeGridFrame times the whole frame, the GPU's work included.
 
 #include "BenchmarkGpu.h"
 #include "KorvoRHI/ModelRenderer.h"
@@ -13,7 +14,7 @@
 
 namespace
 {
-void BenchmarkRenderCubeGrid(benchmark::State& State)
+void RenderCubeGrid(benchmark::State& State, bool bTimeGpu)
 {
 	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = CreateBenchmarkGpu();
 	if (!Gpu)
@@ -70,15 +71,32 @@ void BenchmarkRenderCubeGrid(benchmark::State& State)
 		for (auto _ : State)
 		{
 			benchmark::DoNotOptimize(Renderer->Render(Target, Camera, Instances, Light, Environment, Settings));
+			if (bTimeGpu)
+			{
+				Device.WaitForIdle();
+			}
 			State.PauseTiming();
 			Device.WaitForIdle();
 			Device.RunGarbageCollection();
 			State.ResumeTiming();
 		}
 		State.counters["instances"] = static_cast<double>(Instances.size());
+		State.counters["draws"] = static_cast<double>(Renderer->AccessCpuTimings().ModelDraws);
 		Device.WaitForIdle();
 	}
 }
+
+void BenchmarkRenderCubeGrid(benchmark::State& State)
+{
+	RenderCubeGrid(State, false);
+}
+
+void BenchmarkRenderCubeGridFrame(benchmark::State& State)
+{
+	RenderCubeGrid(State, true);
+}
 } // namespace
 
-BENCHMARK(BenchmarkRenderCubeGrid)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BenchmarkRenderCubeGrid)->Arg(1)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond)->Iterations(5);
+// 224 by 224 is 50,176 copies of one model.
+BENCHMARK(BenchmarkRenderCubeGridFrame)->Arg(1)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,6 +1,7 @@
-// Registry costs at scene scale: creating a million entities, giving each two
-// components, walking them with Each, and TryGet lookups over a cached few and over all of them. The packed-array
-// baseline is the same walk over two plain arrays, the bound Each is measured against.
+// Registry costs at scene scale: creating a million entities, giving each two components (apart
+// and together), walking them with Each, and TryGet lookups that read the component over a cached
+// few and over all of them. The packed-array baseline is the same walk over two plain arrays, the
+// bound Each is measured against. PerEntity is the time per entity or lookup.
 
 #include "KorvoCore/Components.h"
 #include "KorvoCore/Registry.h"
@@ -74,6 +75,20 @@ void AddTwoComponents(benchmark::State& State)
 	SetPerEntityTime(State, EntityCount);
 }
 
+// Creating an entity and giving it two components, the way a scene load or a spawner does.
+void CreateEntitiesWithTwoComponents(benchmark::State& State)
+{
+	for (auto _ : State)
+	{
+		auto Registry = std::make_unique<FRegistry>();
+		FillRegistry(*Registry);
+		State.PauseTiming();
+		Registry.reset();
+		State.ResumeTiming();
+	}
+	SetPerEntityTime(State, EntityCount);
+}
+
 void EachOverTwoTypes(benchmark::State& State)
 {
 	FRegistry Registry;
@@ -124,7 +139,9 @@ void TryGetWarmEntities(benchmark::State& State)
 	{
 		for (const FEntity Entity : Lookups)
 		{
-			benchmark::DoNotOptimize(Registry.TryGet<FTransformComponent>(Entity));
+			const FTransformComponent* Transform = Registry.TryGet<FTransformComponent>(Entity);
+			const float X = Transform != nullptr ? Transform->Position.x : 0.0f;
+			benchmark::DoNotOptimize(X);
 		}
 	}
 	SetPerEntityTime(State, Lookups.size());
@@ -142,7 +159,9 @@ void TryGetEveryEntityInRandomOrder(benchmark::State& State)
 	{
 		for (const FEntity Entity : Lookups)
 		{
-			benchmark::DoNotOptimize(Registry.TryGet<FTransformComponent>(Entity));
+			const FTransformComponent* Transform = Registry.TryGet<FTransformComponent>(Entity);
+			const float X = Transform != nullptr ? Transform->Position.x : 0.0f;
+			benchmark::DoNotOptimize(X);
 		}
 	}
 	SetPerEntityTime(State, Lookups.size());
@@ -151,6 +170,7 @@ void TryGetEveryEntityInRandomOrder(benchmark::State& State)
 
 BENCHMARK(CreateEntities)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddTwoComponents)->Unit(benchmark::kMillisecond);
+BENCHMARK(CreateEntitiesWithTwoComponents)->Unit(benchmark::kMillisecond);
 BENCHMARK(EachOverTwoTypes)->Unit(benchmark::kMillisecond);
 BENCHMARK(PackedArraysBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(TryGetWarmEntities)->Unit(benchmark::kMicrosecond);

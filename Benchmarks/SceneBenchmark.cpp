@@ -1,5 +1,7 @@
-// Scene text throughput both ways for a 10,000-entity scene of named, placed models;
-// bytes_per_second is the scene text's size over the time of one save or one load.
+// Scene text throughput both ways for a 50,000-entity scene of named, placed models;
+// bytes_per_second is the scene text's size over the wall-clock time of one save or one load
+// (saving writes parts of the text on the shared workers). SnapshotScene is what the editor's
+// frame pays for an autosave of such a scene: the registry copy the background write reads.
 
 #include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/Components.h"
@@ -10,10 +12,11 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
-constexpr int EntityCount = 10000;
+constexpr int EntityCount = 50000;
 
 void FillScene(FRegistry& Registry)
 {
@@ -83,5 +86,18 @@ BENCHMARK_DEFINE_F(FSceneFixture, LoadScene)(benchmark::State& State)
 	State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations()) * static_cast<std::int64_t>(Text.size()));
 }
 
-BENCHMARK_REGISTER_F(FSceneFixture, SaveScene)->Unit(benchmark::kMillisecond);
-BENCHMARK_REGISTER_F(FSceneFixture, LoadScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_DEFINE_F(FSceneFixture, SnapshotScene)(benchmark::State& State)
+{
+	for (auto _ : State)
+	{
+		std::unique_ptr<FRegistry> Snapshot = Registry.Clone();
+		benchmark::DoNotOptimize(Snapshot.get());
+		State.PauseTiming();
+		Snapshot.reset();
+		State.ResumeTiming();
+	}
+}
+
+BENCHMARK_REGISTER_F(FSceneFixture, SaveScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_REGISTER_F(FSceneFixture, LoadScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_REGISTER_F(FSceneFixture, SnapshotScene)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -53,7 +53,7 @@ done
 kill -9 "${pids[0]}"
 wait "${pids[0]}" 2>/dev/null
 
-"$editor" --project "$project" --no-audio 2>"$work/log2" &
+"$editor" --project "$project" --no-audio --api-port 0 2>"$work/log2" >"$work/out2" &
 pids+=($!)
 wait_for_title "$title" "${pids[1]}" || fail "the editor did not open again"
 sleep 3
@@ -74,6 +74,23 @@ backup=$(find "$project/Backups" -name Showcase.kmap | head -n 1)
 [ "$(cat "$scene")" != "$saved" ] || fail "the scene file is unchanged"
 [ "$(grep -c '"Cube"' "$scene")" -gt "$(grep -c '"Cube"' "$backup")" ] || fail "the recovered scene has no new cube"
 [ ! -f "$project/.korvo/Recovery/Recovery.json" ] || fail "the recovery record is still there"
-# The editor started again on the project.
+# The editor started again on the project, run the way the recovering one was.
 wait_for_title "$title" "$$" || fail "the editor did not start again on the project"
+window=$(xdotool search --name "^$title( \\*)?\$" | head -n 1)
+restarted=$(xdotool getwindowpid "$window" 2>/dev/null)
+[ -n "$restarted" ] || fail "the restarted editor cannot be found"
+arguments=$(tr '\0' ' ' <"/proc/$restarted/cmdline")
+case "$arguments" in
+*" --no-audio "*) ;;
+*) fail "the editor started by Recover dropped --no-audio: $arguments" ;;
+esac
+case "$arguments" in
+*" --api-port 0 "*) ;;
+*) fail "the editor started by Recover dropped --api-port: $arguments" ;;
+esac
+for _ in $(seq 1 300); do
+	[ "$(grep -c '^KORVO_API_PORT=' "$work/out2")" -ge 2 ] && break
+	sleep 0.1
+done
+[ "$(grep -c '^KORVO_API_PORT=' "$work/out2")" -ge 2 ] || fail "the restarted editor opened no control endpoint"
 echo "PASS"

@@ -1,12 +1,12 @@
 #include "KorvoAssets/CubemapFile.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 
 namespace
@@ -135,30 +135,20 @@ FStatus SaveCubemapFile(const FCubemap& Cubemap, const std::filesystem::path& Fi
 
 TResult<FCubemap> LoadCubemapFile(const std::filesystem::path& File)
 {
-	std::ifstream Stream(File, std::ios::binary | std::ios::ate);
-	if (!Stream)
-	{
-		return TResult<FCubemap>::Failure("Cannot open " + File.string());
-	}
-	const std::streamoff Length = Stream.tellg();
-	if (Length < 0)
-	{
-		return TResult<FCubemap>::Failure("Cannot read " + File.string());
-	}
 	// Nothing longer than the largest valid file is read into memory.
 	const std::size_t Largest = GetFileLength(MaxCubemapFileSize);
-	if (static_cast<std::uint64_t>(Length) > Largest)
+	const FFileReadResult Read = ReadFileWithinLimit(File, Largest);
+	if (Read.FailedStep == EFileReadStep::TooLarge)
 	{
 		return TResult<FCubemap>::Failure(fmt::format("The cubemap file '{}' is larger than the largest cubemap "
 		                                              "file ({} bytes)",
 		                                              File.string(), Largest));
 	}
-	std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Length));
-	Stream.seekg(0);
-	Stream.read(reinterpret_cast<char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
-	if (!Stream)
+	if (!Read)
 	{
-		return TResult<FCubemap>::Failure("Cannot read " + File.string());
+		return TResult<FCubemap>::Failure("Cannot read the cubemap: " +
+		                                  DescribeFileReadFailure(Read.FailedStep, File, Largest));
 	}
-	return DeserializeCubemapFile(Bytes);
+	return DeserializeCubemapFile(
+	    std::span(reinterpret_cast<const std::uint8_t*>(Read.Bytes.data()), Read.Bytes.size()));
 }

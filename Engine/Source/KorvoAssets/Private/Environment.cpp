@@ -4,13 +4,13 @@
 
 #include "KorvoAssets/Uri.h"
 #include "KorvoCore/Assert.h"
+#include "KorvoCore/FileRead.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <system_error>
 #include <vector>
@@ -57,29 +57,12 @@ std::array<float, 9> GetShBasis(const glm::vec3& D)
 TResult<std::vector<std::uint8_t>> ReadEnvironmentFile(const std::filesystem::path& File)
 {
 	using FBytesResult = TResult<std::vector<std::uint8_t>>;
-	std::error_code Error;
-	const std::uintmax_t Size = std::filesystem::file_size(File, Error);
-	if (Error)
+	const FFileReadResult Read = ReadFileWithinLimit(File, MaxEnvironmentFileBytes);
+	if (!Read)
 	{
-		return FBytesResult::Failure(fmt::format("Cannot read '{}': {}", File.string(), Error.message()));
+		return FBytesResult::Failure(DescribeFileReadFailure(Read.FailedStep, File, MaxEnvironmentFileBytes));
 	}
-	if (Size > MaxEnvironmentFileBytes)
-	{
-		return FBytesResult::Failure(
-		    fmt::format("'{}' is larger than the limit of {} bytes", File.string(), MaxEnvironmentFileBytes));
-	}
-	std::ifstream Stream(File, std::ios::binary);
-	if (!Stream)
-	{
-		return FBytesResult::Failure(fmt::format("Cannot open '{}'", File.string()));
-	}
-	std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Size));
-	Stream.read(reinterpret_cast<char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
-	if (static_cast<std::uintmax_t>(Stream.gcount()) != Size)
-	{
-		return FBytesResult::Failure(fmt::format("Could not read all of '{}'", File.string()));
-	}
-	return FBytesResult::Success(std::move(Bytes));
+	return FBytesResult::Success(std::vector<std::uint8_t>(Read.Bytes.begin(), Read.Bytes.end()));
 }
 
 glm::vec3 ReadPanorama(const FHdrImage& Image, float U, float V)

@@ -1,6 +1,7 @@
 #include "KorvoAssets/FbxObjImport.h"
 
 #include "KorvoAssets/MeshProcessing.h"
+#include "KorvoCore/FileRead.h"
 
 #include <assimp/DefaultIOSystem.h>
 #include <assimp/IOSystem.hpp>
@@ -15,7 +16,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <system_error>
@@ -38,7 +38,7 @@ bool IsInsideFolder(const std::filesystem::path& Folder, const std::filesystem::
 }
 
 // Every file the importer opens (the model, an OBJ's material library, an FBX's external
-// references) must lie inside the model's folder; anything else looks missing.
+// references) must be a regular file inside the model's folder; anything else looks missing.
 class FFolderIOSystem final : public Assimp::DefaultIOSystem
 {
 public:
@@ -59,7 +59,13 @@ public:
 	}
 
 private:
-	bool IsAllowed(const char* File) const { return File != nullptr && IsInsideFolder(Folder, File); }
+	// The default system opens a file even to see whether it exists: a pipe or device would
+	// hold the import in that open, or feed it without end.
+	bool IsAllowed(const char* File) const
+	{
+		std::error_code Error;
+		return File != nullptr && IsInsideFolder(Folder, File) && std::filesystem::is_regular_file(File, Error);
+	}
 
 	std::filesystem::path Folder;
 };
@@ -186,23 +192,13 @@ std::filesystem::path SafeTexturePath(const std::filesystem::path& Folder, std::
 
 bool ReadFile(const std::filesystem::path& Path, std::uint64_t MaxBytes, std::vector<std::uint8_t>& Bytes)
 {
-	std::error_code Error;
-	if (!std::filesystem::is_regular_file(Path, Error))
+	const FFileReadResult Read = ReadFileWithinLimit(Path, MaxBytes);
+	if (!Read || Read.Bytes.empty())
 	{
 		return false;
 	}
-	const std::uintmax_t Size = std::filesystem::file_size(Path, Error);
-	if (Error || Size == 0 || Size > MaxBytes)
-	{
-		return false;
-	}
-	std::ifstream Stream(Path, std::ios::binary);
-	if (!Stream)
-	{
-		return false;
-	}
-	Bytes.assign(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
-	return Bytes.size() == Size;
+	Bytes.assign(Read.Bytes.begin(), Read.Bytes.end());
+	return true;
 }
 
 std::string MimeTypeOf(const std::string& Name)

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace KorvoGltf
@@ -90,8 +91,12 @@ FStatus ReadWholeFile(const std::filesystem::path& Path, std::uint64_t MaxBytes,
 	{
 		return FStatus::Failure(fmt::format("'{}' is larger than the limit of {} bytes", Path.string(), MaxBytes));
 	}
-	const FReadDescriptor Descriptor(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
-	if (Descriptor.Value < 0)
+	// Opened without waiting and checked once open: a pipe put there after the size was taken
+	// neither holds the open nor gets read.
+	const FReadDescriptor Descriptor(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+	struct stat Opened{};
+	if (Descriptor.Value < 0 || ::fstat(Descriptor.Value, &Opened) != 0 || !S_ISREG(Opened.st_mode) ||
+	    static_cast<std::uintmax_t>(Opened.st_size) != Size)
 	{
 		return FStatus::Failure(fmt::format("Cannot open '{}'", Path.string()));
 	}

@@ -2,6 +2,7 @@
 
 #include "KorvoAssets/Base64.h"
 #include "KorvoCore/HexDigit.h"
+#include "KorvoCore/PathText.h"
 
 #include <cctype>
 
@@ -104,6 +105,10 @@ TResult<std::filesystem::path> ResolveRelativeUri(const std::filesystem::path& B
 		return FResult::Failure(std::move(Decoded.Error));
 	}
 	const std::string& Text = Decoded.Value;
+	if (FStatus Checked = CheckPathText(Text, "The URI"); !Checked)
+	{
+		return FResult::Failure(std::move(Checked.Error));
+	}
 	if (Text.find('\\') != std::string::npos)
 	{
 		return FResult::Failure("A URI must use '/' and not '\\'");

@@ -166,7 +166,7 @@ TEST(CubemapFileTests, LoadReportsMissingAndOversizedFiles)
 {
 	const FTempFolder Folder;
 	const std::filesystem::path Missing = Folder.Get() / "missing.reflection";
-	EXPECT_EQ(LoadCubemapFile(Missing).Error, "Cannot open " + Missing.string());
+	EXPECT_EQ(LoadCubemapFile(Missing).Error, "Cannot read the cubemap: '" + Missing.string() + "' does not exist");
 
 	// Longer than any valid file: refused before it is read.
 	const std::filesystem::path Huge = Folder.Get() / "huge.reflection";

@@ -263,8 +263,7 @@ TEST(EnvironmentTests, PanoramaFilesLoadAndFailWithTheirMessages)
 	    {"../outside.hdr", "Environment '../outside.hdr' is not a valid asset path: A URI cannot leave its folder"},
 	    {"Sky\\flat.hdr", "Environment 'Sky\\flat.hdr' is not a valid asset path: A URI must use '/' and not '\\'"},
 	    {"/abs.hdr", "Environment '/abs.hdr' is not a valid asset path: A URI must be relative, not absolute"},
-	    {"missing.hdr", "Cannot load environment 'missing.hdr': Cannot read '" + (Root / "missing.hdr").string() +
-	                        "': No such file or directory"},
+	    {"missing.hdr", "Cannot load environment 'missing.hdr': '" + (Root / "missing.hdr").string() + "' does not exist"},
 	    {"huge.hdr",
 	     "Cannot load environment 'huge.hdr': '" + Huge.string() + "' is larger than the limit of 134217728 bytes"},
 	    {"wide.hdr",

@@ -1,5 +1,7 @@
 #include "SoundPath.h"
 
+#include "KorvoCore/PathText.h"
+
 #include <fmt/format.h>
 
 #include <system_error>
@@ -11,6 +13,10 @@ TResult<std::filesystem::path> ResolveSoundPath(const std::filesystem::path& Con
 	if (File.empty())
 	{
 		return FPathResult::Failure("The sound file name is empty");
+	}
+	if (FStatus Checked = CheckPathText(File.native(), "The sound file name"); !Checked)
+	{
+		return FPathResult::Failure(std::move(Checked.Error));
 	}
 	std::error_code Error;
 	const std::filesystem::path Root = std::filesystem::weakly_canonical(ContentDirectory, Error);

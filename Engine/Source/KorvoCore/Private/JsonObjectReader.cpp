@@ -202,6 +202,15 @@ FJsonParseResult ParseOrderedJsonText(std::string_view Text, nlohmann::ordered_j
 {
 	OutDocument = FJson();
 	FJsonParseResult Result;
+	// The JSON library's reader takes a NUL byte for the end of the text, so whatever follows
+	// one would pass unread; JSON allows no raw NUL anywhere.
+	if (Text.find('\0') != std::string_view::npos)
+	{
+		Result.Failure = EJsonParseFailure::Syntax;
+		Result.Detail = "the text holds a NUL byte";
+		OutDocument = FJson(FJson::value_t::discarded);
+		return Result;
+	}
 	try
 	{
 		FOrderedJsonBuilder Builder(OutDocument);

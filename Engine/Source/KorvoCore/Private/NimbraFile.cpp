@@ -1,5 +1,6 @@
 #include "KorvoCore/NimbraFile.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 
 #include <fmt/format.h>
@@ -7,7 +8,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 
 namespace
@@ -212,32 +212,22 @@ FStatus SaveNimbraGrid(const FNimbraProbeGrid& Grid, const std::filesystem::path
 TResult<FNimbraProbeGrid> LoadNimbraGrid(const std::filesystem::path& File)
 {
 	using FGridResult = TResult<FNimbraProbeGrid>;
-	std::ifstream Stream(File, std::ios::binary | std::ios::ate);
-	if (!Stream)
-	{
-		return FGridResult::Failure("Cannot open " + File.string());
-	}
-	const std::streamoff Length = Stream.tellg();
-	if (Length < 0)
-	{
-		return FGridResult::Failure("Cannot read " + File.string());
-	}
 	// Nothing longer than the largest valid file is read into memory.
 	const std::size_t Largest = HeaderBytes + RecordBytes * MaxProbes;
-	if (static_cast<std::uint64_t>(Length) > Largest)
+	const FFileReadResult Read = ReadFileWithinLimit(File, Largest);
+	if (Read.FailedStep == EFileReadStep::TooLarge)
 	{
 		return FGridResult::Failure(fmt::format("The Nimbra probe file '{}' is larger than the largest probe file "
 		                                        "({} bytes)",
 		                                        File.string(), Largest));
 	}
-	std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Length));
-	Stream.seekg(0);
-	Stream.read(reinterpret_cast<char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
-	if (!Stream)
+	if (!Read)
 	{
-		return FGridResult::Failure("Cannot read " + File.string());
+		return FGridResult::Failure("Cannot read the probe file: " +
+		                            DescribeFileReadFailure(Read.FailedStep, File, Largest));
 	}
-	return DeserializeNimbraGrid(Bytes);
+	return DeserializeNimbraGrid(
+	    std::span(reinterpret_cast<const std::uint8_t*>(Read.Bytes.data()), Read.Bytes.size()));
 }
 
 std::string MakeNimbraBakePath(std::string_view SceneName, std::string_view VolumeName)

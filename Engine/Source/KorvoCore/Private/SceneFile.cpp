@@ -3,12 +3,16 @@
 #include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/JsonObjectReader.h"
+#include "KorvoCore/WorkerPool.h"
 
 #include "JsonTextWalk.h"
+#include "JsonTextWrite.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <mutex>
 #include <new>
 #include <optional>
 
@@ -324,44 +328,112 @@ const FFormatInfo& GetSceneFormatInfo()
 	return Info;
 }
 
+namespace
+{
+// One entity of the "entities" list, preceded by its separator; false, with the message, for a
+// value that cannot be saved.
+bool AppendEntityText(std::string& Text, const FRegistry& Registry, const FTypeRegistry& Types, FEntity Entity,
+                      bool bFirstEntity, std::string& OutError)
+{
+	Text += bFirstEntity ? "\t\t{\n\t\t\t\"components\": " : ",\n\t\t{\n\t\t\t\"components\": ";
+	bool bFirstComponent = true;
+	for (const std::unique_ptr<FComponentInfo>& Info : Types.GetAll())
+	{
+		const void* Component = Info->GetConst(Registry, Entity);
+		if (Component == nullptr)
+		{
+			continue;
+		}
+		Text += bFirstComponent ? "{\n\t\t\t\t" : ",\n\t\t\t\t";
+		bFirstComponent = false;
+		AppendJsonString(Text, Info->Name);
+		Text += Info->Fields.empty() ? ": {}" : ": {\n";
+		for (std::size_t FieldIndex = 0; FieldIndex < Info->Fields.size(); ++FieldIndex)
+		{
+			const FFieldInfo& Field = Info->Fields[FieldIndex];
+			const FFieldValue Value = Field.Get(Component);
+			// A non-finite value would be written as 0, turning a rotation into [0,0,0,0]
+			// that the reader refuses: the scene would be lost on the next load.
+			if (!IsFiniteFieldValue(Value))
+			{
+				OutError = fmt::format("Entity {} cannot be saved: {}.{} holds a non-finite value",
+				                       EntityToHandle(Entity), Info->Name, Field.Name);
+				return false;
+			}
+			Text += FieldIndex == 0 ? "\t\t\t\t\t" : ",\n\t\t\t\t\t";
+			AppendJsonString(Text, Field.Name);
+			Text += ": ";
+			AppendJsonFieldValue(Text, Value, 5);
+		}
+		if (!Info->Fields.empty())
+		{
+			Text += "\n\t\t\t\t}";
+		}
+	}
+	Text += bFirstComponent ? "{}\n\t\t}" : "\n\t\t\t}\n\t\t}";
+	return true;
+}
+
+// The text of consecutive entities, written by one worker.
+struct FEntityTextPart
+{
+	std::size_t Begin = 0;
+	std::string Text;
+	bool bFailed = false;
+	std::string Error;
+};
+} // namespace
+
+// Written as the JSON library's dump of the scene document would be, one tab per level, but
+// straight from the registry and without building a document. Parts of the entity list are
+// written side by side on the shared workers, which only read the registry.
 TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeRegistry& Types)
 {
-	FOrderedJson Entities = FOrderedJson::array();
-	for (const FEntity Entity : Registry.GetAliveEntities())
+	const FFormatInfo& Format = GetSceneFormatInfo();
+	CORE_CHECK(Format.Indent == 1 && Format.IndentChar == '\t', "Scene text is written one tab per level");
+	constexpr std::size_t EntitiesPerPart = 2048;
+	const std::vector<FEntity> Entities = Registry.GetAliveEntities();
+	std::mutex PartsMutex;
+	std::vector<FEntityTextPart> Parts;
+	GetSharedWorkerPool().ParallelForRanges(
+	    Entities.size(), EntitiesPerPart,
+	    [&](std::size_t Begin, std::size_t End)
+	    {
+		    FEntityTextPart Part;
+		    Part.Begin = Begin;
+		    Part.Text.reserve((End - Begin) * 512);
+		    for (std::size_t Index = Begin; Index < End && !Part.bFailed; ++Index)
+		    {
+			    Part.bFailed = !AppendEntityText(Part.Text, Registry, Types, Entities[Index], Index == 0, Part.Error);
+		    }
+		    const std::lock_guard Lock(PartsMutex);
+		    Parts.push_back(std::move(Part));
+	    });
+	std::ranges::sort(Parts, {}, &FEntityTextPart::Begin);
+	std::size_t Bytes = 64;
+	for (const FEntityTextPart& Part : Parts)
 	{
-		FOrderedJson Components = FOrderedJson::object();
-		for (const std::unique_ptr<FComponentInfo>& Info : Types.GetAll())
+		// The first entity that cannot be saved is the one reported.
+		if (Part.bFailed)
 		{
-			const void* Component = Info->GetConst(Registry, Entity);
-			if (Component == nullptr)
-			{
-				continue;
-			}
-			FOrderedJson Fields = FOrderedJson::object();
-			for (const FFieldInfo& Field : Info->Fields)
-			{
-				const FFieldValue Value = Field.Get(Component);
-				// A non-finite value would be written as 0, turning a rotation into [0,0,0,0]
-				// that the reader refuses: the scene would be lost on the next load.
-				if (!IsFiniteFieldValue(Value))
-				{
-					return TResult<std::string>::Failure(
-					    fmt::format("Entity {} cannot be saved: {}.{} holds a non-finite value", EntityToHandle(Entity),
-					                Info->Name, Field.Name));
-				}
-				Fields[Field.Name] = FieldValueToJson(Value);
-			}
-			Components[Info->Name] = std::move(Fields);
+			return TResult<std::string>::Failure(Part.Error);
 		}
-		FOrderedJson EntityJson = FOrderedJson::object();
-		EntityJson["components"] = std::move(Components);
-		Entities.push_back(std::move(EntityJson));
+		Bytes += Part.Text.size();
 	}
-	FOrderedJson Document = FOrderedJson::object();
-	Document["format"] = SceneFormatName;
-	Document["version"] = SceneFormatVersion;
-	Document["entities"] = std::move(Entities);
-	return TResult<std::string>::Success(DumpFormatJson(Document, GetSceneFormatInfo()));
+	std::string Text;
+	Text.reserve(Bytes);
+	Text += "{\n\t\"format\": ";
+	AppendJsonString(Text, SceneFormatName);
+	Text += ",\n\t\"version\": ";
+	AppendJsonInteger(Text, SceneFormatVersion);
+	Text += ",\n\t\"entities\": ";
+	Text += Entities.empty() ? "[]" : "[\n";
+	for (const FEntityTextPart& Part : Parts)
+	{
+		Text += Part.Text;
+	}
+	Text += Entities.empty() ? "\n}\n" : "\n\t]\n}\n";
+	return TResult<std::string>::Success(std::move(Text));
 }
 
 FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, const std::filesystem::path& Path)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace
@@ -19,6 +21,12 @@ TEST(FileReadTests, ReadsRegularFilesUpToTheLimitAndRefusesEverythingElse)
 	std::filesystem::create_symlink("/dev/zero", Endless);
 	const std::filesystem::path Dangling = Folder.Get() / "Dangling.json";
 	std::filesystem::create_symlink(Folder.Get() / "Nowhere.json", Dangling);
+	// Opens as a regular file of size 0, then refuses every read.
+	const std::filesystem::path Memory = Folder.Get() / "Memory.json";
+	std::filesystem::create_symlink("/proc/self/mem", Memory);
+	// Opening it to read would wait for a writer.
+	const std::filesystem::path Pipe = Folder.Get() / "Pipe.json";
+	ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
 
 	struct FCase
 	{
@@ -30,7 +38,8 @@ TEST(FileReadTests, ReadsRegularFilesUpToTheLimitAndRefusesEverythingElse)
 	    {Exact, EFileReadStep::None, 64},        {Empty, EFileReadStep::None, 0},
 	    {Over, EFileReadStep::TooLarge, 0},      {Folder.Get() / "Missing.json", EFileReadStep::Missing, 0},
 	    {Dangling, EFileReadStep::Missing, 0},   {Folder.Get() / "Folder.json", EFileReadStep::NotRegular, 0},
-	    {Endless, EFileReadStep::NotRegular, 0},
+	    {Endless, EFileReadStep::NotRegular, 0}, {Memory, EFileReadStep::Read, 0},
+	    {Pipe, EFileReadStep::NotRegular, 0},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -39,6 +48,38 @@ TEST(FileReadTests, ReadsRegularFilesUpToTheLimitAndRefusesEverythingElse)
 		EXPECT_EQ(Read.Bytes.size(), Case.Size) << Case.File;
 	}
 	EXPECT_EQ(ReadFileWithinLimit(Exact, 64).Bytes, std::string(64, 'x'));
+
+	EXPECT_EQ(DescribeFileReadFailure(EFileReadStep::Read, Memory, 64), "'" + Memory.string() + "' cannot be read");
+	EXPECT_EQ(DescribeFileReadFailure(EFileReadStep::NotRegular, Pipe, 64),
+	          "'" + Pipe.string() + "' is not a regular file (a folder, device or pipe)");
+	EXPECT_EQ(DescribeFileReadFailure(EFileReadStep::TooLarge, Over, 64),
+	          "'" + Over.string() + "' is larger than the limit of 64 bytes");
+	EXPECT_EQ(DescribeFileReadFailure(EFileReadStep::Missing, Dangling, 64), "'" + Dangling.string() + "' does not exist");
+}
+
+TEST(FileReadTests, AnOpenFileReadsInPiecesAndAtOffsets)
+{
+	FTempFolder Folder;
+	const std::filesystem::path File = Folder.Write("Data.bin", "0123456789");
+	EFileReadStep Step = EFileReadStep::Read;
+	FReadableFile Opened = FReadableFile::Open(File, Step);
+	ASSERT_TRUE(Opened.IsOpen());
+	EXPECT_EQ(Step, EFileReadStep::None);
+	EXPECT_EQ(Opened.GetSize(), 10u);
+	char Piece[4] = {};
+	EXPECT_EQ(Opened.Read(Piece, sizeof(Piece)), 4);
+	EXPECT_EQ(std::string(Piece, 4), "0123");
+	EXPECT_TRUE(Opened.ReadAt(6, Piece, 4));
+	EXPECT_EQ(std::string(Piece, 4), "6789");
+	EXPECT_FALSE(Opened.ReadAt(8, Piece, 4)) << "the file ends before";
+	FReadableFile Moved = std::move(Opened);
+	EXPECT_FALSE(Opened.IsOpen());
+	EXPECT_EQ(Moved.Read(Piece, sizeof(Piece)), 4);
+	EXPECT_EQ(std::string(Piece, 4), "4567");
+
+	FReadableFile Folder2 = FReadableFile::Open(Folder.Get(), Step);
+	EXPECT_FALSE(Folder2.IsOpen());
+	EXPECT_EQ(Step, EFileReadStep::NotRegular);
 }
 
 TEST(FileReadTests, AnEndlessRegularLookingSourceIsCutAtTheLimit)

@@ -63,6 +63,9 @@ TEST(JsonObjectReaderTests, RefusesBrokenAndTooDeepTextWithAReason)
 	    {std::string(MaxJsonNestingDepth + 1, '['), EJsonParseFailure::TooDeep,
 	     "nested deeper than " + std::to_string(MaxJsonNestingDepth) + " levels"},
 	    {std::string(200000, '['), EJsonParseFailure::TooDeep, "nested deeper"},
+	    {std::string(R"({"a":1})") + '\0' + "garbage", EJsonParseFailure::Syntax, "NUL byte"},
+	    {std::string(R"({"a":1})") + '\0', EJsonParseFailure::Syntax, "NUL byte"},
+	    {std::string(R"({"a":")") + '\0' + R"("})", EJsonParseFailure::Syntax, "NUL byte"},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -255,9 +258,8 @@ TEST(JsonObjectReaderTests, RootKeyScanAgreesWithTheParser)
 	    {R"({"x":12345678901234567890123,"y":-9223372036854775809})", "x"},
 	    {"{\"d\":" + Deepest + "}", "d"},
 	    {R"({"tiny":1e-400,"tinier":-2.5e-999})", "tiny"}, // too small for a double: the parser keeps zero
-	    // A byte order mark, and a zero byte that ends the text for the parser, are left to it.
+	    // A byte order mark is left to the parser.
 	    {"\xef\xbb\xbf{\"x\":1}", std::nullopt},
-	    {std::string("{\"x\":1}\0 x", 10), std::nullopt},
 	};
 	for (const FCase& Case : Accepted)
 	{
@@ -297,6 +299,7 @@ TEST(JsonObjectReaderTests, RootKeyScanAgreesWithTheParser)
 	    "{\"x\":\"\xf4\x90\x80\x80\"}",
 	    "{\"x\":\"\xe2\x82\"}",
 	    "{\"x\":\"\xff\"}",
+	    std::string("{\"x\":1}\0 x", 10),
 	    R"({"x":1} {})",
 	    R"({"x":1}])",
 	    R"({"x":1)",

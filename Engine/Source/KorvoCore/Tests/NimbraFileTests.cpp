@@ -167,7 +167,7 @@ TEST(NimbraFileTests, LoadFailures)
 {
 	const FTempFolder Folder;
 	const std::filesystem::path Missing = Folder.Get() / "none.nimbra";
-	EXPECT_EQ(LoadNimbraGrid(Missing).Error, "Cannot open " + Missing.string());
+	EXPECT_EQ(LoadNimbraGrid(Missing).Error, "Cannot read the probe file: '" + Missing.string() + "' does not exist");
 	const std::filesystem::path Huge = Folder.Write("huge.nimbra", "KNIM");
 	std::filesystem::resize_file(Huge, 44 + 48 * 65536 + 1);
 	EXPECT_EQ(LoadNimbraGrid(Huge).Error,

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -403,4 +404,68 @@ TEST(RegistryPoolCheckTests, FailedAddOfADeadEntityCreatesNoPool)
 	FAssert::SetHandler(nullptr);
 	EXPECT_EQ(Registry.FindPool<FNeverAdded>(), nullptr);
 	EXPECT_EQ(Registry.GetPoolTableSize(), 0u);
+}
+
+TEST_F(RegistryPoolTests, ComponentsKeepTheirPlaceAcrossPagesWhileThePoolGrowsAndShrinks)
+{
+	constexpr std::uint32_t Count = 3 * FRegistry::TPool<FValue>::PageSize + 5;
+	std::vector<FEntity> Entities;
+	for (std::uint32_t Index = 0; Index < Count; ++Index)
+	{
+		Entities.push_back(Registry.CreateEntity());
+		Registry.Add<FValue>(Entities.back(), static_cast<int>(Index), "v" + std::to_string(Index));
+	}
+	const FValue* First = Registry.TryGet<FValue>(Entities[0]);
+	const FValue* OnSecondPage = Registry.TryGet<FValue>(Entities[FRegistry::TPool<FValue>::PageSize + 1]);
+	const FEntity Late = Registry.CreateEntity();
+	Registry.Add<FValue>(Late, -1, "late");
+	EXPECT_EQ(Registry.TryGet<FValue>(Entities[0]), First) << "adding does not move what the pool holds";
+	EXPECT_EQ(Registry.TryGet<FValue>(Entities[FRegistry::TPool<FValue>::PageSize + 1]), OnSecondPage);
+	// Removals from the first page pull the last components back from the last page.
+	for (std::uint32_t Index = 0; Index < Count; Index += 3)
+	{
+		Registry.Remove<FValue>(Entities[Index]);
+	}
+	EXPECT_EQ(Pool().Size(), Count - (Count + 2) / 3 + 1);
+	for (std::uint32_t Index = 0; Index < Count; ++Index)
+	{
+		const FValue* Value = Registry.TryGet<FValue>(Entities[Index]);
+		if (Index % 3 == 0)
+		{
+			EXPECT_EQ(Value, nullptr) << Index;
+			continue;
+		}
+		ASSERT_NE(Value, nullptr) << Index;
+		EXPECT_EQ(Value->Number, static_cast<int>(Index));
+		EXPECT_EQ(Value->Text, "v" + std::to_string(Index));
+	}
+	EXPECT_EQ(Registry.Get<FValue>(Late).Text, "late");
+}
+
+TEST_F(RegistryPoolTests, CloneCopiesEntitiesAndCopyableComponentsAndStaysApart)
+{
+	std::vector<FEntity> Entities;
+	for (int Index = 0; Index < 6; ++Index)
+	{
+		Entities.push_back(Registry.CreateEntity());
+		if (Index % 2 == 0)
+		{
+			Registry.Add<FValue>(Entities.back(), Index, "copy me");
+		}
+	}
+	Registry.Add<FCounted>(Entities[1]);
+	Registry.DestroyEntity(Entities[2]);
+	const std::unique_ptr<FRegistry> Copy = Registry.Clone();
+
+	EXPECT_EQ(Copy->GetAliveEntities(), Registry.GetAliveEntities());
+	ASSERT_NE(Copy->TryGet<FValue>(Entities[4]), nullptr);
+	EXPECT_EQ(Copy->TryGet<FValue>(Entities[4])->Number, 4);
+	EXPECT_EQ(Copy->TryGet<FValue>(Entities[2]), nullptr) << "a destroyed entity stays destroyed";
+	EXPECT_EQ(Copy->TryGet<FCounted>(Entities[1]), nullptr) << "a type that cannot be copied is left out";
+
+	Registry.Get<FValue>(Entities[0]).Text = "changed";
+	Registry.DestroyEntity(Entities[4]);
+	EXPECT_EQ(Copy->Get<FValue>(Entities[0]).Text, "copy me") << "the copy does not follow the original";
+	EXPECT_TRUE(Copy->IsAlive(Entities[4]));
+	EXPECT_EQ(Copy->CreateEntity().Id, Entities[2].Id) << "free Ids are reused in the same order";
 }

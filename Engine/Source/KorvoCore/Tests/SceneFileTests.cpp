@@ -578,3 +578,89 @@ TEST_F(SceneFileTests, HostileFilesAreAnsweredWithTheirSentence)
 	EXPECT_EQ(Registry.GetAliveCount(), 0u) << "a refused scene adds nothing";
 }
 } // namespace
+
+namespace
+{
+// The scene document built value by value and dumped by the JSON library, the text the writer
+// must give byte for byte.
+std::string DumpSceneDocument(const FRegistry& Source, const FTypeRegistry& Types)
+{
+	FOrderedJson Entities = FOrderedJson::array();
+	for (const FEntity Entity : Source.GetAliveEntities())
+	{
+		FOrderedJson Components = FOrderedJson::object();
+		for (const std::unique_ptr<FComponentInfo>& Info : Types.GetAll())
+		{
+			if (const void* Component = Info->GetConst(Source, Entity))
+			{
+				FOrderedJson Fields = FOrderedJson::object();
+				for (const FFieldInfo& Field : Info->Fields)
+				{
+					Fields[Field.Name] = FieldValueToJson(Field.Get(Component));
+				}
+				Components[Info->Name] = std::move(Fields);
+			}
+		}
+		Entities.push_back({{"components", std::move(Components)}});
+	}
+	FOrderedJson Document = FOrderedJson::object();
+	Document["format"] = SceneFormatName;
+	Document["version"] = SceneFormatVersion;
+	Document["entities"] = std::move(Entities);
+	return DumpFormatJson(Document, GetSceneFormatInfo());
+}
+} // namespace
+
+TEST_F(SceneFileTests, TextIsTheJsonLibrarysDumpForAnyNameAndAnyNumber)
+{
+	const std::string Names[] = {"plain",
+	                             "quote \" and backslash \\",
+	                             "tab\tnew line\ncarriage\rbell\x07",
+	                             "\x7f delete",
+	                             "\xc5\xbdlu\xc5\xa5ou\xc4\x8dk\xc3\xbd \xf0\x9f\x90\x8e",
+	                             "broken \xff\xfe UTF-8 \xc3",
+	                             ""};
+	const float Numbers[] = {0.0f,   -0.0f,        1.0f,     0.1f,     100000.0f, 1e-7f,  -2.5e-5f, 3.4028235e38f,
+	                         1e20f, 123456789.0f, 0.3333333f, -7.0f, 1.17549435e-38f, 16777216.0f};
+	for (const std::string& Name : Names)
+	{
+		const FEntity Entity = Registry.CreateEntity();
+		Registry.Add<FNameComponent>(Entity, Name);
+	}
+	for (std::size_t Index = 0; Index < std::size(Numbers); ++Index)
+	{
+		const FEntity Entity = Registry.CreateEntity();
+		const float Number = Numbers[Index];
+		Registry.Add<FTransformComponent>(Entity).Position = glm::vec3(Number, -Number, Number * 0.5f);
+		Registry.Add<FSpinComponent>(Entity).RadiansPerSecond = Number;
+	}
+	Registry.CreateEntity();
+	EXPECT_EQ(Save(Registry), DumpSceneDocument(Registry, Types));
+}
+
+TEST_F(SceneFileTests, LargeScenesAreWrittenInEntityOrderAcrossParts)
+{
+	// Enough entities for several parts, some destroyed so that the Ids have gaps.
+	std::vector<FEntity> Made;
+	for (int Index = 0; Index < 9000; ++Index)
+	{
+		const FEntity Entity = Registry.CreateEntity();
+		Registry.Add<FNameComponent>(Entity, "Crate " + std::to_string(Index));
+		if (Index % 3 == 0)
+		{
+			Registry.Add<FTransformComponent>(Entity).Position.x = static_cast<float>(Index) * 0.37f;
+		}
+		Made.push_back(Entity);
+	}
+	for (std::size_t Index = 0; Index < Made.size(); Index += 7)
+	{
+		Registry.DestroyEntity(Made[Index]);
+	}
+	EXPECT_EQ(Save(Registry), DumpSceneDocument(Registry, Types));
+	Registry.Get<FTransformComponent>(Made[3000]).Position.y = std::numeric_limits<float>::infinity();
+	Registry.Get<FTransformComponent>(Made[8004]).Scale.z = std::numeric_limits<float>::quiet_NaN();
+	EXPECT_EQ(SaveSceneToString(Registry, Types).Error,
+	          "Entity " + std::to_string(EntityToHandle(Made[3000])) +
+	              " cannot be saved: Transform.Position holds a non-finite value")
+	    << "the first entity that cannot be saved is named";
+}

@@ -2,6 +2,7 @@
 
 #include "KorvoCore/FileRead.h"
 #include "KorvoCore/JsonObjectReader.h"
+#include "KorvoCore/PathText.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -285,6 +286,10 @@ FStatus ValidateGameManifest(const FGameManifest& Manifest)
 	std::set<std::string_view> Scenes;
 	for (const std::string& Scene : Manifest.Scenes)
 	{
+		if (FStatus Text = CheckPathText(Scene, "A scene of 'scenes'"); !Text)
+		{
+			return Text;
+		}
 		if (!IsSafeContentPath(Scene) || !EndsWith(Scene, SceneSuffix) || Scene.size() <= SceneSuffix.size())
 		{
 			return FStatus::Failure(
@@ -297,6 +302,10 @@ FStatus ValidateGameManifest(const FGameManifest& Manifest)
 	}
 	for (const std::string& Path : Manifest.Include)
 	{
+		if (FStatus Text = CheckPathText(Path, "An entry of 'include'"); !Text)
+		{
+			return Text;
+		}
 		if (!IsSafeContentPath(Path))
 		{
 			return FStatus::Failure(
@@ -306,6 +315,10 @@ FStatus ValidateGameManifest(const FGameManifest& Manifest)
 	std::set<std::string_view> Files;
 	for (const FGameFile& File : Manifest.Files)
 	{
+		if (FStatus Text = CheckPathText(File.Path, "An entry of 'files'"); !Text)
+		{
+			return Text;
+		}
 		if (!IsSafeContentPath(File.Path))
 		{
 			return FStatus::Failure(
@@ -335,10 +348,13 @@ bool IsSafeContentPath(std::string_view Path)
 	{
 		return false;
 	}
+	if (!CheckPathText(Path, "The path"))
+	{
+		return false;
+	}
 	for (const char Character : Path)
 	{
-		const unsigned char Byte = static_cast<unsigned char>(Character);
-		if (Byte < 32 || Byte == 127 || std::string_view("\"*:<>?\\|").find(Character) != std::string_view::npos)
+		if (std::string_view("\"*:<>?\\|").find(Character) != std::string_view::npos)
 		{
 			return false;
 		}

@@ -1,11 +1,11 @@
 #include "KorvoGame/InstalledGame.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoGame/GameFileNames.h"
 
 #include <fmt/format.h>
 
 #include <cstdint>
-#include <fstream>
 #include <vector>
 
 #if defined(__APPLE__)
@@ -59,29 +59,34 @@ TResult<FInstalledGame> OpenInstalledGame(const std::filesystem::path& Path)
 
 TResult<FGameFile> DescribeFile(const std::filesystem::path& File, const std::string& RelativePath)
 {
-	std::ifstream Stream(File, std::ios::binary);
-	if (!Stream)
+	EFileReadStep Step = EFileReadStep::None;
+	FReadableFile Stream = FReadableFile::Open(File, Step);
+	if (!Stream.IsOpen())
 	{
-		return TResult<FGameFile>::Failure(fmt::format("Cannot read '{}'", File.native()));
+		return TResult<FGameFile>::Failure("Cannot read a game file: " + DescribeFileReadFailure(Step, File, 0));
 	}
 	FGameFile Described;
 	Described.Path = RelativePath;
 	Described.Hash = FnvOffsetBasis;
 	std::vector<char> Buffer(65536);
-	while (Stream)
+	for (;;)
 	{
-		Stream.read(Buffer.data(), static_cast<std::streamsize>(Buffer.size()));
-		const std::streamsize Count = Stream.gcount();
-		for (std::streamsize Index = 0; Index < Count; ++Index)
+		const std::int64_t Count = Stream.Read(Buffer.data(), Buffer.size());
+		if (Count < 0)
+		{
+			return TResult<FGameFile>::Failure("Cannot read a game file: " +
+			                                   DescribeFileReadFailure(EFileReadStep::Read, File, 0));
+		}
+		if (Count == 0)
+		{
+			break;
+		}
+		for (std::int64_t Index = 0; Index < Count; ++Index)
 		{
 			Described.Hash ^= static_cast<std::uint8_t>(Buffer[static_cast<std::size_t>(Index)]);
 			Described.Hash *= FnvPrime;
 		}
 		Described.Size += static_cast<std::uint64_t>(Count);
-	}
-	if (Stream.bad())
-	{
-		return TResult<FGameFile>::Failure(fmt::format("Cannot read '{}'", File.native()));
 	}
 	return TResult<FGameFile>::Success(std::move(Described));
 }

@@ -1,12 +1,12 @@
 #include "KorvoGame/LegacyProject.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoGame/GameFileNames.h"
 
 #include <fmt/format.h>
 
 #include <array>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -128,18 +128,12 @@ std::vector<FRename> PlanRenames(const std::filesystem::path& Folder)
 // The file's text, or nothing when it is skipped (not a file, size unknown, too large).
 std::optional<std::string> ReadRewriteCandidate(const std::filesystem::path& File)
 {
-	if (!IsRegularFile(File))
+	FFileReadResult Read = ReadFileWithinLimit(File, MaxRewrittenFileSize);
+	if (!Read)
 	{
 		return std::nullopt;
 	}
-	std::error_code Error;
-	const std::uintmax_t Size = std::filesystem::file_size(File, Error);
-	if (Error || Size > MaxRewrittenFileSize)
-	{
-		return std::nullopt;
-	}
-	std::ifstream Stream(File, std::ios::binary);
-	return std::string((std::istreambuf_iterator<char>(Stream)), std::istreambuf_iterator<char>());
+	return std::move(Read.Bytes);
 }
 
 // Where a file will be after the renames.

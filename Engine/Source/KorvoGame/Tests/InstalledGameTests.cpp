@@ -101,11 +101,11 @@ TEST(InstalledGame, DescribesFilesAcrossBlockBoundaries)
 		EXPECT_EQ(Described.Value.Hash, HashInOnePass(Bytes)) << Size;
 	}
 	const std::filesystem::path Missing = Folder.Get() / "missing";
-	EXPECT_EQ(DescribeFile(Missing, "missing").Error, "Cannot read '" + Missing.string() + "'");
+	EXPECT_EQ(DescribeFile(Missing, "missing").Error, "Cannot read a game file: '" + Missing.string() + "' does not exist");
 	const std::filesystem::path Folded = Folder.Get() / "folder";
 	std::filesystem::create_directories(Folded);
-	EXPECT_EQ(DescribeFile(Folded, "folder").Error, "Cannot read '" + Folded.string() + "'")
-	    << "a folder opens but does not read";
+	EXPECT_EQ(DescribeFile(Folded, "folder").Error,
+	          "Cannot read a game file: '" + Folded.string() + "' is not a regular file (a folder, device or pipe)");
 }
 
 TEST(InstalledGame, VerificationOfAnIntactGamePasses)

@@ -2,13 +2,13 @@
 
 #include "KorvoPhysics/CollisionFile.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/Log.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -66,20 +66,17 @@ TResult<std::string> ReadCollisionFile(const std::filesystem::path& Path)
 		return TResult<std::string>::Failure(fmt::format(
 		    "The collision file has {} bytes, more than the {} a collision set can need", Size, MaxCollisionFileBytes));
 	}
-	std::ifstream Stream(Path, std::ios::binary);
-	std::string Text;
-	char Buffer[65536];
-	while (Stream.read(Buffer, sizeof(Buffer)) || Stream.gcount() > 0)
+	FFileReadResult Read = ReadFileWithinLimit(Path, MaxCollisionFileBytes);
+	if (Read.FailedStep == EFileReadStep::TooLarge)
 	{
-		Text.append(Buffer, static_cast<std::size_t>(Stream.gcount()));
-		// The file may have grown since its size was taken.
-		if (Text.size() > MaxCollisionFileBytes)
-		{
-			return TResult<std::string>::Failure(fmt::format(
-			    "The collision file has more than the {} bytes a collision set can need", MaxCollisionFileBytes));
-		}
+		return TResult<std::string>::Failure(fmt::format(
+		    "The collision file has more than the {} bytes a collision set can need", MaxCollisionFileBytes));
 	}
-	return TResult<std::string>::Success(std::move(Text));
+	if (!Read)
+	{
+		return TResult<std::string>::Failure(DescribeFileReadFailure(Read.FailedStep, Path, MaxCollisionFileBytes));
+	}
+	return TResult<std::string>::Success(std::move(Read.Bytes));
 }
 
 bool IsRegularFile(const std::filesystem::path& Path)

@@ -1,5 +1,6 @@
 #include "ModelRendererImpl.h"
 
+#include "DrawBatches.h"
 #include "RenderView.h"
 
 #include "KorvoCore/Assert.h"
@@ -9,6 +10,7 @@
 #include "KorvoRHI/RendererBlocks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -179,6 +181,23 @@ void FModelRenderer::FImpl::UploadFrameConstants(const FFrameTarget& Target, con
 	CommandList->WriteBuffer(FrameConstants.get(), &Frame, sizeof(Frame));
 }
 
+bool FModelRenderer::FImpl::UploadDrawRecords()
+{
+	if (DrawRecords.empty())
+	{
+		return true;
+	}
+	if (DrawRecordBuffer == nullptr || DrawRecordCapacity < DrawRecords.size())
+	{
+		if (!CreateDrawRecordBuffer(std::max(DrawRecords.size(), 2 * DrawRecordCapacity)))
+		{
+			return false;
+		}
+	}
+	CommandList->WriteBuffer(DrawRecordBuffer.get(), DrawRecords.data(), DrawRecords.size() * sizeof(FDraw));
+	return true;
+}
+
 bool FModelRenderer::FImpl::Render(const FFrameTarget& Target, const FCamera& Camera,
                                    std::span<const FModelInstance> Instances, const FMainLight& Light,
                                    const FEnvironmentSettings& Environment, const FRenderSettings& Settings)
@@ -273,20 +292,17 @@ bool FModelRenderer::FImpl::Render(const FFrameTarget& Target, const FCamera& Ca
 	Screen.ScreenBounce = glm::vec4(View.bNimbraHistoryValid ? ScreenStrength : 0.0f, 16.0f, 0.0f, 0.0f);
 	CommandList->WriteBuffer(ScreenConstants.get(), &Screen, sizeof(Screen));
 
-	const FGpuColor Clear = {Settings.ClearColor[0], Settings.ClearColor[1], Settings.ClearColor[2],
-	                         Settings.ClearColor[3]};
-	CommandList->ClearTextureFloat(View.HdrColor.get(), {}, Clear);
-	CommandList->ClearDepthTexture(View.HdrDepth.get(), {}, 1.0f);
-
-	const FGpuViewport FullViewport = MakeViewport(Target.Width, Target.Height);
-	const FGpuViewport HalfViewport = MakeViewport(GetOcclusionExtent(Target.Width), GetOcclusionExtent(Target.Height));
-
-	// Pass 0: shadows.
-	BeginGpuPass(EGpuPass::Shadows);
+	// Every pass's draws are grouped into instanced draws up front, so that their records reach
+	// the GPU in one write before the first pass.
+	FDrawBatchList Shadows;
+	FDrawBatchList Depths;
+	FDrawBatchList Surfaces;
+	FDrawBatchList BlendedSurfaces;
+	DrawRecords.clear();
 	if (Shadow.bValid)
 	{
-		CommandList->ClearDepthTexture(ShadowMap.get(), {}, 1.0f);
-		auto DrawShadowItem = [&](const FModelInstance& Instance, const FGpuModel& Model, std::size_t Item)
+		FDrawBatcher Batcher(false);
+		auto AddShadowItem = [&](const FModelInstance& Instance, const FGpuModel& Model, std::size_t Item)
 		{
 			const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
 			const FMaterialParams Material = GetDrawMaterial(Instance, Primitive);
@@ -296,19 +312,13 @@ bool FModelRenderer::FImpl::Render(const FFrameTarget& Target, const FCamera& Ca
 				return;
 			}
 			const bool bCutout = Material.bAlphaMask && CutoutShadowPipeline != nullptr;
-			FGpuGraphicsState State;
-			State.Pipeline = bCutout ? CutoutShadowPipeline.get() : ShadowPipeline.get();
-			State.Framebuffer = ShadowFramebuffer.get();
-			State.Bindings = {FrameBindings.get()};
-			if (bCutout)
-			{
-				State.Bindings.push_back(
-				    GetMaterialBindings(Instance, Model, Primitive, DefaultMaterialBindings.get()));
-			}
-			State.VertexBuffers = {{VertexBuffer, 0, 0}};
-			State.IndexBuffer = {Primitive.IndexBuffer.get(), EGpuFormat::R32_UINT, 0};
-			State.Viewport = MakeViewport(ShadowMapSize, ShadowMapSize);
-			CommandList->SetGraphicsState(State);
+			FDrawBatchKey Key;
+			Key.Pipeline = bCutout ? CutoutShadowPipeline.get() : ShadowPipeline.get();
+			Key.Material = bCutout ? GetMaterialBindings(Instance, Model, Primitive, DefaultMaterialBindings.get())
+			                       : nullptr;
+			Key.VertexBuffer = VertexBuffer;
+			Key.IndexBuffer = Primitive.IndexBuffer.get();
+			Key.IndexCount = Primitive.IndexCount;
 			FDraw Draw;
 			Draw.Model = Instance.World * ItemMatrix;
 			Draw.BaseColor = Material.BaseColor;
@@ -316,19 +326,15 @@ bool FModelRenderer::FImpl::Render(const FFrameTarget& Target, const FCamera& Ca
 			Draw.Surface = glm::vec4(0.0f);
 			Draw.Extra = glm::vec4(0.0f, Material.Tiling.x, Material.Tiling.y,
 			                       PackDrawFlags(0, Instance.WindLevel, Instance.WindReferenceHeight));
-			CommandList->SetPushConstants(&Draw, sizeof(Draw));
-			CommandList->DrawIndexed({Primitive.IndexCount});
+			Batcher.Add(Key, Draw);
 		};
-		ForEachVisibleItem(Instances, Models, ShadowVisible, DrawShadowItem);
+		ForEachVisibleItem(Instances, Models, ShadowVisible, AddShadowItem);
+		Batcher.Finish(DrawRecords, Shadows);
 	}
-	EndGpuPass(EGpuPass::Shadows);
-
-	// Pass 1: ambient occlusion.
-	BeginGpuPass(EGpuPass::Occlusion);
 	if (bOcclusion)
 	{
-		CommandList->ClearDepthTexture(View.SsaoDepth.get(), {}, 1.0f);
-		auto DrawDepthItem = [&](const FModelInstance& Instance, const FGpuModel& Model, std::size_t Item)
+		FDrawBatcher Batcher(false);
+		auto AddDepthItem = [&](const FModelInstance& Instance, const FGpuModel& Model, std::size_t Item)
 		{
 			const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
 			const FMaterialParams Material = Instance.MaterialOverride.value_or(Primitive.Material);
@@ -338,34 +344,23 @@ bool FModelRenderer::FImpl::Render(const FFrameTarget& Target, const FCamera& Ca
 			{
 				return;
 			}
-			FGpuGraphicsState State;
-			State.Pipeline = DepthPipeline.get();
-			State.Framebuffer = View.SsaoDepthFramebuffer.get();
-			State.Bindings = {FrameBindings.get()};
-			State.VertexBuffers = {{VertexBuffer, 0, 0}};
-			State.IndexBuffer = {Primitive.IndexBuffer.get(), EGpuFormat::R32_UINT, 0};
-			State.Viewport = FullViewport;
-			CommandList->SetGraphicsState(State);
+			FDrawBatchKey Key;
+			Key.Pipeline = DepthPipeline.get();
+			Key.VertexBuffer = VertexBuffer;
+			Key.IndexBuffer = Primitive.IndexBuffer.get();
+			Key.IndexCount = Primitive.IndexCount;
 			FDraw Draw;
 			Draw.Model = Instance.World * ItemMatrix;
 			Draw.Extra.w = PackDrawFlags(0, Instance.WindLevel, Instance.WindReferenceHeight);
-			CommandList->SetPushConstants(&Draw, sizeof(Draw));
-			CommandList->DrawIndexed({Primitive.IndexCount});
+			Batcher.Add(Key, Draw);
 		};
-		ForEachVisibleItem(Instances, Models, CameraVisible, DrawDepthItem);
-		CommandList->SetGraphicsState(MakeBufferlessState(SsaoPipeline.get(), View.AoRawFramebuffer.get(),
-		                                                  {View.SsaoBindings.get()}, HalfViewport));
-		CommandList->Draw({3});
-		CommandList->SetGraphicsState(MakeBufferlessState(SsaoBlurPipeline.get(), View.AoBlurredFramebuffer.get(),
-		                                                  {View.SsaoBlurBindings.get()}, HalfViewport));
-		CommandList->Draw({3});
+		ForEachVisibleItem(Instances, Models, CameraVisible, AddDepthItem);
+		Batcher.Finish(DrawRecords, Depths);
 	}
-	EndGpuPass(EGpuPass::Occlusion);
 
-	// Pass 2: the lit scene.
-	BeginGpuPass(EGpuPass::Scene);
 	const bool bWireframe = Settings.DebugView == WireframeView;
-	auto DrawSceneItem = [&](const FModelInstance& Instance, const FGpuModel& Model, std::size_t Item)
+	auto AddSceneItem = [&](FDrawBatcher& Batcher, const FModelInstance& Instance, const FGpuModel& Model,
+	                        std::size_t Item)
 	{
 		const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
 		const auto [VertexBuffer, ItemMatrix] = ResolveDraw(Instance, Model, Item);
@@ -376,18 +371,13 @@ bool FModelRenderer::FImpl::Render(const FFrameTarget& Target, const FCamera& Ca
 		}
 		const FMaterialParams Material = GetDrawMaterial(Instance, Primitive);
 		const bool bNoCull = Material.bDoubleSided || !Settings.bBackFaceCulling;
-		FGpuBindingSet* MaterialSet = GetMaterialBindings(Instance, Model, Primitive, DefaultMaterialBindings.get());
-		FGpuGraphicsState State;
-		State.Pipeline =
+		FDrawBatchKey Key;
+		Key.Pipeline =
 		    bWireframe ? WireframePipeline.get() : ScenePipelines[Material.bAlphaBlend ? 1 : 0][bNoCull ? 1 : 0].get();
-		State.Framebuffer = View.HdrFramebuffer.get();
-		State.Bindings = {FrameBindings.get(), MaterialSet, CurrentEnvironment.BindingSet.get(),
-		                  View.ShadowOcclusionBindings.get(), NimbraBindings.get()};
-		State.VertexBuffers = {{VertexBuffer, 0, 0}};
-		State.IndexBuffer = {bWireframe ? Primitive.WireIndexBuffer.get() : Primitive.IndexBuffer.get(),
-		                     EGpuFormat::R32_UINT, 0};
-		State.Viewport = FullViewport;
-		CommandList->SetGraphicsState(State);
+		Key.Material = GetMaterialBindings(Instance, Model, Primitive, DefaultMaterialBindings.get());
+		Key.VertexBuffer = VertexBuffer;
+		Key.IndexBuffer = bWireframe ? Primitive.WireIndexBuffer.get() : Primitive.IndexBuffer.get();
+		Key.IndexCount = bWireframe ? Primitive.WireIndexCount : Primitive.IndexCount;
 		const float SurfaceMode =
 		    Material.bAlphaBlend ? SurfaceModeBlended : (Material.bAlphaMask ? SurfaceModeCutout : SurfaceModeOpaque);
 		FDraw Draw;
@@ -405,26 +395,103 @@ bool FModelRenderer::FImpl::Render(const FFrameTarget& Target, const FCamera& Ca
 			Draw.Emissive = glm::vec4(Instance.TerrainWeightScale, 0.0f, 0.0f, 0.0f);
 			Draw.Surface.z = SurfaceModeTerrain;
 		}
-		CommandList->SetPushConstants(&Draw, sizeof(Draw));
-		CommandList->DrawIndexed({bWireframe ? Primitive.WireIndexCount : Primitive.IndexCount});
+		Batcher.Add(Key, Draw);
+	};
+	{
+		FDrawBatcher Batcher(false);
+		std::vector<FBlendedDraw> Blended;
+		std::vector<float> BlendedKeys;
+		auto AddOrDeferItem = [&](const FModelInstance& Instance, const FGpuModel& Model, std::size_t Item)
+		{
+			const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
+			const bool bBlended = Instance.MaterialOverride.value_or(Primitive.Material).bAlphaBlend;
+			if (!Instance.bCutout && bBlended)
+			{
+				const glm::vec4 Centre = CameraView * (Instance.World * glm::vec4(Model.ItemCentres[Item], 1.0f));
+				Blended.push_back({&Instance, &Model, Item});
+				BlendedKeys.push_back(-Centre.z);
+				return;
+			}
+			AddSceneItem(Batcher, Instance, Model, Item);
+		};
+		ForEachVisibleItem(Instances, Models, CameraVisible, AddOrDeferItem);
+		Batcher.Finish(DrawRecords, Surfaces);
+		// Blended surfaces keep their far-to-near order: only neighbours in it share a draw.
+		FDrawBatcher OrderedBatcher(true);
+		for (std::uint32_t Order : OrderBackToFront(BlendedKeys))
+		{
+			AddSceneItem(OrderedBatcher, *Blended[Order].Instance, *Blended[Order].Model, Blended[Order].ItemIndex);
+		}
+		OrderedBatcher.Finish(DrawRecords, BlendedSurfaces);
+	}
+	CpuTimings.ModelDraws =
+	    static_cast<std::uint32_t>(Shadows.size() + Depths.size() + Surfaces.size() + BlendedSurfaces.size());
+	if (!UploadDrawRecords())
+	{
+		// What was recorded so far (skinning) still runs, so the list stays in step with the GPU.
+		CommandList->Close();
+		Device->ExecuteCommandList(*CommandList);
+		return false;
+	}
+	auto DrawBatchList = [&](const FDrawBatchList& Batches, FGpuFramebuffer* Framebuffer,
+	                         const FGpuViewport& Viewport, std::span<FGpuBindingSet* const> PassBindings)
+	{
+		for (const FDrawBatch& Batch : Batches)
+		{
+			FGpuGraphicsState State;
+			State.Pipeline = Batch.Key.Pipeline;
+			State.Framebuffer = Framebuffer;
+			State.Bindings = {FrameBindings.get()};
+			if (Batch.Key.Material != nullptr)
+			{
+				State.Bindings.push_back(Batch.Key.Material);
+			}
+			State.Bindings.insert(State.Bindings.end(), PassBindings.begin(), PassBindings.end());
+			State.VertexBuffers = {{Batch.Key.VertexBuffer, 0, 0}, {DrawRecordBuffer.get(), 1, 0}};
+			State.IndexBuffer = {Batch.Key.IndexBuffer, EGpuFormat::R32_UINT, 0};
+			State.Viewport = Viewport;
+			CommandList->SetGraphicsState(State);
+			CommandList->DrawIndexed({Batch.Key.IndexCount, Batch.RecordCount, 0, 0, Batch.FirstRecord});
+		}
 	};
 
-	std::vector<FBlendedDraw> Blended;
-	std::vector<float> BlendedKeys;
-	auto DrawOrDeferItem = [&](const FModelInstance& Instance, const FGpuModel& Model, std::size_t Item)
+	const FGpuColor Clear = {Settings.ClearColor[0], Settings.ClearColor[1], Settings.ClearColor[2],
+	                         Settings.ClearColor[3]};
+	CommandList->ClearTextureFloat(View.HdrColor.get(), {}, Clear);
+	CommandList->ClearDepthTexture(View.HdrDepth.get(), {}, 1.0f);
+
+	const FGpuViewport FullViewport = MakeViewport(Target.Width, Target.Height);
+	const FGpuViewport HalfViewport = MakeViewport(GetOcclusionExtent(Target.Width), GetOcclusionExtent(Target.Height));
+
+	// Pass 0: shadows.
+	BeginGpuPass(EGpuPass::Shadows);
+	if (Shadow.bValid)
 	{
-		const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
-		const bool bBlended = Instance.MaterialOverride.value_or(Primitive.Material).bAlphaBlend;
-		if (!Instance.bCutout && bBlended)
-		{
-			const glm::vec4 Centre = CameraView * (Instance.World * glm::vec4(Model.ItemCentres[Item], 1.0f));
-			Blended.push_back({&Instance, &Model, Item});
-			BlendedKeys.push_back(-Centre.z);
-			return;
-		}
-		DrawSceneItem(Instance, Model, Item);
-	};
-	ForEachVisibleItem(Instances, Models, CameraVisible, DrawOrDeferItem);
+		CommandList->ClearDepthTexture(ShadowMap.get(), {}, 1.0f);
+		DrawBatchList(Shadows, ShadowFramebuffer.get(), MakeViewport(ShadowMapSize, ShadowMapSize), {});
+	}
+	EndGpuPass(EGpuPass::Shadows);
+
+	// Pass 1: ambient occlusion.
+	BeginGpuPass(EGpuPass::Occlusion);
+	if (bOcclusion)
+	{
+		CommandList->ClearDepthTexture(View.SsaoDepth.get(), {}, 1.0f);
+		DrawBatchList(Depths, View.SsaoDepthFramebuffer.get(), FullViewport, {});
+		CommandList->SetGraphicsState(MakeBufferlessState(SsaoPipeline.get(), View.AoRawFramebuffer.get(),
+		                                                  {View.SsaoBindings.get()}, HalfViewport));
+		CommandList->Draw({3});
+		CommandList->SetGraphicsState(MakeBufferlessState(SsaoBlurPipeline.get(), View.AoBlurredFramebuffer.get(),
+		                                                  {View.SsaoBlurBindings.get()}, HalfViewport));
+		CommandList->Draw({3});
+	}
+	EndGpuPass(EGpuPass::Occlusion);
+
+	// Pass 2: the lit scene.
+	BeginGpuPass(EGpuPass::Scene);
+	const std::array<FGpuBindingSet*, 3> SurfaceBindings = {
+	    CurrentEnvironment.BindingSet.get(), View.ShadowOcclusionBindings.get(), NimbraBindings.get()};
+	DrawBatchList(Surfaces, View.HdrFramebuffer.get(), FullViewport, SurfaceBindings);
 	if (Inputs.Sea.has_value() && !bWireframe && CurrentEnvironment.BindingSet != nullptr)
 	{
 		CommandList->SetGraphicsState(MakeBufferlessState(
@@ -451,10 +518,7 @@ bool FModelRenderer::FImpl::Render(const FFrameTarget& Target, const FCamera& Ca
 		                                                  {View.FogBlurBindings.get()}, FullViewport));
 		CommandList->Draw({3});
 	}
-	for (std::uint32_t Order : OrderBackToFront(BlendedKeys))
-	{
-		DrawSceneItem(*Blended[Order].Instance, *Blended[Order].Model, Blended[Order].ItemIndex);
-	}
+	DrawBatchList(BlendedSurfaces, View.HdrFramebuffer.get(), FullViewport, SurfaceBindings);
 	EndGpuPass(EGpuPass::Scene);
 
 	// Pass 3: tone mapping.

@@ -8,7 +8,9 @@
 #include "KorvoRHI/RendererBlocks.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <fmt/format.h>
 
 namespace
 {
@@ -57,6 +59,8 @@ FGpuSamplerRef CreateClampedSampler(FGpuDevice& Device, EGpuFilter Filter, EGpuF
 	Desc.AddressW = EGpuAddressMode::Clamp;
 	return Device.CreateSampler(Desc);
 }
+// Records for a small scene's draws; the buffer doubles when a frame needs more.
+constexpr std::size_t InitialDrawRecordCapacity = 1024;
 } // namespace
 
 std::uint32_t GetOcclusionExtent(std::uint32_t Extent)
@@ -300,11 +304,21 @@ bool FModelRenderer::FImpl::Initialize()
 		return false;
 	}
 
+	// Buffer 0 holds the mesh's vertices, buffer 1 the draw records, one per instance.
+	constexpr std::uint32_t RecordBytes = sizeof(FDraw);
 	StaticInputLayout = Gpu.CreateInputLayout({
 	    {"POSITION", EGpuFormat::RGB32_FLOAT, 0, 0, sizeof(FStaticVertex), false},
 	    {"NORMAL", EGpuFormat::RGB32_FLOAT, 0, 12, sizeof(FStaticVertex), false},
 	    {"TANGENT", EGpuFormat::RGBA32_FLOAT, 0, 24, sizeof(FStaticVertex), false},
 	    {"TEXCOORD", EGpuFormat::RG32_FLOAT, 0, 40, sizeof(FStaticVertex), false},
+	    {"MODEL0", EGpuFormat::RGBA32_FLOAT, 1, offsetof(FDraw, Model), RecordBytes, true},
+	    {"MODEL1", EGpuFormat::RGBA32_FLOAT, 1, offsetof(FDraw, Model) + 16, RecordBytes, true},
+	    {"MODEL2", EGpuFormat::RGBA32_FLOAT, 1, offsetof(FDraw, Model) + 32, RecordBytes, true},
+	    {"MODEL3", EGpuFormat::RGBA32_FLOAT, 1, offsetof(FDraw, Model) + 48, RecordBytes, true},
+	    {"BASECOLOR", EGpuFormat::RGBA32_FLOAT, 1, offsetof(FDraw, BaseColor), RecordBytes, true},
+	    {"EMISSIVE", EGpuFormat::RGBA32_FLOAT, 1, offsetof(FDraw, Emissive), RecordBytes, true},
+	    {"SURFACE", EGpuFormat::RGBA32_FLOAT, 1, offsetof(FDraw, Surface), RecordBytes, true},
+	    {"EXTRA", EGpuFormat::RGBA32_FLOAT, 1, offsetof(FDraw, Extra), RecordBytes, true},
 	});
 	if (StaticInputLayout == nullptr)
 	{
@@ -320,14 +334,15 @@ bool FModelRenderer::FImpl::Initialize()
 		return false;
 	}
 
-	FrameLayout = CreateLayout(
-	    Gpu, EGpuShaderStage::AllGraphics,
-	    {FGpuBindingLayoutItem::PushConstants(0, sizeof(FDraw)), FGpuBindingLayoutItem::ConstantBuffer(1)});
+	FrameLayout = CreateLayout(Gpu, EGpuShaderStage::AllGraphics, {FGpuBindingLayoutItem::ConstantBuffer(1)});
 	if (FrameLayout != nullptr)
 	{
-		FrameBindings = Gpu.CreateBindingSet({{FGpuBindingSetItem::MakePushConstants(0, sizeof(FDraw)),
-		                                       FGpuBindingSetItem::MakeConstantBuffer(1, FrameConstants)}},
-		                                     FrameLayout);
+		FrameBindings =
+		    Gpu.CreateBindingSet({{FGpuBindingSetItem::MakeConstantBuffer(1, FrameConstants)}}, FrameLayout);
+	}
+	if (!CreateDrawRecordBuffer(InitialDrawRecordCapacity))
+	{
+		return false;
 	}
 	TonemapLayout =
 	    CreateLayout(Gpu, EGpuShaderStage::Pixel,
@@ -453,6 +468,25 @@ bool FModelRenderer::FImpl::Initialize()
 
 // Until baked GI lands, set 4 of the surface pipelines binds black volumes and an empty probe
 // array; the frame block says there are none, so the shader never reads them.
+bool FModelRenderer::FImpl::CreateDrawRecordBuffer(std::size_t Capacity)
+{
+	FGpuBufferDesc Desc;
+	Desc.ByteSize = Capacity * sizeof(FDraw);
+	Desc.bIsVertexBuffer = true;
+	Desc.InitialState = EGpuResourceState::VertexBuffer;
+	Desc.DebugName = "DrawRecords";
+	FGpuBufferRef Buffer = Device->CreateBuffer(Desc);
+	if (Buffer == nullptr)
+	{
+		LogRendererError(fmt::format("Failed to create the buffer of {} draw records", Capacity));
+		return false;
+	}
+	// Recordings still on the GPU keep the previous buffer alive.
+	DrawRecordBuffer = std::move(Buffer);
+	DrawRecordCapacity = Capacity;
+	return true;
+}
+
 bool FModelRenderer::FImpl::CreateEmptyGiResources()
 {
 	const std::uint16_t Zero[4] = {0, 0, 0, 0};

@@ -28,6 +28,7 @@
 #include "KorvoCore/Shadows.h"
 #include "KorvoCore/Terrain.h"
 #include "KorvoRHI/GpuDevice.h"
+#include "KorvoRHI/RendererBlocks.h"
 #include "KorvoRHI/NimbraVolumes.h"
 #include "KorvoRHI/ReflectionProbes.h"
 #include "KorvoRHI/RenderSettings.h"
@@ -251,6 +252,10 @@ struct FModelRenderer::FImpl
 	bool EnsureTargets(FRenderView& View, const FFrameTarget& Target);
 	bool EnsurePipelines(FRenderView& View, const FFrameTarget& Target);
 	bool CreateEmptyGiResources();
+	// A record buffer of Capacity records in place of the current one.
+	bool CreateDrawRecordBuffer(std::size_t Capacity);
+	// Grows the record buffer when needed and writes this frame's records into it.
+	bool UploadDrawRecords();
 	bool ExecuteUploads();
 	// Seconds since construction, wrapped at one day so the float keeps its precision.
 	float GetShaderTime() const;
@@ -276,6 +281,10 @@ struct FModelRenderer::FImpl
 	FGpuBufferRef FrameConstants;
 	FGpuBindingLayoutRef FrameLayout;
 	FGpuBindingSetRef FrameBindings;
+	// Per-draw records of the surface, shadow and depth passes, read as instance attributes.
+	FGpuBufferRef DrawRecordBuffer;
+	std::size_t DrawRecordCapacity = 0;
+	std::vector<FDraw> DrawRecords;
 	FGpuBindingLayoutRef MaterialLayout;
 	FGpuBindingLayoutRef TonemapLayout;
 	FGpuBindingLayoutRef EnvironmentLayout;

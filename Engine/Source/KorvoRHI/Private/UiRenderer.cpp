@@ -3,6 +3,7 @@
 #include "KorvoAssets/MaterialAsset.h"
 #include "KorvoAssets/Uri.h"
 #include "KorvoCore/Assert.h"
+#include "KorvoCore/FileRead.h"
 #include "KorvoCore/Log.h"
 #include "KorvoRHI/OverlayDraw.h"
 #include "KorvoRHI/PbrShaders.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 extern const unsigned char GUiDefaultFontData[];
 extern const std::size_t GUiDefaultFontDataSize;
@@ -186,27 +186,20 @@ const std::vector<std::uint8_t>* FUiRenderer::GetFontBytes(const std::string& Fi
 		LogError(fmt::format("User interface font '{}' is not a valid asset path: {}", File, FullPath.Error));
 		return nullptr;
 	}
-	std::ifstream Stream(FullPath.Value, std::ios::binary | std::ios::ate);
-	if (!Stream)
-	{
-		LogError(fmt::format("User interface font '{}' cannot be read", File));
-		return nullptr;
-	}
-	const std::streamoff Size = Stream.tellg();
-	if (Size < 1 || static_cast<std::uint64_t>(Size) > MaxFontFileBytes)
+	const FFileReadResult Read = ReadFileWithinLimit(FullPath.Value, MaxFontFileBytes);
+	if (Read.FailedStep == EFileReadStep::TooLarge || (Read && Read.Bytes.empty()))
 	{
 		LogError(fmt::format("User interface font '{}' is empty or too big", File));
 		return nullptr;
 	}
-	std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Size));
-	Stream.seekg(0);
-	if (!Stream.read(reinterpret_cast<char*>(Bytes.data()), Size))
+	if (!Read)
 	{
-		LogError(fmt::format("User interface font '{}' cannot be read", File));
+		LogError(fmt::format("User interface font '{}' cannot be read: {}", File,
+		                     DescribeFileReadFailure(Read.FailedStep, FullPath.Value, MaxFontFileBytes)));
 		return nullptr;
 	}
 	FailedFontFiles.erase(File);
-	return &(FontBytes[File] = std::move(Bytes));
+	return &(FontBytes[File] = std::vector<std::uint8_t>(Read.Bytes.begin(), Read.Bytes.end()));
 }
 
 void FUiRenderer::EvictLeastRecentlyUsedFont(const FFontKey& Keep)

@@ -37,6 +37,10 @@ layout(location = 0) in vec3 InWorldPosition;
 layout(location = 1) in vec3 InWorldNormal;
 layout(location = 2) in vec2 InUv;
 layout(location = 3) in vec4 InWorldTangent;
+layout(location = 4) flat in vec4 InBaseColor;
+layout(location = 5) flat in vec4 InEmissive;
+layout(location = 6) flat in vec4 InSurface;
+layout(location = 7) flat in vec4 InExtra;
 
 layout(location = 0) out vec4 OutColor;
 
@@ -236,6 +240,7 @@ vec3 GetEnvironmentBrdf(vec3 F0, float Roughness, float NdotV)
 
 void main()
 {
+	Draw = FDraw(mat4(1.0), InBaseColor, InEmissive, InSurface, InExtra);
 	if (Frame.NimbraParams.z > 2.5)
 	{
 		OutColor = vec4(0.9, 0.95, 1.0, 1.0);

@@ -3,6 +3,7 @@
 #define KORVO_FRAME_EXTENT 2
 #include "FrameBlock.glsl"
 #include "DrawBlock.glsl"
+#include "DrawInstance.glsl"
 #include "WindOffset.glsl"
 
 layout(location = 0) in vec3 InPosition;
@@ -14,9 +15,18 @@ layout(location = 0) out vec3 OutWorldPosition;
 layout(location = 1) out vec3 OutWorldNormal;
 layout(location = 2) out vec2 OutUv;
 layout(location = 3) out vec4 OutWorldTangent;
+layout(location = 4) flat out vec4 OutBaseColor;
+layout(location = 5) flat out vec4 OutEmissive;
+layout(location = 6) flat out vec4 OutSurface;
+layout(location = 7) flat out vec4 OutExtra;
 
 void main()
 {
+	ReadDrawRecord();
+	OutBaseColor = Draw.BaseColor;
+	OutEmissive = Draw.Emissive;
+	OutSurface = Draw.Surface;
+	OutExtra = Draw.Extra;
 	vec4 World = Draw.Model * vec4(InPosition, 1.0);
 	World.xyz += GetWindOffset(World.xyz);
 	OutWorldPosition = World.xyz;

@@ -1,6 +1,7 @@
 #include "ModelRendererTestFixture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -295,4 +296,38 @@ TEST_F(FFrameRenderingTest, ExposureScalesTheImageBeforeToneMapping)
 	FOffscreenTarget Target = MakeTarget(8, 8);
 	const FRgba8 Pixel = RenderAndRead(Renderer(), Target, FCamera{}, {}, Settings)[0];
 	EXPECT_NEAR(Pixel[2], GetExpectedTonemapped(Settings.ClearColor[2], 2.0f), 1.0f);
+}
+
+TEST_F(FFrameRenderingTest, EveryCopyOfOneModelShowsItsOwnTintWhenDrawnTogether)
+{
+	// More copies than the first record buffer holds over the three passes, so it grows too.
+	constexpr int Side = 36;
+	constexpr std::uint32_t GridSize = 256;
+	const std::array<glm::vec3, 3> Tints = {glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
+	                                        glm::vec3(0.0f, 0.0f, 1.0f)};
+	FCamera Camera;
+	Camera.Position = {0.0f, 40.0f, 0.01f};
+	std::vector<FModelInstance> Instances;
+	std::vector<glm::vec3> Centres;
+	for (int X = 0; X < Side; ++X)
+	{
+		for (int Z = 0; Z < Side; ++Z)
+		{
+			const glm::vec3 Centre(float(X - Side / 2), 0.0f, float(Z - Side / 2));
+			FModelInstance& Instance = Instances.emplace_back(MakeCube(Centre, glm::vec3(0.7f)));
+			Instance.Tint = Tints[std::size_t(X + Z) % Tints.size()];
+			Centres.push_back(Centre + glm::vec3(0.0f, 0.35f, 0.0f));
+		}
+	}
+	FRenderSettings Settings;
+	Settings.DebugView = 1;
+	FOffscreenTarget Target = MakeTarget(GridSize, GridSize);
+	const std::vector<FRgba8> Pixels = RenderAndRead(Renderer(), Target, Camera, Instances, Settings);
+	for (std::size_t Index = 0; Index < Instances.size(); ++Index)
+	{
+		const glm::ivec2 Pixel = ProjectToPixel(Camera, GridSize, GridSize, Centres[Index]);
+		const FRgba8& Shown = Pixels[std::size_t(Pixel.y) * GridSize + std::size_t(Pixel.x)];
+		ASSERT_LE(GetColorDistance(Shown, Instances[Index].Tint * 232.0f), 2)
+		    << "copy " << Index << " shows " << int(Shown[0]) << ", " << int(Shown[1]) << ", " << int(Shown[2]);
+	}
 }

@@ -23,7 +23,6 @@ const FOffsets FrameOffsets = {
     {"ReflectionMin", 1264},    {"ReflectionMax", 1392},       {"NimbraParams", 1520},       {"NimbraOrigin", 1536},
     {"NimbraMax", 1600},        {"NimbraInvExtent", 1664},     {"NimbraHalfTexel", 1728},    {"NimbraAtlasScale", 1792},
     {"NimbraAtlasOffset", 1856}};
-const FOffsets DrawOffsets = {{"Model", 0}, {"BaseColor", 64}, {"Emissive", 80}, {"Surface", 96}, {"Extra", 112}};
 const FOffsets OceanOffsets = {{"Placement", 0}, {"Timing", 16},     {"Look", 32},         {"WaveA", 48},
                                {"WaveB", 112},   {"DeepColor", 176}, {"ScatterColor", 192}};
 const FOffsets FogOffsets = {{"Shape", 0}, {"Range", 16}, {"Color", 32}};
@@ -71,11 +70,6 @@ TEST(ShaderBlockLayoutTest, EveryBlockHasTheSameOffsetsInEveryModule)
 	    {"SsaoFragment", GetSsaoFragmentSpirv, "FFrame", FrameToScreenParams},
 	    {"SsaoBlurFragment", GetSsaoBlurFragmentSpirv, "FFrame", FrameToScreenParams},
 	    {"FogBlurFragment", GetFogBlurFragmentSpirv, "FFrame", FrameToScreenParams},
-	    {"PbrVertex", GetPbrVertexSpirv, "FDraw", DrawOffsets},
-	    {"PbrFragment", GetPbrFragmentSpirv, "FDraw", DrawOffsets},
-	    {"ShadowVertex", GetShadowVertexSpirv, "FDraw", DrawOffsets},
-	    {"ShadowFragment", GetShadowFragmentSpirv, "FDraw", DrawOffsets},
-	    {"DepthVertex", GetDepthVertexSpirv, "FDraw", DrawOffsets},
 	    {"OceanVertex", GetOceanVertexSpirv, "FOcean", OceanOffsets},
 	    {"OceanFragment", GetOceanFragmentSpirv, "FOcean", OceanOffsets},
 	    {"FogFragment", GetFogFragmentSpirv, "FFog", FogOffsets},

@@ -3,6 +3,7 @@
 #include "ScriptEnvironment.h"
 
 #include "KorvoCore/Assert.h"
+#include "KorvoCore/FileRead.h"
 #include "KorvoScripting/ScriptBindings.h"
 #include "KorvoScripting/ScriptComponent.h"
 #include "KorvoScripting/ScriptPrelude.h"
@@ -11,7 +12,6 @@
 #include <lua.hpp>
 
 #include <algorithm>
-#include <fstream>
 
 namespace
 {
@@ -120,35 +120,16 @@ FStatus FScriptEngine::AddScript(const std::string& Name, std::string_view Sourc
 
 FStatus FScriptEngine::AddScriptFromFile(const std::filesystem::path& Path)
 {
-	std::error_code Error;
-	const std::uintmax_t Size = std::filesystem::file_size(Path, Error);
-	if (Error)
+	const FFileReadResult Read = ReadFileWithinLimit(Path, MaxScriptFileBytes);
+	if (Read.FailedStep == EFileReadStep::TooLarge)
 	{
-		return FStatus::Failure(fmt::format("Cannot read script '{}': {}", Path.string(), Error.message()));
+		return FStatus::Failure(fmt::format("Script '{}' is larger than {} bytes", Path.string(), MaxScriptFileBytes));
 	}
-	const std::string TooLarge = fmt::format("Script '{}' is larger than {} bytes", Path.string(), MaxScriptFileBytes);
-	if (Size > MaxScriptFileBytes)
+	if (!Read)
 	{
-		return FStatus::Failure(TooLarge);
+		return FStatus::Failure("Cannot read the script: " + DescribeFileReadFailure(Read.FailedStep, Path, 0));
 	}
-	std::ifstream Stream(Path, std::ios::binary);
-	if (!Stream)
-	{
-		return FStatus::Failure(fmt::format("Cannot open script '{}'", Path.string()));
-	}
-	// Read with the cap as well: the file may have grown since its size was asked.
-	std::string Text(static_cast<std::size_t>(MaxScriptFileBytes) + 1, '\0');
-	Stream.read(Text.data(), static_cast<std::streamsize>(Text.size()));
-	if (Stream.bad())
-	{
-		return FStatus::Failure(fmt::format("Cannot read script '{}': the read failed", Path.string()));
-	}
-	Text.resize(static_cast<std::size_t>(Stream.gcount()));
-	if (Text.size() > MaxScriptFileBytes)
-	{
-		return FStatus::Failure(TooLarge);
-	}
-	return AddScript(Path.stem().string(), Text);
+	return AddScript(Path.stem().string(), Read.Bytes);
 }
 
 TResult<std::uint32_t> FScriptEngine::LoadScriptsFromDirectory(const std::filesystem::path& Folder)

@@ -155,7 +155,7 @@ TEST_F(FScriptEngineTest, ScriptFilesAreCappedBeforeTheyAreOpened)
 	EXPECT_EQ(Engine->AddScriptFromFile(Over).Error,
 	          fmt::format("Script '{}' is larger than 4194304 bytes", Over.string()));
 	EXPECT_EQ(Engine->AddScriptFromFile(Missing).Error,
-	          fmt::format("Cannot read script '{}': No such file or directory", Missing.string()));
+	          fmt::format("Cannot read the script: '{}' does not exist", Missing.string()));
 }
 
 TEST_F(FScriptEngineTest, ScriptErrorIsEmptyWhileRunningAndTheMessageOnceDisabled)

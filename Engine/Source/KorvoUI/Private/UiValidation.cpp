@@ -1,5 +1,7 @@
 #include "KorvoUI/UiValidation.h"
 
+#include "KorvoCore/PathText.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -214,7 +216,7 @@ bool IsValidContentPath(std::string_view Path)
 	{
 		return true;
 	}
-	if (Path.size() > 260 || Path.front() == '/' || Path.find(':') != std::string_view::npos ||
+	if (Path.size() > 260 || Path.front() == '/' || !CheckPathText(Path, "") || Path.find(':') != std::string_view::npos ||
 	    Path.find('\\') != std::string_view::npos)
 	{
 		return false;

@@ -1,5 +1,6 @@
 #include "Content/ContentPaths.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoGame/GameManifest.h"
 
 #include <algorithm>
@@ -104,13 +105,9 @@ bool LeadsOutside(const std::filesystem::path& ContentFolder, const std::filesys
 
 std::string ReadText(const std::filesystem::path& File, bool& bOutOpened)
 {
-	std::ifstream Stream(File, std::ios::binary);
-	bOutOpened = Stream.is_open();
-	if (!bOutOpened)
-	{
-		return {};
-	}
-	return std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
+	FFileReadResult Read = ReadFileWithinLimit(File, UnlimitedFileBytes);
+	bOutOpened = static_cast<bool>(Read);
+	return std::move(Read.Bytes);
 }
 
 bool WriteFlushedFile(const std::filesystem::path& File, std::string_view Text)

@@ -1,7 +1,8 @@
 #include "KorvoEditorUi/Content/FontFileInfo.h"
 
+#include "KorvoCore/FileRead.h"
+
 #include <cstdint>
-#include <fstream>
 #include <span>
 #include <system_error>
 #include <vector>
@@ -23,12 +24,9 @@ std::uint32_t ReadU32(const std::uint8_t* Bytes)
 	       (static_cast<std::uint32_t>(Bytes[2]) << 8) | Bytes[3];
 }
 
-bool ReadBytes(std::ifstream& Stream, std::uint64_t Offset, std::uint8_t* Destination, std::size_t Count)
+bool ReadBytes(FReadableFile& Stream, std::uint64_t Offset, std::uint8_t* Destination, std::size_t Count)
 {
-	Stream.clear();
-	Stream.seekg(static_cast<std::streamoff>(Offset));
-	Stream.read(reinterpret_cast<char*>(Destination), static_cast<std::streamsize>(Count));
-	return Stream.good() && static_cast<std::size_t>(Stream.gcount()) == Count;
+	return Stream.ReadAt(Offset, Destination, Count);
 }
 
 void AppendUtf8(std::string& Text, std::uint32_t CodePoint)
@@ -160,10 +158,11 @@ TResult<FFontFileInfo> ReadFontFileInfo(const std::filesystem::path& FontFile)
 	{
 		return FResult::Failure(Name + " is bigger than the game loads (32 MB).");
 	}
-	std::ifstream Stream(FontFile, std::ios::binary);
-	if (!Stream.is_open())
+	EFileReadStep Step = EFileReadStep::None;
+	FReadableFile Stream = FReadableFile::Open(FontFile, Step);
+	if (!Stream.IsOpen())
 	{
-		return FResult::Failure("Cannot open " + FontFile.string());
+		return FResult::Failure("Cannot open the font: " + DescribeFileReadFailure(Step, FontFile, MaxFontBytes));
 	}
 	std::uint8_t Header[12] = {};
 	if (!ReadBytes(Stream, 0, Header, sizeof(Header)))

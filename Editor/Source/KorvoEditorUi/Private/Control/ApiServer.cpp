@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -57,12 +58,9 @@ bool LooksLikeHttpLine(std::string_view Line)
 	{
 		return false;
 	}
-	if (Line[TokenEnd] == ':')
-	{
-		return true;
-	}
-	// A request line: a method word, a blank, the target, then the protocol version.
-	return Line[TokenEnd] == ' ' && Line.find(" HTTP/", TokenEnd) != std::string_view::npos;
+	// A header ("Host: ...") or a request line: a method word and a blank, with or without a
+	// protocol version after the target ("GET /" is a whole request to an old server).
+	return Line[TokenEnd] == ':' || Line[TokenEnd] == ' ';
 }
 
 FApiServer::FApiServer(const FApiDispatcher& InDispatcher) : Dispatcher(InDispatcher) {}
@@ -103,6 +101,10 @@ void FApiServer::AcceptLoop()
 		{
 			Admit(Client);
 		}
+		const std::int64_t Now = NowMs();
+		RefusedLog.Flush(Now);
+		HttpLog.Flush(Now);
+		ReapedLog.Flush(Now);
 	}
 }
 
@@ -111,20 +113,22 @@ void FApiServer::Admit(KorvoTcp::FSocket Client)
 	const std::optional<std::uint32_t> Owner = KorvoTcp::FindPeerOwner(Client);
 	if (!Owner || *Owner != static_cast<std::uint32_t>(::geteuid()))
 	{
-		FLog::Write(ELogVerbosity::Warning, "Editor",
-		            Owner ? fmt::format("Refused a control connection from user {}: only this editor's user may "
-		                                "connect",
-		                                *Owner)
-		                  : std::string("Refused a control connection whose owner cannot be found"));
+		// Another user can connect thousands of times a second; the log says so once a second.
+		RefusedLog.Write(Owner ? fmt::format("Refused a control connection from user {}: only this editor's user "
+		                                     "may connect",
+		                                     *Owner)
+		                       : std::string("Refused a control connection whose owner cannot be found"),
+		                 NowMs());
 		KorvoTcp::Close(Client);
 		return;
 	}
 	std::unique_ptr<FConnection> Evicted;
+	bool bEvictedIdle = false;
 	{
 		std::lock_guard Lock(ConnectionsMutex);
 		if (Connections.size() >= ApiMaxConnections)
 		{
-			Evicted = TakeIdleConnection();
+			Evicted = TakeConnectionToReap(bEvictedIdle);
 			if (!Evicted)
 			{
 				SendLine(Client, MakeApiErrorLine("Too many connections"));
@@ -135,7 +139,10 @@ void FApiServer::Admit(KorvoTcp::FSocket Client)
 	}
 	if (Evicted)
 	{
-		FLog::Write(ELogVerbosity::Info, "Editor", "Closed an idle control connection to make room for a new one");
+		ReapedLog.Write(bEvictedIdle ? "Closed an idle control connection to make room for a new one"
+		                             : "Closed the control connection whose request line came slowest to make room "
+		                               "for a new one",
+		                NowMs());
 		Evicted->Thread.join();
 	}
 	std::lock_guard Lock(ConnectionsMutex);
@@ -147,30 +154,51 @@ void FApiServer::Admit(KorvoTcp::FSocket Client)
 	Started.Thread = std::thread([this, &Started] { ConnectionLoop(Started); });
 }
 
-std::unique_ptr<FApiServer::FConnection> FApiServer::TakeIdleConnection()
+std::unique_ptr<FApiServer::FConnection> FApiServer::TakeConnectionToReap(bool& bOutWasIdle)
 {
 	const std::int64_t Now = NowMs();
+	auto Slowest = Connections.end();
+	std::int64_t SlowestElapsed = 0;
+	std::uint64_t SlowestBytes = 0;
 	auto Oldest = Connections.end();
 	for (auto It = Connections.begin(); It != Connections.end(); ++It)
 	{
 		const FConnection& Candidate = **It;
-		if (Candidate.bFinished || Candidate.bWaitingForReply || Candidate.Socket == KorvoTcp::InvalidSocket ||
-		    Now - Candidate.LastActiveMs < IdleLimitMs)
+		if (Candidate.bFinished || Candidate.bWaitingForReply || Candidate.Socket == KorvoTcp::InvalidSocket)
 		{
 			continue;
 		}
-		if (Oldest == Connections.end() || Candidate.LastActiveMs < (*Oldest)->LastActiveMs)
+		// A line trickling in one byte at a time keeps its client active; what counts is how
+		// fast the line comes: bytes over time, compared without division.
+		const std::int64_t Started = Candidate.LineStartedMs;
+		if (Started >= 0)
+		{
+			const std::int64_t Elapsed = std::max<std::int64_t>(Now - Started, 1);
+			const std::uint64_t Bytes = Candidate.LineBytes;
+			if (Slowest == Connections.end() ||
+			    Bytes * static_cast<std::uint64_t>(SlowestElapsed) < SlowestBytes * static_cast<std::uint64_t>(Elapsed))
+			{
+				Slowest = It;
+				SlowestElapsed = Elapsed;
+				SlowestBytes = Bytes;
+			}
+			continue;
+		}
+		if (Now - Candidate.LastActiveMs >= IdleLimitMs &&
+		    (Oldest == Connections.end() || Candidate.LastActiveMs < (*Oldest)->LastActiveMs))
 		{
 			Oldest = It;
 		}
 	}
-	if (Oldest == Connections.end())
+	const auto Chosen = Slowest != Connections.end() ? Slowest : Oldest;
+	if (Chosen == Connections.end())
 	{
 		return nullptr;
 	}
-	KorvoTcp::Shutdown((*Oldest)->Socket);
-	std::unique_ptr<FConnection> Taken = std::move(*Oldest);
-	Connections.erase(Oldest);
+	bOutWasIdle = Chosen == Oldest;
+	KorvoTcp::Shutdown((*Chosen)->Socket);
+	std::unique_ptr<FConnection> Taken = std::move(*Chosen);
+	Connections.erase(Chosen);
 	return Taken;
 }
 
@@ -236,8 +264,8 @@ void FApiServer::ConnectionLoop(FConnection& Connection)
 			if (bFirstLine && LooksLikeHttpLine(Line))
 			{
 				// A browser page can reach a loopback port; nothing it sends may ever run.
-				FLog::Write(ELogVerbosity::Warning, "Editor",
-				            "Closed a control connection that spoke HTTP; the endpoint takes only JSON lines");
+				HttpLog.Write("Closed a control connection that spoke HTTP; the endpoint takes only JSON lines",
+				              NowMs());
 				bEnd = true;
 				break;
 			}
@@ -260,6 +288,22 @@ void FApiServer::ConnectionLoop(FConnection& Connection)
 		if (Buffer.size() > ApiMaxLineBytes)
 		{
 			SendLine(Connection.Socket, MakeApiErrorLine("Request line is too long"));
+			break;
+		}
+		const std::int64_t Now = NowMs();
+		if (Buffer.empty())
+		{
+			Connection.LineStartedMs = -1;
+		}
+		else if (LineStart > 0 || Connection.LineStartedMs < 0)
+		{
+			// What is left began arriving in this read.
+			Connection.LineStartedMs = Now;
+		}
+		Connection.LineBytes = Buffer.size();
+		if (Connection.LineStartedMs >= 0 && Now - Connection.LineStartedMs > LineLimitMs)
+		{
+			SendLine(Connection.Socket, MakeApiErrorLine("The request line did not end in time"));
 			break;
 		}
 	}
@@ -357,6 +401,9 @@ void FApiServer::Stop()
 		}
 		Queue.clear();
 	}
+	RefusedLog.FlushNow();
+	HttpLog.FlushNow();
+	ReapedLog.FlushNow();
 	const std::int64_t GraceEnd = NowMs() + StopGraceMs;
 	while (NowMs() < GraceEnd)
 	{

@@ -57,10 +57,10 @@ FApiResult PlaySound(FEditorSession& Session, const FOrderedJson& Params)
 	{
 		return FApiResult::Failure("Audio is not available");
 	}
-	std::string Path;
+	std::filesystem::path Path;
 	std::string Error;
 	FPlayParams Play;
-	if (!GetString(Params, "path", Path, Error) || !ReadOptionalNumber(Params, "volume", Play.Volume, Error) ||
+	if (!GetPath(Params, "path", Path, Error) || !ReadOptionalNumber(Params, "volume", Play.Volume, Error) ||
 	    !ReadOptionalNumber(Params, "pitch", Play.Pitch, Error) ||
 	    !ReadOptionalNumber(Params, "pan", Play.Pan, Error) ||
 	    !ReadOptionalNumber(Params, "min_distance", Play.MinDistance, Error) ||

@@ -2,6 +2,7 @@
 
 #include "KorvoCore/FieldValueJson.h"
 #include "KorvoCore/JsonObjectReader.h"
+#include "KorvoCore/PathText.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Viewport/EulerAngles.h"
 
@@ -66,6 +67,23 @@ bool GetString(const FOrderedJson& Params, std::string_view Name, std::string& O
 		return false;
 	}
 	OutValue = Member->get<std::string>();
+	return true;
+}
+
+bool GetPath(const FOrderedJson& Params, std::string_view Name, std::filesystem::path& OutPath, std::string& OutError)
+{
+	std::string Text;
+	if (!GetString(Params, Name, Text, OutError))
+	{
+		return false;
+	}
+	TResult<std::filesystem::path> Path = MakePathFromText(Text, fmt::format("'{}'", Name));
+	if (!Path)
+	{
+		OutError = std::move(Path.Error);
+		return false;
+	}
+	OutPath = std::move(Path.Value);
 	return true;
 }
 

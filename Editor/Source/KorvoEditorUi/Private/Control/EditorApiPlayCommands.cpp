@@ -1,6 +1,7 @@
 #include "Control/EditorApiRegistration.h"
 
 #include "KorvoCore/JsonObjectReader.h"
+#include "KorvoCore/PathText.h"
 #include "KorvoEditorUi/Control/EditorApiCommands.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 
@@ -28,9 +29,9 @@ bool HasSceneExtension(const std::filesystem::path& Path)
 
 FApiResult LoadScene(FEditorSession& Session, const FOrderedJson& Params)
 {
-	std::string Path;
+	std::filesystem::path Path;
 	std::string Error;
-	if (!GetString(Params, "path", Path, Error))
+	if (!GetPath(Params, "path", Path, Error))
 	{
 		return FApiResult::Failure(Error);
 	}
@@ -56,7 +57,12 @@ FApiResult SaveScene(FEditorSession& Session, const FOrderedJson& Params)
 		{
 			return FApiResult::Failure(FormatJsonTypeError("path", Expected));
 		}
-		const std::filesystem::path Path = Text;
+		TResult<std::filesystem::path> Made = MakePathFromText(Text, "'path'");
+		if (!Made)
+		{
+			return FApiResult::Failure(std::move(Made.Error));
+		}
+		const std::filesystem::path& Path = Made.Value;
 		if (!HasSceneExtension(Path))
 		{
 			return FApiResult::Failure("'path' must be a scene file ending in .kmap");

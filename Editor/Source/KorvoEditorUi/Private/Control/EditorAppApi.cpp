@@ -2,6 +2,7 @@
 
 #include "KorvoCore/JsonObjectReader.h"
 #include "KorvoCore/NimbraSettings.h"
+#include "KorvoCore/PathText.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 
 #include <fmt/format.h>
@@ -236,7 +237,13 @@ void FEditorAppApi::QueueScreenshot(const FOrderedJson& Params, FApiReplyFunctio
 			Reply(FApiResult::Failure(FormatJsonTypeError("path", "a file name ending in .png")));
 			return;
 		}
-		Request.Path = Path;
+		TResult<std::filesystem::path> Made = MakePathFromText(Path, "'path'");
+		if (!Made)
+		{
+			Reply(FApiResult::Failure(std::move(Made.Error)));
+			return;
+		}
+		Request.Path = std::move(Made.Value);
 		std::string Extension = Request.Path.filename().extension().string();
 		std::transform(Extension.begin(), Extension.end(), Extension.begin(),
 		               [](unsigned char Character) { return static_cast<char>(std::tolower(Character)); });

@@ -1,9 +1,9 @@
 #include "ExportFindings.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoEditorUi/Script/ScriptTokenizer.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 void Add(FExportCheckResult& Result, EExportSeverity Severity, const char* Category, std::string Message,
@@ -14,12 +14,7 @@ void Add(FExportCheckResult& Result, EExportSeverity Severity, const char* Categ
 
 std::string ReadText(const std::filesystem::path& File)
 {
-	std::ifstream Stream(File, std::ios::binary);
-	if (!Stream)
-	{
-		return {};
-	}
-	return std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
+	return ReadFileWithinLimit(File, UnlimitedFileBytes).Bytes;
 }
 
 std::string FLineCounter::LineOf(std::size_t Offset)

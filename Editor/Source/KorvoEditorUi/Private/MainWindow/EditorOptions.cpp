@@ -138,7 +138,8 @@ FEditorRunChoice ChooseEditorRunMode(const FEditorOptions& Options, std::int32_t
 	return Choice;
 }
 
-std::vector<std::string> MakeHandOverArguments(EEditorExit Kind, bool bNewProject, const std::string& ProjectFolder)
+std::vector<std::string> MakeHandOverArguments(EEditorExit Kind, bool bNewProject, const std::string& ProjectFolder,
+                                               const FEditorOptions& Started)
 {
 	switch (Kind)
 	{
@@ -149,7 +150,22 @@ std::vector<std::string> MakeHandOverArguments(EEditorExit Kind, bool bNewProjec
 		}
 		return {"--project-browser"};
 	case EEditorExit::OpenProject:
-		return {"--project", ProjectFolder};
+	{
+		std::vector<std::string> Arguments = {"--project", ProjectFolder};
+		if (Started.bNoAudio)
+		{
+			Arguments.push_back("--no-audio");
+		}
+		if (Started.ApiPort >= 0)
+		{
+			Arguments.insert(Arguments.end(), {"--api-port", std::to_string(Started.ApiPort)});
+		}
+		if (!Started.EnvironmentOverride.empty())
+		{
+			Arguments.insert(Arguments.end(), {"--environment", Started.EnvironmentOverride});
+		}
+		return Arguments;
+	}
 	case EEditorExit::Quit:
 		break;
 	}

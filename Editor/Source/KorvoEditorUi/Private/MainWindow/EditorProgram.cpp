@@ -223,12 +223,8 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 		{
 			// Time for the connection threads to write the quit's reply before the endpoint closes.
 			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-			// A quit told to discard leaves the unsaved scene as a recovery copy, and nothing
-			// the window had planned to start afterwards starts.
-			if (IsUnsaved(Loop))
-			{
-				Ui.KeepUnsavedWork();
-			}
+			// Unsaved work left here was told to be discarded: a confirmed quit, so the recovery
+			// files go with it. Nothing the window had planned to start afterwards starts.
 			Ui.ExitKind = EEditorExit::Quit;
 			return ELoopEnd::Closed;
 		}
@@ -252,6 +248,10 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 
 		BeginImguiPlatformFrame();
 		ImGui::NewFrame();
+		for (std::string& Refused : TakeRefusedDrops())
+		{
+			Session.Log.Add(EEditorLogLevel::Warning, std::move(Refused));
+		}
 		if (const std::vector<std::filesystem::path> Dropped = TakeDroppedFiles(); !Dropped.empty())
 		{
 			Ui.ImportDroppedFiles(Dropped);
@@ -606,9 +606,12 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 		return 1;
 	}
 	LogInfo(fmt::format("Exited after presenting {} frames", Loop.PresentedFrames));
-	const std::vector<std::string> Next = MakeHandOverArguments(Ui.ExitKind, Ui.bExitNewProject, Ui.ExitProjectFolder);
+	const std::vector<std::string> Next =
+	    MakeHandOverArguments(Ui.ExitKind, Ui.bExitNewProject, Ui.ExitProjectFolder, Options);
 	if (!Next.empty())
 	{
+		// The next editor may listen on the same port.
+		ApiServer.Stop();
 		if (const FStatus Started = SpawnProcess(GetExecutablePath(), Next); !Started)
 		{
 			LogError(Started.Error);

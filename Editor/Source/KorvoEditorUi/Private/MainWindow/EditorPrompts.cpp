@@ -68,6 +68,7 @@ void FEditorUi::SetProjectContext(std::string Name, std::string Folder, std::vec
 
 bool FEditorUi::WriteRecoveryCopy()
 {
+	CollectRecoveryCopy(RecoveryWriter.Wait());
 	const std::string Scene = GetProjectScenePath(Session.SavePath, ProjectFolder);
 	if (Scene.empty())
 	{
@@ -89,9 +90,45 @@ bool FEditorUi::WriteRecoveryCopy()
 	return true;
 }
 
+void FEditorUi::StartRecoveryCopy()
+{
+	const std::string Scene = GetProjectScenePath(Session.SavePath, ProjectFolder);
+	if (Scene.empty())
+	{
+		return;
+	}
+	std::unique_ptr<FRegistry> Snapshot;
+	{
+		const FHeldFieldScope Held(Session.Commands, Session.HeldFields);
+		Snapshot = Session.Registry.Clone();
+	}
+	RecoveryChangeCount = Session.ChangeCounter;
+	RecoveryWriter.Start(std::move(Snapshot), Session.TypeRegistry, ProjectFolder, Scene, MakeUpgradeStamp());
+}
+
+void FEditorUi::CollectRecoveryCopy(const std::optional<FStatus>& Written)
+{
+	if (!Written.has_value())
+	{
+		return;
+	}
+	if (*Written)
+	{
+		bRecoveryWritten = true;
+		return;
+	}
+	Session.Log.Add(EEditorLogLevel::Warning, "Cannot keep a copy of the unsaved scene: " + Written->Error);
+	// A copy that could not be written is tried again after the next interval, edits or not.
+	Autosave.SavedChangeCount = RecoveryChangeCount - 1;
+}
+
 void FEditorUi::UpdateAutosave()
 {
-	if (ProjectFolder.empty() || Recovery.has_value() || Session.bPlaying)
+	// Scenes this small are copied within the frame; larger ones from a snapshot in the
+	// background, so the frame never waits for their text.
+	constexpr std::uint32_t BackgroundCopyEntities = 2000;
+	CollectRecoveryCopy(RecoveryWriter.TakeResult());
+	if (RecoveryWriter.IsBusy() || ProjectFolder.empty() || Recovery.has_value() || Session.bPlaying)
 	{
 		return;
 	}
@@ -111,6 +148,11 @@ void FEditorUi::UpdateAutosave()
 		return;
 	}
 	Autosave.MarkSaved(Now, Session.ChangeCounter);
+	if (Session.Registry.GetAliveCount() >= BackgroundCopyEntities)
+	{
+		StartRecoveryCopy();
+		return;
+	}
 	if (!WriteRecoveryCopy() && !GetProjectScenePath(Session.SavePath, ProjectFolder).empty())
 	{
 		// A copy that could not be written is tried again after the next interval, edits or not.

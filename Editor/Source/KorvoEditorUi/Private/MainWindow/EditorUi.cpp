@@ -100,6 +100,7 @@ FEditorUi::~FEditorUi()
 	// A stroke still held at exit is closed, so its undo group does not outlive the window.
 	SculptOverlay.EndStroke(Session);
 	FoliageOverlay.EndStroke(Session);
+	CollectRecoveryCopy(RecoveryWriter.Wait());
 	if (bRecoveryWritten && !ProjectFolder.empty() && !bKeepRecovery)
 	{
 		ClearRecovery(ProjectFolder);

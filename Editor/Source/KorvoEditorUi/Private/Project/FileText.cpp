@@ -1,20 +1,14 @@
 #include "KorvoEditorUi/Project/FileText.h"
 
-#include <fstream>
-#include <iterator>
+#include "KorvoCore/FileRead.h"
 
 bool ReadWholeFile(const std::filesystem::path& File, std::string& OutText)
 {
-	std::ifstream Stream(File, std::ios::binary);
-	if (!Stream)
+	FFileReadResult Read = ReadFileWithinLimit(File, UnlimitedFileBytes);
+	if (!Read)
 	{
 		return false;
 	}
-	std::string Text((std::istreambuf_iterator<char>(Stream)), std::istreambuf_iterator<char>());
-	if (Stream.bad())
-	{
-		return false;
-	}
-	OutText = std::move(Text);
+	OutText = std::move(Read.Bytes);
 	return true;
 }

@@ -2,6 +2,7 @@
 
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/JsonObjectReader.h"
+#include "KorvoCore/PathText.h"
 #include "KorvoEditorUi/Project/FileText.h"
 
 #include <fmt/format.h>
@@ -128,6 +129,10 @@ FStatus ValidateProject(const FProject& Project)
 		return Name;
 	}
 	const std::string& Scene = Project.DefaultScene;
+	if (FStatus Text = CheckPathText(Scene, "The default scene"); !Text)
+	{
+		return Text;
+	}
 	if (!Scene.empty() && (!IsSafeContentPath(Scene) || Scene.size() < 6 || !EndsWith(Scene, ".kmap")))
 	{
 		return FStatus::Failure(
@@ -151,6 +156,10 @@ FStatus ValidateProject(const FProject& Project)
 	for (std::size_t Index = 0; Index < Project.Include.size(); ++Index)
 	{
 		const std::string& Entry = Project.Include[Index];
+		if (FStatus Text = CheckPathText(Entry, "An extra file of 'include'"); !Text)
+		{
+			return Text;
+		}
 		if (!IsSafeContentPath(Entry))
 		{
 			return FStatus::Failure(fmt::format("The extra file '{}' must be a path inside the Content folder", Entry));

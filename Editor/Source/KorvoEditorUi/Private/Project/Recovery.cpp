@@ -3,6 +3,7 @@
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/FormatVersion.h"
 #include "KorvoCore/JsonObjectReader.h"
+#include "KorvoCore/PathText.h"
 #include "KorvoEditorUi/Project/FileText.h"
 
 #include <fmt/format.h>
@@ -84,7 +85,7 @@ std::filesystem::path GetRecoveryFolder(const std::filesystem::path& ProjectFold
 bool IsSafeScenePath(const std::string& Scene)
 {
 	constexpr std::string_view Extension = ".kmap";
-	if (Scene.size() <= Extension.size() || Scene.front() == '/' || Scene.find_first_of("\\:") != std::string::npos ||
+	if (!CheckPathText(Scene, "") || Scene.size() <= Extension.size() || Scene.front() == '/' || Scene.find_first_of("\\:") != std::string::npos ||
 	    Scene.compare(Scene.size() - Extension.size(), Extension.size(), Extension) != 0)
 	{
 		return false;

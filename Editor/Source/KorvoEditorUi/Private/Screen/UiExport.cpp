@@ -1,6 +1,8 @@
 #include "KorvoEditorUi/Screen/UiExport.h"
 
 #include "KorvoAssets/ImageDecoding.h"
+#include "KorvoCore/FileRead.h"
+#include "KorvoCore/PathText.h"
 
 #include <fstream>
 #include <system_error>
@@ -56,6 +58,10 @@ std::string MakeUiExportFileName(const std::string& ScreenName, EUiImageFormat F
 TResult<std::filesystem::path> ResolveContentFile(const std::filesystem::path& ContentDir, const std::string& Name)
 {
 	using FResult = TResult<std::filesystem::path>;
+	if (FStatus Checked = CheckPathText(Name, "the path"); !Checked)
+	{
+		return FResult::Failure(std::move(Checked.Error));
+	}
 	const std::filesystem::path Relative = std::filesystem::path(Name).lexically_normal();
 	if (Name.empty() || Relative.has_root_name() || Relative.has_root_directory() ||
 	    (!Relative.empty() && *Relative.begin() == ".."))
@@ -82,28 +88,24 @@ TResult<std::filesystem::path> ResolveContentFile(const std::filesystem::path& C
 TResult<std::vector<std::uint8_t>> ReadBytes(const std::filesystem::path& Path, std::uint64_t MaxBytes)
 {
 	using FResult = TResult<std::vector<std::uint8_t>>;
-	std::error_code Error;
-	const std::uintmax_t Size = std::filesystem::file_size(Path, Error);
-	if (Error)
+	const FFileReadResult Read = ReadFileWithinLimit(Path, MaxBytes);
+	if (Read.FailedStep == EFileReadStep::Missing)
 	{
 		return FResult::Failure("the file cannot be found");
 	}
-	if (Size == 0 || Size > MaxBytes)
+	if (Read.FailedStep == EFileReadStep::NotRegular)
+	{
+		return FResult::Failure("it is not a regular file");
+	}
+	if (Read.FailedStep == EFileReadStep::TooLarge || (Read && Read.Bytes.empty()))
 	{
 		return FResult::Failure("the file is empty or too large");
 	}
-	std::ifstream File(Path, std::ios::binary);
-	if (!File)
+	if (!Read)
 	{
 		return FResult::Failure("the file cannot be read");
 	}
-	std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Size));
-	File.read(reinterpret_cast<char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
-	if (static_cast<std::uintmax_t>(File.gcount()) != Size)
-	{
-		return FResult::Failure("the file cannot be read");
-	}
-	return FResult::Success(std::move(Bytes));
+	return FResult::Success(std::vector<std::uint8_t>(Read.Bytes.begin(), Read.Bytes.end()));
 }
 
 std::unique_ptr<FUiCpuResources> MakeContentUiResources(const std::filesystem::path& ContentDir)

@@ -1,9 +1,9 @@
 #include "KorvoEditorUi/Script/ScriptFile.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 namespace
@@ -43,29 +43,21 @@ TResult<std::string> ReadScriptFile(const std::filesystem::path& Path)
 	{
 		return TResult<std::string>::Failure("'" + Name + "' is not a file");
 	}
-	const std::uintmax_t Size = std::filesystem::file_size(Path, Error);
-	if (Error)
-	{
-		return TResult<std::string>::Failure("Cannot read '" + Name + "': " + Error.message());
-	}
-	if (Size > MaxScriptBytes)
+	const FFileReadResult Read = ReadFileWithinLimit(Path, MaxScriptBytes);
+	if (Read.FailedStep == EFileReadStep::TooLarge)
 	{
 		return TResult<std::string>::Failure("'" + Name +
 		                                     "' is larger than 1 MiB, which the script editor does not open");
 	}
-	std::ifstream File(Path, std::ios::binary);
-	if (!File)
+	if (Read.FailedStep == EFileReadStep::NotRegular)
+	{
+		return TResult<std::string>::Failure("'" + Name + "' is not a file");
+	}
+	if (!Read)
 	{
 		return TResult<std::string>::Failure("Cannot read '" + Name + "'");
 	}
-	// Reads one byte past the size it was told, so a file that grew since is not cut short silently.
-	std::string Raw(static_cast<std::size_t>(Size) + 1, '\0');
-	File.read(Raw.data(), static_cast<std::streamsize>(Raw.size()));
-	if (File.bad() || static_cast<std::uintmax_t>(File.gcount()) != Size)
-	{
-		return TResult<std::string>::Failure("Cannot read '" + Name + "'");
-	}
-	Raw.resize(static_cast<std::size_t>(Size));
+	const std::string& Raw = Read.Bytes;
 	if (Raw.find('\0') != std::string::npos)
 	{
 		return TResult<std::string>::Failure("'" + Name + "' is not a text file");

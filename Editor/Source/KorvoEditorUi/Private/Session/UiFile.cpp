@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Session/UiFile.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoUI/UiFile.h"
 #include "KorvoUI/UiSystem.h"
 #include "KorvoUI/UiValidation.h"
@@ -76,29 +77,20 @@ FStatus SaveUiDocumentFile(const std::filesystem::path& Path, const FUiDocument&
 TResult<FUiDocument> LoadUiDocumentFile(const std::filesystem::path& Path)
 {
 	const std::string Name = FileNameOf(Path);
-	std::error_code Error;
-	const std::uintmax_t Size = std::filesystem::file_size(Path, Error);
-	if (Error)
-	{
-		return TResult<FUiDocument>::Failure("Cannot read '" + Name + "'");
-	}
-	if (Size > MaxUiFileBytes)
+	const FFileReadResult Read = ReadFileWithinLimit(Path, MaxUiFileBytes);
+	if (Read.FailedStep == EFileReadStep::TooLarge)
 	{
 		return TResult<FUiDocument>::Failure("'" + Name + "' is too big for a UI screen");
 	}
-	std::ifstream File(Path, std::ios::binary);
-	if (!File)
+	if (Read.FailedStep == EFileReadStep::NotRegular)
+	{
+		return TResult<FUiDocument>::Failure("Cannot read '" + Name + "': it is not a regular file");
+	}
+	if (!Read)
 	{
 		return TResult<FUiDocument>::Failure("Cannot read '" + Name + "'");
 	}
-	std::string Text(static_cast<std::size_t>(Size), '\0');
-	File.read(Text.data(), static_cast<std::streamsize>(Text.size()));
-	// A file cut short while it is read would otherwise reach the parser as a damaged screen.
-	if (static_cast<std::uintmax_t>(File.gcount()) != Size || File.peek() != std::char_traits<char>::eof())
-	{
-		return TResult<FUiDocument>::Failure("Cannot read all of '" + Name + "': it changed while it was read");
-	}
-	TResult<FUiDocument> Parsed = ParseUiDocument(Text);
+	TResult<FUiDocument> Parsed = ParseUiDocument(Read.Bytes);
 	if (!Parsed)
 	{
 		return TResult<FUiDocument>::Failure("'" + Name + "' is not a valid UI screen: " + Parsed.Error);

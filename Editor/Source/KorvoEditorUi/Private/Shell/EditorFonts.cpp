@@ -1,12 +1,12 @@
 #include "KorvoEditorUi/Shell/EditorTheme.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoEditorUi/Shell/EditorPaths.h"
 
 #include <stb_truetype.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -58,20 +58,17 @@ bool IsUsableFont(const std::vector<unsigned char>& Bytes)
 
 bool ReadFontFile(const std::filesystem::path& File, std::vector<unsigned char>& OutBytes)
 {
-	std::error_code Error;
-	if (File.empty() || !std::filesystem::is_regular_file(File, Error))
+	if (File.empty())
 	{
 		return false;
 	}
-	const std::uintmax_t Size = std::filesystem::file_size(File, Error);
-	if (Error || Size == 0 || Size > MaxFontFileBytes)
+	const FFileReadResult Read = ReadFileWithinLimit(File, MaxFontFileBytes);
+	if (!Read || Read.Bytes.empty())
 	{
 		return false;
 	}
-	std::ifstream Stream(File, std::ios::binary);
-	OutBytes.resize(static_cast<std::size_t>(Size));
-	Stream.read(reinterpret_cast<char*>(OutBytes.data()), static_cast<std::streamsize>(Size));
-	return static_cast<std::uintmax_t>(Stream.gcount()) == Size;
+	OutBytes.assign(Read.Bytes.begin(), Read.Bytes.end());
+	return true;
 }
 } // namespace
 

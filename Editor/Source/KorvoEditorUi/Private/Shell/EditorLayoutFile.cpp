@@ -1,12 +1,12 @@
 #include "KorvoEditorUi/Shell/EditorLayout.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/Log.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -194,32 +194,26 @@ FEditorLayout LoadEditorLayout(const std::filesystem::path& File)
 		return MakeDefaultEditorLayout();
 	}
 	std::string Problem;
-	const std::uintmax_t Size = std::filesystem::file_size(File, Error);
-	if (Error)
-	{
-		Problem = Error.message() + ".";
-	}
-	else if (Size > MaxLayoutFileBytes)
+	const FFileReadResult Read = ReadFileWithinLimit(File, MaxLayoutFileBytes);
+	if (Read.FailedStep == EFileReadStep::TooLarge)
 	{
 		Problem = "It is larger than a layout file can be.";
 	}
+	else if (Read.FailedStep == EFileReadStep::NotRegular)
+	{
+		Problem = "It is not a regular file.";
+	}
+	else if (!Read)
+	{
+		Problem = "It cannot be read.";
+	}
+	else if (TResult<FEditorLayout> Parsed = ParseEditorLayoutText(Read.Bytes))
+	{
+		return std::move(Parsed.Value);
+	}
 	else
 	{
-		std::ifstream Stream(File, std::ios::binary);
-		std::string Text(static_cast<std::size_t>(Size), '\0');
-		Stream.read(Text.data(), static_cast<std::streamsize>(Size));
-		if (!Stream)
-		{
-			Problem = "It cannot be read.";
-		}
-		else if (TResult<FEditorLayout> Parsed = ParseEditorLayoutText(Text))
-		{
-			return std::move(Parsed.Value);
-		}
-		else
-		{
-			Problem = Parsed.Error;
-		}
+		Problem = Parsed.Error;
 	}
 	FLog::Write(ELogVerbosity::Warning, "Editor",
 	            "The panel layout '" + File.string() + "' is not usable, so the default layout is used: " + Problem);

@@ -64,6 +64,24 @@ struct FServerFixture : public ::testing::Test
 		return std::exchange(LogLines, {});
 	}
 
+	// Lines held back by the log's rate limit come out about a second after the first.
+	std::vector<std::string> TakeLogOnceItHolds(std::size_t Count)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+		while (std::chrono::steady_clock::now() < Deadline)
+		{
+			{
+				std::lock_guard Lock(LogMutex);
+				if (LogLines.size() >= Count)
+				{
+					break;
+				}
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
+		return TakeLog();
+	}
+
 	void StartServer()
 	{
 		std::string Error;
@@ -111,10 +129,13 @@ TEST(ApiServerLineTests, HttpFirstLinesAreRecognised)
 	    {"Host: 127.0.0.1:8000", true},
 	    {"Origin: https://example.com", true},
 	    {"content-type:application/json", true},
+	    {"GET /", true},
+	    {"GET  /", true},
+	    {"DELETE /scene", true},
+	    {"hello world", true},
 	    {R"({"cmd":"ping"})", false},
 	    {R"(  {"cmd":"HTTP/1.1"})", false},
 	    {"[1, 2]", false},
-	    {"hello world", false},
 	    {"POST", false},
 	    {"", false},
 	};
@@ -165,7 +186,7 @@ TEST_F(FServerFixture, HttpRequestIsClosedWithoutRunningItsBody)
 	EXPECT_EQ(Runs, 0);
 	const std::string Closed =
 	    "Editor: Closed a control connection that spoke HTTP; the endpoint takes only JSON lines";
-	EXPECT_EQ(TakeLog(), (std::vector<std::string>{Closed, Closed}));
+	EXPECT_EQ(TakeLogOnceItHolds(2), (std::vector<std::string>{Closed, Closed}));
 	ExpectServesAGoodClient();
 }
 
@@ -200,6 +221,40 @@ TEST_F(FServerFixture, SeventeenthClientIsRefusedUnlessOneIsIdleLongEnough)
 	EXPECT_EQ(TakeLog(),
 	          std::vector<std::string>{"Editor: Closed an idle control connection to make room for a new one"});
 	EXPECT_EQ(Clients.back()->Request(R"({"id":1,"cmd":"ping"})"), Pong) << "a recently active client stays";
+}
+
+TEST_F(FServerFixture, LineThatDoesNotEndInTimeClosesItsConnection)
+{
+	Server->LineLimitMs = 300;
+	StartServer();
+	FPumpThread Pump(*Server);
+	FControlTestClient Trickle(Server->GetPort());
+	ASSERT_TRUE(Trickle.Send("{"));
+	std::string Line;
+	bool bAnswered = false;
+	const auto Started = std::chrono::steady_clock::now();
+	// One byte each 50 ms keeps the client busy, but its line never ends.
+	for (const char Byte : std::string(R"("id":1,"cmd":"count","pad":"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"})"))
+	{
+		if (!Trickle.Send(std::string(1, Byte)) || Trickle.ReadLine(Line, 50))
+		{
+			bAnswered = true;
+			break;
+		}
+	}
+	ASSERT_TRUE(bAnswered || Trickle.ReadLine(Line, 1000));
+	EXPECT_EQ(Line, R"({"id":null,"ok":false,"error":"The request line did not end in time"})");
+	EXPECT_TRUE(Trickle.WaitForClose());
+	EXPECT_LT(std::chrono::steady_clock::now() - Started, std::chrono::seconds(2));
+	EXPECT_EQ(Runs, 0);
+
+	// A line sent in pieces within the limit runs, and so do lines after it.
+	FControlTestClient Pieces(Server->GetPort());
+	ASSERT_TRUE(Pieces.Send(R"({"id":1,)"));
+	std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	EXPECT_EQ(Pieces.Request(R"("cmd":"count"})"), R"({"id":1,"ok":true,"result":1})");
+	std::this_thread::sleep_for(std::chrono::milliseconds(400));
+	EXPECT_EQ(Pieces.Request(R"({"id":1,"cmd":"ping"})"), Pong) << "an idle connection is not a late line";
 }
 
 TEST_F(FServerFixture, OverlongLineIsRefusedAndALineAtTheLimitRuns)

@@ -26,8 +26,9 @@ public:
 	bool IsConnected() const { return Socket != KorvoTcp::InvalidSocket; }
 	bool Send(const std::string& Text) { return KorvoTcp::SendAll(Socket, Text.data(), Text.size()); }
 
-	// False when no whole line came within the time or the server closed first.
-	bool ReadLine(std::string& OutLine, int TimeoutMs = 5000)
+	// False when no whole line came within the time or the server closed first. The wait is long
+	// because a loaded machine can hold the editor's frame, and with it every reply, for seconds.
+	bool ReadLine(std::string& OutLine, int TimeoutMs = 30000)
 	{
 		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
 		while (true)
@@ -67,7 +68,7 @@ public:
 	}
 
 	// True when the server closed the connection within the time, with nothing more to read.
-	bool WaitForClose(int TimeoutMs = 5000)
+	bool WaitForClose(int TimeoutMs = 30000)
 	{
 		std::string Line;
 		return !ReadLine(Line, TimeoutMs) && bClosed && Pending.empty();

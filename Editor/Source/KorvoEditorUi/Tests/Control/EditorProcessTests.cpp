@@ -280,3 +280,34 @@ TEST(EditorProcessTests, ControlledSessionSurvivesAbuseAndEndsInTheSavedScene)
 	EXPECT_NE(Saved.find("builtin:cube"), std::string::npos);
 	EXPECT_EQ(Saved.find("From a page"), std::string::npos);
 }
+
+TEST(EditorProcessTests, QuitThatDiscardsLeavesNoRecoveryFiles)
+{
+	if (!std::filesystem::exists(EditorProgram))
+	{
+		GTEST_SKIP() << "The editor program is not built";
+	}
+	FTempFolder Folder;
+	FNewProjectOptions Options;
+	Options.ParentDirectory = Folder.Get();
+	Options.Name = "DiscardProject";
+	Options.EngineVersion = FKorvoVersion::Current().ToString();
+	const TResult<FProject> Project = CreateProject(Options);
+	ASSERT_TRUE(Project) << Project.Error;
+
+	const std::filesystem::path Errors = Folder.Get() / "editor-errors.txt";
+	FEditorProcess Editor(Project.Value.Directory, Errors);
+	ASSERT_GT(Editor.Child, 0);
+	const std::string PortLine = Editor.ReadOutputLine(120000);
+	ASSERT_EQ(PortLine.rfind("KORVO_API_PORT=", 0), 0u) << PortLine << "\n" << ReadText(Errors);
+	FControlTestClient Client(static_cast<std::uint16_t>(std::stoi(PortLine.substr(15))));
+	EXPECT_EQ(Parse(Client.Request(R"({"id":1,"cmd":"create_entity","params":{"name":"Unsaved"}})"))["ok"], true);
+	EXPECT_EQ(Parse(Client.Request(R"({"id":2,"cmd":"get_state"})"))["result"]["dirty"], true);
+	EXPECT_EQ(Client.Request(R"({"id":3,"cmd":"quit","params":{"discard":true}})"), R"({"id":3,"ok":true,"result":{}})");
+	EXPECT_EQ(Editor.WaitForExit(20000), 0) << ReadText(Errors);
+
+	// The next start must not say the editor did not close properly.
+	const std::filesystem::path Recovery = Project.Value.Directory / ".korvo" / "Recovery";
+	EXPECT_FALSE(std::filesystem::exists(Recovery / "Recovery.json"));
+	EXPECT_FALSE(std::filesystem::exists(Recovery / "Autosave.kmap"));
+}

@@ -106,11 +106,28 @@ TEST(EditorOptionsTest, SceneFollowedByProjectOpensNoProject)
 
 TEST(EditorOptionsTest, HandOverArgumentsFollowTheExitKind)
 {
-	EXPECT_TRUE(MakeHandOverArguments(EEditorExit::Quit, true, "/p").empty());
-	EXPECT_EQ(MakeHandOverArguments(EEditorExit::ProjectBrowser, false, "/p"),
+	const FEditorOptions Plain;
+	EXPECT_TRUE(MakeHandOverArguments(EEditorExit::Quit, true, "/p", Plain).empty());
+	EXPECT_EQ(MakeHandOverArguments(EEditorExit::ProjectBrowser, false, "/p", Plain),
 	          (std::vector<std::string>{"--project-browser"}));
-	EXPECT_EQ(MakeHandOverArguments(EEditorExit::ProjectBrowser, true, ""),
+	EXPECT_EQ(MakeHandOverArguments(EEditorExit::ProjectBrowser, true, "", Plain),
 	          (std::vector<std::string>{"--project-browser", "--new-project"}));
-	EXPECT_EQ(MakeHandOverArguments(EEditorExit::OpenProject, false, "/home/u/My Game"),
+	EXPECT_EQ(MakeHandOverArguments(EEditorExit::OpenProject, false, "/home/u/My Game", Plain),
 	          (std::vector<std::string>{"--project", "/home/u/My Game"}));
+
+	// The editor started again after Recover keeps how this one was run, read back the same way.
+	const std::vector<std::string> Started = {"--project", "/p", "--no-audio", "--api-port", "0",
+	                                          "--environment", "Sky/Dusk.hdr", "--scene", "A.kmap", "--smoke-test"};
+	const TResult<FEditorOptions> Options = ParseEditorOptions(Started);
+	ASSERT_TRUE(Options);
+	const std::vector<std::string> Next = MakeHandOverArguments(EEditorExit::OpenProject, false, "/p", Options.Value);
+	EXPECT_EQ(Next, (std::vector<std::string>{"--project", "/p", "--no-audio", "--api-port", "0", "--environment",
+	                                          "Sky/Dusk.hdr"}));
+	const TResult<FEditorOptions> Again = ParseEditorOptions(Next);
+	ASSERT_TRUE(Again);
+	EXPECT_TRUE(Again.Value.bNoAudio);
+	EXPECT_EQ(Again.Value.ApiPort, 0);
+	EXPECT_EQ(Again.Value.EnvironmentOverride, "Sky/Dusk.hdr");
+	EXPECT_TRUE(Again.Value.ScenePaths.empty()) << "the scenes belong to the project being left";
+	EXPECT_FALSE(Again.Value.bSmokeTest);
 }

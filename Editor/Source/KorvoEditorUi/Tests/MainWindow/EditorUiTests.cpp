@@ -4,12 +4,15 @@
 #include "MainWindow/EditorUiFixture.h"
 
 #include "KorvoCore/Components.h"
+#include "KorvoCore/SceneFile.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -497,6 +500,40 @@ TEST_F(EditorUiDrawing, AnUnsavedCollisionSetAloneAsksBeforeLeaving)
 	Ui.Click(LastRowButton("Unsaved changes", {"Save and quit", "Quit without saving", "Cancel"}, 2), Draw);
 	EXPECT_FALSE(Window->bExitConfirmed);
 	EXPECT_TRUE(Window->CollisionTool.HasUnsavedEdits()) << "Cancel keeps the edits";
+}
+
+TEST_F(EditorUiDrawing, AutosaveOfALargeSceneCopiesItAsItWasWhenTheCopyStarted)
+{
+	Window->Autosave.Interval = 0.05;
+	ASSERT_TRUE(Session.CreateCube());
+	for (int Index = 0; Index < 3000; ++Index)
+	{
+		const FEntity Entity = Session.Registry.CreateEntity();
+		Session.Registry.Add<FNameComponent>(Entity, "Crate " + std::to_string(Index));
+	}
+	for (int Frame = 0; Frame < 30 && !Window->RecoveryWriter.IsBusy(); ++Frame)
+	{
+		Ui.RunFrame(Draw);
+	}
+	ASSERT_TRUE(Window->RecoveryWriter.IsBusy()) << "the copy has started";
+	EXPECT_FALSE(Window->bRecoveryWritten) << "the frame that started the copy did not wait for it";
+	const std::string AtStart = SaveSceneToString(Session.Registry, Session.TypeRegistry).Value;
+	// Edits made while the copy is written do not reach it.
+	const std::vector<FEntity> Entities = Session.Registry.GetAliveEntities();
+	for (std::size_t Index = 0; Index < 50; ++Index)
+	{
+		Session.Registry.Get<FNameComponent>(Entities[Index]).Name = "Changed";
+	}
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (!Window->bRecoveryWritten && std::chrono::steady_clock::now() < Deadline)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		Ui.RunFrame(Draw);
+	}
+	ASSERT_TRUE(Window->bRecoveryWritten);
+	const std::optional<FRecoveryInfo> Found = FindRecovery(ProjectFolder);
+	ASSERT_TRUE(Found.has_value());
+	EXPECT_EQ(ReadFile(Found->AutosaveFile), AtStart);
 }
 
 TEST(EditorInspectorTest, AVectorRowTooNarrowForItsNumbersPutsTheAxesUnderEachOther)

@@ -58,7 +58,7 @@ TEST(UiExportTests, ContentReadsStayInsideContent)
 		EXPECT_EQ(ResolveContentFile(Content, Case.Name).Error, Case.Expected) << Case.Name;
 	}
 	EXPECT_EQ(ReadBytes(Content / "Missing.png", 10).Error, "the file cannot be found");
-	EXPECT_EQ(ReadBytes(Content / "UI", 10).Error, "the file cannot be found");
+	EXPECT_EQ(ReadBytes(Content / "UI", 10).Error, "it is not a regular file");
 	EXPECT_EQ(ReadBytes(Content / "Empty.png", 10).Error, "the file is empty or too large");
 	EXPECT_EQ(ReadBytes(Content / "UI/Logo.png", 0).Error, "the file is empty or too large");
 	EXPECT_EQ(ReadBytes(Content / "UI/Logo.png", 1).Value, std::vector<std::uint8_t>{'x'});

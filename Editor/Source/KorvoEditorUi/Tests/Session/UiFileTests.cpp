@@ -77,7 +77,7 @@ TEST(UiFileTests, LoadingChecksSizeExistenceAndContent)
 	const FCase Cases[] = {
 	    {"TooBig.kui", "'TooBig.kui' is too big for a UI screen"},
 	    {"Missing.kui", "Cannot read 'Missing.kui'"},
-	    {"Folder.kui", "Cannot read 'Folder.kui'"},
+	    {"Folder.kui", "Cannot read 'Folder.kui': it is not a regular file"},
 	    {"Broken.kui", "'Broken.kui' is not a valid UI screen: " + ParseUiDocument("not json").Error},
 	};
 	for (const FCase& Case : Cases)

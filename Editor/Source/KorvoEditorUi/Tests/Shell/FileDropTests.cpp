@@ -19,6 +19,15 @@ TEST(FileDrop, DropsWaitInOrderUntilTaken)
 	EXPECT_EQ(Taken[1], "/home/u/Textures") << "a folder is queued like a file";
 	EXPECT_EQ(Taken[2], std::filesystem::u8path("/home/u/N\xC3\xA4me with space.png"));
 	EXPECT_TRUE(TakeDroppedFiles().empty());
+	EXPECT_TRUE(TakeRefusedDrops().empty());
+
+	// A name with a control character never becomes a path; the others of the drop still do.
+	const char* Mixed[] = {"/home/u/evil\n.png", "/home/u/Good.png"};
+	OnFileDrop(nullptr, 2, Mixed);
+	EXPECT_EQ(TakeDroppedFiles(), std::vector<std::filesystem::path>{"/home/u/Good.png"});
+	EXPECT_EQ(TakeRefusedDrops(),
+	          std::vector<std::string>{"Cannot import a dropped file: The dropped file's name holds a control character "
+	                                   "(byte 12 is 0x0A); a path cannot hold one"});
 }
 
 TEST(NativeMenu, LinuxHasNoNativeMenu)

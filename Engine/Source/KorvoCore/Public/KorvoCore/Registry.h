@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -58,15 +59,20 @@ public:
 		virtual void Remove(std::uint32_t Id) = 0;
 		virtual std::uint64_t Size() const = 0;
 		virtual const std::vector<std::uint32_t>& GetEntityIds() const = 0;
+		// A copy of the pool; null for a component type that cannot be copied.
+		virtual std::unique_ptr<IPool> Clone() const = 0;
 	};
 
 	// Dense components reached from an entity Id through a sparse index array. Each sparse
 	// slot also keeps the generation of the entity holding the component, so a handle
-	// lookup reads one slot and the component and never the registry's own arrays.
+	// lookup reads one slot and the component and never the registry's own arrays. The
+	// components live in fixed pages, so a growing pool never moves the ones it holds.
 	template <typename T> class TPool final : public IPool
 	{
 	public:
 		static constexpr std::uint32_t Missing = 0xFFFFFFFFu;
+		static constexpr std::uint32_t PageShift = 10;
+		static constexpr std::uint32_t PageSize = 1u << PageShift;
 
 		struct FSlot
 		{
@@ -78,12 +84,27 @@ public:
 
 		bool Contains(std::uint32_t Id) const override { return Id < Sparse.size() && Sparse[Id].Dense != Missing; }
 
-		std::uint64_t Size() const override { return Components.size(); }
+		std::uint64_t Size() const override { return EntityIds.size(); }
 
 		const std::vector<std::uint32_t>& GetEntityIds() const override { return EntityIds; }
 
+		std::unique_ptr<IPool> Clone() const override
+		{
+			if constexpr (std::is_copy_constructible_v<T>)
+			{
+				return std::make_unique<TPool>(*this);
+			}
+			else
+			{
+				return nullptr;
+			}
+		}
+
 		// Unchecked: the caller has seen Contains(Id).
-		T& Get(std::uint32_t Id) { return Components[Sparse[Id].Dense]; }
+		T& Get(std::uint32_t Id) { return At(Sparse[Id].Dense); }
+
+		// Unchecked: Dense is below Size().
+		T& At(std::uint32_t Dense) { return Pages[Dense >> PageShift][Dense & (PageSize - 1)]; }
 
 		// Null unless this pool holds a component of exactly this handle. A pool only holds
 		// components of live entities, so a matching generation also proves the handle alive.
@@ -93,48 +114,66 @@ public:
 			{
 				return nullptr;
 			}
+			// A pool filled in Id order keeps each component at its Id's own dense index: fetching
+			// that place early lets both memory reads of a far lookup overlap.
+			if (Entity.Id < EntityIds.size())
+			{
+				__builtin_prefetch(&At(Entity.Id));
+			}
 			const FSlot Slot = Sparse[Entity.Id];
 			if (Slot.Dense == Missing || Slot.Generation != Entity.Generation)
 			{
 				return nullptr;
 			}
-			return &Components[Slot.Dense];
+			return &At(Slot.Dense);
 		}
 
 		// Only for a live entity the pool does not hold yet.
 		T& Insert(FEntity Entity, T&& Component)
 		{
 			const std::uint32_t Id = Entity.Id;
-			if (Id >= Sparse.size())
+			// Entities usually gain a component in the order they were made: one more slot.
+			if (Id == Sparse.size())
+			{
+				Sparse.emplace_back();
+			}
+			else if (Id > Sparse.size())
 			{
 				Sparse.resize(static_cast<std::size_t>(Id) + 1);
 			}
-			Sparse[Id] = FSlot{static_cast<std::uint32_t>(Components.size()), Entity.Generation};
+			const auto Dense = static_cast<std::uint32_t>(EntityIds.size());
+			if ((Dense >> PageShift) == Pages.size())
+			{
+				Pages.emplace_back().reserve(PageSize);
+			}
+			Sparse[Id] = FSlot{Dense, Entity.Generation};
 			EntityIds.push_back(Id);
-			Components.push_back(std::move(Component));
-			return Components.back();
+			std::vector<T>& Page = Pages[Dense >> PageShift];
+			Page.push_back(std::move(Component));
+			return Page.back();
 		}
 
 		// Swap-with-last: at most one component moves, nothing reallocates.
 		void Remove(std::uint32_t Id) override
 		{
 			const std::uint32_t Dense = Sparse[Id].Dense;
-			const std::uint32_t Last = static_cast<std::uint32_t>(Components.size()) - 1;
+			const std::uint32_t Last = static_cast<std::uint32_t>(EntityIds.size()) - 1;
 			if (Dense != Last)
 			{
 				const std::uint32_t Moved = EntityIds[Last];
-				Components[Dense] = std::move(Components[Last]);
+				At(Dense) = std::move(At(Last));
 				EntityIds[Dense] = Moved;
 				Sparse[Moved].Dense = Dense;
 			}
-			Components.pop_back();
+			Pages[Last >> PageShift].pop_back();
 			EntityIds.pop_back();
 			Sparse[Id] = FSlot{};
 		}
 
 		std::vector<FSlot> Sparse;
 		std::vector<std::uint32_t> EntityIds;
-		std::vector<T> Components;
+		// Page n holds the components of dense indices n * PageSize onwards, never reallocated.
+		std::vector<std::vector<T>> Pages;
 	};
 
 	// Raises the iteration depth for its lifetime, so every way out of Each restores it.
@@ -153,6 +192,23 @@ public:
 	FRegistry() = default;
 	FRegistry(const FRegistry&) = delete;
 	FRegistry& operator=(const FRegistry&) = delete;
+
+	// A copy of every entity and every component of a copyable type, for work on another
+	// thread (a scene save) while this registry goes on changing.
+	std::unique_ptr<FRegistry> Clone() const
+	{
+		CORE_CHECK(IterationDepth == 0, "A registry cannot be copied while iterating with Each");
+		auto Copy = std::make_unique<FRegistry>();
+		Copy->Generations = Generations;
+		Copy->FreeIds = FreeIds;
+		Copy->AliveCount = AliveCount;
+		Copy->Pools.reserve(Pools.size());
+		for (const std::unique_ptr<IPool>& Pool : Pools)
+		{
+			Copy->Pools.push_back(Pool != nullptr ? Pool->Clone() : nullptr);
+		}
+		return Copy;
+	}
 
 	FEntity CreateEntity()
 	{

@@ -58,4 +58,6 @@ struct FCpuTimings
 	float CollectMilliseconds = 0.0f;
 	float SkinMilliseconds = 0.0f;
 	float RenderMilliseconds = 0.0f;
+	// Instanced draws of model surfaces the last Render recorded, over all its passes.
+	std::uint32_t ModelDraws = 0;
 };

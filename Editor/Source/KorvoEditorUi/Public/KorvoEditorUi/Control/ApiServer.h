@@ -7,9 +7,11 @@
 //
 // Who may talk to it: only processes of the editor's own user (the peer's socket owner is
 // looked up in the kernel's table; an unknown owner is refused), and never a web page: a
-// connection whose first line looks like HTTP is closed before anything runs. When every slot
-// is taken, a client idle for IdleLimitMs is closed to make room. A request whose client gave
-// up waiting is not run later.
+// connection whose first line looks like HTTP is closed before anything runs. A request line
+// that has not ended LineLimitMs after its first byte closes its connection. When every slot
+// is taken, the client whose unfinished line has come slowest is closed to make room, or else
+// one idle for IdleLimitMs. Refusals are logged at most once a second, with their count. A
+// request whose client gave up waiting is not run later.
 //
 // The editor's entry, once commands are registered on the dispatcher:
 //     FApiServer Server(Dispatcher);
@@ -21,6 +23,7 @@
 // thread; the dispatcher must outlive the server.
 
 #include "KorvoEditorUi/Control/ApiDispatcher.h"
+#include "KorvoEditorUi/Control/LogRateLimit.h"
 #include "KorvoEditorUi/Control/TcpSocket.h"
 
 #include <atomic>
@@ -36,6 +39,7 @@
 
 inline constexpr std::size_t ApiMaxConnections = 16;
 inline constexpr std::size_t ApiMaxLineBytes = 4194304;
+inline constexpr std::int64_t ApiDefaultLineLimitMs = 30000;
 
 class FApiServer
 {
@@ -60,6 +64,9 @@ public:
 	// How long a client must have been quiet before a newcomer may take its slot; may change
 	// while running.
 	std::atomic<std::int64_t> IdleLimitMs{60000};
+	// How long a request line may take from its first byte to its line feed; may change while
+	// running.
+	std::atomic<std::int64_t> LineLimitMs{ApiDefaultLineLimitMs};
 
 private:
 	struct FReplySlot
@@ -84,6 +91,10 @@ private:
 		// Monotonic milliseconds of the last byte read or reply sent.
 		std::atomic<std::int64_t> LastActiveMs{0};
 		std::atomic<bool> bWaitingForReply{false};
+		// When the first byte of the unfinished line came (-1: none is pending), and how many
+		// bytes of it have come since.
+		std::atomic<std::int64_t> LineStartedMs{-1};
+		std::atomic<std::uint64_t> LineBytes{0};
 	};
 
 	void AcceptLoop();
@@ -91,9 +102,10 @@ private:
 	// False when the connection must end (the server is stopping).
 	bool Execute(std::string Line, std::string& OutReply, FConnection& Connection);
 	void ReapFinished();
-	// Under ConnectionsMutex: shuts the longest-idle connection down and takes it out of the
-	// list; null when none has been idle for IdleLimitMs.
-	std::unique_ptr<FConnection> TakeIdleConnection();
+	// Under ConnectionsMutex: shuts down and takes out of the list the connection whose
+	// unfinished line has made least progress, or else the longest-idle one; null when no
+	// connection has a line pending or has been idle for IdleLimitMs.
+	std::unique_ptr<FConnection> TakeConnectionToReap(bool& bOutWasIdle);
 	void Admit(KorvoTcp::FSocket Client);
 	static void Fulfil(FReplySlot& Slot, std::string Reply);
 
@@ -107,8 +119,12 @@ private:
 	std::vector<std::unique_ptr<FConnection>> Connections;
 	std::mutex QueueMutex;
 	std::deque<FPendingRequest> Queue;
+	FLogRateLimit RefusedLog{ELogVerbosity::Warning, "Editor"};
+	FLogRateLimit HttpLog{ELogVerbosity::Warning, "Editor"};
+	FLogRateLimit ReapedLog{ELogVerbosity::Info, "Editor"};
 };
 
-// True for the first line of an HTTP request: a request line ("POST / HTTP/1.1") or a header
-// line ("Host: ...", "Origin: ..."). A JSON request never looks like either.
+// True for the first line of an HTTP request: a request line, a method word and a blank
+// ("POST / HTTP/1.1", "GET /"), or a header line ("Host: ...", "Origin: ..."). A JSON request
+// never looks like either.
 bool LooksLikeHttpLine(std::string_view Line);

@@ -19,6 +19,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ void RegisterEditorApiCommands(FApiDispatcher& Dispatcher, FEditorSession& Sessi
 bool GetEntity(const FEditorSession& Session, const FOrderedJson& Params, FEntity& OutEntity, std::string& OutError);
 // Any string, the empty one included.
 bool GetString(const FOrderedJson& Params, std::string_view Name, std::string& OutValue, std::string& OutError);
+// A string that becomes a path: refused when it holds a control character.
+bool GetPath(const FOrderedJson& Params, std::string_view Name, std::filesystem::path& OutPath, std::string& OutError);
 // Optional readers leave the value alone when the member is absent.
 bool ReadOptionalBool(const FOrderedJson& Params, std::string_view Name, bool& InOutValue, std::string& OutError);
 bool ReadOptionalNumber(const FOrderedJson& Params, std::string_view Name, float& InOutValue, std::string& OutError);

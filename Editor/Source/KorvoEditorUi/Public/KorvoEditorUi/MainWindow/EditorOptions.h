@@ -55,11 +55,15 @@ TResult<FEditorOptions> ParseEditorOptions(std::span<const std::string> Argument
 // absent or out of 0..4.
 FEditorRunChoice ChooseEditorRunMode(const FEditorOptions& Options, std::int32_t HostTarget);
 
-// The arguments of the editor process that follows this one: nothing for a plain quit.
+// The arguments of the editor process that follows this one: nothing for a plain quit. An
+// editor that opens a project (another one, or this one again after Recover) keeps the options
+// this editor was started with that shape an editor run ("--no-audio", "--api-port",
+// "--environment").
 enum class EEditorExit : std::uint8_t
 {
 	Quit = 0,
 	ProjectBrowser = 1,
 	OpenProject = 2,
 };
-std::vector<std::string> MakeHandOverArguments(EEditorExit Kind, bool bNewProject, const std::string& ProjectFolder);
+std::vector<std::string> MakeHandOverArguments(EEditorExit Kind, bool bNewProject, const std::string& ProjectFolder,
+                                               const FEditorOptions& Started);

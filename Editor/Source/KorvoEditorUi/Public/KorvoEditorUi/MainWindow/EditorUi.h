@@ -26,6 +26,7 @@
 #include "KorvoEditorUi/Material/MaterialEditorPanel.h"
 #include "KorvoEditorUi/Project/ProjectUpgrade.h"
 #include "KorvoEditorUi/Project/Recovery.h"
+#include "KorvoEditorUi/Project/RecoveryWriter.h"
 #include "KorvoEditorUi/Screen/UiEditorPanel.h"
 #include "KorvoEditorUi/Script/ScriptEditorPanel.h"
 #include "KorvoEditorUi/Shell/EditorLayout.h"
@@ -134,6 +135,9 @@ public:
 	bool bRecoveryPromptRequested = false;
 	FAutosavePolicy Autosave;
 	bool bRecoveryWritten = false;
+	// Copies of large scenes are written in the background; the change count they were taken at.
+	FRecoveryWriter RecoveryWriter;
+	std::uint64_t RecoveryChangeCount = 0;
 	// Set on an end that is not an orderly, confirmed quit: the recovery copy then stays.
 	bool bKeepRecovery = false;
 	bool bUpgradeWindowRequested = false;
@@ -249,5 +253,8 @@ public:
 	void KeepUnsavedWork();
 	// Writes the recovery copy; false (logged) when it could not be written.
 	bool WriteRecoveryCopy();
+	void StartRecoveryCopy();
+	// Takes in the outcome of a background copy, when there is one.
+	void CollectRecoveryCopy(const std::optional<FStatus>& Written);
 	void SaveLayoutWhenChanged();
 };

@@ -6,5 +6,6 @@
 #include <filesystem>
 #include <string>
 
-// False, with OutText left as it was, when the file cannot be opened or a read fails.
+// False, with OutText left as it was, when the path is no regular file (a pipe never holds
+// the read), cannot be opened, or a read fails; never throws.
 bool ReadWholeFile(const std::filesystem::path& File, std::string& OutText);

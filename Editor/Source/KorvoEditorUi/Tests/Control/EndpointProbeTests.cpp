@@ -1,0 +1,251 @@
+// Hostile clients against the real control server with the editor's own commands, over
+// loopback sockets: each probe that once got through is a row here, followed by a client that
+// must still be served.
+
+#include "Control/ControlTestClient.h"
+
+#include "KorvoCore/Log.h"
+#include "KorvoEditorUi/Control/ApiServer.h"
+#include "KorvoEditorUi/Control/EditorApiCommands.h"
+#include "KorvoEditorUi/Control/EditorAppApi.h"
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Viewport/EditorCamera.h"
+#include "KorvoTest/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+std::string ReadFile(const std::filesystem::path& File)
+{
+	std::ifstream Stream(File, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
+}
+
+struct FProbeFixture : public ::testing::Test
+{
+	FTempFolder Temp;
+	FEditorSession Session;
+	FEditorCamera Camera;
+	FRenderSettings Settings;
+	FApiDispatcher Dispatcher;
+	std::unique_ptr<FEditorAppApi> App;
+	std::unique_ptr<FApiServer> Server;
+	std::unique_ptr<FPumpThread> Pump;
+	std::mutex LogMutex;
+	std::vector<std::string> LogLines;
+
+	void SetUp() override
+	{
+		FLog::SetSink(
+		    [this](ELogVerbosity, std::string_view, std::string_view Message)
+		    {
+			    std::lock_guard Lock(LogMutex);
+			    LogLines.emplace_back(Message);
+		    });
+		RegisterEditorApiCommands(Dispatcher, Session, Camera);
+		App = std::make_unique<FEditorAppApi>(Dispatcher, Session, Settings, "0.1.0", Temp.Get() / "Screenshots");
+		Server = std::make_unique<FApiServer>(Dispatcher);
+		// A request that slips through to a command nobody completes fails the probe quickly.
+		Server->ReplyTimeoutMs = 2000;
+		std::string Error;
+		ASSERT_TRUE(Server->Start(0, Error)) << Error;
+		Pump = std::make_unique<FPumpThread>(*Server);
+	}
+
+	void TearDown() override
+	{
+		Pump.reset();
+		Server.reset();
+		FLog::SetSink({});
+	}
+
+	std::vector<std::string> TakeLog()
+	{
+		std::lock_guard Lock(LogMutex);
+		return std::exchange(LogLines, {});
+	}
+
+	std::string Request(const std::string& Line)
+	{
+		FControlTestClient Client(Server->GetPort());
+		return Client.Request(Line);
+	}
+
+	FOrderedJson State() { return FOrderedJson::parse(Request(R"({"id":1,"cmd":"get_state"})"))["result"]; }
+};
+
+struct FProbe
+{
+	const char* Name;
+	std::function<void(FProbeFixture&)> Run;
+};
+
+std::string Refusal(const std::string& Message)
+{
+	return R"({"id":1,"ok":false,"error":")" + Message + "\"}";
+}
+
+void ProbeNulInSavePath(FProbeFixture& Fixture)
+{
+	const std::filesystem::path Victim = Fixture.Temp.Write("victim.txt", "precious");
+	const std::string Path = Victim.string() + "\\u0000.kmap";
+	EXPECT_EQ(Fixture.Request(R"({"id":1,"cmd":"save_scene","params":{"path":")" + Path + R"("}})"),
+	          Refusal("'path' holds a control character (byte " + std::to_string(Victim.string().size()) +
+	                  " is 0x00); a path cannot hold one"));
+	EXPECT_EQ(ReadFile(Victim), "precious");
+	EXPECT_EQ(Fixture.State()["save_path"], "") << "the refused path does not stay as the save path";
+}
+
+void ProbeNulInScreenshotPath(FProbeFixture& Fixture)
+{
+	const std::filesystem::path Evil = Fixture.Temp.Get() / "evil.txt";
+	const std::string Path = Evil.string() + "\\u0000.png";
+	EXPECT_EQ(Fixture.Request(R"({"id":1,"cmd":"screenshot","params":{"path":")" + Path + R"("}})"),
+	          Refusal("'path' holds a control character (byte " + std::to_string(Evil.string().size()) +
+	                  " is 0x00); a path cannot hold one"));
+	EXPECT_TRUE(Fixture.App->Screenshots.empty());
+	EXPECT_FALSE(std::filesystem::exists(Evil));
+}
+
+void ProbeBytesAfterANul(FProbeFixture& Fixture)
+{
+	EXPECT_EQ(Fixture.Request(std::string(R"({"id":1,"cmd":"ping"})") + '\0' + "garbage"),
+	          R"({"id":null,"ok":false,"error":"The request is not a JSON object"})");
+	EXPECT_EQ(Fixture.Request(std::string(R"({"id":1,"cmd":"ping"})") + '\0'),
+	          R"({"id":null,"ok":false,"error":"The request is not a JSON object"})");
+}
+
+void ProbeHttpWithoutVersion(FProbeFixture& Fixture)
+{
+	FControlTestClient Browser(Fixture.Server->GetPort());
+	ASSERT_TRUE(Browser.Send("GET /\n"
+	                         R"({"id":1,"cmd":"create_entity","params":{"name":"From a page"}})"
+	                         "\n"));
+	EXPECT_TRUE(Browser.WaitForClose());
+	EXPECT_EQ(Fixture.State()["entity_count"], 0u);
+}
+
+// Each slow client sends a byte every 200 ms of a line that never ends.
+void ProbeSlowClients(FProbeFixture& Fixture)
+{
+	std::vector<std::unique_ptr<FControlTestClient>> Slow;
+	for (int Index = 0; Index < 20; ++Index)
+	{
+		Slow.push_back(std::make_unique<FControlTestClient>(Fixture.Server->GetPort()));
+		Slow.back()->Send("{");
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	std::atomic<bool> bTrickle{true};
+	std::thread Trickle(
+	    [&]
+	    {
+		    while (bTrickle)
+		    {
+			    for (const std::unique_ptr<FControlTestClient>& Client : Slow)
+			    {
+				    Client->Send(" ");
+			    }
+			    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+		    }
+	    });
+	std::this_thread::sleep_for(std::chrono::milliseconds(600));
+	const auto Started = std::chrono::steady_clock::now();
+	EXPECT_EQ(Fixture.Request(R"({"id":1,"cmd":"get_state"})").rfind(R"({"id":1,"ok":true,)", 0), 0u);
+	EXPECT_LT(std::chrono::steady_clock::now() - Started, std::chrono::seconds(3));
+	bTrickle = false;
+	Trickle.join();
+}
+
+// Another user connects as fast as it can; the log gets a line a second with the count.
+void ProbeRefusedFlood(FProbeFixture& Fixture)
+{
+	if (::geteuid() != 0)
+	{
+		return; // connecting as another user needs root
+	}
+	constexpr int Attempts = 300;
+	const std::uint16_t Port = Fixture.Server->GetPort();
+	const auto Started = std::chrono::steady_clock::now();
+	const pid_t Child = ::fork();
+	ASSERT_GE(Child, 0);
+	if (Child == 0)
+	{
+		if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+		{
+			::_exit(3);
+		}
+		for (int Index = 0; Index < Attempts; ++Index)
+		{
+			FControlTestClient Stranger(Port);
+			if (!Stranger.IsConnected() || !Stranger.WaitForClose())
+			{
+				::_exit(4);
+			}
+		}
+		::_exit(0);
+	}
+	int Status = 0;
+	ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
+	ASSERT_TRUE(WIFEXITED(Status));
+	ASSERT_EQ(WEXITSTATUS(Status), 0);
+	const auto Seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - Started);
+	std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+	const std::string Refused = "Refused a control connection from user 65534: only this editor's user may connect";
+	std::size_t Lines = 0;
+	std::uint64_t Counted = 0;
+	for (const std::string& Line : Fixture.TakeLog())
+	{
+		if (Line.rfind("Refused", 0) != 0)
+		{
+			continue; // held lines of earlier probes
+		}
+		ASSERT_EQ(Line.rfind(Refused, 0), 0u) << Line;
+		++Lines;
+		const std::string Rest = Line.substr(Refused.size());
+		Counted += Rest.empty() ? 1 : std::stoull(Rest.substr(2));
+		EXPECT_TRUE(Rest.empty() || Rest.ends_with(" times in the last second)")) << Line;
+	}
+	EXPECT_EQ(Counted, static_cast<std::uint64_t>(Attempts));
+	EXPECT_LE(Lines, static_cast<std::size_t>(Seconds.count()) + 2);
+}
+} // namespace
+
+TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
+{
+	const std::vector<FProbe> Probes = {
+	    {"a NUL in save_scene's path before .kmap", &ProbeNulInSavePath},
+	    {"a NUL in screenshot's path before .png", &ProbeNulInScreenshotPath},
+	    {"bytes after a NUL behind the request", &ProbeBytesAfterANul},
+	    {"an HTTP request line without a version", &ProbeHttpWithoutVersion},
+	    {"20 clients each trickling an unfinished line", &ProbeSlowClients},
+	    {"another user connecting hundreds of times", &ProbeRefusedFlood},
+	};
+	for (const FProbe& Probe : Probes)
+	{
+		SCOPED_TRACE(Probe.Name);
+		TakeLog();
+		Probe.Run(*this);
+		// Slots of the probe's clients free once the server has seen them close.
+		std::string Reply;
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		do
+		{
+			Reply = Request(R"({"id":1,"cmd":"ping"})");
+		} while (Reply.rfind(R"({"id":1,"ok":true)", 0) != 0 && std::chrono::steady_clock::now() < Deadline);
+		EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
+	}
+}

@@ -1,0 +1,34 @@
+#include "KorvoEditorUi/Control/LogRateLimit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(LogRateLimitTests, OneLineASecondCarriesTheCountOfWhatWasHeld)
+{
+	std::vector<std::string> Lines;
+	FLog::SetSink([&Lines](ELogVerbosity, std::string_view Category, std::string_view Message)
+	              { Lines.push_back(std::string(Category) + ": " + std::string(Message)); });
+	FLogRateLimit Limit(ELogVerbosity::Warning, "Editor");
+	Limit.Write("Refused user 7", 10000);
+	for (std::int64_t Time = 10001; Time < 11000; ++Time)
+	{
+		Limit.Write("Refused user 8", Time);
+		Limit.Flush(Time);
+	}
+	EXPECT_EQ(Lines, std::vector<std::string>{"Editor: Refused user 7"}) << "the first goes out at once";
+	Limit.Flush(11000);
+	EXPECT_EQ(Lines.back(), "Editor: Refused user 8 (999 times in the last second)");
+	Limit.Flush(13000);
+	EXPECT_EQ(Lines.size(), 2u) << "nothing held, nothing written";
+
+	// After a quiet second the next goes out at once again; one held line reads as itself.
+	Limit.Write("Refused user 9", 20000);
+	Limit.Write("Refused user 9", 20500);
+	EXPECT_EQ(Lines.size(), 3u);
+	Limit.FlushNow();
+	EXPECT_EQ(Lines.back(), "Editor: Refused user 9");
+	EXPECT_EQ(Lines.size(), 4u);
+	FLog::SetSink({});
+}
