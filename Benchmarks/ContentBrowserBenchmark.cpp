@@ -5,6 +5,7 @@
 #include "KorvoEditorUi/Content/ContentBrowserModel.h"
 #include "KorvoEditorUi/Content/ContentOperations.h"
 #include "KorvoEditorUi/Content/ContentReferences.h"
+#include "KorvoEditorUi/Content/ContentRelocation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -77,9 +78,8 @@ void RenameRewrittenAcrossTwoThousandFiles(benchmark::State& State)
 	{
 		const char* From = bForward ? "Models/Oak.glb" : "Models/Pine.glb";
 		const char* To = bForward ? "Pine.glb" : "Oak.glb";
-		const TResult<std::string> Renamed = RenameContent(Content, From, To);
-		const TResult<std::vector<std::string>> Rewritten = RewriteContentReferences(Scope, From, Renamed.Value);
-		if (!Renamed || !Rewritten || Rewritten.Value.size() != ProjectFiles / 10)
+		const TResult<FRelocationReport> Renamed = RenameContentAndReferences(Scope, From, To);
+		if (!Renamed || Renamed.Value.UpdatedFiles.size() != ProjectFiles / 10)
 		{
 			State.SkipWithError("the rename or the rewrite failed");
 			break;

@@ -599,8 +599,7 @@ FStatus SaveAnimationSidecar(std::string_view ModelName, const std::filesystem::
 		return FStatus::Success();
 	}
 	const std::string Text = SerializeAnimationAsset(Clips, BlendSpaces, Rig);
-	const FFileWriteResult Written =
-	    WriteFileThroughTemporary(Path.Value, Text, {.Cleanup = ETemporaryCleanup::AnyEntry});
+	const FFileWriteResult Written = WriteFileThroughTemporary(Path.Value, Text);
 	if (Written.FailedStep == EFileWriteStep::Replace)
 	{
 		return FStatus::Failure(fmt::format("Cannot save '{}': {}", Name, Written.Error.message()));

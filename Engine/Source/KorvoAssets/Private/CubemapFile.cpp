@@ -125,8 +125,7 @@ FStatus SaveCubemapFile(const FCubemap& Cubemap, const std::filesystem::path& Fi
 	}
 	const std::vector<std::uint8_t> Bytes = SerializeCubemapFile(Cubemap);
 	const std::string_view Text(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
-	if (!WriteFileThroughTemporary(File, Text,
-	                               {.ParentFolder = EParentFolder::Create, .Cleanup = ETemporaryCleanup::AnyEntry}))
+	if (!WriteFileThroughTemporary(File, Text, {.ParentFolder = EParentFolder::Create}))
 	{
 		return FStatus::Failure("Cannot write " + File.string());
 	}

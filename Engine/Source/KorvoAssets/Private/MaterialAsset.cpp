@@ -264,8 +264,7 @@ TResult<FMaterialAsset> LoadMaterialAsset(std::string_view AssetPath, const std:
 
 FStatus SaveMaterialAssetFile(const std::filesystem::path& File, const FMaterialAsset& Asset)
 {
-	const FFileWriteResult Written =
-	    WriteFileThroughTemporary(File, SerializeMaterialAsset(Asset), {.Cleanup = ETemporaryCleanup::AnyEntry});
+	const FFileWriteResult Written = WriteFileThroughTemporary(File, SerializeMaterialAsset(Asset));
 	if (Written.FailedStep == EFileWriteStep::Replace)
 	{
 		return FStatus::Failure(fmt::format("Cannot save '{}': {}", GetFileNameText(File), Written.Error.message()));

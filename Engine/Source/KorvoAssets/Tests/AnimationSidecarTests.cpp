@@ -1,5 +1,6 @@
 #include "KorvoAssets/AnimationSidecar.h"
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -322,7 +323,7 @@ TEST(AnimationSidecarTests, LoadingAndSavingBesideTheModel)
 	ASSERT_TRUE(SaveAnimationSidecar("Models/Hero.glb", Content.Get(), {Idle}, Rig));
 	const std::filesystem::path File = Content.Get() / "Models" / "Hero.glb.kanim";
 	EXPECT_EQ(FTempFolder::Read(File), SerializeAnimationAsset({Idle}, Rig));
-	EXPECT_FALSE(std::filesystem::exists(Content.Get() / "Models" / "Hero.glb.kanim.tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(Content.Get() / "Models" / "Hero.glb.kanim"));
 	const TResult<FParsedAnimations> Loaded = LoadAnimationSidecar("Models/Hero.glb", Content.Get(), Rig);
 	ASSERT_TRUE(Loaded) << Loaded.Error;
 	ASSERT_EQ(Loaded.Value.Clips.size(), 1u);
@@ -350,7 +351,7 @@ TEST(AnimationSidecarTests, AFailedRenameKeepsTheOldFile)
 	EXPECT_FALSE(Status);
 	EXPECT_EQ(Status.Error.rfind("Cannot save 'Models/Hero.glb.kanim': ", 0), 0u) << Status.Error;
 	EXPECT_TRUE(std::filesystem::is_directory(Content.Get() / "Models" / "Hero.glb.kanim" / "inside"));
-	EXPECT_FALSE(std::filesystem::exists(Content.Get() / "Models" / "Hero.glb.kanim.tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(Content.Get() / "Models" / "Hero.glb.kanim"));
 }
 
 TEST(AnimationSidecarTests, MergingReplacesInPlaceAndAppends)

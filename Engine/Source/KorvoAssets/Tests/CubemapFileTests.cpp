@@ -1,6 +1,7 @@
 #include "KorvoAssets/CubemapFile.h"
 
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ TEST(CubemapFileTests, SaveCreatesFoldersAndReplacesTheTarget)
 	const std::filesystem::path File = Folder.Get() / "Nimbra" / "Deep" / "Hall.reflection";
 	ASSERT_TRUE(SaveCubemapFile(MakeConstantCubemap(2, glm::vec3(1.0f)), File));
 	ASSERT_TRUE(SaveCubemapFile(MakeGradientCubemap(4), File));
-	EXPECT_FALSE(std::filesystem::exists(File.string() + ".tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(File));
 
 	const TResult<FCubemap> Loaded = LoadCubemapFile(File);
 	ASSERT_TRUE(Loaded) << Loaded.Error;
@@ -148,7 +149,7 @@ TEST(CubemapFileTests, SaveRefusesCubemapsThatCouldNotBeLoaded)
 	const FStatus TooLarge = SaveCubemapFile(MakeConstantCubemap(1025, glm::vec3(1.0f)), File);
 	EXPECT_EQ(TooLarge.Error, "The cubemap size '1025' is above the largest size '1024' that a cubemap file can hold");
 	EXPECT_FALSE(std::filesystem::exists(File));
-	EXPECT_FALSE(std::filesystem::exists(File.string() + ".tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(File));
 }
 
 TEST(CubemapFileTests, FailedWriteLeavesNoTemporaryFile)
@@ -159,7 +160,7 @@ TEST(CubemapFileTests, FailedWriteLeavesNoTemporaryFile)
 	std::filesystem::create_directories(Target / "Inside");
 	const FStatus Status = SaveCubemapFile(MakeConstantCubemap(1, glm::vec3(1.0f)), Target);
 	EXPECT_EQ(Status.Error, "Cannot write " + Target.string());
-	EXPECT_FALSE(std::filesystem::exists(Target.string() + ".tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(Target));
 }
 
 TEST(CubemapFileTests, LoadReportsMissingAndOversizedFiles)

@@ -1,6 +1,7 @@
 #include "KorvoAssets/MaterialAsset.h"
 
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -247,7 +248,7 @@ TEST(MaterialAssetTests, SaveReplacesTheTargetAndLeavesNothingOnFailure)
 	ASSERT_TRUE(SaveMaterialAssetFile(File, FMaterialAsset()));
 	ASSERT_TRUE(SaveMaterialAssetFile(File, Asset));
 	EXPECT_EQ(FTempFolder::Read(File), SerializeMaterialAsset(Asset));
-	EXPECT_FALSE(std::filesystem::exists(File.string() + ".tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(File));
 
 	const std::filesystem::path Missing = Folder.Get() / "NoFolder" / "Glass.kmat";
 	EXPECT_EQ(SaveMaterialAssetFile(Missing, Asset).Error, "Cannot write 'Glass.kmat'");
@@ -258,7 +259,7 @@ TEST(MaterialAssetTests, SaveReplacesTheTargetAndLeavesNothingOnFailure)
 	const FStatus Status = SaveMaterialAssetFile(Busy, Asset);
 	EXPECT_EQ(Status.Error.rfind("Cannot save 'Busy.kmat': ", 0), 0u) << Status.Error;
 	EXPECT_GT(Status.Error.size(), std::string("Cannot save 'Busy.kmat': ").size());
-	EXPECT_FALSE(std::filesystem::exists(Busy.string() + ".tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(Busy));
 }
 
 TEST(MaterialAssetTests, TextureImages)

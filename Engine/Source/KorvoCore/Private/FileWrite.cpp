@@ -1,18 +1,65 @@
 #include "KorvoCore/FileWrite.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <string>
 
 #include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-FFileWriteResult MakeFailure(EFileWriteStep Step, std::error_code Error = {})
+constexpr std::string_view TemporaryEnding = ".tmp";
+constexpr std::size_t SuffixDigits = 16;
+// A file name may hold 255 bytes; the dot, the suffix and the ending must still fit.
+constexpr std::size_t MaxKeptNameBytes = 200;
+constexpr int NameAttempts = 32;
+constexpr std::size_t CopyBlockBytes = 1 << 16;
+
+FFileWriteResult MakeFailure(EFileWriteStep Step, int Errno)
+{
+	FFileWriteResult Result;
+	Result.FailedStep = Step;
+	Result.Error = std::error_code(Errno, std::generic_category());
+	return Result;
+}
+
+FFileWriteResult MakeFailure(EFileWriteStep Step, std::error_code Error)
 {
 	FFileWriteResult Result;
 	Result.FailedStep = Step;
 	Result.Error = Error;
 	return Result;
+}
+
+std::uint64_t MakeSuffixNumber()
+{
+	std::uint64_t Number = 0;
+	if (::getrandom(&Number, sizeof(Number), GRND_NONBLOCK) == static_cast<ssize_t>(sizeof(Number)))
+	{
+		return Number;
+	}
+	// No entropy yet: a counter keeps names apart inside the process, time and pid across them.
+	static std::atomic<std::uint64_t> Counter = 0;
+	const auto Ticks = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+	return (Ticks * 0x9E3779B97F4A7C15ull) ^ (static_cast<std::uint64_t>(::getpid()) << 32) ^ Counter++;
+}
+
+std::filesystem::path MakeTemporaryPath(const std::filesystem::path& File)
+{
+	std::string Name = File.filename().string();
+	if (Name.size() > MaxKeptNameBytes)
+	{
+		Name.resize(MaxKeptNameBytes);
+	}
+	std::array<char, SuffixDigits + 1> Digits{};
+	std::snprintf(Digits.data(), Digits.size(), "%016llx", static_cast<unsigned long long>(MakeSuffixNumber()));
+	return File.parent_path() / ("." + Name + "." + Digits.data() + std::string(TemporaryEnding));
 }
 
 bool WriteAll(int Descriptor, std::string_view Bytes)
@@ -47,23 +94,88 @@ int SyncFolder(const std::filesystem::path& File)
 	return Result;
 }
 
-void RemoveQuietly(const std::filesystem::path& Path)
+// Removes the temporary file only while it is still the one this write made: another program
+// may have put something of its own there since.
+void RemoveOwnFile(const std::filesystem::path& Path, dev_t Device, ino_t Inode)
 {
-	std::error_code Ignored;
-	std::filesystem::remove(Path, Ignored);
+	struct stat Status = {};
+	if (::lstat(Path.c_str(), &Status) == 0 && S_ISREG(Status.st_mode) && Status.st_dev == Device &&
+	    Status.st_ino == Inode)
+	{
+		::unlink(Path.c_str());
+	}
+}
+
+bool IsHexDigit(char Character)
+{
+	return (Character >= '0' && Character <= '9') || (Character >= 'a' && Character <= 'f');
 }
 } // namespace
 
-std::filesystem::path GetTemporaryFilePath(const std::filesystem::path& File)
+FPreparedFile::FPreparedFile(FPreparedFile&& Other) noexcept
+    : Target(std::move(Other.Target)), Temporary(std::move(Other.Temporary)), Options(Other.Options),
+      Device(Other.Device), Inode(Other.Inode)
 {
-	std::filesystem::path Temporary = File;
-	Temporary += ".tmp";
-	return Temporary;
+	Other.Temporary.clear();
 }
 
-FFileWriteResult WriteFileThroughTemporary(const std::filesystem::path& File, std::string_view Bytes,
-                                           const FFileWriteOptions& Options)
+FPreparedFile& FPreparedFile::operator=(FPreparedFile&& Other) noexcept
 {
+	if (this != &Other)
+	{
+		Discard();
+		Target = std::move(Other.Target);
+		Temporary = std::move(Other.Temporary);
+		Options = Other.Options;
+		Device = Other.Device;
+		Inode = Other.Inode;
+		Other.Temporary.clear();
+	}
+	return *this;
+}
+
+FPreparedFile::~FPreparedFile()
+{
+	Discard();
+}
+
+void FPreparedFile::Discard()
+{
+	if (!Temporary.empty())
+	{
+		RemoveOwnFile(Temporary, Device, Inode);
+		Temporary.clear();
+	}
+}
+
+FFileWriteResult FPreparedFile::Commit()
+{
+	if (Temporary.empty())
+	{
+		return MakeFailure(EFileWriteStep::Replace, EINVAL);
+	}
+	const int Renamed = Options.Existing == EExistingFile::Keep
+	                        ? ::renameat2(AT_FDCWD, Temporary.c_str(), AT_FDCWD, Target.c_str(), RENAME_NOREPLACE)
+	                        : ::rename(Temporary.c_str(), Target.c_str());
+	if (Renamed != 0)
+	{
+		const int Reason = errno;
+		Discard();
+		return MakeFailure(EFileWriteStep::Replace, Reason);
+	}
+	Temporary.clear();
+	// The rename itself lives in the folder, which is flushed too.
+	if (const int SyncError = SyncFolder(Target); SyncError != 0)
+	{
+		return MakeFailure(EFileWriteStep::Replace, SyncError);
+	}
+	return FFileWriteResult();
+}
+
+FFileWriteResult PrepareFileWrite(const std::filesystem::path& File, const FFileProducer& Produce,
+                                  const FFileWriteOptions& Options, FPreparedFile& OutPrepared)
+{
+	OutPrepared.Discard();
 	if (Options.ParentFolder == EParentFolder::Create && File.has_parent_path())
 	{
 		std::error_code Error;
@@ -73,36 +185,179 @@ FFileWriteResult WriteFileThroughTemporary(const std::filesystem::path& File, st
 			return MakeFailure(EFileWriteStep::MakeFolder, Error);
 		}
 	}
-	const std::filesystem::path Temporary = GetTemporaryFilePath(File);
-	const int Descriptor = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+	// O_EXCL with O_CREAT never opens what already stands at the name, a link included.
+	std::filesystem::path Temporary;
+	int Descriptor = -1;
+	for (int Attempt = 0; Attempt < NameAttempts && Descriptor < 0; ++Attempt)
+	{
+		Temporary = MakeTemporaryPath(File);
+		Descriptor = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+		                    static_cast<mode_t>(Options.Permissions & 07777));
+		if (Descriptor < 0 && errno != EEXIST)
+		{
+			return MakeFailure(EFileWriteStep::Open, errno);
+		}
+	}
 	if (Descriptor < 0)
 	{
-		if (Options.Cleanup == ETemporaryCleanup::AnyEntry)
-		{
-			RemoveQuietly(Temporary);
-		}
-		return MakeFailure(EFileWriteStep::Open);
+		return MakeFailure(EFileWriteStep::Open, EEXIST);
 	}
+	struct stat Status = {};
+	::fstat(Descriptor, &Status);
+	int WriteError = 0;
+	const FFileByteSink Sink = [&](std::string_view Bytes)
+	{
+		if (WriteError == 0 && !WriteAll(Descriptor, Bytes))
+		{
+			WriteError = errno;
+		}
+		return WriteError == 0;
+	};
 	// The bytes reach the disk before the rename: otherwise a power cut soon after could leave
 	// the new name pointing at an empty file.
-	const bool bWritten = WriteAll(Descriptor, Bytes) && ::fsync(Descriptor) == 0;
-	const bool bClosed = ::close(Descriptor) == 0;
-	if (!bWritten || !bClosed)
+	bool bWritten = Produce(Sink) && WriteError == 0;
+	if (bWritten && ::fsync(Descriptor) != 0)
 	{
-		RemoveQuietly(Temporary);
-		return MakeFailure(EFileWriteStep::Write);
+		WriteError = errno;
+		bWritten = false;
 	}
-	std::error_code Error;
-	std::filesystem::rename(Temporary, File, Error);
-	if (Error)
+	if (::close(Descriptor) != 0 && bWritten)
 	{
-		RemoveQuietly(Temporary);
-		return MakeFailure(EFileWriteStep::Replace, Error);
+		WriteError = errno;
+		bWritten = false;
 	}
-	// The rename itself lives in the folder, which is flushed too.
-	if (const int SyncError = SyncFolder(File); SyncError != 0)
+	if (!bWritten)
 	{
-		return MakeFailure(EFileWriteStep::Replace, std::error_code(SyncError, std::generic_category()));
+		RemoveOwnFile(Temporary, Status.st_dev, Status.st_ino);
+		return MakeFailure(EFileWriteStep::Write, WriteError == 0 ? EIO : WriteError);
 	}
+	OutPrepared.Target = File;
+	OutPrepared.Temporary = std::move(Temporary);
+	OutPrepared.Options = Options;
+	OutPrepared.Device = Status.st_dev;
+	OutPrepared.Inode = Status.st_ino;
 	return FFileWriteResult();
+}
+
+FFileWriteResult PrepareFileWrite(const std::filesystem::path& File, std::string_view Bytes,
+                                  const FFileWriteOptions& Options, FPreparedFile& OutPrepared)
+{
+	return PrepareFileWrite(
+	    File, [Bytes](const FFileByteSink& Sink) { return Sink(Bytes); }, Options, OutPrepared);
+}
+
+FFileWriteResult WriteFileThroughTemporary(const std::filesystem::path& File, const FFileProducer& Produce,
+                                           const FFileWriteOptions& Options)
+{
+	FPreparedFile Prepared;
+	if (const FFileWriteResult Written = PrepareFileWrite(File, Produce, Options, Prepared); !Written)
+	{
+		return Written;
+	}
+	return Prepared.Commit();
+}
+
+FFileWriteResult WriteFileThroughTemporary(const std::filesystem::path& File, std::string_view Bytes,
+                                           const FFileWriteOptions& Options)
+{
+	return WriteFileThroughTemporary(
+	    File, [Bytes](const FFileByteSink& Sink) { return Sink(Bytes); }, Options);
+}
+
+FFileWriteResult CopyFileThroughTemporary(const std::filesystem::path& Source, const std::filesystem::path& File,
+                                          const FFileWriteOptions& Options)
+{
+	// O_NONBLOCK: opening a pipe would wait for a writer; only regular files are copied.
+	const int Input = ::open(Source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (Input < 0)
+	{
+		return MakeFailure(EFileWriteStep::Read, errno);
+	}
+	struct stat SourceStatus = {};
+	if (::fstat(Input, &SourceStatus) != 0 || !S_ISREG(SourceStatus.st_mode))
+	{
+		::close(Input);
+		return MakeFailure(EFileWriteStep::Read, S_ISDIR(SourceStatus.st_mode) ? EISDIR : EINVAL);
+	}
+	FFileWriteOptions CopyOptions = Options;
+	CopyOptions.Permissions = static_cast<std::uint32_t>(SourceStatus.st_mode & 0777);
+	int ReadError = 0;
+	const FFileProducer Produce = [&](const FFileByteSink& Sink)
+	{
+		std::string Block(CopyBlockBytes, '\0');
+		for (;;)
+		{
+			const ssize_t Count = ::read(Input, Block.data(), Block.size());
+			if (Count < 0 && errno == EINTR)
+			{
+				continue;
+			}
+			if (Count < 0)
+			{
+				ReadError = errno;
+				return false;
+			}
+			if (Count == 0)
+			{
+				return true;
+			}
+			if (!Sink(std::string_view(Block.data(), static_cast<std::size_t>(Count))))
+			{
+				return false;
+			}
+		}
+	};
+	FFileWriteResult Written = WriteFileThroughTemporary(File, Produce, CopyOptions);
+	::close(Input);
+	if (ReadError != 0)
+	{
+		return MakeFailure(EFileWriteStep::Read, ReadError);
+	}
+	return Written;
+}
+
+bool IsTemporaryFileName(std::string_view Name)
+{
+	const std::size_t Tail = 1 + SuffixDigits + TemporaryEnding.size();
+	if (Name.size() < 2 + Tail || Name.front() != '.' ||
+	    Name.substr(Name.size() - TemporaryEnding.size()) != TemporaryEnding)
+	{
+		return false;
+	}
+	const std::string_view Suffix = Name.substr(Name.size() - Tail, 1 + SuffixDigits);
+	if (Suffix.front() != '.')
+	{
+		return false;
+	}
+	for (const char Character : Suffix.substr(1))
+	{
+		if (!IsHexDigit(Character))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder)
+{
+	std::size_t Removed = 0;
+	std::error_code Error;
+	std::filesystem::recursive_directory_iterator Walk(
+	    Folder, std::filesystem::directory_options::skip_permission_denied, Error);
+	for (; !Error && Walk != std::filesystem::recursive_directory_iterator(); Walk.increment(Error))
+	{
+		std::error_code TypeError;
+		if (Walk->is_symlink(TypeError) || !Walk->is_regular_file(TypeError) ||
+		    !IsTemporaryFileName(Walk->path().filename().string()))
+		{
+			continue;
+		}
+		std::error_code RemoveError;
+		if (std::filesystem::remove(Walk->path(), RemoveError))
+		{
+			++Removed;
+		}
+	}
+	return Removed;
 }

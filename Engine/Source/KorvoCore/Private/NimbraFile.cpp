@@ -201,8 +201,7 @@ FStatus SaveNimbraGrid(const FNimbraProbeGrid& Grid, const std::filesystem::path
 	}
 	const std::vector<std::uint8_t> Bytes = SerializeNimbraGrid(Grid);
 	const std::string_view Text(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
-	if (!WriteFileThroughTemporary(File, Text,
-	                               {.ParentFolder = EParentFolder::Create, .Cleanup = ETemporaryCleanup::AnyEntry}))
+	if (!WriteFileThroughTemporary(File, Text, {.ParentFolder = EParentFolder::Create}))
 	{
 		return FStatus::Failure("Cannot write " + File.string());
 	}

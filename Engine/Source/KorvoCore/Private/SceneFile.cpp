@@ -446,7 +446,8 @@ FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, c
 	const FFileWriteResult Written = WriteFileThroughTemporary(Path, Text.Value);
 	if (Written.FailedStep == EFileWriteStep::Open)
 	{
-		return FStatus::Failure(fmt::format("Cannot open '{}' for writing", GetTemporaryFilePath(Path).string()));
+		return FStatus::Failure(
+		    fmt::format("Cannot open '{}' for writing: {}", Path.string(), Written.Error.message()));
 	}
 	if (Written.FailedStep == EFileWriteStep::Replace)
 	{
@@ -454,7 +455,7 @@ FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, c
 	}
 	if (!Written)
 	{
-		return FStatus::Failure(fmt::format("Failed to write '{}'", GetTemporaryFilePath(Path).string()));
+		return FStatus::Failure(fmt::format("Failed to write '{}': {}", Path.string(), Written.Error.message()));
 	}
 	return FStatus::Success();
 }

@@ -1,6 +1,7 @@
 #include "KorvoCore/NimbraFile.h"
 
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ TEST(NimbraFileTests, SaveAndLoad)
 	FNimbraProbeGrid Grid = MakeGrid(glm::ivec3(2, 2, 3));
 	ASSERT_TRUE(SaveNimbraGrid(MakeGrid(glm::ivec3(4, 2, 2)), File));
 	ASSERT_TRUE(SaveNimbraGrid(Grid, File));
-	EXPECT_FALSE(std::filesystem::exists(File.string() + ".tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(File));
 	const TResult<FNimbraProbeGrid> Loaded = LoadNimbraGrid(File);
 	ASSERT_TRUE(Loaded) << Loaded.Error;
 	EXPECT_EQ(Loaded.Value.Layout.Counts, Grid.Layout.Counts);
@@ -160,7 +161,7 @@ TEST(NimbraFileTests, SaveAndLoad)
 	const std::filesystem::path Busy = Folder.Get() / "Busy";
 	std::filesystem::create_directories(Busy / "Inside");
 	EXPECT_EQ(SaveNimbraGrid(Grid, Busy).Error, "Cannot write " + Busy.string());
-	EXPECT_FALSE(std::filesystem::exists(Busy.string() + ".tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(Busy));
 }
 
 TEST(NimbraFileTests, LoadFailures)

@@ -5,6 +5,7 @@
 
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/TemporaryFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -435,7 +436,7 @@ TEST_F(SceneFileTests, FilesAreWrittenThroughATemporaryAndReadBack)
 	MakeExampleEntity(Registry);
 	const FStatus Saved = SaveSceneToFile(Registry, Types, Target);
 	ASSERT_TRUE(Saved) << Saved.Error;
-	EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "Level.kmap.tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(Folder.Get() / "Level.kmap"));
 	EXPECT_EQ(ReadFile(Target), ReadFile(GoldenFolder / "ExampleScene.kmap"));
 
 	FRegistry Reloaded;
@@ -459,7 +460,7 @@ TEST_F(SceneFileTests, FileFailuresNameThePath)
 
 	const std::filesystem::path NoFolder = Folder.Get() / "Absent" / "Level.kmap";
 	EXPECT_EQ(SaveSceneToFile(Registry, Types, NoFolder).Error,
-	          fmt::format("Cannot open '{}' for writing", NoFolder.string() + ".tmp"));
+	          fmt::format("Cannot open '{}' for writing: No such file or directory", NoFolder.string()));
 	EXPECT_EQ(Registry.GetAliveCount(), 0u);
 }
 
@@ -472,7 +473,7 @@ TEST_F(SceneFileTests, FailedRenameRemovesTheTemporaryFile)
 	EXPECT_FALSE(Saved);
 	EXPECT_TRUE(Saved.Error.starts_with(fmt::format("Cannot replace '{}': ", Target.string()))) << Saved.Error;
 	EXPECT_GT(Saved.Error.size(), fmt::format("Cannot replace '{}': ", Target.string()).size());
-	EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "Level.kmap.tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(Folder.Get() / "Level.kmap"));
 	EXPECT_TRUE(std::filesystem::is_directory(Target / "Occupied"));
 }
 
@@ -493,7 +494,7 @@ TEST_F(SceneFileTests, NonFiniteValueRefusesTheSaveAndKeepsTheOldFile)
 	EXPECT_EQ(SaveSceneToFile(Registry, Types, Target).Error, Expected);
 	EXPECT_TRUE(Capture.Take().empty());
 	EXPECT_EQ(ReadFile(Target), Original);
-	EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "Level.kmap.tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(Folder.Get() / "Level.kmap"));
 
 	Registry.Get<FTransformComponent>(Broken).Rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 	Registry.Add<FSpinComponent>(Broken).RadiansPerSecond = std::numeric_limits<float>::quiet_NaN();

@@ -62,8 +62,8 @@ FStatus SaveDisplayPreference(const std::filesystem::path& File, EWindowMode Mod
 	}
 	FOrderedJson Document = FOrderedJson::object();
 	Document["windowMode"] = Mode == EWindowMode::Fullscreen ? "fullscreen" : "windowed";
-	const FFileWriteResult Written = WriteFileThroughTemporary(
-	    File, Document.dump(2) + '\n', {.ParentFolder = EParentFolder::Create, .Cleanup = ETemporaryCleanup::AnyEntry});
+	const FFileWriteResult Written =
+	    WriteFileThroughTemporary(File, Document.dump(2) + '\n', {.ParentFolder = EParentFolder::Create});
 	if (Written.FailedStep == EFileWriteStep::MakeFolder)
 	{
 		return FStatus::Failure("Cannot create " + File.parent_path().string());
@@ -74,7 +74,7 @@ FStatus SaveDisplayPreference(const std::filesystem::path& File, EWindowMode Mod
 	}
 	if (!Written)
 	{
-		return FStatus::Failure("Cannot write " + GetTemporaryFilePath(File).string());
+		return FStatus::Failure("Cannot write " + File.string());
 	}
 	return FStatus::Success();
 }

@@ -78,7 +78,7 @@ bool Exists(const std::filesystem::path& Path)
 
 bool WriteAtomically(const std::filesystem::path& File, const std::string& Text)
 {
-	return static_cast<bool>(WriteFileThroughTemporary(File, Text, {.Cleanup = ETemporaryCleanup::AnyEntry}));
+	return static_cast<bool>(WriteFileThroughTemporary(File, Text));
 }
 
 // Regular files below Content in walk order, hidden entries skipped and not entered; the

@@ -128,8 +128,7 @@ TResult<FRecentProjects> FRecentProjects::Load(const std::filesystem::path& File
 
 FStatus FRecentProjects::Save(const std::filesystem::path& File) const
 {
-	const FFileWriteResult Written = WriteFileThroughTemporary(
-	    File, ToJson(), {.ParentFolder = EParentFolder::Create, .Cleanup = ETemporaryCleanup::AnyEntry});
+	const FFileWriteResult Written = WriteFileThroughTemporary(File, ToJson(), {.ParentFolder = EParentFolder::Create});
 	if (Written.FailedStep == EFileWriteStep::MakeFolder)
 	{
 		return FStatus::Failure(
@@ -141,7 +140,7 @@ FStatus FRecentProjects::Save(const std::filesystem::path& File) const
 	}
 	if (!Written)
 	{
-		return FStatus::Failure(fmt::format("Cannot write {}", GetTemporaryFilePath(File).native()));
+		return FStatus::Failure(fmt::format("Cannot write {}", File.native()));
 	}
 	return FStatus::Success();
 }

@@ -1,6 +1,7 @@
 #include "KorvoGame/DisplayPreference.h"
 
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(DisplayPreference, SaveCreatesFoldersAndWritesExactText)
 	ASSERT_TRUE(SaveDisplayPreference(File, EWindowMode::Windowed));
 	EXPECT_EQ(FTempFolder::Read(File), "{\n  \"windowMode\": \"windowed\"\n}\n");
 	EXPECT_EQ(LoadDisplayPreference(File), EWindowMode::Windowed);
-	EXPECT_FALSE(std::filesystem::exists(File.string() + ".tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(File));
 }
 
 TEST(DisplayPreference, SaveFailures)
@@ -66,7 +67,7 @@ TEST(DisplayPreference, SaveFailures)
 	const std::filesystem::path Taken = Folder.Get() / "Taken" / "Display.json";
 	std::filesystem::create_directories(Taken / "inner");
 	EXPECT_EQ(SaveDisplayPreference(Taken, EWindowMode::Windowed).Error, "Cannot replace " + Taken.string());
-	EXPECT_FALSE(std::filesystem::exists(Taken.string() + ".tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(Taken));
 }
 
 TEST(DisplayPreference, StartupModeChoice)

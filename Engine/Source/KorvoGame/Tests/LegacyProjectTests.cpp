@@ -1,5 +1,6 @@
 #include "KorvoGame/LegacyProject.h"
 
+#include "KorvoTest/FileSizeLimit.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
 
@@ -133,15 +134,19 @@ TEST(LegacyProject, FailedRewriteIsUndone)
 	const FTempFolder Folder;
 	Folder.Write("Project.korvo.json", "Start.scene.json");
 	Folder.Write("Content/Start.scene.json", "x");
-	Folder.Write("Content/Zed.lua", "Start.scene.json");
-	// A folder where the rewrite's temporary file has to go makes that one write fail.
-	std::filesystem::create_directories(Folder.Get() / "Content/Zed.lua.tmp/blocker");
-	const TResult<FLegacyMigrationReport> Report = MigrateLegacyProject(Folder.Get());
+	const std::string Script = "Start.scene.json" + std::string(1000, ' ');
+	Folder.Write("Content/Zed.lua", Script);
+	// A full disk makes the one large rewrite fail.
+	TResult<FLegacyMigrationReport> Report;
+	{
+		FFileSizeLimit Full(500);
+		Report = MigrateLegacyProject(Folder.Get());
+	}
 	EXPECT_EQ(Report.Error, "'Zed.lua' could not be updated, so the project was put back as it was");
 	EXPECT_TRUE(IsLegacyProjectFolder(Folder.Get()));
 	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Project.korvo.json"), "Start.scene.json");
 	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Content/Start.scene.json"), "x");
 	EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "Content/Start.kmap"));
-	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Content/Zed.lua"), "Start.scene.json");
+	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Content/Zed.lua"), Script);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "KorvoGame/RecentProjects.h"
 
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ TEST(RecentProjects, SaveFailures)
 	const std::filesystem::path Taken = Folder.Get() / "Taken";
 	std::filesystem::create_directories(Taken / "inner");
 	EXPECT_EQ(FRecentProjects().Save(Taken).Error, "Cannot replace " + Taken.string());
-	EXPECT_FALSE(std::filesystem::exists(Taken.string() + ".tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(Taken));
 }
 
 TEST(RecentProjects, RemoveMissingKeepsProjectsOfEitherFormat)

@@ -166,10 +166,8 @@ FStatus FCollisionLibrary::Save(std::string_view ModelName, const FCollisionSet&
 		Invalidate(ModelName);
 		return FStatus::Success();
 	}
-	// Only a file this save opened is ours to remove.
 	const FFileWriteResult Written =
-	    WriteFileThroughTemporary(Path.Value, SerializeCollisionSet(Set),
-	                              {.ParentFolder = EParentFolder::Create, .Cleanup = ETemporaryCleanup::OwnFileOnly});
+	    WriteFileThroughTemporary(Path.Value, SerializeCollisionSet(Set), {.ParentFolder = EParentFolder::Create});
 	if (Written.FailedStep == EFileWriteStep::MakeFolder)
 	{
 		return FStatus::Failure(
@@ -181,7 +179,7 @@ FStatus FCollisionLibrary::Save(std::string_view ModelName, const FCollisionSet&
 	}
 	if (!Written)
 	{
-		return FStatus::Failure(fmt::format("Could not write {}", GetTemporaryFilePath(Path.Value).native()));
+		return FStatus::Failure(fmt::format("Could not write {}", Path.Value.native()));
 	}
 	std::string Scratch;
 	Cache.insert_or_assign(std::string(NormalizeModelName(ModelName, Scratch)), CompileCollisionSet(Set));

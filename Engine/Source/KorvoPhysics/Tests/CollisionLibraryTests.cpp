@@ -4,8 +4,10 @@
 
 #include "KorvoPhysics/CollisionFile.h"
 
+#include "KorvoTest/FileSizeLimit.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/TemporaryFiles.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -116,7 +118,7 @@ TEST_F(FCollisionLibraryTest, SaveWritesTheFileAndCachesTheCompiledSet)
 {
 	ASSERT_TRUE(Library.Save("Props/Deep/Crate.glb", MakeCrateSet()).bOk) << "missing folders are made";
 	EXPECT_EQ(FTempFolder::Read(FileOf("Props/Deep/Crate.glb")), SerializeCollisionSet(MakeCrateSet()));
-	EXPECT_FALSE(std::filesystem::exists(FileOf("Props/Deep/Crate.glb").native() + ".tmp"));
+	EXPECT_FALSE(HasTemporaryFileBeside(FileOf("Props/Deep/Crate.glb")));
 
 	std::filesystem::remove(FileOf("Props/Deep/Crate.glb"));
 	const std::shared_ptr<const FCompiledCollision> Found = Library.Find("Props/Deep/Crate.glb");
@@ -155,16 +157,19 @@ TEST_F(FCollisionLibraryTest, FailedWritesNameThePathAndLeaveNoTemporaryFile)
 	EXPECT_EQ(Library.Save("Blocked/Crate.glb", MakeCrateSet()).Error,
 	          "Could not make the folder of " + FileOf("Blocked/Crate.glb").native() + ": " + Expected.message());
 
-	// A folder where the temporary file should be: it cannot be opened, and is not ours.
-	std::filesystem::create_directories(FileOf("Held.glb").native() + ".tmp");
-	EXPECT_EQ(Library.Save("Held.glb", MakeCrateSet()).Error,
-	          "Could not write " + FileOf("Held.glb").native() + ".tmp");
-	EXPECT_TRUE(std::filesystem::is_directory(FileOf("Held.glb").native() + ".tmp"));
+	// A write that fails half way (a full disk): the user's own "<file>.tmp" is never touched.
+	Content.Write("Held.glb.collision.tmp", "mine");
+	{
+		FFileSizeLimit Full(8);
+		EXPECT_EQ(Library.Save("Held.glb", MakeCrateSet()).Error, "Could not write " + FileOf("Held.glb").native());
+	}
+	EXPECT_EQ(FTempFolder::Read(Content.Get() / "Held.glb.collision.tmp"), "mine");
+	EXPECT_FALSE(std::filesystem::exists(FileOf("Held.glb")));
 
 	// A folder with content where the collision file should be: the rename fails.
 	std::filesystem::create_directories(FileOf("Taken.glb") / "inside");
 	EXPECT_EQ(Library.Save("Taken.glb", MakeCrateSet()).Error, "Could not write " + FileOf("Taken.glb").native());
-	EXPECT_FALSE(std::filesystem::exists(FileOf("Taken.glb").native() + ".tmp")) << "the temporary file is removed";
+	EXPECT_FALSE(HasTemporaryFileBeside(FileOf("Taken.glb"))) << "the temporary file is removed";
 	EXPECT_EQ(Library.Find("Taken.glb"), nullptr);
 }
 

@@ -52,6 +52,8 @@ FActionText GetActionText(EAction Action)
 		return {"Delete", "", "Delete"};
 	case EAction::Import:
 		return {"Import from a path", "The path of a file or folder (or drop files on the editor window):", "Import"};
+	case EAction::MoveLeavingFiles:
+		return {"Move", "", "Move anyway"};
 	case EAction::None:
 		break;
 	}
@@ -200,7 +202,14 @@ void FContentBrowserPanel::DrawActionPopup()
 		return;
 	}
 	bool bConfirm = false;
-	if (Action == EAction::Delete)
+	if (Action == EAction::MoveLeavingFiles)
+	{
+		ImGui::Text("Moving '%s' alone leaves these files behind, because other models use them too:",
+		            ContentPaths::NameOf(ActionPath).c_str());
+		BulletNames(FilesLeftBehind, false);
+		ImGui::TextColored(WarningColor, "'%s' will not find them any more.", ContentPaths::NameOf(ActionPath).c_str());
+	}
+	else if (Action == EAction::Delete)
 	{
 		if (DeleteTargets.size() > 1)
 		{
@@ -291,6 +300,9 @@ void FContentBrowserPanel::DrawActionPopup()
 			break;
 		case EAction::Import:
 			Result = RunImport({ExpandHomePath(Typed, GetUserHomeDirectory())});
+			break;
+		case EAction::MoveLeavingFiles:
+			Result = RunMove(ActionPath, MoveTarget, true);
 			break;
 		case EAction::None:
 			break;
@@ -390,39 +402,45 @@ FStatus FContentBrowserPanel::RunCreate(EAction CreateAction, const std::string&
 
 FStatus FContentBrowserPanel::RunRename(const std::string& Path, const std::string& Name)
 {
-	const TResult<std::string> Renamed = RenameContent(ContentModel.GetRoot(), Path, Name);
+	const TResult<FRelocationReport> Renamed = RenameContentAndReferences(MakeScope(), Path, Name);
 	if (!Renamed)
 	{
 		return Renamed.ToStatus();
 	}
-	if (Renamed.Value == Path)
+	if (Renamed.Value.Changes.empty())
 	{
 		return FStatus::Success();
 	}
-	AfterPathChanged(Path, Renamed.Value);
-	Selection.Clear();
-	if (!Renamed.Value.empty())
-	{
-		Selection.Add(Renamed.Value);
-	}
-	Info("Renamed Content/" + Path + " to " + Name);
+	const std::string Also = AfterRelocation(Renamed.Value);
+	Info("Renamed Content/" + Renamed.Value.Changes.front().OldPath + " to " + Name + Also);
 	return FStatus::Success();
 }
 
-FStatus FContentBrowserPanel::RunMove(const std::string& Path, const std::string& Folder)
+FStatus FContentBrowserPanel::RunMove(const std::string& Path, const std::string& Folder, bool bLeaveSharedFiles)
 {
-	const TResult<std::string> Moved = MoveContent(ContentModel.GetRoot(), Path, Folder);
+	if (!bLeaveSharedFiles)
+	{
+		const std::filesystem::path& Root = ContentModel.GetRoot();
+		std::vector<std::string> Left = ListFilesAMoveLeavesBehind(Root, GetRealContentPath(Root, Path));
+		if (!Left.empty())
+		{
+			Action = EAction::MoveLeavingFiles;
+			ActionPath = Path;
+			MoveTarget = Folder;
+			FilesLeftBehind = std::move(Left);
+			ActionError.clear();
+			bOpenActionPopup = true;
+			return FStatus::Success();
+		}
+	}
+	const TResult<FRelocationReport> Moved = MoveContentAndReferences(MakeScope(), Path, Folder, bLeaveSharedFiles);
 	if (!Moved)
 	{
 		return Moved.ToStatus();
 	}
-	AfterPathChanged(Path, Moved.Value);
-	Selection.Clear();
-	if (!Moved.Value.empty())
-	{
-		Selection.Add(Moved.Value);
-	}
-	Info("Moved Content/" + Path + " to Content/" + Moved.Value);
+	const std::string Also = AfterRelocation(Moved.Value);
+	const FContentPathChange& Item = Moved.Value.Changes.front();
+	Info("Moved Content/" + Item.OldPath + " to Content/" + Item.NewPath + Also);
 	return FStatus::Success();
 }
 
@@ -483,6 +501,8 @@ FStatus FContentBrowserPanel::RunDelete(const std::string& Path)
 	{
 		return FStatus::Failure("This is, or holds, the scene that is open. Open or save another scene first.");
 	}
+	const std::vector<std::string> SideFiles =
+	    ListSideFiles(ContentModel.GetRoot(), GetRealContentPath(ContentModel.GetRoot(), Path));
 	if (const FStatus Deleted = DeleteContent(ContentModel.GetRoot(), Path); !Deleted)
 	{
 		return Deleted;
@@ -495,8 +515,14 @@ FStatus FContentBrowserPanel::RunDelete(const std::string& Path)
 	Selection.Map([&](const std::string& Selected)
 	              { return MapContentPath(Selected, Path, DeletedMarker) == Selected ? Selected : std::string(); });
 	PathChanges.push_back({Path, ""});
+	std::string Also;
+	for (const std::string& Side : SideFiles)
+	{
+		PathChanges.push_back({Side, ""});
+		Also += (Also.empty() ? " with " : ", ") + ContentPaths::NameOf(Side);
+	}
 	bListValid = false;
-	Info("Deleted Content/" + Path);
+	Info("Deleted Content/" + Path + Also);
 	return FStatus::Success();
 }
 
@@ -513,72 +539,91 @@ FStatus FContentBrowserPanel::RunDeleteTargets()
 	return Result;
 }
 
-void FContentBrowserPanel::AfterPathChanged(const std::string& OldPath, const std::string& NewPath)
+std::string FContentBrowserPanel::AfterRelocation(const FRelocationReport& Report)
 {
+	std::string Also;
+	for (std::size_t Index = 1; Index < Report.Changes.size(); ++Index)
+	{
+		Also += (Index == 1 ? " with " : ", ") + ContentPaths::NameOf(Report.Changes[Index].NewPath);
+	}
+	for (std::size_t Index = 0; Index < Report.UpdatedFiles.size(); ++Index)
+	{
+		Also += (Index == 0 ? "; updated references in " : ", ") + Report.UpdatedFiles[Index];
+	}
 	const std::string OpenScene = GetOpenScenePath(Session, ContentModel.GetRoot());
-	if (!OpenScene.empty())
+	Selection.Clear();
+	for (const FContentPathChange& Change : Report.Changes)
 	{
-		const std::string Mapped = MapContentPath(OpenScene, OldPath, NewPath);
-		if (Mapped != OpenScene)
+		if (!OpenScene.empty())
 		{
-			Session->SetSavePath(ContentModel.GetRoot() / Mapped);
+			const std::string Mapped = MapContentPath(OpenScene, Change.OldPath, Change.NewPath);
+			if (Mapped != OpenScene)
+			{
+				Session->SetSavePath(ContentModel.GetRoot() / Mapped);
+			}
 		}
-	}
-	const TResult<std::vector<std::string>> Rewritten = RewriteContentReferences(MakeScope(), OldPath, NewPath);
-	if (!Rewritten)
-	{
-		Error("Some references could not be updated: " + Rewritten.Error);
-	}
-	else if (!Rewritten.Value.empty())
-	{
-		std::string Names;
-		for (const std::string& Name : Rewritten.Value)
+		if (Session != nullptr)
 		{
-			Names += (Names.empty() ? "" : ", ") + Name;
+			if (const TResult<std::int32_t> Scene =
+			        RewriteSessionAssetReferences(*Session, Change.OldPath, Change.NewPath);
+			    !Scene)
+			{
+				Also += "; the open scene still uses the old path: " + Scene.Error;
+			}
 		}
-		Info("Updated references in " + Names);
-	}
-	if (Session != nullptr)
-	{
-		if (const TResult<std::int32_t> Scene = RewriteSessionAssetReferences(*Session, OldPath, NewPath); !Scene)
+		const std::string Current = ContentModel.GetCurrent();
+		const std::string MappedCurrent = MapContentPath(Current, Change.OldPath, Change.NewPath);
+		if (MappedCurrent != Current)
 		{
-			Error("The open scene still uses the old path: " + Scene.Error);
+			ContentModel.Navigate(MappedCurrent);
 		}
+		PathChanges.push_back({Change.OldPath, Change.NewPath});
 	}
-	const std::string Current = ContentModel.GetCurrent();
-	const std::string MappedCurrent = MapContentPath(Current, OldPath, NewPath);
-	if (MappedCurrent != Current)
-	{
-		ContentModel.Navigate(MappedCurrent);
-	}
-	Selection.Map([&](const std::string& Selected) { return MapContentPath(Selected, OldPath, NewPath); });
-	PathChanges.push_back({OldPath, NewPath});
+	Selection.Add(Report.Changes.front().NewPath);
 	bListValid = false;
+	return Also;
 }
 
 FStatus FContentBrowserPanel::RunImport(const std::vector<std::filesystem::path>& Files)
 {
-	const FImportReport Report = ImportContentFiles(ContentModel.GetRoot(), ContentModel.GetCurrent(), Files);
-	for (const std::string& Message : Report.Messages)
+	return ImportJob->Start(ContentModel.GetRoot(), ContentModel.GetCurrent(), Files);
+}
+
+void FContentBrowserPanel::FinishImport(bool bWait)
+{
+	if (bWait)
+	{
+		ImportJob->Wait();
+	}
+	const std::optional<FImportReport> Report = ImportJob->TakeReport();
+	if (!Report)
+	{
+		return;
+	}
+	for (const std::string& Message : Report->Messages)
 	{
 		if (Session != nullptr)
 		{
 			Session->Log.Add(EEditorLogLevel::Warning, Message);
 		}
 	}
-	if (Report.Imported.empty())
+	if (Report->Imported.empty())
 	{
-		return FStatus::Failure(Report.Messages.empty() ? "There was nothing to import." : Report.Messages.front());
+		if (Report->Messages.empty())
+		{
+			Error("There was nothing to import.");
+		}
+		return;
 	}
 	Selection.Clear();
-	if (!Report.Imported.front().empty())
+	if (!Report->Imported.front().empty())
 	{
-		Selection.Add(Report.Imported.front());
+		Selection.Add(Report->Imported.front());
 	}
 	bListValid = false;
-	Info("Imported " + std::to_string(Report.Imported.size()) +
-	     (Report.Imported.size() == 1 ? " item into Content/" : " items into Content/") + ContentModel.GetCurrent());
-	return FStatus::Success();
+	Info("Imported " + std::to_string(Report->Imported.size()) +
+	     (Report->Imported.size() == 1 ? " item into Content/" : " items into Content/") +
+	     ImportJob->GetTargetFolder());
 }
 
 void FContentBrowserPanel::ImportDropped(FEditorSession& InSession, const std::vector<std::filesystem::path>& Files)

@@ -46,6 +46,7 @@ void FContentBrowserPanel::Draw(FEditorSession& InSession)
 {
 	Session = &InSession;
 	Now = ImGui::GetTime();
+	FinishImport(false);
 	// It lies over its slot, whose tab is its title and closes it.
 	if (!ImGui::Begin("Content Browser", nullptr, LayoutWindowFlags))
 	{
@@ -87,6 +88,17 @@ void FContentBrowserPanel::Draw(FEditorSession& InSession)
 	}
 	Refresh(Now);
 	ImGui::TextDisabled("%zu %s", Entries.size(), Entries.size() == 1 ? "item" : "items");
+	if (ImportJob->IsRunning())
+	{
+		const std::uint64_t Done = ImportJob->GetProgress().FilesDone.load();
+		const std::uint64_t Total = ImportJob->GetProgress().FilesTotal.load();
+		const std::string Label =
+		    Total == 0 ? std::string("Importing...")
+		               : "Importing " + std::to_string(Done) + " of " + std::to_string(Total) + " files...";
+		ImGui::SameLine();
+		ImGui::ProgressBar(Total == 0 ? 0.0f : static_cast<float>(Done) / static_cast<float>(Total),
+		                   ImVec2(220.0f, 0.0f), Label.c_str());
+	}
 	if (!ListProblem.empty())
 	{
 		ImGui::SameLine();

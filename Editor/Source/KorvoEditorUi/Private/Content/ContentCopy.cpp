@@ -1,6 +1,7 @@
 #include "Content/ContentCopy.h"
 
 #include "Content/ContentPaths.h"
+#include "KorvoCore/FileWrite.h"
 
 #include <string>
 #include <system_error>
@@ -15,6 +16,7 @@ struct FCopyGuard
 	std::filesystem::path Destination;        // canonical
 	std::filesystem::path Boundary;           // canonical, or empty
 	std::vector<std::filesystem::path> Chain; // canonical folders being copied, outermost first
+	std::atomic<std::uint64_t>* CopiedFiles = nullptr;
 };
 
 // A folder that would make the copy visit itself again: one being copied, one above those, or
@@ -77,11 +79,15 @@ FStatus CopyFolder(const std::filesystem::path& Source, const std::filesystem::p
 			}
 			continue;
 		}
-		// Refusing an existing destination is one exclusive create in the library.
-		std::filesystem::copy_file(Entry, Destination / Name, std::filesystem::copy_options::none, EntryError);
-		if (EntryError)
+		const FFileWriteResult Copied =
+		    CopyFileThroughTemporary(Entry, Destination / Name, {.Existing = EExistingFile::Keep});
+		if (!Copied)
 		{
-			return FStatus::Failure("Cannot copy " + Entry.string() + ": " + EntryError.message());
+			return FStatus::Failure("Cannot copy " + Entry.string() + ": " + Copied.Error.message());
+		}
+		if (Guard.CopiedFiles != nullptr)
+		{
+			++*Guard.CopiedFiles;
 		}
 	}
 	if (Error)
@@ -93,11 +99,12 @@ FStatus CopyFolder(const std::filesystem::path& Source, const std::filesystem::p
 } // namespace
 
 FStatus CopyTree(const std::filesystem::path& Source, const std::filesystem::path& Destination,
-                 const std::filesystem::path& Boundary)
+                 const std::filesystem::path& Boundary, std::atomic<std::uint64_t>* CopiedFiles)
 {
 	std::error_code Error;
 	FCopyGuard Guard;
 	Guard.Boundary = Boundary;
+	Guard.CopiedFiles = CopiedFiles;
 	const std::filesystem::path SourceCanonical = std::filesystem::weakly_canonical(Source, Error);
 	if (Error)
 	{

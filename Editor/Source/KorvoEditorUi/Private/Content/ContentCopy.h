@@ -7,11 +7,14 @@
 
 #include "KorvoCore/Result.h"
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 
 namespace ContentPaths
 {
-// Boundary: when not empty, the canonical folder that links may not lead out of.
+// Boundary: when not empty, the canonical folder that links may not lead out of. CopiedFiles,
+// when given, counts each file as it is copied.
 FStatus CopyTree(const std::filesystem::path& Source, const std::filesystem::path& Destination,
-                 const std::filesystem::path& Boundary);
+                 const std::filesystem::path& Boundary, std::atomic<std::uint64_t>* CopiedFiles = nullptr);
 } // namespace ContentPaths

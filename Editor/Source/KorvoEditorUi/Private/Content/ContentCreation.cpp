@@ -2,6 +2,7 @@
 
 #include "Content/ContentPaths.h"
 #include "KorvoAssets/MaterialAsset.h"
+#include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Project/ProjectCreation.h"
 #include "KorvoUI/UiFile.h"
@@ -51,10 +52,11 @@ FPathResult CreateTextFile(const std::filesystem::path& ContentFolder, std::stri
 	{
 		return FPathResult::Failure(Target.Error);
 	}
-	if (!ContentPaths::WriteTextAtomically(Target.Value, Text, ContentPaths::EWriteMode::CreateNew))
+	// Keep: a name taken since the check above is refused in the rename itself.
+	const FFileWriteResult Written = WriteFileThroughTemporary(Target.Value, Text, {.Existing = EExistingFile::Keep});
+	if (!Written)
 	{
-		std::error_code Error;
-		if (std::filesystem::symlink_status(Target.Value, Error).type() != std::filesystem::file_type::not_found)
+		if (Written.FailedStep == EFileWriteStep::Replace && Written.Error == std::errc::file_exists)
 		{
 			return FPathResult::Failure("'" + FileName + "' already exists in this folder.");
 		}

@@ -2,12 +2,14 @@
 
 #include "Content/ContentCopy.h"
 #include "Content/ContentPaths.h"
+#include "KorvoCore/FileWrite.h"
 #include "KorvoCore/HexDigit.h"
 #include "KorvoCore/JsonObjectReader.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Content/ObjMtlDependencies.h"
 #include "KorvoGame/GameManifest.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -72,14 +74,11 @@ void CopyModelDependency(const FImportTarget& Target, const std::filesystem::pat
 		}
 		return;
 	}
-	std::filesystem::create_directories(Destination.parent_path(), Error);
-	if (!Error)
+	const FFileWriteResult Copied = CopyFileThroughTemporary(
+	    Source, Destination, {.ParentFolder = EParentFolder::Create, .Existing = EExistingFile::Keep});
+	if (!Copied)
 	{
-		std::filesystem::copy_file(Source, Destination, std::filesystem::copy_options::none, Error);
-	}
-	if (Error)
-	{
-		Report.Messages.push_back("Cannot copy '" + std::string(RelativePath) + "': " + Error.message());
+		Report.Messages.push_back("Cannot copy '" + std::string(RelativePath) + "': " + Copied.Error.message());
 	}
 }
 
@@ -141,8 +140,49 @@ void CopyObjSideFiles(const FImportTarget& Target, const std::filesystem::path& 
 	}
 }
 
+// The files and bytes an import of the sources would copy, as the copy walks them (hidden
+// entries left out); stops counting once past a limit.
+void MeasureSources(const std::vector<std::filesystem::path>& Sources, std::uint64_t& OutFiles, std::uint64_t& OutBytes)
+{
+	OutFiles = 0;
+	OutBytes = 0;
+	for (const std::filesystem::path& Source : Sources)
+	{
+		std::error_code Error;
+		if (!std::filesystem::is_directory(Source, Error))
+		{
+			const std::uintmax_t Size = std::filesystem::file_size(Source, Error);
+			OutFiles += 1;
+			OutBytes += Error ? 0 : Size;
+			continue;
+		}
+		std::filesystem::recursive_directory_iterator Walk(
+		    Source, std::filesystem::directory_options::skip_permission_denied, Error);
+		for (; !Error && Walk != std::filesystem::recursive_directory_iterator(); Walk.increment(Error))
+		{
+			const std::string Name = Walk->path().filename().string();
+			if (!Name.empty() && Name.front() == '.')
+			{
+				Walk.disable_recursion_pending();
+				continue;
+			}
+			std::error_code TypeError;
+			if (Walk->is_regular_file(TypeError))
+			{
+				const std::uintmax_t Size = Walk->file_size(TypeError);
+				OutFiles += 1;
+				OutBytes += TypeError ? 0 : Size;
+			}
+			if (OutFiles > MaxImportFiles || OutBytes > MaxImportBytes)
+			{
+				return;
+			}
+		}
+	}
+}
+
 void ImportOne(const FImportTarget& Target, std::string_view TargetFolder, const std::filesystem::path& Source,
-               FImportReport& Report)
+               FImportReport& Report, FImportProgress* Progress)
 {
 	const std::string Name = Source.filename().string();
 	if (Name.empty() || Name.front() == '.')
@@ -168,7 +208,9 @@ void ImportOne(const FImportTarget& Target, std::string_view TargetFolder, const
 			Report.Messages.push_back("There is no free name for '" + Name + "' in this folder.");
 			return;
 		}
-		if (const FStatus Copied = CopyTree(Source, Target.Folder / FreeName, {}); !Copied)
+		if (const FStatus Copied =
+		        CopyTree(Source, Target.Folder / FreeName, {}, Progress != nullptr ? &Progress->FilesDone : nullptr);
+		    !Copied)
 		{
 			Report.Messages.push_back(Copied.Error);
 			return;
@@ -185,11 +227,16 @@ void ImportOne(const FImportTarget& Target, std::string_view TargetFolder, const
 		Report.Messages.push_back("There is no free name for '" + Name + "' in this folder.");
 		return;
 	}
-	std::filesystem::copy_file(Source, Target.Folder / FreeName, std::filesystem::copy_options::none, Error);
-	if (Error)
+	const FFileWriteResult Copied =
+	    CopyFileThroughTemporary(Source, Target.Folder / FreeName, {.Existing = EExistingFile::Keep});
+	if (!Copied)
 	{
-		Report.Messages.push_back("Cannot copy '" + Name + "': " + Error.message());
+		Report.Messages.push_back("Cannot copy '" + Name + "': " + Copied.Error.message());
 		return;
+	}
+	if (Progress != nullptr)
+	{
+		++Progress->FilesDone;
 	}
 	const std::string LowerExtension = ToLower(Extension);
 	if (LowerExtension == ".gltf")
@@ -254,9 +301,23 @@ TResult<std::vector<std::string>> ListGltfDependencies(const std::filesystem::pa
 }
 
 FImportReport ImportContentFiles(const std::filesystem::path& ContentFolder, std::string_view TargetFolder,
-                                 const std::vector<std::filesystem::path>& Sources)
+                                 const std::vector<std::filesystem::path>& Sources, FImportProgress* Progress)
 {
 	FImportReport Report;
+	std::uint64_t Files = 0;
+	std::uint64_t Bytes = 0;
+	MeasureSources(Sources, Files, Bytes);
+	if (Files > MaxImportFiles || Bytes > MaxImportBytes)
+	{
+		Report.Messages.push_back(fmt::format("This import is too large: one import copies at most {} files and {} MB "
+		                                      "(this one holds at least {} files and {} MB). Import it in parts.",
+		                                      MaxImportFiles, MaxImportBytes >> 20, Files, Bytes >> 20));
+		return Report;
+	}
+	if (Progress != nullptr)
+	{
+		Progress->FilesTotal = Files;
+	}
 	const TResult<std::filesystem::path> Folder = ResolveFolder(ContentFolder, TargetFolder);
 	if (!Folder)
 	{
@@ -266,7 +327,7 @@ FImportReport ImportContentFiles(const std::filesystem::path& ContentFolder, std
 	const FImportTarget Target{ContentFolder, Folder.Value};
 	for (const std::filesystem::path& Source : Sources)
 	{
-		ImportOne(Target, TargetFolder, Source, Report);
+		ImportOne(Target, TargetFolder, Source, Report, Progress);
 	}
 	return Report;
 }

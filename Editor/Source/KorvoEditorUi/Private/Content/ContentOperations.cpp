@@ -2,14 +2,25 @@
 
 #include "Content/ContentCopy.h"
 #include "Content/ContentPaths.h"
+#include "Content/ModelDependencies.h"
+#include "KorvoAssets/AnimationSidecar.h"
+#include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
+#include "KorvoEditorUi/Shell/ContentKind.h"
+#include "KorvoGame/GameManifest.h"
+#include "KorvoPhysics/CollisionSet.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <set>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace
 {
 using FPathResult = TResult<std::string>;
+using FPlanResult = TResult<FContentMovePlan>;
 using namespace ContentPaths;
 
 constexpr int LastCopyNumber = 99999;
@@ -18,6 +29,15 @@ bool Exists(const std::filesystem::path& Path)
 {
 	std::error_code Error;
 	return std::filesystem::symlink_status(Path, Error).type() != std::filesystem::file_type::not_found;
+}
+
+// The same directory entry, links never followed: a link and the file it names are two items.
+bool IsSameEntry(const std::filesystem::path& A, const std::filesystem::path& B)
+{
+	struct stat StatusA = {};
+	struct stat StatusB = {};
+	return ::lstat(A.c_str(), &StatusA) == 0 && ::lstat(B.c_str(), &StatusB) == 0 && StatusA.st_dev == StatusB.st_dev &&
+	       StatusA.st_ino == StatusB.st_ino;
 }
 
 // The start of every operation: a path inside Content that names an existing item.
@@ -31,15 +51,51 @@ TResult<std::filesystem::path> ResolveExisting(const std::filesystem::path& Cont
 	return Resolved;
 }
 
-// "Stem Copy" + Extension, then "Stem Copy N" + Extension; empty when none is free.
-std::string FindCopyName(const std::filesystem::path& Folder, const std::string& Stem, const std::string& Extension)
+// The content path of a file-system path that is already canonical; empty when outside.
+bool MakeContentPath(const std::filesystem::path& ContentFolder, const std::filesystem::path& Canonical,
+                     std::string& OutPath)
+{
+	std::error_code Error;
+	const std::filesystem::path Root = std::filesystem::weakly_canonical(ContentFolder, Error);
+	if (Error || !IsWithin(Canonical, Root))
+	{
+		return false;
+	}
+	const std::string Relative = Canonical.lexically_relative(Root).generic_string();
+	OutPath = Relative == "." ? std::string() : Relative;
+	return true;
+}
+
+// A folder's content path with every link followed, itself included.
+std::string GetRealFolderPath(const std::filesystem::path& ContentFolder, std::string_view Folder)
+{
+	std::error_code Error;
+	const std::filesystem::path Canonical =
+	    std::filesystem::weakly_canonical(ContentFolder / std::string(Folder), Error);
+	std::string Real;
+	if (Error || !MakeContentPath(ContentFolder, Canonical, Real))
+	{
+		return std::string(Folder);
+	}
+	return Real;
+}
+
+// "Stem Copy" + Extension, then "Stem Copy N" + Extension, with every side file's name free too;
+// empty when none is free.
+std::string FindCopyName(const std::filesystem::path& Folder, const std::string& Stem, const std::string& Extension,
+                         const std::vector<std::string>& SideEndings)
 {
 	std::string Candidate = Stem + " Copy" + Extension;
 	for (int Number = 2;; ++Number)
 	{
 		std::error_code Error;
 		const std::filesystem::file_status Status = std::filesystem::symlink_status(Folder / Candidate, Error);
-		if (Status.type() == std::filesystem::file_type::not_found)
+		bool bFree = Status.type() == std::filesystem::file_type::not_found;
+		for (const std::string& Ending : SideEndings)
+		{
+			bFree = bFree && !Exists(Folder / (Candidate + Ending));
+		}
+		if (bFree)
 		{
 			return Candidate;
 		}
@@ -50,99 +106,269 @@ std::string FindCopyName(const std::filesystem::path& Folder, const std::string&
 		Candidate = Stem + " Copy " + std::to_string(Number) + Extension;
 	}
 }
+
+// What a side file's name adds to its model's name.
+std::vector<std::string> GetSideEndings(const std::filesystem::path& ContentFolder, std::string_view Path)
+{
+	std::vector<std::string> Endings;
+	for (const std::string& Side : ListSideFiles(ContentFolder, Path))
+	{
+		Endings.push_back(Side.substr(Path.size()));
+	}
+	return Endings;
+}
+
+std::error_code RenameEntry(const std::filesystem::path& From, const std::filesystem::path& To)
+{
+	// A new spelling of the same entry (letter case on a file system that ignores it) is the
+	// only rename allowed onto a name that answers.
+	if (Exists(To) && IsSameEntry(From, To))
+	{
+		return ::rename(From.c_str(), To.c_str()) == 0 ? std::error_code()
+		                                               : std::error_code(errno, std::generic_category());
+	}
+	return RenameWithoutReplacing(From, To);
+}
 } // namespace
 
-TResult<std::string> MoveContent(const std::filesystem::path& ContentFolder, std::string_view Path,
-                                 std::string_view TargetFolder)
+std::string GetRealContentPath(const std::filesystem::path& ContentFolder, std::string_view Path)
+{
+	const std::string Parent = ParentOf(Path);
+	const std::string RealParent = GetRealFolderPath(ContentFolder, Parent);
+	return Join(RealParent, NameOf(Path));
+}
+
+std::vector<std::string> ListSideFiles(const std::filesystem::path& ContentFolder, std::string_view Path)
+{
+	std::vector<std::string> Sides;
+	std::error_code Error;
+	const std::filesystem::file_status Status =
+	    std::filesystem::symlink_status(ContentFolder / std::string(Path), Error);
+	if (Error || std::filesystem::is_directory(Status) || ClassifyContentFile(Path) != EContentKind::Model)
+	{
+		return Sides;
+	}
+	for (std::string Side : {GetCollisionAssetName(Path), GetAnimationSidecarName(Path)})
+	{
+		if (!Side.empty() && IsSafeContentPath(Side) && Exists(ContentFolder / Side))
+		{
+			Sides.push_back(std::move(Side));
+		}
+	}
+	return Sides;
+}
+
+std::vector<std::string> ListFilesAMoveLeavesBehind(const std::filesystem::path& ContentFolder, std::string_view Path)
+{
+	std::vector<std::string> Left;
+	const std::vector<std::string> Dependencies = ListModelDependencies(ContentFolder, Path);
+	if (Dependencies.empty())
+	{
+		return Left;
+	}
+	const std::set<std::string> Shared = ListFilesOtherModelsUse(ContentFolder, Path);
+	for (const std::string& Dependency : Dependencies)
+	{
+		if (Shared.contains(Dependency))
+		{
+			Left.push_back(Dependency);
+		}
+	}
+	return Left;
+}
+
+TResult<FContentMovePlan> PlanMoveContent(const std::filesystem::path& ContentFolder, std::string_view Path,
+                                          std::string_view TargetFolder, bool bLeaveSharedFiles)
 {
 	const TResult<std::filesystem::path> Item = ResolveExisting(ContentFolder, Path);
 	if (!Item)
 	{
-		return FPathResult::Failure(Item.Error);
+		return FPlanResult::Failure(Item.Error);
 	}
 	const TResult<std::filesystem::path> Target = ResolveFolder(ContentFolder, TargetFolder);
 	if (!Target)
 	{
-		return FPathResult::Failure(Target.Error);
+		return FPlanResult::Failure(Target.Error);
 	}
 	std::error_code Error;
 	const std::string Into = "A folder cannot be moved into itself.";
 	if (TargetFolder == Path || MapContentPath(TargetFolder, Path, "") != TargetFolder)
 	{
-		return FPathResult::Failure(Into);
+		return FPlanResult::Failure(Into);
 	}
 	// The same through links inside Content: a target that is the item or lies below it.
 	const std::filesystem::path ItemCanonical = std::filesystem::weakly_canonical(Item.Value, Error);
 	const std::filesystem::path TargetCanonical = std::filesystem::weakly_canonical(Target.Value, Error);
 	if (!Error && IsWithin(TargetCanonical, ItemCanonical))
 	{
-		return FPathResult::Failure(Into);
+		return FPlanResult::Failure(Into);
 	}
+	const std::string Real = GetRealContentPath(ContentFolder, Path);
+	const std::string RealTarget = GetRealFolderPath(ContentFolder, TargetFolder);
 	const std::string Name = NameOf(Path);
-	if (ParentOf(Path) == TargetFolder)
+	if (ParentOf(Path) == TargetFolder || ParentOf(Real) == RealTarget)
 	{
-		return FPathResult::Failure("'" + Name + "' is already in that folder.");
+		return FPlanResult::Failure("'" + Name + "' is already in that folder.");
 	}
-	const std::string Taken = "'" + Name + "' already exists in the folder '" + std::string(TargetFolder) + "'.";
-	const std::filesystem::path Destination = Target.Value / Name;
-	if (Exists(Destination))
+	FContentMovePlan Plan;
+	Plan.Changes.push_back({Real, Join(RealTarget, Name)});
+	for (const std::string& Side : ListSideFiles(ContentFolder, Real))
 	{
-		return FPathResult::Failure(Taken);
+		Plan.Changes.push_back({Side, Join(RealTarget, NameOf(Side))});
 	}
-	if (const std::error_code Moved = RenameWithoutReplacing(Item.Value, Destination))
+	// The files a glTF or OBJ model names beside it go along to the same relative places, so
+	// the model still finds them; a file another model needs too cannot, and the move is
+	// refused naming what would break.
+	const std::vector<std::string> Dependencies = ListModelDependencies(ContentFolder, Real);
+	if (!Dependencies.empty())
 	{
-		if (Moved == std::errc::file_exists)
+		const std::set<std::string> Shared = ListFilesOtherModelsUse(ContentFolder, Real);
+		std::string Breaks;
+		for (const std::string& Dependency : Dependencies)
 		{
-			return FPathResult::Failure(Taken);
+			if (Shared.contains(Dependency))
+			{
+				Breaks += (Breaks.empty() ? "'" : ", '") + Dependency + "'";
+				continue;
+			}
+			const std::string Relative = Dependency.substr(ParentOf(Real).empty() ? 0 : ParentOf(Real).size() + 1);
+			Plan.Changes.push_back({Dependency, Join(RealTarget, Relative)});
 		}
-		return FPathResult::Failure("Cannot move '" + std::string(Path) + "': " + Moved.message());
+		if (!Breaks.empty() && !bLeaveSharedFiles)
+		{
+			return FPlanResult::Failure("Moving '" + std::string(Path) +
+			                            "' alone would break the files it uses that "
+			                            "other models use too (" +
+			                            Breaks + "); move the folder instead.");
+		}
 	}
-	return FPathResult::Success(Join(TargetFolder, Name));
+	for (const FContentPathChange& Change : Plan.Changes)
+	{
+		if (Exists(ContentFolder / Change.NewPath))
+		{
+			return FPlanResult::Failure("'" + NameOf(Change.NewPath) + "' already exists in the folder '" +
+			                            std::string(TargetFolder) + "'.");
+		}
+	}
+	return FPlanResult::Success(std::move(Plan));
+}
+
+TResult<FContentMovePlan> PlanRenameContent(const std::filesystem::path& ContentFolder, std::string_view Path,
+                                            std::string_view NewName)
+{
+	const TResult<std::filesystem::path> Item = ResolveExisting(ContentFolder, Path);
+	if (!Item)
+	{
+		return FPlanResult::Failure(Item.Error);
+	}
+	if (const FStatus Valid = ValidateContentName(NewName); !Valid)
+	{
+		return FPlanResult::Failure(Valid.Error);
+	}
+	FContentMovePlan Plan;
+	if (NewName == NameOf(Path))
+	{
+		return FPlanResult::Success(std::move(Plan));
+	}
+	const std::string Real = GetRealContentPath(ContentFolder, Path);
+	const std::string Parent = ParentOf(Real);
+	Plan.Changes.push_back({Real, Join(Parent, NewName)});
+	for (const std::string& Side : ListSideFiles(ContentFolder, Real))
+	{
+		Plan.Changes.push_back({Side, Join(Parent, std::string(NewName) + Side.substr(Real.size()))});
+	}
+	for (const FContentPathChange& Change : Plan.Changes)
+	{
+		const std::filesystem::path From = ContentFolder / Change.OldPath;
+		const std::filesystem::path To = ContentFolder / Change.NewPath;
+		// On a file system that ignores letter case a new spelling answers as the item itself;
+		// a link and its target are never the same item.
+		const bool bNewSpelling =
+		    IsSameEntry(From, To) && ToLower(NameOf(Change.OldPath)) == ToLower(NameOf(Change.NewPath));
+		if (Exists(To) && !bNewSpelling)
+		{
+			return FPlanResult::Failure("'" + NameOf(Change.NewPath) + "' already exists in this folder.");
+		}
+	}
+	return FPlanResult::Success(std::move(Plan));
+}
+
+FStatus ApplyContentMovePlan(const std::filesystem::path& ContentFolder, const FContentMovePlan& Plan,
+                             std::string_view Verb)
+{
+	for (std::size_t Index = 0; Index < Plan.Changes.size(); ++Index)
+	{
+		const FContentPathChange& Change = Plan.Changes[Index];
+		const std::filesystem::path To = ContentFolder / Change.NewPath;
+		std::error_code Made;
+		std::filesystem::create_directories(To.parent_path(), Made);
+		const std::error_code Renamed = RenameEntry(ContentFolder / Change.OldPath, To);
+		if (!Renamed)
+		{
+			continue;
+		}
+		for (std::size_t Done = Index; Done-- > 0;)
+		{
+			RenameWithoutReplacing(ContentFolder / Plan.Changes[Done].NewPath,
+			                       ContentFolder / Plan.Changes[Done].OldPath);
+		}
+		if (Renamed == std::errc::file_exists)
+		{
+			return FStatus::Failure("'" + NameOf(Change.NewPath) + "' already exists there.");
+		}
+		return FStatus::Failure("Cannot " + std::string(Verb) + " '" + Change.OldPath + "': " + Renamed.message());
+	}
+	return FStatus::Success();
+}
+
+FStatus RevertContentMovePlan(const std::filesystem::path& ContentFolder, const FContentMovePlan& Plan)
+{
+	FStatus Result = FStatus::Success();
+	for (std::size_t Index = Plan.Changes.size(); Index-- > 0;)
+	{
+		const FContentPathChange& Change = Plan.Changes[Index];
+		const std::error_code Renamed = RenameEntry(ContentFolder / Change.NewPath, ContentFolder / Change.OldPath);
+		if (Renamed && Result)
+		{
+			Result = FStatus::Failure("Cannot put '" + Change.NewPath + "' back to '" + Change.OldPath +
+			                          "': " + Renamed.message());
+		}
+	}
+	return Result;
+}
+
+TResult<std::string> MoveContent(const std::filesystem::path& ContentFolder, std::string_view Path,
+                                 std::string_view TargetFolder)
+{
+	const TResult<FContentMovePlan> Plan = PlanMoveContent(ContentFolder, Path, TargetFolder);
+	if (!Plan)
+	{
+		return FPathResult::Failure(Plan.Error);
+	}
+	if (const FStatus Moved = ApplyContentMovePlan(ContentFolder, Plan.Value, "move"); !Moved)
+	{
+		return FPathResult::Failure(Moved.Error);
+	}
+	return FPathResult::Success(Plan.Value.Changes.front().NewPath);
 }
 
 TResult<std::string> RenameContent(const std::filesystem::path& ContentFolder, std::string_view Path,
                                    std::string_view NewName)
 {
-	const TResult<std::filesystem::path> Item = ResolveExisting(ContentFolder, Path);
-	if (!Item)
+	const TResult<FContentMovePlan> Plan = PlanRenameContent(ContentFolder, Path, NewName);
+	if (!Plan)
 	{
-		return FPathResult::Failure(Item.Error);
+		return FPathResult::Failure(Plan.Error);
 	}
-	if (const FStatus Valid = ValidateContentName(NewName); !Valid)
-	{
-		return FPathResult::Failure(Valid.Error);
-	}
-	if (NewName == NameOf(Path))
+	if (Plan.Value.Changes.empty())
 	{
 		return FPathResult::Success(std::string(Path));
 	}
-	const std::string Taken = "'" + std::string(NewName) + "' already exists in this folder.";
-	const std::filesystem::path Destination = Item.Value.parent_path() / std::string(NewName);
-	std::error_code Error;
-	// On a file system that ignores letter case, a new spelling names the same item.
-	const bool bSameItem = Exists(Destination) && std::filesystem::equivalent(Item.Value, Destination, Error);
-	if (Exists(Destination) && !bSameItem)
+	if (const FStatus Renamed = ApplyContentMovePlan(ContentFolder, Plan.Value, "rename"); !Renamed)
 	{
-		return FPathResult::Failure(Taken);
+		return FPathResult::Failure(Renamed.Error);
 	}
-	std::error_code Renamed;
-	if (bSameItem)
-	{
-		std::filesystem::rename(Item.Value, Destination, Renamed);
-	}
-	else
-	{
-		Renamed = RenameWithoutReplacing(Item.Value, Destination);
-	}
-	if (Renamed)
-	{
-		if (Renamed == std::errc::file_exists)
-		{
-			return FPathResult::Failure(Taken);
-		}
-		return FPathResult::Failure("Cannot rename '" + std::string(Path) + "': " + Renamed.message());
-	}
-	return FPathResult::Success(Join(ParentOf(Path), NewName));
+	return FPathResult::Success(Plan.Value.Changes.front().NewPath);
 }
 
 TResult<std::string> DuplicateContent(const std::filesystem::path& ContentFolder, std::string_view Path)
@@ -152,37 +378,66 @@ TResult<std::string> DuplicateContent(const std::filesystem::path& ContentFolder
 	{
 		return FPathResult::Failure(Item.Error);
 	}
+	const std::string Real = GetRealContentPath(ContentFolder, Path);
+	const std::filesystem::path Source = ContentFolder / Real;
 	std::error_code Error;
-	const bool bFolder = std::filesystem::is_directory(Item.Value, Error);
-	std::string Stem = NameOf(Path);
+	const bool bFolder = std::filesystem::is_directory(Source, Error);
+	std::string Stem = NameOf(Real);
 	std::string Extension;
 	if (!bFolder)
 	{
-		SplitContentName(NameOf(Path), Stem, Extension);
+		SplitContentName(NameOf(Real), Stem, Extension);
 	}
-	const std::string CopyName = FindCopyName(Item.Value.parent_path(), Stem, Extension);
+	const std::vector<std::string> SideEndings = GetSideEndings(ContentFolder, Real);
+	const std::string CopyName = FindCopyName(Source.parent_path(), Stem, Extension, SideEndings);
 	if (CopyName.empty())
 	{
 		return FPathResult::Failure("There is no free name for a copy of '" + std::string(Path) + "'.");
 	}
-	const std::filesystem::path Destination = Item.Value.parent_path() / CopyName;
+	const std::filesystem::path Destination = Source.parent_path() / CopyName;
 	if (bFolder)
 	{
 		const std::filesystem::path Boundary = std::filesystem::weakly_canonical(ContentFolder, Error);
-		if (const FStatus Copied = CopyTree(Item.Value, Destination, Boundary); !Copied)
+		if (const FStatus Copied = CopyTree(Source, Destination, Boundary); !Copied)
+		{
+			return FPathResult::Failure(Copied.Error);
+		}
+		return FPathResult::Success(Join(ParentOf(Real), CopyName));
+	}
+	std::vector<std::filesystem::path> Made;
+	const auto CopyOne =
+	    [&](const std::filesystem::path& From, const std::filesystem::path& To, const std::string& Shown)
+	{
+		const FFileWriteResult Copied = CopyFileThroughTemporary(From, To, {.Existing = EExistingFile::Keep});
+		if (Copied)
+		{
+			Made.push_back(To);
+			return FStatus::Success();
+		}
+		// The copies made so far did not exist before: they are this duplicate's own.
+		for (const std::filesystem::path& Own : Made)
+		{
+			std::error_code Ignored;
+			std::filesystem::remove(Own, Ignored);
+		}
+		return FStatus::Failure("Cannot copy '" + Shown + "': " + Copied.Error.message());
+	};
+	if (const FStatus Copied = CopyOne(Source, Destination, std::string(Path)); !Copied)
+	{
+		return FPathResult::Failure(Copied.Error);
+	}
+	for (const std::string& Ending : SideEndings)
+	{
+		std::filesystem::path SideSource = Source;
+		SideSource += Ending;
+		std::filesystem::path SideCopy = Destination;
+		SideCopy += Ending;
+		if (const FStatus Copied = CopyOne(SideSource, SideCopy, Real + Ending); !Copied)
 		{
 			return FPathResult::Failure(Copied.Error);
 		}
 	}
-	else
-	{
-		std::filesystem::copy_file(Item.Value, Destination, std::filesystem::copy_options::none, Error);
-		if (Error)
-		{
-			return FPathResult::Failure("Cannot copy '" + std::string(Path) + "': " + Error.message());
-		}
-	}
-	return FPathResult::Success(Join(ParentOf(Path), CopyName));
+	return FPathResult::Success(Join(ParentOf(Real), CopyName));
 }
 
 FStatus DeleteContent(const std::filesystem::path& ContentFolder, std::string_view Path)
@@ -192,11 +447,18 @@ FStatus DeleteContent(const std::filesystem::path& ContentFolder, std::string_vi
 	{
 		return FStatus::Failure(Item.Error);
 	}
-	std::error_code Error;
-	std::filesystem::remove_all(Item.Value, Error);
-	if (Error)
+	const std::string Real = GetRealContentPath(ContentFolder, Path);
+	std::vector<std::string> Removed = ListSideFiles(ContentFolder, Real);
+	Removed.insert(Removed.begin(), Real);
+	for (const std::string& Each : Removed)
 	{
-		return FStatus::Failure("Cannot delete '" + std::string(Path) + "': " + Error.message());
+		std::error_code Error;
+		std::filesystem::remove_all(ContentFolder / Each, Error);
+		if (Error)
+		{
+			return FStatus::Failure("Cannot delete '" + (Each == Real ? std::string(Path) : Each) +
+			                        "': " + Error.message());
+		}
 	}
 	return FStatus::Success();
 }

@@ -9,32 +9,10 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 #include <vector>
 
 namespace ContentPaths
 {
-namespace
-{
-bool WriteAll(int Descriptor, std::string_view Text)
-{
-	while (!Text.empty())
-	{
-		const ssize_t Written = ::write(Descriptor, Text.data(), Text.size());
-		if (Written < 0)
-		{
-			if (errno == EINTR)
-			{
-				continue;
-			}
-			return false;
-		}
-		Text.remove_prefix(static_cast<std::size_t>(Written));
-	}
-	return true;
-}
-} // namespace
-
 TResult<std::filesystem::path> Resolve(const std::filesystem::path& ContentFolder, std::string_view ContentPath,
                                        bool bAllowEmpty)
 {
@@ -108,44 +86,6 @@ std::string ReadText(const std::filesystem::path& File, bool& bOutOpened)
 	FFileReadResult Read = ReadFileWithinLimit(File, UnlimitedFileBytes);
 	bOutOpened = static_cast<bool>(Read);
 	return std::move(Read.Bytes);
-}
-
-bool WriteFlushedFile(const std::filesystem::path& File, std::string_view Text)
-{
-	// O_NOFOLLOW: a link standing at the name is never written through.
-	const int Descriptor = ::open(File.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-	if (Descriptor < 0)
-	{
-		return false;
-	}
-	// The bytes must be on disk before a rename makes them the real file, or a crash can leave
-	// an empty file under the real name on file systems that delay allocation.
-	const bool bWritten = WriteAll(Descriptor, Text) && ::fsync(Descriptor) == 0;
-	const bool bClosed = ::close(Descriptor) == 0;
-	if (!bWritten || !bClosed)
-	{
-		::unlink(File.c_str());
-		return false;
-	}
-	return true;
-}
-
-bool WriteTextAtomically(const std::filesystem::path& File, std::string_view Text, EWriteMode Mode)
-{
-	std::filesystem::path Temporary = File;
-	Temporary += ".tmp";
-	if (!WriteFlushedFile(Temporary, Text))
-	{
-		return false;
-	}
-	const bool bRenamed = Mode == EWriteMode::CreateNew ? !RenameWithoutReplacing(Temporary, File)
-	                                                    : ::rename(Temporary.c_str(), File.c_str()) == 0;
-	if (!bRenamed)
-	{
-		::unlink(Temporary.c_str());
-		return false;
-	}
-	return true;
 }
 
 bool SameContent(const std::filesystem::path& A, const std::filesystem::path& B)

@@ -1,15 +1,15 @@
 #pragma once
 
 // The path rules every content operation shares: how a content path becomes a file-system
-// path, how whole text files are read and written, and the small string helpers over content
+// path, how whole text files are read, and the small string helpers over content
 // paths. A content path is '/'-separated and relative to the Content folder; the empty path is
-// the Content folder itself. Resolving checks the path after following symbolic links, so a
+// the Content folder itself. Files are written through the engine's shared temporary-file
+// write (KorvoCore/FileWrite.h). Resolving checks the path after following symbolic links, so a
 // link inside Content that leads elsewhere can never be written, moved, deleted or copied
 // through. No state; main thread or any thread alike.
 
 #include "KorvoCore/Result.h"
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -35,21 +35,6 @@ bool IsWithin(const std::filesystem::path& Path, const std::filesystem::path& Fo
 
 // Every byte of the file; the flag tells whether it could be opened.
 std::string ReadText(const std::filesystem::path& File, bool& bOutOpened);
-
-// Writes the whole text to File (created or emptied, never through a link standing there) and
-// flushes it to disk. On failure a file this call created or emptied is removed.
-bool WriteFlushedFile(const std::filesystem::path& File, std::string_view Text);
-
-enum class EWriteMode : std::uint8_t
-{
-	ReplaceExisting, // the bytes take the place of what stands at the name
-	CreateNew,       // fails when anything stands at the name, with no gap between check and write
-};
-
-// Writes "<File>.tmp", flushes it to disk and renames it over the file. On failure the target
-// keeps its old bytes and no temporary file of this write is left behind.
-bool WriteTextAtomically(const std::filesystem::path& File, std::string_view Text,
-                         EWriteMode Mode = EWriteMode::ReplaceExisting);
 
 // True when both files can be read and hold the same bytes.
 bool SameContent(const std::filesystem::path& A, const std::filesystem::path& B);

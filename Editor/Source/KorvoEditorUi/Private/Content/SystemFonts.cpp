@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Content/SystemFonts.h"
 
 #include "Content/ContentPaths.h"
+#include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Content/FontFileInfo.h"
 #include "KorvoGame/GameManifest.h"
@@ -215,23 +216,15 @@ TResult<std::string> InstallFontIntoContent(const std::filesystem::path& Content
 		return FResult::Failure("Too many fonts called " + Safe + " in Content/Fonts.");
 	}
 	const std::filesystem::path Target = Folder / Chosen;
-	std::filesystem::path Temporary = Target;
-	Temporary += ".tmp";
-	// Never over a file of the same name: an unrelated ".tmp" is left alone.
-	std::filesystem::copy_file(FontFile, Temporary, std::filesystem::copy_options::none, Error);
-	if (Error)
+	// Keep: a name taken since the search above is never written over.
+	const FFileWriteResult Copied = CopyFileThroughTemporary(FontFile, Target, {.Existing = EExistingFile::Keep});
+	if (Copied.FailedStep == EFileWriteStep::Read)
 	{
-		if (Error != std::errc::file_exists)
-		{
-			std::error_code Ignored;
-			std::filesystem::remove(Temporary, Ignored);
-		}
-		return FResult::Failure("Cannot copy " + FontFile.string() + ": " + Error.message());
+		return FResult::Failure("Cannot copy " + FontFile.string() + ": " + Copied.Error.message());
 	}
-	if (const std::error_code Renamed = RenameWithoutReplacing(Temporary, Target))
+	if (!Copied)
 	{
-		std::filesystem::remove(Temporary, Error);
-		return FResult::Failure("Cannot write " + Target.string() + ": " + Renamed.message());
+		return FResult::Failure("Cannot write " + Target.string() + ": " + Copied.Error.message());
 	}
 	return FResult::Success("Fonts/" + Chosen);
 }

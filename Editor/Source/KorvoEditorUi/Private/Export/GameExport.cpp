@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Export/GameExport.h"
 
+#include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Export/ContentPlan.h"
 #include "KorvoEditorUi/Export/MacInfoPlist.h"
 #include "KorvoEditorUi/Project/ProjectFile.h"
@@ -145,10 +146,9 @@ FStatus CopyChecked(const fs::path& Source, const fs::path& Destination, const F
 	{
 		return FStatus::Failure("Cannot create '" + Destination.parent_path().string() + "': " + Error.message());
 	}
-	fs::copy_file(Source, Destination, fs::copy_options::overwrite_existing, Error);
-	if (Error)
+	if (const FFileWriteResult Copied = CopyFileThroughTemporary(Source, Destination); !Copied)
 	{
-		return FStatus::Failure("Cannot copy '" + Source.string() + "': " + Error.message());
+		return FStatus::Failure("Cannot copy '" + Source.string() + "': " + Copied.Error.message());
 	}
 	const TResult<FGameFile> Copy = DescribeFile(Destination, Expected.Path);
 	if (!Copy || Copy.Value.Size != Expected.Size || Copy.Value.Hash != Expected.Hash)
@@ -393,10 +393,11 @@ TResult<FExportReport> ExportGame(const FGameManifest& Manifest, const FExportOp
 	{
 		Report.ProgramPath = Options.OutputFolder / (Manifest.Name + Options.RuntimeProgram.extension().string());
 	}
-	fs::copy_file(Options.RuntimeProgram, Report.ProgramPath, fs::copy_options::none, Error);
-	if (Error)
+	if (const FFileWriteResult Program =
+	        CopyFileThroughTemporary(Options.RuntimeProgram, Report.ProgramPath, {.Existing = EExistingFile::Keep});
+	    !Program)
 	{
-		return FResult::Failure("Cannot copy the runtime program: " + Error.message());
+		return FResult::Failure("Cannot copy the runtime program: " + Program.Error.message());
 	}
 	if (Options.bMacBundle)
 	{

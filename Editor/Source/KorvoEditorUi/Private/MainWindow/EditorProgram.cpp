@@ -17,6 +17,7 @@
 #include "KorvoEditorUi/Shell/EditorLayout.h"
 #include "KorvoEditorUi/Shell/EditorPaths.h"
 #include "KorvoEditorUi/Shell/EditorTheme.h"
+#include "KorvoEditorUi/Shell/EngineLogBridge.h"
 #include "KorvoEditorUi/Shell/FileDrop.h"
 #include "KorvoEditorUi/Shell/ImguiPlatform.h"
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
@@ -26,6 +27,7 @@
 
 #include "KorvoAudio/AudioEngine.h"
 #include "KorvoAudio/AudioSource.h"
+#include "KorvoCore/FileWrite.h"
 #include "KorvoCore/FrameClock.h"
 #include "KorvoCore/Lighting.h"
 #include "KorvoCore/Log.h"
@@ -125,6 +127,7 @@ struct FEditorLoop
 	FAudioEngine* Audio = nullptr;
 	FEditorSession* Session = nullptr;
 	FEditorUi* Ui = nullptr;
+	FEngineLogBridge* LogBridge = nullptr;
 	FEditorCamera* Camera = nullptr;
 	FRenderSettings* Settings = nullptr;
 	FViewportTarget* SceneTarget = nullptr;
@@ -229,6 +232,7 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 			return ELoopEnd::Closed;
 		}
 		Session.Tick(Delta);
+		Loop.LogBridge->MoveInto(Session.Log);
 		if (Ui.Viewport.RequestedWidth > 0 && Ui.Viewport.RequestedHeight > 0)
 		{
 			Loop.SceneTarget->Resize(Ui.Viewport.RequestedWidth, Ui.Viewport.RequestedHeight);
@@ -437,6 +441,8 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	const FEditorStartupPlan& Plan = Planned.Value;
 	const std::string Version = FKorvoVersion::Current().ToString();
 	LogInfo("KORVO Editor " + Version);
+	// From here on the renderer's complaints about content reach the Log panel too.
+	FEngineLogBridge LogBridge;
 
 	FWindowDesc Desc;
 	Desc.Title = MakeEditorBaseTitle(Plan.ProjectName);
@@ -589,6 +595,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	Loop.Audio = Audio.get();
 	Loop.Session = &Session;
 	Loop.Ui = &Ui;
+	Loop.LogBridge = &LogBridge;
 	Loop.Camera = &Camera;
 	Loop.Settings = &Settings;
 	Loop.SceneTarget = &SceneTarget;
@@ -680,6 +687,12 @@ TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, con
 		Plan.ProjectName = Project.Name;
 		Plan.StartScreens = Project.StartScreens;
 		Plan.ProjectFolder = NormalizeProjectFolder(Project.Directory);
+		// A save the system cut short (a crash, a kill) leaves its temporary file behind.
+		if (const std::size_t Removed = RemoveLeftoverTemporaryFiles(Project.Directory); Removed > 0)
+		{
+			LogInfo(fmt::format("Removed {} unfinished temporary {} that an interrupted save left in the project",
+			                    Removed, Removed == 1 ? "file" : "files"));
+		}
 		if (Plan.Scenes.empty())
 		{
 			Plan.Scenes = {(Plan.ContentFolder / Project.DefaultScene).string()};

@@ -1,5 +1,7 @@
 #include "KorvoEditorUi/Project/ProjectCreation.h"
 
+#include "KorvoCore/FileWrite.h"
+
 #include <fmt/format.h>
 
 #include <system_error>
@@ -128,11 +130,11 @@ TResult<FProject> CreateProject(const FNewProjectOptions& Options, const FTempla
 			const std::filesystem::path Target = Content / File;
 			std::filesystem::create_directories(Target.parent_path(), Error);
 			Error.clear();
-			std::filesystem::copy_file(Options.TemplateContentDirectory / File, Target,
-			                           std::filesystem::copy_options::none, Error);
-			if (Error)
+			const FFileWriteResult Copied = CopyFileThroughTemporary(Options.TemplateContentDirectory / File, Target,
+			                                                         {.Existing = EExistingFile::Keep});
+			if (!Copied)
 			{
-				return FResult::Failure(fmt::format("Cannot copy {}: {}", File, Error.message()));
+				return FResult::Failure(fmt::format("Cannot copy {}: {}", File, Copied.Error.message()));
 			}
 		}
 		Project.DefaultScene = Options.TemplateScenes.front();

@@ -191,7 +191,7 @@ FStatus SaveProject(const FProject& Project)
 	}
 	if (!Written)
 	{
-		return FStatus::Failure(fmt::format("Cannot write {}", GetTemporaryFilePath(Target).string()));
+		return FStatus::Failure(fmt::format("Cannot write {}", Target.string()));
 	}
 	return FStatus::Success();
 }

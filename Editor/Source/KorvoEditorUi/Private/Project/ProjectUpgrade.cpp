@@ -152,7 +152,7 @@ std::string WriteMessage(const FFileWriteResult& Result, const std::filesystem::
 	{
 		return fmt::format("Cannot replace {}", Target.string());
 	}
-	return fmt::format("Cannot write {}", GetTemporaryFilePath(Target).string());
+	return fmt::format("Cannot write {}", Target.string());
 }
 } // namespace
 
@@ -255,11 +255,10 @@ TResult<FProjectUpgradeReport> UpgradeProjectFiles(const std::filesystem::path& 
 	for (const FPendingWrite& Write : Pending)
 	{
 		const std::filesystem::path Backup = BackupFolder / Write.Look->Path;
-		std::filesystem::create_directories(Backup.parent_path(), Error);
-		Error.clear();
-		std::filesystem::copy_file(ProjectFolder / Write.Look->Path, Backup, std::filesystem::copy_options::none,
-		                           Error);
-		if (Error)
+		const FFileWriteResult Copied =
+		    CopyFileThroughTemporary(ProjectFolder / Write.Look->Path, Backup,
+		                             {.ParentFolder = EParentFolder::Create, .Existing = EExistingFile::Keep});
+		if (!Copied)
 		{
 			std::filesystem::remove_all(BackupFolder, Error);
 			return FResult::Failure(fmt::format("{}cannot back up {}", NotUpgraded, Write.Look->Path));

@@ -22,7 +22,7 @@ FStatus WriteAtomic(const std::filesystem::path& Target, const std::string& Text
 	}
 	if (!Written)
 	{
-		return FStatus::Failure(fmt::format("Cannot write {}", GetTemporaryFilePath(Target).string()));
+		return FStatus::Failure(fmt::format("Cannot write {}", Target.string()));
 	}
 	return FStatus::Success();
 }
@@ -200,10 +200,7 @@ FStatus ApplyRecovery(const std::filesystem::path& ProjectFolder, const FRecover
 	if (std::filesystem::exists(std::filesystem::status(Target, Error)))
 	{
 		const std::filesystem::path Backup = ProjectFolder / "Backups" / ("Recovery-" + Stamp) / Info.Scene;
-		std::filesystem::create_directories(Backup.parent_path(), Error);
-		Error.clear();
-		std::filesystem::copy_file(Target, Backup, std::filesystem::copy_options::overwrite_existing, Error);
-		if (Error)
+		if (!CopyFileThroughTemporary(Target, Backup, {.ParentFolder = EParentFolder::Create}))
 		{
 			return FStatus::Failure(
 			    fmt::format("Cannot keep the scene as it is now ({}): nothing was changed", Backup.string()));
@@ -220,8 +217,7 @@ FStatus ApplyRecovery(const std::filesystem::path& ProjectFolder, const FRecover
 FStatus ClearRecovery(const std::filesystem::path& ProjectFolder)
 {
 	const std::filesystem::path Folder = GetRecoveryFolder(ProjectFolder);
-	for (const std::string& Name : {std::string(InfoFileName), std::string(AutosaveFileName),
-	                                std::string(AutosaveFileName) + ".tmp", std::string(InfoFileName) + ".tmp"})
+	for (const char* Name : {InfoFileName, AutosaveFileName})
 	{
 		std::error_code Ignored;
 		std::filesystem::remove(Folder / Name, Ignored);

@@ -2,9 +2,9 @@
 
 #include "KorvoAssets/ImageDecoding.h"
 #include "KorvoCore/FileRead.h"
+#include "KorvoCore/FileWrite.h"
 #include "KorvoCore/PathText.h"
 
-#include <fstream>
 #include <system_error>
 
 namespace
@@ -25,12 +25,6 @@ std::string ToLower(std::string Text)
 		}
 	}
 	return Text;
-}
-
-void RemoveQuietly(const std::filesystem::path& Path)
-{
-	std::error_code Ignored;
-	std::filesystem::remove(Path, Ignored);
 }
 } // namespace
 
@@ -170,36 +164,19 @@ FStatus ExportUiScreenToFile(const FUiDocument& Document, const FUiExportOptions
 	{
 		OutWarnings->insert(OutWarnings->end(), Resources->Warnings.begin(), Resources->Warnings.end());
 	}
-	std::error_code Error;
-	if (Target.has_parent_path())
+	const std::string_view Data(reinterpret_cast<const char*>(Bytes.Value.data()), Bytes.Value.size());
+	const FFileWriteResult Written = WriteFileThroughTemporary(Target, Data, {.ParentFolder = EParentFolder::Create});
+	if (Written.FailedStep == EFileWriteStep::MakeFolder)
 	{
-		std::filesystem::create_directories(Target.parent_path(), Error);
-		if (Error)
-		{
-			return FStatus::Failure("The folder cannot be made: " + Error.message());
-		}
+		return FStatus::Failure("The folder cannot be made: " + Written.Error.message());
 	}
-	std::filesystem::path Temporary = Target;
-	Temporary += ".tmp";
+	if (Written.FailedStep == EFileWriteStep::Replace)
 	{
-		std::ofstream File(Temporary, std::ios::binary | std::ios::trunc);
-		if (File)
-		{
-			File.write(reinterpret_cast<const char*>(Bytes.Value.data()),
-			           static_cast<std::streamsize>(Bytes.Value.size()));
-			File.close();
-		}
-		if (!File)
-		{
-			RemoveQuietly(Temporary);
-			return FStatus::Failure("The file cannot be written");
-		}
-	}
-	std::filesystem::rename(Temporary, Target, Error);
-	if (Error)
-	{
-		RemoveQuietly(Temporary);
 		return FStatus::Failure("The file cannot be replaced");
+	}
+	if (!Written)
+	{
+		return FStatus::Failure("The file cannot be written");
 	}
 	return FStatus::Success();
 }

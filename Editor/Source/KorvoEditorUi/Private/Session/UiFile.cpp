@@ -1,11 +1,11 @@
 #include "KorvoEditorUi/Session/UiFile.h"
 
 #include "KorvoCore/FileRead.h"
+#include "KorvoCore/FileWrite.h"
 #include "KorvoUI/UiFile.h"
 #include "KorvoUI/UiSystem.h"
 #include "KorvoUI/UiValidation.h"
 
-#include <fstream>
 #include <system_error>
 
 namespace
@@ -15,12 +15,6 @@ std::string FileNameOf(const std::filesystem::path& Path)
 	return Path.filename().string();
 }
 
-void RemoveQuietly(const std::filesystem::path& Path)
-{
-	std::error_code Ignored;
-	std::filesystem::remove(Path, Ignored);
-}
-
 void AddError(std::vector<std::string>* OutErrors, std::string Message)
 {
 	if (OutErrors != nullptr)
@@ -28,7 +22,6 @@ void AddError(std::vector<std::string>* OutErrors, std::string Message)
 		OutErrors->push_back(std::move(Message));
 	}
 }
-
 } // namespace
 
 FStatus SaveUiDocumentFile(const std::filesystem::path& Path, const FUiDocument& Document)
@@ -39,37 +32,19 @@ FStatus SaveUiDocumentFile(const std::filesystem::path& Path, const FUiDocument&
 		return FStatus::Failure("The screen cannot be saved: " + Valid.Error);
 	}
 	const std::string Name = FileNameOf(Path);
-	std::error_code Error;
-	if (Path.has_parent_path())
+	const FFileWriteResult Written =
+	    WriteFileThroughTemporary(Path, SerializeUiDocument(Document), {.ParentFolder = EParentFolder::Create});
+	if (Written.FailedStep == EFileWriteStep::MakeFolder)
 	{
-		std::filesystem::create_directories(Path.parent_path(), Error);
-		if (Error)
-		{
-			return FStatus::Failure("Cannot make the folder of '" + Name + "': " + Error.message());
-		}
+		return FStatus::Failure("Cannot make the folder of '" + Name + "': " + Written.Error.message());
 	}
-	std::filesystem::path Temporary = Path;
-	Temporary += ".tmp";
+	if (Written.FailedStep == EFileWriteStep::Replace)
 	{
-		const std::string Text = SerializeUiDocument(Document);
-		std::ofstream File(Temporary, std::ios::binary | std::ios::trunc);
-		if (File)
-		{
-			File.write(Text.data(), static_cast<std::streamsize>(Text.size()));
-			File.flush();
-		}
-		if (!File)
-		{
-			File.close();
-			RemoveQuietly(Temporary);
-			return FStatus::Failure("Cannot write '" + Name + "'");
-		}
+		return FStatus::Failure("Cannot save '" + Name + "': " + Written.Error.message());
 	}
-	std::filesystem::rename(Temporary, Path, Error);
-	if (Error)
+	if (!Written)
 	{
-		RemoveQuietly(Temporary);
-		return FStatus::Failure("Cannot save '" + Name + "': " + Error.message());
+		return FStatus::Failure("Cannot write '" + Name + "'");
 	}
 	return FStatus::Success();
 }

@@ -63,8 +63,9 @@ TEST_F(ContentBrowserActions, AMoveRewritesEveryFileTheSessionAndTheSelection)
 	EXPECT_EQ(Read("Menu.kui"), R"({"Image": "Props/Tree.glb"})");
 	EXPECT_EQ(Asset(), "Props/Tree.glb");
 	EXPECT_EQ(Panel.Selection.Paths, (FList{"Props/Tree.glb"}));
-	EXPECT_EQ(LogLines(), (FList{"Updated references in Bark.kmat, Levels/Main.kmap, Menu.kui",
-	                             "Moved Content/Models/Tree.glb to Content/Props/Tree.glb"}));
+	EXPECT_EQ(LogLines(), (FList{"Moved Content/Models/Tree.glb to Content/Props/Tree.glb; updated references in "
+	                             "Bark.kmat, Levels/Main.kmap, Menu.kui"}))
+	    << "one line says what happened";
 	ASSERT_EQ(Panel.PathChanges.size(), 1u);
 	EXPECT_EQ(Panel.PathChanges[0].OldPath, "Models/Tree.glb");
 	EXPECT_EQ(Panel.PathChanges[0].NewPath, "Props/Tree.glb");
@@ -75,7 +76,9 @@ TEST_F(ContentBrowserActions, ARenameFollowsTheOpenSceneAndTheFolderShown)
 	Session.SetSavePath(Content() / "Levels/Main.kmap");
 	Session.Log.Clear();
 	ASSERT_TRUE(Panel.RunRename("Models/Tree.glb", "Oak.glb"));
-	EXPECT_EQ(LogLines().back(), "Renamed Content/Models/Tree.glb to Oak.glb");
+	EXPECT_EQ(
+	    LogLines().back(),
+	    "Renamed Content/Models/Tree.glb to Oak.glb; updated references in Bark.kmat, Levels/Main.kmap, Menu.kui");
 	EXPECT_EQ(Asset(), "Models/Oak.glb");
 	EXPECT_EQ(Panel.Selection.Paths, (FList{"Models/Oak.glb"}));
 
@@ -141,14 +144,22 @@ TEST_F(ContentBrowserActions, ImportsAndReportsWhatItDid)
 	Session.Log.Clear();
 	ASSERT_TRUE(
 	    Panel.RunImport({Outside.Write("a.png", "a"), Outside.Write("b.png", "b"), Outside.Write("c.wav", "c")}));
+	EXPECT_EQ(Panel.RunImport({Outside.Get() / "a.png"}).Error, "An import is already running.");
+	Panel.FinishImport(true);
 	EXPECT_EQ(LogLines(), (FList{"Imported 3 items into Content/"}));
 	EXPECT_EQ(Panel.Selection.Paths, (FList{"a.png"}));
+	EXPECT_EQ(Panel.ImportJob->GetProgress().FilesDone.load(), 3u);
+	EXPECT_EQ(Panel.ImportJob->GetProgress().FilesTotal.load(), 3u);
 	ASSERT_TRUE(Panel.ContentModel.Navigate("Models"));
 	ASSERT_TRUE(Panel.RunImport({Outside.Get() / "a.png"}));
+	Panel.FinishImport(true);
 	EXPECT_EQ(LogLines().back(), "Imported 1 item into Content/Models");
-	EXPECT_EQ(Panel.RunImport({Outside.Get() / ".hidden"}).Error, "There was nothing to import.");
-	EXPECT_EQ(Panel.RunImport({Outside.Get() / "gone.png"}).Error,
-	          "'" + (Outside.Get() / "gone.png").string() + "' does not exist.");
+	ASSERT_TRUE(Panel.RunImport({Outside.Get() / ".hidden"}));
+	Panel.FinishImport(true);
+	EXPECT_EQ(LogLines().back(), "There was nothing to import.");
+	ASSERT_TRUE(Panel.RunImport({Outside.Get() / "gone.png"}));
+	Panel.FinishImport(true);
+	EXPECT_EQ(LogLines().back(), "'" + (Outside.Get() / "gone.png").string() + "' does not exist.");
 	EXPECT_EQ(Session.Log.Lines.back().Level, EEditorLogLevel::Warning);
 }
 
@@ -177,7 +188,8 @@ TEST_F(ContentBrowserActions, DropsMoveOnlyWhatIsNotThereAlready)
 	EXPECT_EQ(LogLines(), (FList{"A folder cannot be moved into itself."}));
 	Session.Log.Clear();
 	Panel.MoveDroppedPaths({"Models", "Models/Tree.glb"}, "Levels");
-	EXPECT_EQ(LogLines().back(), "Moved Content/Models to Content/Levels/Models");
+	EXPECT_EQ(LogLines().back(), "Moved Content/Models to Content/Levels/Models; updated references in Bark.kmat, "
+	                             "Levels/Main.kmap, Menu.kui");
 	EXPECT_TRUE(std::filesystem::exists(Content() / "Levels/Models/Tree.glb"));
 	EXPECT_EQ(Panel.Selection.Paths, (FList{"Levels/Models"}));
 }

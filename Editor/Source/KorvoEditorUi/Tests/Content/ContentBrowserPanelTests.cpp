@@ -209,6 +209,9 @@ TEST_F(ContentBrowserPanelDrawing, ImportsATypedPathFromTheHomeFolder)
 	Ui.TapKey(GLFW_KEY_ENTER, Draw);
 	::setenv("HOME", Saved.c_str(), 1);
 	EXPECT_EQ(Panel.Action, EAction::None) << Panel.ActionError;
+	// The copy runs off the frame; the next frame after it ends reports it.
+	Panel.ImportJob->Wait();
+	Ui.RunFrames(1, Draw);
 	EXPECT_EQ(FTempFolder::Read(Content.Get() / "x.png"), "x");
 	EXPECT_EQ(LogLines().back(), "Imported 1 item into Content/");
 }

@@ -144,4 +144,22 @@ TEST_F(ContentImport, NeverCopiesAFolderIntoItself)
 	                        std::filesystem::directory_iterator()),
 	          0);
 }
+TEST_F(ContentImport, AnImportPastItsLimitsCopiesNothingAndNamesThem)
+{
+	// A sparse file: as large as a film on disk to the size query, and made at once.
+	const std::filesystem::path Huge = Source.Write("Folder/Huge.bin", "");
+	std::filesystem::resize_file(Huge, MaxImportBytes + 1);
+	Source.Write("Folder/Small.png", "png");
+	FImportProgress Progress;
+	const FImportReport Report = ImportContentFiles(Content.Get(), "Models", {Source.Get() / "Folder"}, &Progress);
+	EXPECT_EQ(Report.Imported, FList{});
+	ASSERT_EQ(Report.Messages.size(), 1u);
+	EXPECT_TRUE(Report.Messages.front().starts_with("This import is too large: one import copies at most 20000 files "
+	                                                "and 8192 MB (this one holds at least "))
+	    << Report.Messages.front();
+	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Content.Get() / "Models"),
+	                        std::filesystem::directory_iterator()),
+	          0);
+	EXPECT_EQ(Progress.FilesDone.load(), 0u);
+}
 } // namespace

@@ -137,43 +137,15 @@ TEST(ContentPaths, ResolvesOnlySafePathsThatStayInside)
 	EXPECT_EQ(ContentPaths::Resolve(Content.Get(), "Models/New.png", false).Value, Content.Get() / "Models/New.png");
 }
 
-TEST(ContentPaths, WritesWholeFilesAtomically)
+TEST(ContentPaths, ReadsWholeFilesAsTheyAre)
 {
 	FTempFolder Folder;
-	const std::filesystem::path File = Folder.Get() / "Main.kmap";
-	ASSERT_TRUE(ContentPaths::WriteTextAtomically(File, std::string("a\0b\r\n", 5)));
-	EXPECT_EQ(FTempFolder::Read(File), std::string("a\0b\r\n", 5));
-	EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "Main.kmap.tmp"));
+	const std::filesystem::path File = Folder.Write("Main.kmap", std::string("a\0b\r\n", 5));
 	bool bOpened = false;
 	EXPECT_EQ(ContentPaths::ReadText(File, bOpened), std::string("a\0b\r\n", 5));
 	EXPECT_TRUE(bOpened);
 	EXPECT_EQ(ContentPaths::ReadText(Folder.Get() / "missing", bOpened), "");
 	EXPECT_FALSE(bOpened);
-
-	// A link at the temporary name is never written through.
-	FTempFolder Outside;
-	const std::filesystem::path Victim = Outside.Write("victim.txt", "keep");
-	std::filesystem::create_symlink(Victim, Folder.Get() / "Linked.kmap.tmp");
-	EXPECT_FALSE(ContentPaths::WriteTextAtomically(Folder.Get() / "Linked.kmap", "new"));
-	EXPECT_EQ(FTempFolder::Read(Victim), "keep");
-}
-
-TEST(ContentPaths, AFailedWriteKeepsTheTarget)
-{
-	FTempFolder Folder;
-	const std::filesystem::path File = Folder.Write("Main.kmap", "old");
-	// A folder in the way of the temporary file makes the write fail, for any user.
-	std::filesystem::create_directory(Folder.Get() / "Main.kmap.tmp");
-	EXPECT_FALSE(ContentPaths::WriteTextAtomically(File, "new"));
-	EXPECT_EQ(FTempFolder::Read(File), "old");
-	EXPECT_TRUE(std::filesystem::is_directory(Folder.Get() / "Main.kmap.tmp")) << "what was there stays";
-
-	EXPECT_TRUE(
-	    ContentPaths::WriteTextAtomically(Folder.Get() / "Fresh.kmap", "x", ContentPaths::EWriteMode::CreateNew));
-	EXPECT_FALSE(
-	    ContentPaths::WriteTextAtomically(Folder.Get() / "Fresh.kmap", "y", ContentPaths::EWriteMode::CreateNew));
-	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Fresh.kmap"), "x");
-	EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "Fresh.kmap.tmp"));
 }
 
 TEST(ContentPaths, RenamesWithoutEverReplacing)

@@ -1,9 +1,13 @@
 #include "KorvoEditorUi/Content/ContentReferences.h"
 
 #include "Content/ReferenceRewrite.h"
+#include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -134,10 +138,9 @@ TEST_F(ContentReferences, RenamesScriptModulesInScenesAndProjectFiles)
 	EXPECT_TRUE(RewriteContentReferences(Scope, "Same", "Same").Value.empty());
 }
 
-TEST_F(ContentReferences, ARewriteThatFailsOnItsThirdFileChangesNothing)
+TEST_F(ContentReferences, ARewriteThatCannotWriteOneFileChangesNothing)
 {
-	// Five files name Models; the third in order cannot be replaced.
-	std::filesystem::create_directory(Project.Get() / "Content/Menu.kui.tmp");
+	// Six files name Models; the folder of two of them cannot be written.
 	std::vector<std::pair<std::string, std::string>> Before;
 	for (const auto& Entry : std::filesystem::recursive_directory_iterator(Project.Get()))
 	{
@@ -146,12 +149,26 @@ TEST_F(ContentReferences, ARewriteThatFailsOnItsThirdFileChangesNothing)
 			Before.emplace_back(Entry.path().string(), FTempFolder::Read(Entry.path()));
 		}
 	}
-	const TResult<std::vector<std::string>> Changed = RewriteContentReferences(Scope, "Models", "Props/Models");
-	EXPECT_EQ(Changed.Error, "Cannot write " + (Project.Get() / "Content/Menu.kui").string());
-	for (const auto& [Path, Text] : Before)
-	{
-		EXPECT_EQ(FTempFolder::Read(Path), Text) << Path;
-	}
-	EXPECT_FALSE(std::filesystem::exists(Project.Get() / "Content/Levels/Main.kmap.tmp"));
+	const std::filesystem::path Levels = Project.Get() / "Content/Levels";
+	EXPECT_EXIT(
+	    {
+		    BecomeOrdinaryUser(Project.Get());
+		    std::filesystem::permissions(Levels,
+		                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+		    const TResult<std::vector<std::string>> Changed = RewriteContentReferences(Scope, "Models", "Props/Models");
+		    bool bSame = true;
+		    for (const auto& [Path, Text] : Before)
+		    {
+			    bSame = bSame && FTempFolder::Read(Path) == Text;
+		    }
+		    std::size_t Entries = 0;
+		    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Project.Get()))
+		    {
+			    Entries += Entry.is_regular_file() ? 1 : 0;
+		    }
+		    std::fprintf(stderr, "%s|%d|%d", Changed.Error.c_str(), bSame ? 1 : 0, Entries == Before.size() ? 1 : 0);
+		    std::exit(0);
+	    },
+	    testing::ExitedWithCode(0), "^Cannot write " + (Levels / "Main.kmap").string() + "\\|1\\|1");
 }
 } // namespace

@@ -114,10 +114,10 @@ TEST(SystemFonts, InstalledNamesAreNamesTheBrowserLists)
 		const std::filesystem::path Font = Source.Write(Case.Source, MakeFontNamed(u"F", u""));
 		EXPECT_EQ(InstallFontIntoContent(Content.Get(), Font).Value, Case.Installed) << Case.Source;
 	}
-	// An unrelated ".tmp" at the chosen name is never overwritten.
+	// An unrelated ".tmp" beside the chosen name is never touched, and stands in no one's way.
 	Content.Write("Fonts/Keep.ttf.tmp", "mine");
 	const std::filesystem::path Keep = Source.Write("Keep.ttf", MakeFontNamed(u"K", u""));
-	EXPECT_FALSE(InstallFontIntoContent(Content.Get(), Keep));
+	EXPECT_EQ(InstallFontIntoContent(Content.Get(), Keep).Value, "Fonts/Keep.ttf");
 	EXPECT_EQ(FTempFolder::Read(Content.Get() / "Fonts/Keep.ttf.tmp"), "mine");
 }
 } // namespace

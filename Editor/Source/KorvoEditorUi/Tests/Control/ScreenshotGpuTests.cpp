@@ -6,6 +6,7 @@
 #include "KorvoEditorUi/Viewport/ViewportTarget.h"
 #include "KorvoRHI/HeadlessGpu.h"
 #include "KorvoRHI/ModelRenderer.h"
+#include "KorvoTest/FileSizeLimit.h"
 #include "KorvoTest/TempFolder.h"
 #include "Support/TestRenderer.h"
 
@@ -125,17 +126,20 @@ TEST_F(ScreenshotGpu, FailedWriteKeepsTheOldFileAndNamesThePathAsSent)
 {
 	const std::filesystem::path Kept = Folder.Get() / "kept.png";
 	Folder.Write("kept.png", "old picture");
-	// Something that is not ours stands where the temporary file would go.
-	std::filesystem::create_directories(Folder.Get() / "kept.png.tmp");
+	{
+		// A full disk: the picture cannot be written whole.
+		FFileSizeLimit Limit(64);
+		const std::vector<FOrderedJson> Full = Shoot({R"({"path":")" + Kept.string() + R"("})"});
+		ASSERT_EQ(Full.size(), 1u);
+		EXPECT_EQ(Full[0]["error"], "Cannot write " + Kept.string());
+	}
+	EXPECT_EQ(ReadBytes(Kept), std::vector<std::uint8_t>({'o', 'l', 'd', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}));
 	Folder.Write("plain", "a file, not a folder");
 	const std::string Blocked = (Folder.Get() / "plain" / "x.png").string();
-	const std::vector<FOrderedJson> Replies =
-	    Shoot({R"({"path":")" + Kept.string() + R"("})", R"({"path":")" + Blocked + R"("})", "{}"});
-	ASSERT_EQ(Replies.size(), 3u);
-	EXPECT_EQ(Replies[0]["error"], "Cannot write " + Kept.string());
-	EXPECT_EQ(Replies[1]["error"], "Cannot write " + Blocked);
-	EXPECT_EQ(ReadBytes(Kept), std::vector<std::uint8_t>({'o', 'l', 'd', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}));
-	EXPECT_EQ(Replies[2]["ok"], true) << "a failure answers only its own request";
+	const std::vector<FOrderedJson> Replies = Shoot({R"({"path":")" + Blocked + R"("})", "{}"});
+	ASSERT_EQ(Replies.size(), 2u);
+	EXPECT_EQ(Replies[0]["error"], "Cannot write " + Blocked);
+	EXPECT_EQ(Replies[1]["ok"], true) << "a failure answers only its own request";
 
 	const std::filesystem::path Previous = std::filesystem::current_path();
 	std::filesystem::current_path(Folder.Get());

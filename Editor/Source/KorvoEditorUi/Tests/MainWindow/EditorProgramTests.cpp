@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace
 {
 struct FPlanFixture
@@ -138,6 +140,21 @@ TEST(EditorProgramTest, AProjectSetsFoldersNameAndRecentList)
 	ASSERT_TRUE(PlanEditorStartup(Options, Smoke.Paths, Smoke.Settings()));
 	EXPECT_FALSE(std::filesystem::exists(Smoke.Settings() / "RecentProjects.json"))
 	    << "the smoke test leaves the recent projects alone";
+}
+
+TEST(EditorProgramTest, OpeningAProjectRemovesWhatAnInterruptedSaveLeft)
+{
+	FPlanFixture Fixture;
+	const std::filesystem::path Leftover = Fixture.Project / "Content/Scenes/.Main.kmap.0123456789abcdef.tmp";
+	const std::filesystem::path Mine = Fixture.Project / "Content/Scenes/Main.kmap.tmp";
+	std::filesystem::create_directories(Leftover.parent_path());
+	std::ofstream(Leftover) << "half a scene";
+	std::ofstream(Mine) << "the user's own";
+	FEditorOptions Options;
+	Options.ProjectPath = Fixture.Project.string();
+	ASSERT_TRUE(PlanEditorStartup(Options, Fixture.Paths, Fixture.Settings()));
+	EXPECT_FALSE(std::filesystem::exists(Leftover));
+	EXPECT_TRUE(std::filesystem::exists(Mine)) << "a file of the user's that merely ends in .tmp stays";
 }
 
 TEST(EditorProgramTest, ProjectsThatCannotOpenAreRefused)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <string>
 #include <vector>
 
@@ -230,10 +232,12 @@ TEST(ProjectFileTests, SavingReplacesTheFileWholeAndAFailureLeavesTheOldFileAndN
 	std::filesystem::create_directories(Blocked.Get() / "Project.vandproj" / "x");
 	Project.Directory = Blocked.Get();
 	EXPECT_EQ(SaveProject(Project).Error, "Cannot replace " + (Blocked.Get() / "Project.vandproj").string());
-	EXPECT_FALSE(std::filesystem::exists(Blocked.Get() / "Project.vandproj.tmp"));
+	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Blocked.Get()), std::filesystem::directory_iterator()),
+	          1)
+	    << "no temporary file stays";
 
 	Project.Directory = Temp.Get() / "missing";
-	EXPECT_EQ(SaveProject(Project).Error, "Cannot write " + (Temp.Get() / "missing" / "Project.vandproj.tmp").string());
+	EXPECT_EQ(SaveProject(Project).Error, "Cannot write " + (Temp.Get() / "missing" / "Project.vandproj").string());
 	EXPECT_EQ(FTempFolder::Read(Temp.Get() / "Project.vandproj"), Saved);
 
 	EXPECT_FALSE(WriteTextFile("/proc/self/korvo-no-such-file", "x"));

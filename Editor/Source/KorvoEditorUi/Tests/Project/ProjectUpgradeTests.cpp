@@ -1,8 +1,12 @@
 #include "KorvoEditorUi/Project/ProjectUpgrade.h"
 
+#include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -153,18 +157,25 @@ TEST(ProjectUpgradeTests, AWriteFailureHalfWayPutsBackEveryFileAlreadyRewritten)
 {
 	FTempFolder Temp;
 	Temp.Write("A.kthing", OldThing);
-	Temp.Write("B.kthing", OldThing);
-	// Something in the way of B's temporary file makes its write fail after A was rewritten.
-	std::filesystem::create_directories(Temp.Get() / "B.kthing.tmp" / "x");
-	const TResult<FProjectUpgradeReport> Report = UpgradeProjectFiles(Temp.Get(), "20240102-030405", ThingFormats);
+	Temp.Write("Sub/B.kthing", OldThing);
 	const std::filesystem::path Backup = Temp.Get() / "Backups" / "Upgrade-20240102-030405";
-	EXPECT_EQ(Report.Error, "Upgrading B.kthing failed (Cannot write " + (Temp.Get() / "B.kthing.tmp").string() +
-	                            "). The project was put back as it was; the files from before are also in " +
-	                            Backup.string());
-	EXPECT_EQ(FTempFolder::Read(Temp.Get() / "A.kthing"), OldThing);
-	EXPECT_EQ(FTempFolder::Read(Temp.Get() / "B.kthing"), OldThing);
-	EXPECT_FALSE(std::filesystem::exists(Temp.Get() / "A.kthing.tmp"));
-	EXPECT_EQ(FTempFolder::Read(Backup / "A.kthing"), OldThing);
+	// B's folder cannot be written, so its write fails after A was rewritten.
+	EXPECT_EXIT(
+	    {
+		    BecomeOrdinaryUser(Temp.Get());
+		    std::filesystem::permissions(Temp.Get() / "Sub",
+		                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+		    const TResult<FProjectUpgradeReport> Report =
+		        UpgradeProjectFiles(Temp.Get(), "20240102-030405", ThingFormats);
+		    const bool bBack = FTempFolder::Read(Temp.Get() / "A.kthing") == OldThing &&
+		                       FTempFolder::Read(Temp.Get() / "Sub/B.kthing") == OldThing &&
+		                       FTempFolder::Read(Backup / "A.kthing") == OldThing;
+		    std::fprintf(stderr, "%s|%d", Report.Error.c_str(), bBack ? 1 : 0);
+		    std::exit(0);
+	    },
+	    testing::ExitedWithCode(0),
+	    "^Upgrading Sub/B.kthing failed \\(Cannot write " + (Temp.Get() / "Sub/B.kthing").string() +
+	        "\\)\\. The project was put back as it was; the files from before are also in " + Backup.string() + "\\|1");
 }
 
 TEST(ProjectUpgradeTests, LinkedFilesAndFoldersLeadingOutOfTheProjectAreNeverReadOrWritten)

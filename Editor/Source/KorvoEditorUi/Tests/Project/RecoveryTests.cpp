@@ -3,6 +3,7 @@
 #include "KorvoCore/FormatVersion.h"
 #include "KorvoEditorUi/Project/ProcessStart.h"
 #include "KorvoGame/InstalledGame.h"
+#include "KorvoTest/FileSizeLimit.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -191,9 +192,12 @@ TEST(RecoveryTests, AFailedDescriptionWriteNeverLeavesAnotherScenesDescriptionBe
 	Temp.Write("Content/A.kmap", "A as saved");
 	Temp.Write("Content/B.kmap", "B as saved");
 	ASSERT_TRUE(WriteRecovery(Temp.Get(), "Content/A.kmap", "{\"copyOf\": \"A\"}", "s"));
-	std::filesystem::create_directories(Temp.Get() / ".korvo/Recovery/Recovery.json.tmp/x");
-	EXPECT_EQ(WriteRecovery(Temp.Get(), "Content/B.kmap", "{\"copyOf\": \"B\"}", "s").Error,
-	          "Cannot write " + (Temp.Get() / ".korvo/Recovery/Recovery.json.tmp").string());
+	{
+		// The copy is short and still fits; the description after it does not.
+		FFileSizeLimit Full(40);
+		EXPECT_EQ(WriteRecovery(Temp.Get(), "Content/B.kmap", "{\"copyOf\": \"B\"}", "s").Error,
+		          "Cannot write " + (Temp.Get() / ".korvo/Recovery/Recovery.json").string());
+	}
 	EXPECT_FALSE(FindRecovery(Temp.Get())) << "the description of A's copy must not describe B's copy";
 	EXPECT_EQ(FTempFolder::Read(Temp.Get() / "Content/A.kmap"), "A as saved");
 }

@@ -254,8 +254,8 @@ TEST(EditorSessionTests, SaveFailureNamesTheFile)
 	Session.SetSavePath(Target);
 	MakeMovable(Session, "A");
 	const FStatus Saved = Session.Save();
-	EXPECT_EQ(Saved.Error,
-	          "Cannot save '" + Target.string() + "': Cannot open '" + Target.string() + ".tmp' for writing");
+	EXPECT_EQ(Saved.Error, "Cannot save '" + Target.string() + "': Cannot open '" + Target.string() +
+	                           "' for writing: No such file or directory");
 	EXPECT_TRUE(Session.IsDirty());
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,12 +25,16 @@ TEST(UiFileTests, SavingWritesTheSerializedTextThroughATemporaryFile)
 	FUiDocument Document = MakeUiDocument("Menu");
 	Document.Root.Children.push_back(MakeUiWidget(EUiWidgetType::Button, "Play"));
 	const std::filesystem::path Target = Temp.Get() / "A" / "B" / "Menu.kui";
-	// A temporary file left by an earlier run is overwritten, not appended to.
+	// A file of the user's that merely ends in ".tmp" is left as it is.
 	Temp.Write("A/B/Menu.kui.tmp", std::string(100000, 'x'));
 
 	ASSERT_TRUE(SaveUiDocumentFile(Target, Document)) << "two missing folders are created";
 	EXPECT_EQ(FTempFolder::Read(Target), SerializeUiDocument(Document));
-	EXPECT_FALSE(std::filesystem::exists(Temp.Get() / "A/B/Menu.kui.tmp"));
+	EXPECT_EQ(FTempFolder::Read(Temp.Get() / "A/B/Menu.kui.tmp"), std::string(100000, 'x'));
+	EXPECT_EQ(
+	    std::distance(std::filesystem::directory_iterator(Temp.Get() / "A/B"), std::filesystem::directory_iterator()),
+	    2)
+	    << "no temporary file stays";
 
 	const TResult<FUiDocument> Loaded = LoadUiDocumentFile(Target);
 	ASSERT_TRUE(Loaded) << Loaded.Error;

@@ -1,11 +1,11 @@
 #include "KorvoEditorUi/Shell/EditorLayout.h"
 
-#include "KorvoCore/FileWrite.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -152,7 +152,8 @@ TEST(EditorLayoutFile, SavedLayoutComesBackAsItWas)
 	Layout.ToolPlaces = {{"Script Editor", ImVec2(120, 80), ImVec2(640, 460)},
 	                     {"###CollisionEditor", ImVec2(-10, 300), ImVec2(900, 500)}};
 	ASSERT_TRUE(SaveEditorLayout(Layout, File));
-	EXPECT_FALSE(std::filesystem::exists(GetTemporaryFilePath(File)));
+	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Temp.Get()), std::filesystem::directory_iterator()), 1)
+	    << "no temporary file stays beside the layout";
 
 	FLogCapture Log;
 	FEditorLayout Loaded = LoadEditorLayout(File);

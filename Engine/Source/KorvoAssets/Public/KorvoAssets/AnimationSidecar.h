@@ -4,7 +4,7 @@
 // folder, holding whole clips (which replace or extend the model's own) and the model's
 // blend spaces. Channels name nodes through the model's animation rig. Reading is strict
 // about shapes but leaves out single items that do not fit the model, with a warning each;
-// nothing here logs. Saving writes a ".tmp" file and renames it over the target.
+// nothing here logs. Saving writes a temporary file and renames it over the target.
 
 #include "KorvoAssets/AnimationClip.h"
 #include "KorvoAssets/BlendSpace.h"

@@ -2,7 +2,7 @@
 
 // The "KRFL" cubemap file of baked reflection probes: a 12-byte header (magic, version 1,
 // face size 1..1024) and six faces of RGBA half-float texels, little-endian, nothing after.
-// Readers refuse any file that is not exactly such a file; writes go through a ".tmp" file
+// Readers refuse any file that is not exactly such a file; writes go through a temporary file
 // renamed over the target, so a failed save leaves the old file as it was.
 
 #include "KorvoAssets/Cubemap.h"

@@ -4,7 +4,7 @@
 // emission, double-sidedness, tiling and up to five texture paths. Reading is forgiving about
 // values (out-of-range numbers are clamped, unknown keys ignored, "Type" may be absent) and
 // strict about types. Writing is byte-exact: fixed key order, 2-space indentation, numbers as
-// the shortest form of the widened float, a final line break, through a ".tmp" file renamed
+// the shortest form of the widened float, a final line break, through a temporary file renamed
 // over the target. Nothing here logs; callers do.
 
 #include "KorvoAssets/ImageDecoding.h"

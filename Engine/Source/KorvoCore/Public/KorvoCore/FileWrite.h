@@ -1,12 +1,17 @@
 #pragma once
 
-// Saving a file so that a reader never sees half of it: the bytes go to "<file>.tmp", which
-// is then renamed over the file. On any failure the old file is untouched and the ".tmp" is
-// removed. The result names the step that failed; each caller words its own message.
+// Saving a file so that a reader never sees half of it, and so that nothing else is ever
+// touched: the bytes go to a temporary file beside the target under a name no one else uses
+// (".<file>.<16 hex digits>.tmp"), created exclusively and never through a link, flushed, then
+// renamed over the target. On any failure the target is untouched and only the temporary file
+// this write created is removed; a file or link already standing at any other name is left
+// alone. The result names the step that failed; each caller words its own message. Any thread.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
+#include <sys/types.h>
 #include <system_error>
 
 enum class EParentFolder : std::uint8_t
@@ -15,17 +20,17 @@ enum class EParentFolder : std::uint8_t
 	Create,    // missing folders are made first; a bare file name needs none
 };
 
-// What a failed write may remove at the temporary path when it could not open it.
-enum class ETemporaryCleanup : std::uint8_t
+enum class EExistingFile : std::uint8_t
 {
-	OwnFileOnly, // only a file this write opened: an entry in the way is someone else's
-	AnyEntry,    // whatever stands there, even an entry this write could not open
+	Replace, // the new bytes take the place of whatever file stands at the target
+	Keep,    // anything at the target fails the write at Replace with file_exists, in the same step
 };
 
 struct FFileWriteOptions
 {
 	EParentFolder ParentFolder = EParentFolder::MustExist;
-	ETemporaryCleanup Cleanup = ETemporaryCleanup::OwnFileOnly;
+	EExistingFile Existing = EExistingFile::Replace;
+	std::uint32_t Permissions = 0666; // of the new file, before the umask; a copy takes its source's
 };
 
 enum class EFileWriteStep : std::uint8_t
@@ -33,6 +38,7 @@ enum class EFileWriteStep : std::uint8_t
 	None,
 	MakeFolder,
 	Open,
+	Read, // a copy's source could not be read
 	Write,
 	Replace,
 };
@@ -40,13 +46,67 @@ enum class EFileWriteStep : std::uint8_t
 struct FFileWriteResult
 {
 	EFileWriteStep FailedStep = EFileWriteStep::None;
-	std::error_code Error; // the system's reason, for MakeFolder and Replace
+	std::error_code Error; // the system's reason
 
 	explicit operator bool() const { return FailedStep == EFileWriteStep::None; }
 };
 
-// "<File>.tmp", where the bytes stand until the rename.
-std::filesystem::path GetTemporaryFilePath(const std::filesystem::path& File);
+// Hands the bytes of a streamed write on; false when they could not be written.
+using FFileByteSink = std::function<bool(std::string_view)>;
+// Produces a file's bytes through the sink; false ends the write as failed at Write.
+using FFileProducer = std::function<bool(const FFileByteSink&)>;
+
+// A temporary file written in full and flushed, waiting to replace its target. Moving it hands
+// the file on; dropping it uncommitted removes the temporary file, and only when it is still
+// the very file this write created.
+class FPreparedFile
+{
+public:
+	FPreparedFile() = default;
+	FPreparedFile(FPreparedFile&& Other) noexcept;
+	FPreparedFile& operator=(FPreparedFile&& Other) noexcept;
+	FPreparedFile(const FPreparedFile&) = delete;
+	FPreparedFile& operator=(const FPreparedFile&) = delete;
+	~FPreparedFile();
+
+	const std::filesystem::path& GetTarget() const { return Target; }
+	const std::filesystem::path& GetTemporary() const { return Temporary; }
+
+	// Renames the temporary file over the target (or, with Keep, only onto a free name) and
+	// flushes the folder. On failure the temporary file is removed.
+	FFileWriteResult Commit();
+	// Removes the temporary file now.
+	void Discard();
+
+private:
+	friend FFileWriteResult PrepareFileWrite(const std::filesystem::path&, const FFileProducer&,
+	                                         const FFileWriteOptions&, FPreparedFile&);
+
+	std::filesystem::path Target;
+	std::filesystem::path Temporary;
+	FFileWriteOptions Options;
+	dev_t Device = 0;
+	ino_t Inode = 0;
+};
+
+// Writes the temporary file for File; nothing at File changes yet.
+FFileWriteResult PrepareFileWrite(const std::filesystem::path& File, const FFileProducer& Produce,
+                                  const FFileWriteOptions& Options, FPreparedFile& OutPrepared);
+FFileWriteResult PrepareFileWrite(const std::filesystem::path& File, std::string_view Bytes,
+                                  const FFileWriteOptions& Options, FPreparedFile& OutPrepared);
 
 FFileWriteResult WriteFileThroughTemporary(const std::filesystem::path& File, std::string_view Bytes,
                                            const FFileWriteOptions& Options = {});
+FFileWriteResult WriteFileThroughTemporary(const std::filesystem::path& File, const FFileProducer& Produce,
+                                           const FFileWriteOptions& Options = {});
+// The source's bytes and permission bits, read as they are (a link at the source is read
+// through), written like any other file: a link standing at File is replaced, never written through.
+FFileWriteResult CopyFileThroughTemporary(const std::filesystem::path& Source, const std::filesystem::path& File,
+                                          const FFileWriteOptions& Options = {});
+
+// True for the names this routine gives its temporary files.
+bool IsTemporaryFileName(std::string_view Name);
+
+// Removes the temporary files that writes cut short (a killed program) left anywhere below
+// Folder: regular files of a temporary name only, never following a link. Gives how many.
+std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder);

@@ -3,7 +3,7 @@
 // The ".nimbra" probe file (magic "KNIM", version 1): a 44-byte little-endian header (probe
 // counts, spacing, origin, scene hash) and one 48-byte record of four RGB coefficients per
 // probe, X fastest, nothing after. The reader returns a whole grid or a message, never a
-// partial one; saves go through a ".tmp" file renamed over the target. Also names baked
+// partial one; saves go through a temporary file renamed over the target. Also names baked
 // files below the Content folder.
 
 #include "KorvoCore/NimbraGrid.h"

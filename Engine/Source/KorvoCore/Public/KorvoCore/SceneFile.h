@@ -27,7 +27,7 @@ const FFormatInfo& GetSceneFormatInfo();
 // infinity or NaN: such a value cannot be written so that the scene loads again.
 TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeRegistry& Types);
 
-// Writes Path + ".tmp" and renames it over Path; on any failure the target is untouched
+// Writes a temporary file beside Path and renames it over Path; on any failure the target is untouched
 // and the temporary file is gone.
 FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, const std::filesystem::path& Path);
 

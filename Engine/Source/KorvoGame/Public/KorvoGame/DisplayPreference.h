@@ -18,7 +18,7 @@ std::filesystem::path GetDisplayPreferencePath(const std::filesystem::path& Sett
 // No value when the file is missing, unreadable or unusable. Never logs.
 std::optional<EWindowMode> LoadDisplayPreference(const std::filesystem::path& File);
 
-// Writes the choice through a ".tmp" file, creating the folders.
+// Writes the choice through a temporary file, creating the folders.
 FStatus SaveDisplayPreference(const std::filesystem::path& File, EWindowMode Mode);
 
 // The stored choice when toggling is allowed and one exists, else the game's own mode.

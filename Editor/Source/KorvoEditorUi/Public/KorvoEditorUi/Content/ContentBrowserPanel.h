@@ -11,25 +11,21 @@
 
 #include "KorvoCore/Result.h"
 #include "KorvoEditorUi/Content/ContentBrowserModel.h"
+#include "KorvoEditorUi/Content/ContentImportJob.h"
+#include "KorvoEditorUi/Content/ContentOperations.h"
 #include "KorvoEditorUi/Content/ContentReferences.h"
+#include "KorvoEditorUi/Content/ContentRelocation.h"
 #include "KorvoEditorUi/Content/ContentSelection.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 class FEditorSession;
-
-// One item that moved (NewPath set) or was deleted (NewPath empty); a folder stands for
-// everything below it.
-struct FContentPathChange
-{
-	std::string OldPath;
-	std::string NewPath;
-};
 
 class FContentBrowserPanel
 {
@@ -45,6 +41,7 @@ public:
 		Rename = 6,
 		Delete = 7,
 		Import = 8,
+		MoveLeavingFiles = 9, // asks before a model moves without files other models use too
 	};
 
 	static constexpr float TileWidth = 96.0f;
@@ -65,20 +62,27 @@ public:
 	void BeginAction(EAction NewAction, const std::string& Path);
 	FStatus RunCreate(EAction CreateAction, const std::string& Name);
 	FStatus RunRename(const std::string& Path, const std::string& Name);
-	FStatus RunMove(const std::string& Path, const std::string& Folder);
+	// A model whose files other models use too is not moved at once: the panel asks first.
+	FStatus RunMove(const std::string& Path, const std::string& Folder, bool bLeaveSharedFiles = false);
 	FStatus RunDuplicate(const std::string& Path);
 	FStatus RunDelete(const std::string& Path);
 	FStatus RunDeleteTargets();
+	// Starts copying on the import worker; FinishImport applies the report once it is done.
 	FStatus RunImport(const std::vector<std::filesystem::path>& Files);
+	// Logs and selects what a finished import brought; with bWait it waits for the import first.
+	void FinishImport(bool bWait);
 	void DuplicateSelected();
 	// Moves the given paths into Folder (what a drop onto a folder does).
 	void MoveDroppedPaths(const std::vector<std::string>& Paths, const std::string& Folder);
-	void AfterPathChanged(const std::string& OldPath, const std::string& NewPath);
+	// The open scene, the folder shown, the selection and PathChanges follow a move or rename;
+	// gives the log line's end that tells what else changed.
+	std::string AfterRelocation(const FRelocationReport& Report);
 	FReferenceScope MakeScope() const;
 
 	FContentBrowserModel ContentModel;
 	FEditorSession* Session = nullptr;
 	std::vector<std::filesystem::path> ExtraFiles;
+	std::unique_ptr<FContentImportJob> ImportJob = std::make_unique<FContentImportJob>();
 	char SearchText[128] = {};
 	std::vector<FContentEntry> Entries;
 	std::string ListedFolder;
@@ -97,6 +101,8 @@ public:
 	std::vector<std::string> DeleteTargets;
 	char ActionText[512] = {};
 	std::vector<std::string> UsedBy;
+	std::string MoveTarget;                   // where MoveLeavingFiles moves ActionPath
+	std::vector<std::string> FilesLeftBehind; // what MoveLeavingFiles names
 	std::string ActionError;
 	bool bFocusActionText = false;
 

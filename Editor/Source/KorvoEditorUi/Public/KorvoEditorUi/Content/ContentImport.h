@@ -4,14 +4,27 @@
 // free name. glTF text models bring the buffers and images they name, OBJ models their
 // material libraries and those libraries' textures, each to the same relative place below the
 // target. An import never fails as a whole: it reports what it imported and every problem.
-// Side files already present are kept (and reported when their bytes differ). Main thread;
-// the copies block while they run.
+// Side files already present are kept (and reported when their bytes differ). An import is
+// bounded: sources holding more than MaxImportFiles files or MaxImportBytes bytes are refused
+// whole, before anything is copied. Any one thread; the editor runs it on FContentImportJob's.
 
 #include "KorvoCore/Result.h"
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+inline constexpr std::uint64_t MaxImportFiles = 20000;
+inline constexpr std::uint64_t MaxImportBytes = 8ull << 30;
+
+// Read from any thread while an import runs: files copied so far of the files measured.
+struct FImportProgress
+{
+	std::atomic<std::uint64_t> FilesDone = 0;
+	std::atomic<std::uint64_t> FilesTotal = 0;
+};
 
 struct FImportReport
 {
@@ -20,7 +33,8 @@ struct FImportReport
 };
 
 FImportReport ImportContentFiles(const std::filesystem::path& ContentFolder, std::string_view TargetFolder,
-                                 const std::vector<std::filesystem::path>& Sources);
+                                 const std::vector<std::filesystem::path>& Sources,
+                                 FImportProgress* Progress = nullptr);
 
 // The relative paths a ".gltf" file names: buffers first, then images, percent-decoded, each
 // once; embedded data and addresses with a scheme are left out.

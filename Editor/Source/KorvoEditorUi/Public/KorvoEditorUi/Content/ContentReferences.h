@@ -25,6 +25,7 @@ struct FReferenceScope
 std::vector<std::string> FindContentReferences(const FReferenceScope& Scope, std::string_view Path);
 
 // Rewrites every file that names OldPath (or lies below it) to NewPath; gives the display names
-// of the files changed. On failure no file has changed.
+// of the files changed. On failure no file has changed. The same machinery as a move's rewrite
+// (ContentRelocation.cpp), without the move.
 TResult<std::vector<std::string>> RewriteContentReferences(const FReferenceScope& Scope, std::string_view OldPath,
                                                            std::string_view NewPath);

@@ -49,7 +49,7 @@ std::string WriteProject(const FProject& Project);
 
 FStatus ValidateProject(const FProject& Project);
 
-// Validates and replaces Directory's project file through "Project.vandproj.tmp".
+// Validates and replaces Directory's project file through a temporary file.
 FStatus SaveProject(const FProject& Project);
 
 // Path is the project folder, its project file, its old-style project file or any project file.
@@ -58,6 +58,6 @@ TResult<FProject> LoadProject(const std::filesystem::path& Path, ELegacyProject 
 
 FGameManifest MakeGameManifest(const FProject& Project);
 
-// Replaces File with Text through "<File>.tmp"; false when any step, the close included, failed,
+// Replaces File with Text through a temporary file; false when any step, the close included, failed,
 // and then the old file stays and no temporary file is left.
 bool WriteTextFile(const std::filesystem::path& File, std::string_view Text);

@@ -24,7 +24,7 @@ struct FTextPosition
 // The text normalised to line feeds, or a sentence naming the file.
 TResult<std::string> ReadScriptFile(const std::filesystem::path& Path);
 
-// Writes the text and a final line feed (unless empty or already there) through "<file>.tmp";
+// Writes the text and a final line feed (unless empty or already there) through a temporary file;
 // the folder must exist. A failure leaves the old file as it was.
 FStatus WriteScriptFile(const std::filesystem::path& Path, std::string_view Text);
 
