@@ -92,6 +92,12 @@ bool PoseAnimatedModel(const FPosingSource& Source, std::uint32_t ModelIndex, st
 	if (!MakeSourcePose(Model, BlendSpaces, Clip, Time, bLoop, Blend, Pose))
 	{
 		const bool bBlendSpace = Blend != nullptr && !Blend->BlendSpace.empty();
+		// A blend space just made has no samples yet: the model keeps its rest pose, which is no mistake.
+		const std::int32_t SpaceIndex = bBlendSpace ? FindBlendSpace(BlendSpaces, Blend->BlendSpace) : -1;
+		if (SpaceIndex >= 0 && BlendSpaces[static_cast<std::size_t>(SpaceIndex)].Samples.empty())
+		{
+			return false;
+		}
 		ReportMiss(Model, BlendSpaces, ModelIndex, bBlendSpace, bBlendSpace ? Blend->BlendSpace : Clip, ReportedMisses);
 		return false;
 	}

@@ -119,3 +119,20 @@ TEST_F(FPosingFixture, ModelWithoutClipsListsNone)
 	EXPECT_FALSE(PoseAnimatedModel(Source(), 2, "Walk", 0.0f, true, Nodes, nullptr, nullptr, nullptr, Reported));
 	EXPECT_THAT(Log.TakeMessages(), testing::ElementsAre("Model 2 has no animation named 'Walk' (it has: none)"));
 }
+
+TEST_F(FPosingFixture, ABlendSpaceWithNoSamplesYetLeavesTheRestPoseUnreported)
+{
+	FLogCapture Log;
+	FBlendSpace Space;
+	Space.Name = "Blend Space";
+	BlendSpaces.push_back(Space);
+	FBlendInput Blend{"Blend Space", {0.0f, 0.0f}};
+	EXPECT_FALSE(PoseAnimatedModel(Source(), 4, "Walk", 0.0f, true, Nodes, &Skins, nullptr, &Blend, Reported));
+	EXPECT_TRUE(Log.TakeMessages().empty());
+
+	BlendSpaces.back().Samples = {FBlendSample{"Gone", {0.0f, 0.0f}}};
+	EXPECT_FALSE(PoseAnimatedModel(Source(), 4, "Walk", 0.0f, true, Nodes, &Skins, nullptr, &Blend, Reported));
+	EXPECT_THAT(Log.TakeMessages(),
+	            testing::ElementsAre(
+	                "Model 4 has no blend space named 'Blend Space' with an animation it has (it has: Blend Space)"));
+}

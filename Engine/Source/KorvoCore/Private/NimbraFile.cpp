@@ -141,11 +141,11 @@ TResult<FNimbraProbeGrid> DeserializeNimbraGrid(std::span<const std::uint8_t> By
 	using FGridResult = TResult<FNimbraProbeGrid>;
 	if (Bytes.size() < HeaderBytes)
 	{
-		return FGridResult::Failure("The file is too short to be an Nimbra probe file");
+		return FGridResult::Failure("The file is too short to be a Nimbra probe file");
 	}
 	if (ReadU32(Bytes, 0) != Magic)
 	{
-		return FGridResult::Failure("The file is not an Nimbra probe file");
+		return FGridResult::Failure("The file is not a Nimbra probe file");
 	}
 	const std::uint32_t Version = ReadU32(Bytes, 4);
 	if (Version != NimbraFileVersion)

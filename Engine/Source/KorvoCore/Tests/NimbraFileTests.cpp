@@ -113,8 +113,8 @@ TEST(NimbraFileTests, ReaderChecksInOrder)
 		std::string Message;
 	};
 	const FCase Cases[] = {
-	    {"43 bytes", std::vector<std::uint8_t>(43, 'K'), "The file is too short to be an Nimbra probe file"},
-	    {"wrong magic", WrongMagic, "The file is not an Nimbra probe file"},
+	    {"43 bytes", std::vector<std::uint8_t>(43, 'K'), "The file is too short to be a Nimbra probe file"},
+	    {"wrong magic", WrongMagic, "The file is not a Nimbra probe file"},
 	    {"version 2", MakeHeader(2, glm::ivec3(2)), "The Nimbra probe file has version 2, this build reads version 1"},
 	    {"version max", MakeHeader(0xFFFFFFFFu, glm::ivec3(2)),
 	     "The Nimbra probe file has version 4294967295, this build reads version 1"},
@@ -174,7 +174,7 @@ TEST(NimbraFileTests, LoadFailures)
 	EXPECT_EQ(LoadNimbraGrid(Huge).Error,
 	          "The Nimbra probe file '" + Huge.string() + "' is larger than the largest probe file (3145772 bytes)");
 	EXPECT_EQ(LoadNimbraGrid(Folder.Write("short.nimbra", "KNIM")).Error,
-	          "The file is too short to be an Nimbra probe file");
+	          "The file is too short to be a Nimbra probe file");
 }
 
 TEST(NimbraBakePathTests, PlainNamesKeepTheReadableForm)

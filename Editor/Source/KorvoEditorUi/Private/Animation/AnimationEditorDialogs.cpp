@@ -51,7 +51,7 @@ void FAnimationEditor::DrawDialogs(FEditorSession& Session, FModelRenderer& Rend
 	}
 	else
 	{
-		DrawNameDialog(Session);
+		DrawNameDialog(Session, Renderer);
 	}
 	ImGui::EndPopup();
 }
@@ -93,7 +93,7 @@ void FAnimationEditor::DrawUnsavedDialog(FEditorSession& Session, FModelRenderer
 	}
 }
 
-void FAnimationEditor::DrawNameDialog(FEditorSession& Session)
+void FAnimationEditor::DrawNameDialog(FEditorSession& Session, FModelRenderer& Renderer)
 {
 	if (ImGui::IsWindowAppearing())
 	{
@@ -168,6 +168,8 @@ void FAnimationEditor::DrawNameDialog(FEditorSession& Session)
 		DialogError = Made.Error;
 		return;
 	}
+	// The renderer has the new clip or blend space before the scene is drawn playing it.
+	ApplyEdits(Session, Renderer);
 	if (bBlendSpace)
 	{
 		ChooseBlendSpace(Session, EditModel.BlendSpaces[static_cast<std::size_t>(Made.Value)].Name);

@@ -152,10 +152,10 @@ void FAnimationPanel::Draw(FEditorSession& Session, FModelRenderer& Renderer, co
 	    ImGuiCond_Always, ImVec2(0.0f, 0.0f));
 	ImGui::SetNextWindowSize(ImVec2(std::max(Area.x - 2.0f * StripMargin, 320.0f), StripHeight), ImGuiCond_Always);
 	ImGui::SetNextWindowBgAlpha(0.92f);
-	constexpr ImGuiWindowFlags Flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-	                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
-	                                   ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings |
-	                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+	constexpr ImGuiWindowFlags Flags =
+	    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+	    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoSavedSettings |
+	    ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoBringToFrontOnFocus;
 	ImGui::Begin("##animationtimeline", nullptr, Flags);
 	// Drawn even when ImGui skips the window's items, so a running preview keeps its pace.
 	DrawBody(Session, Renderer, Session.Selection.GetPrimary(Session.Registry), DeltaSeconds);

@@ -47,7 +47,7 @@ FStatus FitNimbraVolumeToScene(FEditorSession& Session, const std::filesystem::p
 {
 	if (!Session.Registry.IsAlive(Volume) || !Session.Registry.Has<FNimbraVolumeComponent>(Volume))
 	{
-		return FStatus::Failure("Select an Nimbra Volume to fit");
+		return FStatus::Failure("Select a Nimbra Volume to fit");
 	}
 	glm::vec3 Min(0.0f);
 	glm::vec3 Max(0.0f);

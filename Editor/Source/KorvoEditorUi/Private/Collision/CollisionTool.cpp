@@ -542,9 +542,18 @@ void FCollisionTool::DrawPopups(FEditorSession& Session)
 	{
 		ImGui::OpenPopup(UnsavedPopup);
 	}
+	// In the middle of the work area: the menu bar stays clear, and the popup inside the window.
+	const ImGuiViewport* Main = ImGui::GetMainViewport();
+	ImGui::SetNextWindowPos(
+	    ImVec2(Main->WorkPos.x + Main->WorkSize.x * 0.5f, Main->WorkPos.y + Main->WorkSize.y * 0.5f),
+	    ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+	ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), Main->WorkSize);
 	if (ImGui::BeginPopupModal(AutoConvexPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize))
 	{
+		// A popup that sizes itself to its text has no width to wrap at until it is given one.
+		ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 26.0f * ImGui::GetFontSize());
 		ImGui::TextWrapped("Replaces the shapes with convex pieces that follow the model's surface.");
+		ImGui::PopTextWrapPos();
 		ImGui::SliderInt("Max hulls", &AutoConvexSettings.MaxHulls, 1, 64, "%d");
 		ImGui::SliderInt("Max vertices per hull", &AutoConvexSettings.MaxVerticesPerHull, 4, 256, "%d");
 		ImGui::SliderFloat("Accuracy", &AutoConvexSettings.Accuracy, 0.0f, 1.0f, "%.2f");

@@ -6,6 +6,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorIconLookups.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
+#include "KorvoEditorUi/Shell/EditorLayoutHost.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
 
 #include <GLFW/glfw3.h>
@@ -18,6 +19,7 @@ namespace
 constexpr float FolderColumnWidth = 190.0f;
 constexpr float IconSize = 59.52f;
 constexpr float TileRounding = 6.0f;
+constexpr float MinPictureHeight = 32.0f;
 constexpr float SearchWidthLimit = 240.0f;
 const ImU32 UpButtonColor = IM_COL32(190, 194, 206, 255);
 
@@ -40,12 +42,13 @@ FContentBrowserPanel::FContentBrowserPanel(std::filesystem::path ContentFolder) 
 
 // ---- Frame -------------------------------------------------------------------------------
 
-void FContentBrowserPanel::Draw(FEditorSession& InSession, bool* bOpen)
+void FContentBrowserPanel::Draw(FEditorSession& InSession)
 {
 	Session = &InSession;
 	Now = ImGui::GetTime();
 	FinishImport(false);
-	if (!ImGui::Begin("Content Browser", bOpen))
+	// It lies over its slot, whose tab is its title and closes it.
+	if (!ImGui::Begin("Content Browser", nullptr, LayoutWindowFlags))
 	{
 		ImGui::End();
 		return;
@@ -55,19 +58,22 @@ void FContentBrowserPanel::Draw(FEditorSession& InSession, bool* bOpen)
 	ImGui::Separator();
 	const ImGuiTableFlags TableFlags =
 	    ImGuiTableFlags_Resizable | ImGuiTableFlags_NoSavedSettings | ImGuiTableFlags_BordersInnerV;
-	if (ImGui::BeginTable("##browser", 2, TableFlags, ImVec2(0.0f, -ImGui::GetFrameHeightWithSpacing())))
+	// The table grows with its cells, so they are given the height that leaves the item count in view.
+	const float BodyHeight = std::max(ImGui::GetContentRegionAvail().y - ImGui::GetFrameHeightWithSpacing(), 40.0f);
+	const float CellHeight = BodyHeight - 2.0f * ImGui::GetStyle().CellPadding.y;
+	if (ImGui::BeginTable("##browser", 2, TableFlags, ImVec2(0.0f, BodyHeight)))
 	{
 		ImGui::TableSetupColumn("Folders", ImGuiTableColumnFlags_WidthFixed, FolderColumnWidth);
 		ImGui::TableSetupColumn("Files", ImGuiTableColumnFlags_WidthStretch);
 		ImGui::TableNextRow();
 		ImGui::TableSetColumnIndex(0);
-		if (ImGui::BeginChild("##tree"))
+		if (ImGui::BeginChild("##tree", ImVec2(0.0f, CellHeight)))
 		{
 			DrawFolderTree("", "Content", true);
 		}
 		ImGui::EndChild();
 		ImGui::TableSetColumnIndex(1);
-		if (ImGui::BeginChild("##tiles"))
+		if (ImGui::BeginChild("##tiles", ImVec2(0.0f, CellHeight)))
 		{
 			DrawTiles();
 			if (ImGui::BeginPopupContextWindow("##spacemenu",
@@ -304,7 +310,10 @@ void FContentBrowserPanel::DrawTiles()
 {
 	Refresh(Now);
 	const ImGuiStyle& Style = ImGui::GetStyle();
-	const float TileHeight = ImGui::GetTextLineHeight() + TileWidth + 10.0f;
+	// A short panel shrinks the pictures, never the names: a row of tiles fits its height.
+	const float PictureHeight =
+	    std::clamp(ImGui::GetContentRegionAvail().y - ImGui::GetTextLineHeight() - 10.0f, MinPictureHeight, TileWidth);
+	const float TileHeight = ImGui::GetTextLineHeight() + PictureHeight + 10.0f;
 	const int Columns = std::max(1, static_cast<int>((ImGui::GetContentRegionAvail().x + Style.ItemSpacing.x) /
 	                                                 (Style.ItemSpacing.x + TileWidth)));
 	if (Entries.empty())
@@ -331,7 +340,7 @@ void FContentBrowserPanel::DrawTiles()
 				{
 					break;
 				}
-				DrawTile(Entries[static_cast<std::size_t>(Index)], TileHeight, FolderToOpen);
+				DrawTile(Entries[static_cast<std::size_t>(Index)], PictureHeight, TileHeight, FolderToOpen);
 				if (Column < Columns - 1 && Index < Count - 1)
 				{
 					ImGui::SameLine();
@@ -367,7 +376,8 @@ void FContentBrowserPanel::RequestOpen(const FContentEntry& Entry, std::string& 
 	}
 }
 
-void FContentBrowserPanel::DrawTile(const FContentEntry& Entry, float TileHeight, std::string& OutFolderToOpen)
+void FContentBrowserPanel::DrawTile(const FContentEntry& Entry, float PictureHeight, float TileHeight,
+                                    std::string& OutFolderToOpen)
 {
 	const ImGuiIO& Io = ImGui::GetIO();
 	ImGui::PushID(Entry.Path.c_str());
@@ -411,11 +421,12 @@ void FContentBrowserPanel::DrawTile(const FContentEntry& Entry, float TileHeight
 	{
 		DrawList->AddRectFilled(Min, Max, WithAlpha(ImGuiCol_HeaderHovered, 0.3f), TileRounding);
 	}
-	DrawEditorIcon(DrawList, IconForContentKind(Entry.Kind), ImVec2(Min.x + 48.0f, Min.y + 48.0f), IconSize,
+	DrawEditorIcon(DrawList, IconForContentKind(Entry.Kind),
+	               ImVec2(Min.x + 0.5f * TileWidth, Min.y + 0.5f * PictureHeight), IconSize * PictureHeight / TileWidth,
 	               ColorForContentKind(Entry.Kind));
 	const std::string Label = CutTileLabel(Entry.Name, LabelWidth, MeasureText);
 	const float LabelX = Min.x + (TileWidth - MeasureText(Label)) * 0.5f;
-	DrawList->AddText(ImVec2(LabelX, Min.y + TileWidth + 2.0f), ImGui::GetColorU32(ImGuiCol_Text), Label.c_str());
+	DrawList->AddText(ImVec2(LabelX, Min.y + PictureHeight + 2.0f), ImGui::GetColorU32(ImGuiCol_Text), Label.c_str());
 
 	if (bHovered && !ImGui::IsMouseDown(ImGuiMouseButton_Left) &&
 	    !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))

@@ -106,7 +106,7 @@ void FEditorUi::DrawNimbraBakeControls()
 	ImGui::EndDisabled();
 	if (!bVolumeSelected && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
 	{
-		ImGui::SetTooltip("Select an Nimbra Volume in the Outliner first.");
+		ImGui::SetTooltip("Select a Nimbra Volume in the Outliner first.");
 	}
 
 	if (BakeController.IsRunning())

@@ -65,15 +65,25 @@ bool DrawVec3Control(glm::vec3& Value, float Speed, int Decimals, bool& bMerge)
 	const ImGuiStyle& Style = ImGui::GetStyle();
 	const float Height = ImGui::GetFrameHeight();
 	const float LabelWidth = 0.75f * Height;
-	const float Part = (ImGui::GetContentRegionAvail().x - 2.0f * Style.ItemSpacing.x) / 3.0f;
-	const float BoxWidth = std::max(Part - LabelWidth, 20.0f);
+	const float Available = ImGui::GetContentRegionAvail().x;
+	const float Part = (Available - 2.0f * Style.ItemSpacing.x) / 3.0f;
 	const std::string Format = fmt::format("%.{}f", Decimals);
+	// A narrow panel puts the axes under each other rather than cut their numbers.
+	float Needed = 0.0f;
+	for (int Axis = 0; Axis < 3; ++Axis)
+	{
+		const std::string Text =
+		    fmt::format(fmt::runtime("{:." + std::to_string(Decimals) + "f}"), RoundShownNumber(Value[Axis], Decimals));
+		Needed = std::max(Needed, ImGui::CalcTextSize(Text.c_str()).x + 2.0f * Style.FramePadding.x);
+	}
+	const bool bStacked = Part - LabelWidth < Needed;
+	const float BoxWidth = std::max((bStacked ? Available : Part) - LabelWidth, 20.0f);
 	constexpr const char* Letters[3] = {"X", "Y", "Z"};
 	bool bChanged = false;
 	for (int Axis = 0; Axis < 3; ++Axis)
 	{
 		ImGui::PushID(Axis);
-		if (Axis > 0)
+		if (Axis > 0 && !bStacked)
 		{
 			ImGui::SameLine();
 		}

@@ -5,6 +5,7 @@
 #include "KorvoEditorUi/Shell/EditorTheme.h"
 #include "KorvoEditorUi/Shell/MenuBarDrawing.h"
 #include "KorvoEditorUi/Shell/NativeMenu.h"
+#include "KorvoEditorUi/Shell/ToolWindowFocus.h"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -22,6 +23,11 @@ FMenuState FEditorUi::MakeMenuState() const
 	State.bShowUiEditor = UiEditor.bVisible;
 	State.bShowAnimationEditor = AnimationEditor.bOpen;
 	State.PanelVisible = PanelVisible;
+	State.ToolWindowShown[static_cast<std::size_t>(EToolWindow::MaterialEditor)] =
+	    MaterialEditor != nullptr && MaterialEditor->bOpen;
+	State.ToolWindowShown[static_cast<std::size_t>(EToolWindow::ScriptEditor)] = !ScriptEditor.OpenScripts.empty();
+	State.ToolWindowShown[static_cast<std::size_t>(EToolWindow::CollisionEditor)] =
+	    !CollisionTool.Editor.ModelPath.empty();
 	State.RecentProjects = RecentProjects;
 	State.ProjectFolder = ProjectFolder;
 	return State;
@@ -165,6 +171,15 @@ void FEditorUi::HandleMenuAction(const FMenuAction& Action)
 		UiEditor.bFocusRequest = !UiEditor.bVisible;
 		UiEditor.bVisible = !UiEditor.bVisible;
 		break;
+	case EMenuCommand::ShowToolWindow:
+	{
+		constexpr const char* Names[ToolWindowCount] = {"Material Editor", "Script Editor", "###CollisionEditor"};
+		if (Action.Argument >= 0 && Action.Argument < ToolWindowCount)
+		{
+			BringToolWindowForward(Names[Action.Argument]);
+		}
+		break;
+	}
 	case EMenuCommand::Export:
 		if (Action.Argument >= 0 && Action.Argument <= 4)
 		{

@@ -21,6 +21,7 @@
 #include "KorvoEditorUi/Shell/EditorTheme.h"
 #include "KorvoEditorUi/Shell/EngineLogBridge.h"
 #include "KorvoEditorUi/Shell/FileDrop.h"
+#include "KorvoEditorUi/Shell/ImguiPlatform.h"
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
 #include "KorvoEditorUi/Shell/NativeMenu.h"
 #include "KorvoEditorUi/Viewport/EditorCamera.h"
@@ -46,11 +47,11 @@
 #include "KorvoScripting/ScriptComponent.h"
 
 #include <GLFW/glfw3.h>
-#include <backends/imgui_impl_glfw.h>
 #include <dlfcn.h>
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -61,6 +62,8 @@ namespace
 {
 constexpr std::uint64_t SmokeTestFrames = 120;
 constexpr std::uint64_t SmokeTestMaxTicks = 2000;
+constexpr std::int32_t PreferredEditorWidth = 1600;
+constexpr std::int32_t PreferredEditorHeight = 900;
 const FGpuColor InterfaceClearColor = {0.06f, 0.06f, 0.07f, 1.0f};
 
 // LeakSanitizer reports at exit, after the renderer has unloaded the Vulkan driver, and then
@@ -249,7 +252,7 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 			Loop.AnimationTarget->Resize(AnimationRequest.Width, AnimationRequest.Height);
 		}
 
-		ImGui_ImplGlfw_NewFrame();
+		BeginImguiPlatformFrame();
 		ImGui::NewFrame();
 		for (std::string& Refused : TakeRefusedDrops())
 		{
@@ -408,13 +411,34 @@ struct FImguiContextScope
 	{
 		if (bPlatformStarted)
 		{
-			ImGui_ImplGlfw_Shutdown();
+			StopImguiPlatform();
 		}
 		ImGui::DestroyContext(Context);
 	}
 	FImguiContextScope(const FImguiContextScope&) = delete;
 	FImguiContextScope& operator=(const FImguiContextScope&) = delete;
 };
+
+// Opens the window inside its monitor's work area, so no panel starts off-screen.
+void FitEditorWindow(GLFWwindow* Native)
+{
+	GLFWmonitor* Monitor = glfwGetPrimaryMonitor();
+	if (Monitor == nullptr)
+	{
+		return;
+	}
+	FIntRect WorkArea;
+	glfwGetMonitorWorkarea(Monitor, &WorkArea.X, &WorkArea.Y, &WorkArea.Width, &WorkArea.Height);
+	FIntRect Frame;
+	glfwGetWindowFrameSize(Native, &Frame.X, &Frame.Y, &Frame.Width, &Frame.Height);
+	if (WorkArea.Width <= 0 || WorkArea.Height <= 0)
+	{
+		return;
+	}
+	const FIntRect Fitted = FitEditorWindowToWorkArea(WorkArea, Frame);
+	glfwSetWindowSize(Native, Fitted.Width, Fitted.Height);
+	glfwSetWindowPos(Native, Fitted.X, Fitted.Y);
+}
 
 int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 {
@@ -433,14 +457,15 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 
 	FWindowDesc Desc;
 	Desc.Title = MakeEditorBaseTitle(Plan.ProjectName);
-	Desc.Width = 1600;
-	Desc.Height = 900;
+	Desc.Width = PreferredEditorWidth;
+	Desc.Height = PreferredEditorHeight;
 	std::unique_ptr<FWindow> Window = FWindow::Create(Desc);
 	if (!Window)
 	{
 		LogError("Failed to create window");
 		return 1;
 	}
+	FitEditorWindow(Window->GetNativeHandle());
 	std::unique_ptr<FVulkanRenderer> Vulkan = FVulkanRenderer::Create(*Window);
 	if (!Vulkan)
 	{
@@ -453,7 +478,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	const std::filesystem::path StateDirectory = OpenEditorStateDirectory(Paths.EditorStateDirectory);
 	IMGUI_CHECKVERSION();
 	FImguiContextScope Imgui;
-	Imgui.bPlatformStarted = ImGui_ImplGlfw_InitForOther(Window->GetNativeHandle(), true);
+	Imgui.bPlatformStarted = StartImguiPlatform(Window->GetNativeHandle());
 	if (!Imgui.bPlatformStarted)
 	{
 		LogError("Failed to start the user interface");
@@ -627,6 +652,14 @@ std::unique_ptr<FModelRenderer> CreateEditorModelRenderer(FGpuDevice* Device, co
 		Models->bBuildWireIndices = true;
 	}
 	return Models;
+}
+
+FIntRect FitEditorWindowToWorkArea(const FIntRect& WorkArea, const FIntRect& FrameInsets)
+{
+	const FIntRect Inner{WorkArea.X + FrameInsets.X, WorkArea.Y + FrameInsets.Y,
+	                     std::max(1, WorkArea.Width - FrameInsets.X - FrameInsets.Width),
+	                     std::max(1, WorkArea.Height - FrameInsets.Y - FrameInsets.Height)};
+	return CenterWindow(Inner, PreferredEditorWidth, PreferredEditorHeight);
 }
 
 std::string MakeEditorBaseTitle(const std::string& ProjectName)

@@ -6,6 +6,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorLayoutHost.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
+#include "KorvoEditorUi/Shell/ToolWindowPlaces.h"
 
 #include "KorvoCore/Log.h"
 
@@ -19,6 +20,14 @@ const char* PanelName(EEditorPanel Panel)
 {
 	return GetEditorPanelName(Panel);
 }
+
+// The floating editor windows that open at a place of their own, with their first sizes.
+const FToolWindowDefault ToolWindowDefaults[] = {
+    {"Material Editor", ImVec2(360.0f, 520.0f)},
+    {"Script Editor", ImVec2(640.0f, 460.0f)},
+    {"UI Editor", ImVec2(1180.0f, 700.0f)},
+    {"###CollisionEditor", ImVec2(1100.0f, 660.0f)},
+};
 
 // Panels that draw their own window sit over their slot's body: the slot keeps the tabs.
 template <typename FDrawWindow>
@@ -34,12 +43,7 @@ void DrawWindowOverSlot(FEditorLayout& Layout, const char* Name, FDrawWindow&& D
 	EndLayoutPanel();
 	ImGui::SetNextWindowPos(Position, ImGuiCond_Always);
 	ImGui::SetNextWindowSize(Size, ImGuiCond_Always);
-	bool bOpen = true;
-	DrawWindow(&bOpen);
-	if (!bOpen)
-	{
-		SetLayoutPanelVisible(Layout, Name, false);
-	}
+	DrawWindow();
 	// The slot window comes forward when its tabs are clicked; the panel goes back over it, and
 	// only over it, so floating windows and popups in front stay in front.
 	if (ImGuiWindow* Window = ImGui::FindWindowByName(Name); Window != nullptr)
@@ -195,6 +199,7 @@ void FEditorUi::Draw(ImTextureID SceneTexture, bool bSceneValid, ImTextureID Col
 	{
 		DrawDockSpace(Layout, bResetLayoutRequested);
 		bResetLayoutRequested = false;
+		PlaceToolWindows(Layout, ToolWindowDefaults);
 		DrawPanels();
 	}
 	DrawViewport(SceneTexture, bSceneValid, CollisionTexture, bCollisionValid, AnimationTexture, bAnimationValid);
@@ -205,6 +210,7 @@ void FEditorUi::Draw(ImTextureID SceneTexture, bool bSceneValid, ImTextureID Col
 	DrawQuitPrompt();
 	DrawAboutWindow();
 	DrawShortcutsWindow();
+	RememberToolWindowPlaces(Layout, ToolWindowDefaults);
 	SaveLayoutWhenChanged();
 }
 
@@ -230,7 +236,7 @@ void FEditorUi::DrawPanels()
 		DrawRenderSettings();
 		EndLayoutPanel();
 	}
-	DrawWindowOverSlot(Layout, "Content Browser", [this](bool* bOpen) { ContentBrowser.Draw(Session, bOpen); });
+	DrawWindowOverSlot(Layout, "Content Browser", [this] { ContentBrowser.Draw(Session); });
 
 	// Moved and deleted files first, so an open request below already names the new place.
 	for (const FContentPathChange& Change : ContentBrowser.PathChanges)
@@ -313,7 +319,7 @@ void FEditorUi::DrawViewport(ImTextureID SceneTexture, bool bSceneValid, ImTextu
 	}
 	bool bDrawn = false;
 	DrawWindowOverSlot(Layout, "Viewport",
-	                   [&](bool*)
+	                   [&]
 	                   {
 		                   Viewport.Draw(SceneTexture, bSceneValid);
 		                   bDrawn = true;
@@ -341,7 +347,8 @@ void FEditorUi::DrawModePanel()
 		FoliageOverlay.EndStroke(Session);
 	}
 	ModePanel.Draw(Session, Session.bPlaying ? EToolMode::Select : Session.ToolMode,
-	               glm::vec2(Viewport.ImageMin.x, Viewport.ImageMin.y), FoliageModels, ContentDirectory);
+	               glm::vec2(Viewport.ImageMin.x, Viewport.ImageMin.y),
+	               glm::vec2(Viewport.ImageSize.x, Viewport.ImageSize.y), FoliageModels, ContentDirectory);
 	// A click on the viewport lifts it; the panel must stay above it to be clicked.
 	KeepAboveViewport("##modepanel");
 	if (ModePanel.bOpenAnimationEditor && !AnimationEditor.bOpen)

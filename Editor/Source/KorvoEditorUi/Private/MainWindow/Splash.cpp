@@ -1,13 +1,13 @@
 #include "KorvoEditorUi/MainWindow/Splash.h"
 
 #include "KorvoEditorUi/Shell/EditorTheme.h"
+#include "KorvoEditorUi/Shell/ImguiPlatform.h"
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
 
 #include "KorvoPlatform/Window.h"
 #include "KorvoRHI/FrameTarget.h"
 #include "KorvoRHI/VulkanRenderer.h"
 
-#include <backends/imgui_impl_glfw.h>
 #include <imgui.h>
 
 #include <cmath>
@@ -89,7 +89,7 @@ void DrawSplash(const FSplashInfo& Info, double TimeSeconds)
 void PresentSplashFrame(FVulkanRenderer& Vulkan, FImguiRenderer& Imgui, const FSplashInfo& Info)
 {
 	FWindow::PollEvents();
-	ImGui_ImplGlfw_NewFrame();
+	BeginImguiPlatformFrame();
 	ImGui::NewFrame();
 	DrawSplash(Info, FWindow::GetTimeSeconds());
 	ImGui::Render();

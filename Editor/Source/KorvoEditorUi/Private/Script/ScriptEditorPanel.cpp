@@ -98,6 +98,7 @@ void FScriptEditorPanel::SetLoadedText(FOpenScript& Script, std::string Text) co
 	ReleaseTextInput(Script);
 	Script.ReadOnlyReason = FindUneditableText(Text);
 	Script.Text = Text;
+	ResetScriptHistory(Script.History, Text);
 	Script.SavedText = std::move(Text);
 }
 
@@ -146,7 +147,13 @@ bool FScriptEditorPanel::Save(FOpenScript& Script, FEditorSession& Session)
 	if (!Script.Text.empty() && Script.Text.back() != '\n')
 	{
 		ReleaseTextInput(Script);
+		// The line feed a save adds is part of the text the last step made, not a step of its own.
+		const bool bWasCurrent = Script.History.Current.Text == Script.Text;
 		Script.Text.push_back('\n');
+		if (bWasCurrent)
+		{
+			Script.History.Current.Text = Script.Text;
+		}
 	}
 	Script.SavedText = Script.Text;
 	Script.bChangedOnDisk = false;
@@ -316,6 +323,7 @@ void FScriptEditorPanel::OpenUiHandler(const std::string& ScreenName, const std:
 		else
 		{
 			Started.Text = MakeUiScreenScriptText(ScreenName);
+			ResetScriptHistory(Started.History, Started.Text);
 			Started.ReadOnlyReason = FindUneditableText(Started.Text);
 			Started.bNewFile = true;
 		}

@@ -1,6 +1,35 @@
 #include "Script/ScriptInputMask.h"
 
+#include <GLFW/glfw3.h>
 #include <imgui.h>
+
+namespace
+{
+// The navigation inputs ImGui makes from the keyboard each frame, as it maps them.
+int NavInputOfKey(int GlfwKey)
+{
+	switch (GlfwKey)
+	{
+	case GLFW_KEY_SPACE:
+		return ImGuiNavInput_Activate;
+	case GLFW_KEY_ESCAPE:
+		return ImGuiNavInput_Cancel;
+	case GLFW_KEY_ENTER:
+	case GLFW_KEY_KP_ENTER:
+		return ImGuiNavInput_Input;
+	case GLFW_KEY_LEFT:
+		return ImGuiNavInput_KeyLeft_;
+	case GLFW_KEY_RIGHT:
+		return ImGuiNavInput_KeyRight_;
+	case GLFW_KEY_UP:
+		return ImGuiNavInput_KeyUp_;
+	case GLFW_KEY_DOWN:
+		return ImGuiNavInput_KeyDown_;
+	default:
+		return -1;
+	}
+}
+} // namespace
 
 void FScopedInputMask::HideKey(int GlfwKey, bool bReleaseToo)
 {
@@ -22,12 +51,34 @@ void FScopedInputMask::HideKey(int GlfwKey, bool bReleaseToo)
 	}
 	Keys.push_back(
 	    FSavedKey{GlfwKey, Io.KeysDown[GlfwKey], Io.KeysDownDuration[GlfwKey], Io.KeysDownDurationPrev[GlfwKey]});
+	HideNavInput(NavInputOfKey(GlfwKey));
 	Io.KeysDownDuration[GlfwKey] = -1.0f;
 	Io.KeysDownDurationPrev[GlfwKey] = -1.0f;
 	if (bReleaseToo)
 	{
 		Io.KeysDown[GlfwKey] = false;
 	}
+}
+
+void FScopedInputMask::HideNavInput(int NavInput)
+{
+	if (NavInput < 0)
+	{
+		return;
+	}
+	ImGuiIO& Io = ImGui::GetIO();
+	for (const FSavedNavInput& Saved : NavInputs)
+	{
+		if (Saved.Input == NavInput)
+		{
+			return;
+		}
+	}
+	NavInputs.push_back(FSavedNavInput{NavInput, Io.NavInputs[NavInput], Io.NavInputsDownDuration[NavInput],
+	                                   Io.NavInputsDownDurationPrev[NavInput]});
+	Io.NavInputs[NavInput] = 0.0f;
+	Io.NavInputsDownDuration[NavInput] = -1.0f;
+	Io.NavInputsDownDurationPrev[NavInput] = -1.0f;
 }
 
 void FScopedInputMask::HideLeftClick()
@@ -57,6 +108,13 @@ void FScopedInputMask::Restore()
 		Io.KeysDownDurationPrev[Saved.Key] = Saved.PreviousDuration;
 	}
 	Keys.clear();
+	for (const FSavedNavInput& Saved : NavInputs)
+	{
+		Io.NavInputs[Saved.Input] = Saved.Value;
+		Io.NavInputsDownDuration[Saved.Input] = Saved.Duration;
+		Io.NavInputsDownDurationPrev[Saved.Input] = Saved.PreviousDuration;
+	}
+	NavInputs.clear();
 	if (bClickHidden)
 	{
 		Io.MouseClicked[0] = bClicked;

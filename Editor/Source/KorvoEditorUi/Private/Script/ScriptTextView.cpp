@@ -110,6 +110,32 @@ void ForgetUndoHistory(ImGuiID InputId)
 	}
 }
 
+// The width the text box gives the characters from Begin to End on one line: each one's font
+// advance, unrounded, added up from the left. The box lays out, draws its caret and hit-tests
+// clicks by this measure (tabs as the font's tab advance), so the view draws by it too; the
+// rounded widths of CalcTextSize would drift a few pixels along a long line.
+float MeasureLine(const char* Begin, const char* End)
+{
+	const ImFont* Font = ImGui::GetFont();
+	const float Scale = ImGui::GetFontSize() / Font->FontSize;
+	float Width = 0.0f;
+	for (const char* At = Begin; At < End;)
+	{
+		unsigned int Character = 0;
+		const int Length = ImTextCharFromUtf8(&Character, At, End);
+		if (Length <= 0)
+		{
+			break;
+		}
+		At += Length;
+		if (Character != '\r')
+		{
+			Width += Font->GetCharAdvance(static_cast<ImWchar>(Character)) * Scale;
+		}
+	}
+	return Width;
+}
+
 std::uint64_t HashText(std::string_view Text)
 {
 	return std::hash<std::string_view>{}(Text);
@@ -130,6 +156,12 @@ void FScriptEditorPanel::ReleaseTextInput(FOpenScript& Script) const
 		Script.PendingCaret = Script.Caret;
 		Script.bActivateText = true;
 	}
+}
+
+void FScriptEditorPanel::RecordCommandEdit(FOpenScript& Script) const
+{
+	RecordScriptEdit(Script.History, FScriptTextState{Script.Text, Script.SelectionStart, Script.SelectionEnd},
+	                 Script.SelectionStart, Script.SelectionEnd, EScriptEditKind::Command);
 }
 
 void FScriptEditorPanel::JumpTo(FOpenScript& Script, std::uint64_t Offset) const
@@ -160,7 +192,7 @@ ImVec2 FScriptEditorPanel::GetCaretScreenPosition(const FOpenScript& Script, std
 	const std::uint64_t LineStart = Script.LineStarts.empty() ? 0 : std::min(Script.LineStarts[Line], At);
 	const ImGuiStyle& Style = ImGui::GetStyle();
 	const char* Begin = Script.Text.data() + LineStart;
-	const float Width = ImGui::CalcTextSize(Begin, Script.Text.data() + At, false).x;
+	const float Width = MeasureLine(Begin, Script.Text.data() + At);
 	return ImVec2(Origin.x + Style.FramePadding.x - ScrollX + Width,
 	              Origin.y + Style.FramePadding.y + static_cast<float>(Line) * ImGui::GetTextLineHeight());
 }
@@ -191,8 +223,7 @@ void FScriptEditorPanel::DrawHighlight(FOpenScript& Script, ImVec2 ClipMin, ImVe
 				continue;
 			}
 			const ImVec2 Start = GetCaretScreenPosition(Script, Match->Offset, ClipMin, ScrollX);
-			const float Width =
-			    ImGui::CalcTextSize(Text.data() + Match->Offset, Text.data() + Match->Offset + Match->Length, false).x;
+			const float Width = MeasureLine(Text.data() + Match->Offset, Text.data() + Match->Offset + Match->Length);
 			const ImU32 Colour =
 			    Match->Offset == Script.FindCurrent ? IM_COL32(255, 150, 0, 140) : IM_COL32(255, 200, 60, 64);
 			DrawList->AddRectFilled(Start, ImVec2(Start.x + Width, Start.y + LineHeight), Colour, 2.0f);
@@ -211,7 +242,7 @@ void FScriptEditorPanel::DrawHighlight(FOpenScript& Script, ImVec2 ClipMin, ImVe
 		{
 			const char* Begin = Text.data() + Piece.Start;
 			const char* End = Text.data() + Piece.End;
-			const float Width = ImGui::CalcTextSize(Begin, End, false).x;
+			const float Width = MeasureLine(Begin, End);
 			if (X + Width >= ClipMin.x && X <= ClipMax.x)
 			{
 				DrawList->AddText(ImVec2(X, Y), Piece.bToken ? TokenColour(Piece.Kind) : PlainColour, Begin, End);
@@ -255,7 +286,7 @@ void FScriptEditorPanel::DrawHighlight(FOpenScript& Script, ImVec2 ClipMin, ImVe
 					continue;
 				}
 				const ImVec2 Start = GetCaretScreenPosition(Script, Offset, ClipMin, ScrollX);
-				const float Width = ImGui::CalcTextSize(Text.data() + Offset, Text.data() + Offset + 1, false).x;
+				const float Width = MeasureLine(Text.data() + Offset, Text.data() + Offset + 1);
 				DrawList->AddRect(Start, ImVec2(Start.x + Width, Start.y + LineHeight), IM_COL32(190, 190, 190, 170),
 				                  2.0f, 0, 1.0f);
 			}
@@ -334,6 +365,12 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 		}
 	}
 
+	// An edit made outside the text box since the last frame is a step of its own.
+	if (Script.Text != Script.History.Current.Text)
+	{
+		RecordCommandEdit(Script);
+	}
+
 	// 3. The code view.
 	ImGui::BeginChild("##code", ImVec2(0.0f, -(ImGui::GetFrameHeightWithSpacing() + 2.0f)), true);
 	const ImVec2 Origin = ImGui::GetCursorScreenPos();
@@ -387,7 +424,25 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 			return true;
 		};
 		bool bKeysDone = false;
-		if (Script.bCompletionOpen && ImGui::IsMouseClicked(0))
+		// Undo and redo are the tab's own: the text box's records know nothing of the commands.
+		if (Io.KeyCtrl || Io.KeySuper)
+		{
+			const bool bUndo = !Io.KeyShift && TakeKey(GLFW_KEY_Z);
+			const bool bRedo = !bUndo && (TakeKey(GLFW_KEY_Y) || (Io.KeyShift && TakeKey(GLFW_KEY_Z)));
+			if ((bUndo || bRedo) && !bReadOnly)
+			{
+				if (const std::optional<FScriptTextState> Shown =
+				        bUndo ? UndoScriptEdit(Script.History) : RedoScriptEdit(Script.History))
+				{
+					State.PendingEdit =
+					    FTextEdit{0, Script.Text.size(), Shown->Text, Shown->SelectionStart, Shown->SelectionEnd};
+					bEditKey = true;
+				}
+				Script.bCompletionOpen = false;
+				bKeysDone = true;
+			}
+		}
+		if (!bKeysDone && Script.bCompletionOpen && ImGui::IsMouseClicked(0))
 		{
 			for (std::size_t Row = 0; Row < Script.CompletionRowRects.size(); ++Row)
 			{
@@ -417,7 +472,21 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 				Mask.HideKey(GLFW_KEY_UP);
 				Script.CompletionIndex = (Script.CompletionIndex + Count - 1) % Count;
 			}
-			if (TakeKey(GLFW_KEY_ENTER) || TakeKey(GLFW_KEY_KP_ENTER) || TakeKey(GLFW_KEY_TAB))
+			const FCompletion& Chosen =
+			    Script.Completions[static_cast<std::size_t>(std::clamp(Script.CompletionIndex, 0, Count - 1))];
+			const FCompletionContext& Context = Script.CompletionContext;
+			const bool bNothingToAdd =
+			    Context.ReplaceStart <= Context.ReplaceEnd && Context.ReplaceEnd <= Script.Text.size() &&
+			    std::string_view(Script.Text).substr(Context.ReplaceStart, Context.ReplaceEnd - Context.ReplaceStart) ==
+			        Chosen.InsertText;
+			if (bNothingToAdd &&
+			    (ImGui::IsKeyPressed(GLFW_KEY_ENTER, true) || ImGui::IsKeyPressed(GLFW_KEY_KP_ENTER, true)))
+			{
+				// A word typed out in full: Enter breaks the line, as with no list.
+				Script.bCompletionOpen = false;
+				bKeysDone = false;
+			}
+			else if (TakeKey(GLFW_KEY_ENTER) || TakeKey(GLFW_KEY_KP_ENTER) || TakeKey(GLFW_KEY_TAB))
 			{
 				bAcceptedCompletion = true;
 			}
@@ -480,6 +549,9 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	// would put back the text it had when it got the keyboard, dropping every edit since, so
 	// it never sees that key: the view's own Escape handling is all there is.
 	Mask.HideKey(GLFW_KEY_ESCAPE);
+	// Enter left to the text box (with Shift or Alt) breaks the line there; as navigation input
+	// it would make the box give up the keyboard.
+	Mask.HideNavInput(ImGuiNavInput_Input);
 	ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 0, 0, 0));
 	ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
 	ImGuiInputTextFlags Flags =
@@ -498,6 +570,12 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	if (State.bEditApplied)
 	{
 		ForgetUndoHistory(InputId);
+	}
+	if (bChanged || State.bEditApplied)
+	{
+		RecordScriptEdit(Script.History, FScriptTextState{Script.Text, State.SelectionStart, State.SelectionEnd},
+		                 Script.SelectionStart, Script.SelectionEnd,
+		                 State.bEditApplied ? EScriptEditKind::Command : EScriptEditKind::Typed);
 	}
 
 	// 7. After the input.

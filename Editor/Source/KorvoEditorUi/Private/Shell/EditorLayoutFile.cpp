@@ -72,6 +72,11 @@ std::string WriteEditorLayoutText(const FEditorLayout& Layout)
 			Text << "Front " << SlotNames[Slot] << ' ' << Front << '\n';
 		}
 	}
+	for (const FToolWindowPlace& Place : Layout.ToolPlaces)
+	{
+		Text << "Tool " << static_cast<int>(Place.Pos.x) << ' ' << static_cast<int>(Place.Pos.y) << ' '
+		     << static_cast<int>(Place.Size.x) << ' ' << static_cast<int>(Place.Size.y) << ' ' << Place.Name << '\n';
+	}
 	return Text.str();
 }
 
@@ -133,6 +138,28 @@ TResult<FEditorLayout> ParseEditorLayoutText(std::string_view Text)
 			{
 				Layout.FrontPanels[static_cast<std::size_t>(Slot)] = std::string(Line);
 			}
+		}
+		else if (Key == "Tool")
+		{
+			int Numbers[4] = {};
+			for (int& Number : Numbers)
+			{
+				const std::string_view Word = TakeWord(Line);
+				const auto Parsed = std::from_chars(Word.data(), Word.data() + Word.size(), Number);
+				if (Word.empty() || Parsed.ec != std::errc() || Parsed.ptr != Word.data() + Word.size())
+				{
+					return TResult<FEditorLayout>::Failure(
+					    LineError(LineNumber, "is not a tool window place: four whole numbers and a name"));
+				}
+			}
+			if (Line.empty() || Numbers[2] <= 0 || Numbers[3] <= 0)
+			{
+				return TResult<FEditorLayout>::Failure(
+				    LineError(LineNumber, "is not a tool window place: four whole numbers and a name"));
+			}
+			Layout.ToolPlaces.push_back(FToolWindowPlace{
+			    std::string(Line), ImVec2(static_cast<float>(Numbers[0]), static_cast<float>(Numbers[1])),
+			    ImVec2(static_cast<float>(Numbers[2]), static_cast<float>(Numbers[3]))});
 		}
 		else
 		{

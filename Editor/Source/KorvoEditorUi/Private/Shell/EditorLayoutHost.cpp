@@ -24,6 +24,18 @@ ImVec2 SizeOf(const FLayoutRect& Rect)
 	return ImVec2(Rect.Max.x - Rect.Min.x, Rect.Max.y - Rect.Min.y);
 }
 
+constexpr float SplitterGrabMargin = 4.0f;
+
+bool IsLayoutWindow(const ImGuiWindow* Window)
+{
+	if (Window == nullptr)
+	{
+		return false;
+	}
+	const std::string_view Name = Window->Name;
+	return Name == "##DockHost" || Name.starts_with("##Slot.");
+}
+
 void DrawSplitter(FEditorLayout& Layout, ELayoutSplit Split)
 {
 	const std::size_t Index = static_cast<std::size_t>(Split);
@@ -36,8 +48,22 @@ void DrawSplitter(FEditorLayout& Layout, ELayoutSplit Split)
 	const bool bVertical = Split == ELayoutSplit::Left || Split == ELayoutSplit::Right;
 	ImGui::SetCursorScreenPos(Rect.Min);
 	ImGui::InvisibleButton(SplitterIds[Index], Size);
+	// The gap is thin; the empty padding of the slot windows beside it grabs the splitter too.
+	const ImVec2 Margin = bVertical ? ImVec2(SplitterGrabMargin, 0.0f) : ImVec2(0.0f, SplitterGrabMargin);
+	const ImVec2 GrabMin(Rect.Min.x - Margin.x, Rect.Min.y - Margin.y);
+	const ImVec2 GrabMax(Rect.Max.x + Margin.x, Rect.Max.y + Margin.y);
+	ImGuiContext& Context = *ImGui::GetCurrentContext();
+	const bool bOverLayout = Context.HoveredWindow != nullptr && IsLayoutWindow(Context.HoveredWindow->RootWindow);
+	const bool bInGrab =
+	    ImGui::IsItemHovered() || (bOverLayout && Context.HoveredId == 0 && ImGui::GetActiveID() == 0 &&
+	                               ImGui::IsMouseHoveringRect(GrabMin, GrabMax, false));
+	if (bInGrab && !ImGui::IsItemActive() && ImGui::IsMouseClicked(ImGuiMouseButton_Left))
+	{
+		ImGui::SetActiveID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+		Context.ActiveIdMouseButton = ImGuiMouseButton_Left;
+	}
 	const bool bActive = ImGui::IsItemActive();
-	if (bActive || ImGui::IsItemHovered())
+	if (bActive || bInGrab)
 	{
 		ImGui::SetMouseCursor(bVertical ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
 		ImVec4 Accent = EditorAccentColor();
@@ -115,6 +141,8 @@ void DrawDockSpace(FEditorLayout& Layout, bool bResetLayout)
 	             FixedWindowFlags | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoBringToFrontOnFocus |
 	                 ImGuiWindowFlags_NoNavFocus | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 	ImGui::PopStyleVar(3);
+	// The host catches the splitters' clicks over the whole area: it lies below every panel.
+	ImGui::BringWindowToDisplayBack(ImGui::GetCurrentWindow());
 	for (int Split = 0; Split < LayoutSplitCount; ++Split)
 	{
 		DrawSplitter(Layout, static_cast<ELayoutSplit>(Split));
@@ -140,7 +168,7 @@ bool BeginLayoutPanel(FEditorLayout& Layout, std::string_view Name)
 	}
 	ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 4));
 	ImGui::Begin(SlotWindowNames[SlotIndex], nullptr,
-	             FixedWindowFlags | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+	             LayoutWindowFlags | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 	ImGui::PopStyleVar();
 	if (bFirstInFrame)
 	{

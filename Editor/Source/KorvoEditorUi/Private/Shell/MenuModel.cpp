@@ -6,7 +6,7 @@
 namespace
 {
 constexpr int MaxRecentEntries = 1000;
-constexpr int LastPackedAction = 24999;
+constexpr int LastPackedAction = 25999;
 
 FMenuItem MakeEntry(std::string Label, EMenuCommand Command, std::int32_t Argument = 0)
 {
@@ -22,6 +22,16 @@ FMenuItem MakeEntry(std::string Label, EMenuCommand Command, bool bEnabled, bool
 	Item.bEnabled = bEnabled;
 	Item.bChecked = bChecked;
 	Item.Shortcut = std::move(Shortcut);
+	return Item;
+}
+
+// Enabled while the window shows a document: it opens with one, from the content browser.
+FMenuItem MakeToolWindowEntry(std::string Label, EToolWindow Tool, const FMenuState& State)
+{
+	const bool bShown = State.ToolWindowShown[static_cast<std::size_t>(Tool)];
+	FMenuItem Item = MakeEntry(std::move(Label), EMenuCommand::ShowToolWindow, static_cast<std::int32_t>(Tool));
+	Item.bEnabled = bShown;
+	Item.bChecked = bShown;
 	return Item;
 }
 
@@ -186,6 +196,9 @@ std::vector<FMenu> BuildEditorMenuBar(const FMenuState& State)
 	              MakeSeparator(),
 	              MakeEntry("Animation Editor", EMenuCommand::ToggleAnimationEditor, true, State.bShowAnimationEditor),
 	              MakeEntry("UI Editor", EMenuCommand::ToggleUiEditor, true, State.bShowUiEditor),
+	              MakeToolWindowEntry("Material Editor", EToolWindow::MaterialEditor, State),
+	              MakeToolWindowEntry("Script Editor", EToolWindow::ScriptEditor, State),
+	              MakeToolWindowEntry("Collision Editor", EToolWindow::CollisionEditor, State),
 	          }});
 	Menus.push_back(FMenu{"Help",
 	                      {

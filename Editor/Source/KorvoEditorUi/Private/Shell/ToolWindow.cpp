@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Shell/ToolWindow.h"
 
 #include "KorvoEditorUi/Shell/EditorTheme.h"
+#include "KorvoEditorUi/Shell/ImguiPlatform.h"
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
 
 #include "KorvoCore/Log.h"
@@ -9,7 +10,6 @@
 #include "KorvoRHI/VulkanRenderer.h"
 
 #include <GLFW/glfw3.h>
-#include <backends/imgui_impl_glfw.h>
 #include <imgui.h>
 
 namespace
@@ -53,7 +53,7 @@ std::unique_ptr<FToolWindow> FToolWindow::Create(std::unique_ptr<FWindow> Window
 	IMGUI_CHECKVERSION();
 	Tool->Context = ImGui::CreateContext();
 	ImGui::SetCurrentContext(Tool->Context);
-	Tool->bPlatformStarted = ImGui_ImplGlfw_InitForVulkan(Tool->Window->GetNativeHandle(), true);
+	Tool->bPlatformStarted = StartImguiPlatform(Tool->Window->GetNativeHandle());
 	if (!Tool->bPlatformStarted)
 	{
 		LogError("Failed to start the user interface");
@@ -91,7 +91,7 @@ FToolWindow::~FToolWindow()
 		ImGui::SetCurrentContext(Context);
 		if (bPlatformStarted)
 		{
-			ImGui_ImplGlfw_Shutdown();
+			StopImguiPlatform();
 		}
 		ImGui::DestroyContext(Context);
 	}
@@ -108,7 +108,7 @@ bool FToolWindow::RunFrame(const FToolWindowDraw& Draw)
 {
 	ImGui::SetCurrentContext(Context);
 	FWindow::PollEvents();
-	ImGui_ImplGlfw_NewFrame();
+	BeginImguiPlatformFrame();
 	ImGui::NewFrame();
 	if (Draw)
 	{

@@ -3,6 +3,7 @@
 #include "KorvoCore/Components.h"
 #include "KorvoCore/SceneCamera.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/EditorLayoutHost.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
 #include "KorvoEditorUi/Viewport/GizmoDrawing.h"
 #include "KorvoEditorUi/Viewport/GizmoKeys.h"
@@ -86,7 +87,7 @@ void FEditorViewport::Draw(ImTextureID SceneTexture, bool bSceneReady)
 	FinishDeferredDrag();
 	ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
 	const char* Name = "Viewport";
-	ImGuiWindowFlags Flags = ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+	ImGuiWindowFlags Flags = LayoutWindowFlags | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
 	if (bMaximized)
 	{
 		const ImGuiViewport* Main = ImGui::GetMainViewport();

@@ -26,7 +26,7 @@ constexpr std::array<ETerrainTool, 4> Tools = {ETerrainTool::Raise, ETerrainTool
                                                ETerrainTool::Flatten};
 } // namespace
 
-void FModePanel::Draw(FEditorSession& Session, EToolMode Mode, const glm::vec2& Corner,
+void FModePanel::Draw(FEditorSession& Session, EToolMode Mode, const glm::vec2& Corner, const glm::vec2& AreaSize,
                       const FFoliageModelQueries& Models, const std::filesystem::path& ContentDir)
 {
 	if (Mode == EToolMode::Select)
@@ -37,17 +37,11 @@ void FModePanel::Draw(FEditorSession& Session, EToolMode Mode, const glm::vec2& 
 	ImGui::SetNextWindowBgAlpha(0.88f);
 	ImGuiWindowFlags Flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
 	                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
-	                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
-	if (Mode == EToolMode::Foliage)
-	{
-		// The foliage tools can grow taller than the viewport: they scroll instead.
-		const float MaxHeight = std::max(ImGui::GetMainViewport()->Size.y - Corner.y - 24.0f, 160.0f);
-		ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(FLT_MAX, MaxHeight));
-	}
-	else
-	{
-		Flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
-	}
+	                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+	                         ImGuiWindowFlags_NoBringToFrontOnFocus;
+	// The tools stay inside the viewport image: taller than it, they scroll.
+	const float MaxHeight = std::max(AreaSize.y - 24.0f, 160.0f);
+	ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(FLT_MAX, MaxHeight));
 	if (!ImGui::Begin("##modepanel", nullptr, Flags))
 	{
 		ImGui::End();

@@ -47,8 +47,8 @@ TEST(NimbraFitTest, FitCoversTheWidenedModelBoxInOneStep)
 	EXPECT_EQ(Session.Registry.Get<FNimbraVolumeComponent>(Volume).Size, glm::vec3(20.0f, 10.0f, 20.0f));
 	EXPECT_EQ(Session.Registry.Get<FNimbraVolumeComponent>(Volume).Spacing, 2.0f);
 
-	EXPECT_EQ(FitNimbraVolumeToScene(Session, NoContent, Cube).Error, "Select an Nimbra Volume to fit");
-	EXPECT_EQ(FitNimbraVolumeToScene(Session, NoContent, FEntity{}).Error, "Select an Nimbra Volume to fit");
+	EXPECT_EQ(FitNimbraVolumeToScene(Session, NoContent, Cube).Error, "Select a Nimbra Volume to fit");
+	EXPECT_EQ(FitNimbraVolumeToScene(Session, NoContent, FEntity{}).Error, "Select a Nimbra Volume to fit");
 
 	FEditorSession Bare;
 	EXPECT_EQ(FitNimbraVolumeToScene(Bare, NoContent, AddVolume(Bare)).Error,

@@ -83,7 +83,7 @@ protected:
 	{
 		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
 		ImGui::SetNextWindowSize(ImVec2(1000.0f, 700.0f));
-		Panel.Draw(Session, nullptr);
+		Panel.Draw(Session);
 	};
 };
 
@@ -241,3 +241,27 @@ TEST_F(ContentBrowserPanelDrawing, DrawsOnlyTheTilesInView)
 	EXPECT_LT(Many, Few * 20) << "a folder of 3000 files draws about one screen of tiles";
 }
 } // namespace
+
+TEST_F(ContentBrowserPanelDrawing, InAShortPanelARowOfTilesWithTheirNamesFitsAndTheCountShows)
+{
+	const auto Short = [this]
+	{
+		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+		ImGui::SetNextWindowSize(ImVec2(1000.0f, 150.0f));
+		Panel.Draw(Session);
+	};
+	Ui.RunFrames(3, Short);
+	ImGuiWindow* Tiles = nullptr;
+	for (ImGuiWindow* Window : Ui.GetContext()->Windows)
+	{
+		if (std::string_view(Window->Name).find("/##tiles_") != std::string_view::npos)
+		{
+			Tiles = Window;
+		}
+	}
+	ASSERT_NE(Tiles, nullptr);
+	EXPECT_LE(Tiles->DC.CursorMaxPos.y, Tiles->InnerRect.Max.y) << "the names under the pictures are in view";
+	const ImGuiWindow* Browser = Ui.FindWindow("Content Browser");
+	ASSERT_NE(Browser, nullptr);
+	EXPECT_LE(Browser->DC.CursorMaxPos.y, Browser->InnerRect.Max.y) << "the item count under the tiles shows";
+}

@@ -42,6 +42,31 @@ TEST(EditorProgramTest, TitlesShowThePlayAndUnsavedStates)
 	    << "a native menu shows the unsaved state itself";
 }
 
+TEST(EditorProgramTest, TheWindowOpensInsideTheMonitorsWorkArea)
+{
+	struct FCase
+	{
+		const char* Name;
+		FIntRect WorkArea;
+		FIntRect Expected;
+	};
+	// Frames of 30 units on top and 1 on the other sides.
+	const FIntRect Frame{1, 30, 1, 1};
+	const FCase Cases[] = {
+	    {"a large screen keeps 1600x900, centred", {0, 0, 1920, 1040}, {160, 84, 1600, 900}},
+	    {"a 1280x720 screen shrinks it, title bar included", {0, 0, 1280, 690}, {1, 30, 1278, 659}},
+	    {"a work area not at the origin, under a top bar", {1920, 28, 1366, 740}, {1921, 58, 1364, 709}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FIntRect Fitted = FitEditorWindowToWorkArea(Case.WorkArea, Frame);
+		EXPECT_EQ(Fitted.X, Case.Expected.X) << Case.Name;
+		EXPECT_EQ(Fitted.Y, Case.Expected.Y) << Case.Name;
+		EXPECT_EQ(Fitted.Width, Case.Expected.Width) << Case.Name;
+		EXPECT_EQ(Fitted.Height, Case.Expected.Height) << Case.Name;
+	}
+}
+
 TEST(EditorProgramTest, ScenesAndTheSavePathFollowTheCommandLine)
 {
 	FPlanFixture Fixture;

@@ -71,3 +71,35 @@ TEST_F(EditorUiModePanel, PlayingHidesThePanelOfTheCurrentMode)
 	Ui.RunFrames(2, Draw);
 	EXPECT_NE(FindPanel(), nullptr);
 }
+
+TEST_F(EditorUiModePanel, AtTheDefaultWindowSizesPanelsHaveOneTitleAndTheModePanelStaysInTheViewport)
+{
+	Session.ToolMode = EToolMode::Terrain;
+	Ui.RunFrames(2, Draw);
+	ImGuiWindow* Panel = FindPanel();
+	ASSERT_NE(Panel, nullptr);
+	Ui.Click(ImVec2(Panel->DC.CursorStartPos.x + 20.0f, Panel->DC.CursorMaxPos.y - ImGui::GetFrameHeight() * 0.5f),
+	         Draw);
+	ASSERT_EQ(CountTerrains(), 1);
+	for (const ImVec2 Size : {ImVec2(1600.0f, 900.0f), ImVec2(1280.0f, 720.0f)})
+	{
+		Ui.GetIo().DisplaySize = Size;
+		for (const EToolMode Mode : {EToolMode::Terrain, EToolMode::Foliage})
+		{
+			Session.ToolMode = Mode;
+			Ui.RunFrames(4, Draw);
+			for (const char* Name : {"Viewport", "Content Browser"})
+			{
+				const ImGuiWindow* Shown = FindShownWindow(Name);
+				ASSERT_NE(Shown, nullptr) << Name;
+				EXPECT_NE(Shown->Flags & ImGuiWindowFlags_NoTitleBar, 0) << Name << ": its slot's tab is its title";
+			}
+			const ImGuiWindow* ViewportWindow = FindShownWindow("Viewport");
+			Panel = FindPanel();
+			ASSERT_NE(Panel, nullptr);
+			EXPECT_LE(Panel->Pos.y + Panel->Size.y, ViewportWindow->Pos.y + ViewportWindow->Size.y)
+			    << "the mode panel ends inside the viewport at " << Size.x << "x" << Size.y;
+			EXPECT_LE(Panel->Pos.x + Panel->Size.x, ViewportWindow->Pos.x + ViewportWindow->Size.x);
+		}
+	}
+}

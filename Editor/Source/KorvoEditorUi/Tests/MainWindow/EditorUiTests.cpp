@@ -535,3 +535,38 @@ TEST_F(EditorUiDrawing, AutosaveOfALargeSceneCopiesItAsItWasWhenTheCopyStarted)
 	ASSERT_TRUE(Found.has_value());
 	EXPECT_EQ(ReadFile(Found->AutosaveFile), AtStart);
 }
+
+TEST(EditorInspectorTest, AVectorRowTooNarrowForItsNumbersPutsTheAxesUnderEachOther)
+{
+	struct FCase
+	{
+		float Width;
+		bool bStacked;
+	};
+	for (const FCase& Case : {FCase{520.0f, false}, FCase{200.0f, true}})
+	{
+		FImguiFixture Ui;
+		glm::vec3 Value(-23.0f, 1.5f, -3.0f);
+		bool bMerge = false;
+		float LastBoxWidth = 0.0f;
+		const auto Draw = [&]
+		{
+			ImGui::SetNextWindowPos(ImVec2(0, 0));
+			ImGui::SetNextWindowSize(ImVec2(Case.Width, 200));
+			ImGui::Begin("Details");
+			DrawVec3Control(Value, 0.1f, 3, bMerge);
+			LastBoxWidth = ImGui::GetItemRectSize().x;
+			ImGui::End();
+		};
+		Ui.RunFrames(2, Draw);
+		const ImGuiWindow* Details = Ui.FindWindow("Details");
+		ASSERT_NE(Details, nullptr);
+		const float Rows =
+		    (Details->DC.CursorMaxPos.y - Details->DC.CursorStartPos.y + ImGui::GetStyle().ItemSpacing.y) /
+		    (ImGui::GetFrameHeight() + ImGui::GetStyle().ItemSpacing.y);
+		EXPECT_NEAR(Rows, Case.bStacked ? 3.0f : 1.0f, 0.1f) << Case.Width;
+		// The last box drawn (Z) is as wide as its number.
+		EXPECT_GE(LastBoxWidth, ImGui::CalcTextSize("-3.000").x + 2.0f * ImGui::GetStyle().FramePadding.x)
+		    << Case.Width;
+	}
+}

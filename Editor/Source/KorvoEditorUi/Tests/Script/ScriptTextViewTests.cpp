@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Script/ScriptEditorPanel.h"
 
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/ImguiInputQueue.h"
 #include "KorvoTest/TempFolder.h"
 #include "Support/ImguiFixture.h"
 
@@ -21,6 +22,8 @@ class ScriptTextViewTests : public ::testing::Test
 protected:
 	ScriptTextViewTests() : Content(Folder.Get() / "Content"), Panel(Content)
 	{
+		// As in the editor, whose keyboard also moves ImGui's navigation.
+		Ui.GetIo().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
 		std::filesystem::create_directories(Content / "Scripts");
 	}
 
@@ -51,6 +54,83 @@ protected:
 		Ui.SetModifiers(false, false);
 	}
 
+	// The text input's own window: its top left is where the first line's text box begins.
+	ImGuiWindow* FindTextWindow() const
+	{
+		for (ImGuiWindow* Window : ImGui::GetCurrentContext()->Windows)
+		{
+			if (std::string_view(Window->Name).find("/##text_") != std::string_view::npos && Window->WasActive)
+			{
+				return Window;
+			}
+		}
+		return nullptr;
+	}
+
+	float GetTextScrollX() const
+	{
+		const ImGuiInputTextState* State = ImGui::GetInputTextState(Panel.OpenScripts.front().TextInputId);
+		return State != nullptr ? State->ScrollX : 0.0f;
+	}
+
+	// The middle of the line just right of where the caret at Offset is drawn.
+	ImVec2 PointAt(std::uint64_t Offset)
+	{
+		ImGuiWindow* Window = FindTextWindow();
+		EXPECT_NE(Window, nullptr);
+		if (Window == nullptr)
+		{
+			return ImVec2(0, 0);
+		}
+		const ImVec2 At = Panel.GetCaretScreenPosition(Script(), Offset, Window->Pos, GetTextScrollX());
+		return ImVec2(At.x + 1.0f, At.y + ImGui::GetTextLineHeight() * 0.5f);
+	}
+
+	// Input as a typist gives it at a few frames a second: everything arrives between frames.
+	void FeedSlowly(std::initializer_list<FImguiInputEvent> Events, int Frames = 0)
+	{
+		for (const FImguiInputEvent& Event : Events)
+		{
+			QueueImguiInput(Queue, Event);
+		}
+		for (int Frame = 0; Frame < Frames || !Queue.Pending.empty(); ++Frame)
+		{
+			Ui.GetIo().DeltaTime = 0.2f;
+			ApplyQueuedImguiInput(Queue, Ui.GetIo());
+			Ui.RunFrame(Draw);
+		}
+		Ui.GetIo().DeltaTime = 1.0f / 60.0f;
+	}
+
+	static FImguiInputEvent KeyEvent(int Key, bool bDown)
+	{
+		return FImguiInputEvent{EImguiInputKind::Key, static_cast<unsigned int>(Key), bDown, 0.0, ImVec2(0, 0)};
+	}
+
+	void TypeSlowly(std::string_view Text)
+	{
+		for (const char Byte : Text)
+		{
+			if (Byte == '\n')
+			{
+				FeedSlowly({KeyEvent(GLFW_KEY_ENTER, true), KeyEvent(GLFW_KEY_ENTER, false)});
+			}
+			else
+			{
+				FeedSlowly({FImguiInputEvent{EImguiInputKind::Character, static_cast<unsigned char>(Byte), true, 0.0,
+				                             ImVec2(0, 0)}});
+			}
+		}
+	}
+
+	void ClickSlowly(ImVec2 At)
+	{
+		ClickTime += 1.0;
+		FeedSlowly({FImguiInputEvent{EImguiInputKind::MouseButton, 0, true, ClickTime, At},
+		            FImguiInputEvent{EImguiInputKind::MouseButton, 0, false, ClickTime + 0.05, At}},
+		           2);
+	}
+
 	void Type(std::string_view Text)
 	{
 		for (const char Byte : Text)
@@ -60,6 +140,8 @@ protected:
 	}
 
 	FImguiFixture Ui;
+	FImguiInputQueue Queue;
+	double ClickTime = 0.0;
 	FTempFolder Folder;
 	std::filesystem::path Content;
 	std::filesystem::path File;
@@ -96,6 +178,66 @@ TEST_F(ScriptTextViewTests, EnterIndentsLikeTheLineAndOpensBlocks)
 	Type("b()");
 	Tap(GLFW_KEY_ENTER);
 	EXPECT_EQ(Script().Text, "\tif a then\n\t\tb()\n\t\t\n") << "one line break per press, carrying the indentation";
+}
+
+TEST_F(ScriptTextViewTests, AFunctionTypedLineByLineAtAFewFramesASecondKeepsEveryKey)
+{
+	const std::string Start = "function Door:OnStart()\n";
+	OpenWith(Start + "\n", 0);
+	ClickSlowly(PointAt(Start.size() - 1));
+	ASSERT_TRUE(IsTextActive());
+	ASSERT_EQ(Script().Caret, Start.size() - 1);
+	TypeSlowly("\nlocal a = 1\nif a then\nprint(a)\nend");
+	EXPECT_TRUE(IsTextActive()) << "the text keeps the keyboard after every Enter";
+	EXPECT_EQ(Script().Text, "function Door:OnStart()\n\tlocal a = 1\n\tif a then\n\t\tprint(a)\n\t\tend\n\n");
+	FeedSlowly({KeyEvent(GLFW_KEY_BACKSPACE, true), KeyEvent(GLFW_KEY_BACKSPACE, false)});
+	FeedSlowly({KeyEvent(GLFW_KEY_LEFT, true), KeyEvent(GLFW_KEY_LEFT, false)});
+	TypeSlowly("x");
+	EXPECT_NE(Script().Text.find("\t\texn\n"), std::string::npos)
+	    << "Backspace and the arrows reach the text, not the window's navigation: " << Script().Text;
+}
+
+TEST_F(ScriptTextViewTests, OnALongTabIndentedLineTheColouredTextTheCaretAndClicksLineUp)
+{
+	// A scaled font, as on most screens: its advances are not whole pixels.
+	Ui.GetIo().FontGlobalScale = 1.15f;
+	const std::string Head = "function Door:OnUpdate()\n";
+	const std::string Line =
+	    "\t\tlocal moved = korvo.entity.get_position(self.entity) + self.speed * korvo.time.delta(\"s\")";
+	OpenWith(Head + Line + "\nend\n", 0);
+	for (const std::uint64_t Self : {Head.size() + Line.find("self"), Head.size() + Line.rfind("self")})
+	{
+		ClickSlowly(PointAt(Self));
+		EXPECT_EQ(Script().Caret, Self) << "the click before 'self' at column " << Self - Head.size();
+	}
+
+	// The string is the only text in its colour; its opening quote is drawn where the text box,
+	// which hit-tests the clicks, puts its own caret before that quote.
+	const std::uint64_t Quote = Head.size() + Line.find('"');
+	Panel.JumpTo(Script(), Quote);
+	Ui.RunFrames(3, Draw);
+	ASSERT_EQ(Script().Caret, Quote);
+	const float BoxCaretX = ImGui::GetCurrentContext()->PlatformImePos.x + 1.0f;
+	const ImFontGlyph* QuoteGlyph = ImGui::GetFont()->FindGlyph('"');
+	ASSERT_NE(QuoteGlyph, nullptr);
+	const float GlyphLeft = QuoteGlyph->X0 * ImGui::GetFontSize() / ImGui::GetFont()->FontSize;
+	float DrawnX = 1.0e9f;
+	for (ImGuiWindow* Window : ImGui::GetCurrentContext()->Windows)
+	{
+		if (std::string_view(Window->Name).find("/##code_") == std::string_view::npos)
+		{
+			continue;
+		}
+		for (const ImDrawVert& Vertex : Window->DrawList->VtxBuffer)
+		{
+			if (Vertex.col == IM_COL32(214, 157, 133, 255))
+			{
+				DrawnX = std::min(DrawnX, Vertex.pos.x - GlyphLeft);
+			}
+		}
+	}
+	EXPECT_NEAR(DrawnX, BoxCaretX, 1.5f) << "the coloured text sits where the text box has its characters";
+	EXPECT_NEAR(PointAt(Quote).x - 1.0f, BoxCaretX, 1.0f) << "the drawn caret is the text box's caret";
 }
 
 TEST_F(ScriptTextViewTests, TabIndentsASelectionOfLinesAndShiftTabOutdents)
@@ -209,7 +351,7 @@ TEST_F(ScriptTextViewTests, SavingWithCtrlSWhileTypingKeepsTheAddedLineFeed)
 	EXPECT_EQ(Script().Text.size(), 7u);
 }
 
-TEST_F(ScriptTextViewTests, UndoNeverReplaysAcrossAnEditorMadeEdit)
+TEST_F(ScriptTextViewTests, UndoWalksBackThroughTypingAndEditorMadeEditsAndRedoReturns)
 {
 	OpenWith("t = {\n", 5);
 	Type("1");
@@ -217,12 +359,89 @@ TEST_F(ScriptTextViewTests, UndoNeverReplaysAcrossAnEditorMadeEdit)
 	Tap(GLFW_KEY_ENTER);
 	Type("2");
 	ASSERT_EQ(Script().Text, "t = {\n\t2\n");
-	for (int Press = 0; Press < 4; ++Press)
+	for (const char* Expected : {"t = {\n\t\n", "t = {\n", "t = {1\n", "t = {\n"})
 	{
 		Tap(GLFW_KEY_Z, true);
+		EXPECT_EQ(Script().Text, Expected) << "each undo takes back one step, the auto-indent included";
 	}
-	EXPECT_EQ(Script().Text, "t = {\n\t\n")
-	    << "the typed 2 is undone, and undo stops at the auto-indent rather than replaying older records";
+	Tap(GLFW_KEY_Z, true);
+	EXPECT_EQ(Script().Text, "t = {\n") << "nothing older than the loaded text";
+	for (const char* Expected : {"t = {1\n", "t = {\n", "t = {\n\t\n", "t = {\n\t2\n"})
+	{
+		Tap(GLFW_KEY_Y, true);
+		EXPECT_EQ(Script().Text, Expected) << "redo";
+	}
+	EXPECT_TRUE(IsTextActive());
+	EXPECT_EQ(Script().Caret, 8u) << "the caret comes back with the text";
+}
+
+TEST_F(ScriptTextViewTests, UndoTakesBackTypingAWordAtATime)
+{
+	OpenWith("\n", 0);
+	Type("local abc = 1");
+	for (const char* Expected : {"local abc = \n", "local abc\n", "local \n", "local\n", "\n"})
+	{
+		Tap(GLFW_KEY_Z, true);
+		EXPECT_EQ(Script().Text, Expected);
+	}
+	Tap(GLFW_KEY_Y, true);
+	Type("ly");
+	Tap(GLFW_KEY_Y, true);
+	EXPECT_EQ(Script().Text, "locally\n") << "typing after an undo drops what could be redone";
+	Tap(GLFW_KEY_BACKSPACE);
+	Tap(GLFW_KEY_BACKSPACE);
+	Tap(GLFW_KEY_BACKSPACE);
+	ASSERT_EQ(Script().Text, "loca\n");
+	Tap(GLFW_KEY_Z, true);
+	EXPECT_EQ(Script().Text, "locally\n") << "Backspaces in a row are one step too";
+}
+
+TEST_F(ScriptTextViewTests, ReplaceAllIndentAndCommentAreOneUndoStepEach)
+{
+	const std::string Loaded = "a = b\nb = a\n";
+	OpenWith(Loaded, 0);
+	Tap(GLFW_KEY_A, true);
+	Tap(GLFW_KEY_TAB);
+	ASSERT_EQ(Script().Text, "\ta = b\n\tb = a\n");
+	Tap(GLFW_KEY_SLASH, true);
+	ASSERT_EQ(Script().Text, "\t-- a = b\n\t-- b = a\n");
+	Tap(GLFW_KEY_F, true);
+	Ui.RunFrames(2, Draw);
+	Type("a");
+	std::snprintf(Script().ReplaceText.data(), Script().ReplaceText.size(), "x");
+	Panel.ReplaceAllFound(Script(), ImGui::GetTime());
+	Ui.RunFrames(2, Draw);
+	ASSERT_EQ(Script().Text, "\t-- x = b\n\t-- b = x\n");
+
+	// The find field has the keyboard: undo is the script's once the text has it again.
+	Panel.JumpTo(Script(), 0);
+	Ui.RunFrames(3, Draw);
+	ASSERT_TRUE(IsTextActive());
+	for (const std::string& Expected :
+	     {std::string("\t-- a = b\n\t-- b = a\n"), std::string("\ta = b\n\tb = a\n"), Loaded})
+	{
+		Tap(GLFW_KEY_Z, true);
+		EXPECT_EQ(Script().Text, Expected);
+	}
+	Tap(GLFW_KEY_Y, true);
+	Tap(GLFW_KEY_Y, true);
+	Tap(GLFW_KEY_Y, true);
+	EXPECT_EQ(Script().Text, "\t-- x = b\n\t-- b = x\n") << "Replace all comes back in one redo";
+}
+
+TEST_F(ScriptTextViewTests, UndoHistoryOutlivesTheTextLosingTheKeyboard)
+{
+	OpenWith("x = 1\n", 5);
+	Type(" + y");
+	Ui.Click(ImVec2(1000, 600), Draw);
+	ASSERT_FALSE(IsTextActive());
+	Panel.JumpTo(Script(), 0);
+	Ui.RunFrames(3, Draw);
+	ASSERT_TRUE(IsTextActive());
+	Tap(GLFW_KEY_Z, true);
+	EXPECT_EQ(Script().Text, "x = 1 + \n");
+	Tap(GLFW_KEY_Z, true);
+	EXPECT_EQ(Script().Text, "x = 1\n");
 }
 
 TEST_F(ScriptTextViewTests, AReadOnlyScriptCannotBeTypedInto)

@@ -123,6 +123,17 @@ TEST(EditorLayoutHost, DraggingTheLeftSplitterWidensTheLeftColumn)
 	EXPECT_NEAR(Frame.Layout.Splits[static_cast<std::size_t>(ELayoutSplit::Left)], 0.27f, 1e-4f);
 	Fixture.RunFrame(Draw);
 	EXPECT_EQ(Fixture.FindWindow("##Slot.Left")->Size.x, 270.0f);
+
+	// The gap is 4 pixels (270 to 274); a press up to 4 pixels either side of it grabs it too.
+	Fixture.Drag(ImVec2(267, 300), ImVec2(217, 300), Draw);
+	EXPECT_NEAR(Frame.Layout.Splits[static_cast<std::size_t>(ELayoutSplit::Left)], 0.22f, 1e-4f);
+	Fixture.RunFrame(Draw);
+	Fixture.Drag(ImVec2(225, 300), ImVec2(275, 300), Draw);
+	EXPECT_NEAR(Frame.Layout.Splits[static_cast<std::size_t>(ELayoutSplit::Left)], 0.27f, 1e-4f);
+	Fixture.RunFrame(Draw);
+	Fixture.Drag(ImVec2(260, 300), ImVec2(200, 300), Draw);
+	EXPECT_NEAR(Frame.Layout.Splits[static_cast<std::size_t>(ELayoutSplit::Left)], 0.27f, 1e-4f)
+	    << "farther inside a panel the press is the panel's";
 }
 
 TEST(EditorLayoutHost, HiddenPanelsAndResetFollowTheModel)

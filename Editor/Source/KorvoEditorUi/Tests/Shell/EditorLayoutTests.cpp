@@ -149,6 +149,8 @@ TEST(EditorLayoutFile, SavedLayoutComesBackAsItWas)
 	SetLayoutPanelVisible(Layout, "Place Actors", false);
 	SetLayoutPanelVisible(Layout, "Render Settings", false);
 	BringLayoutPanelToFront(Layout, "Log");
+	Layout.ToolPlaces = {{"Script Editor", ImVec2(120, 80), ImVec2(640, 460)},
+	                     {"###CollisionEditor", ImVec2(-10, 300), ImVec2(900, 500)}};
 	ASSERT_TRUE(SaveEditorLayout(Layout, File));
 	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Temp.Get()), std::filesystem::directory_iterator()), 1)
 	    << "no temporary file stays beside the layout";
@@ -162,6 +164,10 @@ TEST(EditorLayoutFile, SavedLayoutComesBackAsItWas)
 	EXPECT_FALSE(IsLayoutPanelVisible(Loaded, "Render Settings"));
 	EXPECT_TRUE(IsLayoutPanelVisible(Loaded, "Details"));
 	EXPECT_EQ(GetFrontLayoutPanel(Loaded, ELayoutSlot::Bottom), "Log");
+	ASSERT_EQ(Loaded.ToolPlaces.size(), 2u);
+	EXPECT_EQ(Loaded.ToolPlaces[0].Name, "Script Editor");
+	EXPECT_EQ(Loaded.ToolPlaces[1].Pos.x, -10.0f);
+	EXPECT_EQ(Loaded.ToolPlaces[1].Size.y, 500.0f);
 	EXPECT_EQ(WriteEditorLayoutText(Loaded), WriteEditorLayoutText(Layout));
 }
 
@@ -190,6 +196,11 @@ TEST(EditorLayoutFile, DamagedFilesFallBackToTheDefaultOnceWithAWarning)
 	     "Line 2 is not a known split with a fraction between 0.05 and 0.9."},
 	    {"KorvoEditorLayout 1\n\nFront Top Log\n", "Line 3 names no panel slot."},
 	    {"KorvoEditorLayout 1\nDock Log\n", "Line 2 has the unknown key 'Dock'."},
+	    {"KorvoEditorLayout 1\nTool 1 2 3 Script Editor\n",
+	     "Line 2 is not a tool window place: four whole numbers and a name."},
+	    {"KorvoEditorLayout 1\nTool 1 2 0 4 Script Editor\n",
+	     "Line 2 is not a tool window place: four whole numbers and a name."},
+	    {"KorvoEditorLayout 1\nTool 1 2 3 4\n", "Line 2 is not a tool window place: four whole numbers and a name."},
 	};
 	const FTempFolder Temp;
 	for (const auto& Case : Cases)

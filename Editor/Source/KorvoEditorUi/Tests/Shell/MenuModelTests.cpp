@@ -46,6 +46,7 @@ TEST(MenuModel, ActionsPackIntoOneIntegerAndBack)
 	    {{EMenuCommand::TogglePanel, -5}, 14000},
 	    {{EMenuCommand::None, 0}, 0},
 	    {{EMenuCommand::OpenProjectUpgrade, 999}, 24999},
+	    {{EMenuCommand::ShowToolWindow, 2}, 25002},
 	};
 	for (const auto& Case : PackCases)
 	{
@@ -59,7 +60,8 @@ TEST(MenuModel, ActionsPackIntoOneIntegerAndBack)
 	} UnpackCases[] = {
 	    {24999, {EMenuCommand::OpenProjectUpgrade, 999}},
 	    {22004, {EMenuCommand::Export, 4}},
-	    {25000, {EMenuCommand::None, 0}},
+	    {25001, {EMenuCommand::ShowToolWindow, 1}},
+	    {26000, {EMenuCommand::None, 0}},
 	    {-1, {EMenuCommand::None, 0}},
 	    {-2147483647 - 1, {EMenuCommand::None, 0}},
 	};
@@ -73,7 +75,7 @@ TEST(MenuModel, MenuBarHasItsSevenMenusAndTheirEntries)
 {
 	const std::vector<FMenu> Menus = BuildEditorMenuBar(FMenuState{});
 	const std::pair<const char*, std::size_t> Expected[] = {{"File", 11}, {"Edit", 2},   {"Play", 2}, {"Create", 3},
-	                                                        {"View", 5},  {"Window", 5}, {"Help", 3}};
+	                                                        {"View", 5},  {"Window", 8}, {"Help", 3}};
 	ASSERT_EQ(Menus.size(), std::size(Expected));
 	for (std::size_t Index = 0; Index < Menus.size(); ++Index)
 	{
@@ -205,4 +207,25 @@ TEST(MenuModel, PanelNames)
 		EXPECT_STREQ(GetEditorPanelName(static_cast<EEditorPanel>(Panel)), Names[Panel]);
 	}
 	EXPECT_STREQ(GetEditorPanelName(static_cast<EEditorPanel>(6)), "");
+}
+
+TEST(MenuModel, TheWindowMenuListsEveryToolWindow)
+{
+	FMenuState State;
+	State.ToolWindowShown[static_cast<std::size_t>(EToolWindow::ScriptEditor)] = true;
+	const std::vector<FMenu> Menus = BuildEditorMenuBar(State);
+	std::vector<std::string> Labels;
+	for (const FMenuItem& Item : Menus[5].Items)
+	{
+		Labels.push_back(Item.Label);
+	}
+	EXPECT_EQ(Labels, (std::vector<std::string>{"Minimize", "Zoom", "", "Animation Editor", "UI Editor",
+	                                            "Material Editor", "Script Editor", "Collision Editor"}));
+	for (int Tool = 0; Tool < ToolWindowCount; ++Tool)
+	{
+		const FMenuItem* Item = FindMenuItem(Menus, FMenuAction{EMenuCommand::ShowToolWindow, Tool});
+		ASSERT_NE(Item, nullptr);
+		EXPECT_EQ(Item->bEnabled, Tool == static_cast<int>(EToolWindow::ScriptEditor))
+		    << "a tool without a document has nothing to bring forward";
+	}
 }

@@ -107,7 +107,8 @@ protected:
 	{
 		return [this]()
 		{
-			Panel.Draw(Session, EToolMode::Foliage, glm::vec2(0.0f), Models, Content.Get());
+			Panel.Draw(Session, EToolMode::Foliage, glm::vec2(0.0f),
+			           glm::vec2(ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y), Models, Content.Get());
 			Overlay.Update(Session, Models.Bounds, Basis, ImageCorner, ImGui::GetIO().MousePos.x >= ImageCorner.x,
 			               Panel.Foliage, true);
 			if (!DragSourcePayload.empty())

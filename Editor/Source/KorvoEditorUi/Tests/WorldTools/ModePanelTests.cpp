@@ -45,7 +45,7 @@ TEST(ModePanelTest, CreateATerrainThenFillALayer)
 	FModePanel Panel;
 	const auto Draw = [&]()
 	{
-		Panel.Draw(Session, EToolMode::Terrain, glm::vec2(0.0f), {}, {});
+		Panel.Draw(Session, EToolMode::Terrain, glm::vec2(0.0f), glm::vec2(1280.0f, 720.0f), {}, {});
 	};
 	Imgui.RunFrames(2, Draw);
 
@@ -71,13 +71,15 @@ TEST(ModePanelTest, BrushIsKeptInRangeAndSelectModeDrawsNothing)
 	FModePanel Panel;
 	Panel.Sculpt.Brush.Radius = 5000.0f;
 	Panel.Sculpt.Brush.Strength = -1.0f;
-	Imgui.RunFrame([&]() { Panel.Draw(Session, EToolMode::Select, glm::vec2(0.0f), {}, {}); });
+	Imgui.RunFrame([&]()
+	               { Panel.Draw(Session, EToolMode::Select, glm::vec2(0.0f), glm::vec2(1280.0f, 720.0f), {}, {}); });
 	EXPECT_EQ(Imgui.FindWindow("##modepanel"), nullptr);
 
 	const TResult<FEntity> Terrain = Session.CreateWithComponents("Ground", {"Transform", "Terrain"});
 	ASSERT_TRUE(Terrain);
 	Session.Selection.SelectOnly(Terrain.Value);
-	Imgui.RunFrames(2, [&]() { Panel.Draw(Session, EToolMode::Terrain, glm::vec2(0.0f), {}, {}); });
+	Imgui.RunFrames(2, [&]()
+	                { Panel.Draw(Session, EToolMode::Terrain, glm::vec2(0.0f), glm::vec2(1280.0f, 720.0f), {}, {}); });
 	EXPECT_NE(Imgui.FindWindow("##modepanel"), nullptr);
 	EXPECT_EQ(Panel.Sculpt.Brush.Radius, 1000.0f);
 	EXPECT_EQ(Panel.Sculpt.Brush.Strength, 0.0f);

@@ -246,5 +246,5 @@ private:
 	void CloseNow(FEditorSession& Session);
 	void DrawUnsavedDialog(FEditorSession& Session, FModelRenderer& Renderer,
 	                       const std::filesystem::path& ContentFolder);
-	void DrawNameDialog(FEditorSession& Session);
+	void DrawNameDialog(FEditorSession& Session, FModelRenderer& Renderer);
 };

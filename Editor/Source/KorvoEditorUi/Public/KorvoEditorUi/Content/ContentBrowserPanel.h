@@ -50,7 +50,7 @@ public:
 
 	explicit FContentBrowserPanel(std::filesystem::path ContentFolder);
 
-	void Draw(FEditorSession& InSession, bool* bOpen);
+	void Draw(FEditorSession& InSession);
 	void ImportDropped(FEditorSession& InSession, const std::vector<std::filesystem::path>& Files);
 
 	// Refused (with the log line) while the game runs.
@@ -117,7 +117,8 @@ private:
 	void DrawPathBar();
 	void DrawShortcuts();
 	void DrawTiles();
-	void DrawTile(const FContentEntry& Entry, float TileHeight, std::string& OutFolderToOpen);
+	// PictureHeight: the part above the name, at most TileWidth.
+	void DrawTile(const FContentEntry& Entry, float PictureHeight, float TileHeight, std::string& OutFolderToOpen);
 	void DrawTileMenu(const FContentEntry& Entry, std::string& OutFolderToOpen);
 	void DrawActionPopup();
 	void DrawCreateMenuItems();

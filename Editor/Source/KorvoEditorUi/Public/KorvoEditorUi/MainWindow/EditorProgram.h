@@ -5,6 +5,7 @@
 // this program when the window asked for one). Everything runs on the main thread; messages
 // go to the engine log under "Editor"; failures of a start-up step return 1.
 
+#include "KorvoCore/DisplayLayout.h"
 #include "KorvoCore/Result.h"
 #include "KorvoEditorUi/MainWindow/EditorOptions.h"
 #include "KorvoEditorUi/Shell/InstallPaths.h"
@@ -44,6 +45,11 @@ std::unique_ptr<FModelRenderer> CreateEditorModelRenderer(FGpuDevice* Device, co
 std::string MakeEditorBaseTitle(const std::string& ProjectName);
 // The base with " (playing)" while playing, else " *" while unsaved (unless a native menu shows it).
 std::string MakeEditorWindowTitle(const std::string& Base, bool bPlaying, bool bUnsaved, bool bNativeMenu);
+
+// The editor window's inner rectangle on a monitor's work area (the screen without its task
+// bars), with the window's frame (title bar and borders, by side) inside that area too: the
+// preferred 1600x900 where it fits, else shrunk to fit, centred.
+FIntRect FitEditorWindowToWorkArea(const FIntRect& WorkArea, const FIntRect& FrameInsets);
 
 // The whole program after its name: returns the exit code.
 int RunEditorProgram(std::span<const std::string> Arguments);

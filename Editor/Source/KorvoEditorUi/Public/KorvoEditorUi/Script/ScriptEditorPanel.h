@@ -13,6 +13,7 @@
 #include "KorvoEditorUi/Script/ScriptSearch.h"
 #include "KorvoEditorUi/Script/ScriptSignature.h"
 #include "KorvoEditorUi/Script/ScriptTokenizer.h"
+#include "KorvoEditorUi/Script/ScriptUndo.h"
 #include "KorvoUI/UiSystem.h"
 
 #include <imgui.h>
@@ -97,6 +98,8 @@ public:
 		FSignatureHint Signature;
 		// The text input's id from its last draw, so an outside change can take it back from ImGui.
 		ImGuiID TextInputId = 0;
+		// Its Current text is Text as last seen; a difference is an edit not yet recorded.
+		FScriptUndoHistory History;
 
 		bool HasUnsavedChanges() const { return Text != SavedText; }
 	};
@@ -165,6 +168,8 @@ private:
 	// cannot write the old text back on the next keystroke; the view re-activates it.
 	void ReleaseTextInput(FOpenScript& Script) const;
 	void SetLoadedText(FOpenScript& Script, std::string Text) const;
+	// Records a change of Text made outside the text box as one step.
+	void RecordCommandEdit(FOpenScript& Script) const;
 };
 
 // Why a text cannot go through the 16-bit text box unchanged (invalid UTF-8, a character above

@@ -74,6 +74,14 @@ struct FLayoutPanel
 	bool bCanClose = true;
 };
 
+// Where a floating editor window was left, in the main window's coordinates.
+struct FToolWindowPlace
+{
+	std::string Name;
+	ImVec2 Pos;
+	ImVec2 Size;
+};
+
 struct FLayoutRect
 {
 	ImVec2 Min;
@@ -97,6 +105,8 @@ struct FEditorLayout
 	std::vector<FLayoutPanel> Panels;
 	// The panel each slot shows; empty or hidden means its first shown panel.
 	std::array<std::string, LayoutSlotCount> FrontPanels;
+	// The floating editor windows the user moved or resized, by ImGui name.
+	std::vector<FToolWindowPlace> ToolPlaces;
 	// Moves on every change the user makes; the owner saves when it moves.
 	std::uint64_t ChangeCount = 0;
 	// Set when the default layout was (re)built; ConsumeLayoutBuilt answers it once.
@@ -130,7 +140,7 @@ FLayoutGeometry ComputeLayoutGeometry(const FEditorLayout& Layout, ImVec2 Pos, I
 // Moves a splitter by DeltaPixels (right or down positive), keeping fractions within bounds.
 void DragLayoutSplit(FEditorLayout& Layout, const FLayoutGeometry& Geometry, ELayoutSplit Split, float DeltaPixels);
 
-// The layout file: splits, hidden panels and shown tabs, one per line.
+// The layout file: splits, hidden panels, shown tabs and tool window places, one per line.
 std::string WriteEditorLayoutText(const FEditorLayout& Layout);
 // The default layout with the file's settings applied; fails naming the bad line.
 TResult<FEditorLayout> ParseEditorLayoutText(std::string_view Text);

@@ -10,9 +10,18 @@
 
 #include "KorvoEditorUi/Shell/EditorLayout.h"
 
+#include <imgui.h>
+
 #include <string_view>
 
 struct ImGuiWindow;
+
+// The flags of a window that lies in the layout (a panel drawing its own window over its slot,
+// a tool panel over the viewport): the slot's tab is its only title, and a click in it never
+// lifts it over the floating editor windows. Such windows stay below every floating window.
+inline constexpr ImGuiWindowFlags LayoutWindowFlags =
+    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
 
 // Once per frame, before the panels. bResetLayout rebuilds the default layout first (the View
 // menu's Reset Layout). A frame without this call draws no panels (a maximised viewport).

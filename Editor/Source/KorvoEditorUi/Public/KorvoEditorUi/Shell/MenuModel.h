@@ -37,6 +37,7 @@ enum class EMenuCommand : std::uint8_t
 	Export,
 	ProjectSettings,
 	OpenProjectUpgrade,
+	ShowToolWindow,
 };
 
 // The dockable panels, in the order of the View menu's Panels submenu.
@@ -52,10 +53,21 @@ enum class EEditorPanel : std::uint8_t
 
 inline constexpr int EditorPanelCount = 6;
 
+// The floating editor windows that open with a document; the Window menu brings a shown one
+// forward (the Animation and UI editors it opens and closes itself).
+enum class EToolWindow : std::uint8_t
+{
+	MaterialEditor = 0,
+	ScriptEditor,
+	CollisionEditor,
+};
+
+inline constexpr int ToolWindowCount = 3;
+
 struct FMenuAction
 {
 	EMenuCommand Command = EMenuCommand::None;
-	// The recent-project index, the panel or the export target; else 0.
+	// The recent-project index, the panel, the export target or the tool window; else 0.
 	std::int32_t Argument = 0;
 
 	bool operator==(const FMenuAction&) const = default;
@@ -100,6 +112,7 @@ struct FMenuState
 	bool bShowAnimationEditor = false;
 	bool bShowUiEditor = false;
 	std::array<bool, EditorPanelCount> PanelVisible{};
+	std::array<bool, ToolWindowCount> ToolWindowShown{};
 	// Newest first.
 	std::vector<FRecentMenuEntry> RecentProjects;
 	// Same normalised form as FRecentMenuEntry::Path.
@@ -110,7 +123,7 @@ struct FMenuState
 std::vector<FMenu> BuildEditorMenuBar(const FMenuState& State);
 
 // Command * 1000 + the argument modulo 1000 (a negative argument packs as 0): one integer for
-// ImGui ids and native menu tags. Unpacking anything above 24999 or negative gives {None, 0}.
+// ImGui ids and native menu tags. Unpacking anything above 25999 or negative gives {None, 0}.
 int PackMenuAction(const FMenuAction& Action);
 FMenuAction UnpackMenuAction(int Packed);
 

@@ -39,9 +39,10 @@ public:
 	// Set by "Open Animation Editor"; the viewport reads and clears it after every Draw.
 	bool bOpenAnimationEditor = false;
 
-	// Corner is the viewport image's top-left corner in screen pixels. Pass Select while playing.
-	void Draw(FEditorSession& Session, EToolMode Mode, const glm::vec2& Corner, const FFoliageModelQueries& Models,
-	          const std::filesystem::path& ContentDir);
+	// Corner and AreaSize are the viewport image's top-left corner and size in screen pixels; the
+	// panel stays inside it, scrolling when taller. Pass Select while playing.
+	void Draw(FEditorSession& Session, EToolMode Mode, const glm::vec2& Corner, const glm::vec2& AreaSize,
+	          const FFoliageModelQueries& Models, const std::filesystem::path& ContentDir);
 	void DrawTerrain(FEditorSession& Session);
 	void DrawTerrainLayers(FEditorSession& Session, FEntity Terrain);
 	void DrawFoliage(FEditorSession& Session, const FFoliageModelQueries& Models,

@@ -1,0 +1,137 @@
+#include "KorvoEditorUi/Script/ScriptUndo.h"
+
+#include "Script/ScriptCharacters.h"
+
+#include <string_view>
+#include <utility>
+
+namespace
+{
+constexpr std::uint8_t NoRun = 0;
+constexpr std::uint8_t WordTyping = 1;
+constexpr std::uint8_t OtherTyping = 2;
+constexpr std::uint8_t WordErasing = 3;
+constexpr std::uint8_t OtherErasing = 4;
+
+bool IsWordByte(char Byte)
+{
+	// Bytes of UTF-8 sequences belong to words too.
+	return IsNameCharacter(Byte) || static_cast<unsigned char>(Byte) >= 0x80;
+}
+
+// The run a change belongs to when it is one typed character or one erased one at the caret,
+// and where the caret is after it; NoRun for anything else.
+std::uint8_t ClassifyTyping(std::string_view Before, std::string_view After, std::uint64_t SelectionStart,
+                            std::uint64_t SelectionEnd, std::uint64_t& OutCaret)
+{
+	if (SelectionStart != SelectionEnd || SelectionStart > Before.size())
+	{
+		return NoRun;
+	}
+	const std::size_t Caret = static_cast<std::size_t>(SelectionStart);
+	if (After.size() > Before.size() && After.size() - Before.size() <= 4)
+	{
+		const std::size_t Added = After.size() - Before.size();
+		const std::string_view Inserted = After.substr(Caret, Added);
+		const bool bAtCaret =
+		    After.substr(0, Caret) == Before.substr(0, Caret) && After.substr(Caret + Added) == Before.substr(Caret);
+		if (!bAtCaret || Inserted.find('\n') != std::string_view::npos ||
+		    (Added > 1 && static_cast<unsigned char>(Inserted[0]) < 0x80))
+		{
+			return NoRun;
+		}
+		OutCaret = Caret + Added;
+		return IsWordByte(Inserted[0]) ? WordTyping : OtherTyping;
+	}
+	if (After.size() + 1 == Before.size())
+	{
+		// Backspace takes the byte before the caret; Delete the one after it.
+		for (const std::size_t Erased : {Caret - 1, Caret})
+		{
+			// Caret - 1 wraps past the end when the caret is at the start.
+			if (Erased < Before.size() && After.substr(0, Erased) == Before.substr(0, Erased) &&
+			    After.substr(Erased) == Before.substr(Erased + 1))
+			{
+				OutCaret = Erased;
+				return IsWordByte(Before[Erased]) ? WordErasing : OtherErasing;
+			}
+		}
+	}
+	return NoRun;
+}
+void DropOldestSteps(FScriptUndoHistory& History)
+{
+	std::size_t Bytes = 0;
+	for (const FScriptTextState& State : History.Undo)
+	{
+		Bytes += State.Text.size();
+	}
+	std::size_t Drop = 0;
+	while (History.Undo.size() - Drop > 1 &&
+	       (History.Undo.size() - Drop > MaxScriptUndoSteps || Bytes > MaxScriptUndoBytes))
+	{
+		Bytes -= History.Undo[Drop].Text.size();
+		++Drop;
+	}
+	History.Undo.erase(History.Undo.begin(), History.Undo.begin() + static_cast<std::ptrdiff_t>(Drop));
+}
+} // namespace
+
+void ResetScriptHistory(FScriptUndoHistory& History, std::string Text)
+{
+	History = FScriptUndoHistory{};
+	History.Current.Text = std::move(Text);
+}
+
+void RecordScriptEdit(FScriptUndoHistory& History, FScriptTextState After, std::uint64_t SelectionStart,
+                      std::uint64_t SelectionEnd, EScriptEditKind Kind)
+{
+	if (After.Text == History.Current.Text)
+	{
+		History.Current = std::move(After);
+		return;
+	}
+	std::uint64_t RunCaret = 0;
+	const std::uint8_t Run = Kind == EScriptEditKind::Typed ? ClassifyTyping(History.Current.Text, After.Text,
+	                                                                         SelectionStart, SelectionEnd, RunCaret)
+	                                                        : NoRun;
+	History.Redo.clear();
+	const bool bJoins = Run != NoRun && Run == History.OpenRun && SelectionStart == History.RunCaret;
+	if (!bJoins)
+	{
+		FScriptTextState Before = std::move(History.Current);
+		Before.SelectionStart = SelectionStart;
+		Before.SelectionEnd = SelectionEnd;
+		History.Undo.push_back(std::move(Before));
+		DropOldestSteps(History);
+	}
+	History.Current = std::move(After);
+	History.OpenRun = Run;
+	History.RunCaret = RunCaret;
+}
+
+std::optional<FScriptTextState> UndoScriptEdit(FScriptUndoHistory& History)
+{
+	if (History.Undo.empty())
+	{
+		return std::nullopt;
+	}
+	History.Redo.push_back(std::move(History.Current));
+	History.Current = std::move(History.Undo.back());
+	History.Undo.pop_back();
+	History.OpenRun = NoRun;
+	return History.Current;
+}
+
+std::optional<FScriptTextState> RedoScriptEdit(FScriptUndoHistory& History)
+{
+	if (History.Redo.empty())
+	{
+		return std::nullopt;
+	}
+	History.Undo.push_back(std::move(History.Current));
+	History.Current = std::move(History.Redo.back());
+	History.Redo.pop_back();
+	History.OpenRun = NoRun;
+	return History.Current;
+}

@@ -1,0 +1,220 @@
+#include "KorvoEditorUi/Shell/ImguiPlatform.h"
+
+#include "KorvoEditorUi/Shell/ImguiInputQueue.h"
+
+#include <GLFW/glfw3.h>
+#include <backends/imgui_impl_glfw.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace
+{
+struct FPlatformWindow
+{
+	GLFWwindow* Window = nullptr;
+	ImGuiContext* Context = nullptr;
+	FImguiInputQueue Queue;
+	GLFWmousebuttonfun PreviousMouseButton = nullptr;
+	GLFWkeyfun PreviousKey = nullptr;
+	GLFWcharfun PreviousChar = nullptr;
+	GLFWwindowfocusfun PreviousFocus = nullptr;
+	GLFWcursorenterfun PreviousCursorEnter = nullptr;
+	GLFWscrollfun PreviousScroll = nullptr;
+};
+
+std::vector<std::unique_ptr<FPlatformWindow>>& GetPlatformWindows()
+{
+	static std::vector<std::unique_ptr<FPlatformWindow>> Windows;
+	return Windows;
+}
+
+FPlatformWindow* FindByWindow(GLFWwindow* Window)
+{
+	for (const std::unique_ptr<FPlatformWindow>& Entry : GetPlatformWindows())
+	{
+		if (Entry->Window == Window)
+		{
+			return Entry.get();
+		}
+	}
+	return nullptr;
+}
+
+FPlatformWindow* FindByContext(const ImGuiContext* Context)
+{
+	for (const std::unique_ptr<FPlatformWindow>& Entry : GetPlatformWindows())
+	{
+		if (Entry->Context == Context)
+		{
+			return Entry.get();
+		}
+	}
+	return nullptr;
+}
+
+ImVec2 GetCursor(GLFWwindow* Window)
+{
+	double X = 0.0;
+	double Y = 0.0;
+	glfwGetCursorPos(Window, &X, &Y);
+	return ImVec2(static_cast<float>(X), static_cast<float>(Y));
+}
+
+void OnMouseButton(GLFWwindow* Window, int Button, int Action, int Mods)
+{
+	FPlatformWindow* Entry = FindByWindow(Window);
+	if (Entry == nullptr)
+	{
+		return;
+	}
+	if (Entry->PreviousMouseButton != nullptr)
+	{
+		Entry->PreviousMouseButton(Window, Button, Action, Mods);
+	}
+	if (Button >= 0 && (Action == GLFW_PRESS || Action == GLFW_RELEASE))
+	{
+		QueueImguiInput(Entry->Queue, FImguiInputEvent{EImguiInputKind::MouseButton, static_cast<unsigned int>(Button),
+		                                               Action == GLFW_PRESS, glfwGetTime(), GetCursor(Window)});
+	}
+}
+
+void OnKey(GLFWwindow* Window, int Key, int Scancode, int Action, int Mods)
+{
+	FPlatformWindow* Entry = FindByWindow(Window);
+	if (Entry == nullptr)
+	{
+		return;
+	}
+	if (Entry->PreviousKey != nullptr)
+	{
+		Entry->PreviousKey(Window, Key, Scancode, Action, Mods);
+	}
+	// Held keys repeat in ImGui's own time, so the platform's repeats are not needed.
+	if (Key >= 0 && (Action == GLFW_PRESS || Action == GLFW_RELEASE))
+	{
+		QueueImguiInput(Entry->Queue, FImguiInputEvent{EImguiInputKind::Key, static_cast<unsigned int>(Key),
+		                                               Action == GLFW_PRESS, glfwGetTime(), ImVec2(0.0f, 0.0f)});
+	}
+}
+
+void OnCharacter(GLFWwindow* Window, unsigned int Character)
+{
+	FPlatformWindow* Entry = FindByWindow(Window);
+	if (Entry == nullptr)
+	{
+		return;
+	}
+	if (Entry->PreviousChar != nullptr)
+	{
+		Entry->PreviousChar(Window, Character);
+	}
+	QueueImguiInput(Entry->Queue,
+	                FImguiInputEvent{EImguiInputKind::Character, Character, true, glfwGetTime(), ImVec2(0.0f, 0.0f)});
+}
+
+// The back end's own handlers act on the current context, so each window's own is made current.
+template <typename FFunction> void WithContext(GLFWwindow* Window, FFunction&& Function)
+{
+	FPlatformWindow* Entry = FindByWindow(Window);
+	if (Entry == nullptr)
+	{
+		return;
+	}
+	ImGuiContext* Previous = ImGui::GetCurrentContext();
+	ImGui::SetCurrentContext(Entry->Context);
+	Function(*Entry);
+	ImGui::SetCurrentContext(Previous);
+}
+
+void OnFocus(GLFWwindow* Window, int bFocused)
+{
+	WithContext(Window,
+	            [&](FPlatformWindow& Entry)
+	            {
+		            if (Entry.PreviousFocus != nullptr)
+		            {
+			            Entry.PreviousFocus(Window, bFocused);
+		            }
+		            ImGui_ImplGlfw_WindowFocusCallback(Window, bFocused);
+	            });
+}
+
+void OnCursorEnter(GLFWwindow* Window, int bEntered)
+{
+	WithContext(Window,
+	            [&](FPlatformWindow& Entry)
+	            {
+		            if (Entry.PreviousCursorEnter != nullptr)
+		            {
+			            Entry.PreviousCursorEnter(Window, bEntered);
+		            }
+		            ImGui_ImplGlfw_CursorEnterCallback(Window, bEntered);
+	            });
+}
+
+void OnScroll(GLFWwindow* Window, double X, double Y)
+{
+	WithContext(Window,
+	            [&](FPlatformWindow& Entry)
+	            {
+		            if (Entry.PreviousScroll != nullptr)
+		            {
+			            Entry.PreviousScroll(Window, X, Y);
+		            }
+		            ImGui_ImplGlfw_ScrollCallback(Window, X, Y);
+	            });
+}
+} // namespace
+
+bool StartImguiPlatform(GLFWwindow* Window)
+{
+	if (Window == nullptr || ImGui::GetCurrentContext() == nullptr || FindByWindow(Window) != nullptr ||
+	    !ImGui_ImplGlfw_InitForOther(Window, false))
+	{
+		return false;
+	}
+	auto Entry = std::make_unique<FPlatformWindow>();
+	Entry->Window = Window;
+	Entry->Context = ImGui::GetCurrentContext();
+	Entry->PreviousMouseButton = glfwSetMouseButtonCallback(Window, &OnMouseButton);
+	Entry->PreviousKey = glfwSetKeyCallback(Window, &OnKey);
+	Entry->PreviousChar = glfwSetCharCallback(Window, &OnCharacter);
+	Entry->PreviousFocus = glfwSetWindowFocusCallback(Window, &OnFocus);
+	Entry->PreviousCursorEnter = glfwSetCursorEnterCallback(Window, &OnCursorEnter);
+	Entry->PreviousScroll = glfwSetScrollCallback(Window, &OnScroll);
+	GetPlatformWindows().push_back(std::move(Entry));
+	return true;
+}
+
+void StopImguiPlatform()
+{
+	std::vector<std::unique_ptr<FPlatformWindow>>& Windows = GetPlatformWindows();
+	const auto Found = std::find_if(Windows.begin(), Windows.end(),
+	                                [](const std::unique_ptr<FPlatformWindow>& Entry)
+	                                { return Entry->Context == ImGui::GetCurrentContext(); });
+	if (Found == Windows.end())
+	{
+		return;
+	}
+	GLFWwindow* Window = (*Found)->Window;
+	glfwSetMouseButtonCallback(Window, (*Found)->PreviousMouseButton);
+	glfwSetKeyCallback(Window, (*Found)->PreviousKey);
+	glfwSetCharCallback(Window, (*Found)->PreviousChar);
+	glfwSetWindowFocusCallback(Window, (*Found)->PreviousFocus);
+	glfwSetCursorEnterCallback(Window, (*Found)->PreviousCursorEnter);
+	glfwSetScrollCallback(Window, (*Found)->PreviousScroll);
+	Windows.erase(Found);
+	ImGui_ImplGlfw_Shutdown();
+}
+
+void BeginImguiPlatformFrame()
+{
+	ImGui_ImplGlfw_NewFrame();
+	if (FPlatformWindow* Entry = FindByContext(ImGui::GetCurrentContext()))
+	{
+		ApplyQueuedImguiInput(Entry->Queue, ImGui::GetIO());
+	}
+}
