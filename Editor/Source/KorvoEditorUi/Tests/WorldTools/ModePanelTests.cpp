@@ -96,7 +96,7 @@ TEST(ModePanelTest, EachDragOfALayerSettingAndEachTypedValueIsAStep)
 	Session.Selection.SelectOnly(Terrain);
 	const auto Draw = [&]()
 	{
-		Panel.Draw(Session, EToolMode::Terrain, glm::vec2(0.0f), {}, {});
+		Panel.Draw(Session, EToolMode::Terrain, glm::vec2(0.0f), glm::vec2(1280.0f, 720.0f), {}, {});
 	};
 	Imgui.RunFrames(2, Draw);
 	ImGuiWindow* Window = Imgui.FindWindow("##modepanel");
