@@ -1,12 +1,13 @@
 #include "KorvoCore/FieldValueJson.h"
 
+#include "JsonTextWrite.h"
+
 #include "KorvoCore/JsonObjectReader.h"
 #include "KorvoCore/Log.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cmath>
 
 namespace
@@ -18,19 +19,7 @@ FOrderedJson FloatToJson(float Value)
 		FLog::Write(ELogVerbosity::Warning, "Scene", "A non-finite float was written to a scene as 0");
 		return FOrderedJson(0.0);
 	}
-	char Buffer[32];
-	const std::to_chars_result Written = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value);
-	const std::string_view Text(Buffer, static_cast<std::size_t>(Written.ptr - Buffer));
-	// A text without fraction or exponent is stored as an integer, so 1.0 is written "1".
-	if (Text.find_first_of(".eE") == std::string_view::npos)
-	{
-		std::int64_t Whole = 0;
-		std::from_chars(Text.data(), Text.data() + Text.size(), Whole);
-		return FOrderedJson(Whole);
-	}
-	double Number = 0.0;
-	std::from_chars(Text.data(), Text.data() + Text.size(), Number);
-	return FOrderedJson(Number);
+	return std::visit([](auto Number) { return FOrderedJson(Number); }, EncodeJsonFloat(Value));
 }
 
 template <std::size_t Count> bool ReadFloatArray(const FOrderedJson& Json, float (&OutValues)[Count])

@@ -62,7 +62,7 @@ void AppendJsonInteger(std::string& Out, std::int64_t Value)
 	Out.append(Buffer, static_cast<std::size_t>(Written.ptr - Buffer));
 }
 
-void AppendJsonFloat(std::string& Out, float Value)
+std::variant<std::int64_t, double> EncodeJsonFloat(float Value)
 {
 	char Buffer[32];
 	const std::to_chars_result Written = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value);
@@ -71,13 +71,23 @@ void AppendJsonFloat(std::string& Out, float Value)
 	{
 		std::int64_t Whole = 0;
 		std::from_chars(Text.data(), Text.data() + Text.size(), Whole);
-		AppendJsonInteger(Out, Whole);
-		return;
+		return Whole;
 	}
 	double Number = 0.0;
 	std::from_chars(Text.data(), Text.data() + Text.size(), Number);
+	return Number;
+}
+
+void AppendJsonFloat(std::string& Out, float Value)
+{
+	const std::variant<std::int64_t, double> Number = EncodeJsonFloat(Value);
+	if (const std::int64_t* Whole = std::get_if<std::int64_t>(&Number))
+	{
+		AppendJsonInteger(Out, *Whole);
+		return;
+	}
 	char Digits[64];
-	const char* End = nlohmann::detail::to_chars(Digits, Digits + sizeof(Digits), Number);
+	const char* End = nlohmann::detail::to_chars(Digits, Digits + sizeof(Digits), std::get<double>(Number));
 	Out.append(Digits, static_cast<std::size_t>(End - Digits));
 }
 

@@ -9,14 +9,18 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 
 // A quoted, escaped string.
 void AppendJsonString(std::string& Out, std::string_view Text);
 
 void AppendJsonInteger(std::string& Out, std::int64_t Value);
 
-// A finite float as FieldValueToJson encodes it: its shortest text, a whole number when that
-// text has neither fraction nor exponent.
+// The number a finite float is stored as: its shortest text read back, a whole number when that
+// text has neither fraction nor exponent, so 1.0 is written "1".
+std::variant<std::int64_t, double> EncodeJsonFloat(float Value);
+
+// A finite float as FieldValueToJson encodes it (EncodeJsonFloat).
 void AppendJsonFloat(std::string& Out, float Value);
 
 // A field value as FieldValueToJson encodes it; vectors and rotations are indented lists whose

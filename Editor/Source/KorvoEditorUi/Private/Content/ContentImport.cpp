@@ -2,6 +2,7 @@
 
 #include "Content/ContentCopy.h"
 #include "Content/ContentPaths.h"
+#include "Content/ContentWalk.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/HexDigit.h"
 #include "KorvoCore/JsonObjectReader.h"
@@ -156,27 +157,21 @@ void MeasureSources(const std::vector<std::filesystem::path>& Sources, std::uint
 			OutBytes += Error ? 0 : Size;
 			continue;
 		}
-		std::filesystem::recursive_directory_iterator Walk(
-		    Source, std::filesystem::directory_options::skip_permission_denied, Error);
-		for (; !Error && Walk != std::filesystem::recursive_directory_iterator(); Walk.increment(Error))
+		ContentPaths::VisitVisibleEntries(Source,
+		                                  [&](const std::filesystem::directory_entry& Entry)
+		                                  {
+			                                  std::error_code TypeError;
+			                                  if (Entry.is_regular_file(TypeError))
+			                                  {
+				                                  const std::uintmax_t Size = Entry.file_size(TypeError);
+				                                  OutFiles += 1;
+				                                  OutBytes += TypeError ? 0 : Size;
+			                                  }
+			                                  return OutFiles <= MaxImportFiles && OutBytes <= MaxImportBytes;
+		                                  });
+		if (OutFiles > MaxImportFiles || OutBytes > MaxImportBytes)
 		{
-			const std::string Name = Walk->path().filename().string();
-			if (!Name.empty() && Name.front() == '.')
-			{
-				Walk.disable_recursion_pending();
-				continue;
-			}
-			std::error_code TypeError;
-			if (Walk->is_regular_file(TypeError))
-			{
-				const std::uintmax_t Size = Walk->file_size(TypeError);
-				OutFiles += 1;
-				OutBytes += TypeError ? 0 : Size;
-			}
-			if (OutFiles > MaxImportFiles || OutBytes > MaxImportBytes)
-			{
-				return;
-			}
+			return;
 		}
 	}
 }

@@ -1,6 +1,7 @@
 #include "Content/ModelDependencies.h"
 
 #include "Content/ContentPaths.h"
+#include "Content/ContentWalk.h"
 #include "KorvoEditorUi/Content/ContentImport.h"
 #include "KorvoEditorUi/Content/ObjMtlDependencies.h"
 #include "KorvoGame/GameManifest.h"
@@ -78,32 +79,25 @@ std::vector<std::string> ListModelDependencies(const std::filesystem::path& Cont
 std::set<std::string> ListFilesOtherModelsUse(const std::filesystem::path& ContentFolder, std::string_view ModelPath)
 {
 	std::set<std::string> Used;
-	std::error_code Error;
-	std::filesystem::recursive_directory_iterator Walk(
-	    ContentFolder, std::filesystem::directory_options::skip_permission_denied, Error);
-	for (; !Error && Walk != std::filesystem::recursive_directory_iterator(); Walk.increment(Error))
-	{
-		const std::string Name = Walk->path().filename().string();
-		if (!Name.empty() && Name.front() == '.')
-		{
-			Walk.disable_recursion_pending();
-			continue;
-		}
-		std::error_code TypeError;
-		if (Walk->is_symlink(TypeError) || !Walk->is_regular_file(TypeError) || !HasModelDependencies(Name))
-		{
-			continue;
-		}
-		const std::string Path = Walk->path().lexically_relative(ContentFolder).generic_string();
-		if (Path == ModelPath)
-		{
-			continue;
-		}
-		for (std::string& Dependency : ListModelDependencies(ContentFolder, Path))
-		{
-			Used.insert(std::move(Dependency));
-		}
-	}
+	VisitVisibleEntries(ContentFolder,
+	                    [&](const std::filesystem::directory_entry& Entry)
+	                    {
+		                    std::error_code TypeError;
+		                    if (Entry.is_symlink(TypeError) || !Entry.is_regular_file(TypeError) ||
+		                        !HasModelDependencies(Entry.path().filename().string()))
+		                    {
+			                    return true;
+		                    }
+		                    const std::string Path = Entry.path().lexically_relative(ContentFolder).generic_string();
+		                    if (Path != ModelPath)
+		                    {
+			                    for (std::string& Dependency : ListModelDependencies(ContentFolder, Path))
+			                    {
+				                    Used.insert(std::move(Dependency));
+			                    }
+		                    }
+		                    return true;
+	                    });
 	return Used;
 }
 } // namespace ContentPaths

@@ -1,6 +1,7 @@
 #include "Content/ReferenceRewrite.h"
 
 #include "Content/ContentPaths.h"
+#include "Content/ContentWalk.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Content/ContentReferences.h"
 
@@ -101,35 +102,30 @@ std::string RewriteScriptValues(std::string_view Text, std::string_view OldScrip
 std::vector<FScopedFile> CollectFiles(const FReferenceScope& Scope)
 {
 	std::vector<FScopedFile> Files;
-	std::error_code Error;
-	std::filesystem::recursive_directory_iterator Walk(
-	    Scope.ContentDirectory, std::filesystem::directory_options::skip_permission_denied, Error);
-	for (; !Error && Walk != std::filesystem::recursive_directory_iterator(); Walk.increment(Error))
-	{
-		const std::string Name = Walk->path().filename().string();
-		if (!Name.empty() && Name.front() == '.')
-		{
-			Walk.disable_recursion_pending();
-			continue;
-		}
-		std::error_code TypeError;
-		// Links are never rewritten: replacing one would write a file in its place, and the
-		// file it names is visited on its own when it lies inside Content.
-		if (Walk->is_symlink(TypeError) || !Walk->is_regular_file(TypeError))
-		{
-			continue;
-		}
-		const std::string Lowered = ToLower(Name);
-		for (const FSearchedKind& Kind : SearchedKinds)
-		{
-			if (EndsWith(Lowered, Kind.Extension))
-			{
-				Files.push_back({Walk->path(), Walk->path().lexically_relative(Scope.ContentDirectory).generic_string(),
-				                 Kind.bScriptKeys});
-				break;
-			}
-		}
-	}
+	VisitVisibleEntries(Scope.ContentDirectory,
+	                    [&](const std::filesystem::directory_entry& Entry)
+	                    {
+		                    std::error_code TypeError;
+		                    // Links are never rewritten: replacing one would write a file in its place, and the
+		                    // file it names is visited on its own when it lies inside Content.
+		                    if (Entry.is_symlink(TypeError) || !Entry.is_regular_file(TypeError))
+		                    {
+			                    return true;
+		                    }
+		                    const std::string Lowered = ToLower(Entry.path().filename().string());
+		                    for (const FSearchedKind& Kind : SearchedKinds)
+		                    {
+			                    if (EndsWith(Lowered, Kind.Extension))
+			                    {
+				                    Files.push_back(
+				                        {Entry.path(),
+				                         Entry.path().lexically_relative(Scope.ContentDirectory).generic_string(),
+				                         Kind.bScriptKeys});
+				                    break;
+			                    }
+		                    }
+		                    return true;
+	                    });
 	for (const std::filesystem::path& Extra : Scope.ExtraFiles)
 	{
 		std::error_code TypeError;
