@@ -135,28 +135,54 @@ FOrderedJson Parse(const std::string& Line)
 {
 	return FOrderedJson::parse(Line, nullptr, false);
 }
+
+// A fresh project with the real editor started on it.
+class EditorProcessTests : public ::testing::Test
+{
+protected:
+	// The control port the editor printed, or 0 (with the test failed) when it printed none.
+	std::uint16_t StartEditor(const char* ProjectName)
+	{
+		FNewProjectOptions Options;
+		Options.ParentDirectory = Folder.Get();
+		Options.Name = ProjectName;
+		Options.EngineVersion = FKorvoVersion::Current().ToString();
+		const TResult<FProject> Created = CreateProject(Options);
+		if (!Created)
+		{
+			ADD_FAILURE() << Created.Error;
+			return 0;
+		}
+		Project = Created.Value;
+		Editor = std::make_unique<FEditorProcess>(Project.Directory, Errors);
+		if (Editor->Child <= 0)
+		{
+			ADD_FAILURE() << "The editor could not be started";
+			return 0;
+		}
+		const std::string PortLine = Editor->ReadOutputLine(120000);
+		if (PortLine.rfind("KORVO_API_PORT=", 0) != 0)
+		{
+			ADD_FAILURE() << PortLine << "\n" << ReadText(Errors);
+			return 0;
+		}
+		return static_cast<std::uint16_t>(std::stoi(PortLine.substr(15)));
+	}
+
+	FTempFolder Folder;
+	const std::filesystem::path Errors = Folder.Get() / "editor-errors.txt";
+	FProject Project;
+	std::unique_ptr<FEditorProcess> Editor;
+};
 } // namespace
 
-TEST(EditorProcessTests, ControlledSessionSurvivesAbuseAndEndsInTheSavedScene)
+TEST_F(EditorProcessTests, ControlledSessionSurvivesAbuseAndEndsInTheSavedScene)
 {
 	if (!std::filesystem::exists(EditorProgram))
 	{
 		GTEST_SKIP() << "The editor program is not built";
 	}
-	FTempFolder Folder;
-	FNewProjectOptions Options;
-	Options.ParentDirectory = Folder.Get();
-	Options.Name = "ApiProject";
-	Options.EngineVersion = FKorvoVersion::Current().ToString();
-	const TResult<FProject> Project = CreateProject(Options);
-	ASSERT_TRUE(Project) << Project.Error;
-
-	const std::filesystem::path Errors = Folder.Get() / "editor-errors.txt";
-	FEditorProcess Editor(Project.Value.Directory, Errors);
-	ASSERT_GT(Editor.Child, 0);
-	const std::string PortLine = Editor.ReadOutputLine(120000);
-	ASSERT_EQ(PortLine.rfind("KORVO_API_PORT=", 0), 0u) << PortLine << "\n" << ReadText(Errors);
-	const std::uint16_t Port = static_cast<std::uint16_t>(std::stoi(PortLine.substr(15)));
+	const std::uint16_t Port = StartEditor("ApiProject");
 	ASSERT_GT(Port, 0);
 
 	FControlTestClient Client(Port);
@@ -256,7 +282,7 @@ TEST(EditorProcessTests, ControlledSessionSurvivesAbuseAndEndsInTheSavedScene)
 	EXPECT_EQ(Parse(Client.Request(R"({"id":13,"cmd":"redo"})"))["ok"], true);
 	EXPECT_EQ(Parse(Client.Request(R"({"id":14,"cmd":"quit"})"))["error"],
 	          "The scene has unsaved changes: call save_scene first, or pass discard: true");
-	const std::filesystem::path Scene = Project.Value.GetContentDirectory() / "Scenes" / "Api.kmap";
+	const std::filesystem::path Scene = Project.GetContentDirectory() / "Scenes" / "Api.kmap";
 	EXPECT_EQ(Client.Request(R"({"id":15,"cmd":"save_scene","params":{"path":")" + Scene.string() + R"("}})"),
 	          R"({"id":15,"ok":true,"result":{"path":")" + Scene.string() + R"("}})");
 	EXPECT_EQ(Parse(Client.Request(R"({"id":16,"cmd":"play"})"))["result"]["mode"], "play");
@@ -271,9 +297,9 @@ TEST(EditorProcessTests, ControlledSessionSurvivesAbuseAndEndsInTheSavedScene)
 	          R"({"id":19,"ok":true,"result":{"path":")" + Shot.string() + R"(","width":320,"height":180}})");
 	EXPECT_EQ(std::filesystem::file_size(Shot), 8u + 25 + 12 + 180 * (320 * 4 + 1) + 5 * 4 + 6 + 12);
 	EXPECT_EQ(Client.Request(R"({"id":20,"cmd":"quit"})"), R"({"id":20,"ok":true,"result":{}})");
-	EXPECT_EQ(Editor.WaitForExit(20000), 0) << ReadText(Errors);
+	EXPECT_EQ(Editor->WaitForExit(20000), 0) << ReadText(Errors);
 	EXPECT_TRUE(Client.WaitForClose());
-	EXPECT_EQ(Editor.ReadOutputLine(100), "") << "the port line is printed once";
+	EXPECT_EQ(Editor->ReadOutputLine(100), "") << "the port line is printed once";
 
 	const std::string Saved = ReadText(Scene);
 	EXPECT_NE(Saved.find("\"Api Box\""), std::string::npos) << Saved;
@@ -281,33 +307,22 @@ TEST(EditorProcessTests, ControlledSessionSurvivesAbuseAndEndsInTheSavedScene)
 	EXPECT_EQ(Saved.find("From a page"), std::string::npos);
 }
 
-TEST(EditorProcessTests, QuitThatDiscardsLeavesNoRecoveryFiles)
+TEST_F(EditorProcessTests, QuitThatDiscardsLeavesNoRecoveryFiles)
 {
 	if (!std::filesystem::exists(EditorProgram))
 	{
 		GTEST_SKIP() << "The editor program is not built";
 	}
-	FTempFolder Folder;
-	FNewProjectOptions Options;
-	Options.ParentDirectory = Folder.Get();
-	Options.Name = "DiscardProject";
-	Options.EngineVersion = FKorvoVersion::Current().ToString();
-	const TResult<FProject> Project = CreateProject(Options);
-	ASSERT_TRUE(Project) << Project.Error;
-
-	const std::filesystem::path Errors = Folder.Get() / "editor-errors.txt";
-	FEditorProcess Editor(Project.Value.Directory, Errors);
-	ASSERT_GT(Editor.Child, 0);
-	const std::string PortLine = Editor.ReadOutputLine(120000);
-	ASSERT_EQ(PortLine.rfind("KORVO_API_PORT=", 0), 0u) << PortLine << "\n" << ReadText(Errors);
-	FControlTestClient Client(static_cast<std::uint16_t>(std::stoi(PortLine.substr(15))));
+	const std::uint16_t Port = StartEditor("DiscardProject");
+	ASSERT_GT(Port, 0);
+	FControlTestClient Client(Port);
 	EXPECT_EQ(Parse(Client.Request(R"({"id":1,"cmd":"create_entity","params":{"name":"Unsaved"}})"))["ok"], true);
 	EXPECT_EQ(Parse(Client.Request(R"({"id":2,"cmd":"get_state"})"))["result"]["dirty"], true);
 	EXPECT_EQ(Client.Request(R"({"id":3,"cmd":"quit","params":{"discard":true}})"), R"({"id":3,"ok":true,"result":{}})");
-	EXPECT_EQ(Editor.WaitForExit(20000), 0) << ReadText(Errors);
+	EXPECT_EQ(Editor->WaitForExit(20000), 0) << ReadText(Errors);
 
 	// The next start must not say the editor did not close properly.
-	const std::filesystem::path Recovery = Project.Value.Directory / ".korvo" / "Recovery";
+	const std::filesystem::path Recovery = Project.Directory / ".korvo" / "Recovery";
 	EXPECT_FALSE(std::filesystem::exists(Recovery / "Recovery.json"));
 	EXPECT_FALSE(std::filesystem::exists(Recovery / "Autosave.kmap"));
 }
