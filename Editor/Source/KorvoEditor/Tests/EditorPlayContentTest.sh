@@ -24,27 +24,8 @@ fail() {
 }
 project="$work/Play"
 make_project "$project" "Play Test" "$content"
-if [ "${KORVO_TEST_VALIDATION:-0}" = 1 ] && ls /usr/share/vulkan/explicit_layer.d/*khronos_validation* >/dev/null 2>&1; then
-	export VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation
-fi
+use_validation_layer
 
-# request <json>: one request on a fresh connection; prints the reply line (empty after 120 s).
-request() {
-	local reply=
-	exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
-	printf '%s\n' "$1" >&3
-	IFS= read -r -t 120 reply <&3
-	exec 3>&-
-	printf '%s\n' "$reply"
-}
-reply=
-call() {
-	reply=$(request "$1")
-	case "$reply" in
-	*'"ok":true'*) ;;
-	*) fail "the request $1 was answered '$reply'" ;;
-	esac
-}
 # frames <count>: the endpoint answers once a frame, so that many answers span that many frames.
 frames() {
 	for _ in $(seq 1 "$1"); do call '{"id":0,"cmd":"ping"}'; done
@@ -52,14 +33,7 @@ frames() {
 
 "$editor" --project "$project" --no-audio --api-port 0 >"$work/out" 2>"$work/log" &
 pid=$!
-port=
-for _ in $(seq 1 1200); do
-	port=$(sed -n 's/^KORVO_API_PORT=\([0-9]*\)$/\1/p' "$work/out")
-	[ -n "$port" ] && break
-	kill -0 "$pid" 2>/dev/null || fail "the editor ended before its control endpoint listened"
-	sleep 0.1
-done
-[ -n "$port" ] || fail "the editor printed no control port"
+wait_for_port "$work/out" "$pid"
 
 scenes=0
 for scene in "$project"/Content/Scenes/*.kmap; do

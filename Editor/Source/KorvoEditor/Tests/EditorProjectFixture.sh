@@ -1,5 +1,6 @@
-# Sourced by the editor's program tests: make_project <folder> <name> <content folder> writes a
-# project of that name over a copy of the content, opening Scenes/Showcase.kmap.
+# Sourced by the editor's program tests, which define fail <message>.
+# make_project <folder> <name> <content folder> writes a project of that name over a copy of the
+# content, opening Scenes/Showcase.kmap.
 make_project() {
 	mkdir -p "$1"
 	cp -r "$3" "$1/Content"
@@ -18,4 +19,47 @@ wait_for_title() {
 		sleep 0.1
 	done
 	return 1
+}
+
+# use_validation_layer: the Khronos layer reports through the loader when the test runner asks
+# for validation.
+use_validation_layer() {
+	if [ "${KORVO_TEST_VALIDATION:-0}" = 1 ] && ls /usr/share/vulkan/explicit_layer.d/*khronos_validation* >/dev/null 2>&1; then
+		export VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation
+	fi
+}
+
+# wait_for_port <output file> <pid>: sets $port once the editor printed its control port;
+# calls the sourcing script's fail when the program ends or two minutes pass first.
+wait_for_port() {
+	port=
+	for _ in $(seq 1 1200); do
+		port=$(sed -n 's/^KORVO_API_PORT=\([0-9]*\)$/\1/p' "$1")
+		[ -n "$port" ] && return 0
+		kill -0 "$2" 2>/dev/null || fail "the editor ended before its control endpoint listened"
+		sleep 0.1
+	done
+	fail "the editor printed no control port"
+}
+
+# request <json>: one request on a fresh connection to $port; prints the reply line (empty
+# after 120 s).
+request() {
+	local reply=
+	exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
+	printf '%s\n' "$1" >&3
+	IFS= read -r -t 120 reply <&3
+	exec 3>&-
+	printf '%s\n' "$reply"
+}
+
+# call <json>: sends the request and keeps its reply in $reply, failing the test unless the
+# request succeeded.
+reply=
+call() {
+	reply=$(request "$1")
+	case "$reply" in
+	*'"ok":true'*) ;;
+	*) fail "the request $1 was answered '$reply'" ;;
+	esac
 }

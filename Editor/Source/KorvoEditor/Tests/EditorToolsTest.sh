@@ -28,31 +28,8 @@ project="$work/Tools"
 title="KORVO Editor - Tools Test"
 make_project "$project" "Tools Test" "$content"
 cp "$here/SkinnedLegs.gltf" "$project/Content/Models/Legs.gltf"
+use_validation_layer
 
-# The Khronos layer reports through the loader when the test runner asks for validation.
-if [ "${KORVO_TEST_VALIDATION:-0}" = 1 ] && ls /usr/share/vulkan/explicit_layer.d/*khronos_validation* >/dev/null 2>&1; then
-	export VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation
-fi
-
-# request <json>: one request on a fresh connection; prints the reply line.
-request() {
-	local reply=
-	exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
-	printf '%s\n' "$1" >&3
-	IFS= read -r -t 120 reply <&3
-	exec 3>&-
-	printf '%s\n' "$reply"
-}
-# call <json>: sends the request and keeps its reply in $reply, failing the test unless the
-# request succeeded.
-reply=
-call() {
-	reply=$(request "$1")
-	case "$reply" in
-	*'"ok":true'*) ;;
-	*) fail "the request $1 was answered '$reply'" ;;
-	esac
-}
 is_dirty() { request '{"id":1,"cmd":"get_state"}' | grep -q '"dirty":true'; }
 # instances_length <entity>: the length of the foliage's instance data as the endpoint gives it.
 instances_length() {
@@ -97,14 +74,7 @@ toggle_animation_editor() {
 
 "$editor" --project "$project" --no-audio --api-port 0 >"$work/out" 2>"$work/log" &
 pid=$!
-port=
-for _ in $(seq 1 1200); do
-	port=$(sed -n 's/^KORVO_API_PORT=\([0-9]*\)$/\1/p' "$work/out")
-	[ -n "$port" ] && break
-	kill -0 "$pid" 2>/dev/null || fail "the editor ended before its control endpoint listened"
-	sleep 0.1
-done
-[ -n "$port" ] || fail "the editor printed no control port"
+wait_for_port "$work/out" "$pid"
 wait_for_title "$title" "$pid" || fail "the editor did not open"
 
 call '{"id":2,"cmd":"create_entity","params":{"name":"Legs","components":{"Transform":{"Position":[0,1,0]},"Model":{"Asset":"Models/Legs.gltf"}}}}'
