@@ -2,6 +2,7 @@
 
 #include "KorvoTest/LogCapture.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 namespace
@@ -113,51 +114,52 @@ TEST_F(FGpuMaterialsTest, MaterialOverrideColoursTheSurface)
 	EXPECT_NEAR(Centre[2], GetExpectedTonemapped(1.0f), 2.0f);
 }
 
-TEST_F(FGpuMaterialsTest, MaterialFileTexturesReplaceTheModelsOwn)
+// A material file's texture replaces the model's own however often it repeats. A texture
+// repeated far more often per pixel than it has texels (as past the horizon of a surface seen
+// edge-on) once made the anisotropic filter of a software GPU walk millions of texels per pixel;
+// the lookup now shows the texture's mean colour at once.
+TEST_F(FGpuMaterialsTest, MaterialFileTexturesReplaceTheModelsOwnHoweverOftenTheyRepeat)
 {
-	Content->Write("Textures/Green.png", EncodePng(1, 1, {0, 255, 0, 255}));
-	FMaterialAsset Asset;
-	Asset.BaseColor = {1.0f, 1.0f, 1.0f};
-	Asset.TexturePaths[static_cast<std::size_t>(EMaterialTexture::BaseColor)] = "Textures/Green.png";
-	Content->Write("Materials/Green.kmat", SerializeMaterialAsset(Asset));
-	FModelInstance Cube;
-	Cube.ModelIndex = Renderer().ResolveModel("builtin:cube");
-	Cube.World = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
-	Cube.MaterialOverride = Renderer().GetInternals().ResolveMaterial("Materials/Green.kmat");
-	Cube.MaterialBindingsOverride = Renderer().GetInternals().GetMaterialTextures("Materials/Green.kmat");
-	ASSERT_NE(Cube.MaterialBindingsOverride, nullptr);
-	FRenderSettings Settings;
-	Settings.DebugView = 1;
-	FOffscreenTarget Target = MakeTarget(32, 32);
-	const FRgba8 Centre = RenderAndRead(Renderer(), Target, FCamera{}, {Cube}, Settings)[16 * 32 + 16];
-	EXPECT_LE(Centre[0], 1);
-	EXPECT_NEAR(Centre[1], GetExpectedTonemapped(1.0f), 2.0f);
-	EXPECT_LE(Centre[2], 1);
-}
-
-// A texture repeated far more often per pixel than it has texels (as past the horizon of a
-// surface seen edge-on) once made the anisotropic filter of a software GPU walk millions of
-// texels per pixel; the lookup now shows the texture's mean colour at once.
-TEST_F(FGpuMaterialsTest, TextureRepeatedFarMoreThanItsPixelsShowsItsColourAtOnce)
-{
-	Content->Write("Textures/Tiled.png", EncodePng(2, 2, {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255}));
-	FMaterialAsset Asset;
-	Asset.BaseColor = {1.0f, 1.0f, 1.0f};
-	Asset.TexturePaths[static_cast<std::size_t>(EMaterialTexture::BaseColor)] = "Textures/Tiled.png";
-	Content->Write("Materials/Tiled.kmat", SerializeMaterialAsset(Asset));
-	FModelInstance Cube;
-	Cube.ModelIndex = Renderer().ResolveModel("builtin:cube");
-	Cube.World = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
-	Cube.MaterialOverride = Renderer().GetInternals().ResolveMaterial("Materials/Tiled.kmat");
-	ASSERT_TRUE(Cube.MaterialOverride.has_value());
-	Cube.MaterialOverride->Tiling = {1.0e6f, 1.0e6f};
-	Cube.MaterialBindingsOverride = Renderer().GetInternals().GetMaterialTextures("Materials/Tiled.kmat");
-	ASSERT_NE(Cube.MaterialBindingsOverride, nullptr);
-	FRenderSettings Settings;
-	Settings.DebugView = 1;
-	FOffscreenTarget Target = MakeTarget(32, 32);
-	const FRgba8 Centre = RenderAndRead(Renderer(), Target, FCamera{}, {Cube}, Settings)[16 * 32 + 16];
-	EXPECT_LE(Centre[0], 1);
-	EXPECT_NEAR(Centre[1], GetExpectedTonemapped(1.0f), 2.0f);
-	EXPECT_LE(Centre[2], 1);
+	struct FCase
+	{
+		const char* Name;
+		std::uint32_t Size;
+		glm::vec2 Tiling;
+	};
+	const FCase Cases[] = {
+	    {"Once", 1, {1.0f, 1.0f}},
+	    {"FarMoreOftenThanItsPixels", 2, {1.0e6f, 1.0e6f}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const std::string Texture = fmt::format("Textures/{}.png", Case.Name);
+		const std::string Material = fmt::format("Materials/{}.kmat", Case.Name);
+		std::vector<std::uint8_t> Green(std::size_t{4} * Case.Size * Case.Size, 255);
+		for (std::size_t Texel = 0; Texel < Green.size(); Texel += 4)
+		{
+			Green[Texel] = 0;
+			Green[Texel + 2] = 0;
+		}
+		Content->Write(Texture, EncodePng(Case.Size, Case.Size, Green));
+		FMaterialAsset Asset;
+		Asset.BaseColor = {1.0f, 1.0f, 1.0f};
+		Asset.TexturePaths[static_cast<std::size_t>(EMaterialTexture::BaseColor)] = Texture;
+		Content->Write(Material, SerializeMaterialAsset(Asset));
+		FModelInstance Cube;
+		Cube.ModelIndex = Renderer().ResolveModel("builtin:cube");
+		Cube.World = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
+		Cube.MaterialOverride = Renderer().GetInternals().ResolveMaterial(Material);
+		ASSERT_TRUE(Cube.MaterialOverride.has_value());
+		Cube.MaterialOverride->Tiling = Case.Tiling;
+		Cube.MaterialBindingsOverride = Renderer().GetInternals().GetMaterialTextures(Material);
+		ASSERT_NE(Cube.MaterialBindingsOverride, nullptr);
+		FRenderSettings Settings;
+		Settings.DebugView = 1;
+		FOffscreenTarget Target = MakeTarget(32, 32);
+		const FRgba8 Centre = RenderAndRead(Renderer(), Target, FCamera{}, {Cube}, Settings)[16 * 32 + 16];
+		EXPECT_LE(Centre[0], 1);
+		EXPECT_NEAR(Centre[1], GetExpectedTonemapped(1.0f), 2.0f);
+		EXPECT_LE(Centre[2], 1);
+	}
 }
