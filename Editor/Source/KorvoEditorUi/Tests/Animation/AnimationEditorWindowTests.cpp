@@ -426,9 +426,8 @@ TEST_F(AnimationEditorWindowTest, ACurveSelectionKeepsEveryTrackRowReadableAtThe
 
 		// The graph under the rows is a real item inside the pane.
 		const ImGuiID GraphId = Pane->GetID("##curvegraph");
-		const std::optional<ImVec2> OnGraph =
-		    FindItemPoint(Imgui, Draw, GraphId, Rows->Pos.x + Rows->Size.x * 0.5f, Rows->Rect().Max.y,
-		                  Pane->InnerClipRect.Max.y);
+		const std::optional<ImVec2> OnGraph = FindItemPoint(Imgui, Draw, GraphId, Rows->Pos.x + Rows->Size.x * 0.5f,
+		                                                    Rows->Rect().Max.y, Pane->InnerClipRect.Max.y);
 		ASSERT_TRUE(OnGraph.has_value()) << "the curve graph shows under the rows";
 		EXPECT_TRUE(Inside.Contains(*OnGraph));
 		EXPECT_EQ(Pane->ScrollMax.y, 0.0f) << "nothing is pushed below the pane";
