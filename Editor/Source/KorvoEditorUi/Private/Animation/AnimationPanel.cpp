@@ -610,8 +610,14 @@ void FAnimationPanel::DrawTracks(FEditorSession& Session, FEntity Entity, float 
 		}
 	}
 
-	const float ChildHeight =
-	    bShowGraph ? -(ImGui::GetFrameHeightWithSpacing() + CurveGraphHeight + ImGui::GetStyle().ItemSpacing.y) : 0.0f;
+	// The graph's title line and the gaps round it.
+	const float GraphChrome = ImGui::GetFrameHeightWithSpacing() + ImGui::GetStyle().ItemSpacing.y;
+	const float SmallestRowsHeight = SmallestTrackRowsShown * TimelineRowHeight;
+	const float AvailableHeight = ImGui::GetContentRegionAvail().y;
+	const float Below = std::isfinite(AvailableHeight) ? AvailableHeight - GraphChrome : SmallestRowsHeight;
+	const float GraphHeight = std::clamp(Below - SmallestRowsHeight, SmallestCurveGraphHeight, CurveGraphHeight);
+	// A short pane squeezes the graph before the rows; below both smallest sizes the pane scrolls.
+	const float ChildHeight = bShowGraph ? std::max(Below - GraphHeight, SmallestRowsHeight) : 0.0f;
 	ImGui::BeginChild("##tracks", ImVec2(Width, ChildHeight));
 	const ImVec2 RowsOrigin = ImGui::GetCursorScreenPos();
 	if (bEditing)
@@ -656,7 +662,7 @@ void FAnimationPanel::DrawTracks(FEditorSession& Session, FEntity Entity, float 
 
 	if (bShowGraph)
 	{
-		DrawCurveGraph(Duration, Time, LabelX, TimelineWidth, Width);
+		DrawCurveGraph(Duration, Time, LabelX, TimelineWidth, Width, GraphHeight);
 	}
 	const float PlayheadX = TimeX(Time);
 	const float Bottom = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y - 4.0f;

@@ -28,8 +28,8 @@ constexpr float KeyPickRadius = 7.0f;
 constexpr float GraphPickRadiusSquared = 81.0f;
 // Keys of one channel closer than this share a time (the edit model's own tolerance).
 constexpr float SameKeyTime = 1e-4f;
-constexpr float GraphPlotTop = 8.0f;
-constexpr float GraphPlotBottom = 112.0f;
+// Room above and below the plotted values inside the graph.
+constexpr float GraphPlotMargin = 8.0f;
 constexpr ImU32 CurveColour = IM_COL32(120, 220, 140, 255);
 const ImVec4 ErrorColour(1.0f, 0.45f, 0.4f, 1.0f);
 
@@ -663,7 +663,8 @@ const FAnimationCurve* FAnimationPanel::GetSelectedCurve()
 	return Curve;
 }
 
-void FAnimationPanel::DrawCurveGraph(float Duration, float Time, float LabelX, float TimelineWidth, float Width)
+void FAnimationPanel::DrawCurveGraph(float Duration, float Time, float LabelX, float TimelineWidth, float Width,
+                                     float Height)
 {
 	const FAnimationCurve* Curve = GetSelectedCurve();
 	if (Curve == nullptr)
@@ -728,11 +729,11 @@ void FAnimationPanel::DrawCurveGraph(float Duration, float Time, float LabelX, f
 	}
 
 	const ImVec2 Corner = ImGui::GetCursorScreenPos();
-	ImGui::InvisibleButton("##curvegraph", ImVec2(Width, CurveGraphHeight));
+	ImGui::InvisibleButton("##curvegraph", ImVec2(Width, Height));
 	const bool bActivated = ImGui::IsItemActivated();
 	const bool bHeld = ImGui::IsItemActive();
-	const float Top = Corner.y + GraphPlotTop;
-	const float Bottom = Corner.y + GraphPlotBottom;
+	const float Top = Corner.y + GraphPlotMargin;
+	const float Bottom = Corner.y + Height - GraphPlotMargin;
 	float Low = GraphRange.first;
 	float High = GraphRange.second;
 	if (!bGraphDragging)
@@ -828,8 +829,8 @@ void FAnimationPanel::DrawCurveGraph(float Duration, float Time, float LabelX, f
 	}
 
 	ImDrawList* DrawList = ImGui::GetWindowDrawList();
-	DrawList->PushClipRect(ImVec2(LabelX, Corner.y), ImVec2(LabelX + TimelineWidth, Corner.y + CurveGraphHeight), true);
-	DrawList->AddRectFilled(ImVec2(LabelX, Corner.y), ImVec2(LabelX + TimelineWidth, Corner.y + CurveGraphHeight),
+	DrawList->PushClipRect(ImVec2(LabelX, Corner.y), ImVec2(LabelX + TimelineWidth, Corner.y + Height), true);
+	DrawList->AddRectFilled(ImVec2(LabelX, Corner.y), ImVec2(LabelX + TimelineWidth, Corner.y + Height),
 	                        ImGui::GetColorU32(ImGuiCol_FrameBg));
 	if (Low < 0.0f && High > 0.0f)
 	{
@@ -855,7 +856,7 @@ void FAnimationPanel::DrawCurveGraph(float Duration, float Time, float LabelX, f
 
 	const ImU32 Disabled = ImGui::GetColorU32(ImGuiCol_TextDisabled);
 	DrawList->AddText(ImVec2(Corner.x + 2.0f, Corner.y + 2.0f), Disabled, fmt::format("{:.3g}", High).c_str());
-	DrawList->AddText(ImVec2(Corner.x + 2.0f, Corner.y + 104.0f), Disabled, fmt::format("{:.3g}", Low).c_str());
-	DrawList->AddText(ImVec2(Corner.x + 2.0f, Corner.y + 53.0f), ImGui::GetColorU32(ImGuiCol_Text),
+	DrawList->AddText(ImVec2(Corner.x + 2.0f, Corner.y + Height - 16.0f), Disabled, fmt::format("{:.3g}", Low).c_str());
+	DrawList->AddText(ImVec2(Corner.x + 2.0f, Corner.y + 0.5f * Height - 7.0f), ImGui::GetColorU32(ImGuiCol_Text),
 	                  fmt::format("now {:.3g}", EvaluateAnimationCurve(*Curve, Time)).c_str());
 }

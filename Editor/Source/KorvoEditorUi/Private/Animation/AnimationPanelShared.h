@@ -8,7 +8,11 @@
 
 inline constexpr float TimelineLabelWidth = 190.0f;
 inline constexpr float TimelineRowHeight = 18.0f;
+// The curve graph's height when there is room; it gives way down to the smallest, so the rows
+// above it always show at least the first few of them.
 inline constexpr float CurveGraphHeight = 120.0f;
+inline constexpr float SmallestCurveGraphHeight = 56.0f;
+inline constexpr float SmallestTrackRowsShown = 4.0f;
 
 // ASCII letters compared without case; an empty or null pattern matches everything.
 bool ContainsNoCase(const std::string& Text, const char* Pattern);

@@ -1,8 +1,10 @@
 #include "KorvoEditorUi/Animation/AnimationEditor.h"
 
 #include "Animation/AnimationEditorFixture.h"
+#include "KorvoAssets/AnimationCurve.h"
 #include "KorvoTest/LogCapture.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -386,4 +388,48 @@ TEST_F(AnimationEditorWindowTest, ChangingTheTargetsModelUnderUnsavedEditsAsksAn
 	EXPECT_TRUE(std::filesystem::is_regular_file(Content.Get() / "Models/Legs.gltf.kanim"));
 	Imgui.RunFrames(2, Draw);
 	EXPECT_EQ(Editor.EditModel.ModelPath, "Models/Other.gltf") << "saved, the window moves on to the new model";
+}
+
+TEST_F(AnimationEditorWindowTest, ACurveSelectionKeepsEveryTrackRowReadableAtTheDefaultMainWindowSizes)
+{
+	const std::int32_t Walk = Editor.EditModel.FindClip("Walk");
+	ASSERT_GE(Walk, 0);
+	const TResult<int> Curve = Editor.EditModel.AddCurve(Walk, "Blink");
+	ASSERT_TRUE(Curve.bOk) << Curve.Error;
+	ASSERT_TRUE(Editor.EditModel.AddCurveKey(Walk, Curve.Value, 0.5f, 1.0f, ECurveInterpolation::Linear).bOk);
+	Editor.ChooseClip(Session, "Walk");
+
+	for (const ImVec2 MainWindow : {ImVec2(1600.0f, 900.0f), ImVec2(1280.0f, 720.0f)})
+	{
+		SCOPED_TRACE(testing::Message() << MainWindow.x << "x" << MainWindow.y);
+		Imgui.GetIo().DisplaySize = MainWindow;
+		Editor.bPlaceWindow = true;
+		Imgui.RunFrames(2, Draw);
+		ASSERT_EQ(Editor.Timeline.ClipIndex, Walk);
+		Editor.Timeline.SelectedRow = FirstCurveRowId - Curve.Value;
+		Imgui.RunFrames(2, Draw);
+		ASSERT_EQ(Editor.Timeline.SelectedRow, FirstCurveRowId - Curve.Value) << "the curve stays selected";
+
+		const ImGuiWindow* Window = Imgui.FindWindow("Animation Editor");
+		ImGuiWindow* Pane = FindWindowNamed("##animtimeline");
+		const ImGuiWindow* Rows = FindWindowNamed("##tracks");
+		ASSERT_NE(Window, nullptr);
+		ASSERT_NE(Pane, nullptr);
+		ASSERT_NE(Rows, nullptr);
+		const ImRect Inside = Window->Rect();
+		EXPECT_TRUE(Inside.Contains(Pane->Rect()));
+		EXPECT_TRUE(Inside.Contains(Rows->Rect()));
+		// The knee's translation and rotation rows, the events row and the curve's row all show.
+		const float Line = ImGui::GetTextLineHeight();
+		EXPECT_GE(Rows->InnerClipRect.GetHeight(), Rows->ContentSize.y) << "every row shows in full";
+		EXPECT_GE(Rows->ContentSize.y, 3.0f * Line);
+
+		// The graph under the rows is a real item inside the pane.
+		const ImGuiID GraphId = Pane->GetID("##curvegraph");
+		const std::optional<ImVec2> OnGraph = FindItemPoint(Imgui, Draw, GraphId, Rows->Pos.x + Rows->Size.x * 0.5f,
+		                                                    Rows->Rect().Max.y, Pane->InnerClipRect.Max.y);
+		ASSERT_TRUE(OnGraph.has_value()) << "the curve graph shows under the rows";
+		EXPECT_TRUE(Inside.Contains(*OnGraph));
+		EXPECT_EQ(Pane->ScrollMax.y, 0.0f) << "nothing is pushed below the pane";
+	}
 }

@@ -138,7 +138,7 @@ private:
 	void DrawChannelMenu(FEditorSession& Session, FEntity Entity, float Time);
 	void DrawNotifyNameDialog();
 	void DrawCurveNameDialog();
-	void DrawCurveGraph(float Duration, float Time, float LabelX, float TimelineWidth, float Width);
+	void DrawCurveGraph(float Duration, float Time, float LabelX, float TimelineWidth, float Width, float Height);
 	void RequestEventDialog(std::int32_t Event, const std::string& Name);
 	void GoToTime(FEditorSession& Session, FEntity Entity, float Time);
 	const FAnimationCurve* FindRowCurve(std::int32_t RowId) const;
