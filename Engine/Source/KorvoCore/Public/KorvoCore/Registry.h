@@ -8,9 +8,11 @@
 // or removed; pools themselves never move.
 
 #include "KorvoCore/Assert.h"
+#include "KorvoCore/LargeBlocks.h"
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,13 +68,17 @@ public:
 	// Dense components reached from an entity Id through a sparse index array. Each sparse
 	// slot also keeps the generation of the entity holding the component, so a handle
 	// lookup reads one slot and the component and never the registry's own arrays. The
-	// components live in fixed pages, so a growing pool never moves the ones it holds.
+	// components live in blocks that double in size (a small pool stays small, a large one
+	// sits in few huge pages), and a growing pool never moves the ones it holds.
 	template <typename T> class TPool final : public IPool
 	{
 	public:
 		static constexpr std::uint32_t Missing = 0xFFFFFFFFu;
 		static constexpr std::uint32_t PageShift = 10;
+		// The first block's size; block n holds PageSize << n components.
 		static constexpr std::uint32_t PageSize = 1u << PageShift;
+
+		using FPage = std::vector<T, TLargeBlockAllocator<T>>;
 
 		struct FSlot
 		{
@@ -92,7 +98,17 @@ public:
 		{
 			if constexpr (std::is_copy_constructible_v<T>)
 			{
-				return std::make_unique<TPool>(*this);
+				auto Copy = std::make_unique<TPool>();
+				Copy->Sparse = Sparse;
+				Copy->EntityIds = EntityIds;
+				// Each copied block keeps its full size, so the copy never moves components either.
+				Copy->Pages.resize(Pages.size());
+				for (std::size_t Block = 0; Block < Pages.size(); ++Block)
+				{
+					Copy->Pages[Block].reserve(static_cast<std::size_t>(PageSize) << Block);
+					Copy->Pages[Block].insert(Copy->Pages[Block].end(), Pages[Block].begin(), Pages[Block].end());
+				}
+				return Copy;
 			}
 			else
 			{
@@ -104,7 +120,17 @@ public:
 		T& Get(std::uint32_t Id) { return At(Sparse[Id].Dense); }
 
 		// Unchecked: Dense is below Size().
-		T& At(std::uint32_t Dense) { return Pages[Dense >> PageShift][Dense & (PageSize - 1)]; }
+		T& At(std::uint32_t Dense)
+		{
+			const std::uint32_t Block = PageOf(Dense);
+			return Pages[Block][Dense + PageSize - (PageSize << Block)];
+		}
+
+		// Block n starts at dense index PageSize * (2^n - 1).
+		static std::uint32_t PageOf(std::uint32_t Dense)
+		{
+			return static_cast<std::uint32_t>(std::bit_width((Dense >> PageShift) + 1u)) - 1u;
+		}
 
 		// Null unless this pool holds a component of exactly this handle. A pool only holds
 		// components of live entities, so a matching generation also proves the handle alive.
@@ -142,13 +168,14 @@ public:
 				Sparse.resize(static_cast<std::size_t>(Id) + 1);
 			}
 			const auto Dense = static_cast<std::uint32_t>(EntityIds.size());
-			if ((Dense >> PageShift) == Pages.size())
+			const std::uint32_t Block = PageOf(Dense);
+			if (Block == Pages.size())
 			{
-				Pages.emplace_back().reserve(PageSize);
+				Pages.emplace_back().reserve(static_cast<std::size_t>(PageSize) << Block);
 			}
 			Sparse[Id] = FSlot{Dense, Entity.Generation};
 			EntityIds.push_back(Id);
-			std::vector<T>& Page = Pages[Dense >> PageShift];
+			FPage& Page = Pages[Block];
 			Page.push_back(std::move(Component));
 			return Page.back();
 		}
@@ -165,15 +192,15 @@ public:
 				EntityIds[Dense] = Moved;
 				Sparse[Moved].Dense = Dense;
 			}
-			Pages[Last >> PageShift].pop_back();
+			Pages[PageOf(Last)].pop_back();
 			EntityIds.pop_back();
 			Sparse[Id] = FSlot{};
 		}
 
-		std::vector<FSlot> Sparse;
+		std::vector<FSlot, TLargeBlockAllocator<FSlot>> Sparse;
 		std::vector<std::uint32_t> EntityIds;
-		// Page n holds the components of dense indices n * PageSize onwards, never reallocated.
-		std::vector<std::vector<T>> Pages;
+		// Each block is reserved at its full size when made and never reallocated.
+		std::vector<FPage> Pages;
 	};
 
 	// Raises the iteration depth for its lifetime, so every way out of Each restores it.
@@ -405,7 +432,7 @@ public:
 
 private:
 	// Per Id: the generation of its current or next entity, with AliveBit while one holds it.
-	std::vector<std::uint32_t> Generations;
+	std::vector<std::uint32_t, TLargeBlockAllocator<std::uint32_t>> Generations;
 	std::vector<std::uint32_t> FreeIds;
 	std::vector<std::unique_ptr<IPool>> Pools;
 	std::uint32_t AliveCount = 0;
