@@ -75,10 +75,15 @@ public:
 	public:
 		static constexpr std::uint32_t Missing = 0xFFFFFFFFu;
 		static constexpr std::uint32_t PageShift = 10;
-		// The first block's size; block n holds PageSize << n components.
+		// Block n holds PageSize << n components, cut into pages of PageSize for lookups.
 		static constexpr std::uint32_t PageSize = 1u << PageShift;
 
-		using FPage = std::vector<T, TLargeBlockAllocator<T>>;
+		using FBlock = std::vector<T, TLargeBlockAllocator<T>>;
+
+		TPool() = default;
+		// Pages point into this pool's own blocks: Clone makes copies.
+		TPool(const TPool&) = delete;
+		TPool& operator=(const TPool&) = delete;
 
 		struct FSlot
 		{
@@ -102,11 +107,10 @@ public:
 				Copy->Sparse = Sparse;
 				Copy->EntityIds = EntityIds;
 				// Each copied block keeps its full size, so the copy never moves components either.
-				Copy->Pages.resize(Pages.size());
-				for (std::size_t Block = 0; Block < Pages.size(); ++Block)
+				for (const FBlock& Block : Blocks)
 				{
-					Copy->Pages[Block].reserve(static_cast<std::size_t>(PageSize) << Block);
-					Copy->Pages[Block].insert(Copy->Pages[Block].end(), Pages[Block].begin(), Pages[Block].end());
+					FBlock& Copied = Copy->AddBlock();
+					Copied.insert(Copied.end(), Block.begin(), Block.end());
 				}
 				return Copy;
 			}
@@ -120,17 +124,7 @@ public:
 		T& Get(std::uint32_t Id) { return At(Sparse[Id].Dense); }
 
 		// Unchecked: Dense is below Size().
-		T& At(std::uint32_t Dense)
-		{
-			const std::uint32_t Block = PageOf(Dense);
-			return Pages[Block][Dense + PageSize - (PageSize << Block)];
-		}
-
-		// Block n starts at dense index PageSize * (2^n - 1).
-		static std::uint32_t PageOf(std::uint32_t Dense)
-		{
-			return static_cast<std::uint32_t>(std::bit_width((Dense >> PageShift) + 1u)) - 1u;
-		}
+		T& At(std::uint32_t Dense) { return Pages[Dense >> PageShift][Dense & (PageSize - 1)]; }
 
 		// Null unless this pool holds a component of exactly this handle. A pool only holds
 		// components of live entities, so a matching generation also proves the handle alive.
@@ -142,16 +136,18 @@ public:
 			}
 			// A pool filled in Id order keeps each component at its Id's own dense index: fetching
 			// that place early lets both memory reads of a far lookup overlap.
-			if (Entity.Id < EntityIds.size())
+			T* Likely = nullptr;
+			if ((Entity.Id >> PageShift) < Pages.size())
 			{
-				__builtin_prefetch(&At(Entity.Id));
+				Likely = Pages[Entity.Id >> PageShift] + (Entity.Id & (PageSize - 1));
+				__builtin_prefetch(Likely);
 			}
 			const FSlot Slot = Sparse[Entity.Id];
 			if (Slot.Dense == Missing || Slot.Generation != Entity.Generation)
 			{
 				return nullptr;
 			}
-			return &At(Slot.Dense);
+			return Slot.Dense == Entity.Id ? Likely : &At(Slot.Dense);
 		}
 
 		// Only for a live entity the pool does not hold yet.
@@ -168,16 +164,15 @@ public:
 				Sparse.resize(static_cast<std::size_t>(Id) + 1);
 			}
 			const auto Dense = static_cast<std::uint32_t>(EntityIds.size());
-			const std::uint32_t Block = PageOf(Dense);
-			if (Block == Pages.size())
+			if ((Dense >> PageShift) == Pages.size())
 			{
-				Pages.emplace_back().reserve(static_cast<std::size_t>(PageSize) << Block);
+				AddBlock();
 			}
 			Sparse[Id] = FSlot{Dense, Entity.Generation};
 			EntityIds.push_back(Id);
-			FPage& Page = Pages[Block];
-			Page.push_back(std::move(Component));
-			return Page.back();
+			FBlock& Block = Blocks[BlockOf(Dense)];
+			Block.push_back(std::move(Component));
+			return Block.back();
 		}
 
 		// Swap-with-last: at most one component moves, nothing reallocates.
@@ -192,7 +187,7 @@ public:
 				EntityIds[Dense] = Moved;
 				Sparse[Moved].Dense = Dense;
 			}
-			Pages[PageOf(Last)].pop_back();
+			Blocks[BlockOf(Last)].pop_back();
 			EntityIds.pop_back();
 			Sparse[Id] = FSlot{};
 		}
@@ -200,7 +195,28 @@ public:
 		std::vector<FSlot, TLargeBlockAllocator<FSlot>> Sparse;
 		std::vector<std::uint32_t> EntityIds;
 		// Each block is reserved at its full size when made and never reallocated.
-		std::vector<FPage> Pages;
+		std::vector<FBlock> Blocks;
+		// Page n starts at dense index n * PageSize, a slice of one block's storage.
+		std::vector<T*> Pages;
+
+	private:
+		// Block n starts at dense index PageSize * (2^n - 1).
+		static std::uint32_t BlockOf(std::uint32_t Dense)
+		{
+			return static_cast<std::uint32_t>(std::bit_width((Dense >> PageShift) + 1u)) - 1u;
+		}
+
+		FBlock& AddBlock()
+		{
+			const std::size_t PageCount = std::size_t{1} << Blocks.size();
+			FBlock& Block = Blocks.emplace_back();
+			Block.reserve(PageCount * PageSize);
+			for (std::size_t Page = 0; Page < PageCount; ++Page)
+			{
+				Pages.push_back(Block.data() + Page * PageSize);
+			}
+			return Block;
+		}
 	};
 
 	// Raises the iteration depth for its lifetime, so every way out of Each restores it.
