@@ -56,7 +56,7 @@ void FreeBlock(void* Block, std::size_t Bytes) noexcept
 	}
 	if (Bytes < LargeBlockBytes)
 	{
-		::operator delete(Block, Bytes);
+		::operator delete(Block);
 		return;
 	}
 	munmap(Block, RoundUpToLargeBlock(Bytes));
