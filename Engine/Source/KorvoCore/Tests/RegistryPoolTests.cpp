@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -468,4 +469,31 @@ TEST_F(RegistryPoolTests, CloneCopiesEntitiesAndCopyableComponentsAndStaysApart)
 	EXPECT_EQ(Copy->Get<FValue>(Entities[0]).Text, "copy me") << "the copy does not follow the original";
 	EXPECT_TRUE(Copy->IsAlive(Entities[4]));
 	EXPECT_EQ(Copy->CreateEntity().Id, Entities[2].Id) << "free Ids are reused in the same order";
+}
+
+TEST(RegistryPoolCloneTests, CloneOfAPoolOverSeveralBlocksOwnsItsComponentsAndKeepsThemInPlace)
+{
+	constexpr std::uint32_t Count = 3 * FRegistry::TPool<FValue>::PageSize + 5;
+	auto Original = std::make_unique<FRegistry>();
+	std::vector<FEntity> Entities;
+	for (std::uint32_t Index = 0; Index < Count; ++Index)
+	{
+		Entities.push_back(Original->CreateEntity());
+		Original->Add<FValue>(Entities.back(), static_cast<int>(Index), "v" + std::to_string(Index));
+	}
+	const std::unique_ptr<FRegistry> Copy = Original->Clone();
+	Original.reset();
+
+	const FValue* Last = Copy->TryGet<FValue>(Entities.back());
+	const FEntity Late = Copy->CreateEntity();
+	Copy->Add<FValue>(Late, -1, "late");
+	EXPECT_EQ(Copy->TryGet<FValue>(Entities.back()), Last) << "adding to a copy does not move what it holds";
+	for (std::uint32_t Index = 0; Index < Count; ++Index)
+	{
+		const FValue* Value = Copy->TryGet<FValue>(Entities[Index]);
+		ASSERT_NE(Value, nullptr) << Index;
+		EXPECT_EQ(Value->Number, static_cast<int>(Index));
+		EXPECT_EQ(Value->Text, "v" + std::to_string(Index));
+	}
+	EXPECT_EQ(Copy->Get<FValue>(Late).Text, "late");
 }

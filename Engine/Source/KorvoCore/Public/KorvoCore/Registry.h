@@ -8,9 +8,11 @@
 // or removed; pools themselves never move.
 
 #include "KorvoCore/Assert.h"
+#include "KorvoCore/LargeBlocks.h"
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,13 +68,22 @@ public:
 	// Dense components reached from an entity Id through a sparse index array. Each sparse
 	// slot also keeps the generation of the entity holding the component, so a handle
 	// lookup reads one slot and the component and never the registry's own arrays. The
-	// components live in fixed pages, so a growing pool never moves the ones it holds.
+	// components live in blocks that double in size (a small pool stays small, a large one
+	// sits in few huge pages), and a growing pool never moves the ones it holds.
 	template <typename T> class TPool final : public IPool
 	{
 	public:
 		static constexpr std::uint32_t Missing = 0xFFFFFFFFu;
 		static constexpr std::uint32_t PageShift = 10;
+		// Block n holds PageSize << n components, cut into pages of PageSize for lookups.
 		static constexpr std::uint32_t PageSize = 1u << PageShift;
+
+		using FBlock = std::vector<T, TLargeBlockAllocator<T>>;
+
+		TPool() = default;
+		// Pages point into this pool's own blocks: Clone makes copies.
+		TPool(const TPool&) = delete;
+		TPool& operator=(const TPool&) = delete;
 
 		struct FSlot
 		{
@@ -92,7 +103,16 @@ public:
 		{
 			if constexpr (std::is_copy_constructible_v<T>)
 			{
-				return std::make_unique<TPool>(*this);
+				auto Copy = std::make_unique<TPool>();
+				Copy->Sparse = Sparse;
+				Copy->EntityIds = EntityIds;
+				// Each copied block keeps its full size, so the copy never moves components either.
+				for (const FBlock& Block : Blocks)
+				{
+					FBlock& Copied = Copy->AddBlock();
+					Copied.insert(Copied.end(), Block.begin(), Block.end());
+				}
+				return Copy;
 			}
 			else
 			{
@@ -116,16 +136,18 @@ public:
 			}
 			// A pool filled in Id order keeps each component at its Id's own dense index: fetching
 			// that place early lets both memory reads of a far lookup overlap.
-			if (Entity.Id < EntityIds.size())
+			T* Likely = nullptr;
+			if ((Entity.Id >> PageShift) < Pages.size())
 			{
-				__builtin_prefetch(&At(Entity.Id));
+				Likely = Pages[Entity.Id >> PageShift] + (Entity.Id & (PageSize - 1));
+				__builtin_prefetch(Likely);
 			}
 			const FSlot Slot = Sparse[Entity.Id];
 			if (Slot.Dense == Missing || Slot.Generation != Entity.Generation)
 			{
 				return nullptr;
 			}
-			return &At(Slot.Dense);
+			return Slot.Dense == Entity.Id ? Likely : &At(Slot.Dense);
 		}
 
 		// Only for a live entity the pool does not hold yet.
@@ -144,13 +166,13 @@ public:
 			const auto Dense = static_cast<std::uint32_t>(EntityIds.size());
 			if ((Dense >> PageShift) == Pages.size())
 			{
-				Pages.emplace_back().reserve(PageSize);
+				AddBlock();
 			}
 			Sparse[Id] = FSlot{Dense, Entity.Generation};
 			EntityIds.push_back(Id);
-			std::vector<T>& Page = Pages[Dense >> PageShift];
-			Page.push_back(std::move(Component));
-			return Page.back();
+			FBlock& Block = Blocks[BlockOf(Dense)];
+			Block.push_back(std::move(Component));
+			return Block.back();
 		}
 
 		// Swap-with-last: at most one component moves, nothing reallocates.
@@ -165,15 +187,36 @@ public:
 				EntityIds[Dense] = Moved;
 				Sparse[Moved].Dense = Dense;
 			}
-			Pages[Last >> PageShift].pop_back();
+			Blocks[BlockOf(Last)].pop_back();
 			EntityIds.pop_back();
 			Sparse[Id] = FSlot{};
 		}
 
-		std::vector<FSlot> Sparse;
+		std::vector<FSlot, TLargeBlockAllocator<FSlot>> Sparse;
 		std::vector<std::uint32_t> EntityIds;
-		// Page n holds the components of dense indices n * PageSize onwards, never reallocated.
-		std::vector<std::vector<T>> Pages;
+		// Each block is reserved at its full size when made and never reallocated.
+		std::vector<FBlock> Blocks;
+		// Page n starts at dense index n * PageSize, a slice of one block's storage.
+		std::vector<T*> Pages;
+
+	private:
+		// Block n starts at dense index PageSize * (2^n - 1).
+		static std::uint32_t BlockOf(std::uint32_t Dense)
+		{
+			return static_cast<std::uint32_t>(std::bit_width((Dense >> PageShift) + 1u)) - 1u;
+		}
+
+		FBlock& AddBlock()
+		{
+			const std::size_t PageCount = std::size_t{1} << Blocks.size();
+			FBlock& Block = Blocks.emplace_back();
+			Block.reserve(PageCount * PageSize);
+			for (std::size_t Page = 0; Page < PageCount; ++Page)
+			{
+				Pages.push_back(Block.data() + Page * PageSize);
+			}
+			return Block;
+		}
 	};
 
 	// Raises the iteration depth for its lifetime, so every way out of Each restores it.
@@ -405,7 +448,7 @@ public:
 
 private:
 	// Per Id: the generation of its current or next entity, with AliveBit while one holds it.
-	std::vector<std::uint32_t> Generations;
+	std::vector<std::uint32_t, TLargeBlockAllocator<std::uint32_t>> Generations;
 	std::vector<std::uint32_t> FreeIds;
 	std::vector<std::unique_ptr<IPool>> Pools;
 	std::uint32_t AliveCount = 0;
