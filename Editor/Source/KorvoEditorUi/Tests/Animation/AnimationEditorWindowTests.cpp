@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -241,6 +242,33 @@ TEST_F(AnimationEditorWindowTest, TheNewAnimationDialogProposesAFreeNameAndEnter
 	Imgui.RunFrame(Draw);
 	EXPECT_EQ(Animation(Legs)->Clip, "New Animation Copy");
 	EXPECT_EQ(Editor.StatusText, "Animation duplicated");
+}
+
+TEST_F(AnimationEditorWindowTest, ANewClipOrBlendSpaceReachesTheRendererInTheFrameThatChoosesIt)
+{
+	// The scene is drawn after the window in the same frame, so a clip chosen before the renderer
+	// has it would be posed as missing, with a warning, for one frame.
+	const auto CreateWithEnter = [&](EAnimationEditorDialog Kind, const char* Name)
+	{
+		CopyNameBuffer(Editor.DialogName, Name);
+		Editor.DialogKind = Kind;
+		Editor.bOpenDialog = true;
+		Imgui.RunFrames(2, Draw);
+		Imgui.SetKey(GLFW_KEY_ENTER, true);
+		Imgui.RunFrame(Draw);
+		Imgui.SetKey(GLFW_KEY_ENTER, false);
+	};
+
+	CreateWithEnter(EAnimationEditorDialog::NewAnimation, "Hop");
+	ASSERT_EQ(Animation(Legs)->Clip, "Hop");
+	EXPECT_TRUE(RendererHasClip(LegsIndex, "Hop"));
+
+	CreateWithEnter(EAnimationEditorDialog::NewBlendSpace, "Gait");
+	ASSERT_EQ(Animation(Legs)->BlendSpace, "Gait");
+	const std::vector<FBlendSpace>* Spaces = Renderer->GetModelBlendSpaces(LegsIndex);
+	ASSERT_NE(Spaces, nullptr);
+	EXPECT_TRUE(
+	    std::any_of(Spaces->begin(), Spaces->end(), [](const FBlendSpace& Space) { return Space.Name == "Gait"; }));
 }
 
 TEST_F(AnimationEditorWindowTest, ARefusedNameStaysInTheDialogWithTheReason)

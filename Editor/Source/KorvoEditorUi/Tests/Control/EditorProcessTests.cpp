@@ -26,8 +26,8 @@
 
 namespace
 {
-const std::filesystem::path EditorProgram =
-    std::filesystem::path(KORVO_SOURCE_DIR) / "build/release/Editor/KorvoEditor";
+// This build's own program, so the sanitizer build drives its own editor.
+const std::filesystem::path EditorProgram = KORVO_EDITOR_PROGRAM;
 
 // The editor as a child process whose standard output the test reads.
 class FEditorProcess
@@ -178,10 +178,6 @@ protected:
 
 TEST_F(EditorProcessTests, ControlledSessionSurvivesAbuseAndEndsInTheSavedScene)
 {
-	if (!std::filesystem::exists(EditorProgram))
-	{
-		GTEST_SKIP() << "The editor program is not built";
-	}
 	const std::uint16_t Port = StartEditor("ApiProject");
 	ASSERT_GT(Port, 0);
 
@@ -309,16 +305,13 @@ TEST_F(EditorProcessTests, ControlledSessionSurvivesAbuseAndEndsInTheSavedScene)
 
 TEST_F(EditorProcessTests, QuitThatDiscardsLeavesNoRecoveryFiles)
 {
-	if (!std::filesystem::exists(EditorProgram))
-	{
-		GTEST_SKIP() << "The editor program is not built";
-	}
 	const std::uint16_t Port = StartEditor("DiscardProject");
 	ASSERT_GT(Port, 0);
 	FControlTestClient Client(Port);
 	EXPECT_EQ(Parse(Client.Request(R"({"id":1,"cmd":"create_entity","params":{"name":"Unsaved"}})"))["ok"], true);
 	EXPECT_EQ(Parse(Client.Request(R"({"id":2,"cmd":"get_state"})"))["result"]["dirty"], true);
-	EXPECT_EQ(Client.Request(R"({"id":3,"cmd":"quit","params":{"discard":true}})"), R"({"id":3,"ok":true,"result":{}})");
+	EXPECT_EQ(Client.Request(R"({"id":3,"cmd":"quit","params":{"discard":true}})"),
+	          R"({"id":3,"ok":true,"result":{}})");
 	EXPECT_EQ(Editor->WaitForExit(20000), 0) << ReadText(Errors);
 
 	// The next start must not say the editor did not close properly.
