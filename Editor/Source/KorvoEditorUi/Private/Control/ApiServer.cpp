@@ -184,7 +184,8 @@ std::unique_ptr<FApiServer::FConnection> FApiServer::TakeConnectionToReap(bool& 
 			}
 			continue;
 		}
-		if (Now - Candidate.LastActiveMs >= IdleLimitMs &&
+		const std::int64_t Limit = Candidate.bAsked ? IdleLimitMs : SilentLimitMs;
+		if (Now - Candidate.LastActiveMs >= Limit &&
 		    (Oldest == Connections.end() || Candidate.LastActiveMs < (*Oldest)->LastActiveMs))
 		{
 			Oldest = It;
@@ -245,7 +246,6 @@ void FApiServer::ConnectionLoop(FConnection& Connection)
 		if (Count > 0)
 		{
 			Buffer.append(Chunk.data(), static_cast<std::size_t>(Count));
-			Connection.LastActiveMs = NowMs();
 		}
 		std::size_t LineStart = 0;
 		for (std::size_t Feed = Buffer.find('\n', SearchFrom); Feed != std::string::npos;
@@ -318,6 +318,7 @@ void FApiServer::ConnectionLoop(FConnection& Connection)
 bool FApiServer::Execute(std::string Line, std::string& OutReply, FConnection& Connection)
 {
 	auto Slot = std::make_shared<FReplySlot>();
+	Connection.bAsked = true;
 	Connection.bWaitingForReply = true;
 	{
 		std::lock_guard Lock(QueueMutex);

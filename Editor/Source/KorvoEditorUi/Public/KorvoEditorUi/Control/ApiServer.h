@@ -10,8 +10,9 @@
 // connection whose first line looks like HTTP is closed before anything runs. A request line
 // that has not ended LineLimitMs after its first byte closes its connection. When every slot
 // is taken, the client whose unfinished line has come slowest is closed to make room, or else
-// one idle for IdleLimitMs. Refusals are logged at most once a second, with their count. A
-// request whose client gave up waiting is not run later.
+// one that has asked nothing for SilentLimitMs since it connected, or one idle for IdleLimitMs.
+// Refusals are logged at most once a second, with their count. A request whose client gave up
+// waiting is not run later.
 //
 // The editor's entry, once commands are registered on the dispatcher:
 //     FApiServer Server(Dispatcher);
@@ -64,6 +65,9 @@ public:
 	// How long a client must have been quiet before a newcomer may take its slot; may change
 	// while running.
 	std::atomic<std::int64_t> IdleLimitMs{60000};
+	// The same for a client that has sent no request since it connected (blank lines are no
+	// request); may change while running.
+	std::atomic<std::int64_t> SilentLimitMs{2000};
 	// How long a request line may take from its first byte to its line feed; may change while
 	// running.
 	std::atomic<std::int64_t> LineLimitMs{ApiDefaultLineLimitMs};
@@ -88,8 +92,10 @@ private:
 		std::thread Thread;
 		KorvoTcp::FSocket Socket = KorvoTcp::InvalidSocket;
 		std::atomic<bool> bFinished{false};
-		// Monotonic milliseconds of the last byte read or reply sent.
+		// Monotonic milliseconds of the connection's start or its last reply: bytes alone do not
+		// count, or blank lines and a trickle would keep a client that asks nothing in its slot.
 		std::atomic<std::int64_t> LastActiveMs{0};
+		std::atomic<bool> bAsked{false};
 		std::atomic<bool> bWaitingForReply{false};
 		// When the first byte of the unfinished line came (-1: none is pending), and how many
 		// bytes of it have come since.
@@ -104,7 +110,7 @@ private:
 	void ReapFinished();
 	// Under ConnectionsMutex: shuts down and takes out of the list the connection whose
 	// unfinished line has made least progress, or else the longest-idle one; null when no
-	// connection has a line pending or has been idle for IdleLimitMs.
+	// connection has a line pending or has been idle for its limit.
 	std::unique_ptr<FConnection> TakeConnectionToReap(bool& bOutWasIdle);
 	void Admit(KorvoTcp::FSocket Client);
 	static void Fulfil(FReplySlot& Slot, std::string Reply);
