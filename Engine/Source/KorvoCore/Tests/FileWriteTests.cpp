@@ -1,5 +1,6 @@
 #include "KorvoCore/FileWrite.h"
 
+#include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
 
@@ -227,7 +228,7 @@ TEST_F(FileWriteTests, AReadOnlyFolderFailsAtTheOpen)
 		    const FFileWriteResult Written = WriteFileThroughTemporary(Target, "new");
 		    std::fprintf(stderr, "step %d kept %d", static_cast<int>(Written.FailedStep),
 		                 FTempFolder::Read(Target) == "old contents" ? 1 : 0);
-		    std::exit(0);
+		    EndDeathTestChild(0);
 	    },
 	    testing::ExitedWithCode(0), "^step 2 kept 1");
 }

@@ -1,5 +1,6 @@
 #include "KorvoGame/LegacyProject.h"
 
+#include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/FileSizeLimit.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
@@ -120,7 +121,7 @@ TEST(LegacyProject, FailedRenameIsUndone)
 		    const TResult<FLegacyMigrationReport> Report = MigrateLegacyProject(Folder.Get());
 		    std::filesystem::permissions(Folder.Get() / "Content/Locked", std::filesystem::perms::owner_all);
 		    std::fputs(Report.Error.c_str(), stderr);
-		    std::exit(Report ? 1 : 0);
+		    EndDeathTestChild(Report ? 1 : 0);
 	    },
 	    testing::ExitedWithCode(0), "^Cannot rename 'b.scene.json': ");
 	EXPECT_TRUE(IsLegacyProjectFolder(Folder.Get()));

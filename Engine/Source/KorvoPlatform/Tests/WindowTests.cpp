@@ -1,6 +1,7 @@
 #include "KorvoPlatform/Window.h"
 
 #include "GlfwLifetime.h"
+#include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/LogCapture.h"
 #include "WindowTestFixture.h"
 
@@ -168,7 +169,7 @@ TEST_F(FWindowTest, NoVulkanDriverMeansNoExtensionsRatherThanAFailure)
 		setenv("VK_DRIVER_FILES", "/nonexistent/icd.json", 1);
 		FLogCapture Log;
 		const std::unique_ptr<FWindow> Window = CreateTestWindow(FWindowDesc{"No Vulkan", 64, 64, true});
-		std::exit(Window != nullptr && Window->GetRequiredVulkanInstanceExtensions().empty() ? 0 : 1);
+		EndDeathTestChild(Window != nullptr && Window->GetRequiredVulkanInstanceExtensions().empty() ? 0 : 1);
 	};
 	EXPECT_EXIT(CreateWithoutDriver(), testing::ExitedWithCode(0), "");
 }
@@ -217,7 +218,7 @@ TEST(GlfwErrorReport, LogsEveryErrorOnceTwoHundredFiftySixAreRemembered)
 		ReportGlfwError(7, "new once the set is full");
 		const std::vector<std::string> Expected = {"GLFW error 0: filler", "GLFW error 7: new once the set is full",
 		                                           "GLFW error 7: new once the set is full"};
-		std::exit(FillerLines == 256 && Log.TakeMessages() == Expected ? 0 : 1);
+		EndDeathTestChild(FillerLines == 256 && Log.TakeMessages() == Expected ? 0 : 1);
 	};
 	EXPECT_EXIT(FillAndReport(), testing::ExitedWithCode(0), "");
 }

@@ -1,6 +1,7 @@
 #include "ScriptInterfaceFixture.h"
 
 #include "KorvoAudio/AudioEngine.h"
+#include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gmock/gmock.h>
@@ -174,7 +175,7 @@ TEST_F(FScriptInterfaceTest, WithoutAudioEveryFunctionDoesNothingAndOneWarningIs
 		        Answers == "nil Audio is not available false false false false false 0.0" &&
 		        Messages == std::vector<std::string>{"Audio is not available: korvo.audio does nothing"} &&
 		        ErrorOf("korvo.audio.stop('x')") == "bad argument #1: expected a sound id (from korvo.audio.play)";
-		    std::exit(bOk ? 0 : 1);
+		    EndDeathTestChild(bOk ? 0 : 1);
 	    },
 	    ::testing::ExitedWithCode(0), "");
 }

@@ -1,5 +1,6 @@
 #include "ScriptInterfaceFixture.h"
 
+#include "KorvoTest/DeathTestChild.h"
 #include "KorvoUI/UiSystem.h"
 
 #include <gmock/gmock.h>
@@ -134,7 +135,7 @@ TEST_F(FScriptInterfaceTest, WithoutAUserInterfaceEveryUiFunctionAnswersEmptyAnd
 		            std::vector<std::string>{"The user interface is not available: korvo.ui does nothing"} &&
 		        ErrorOf("korvo.ui.set_visible('Menu', 'Title', 1)") ==
 		            "bad argument #3: expected a boolean, got number";
-		    std::exit(bOk ? 0 : 1);
+		    EndDeathTestChild(bOk ? 0 : 1);
 	    },
 	    ::testing::ExitedWithCode(0), "");
 }

@@ -1,5 +1,6 @@
 #include "KorvoUI/UiScreenFolder.h"
 
+#include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiSystem.h"
@@ -92,7 +93,7 @@ TEST(UiScreenFolder, UnreadableFilesAndFoldersAreReportedAndTheRestStillLoads)
 			    std::fprintf(stderr, "%s|%d|%s\n", Error.File.filename().c_str(), static_cast<int>(Error.Problem),
 			                 Error.Message.c_str());
 		    }
-		    std::exit(Added == 1 && Errors.size() == 2 ? 0 : 1);
+		    EndDeathTestChild(Added == 1 && Errors.size() == 2 ? 0 : 1);
 	    },
 	    testing::ExitedWithCode(0),
 	    "^Locked\\|2\\|Cannot read the folder 'Locked': .*\nsecret.kui\\|2\\|The UI file cannot be read\n$");

@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Content/ContentBrowserModel.h"
 
+#include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
 
@@ -155,7 +156,7 @@ TEST(ContentBrowserModel, ASearchThatMeetsAnUnreadableFolderSaysSo)
 		    std::string Problem;
 		    const std::vector<FContentEntry> Found = FContentBrowserModel(Content.Get()).List(".png", &Problem);
 		    std::fputs(Problem.c_str(), stderr);
-		    std::exit(Found.size() <= 1 ? 0 : 1);
+		    EndDeathTestChild(Found.size() <= 1 ? 0 : 1);
 	    },
 	    testing::ExitedWithCode(0), "^The listing stopped early: cannot read ");
 }

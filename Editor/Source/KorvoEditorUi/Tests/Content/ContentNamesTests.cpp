@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Content/ContentNames.h"
 
 #include "Content/ContentPaths.h"
+#include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
 
@@ -95,7 +96,7 @@ TEST(ContentNames, AnUnreadableFolderHasNoFreeName)
 		    std::filesystem::permissions(Folder.Get() / "Locked", std::filesystem::perms::none);
 		    const std::string Name = MakeUniqueContentName(Folder.Get() / "Locked", "Oak", ".glb");
 		    std::fprintf(stderr, "name '%s'", Name.c_str());
-		    std::exit(0);
+		    EndDeathTestChild(0);
 	    },
 	    testing::ExitedWithCode(0), "^name ''");
 }

@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Content/ContentReferences.h"
 
 #include "Content/ReferenceRewrite.h"
+#include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
 
@@ -167,7 +168,7 @@ TEST_F(ContentReferences, ARewriteThatCannotWriteOneFileChangesNothing)
 			    Entries += Entry.is_regular_file() ? 1 : 0;
 		    }
 		    std::fprintf(stderr, "%s|%d|%d", Changed.Error.c_str(), bSame ? 1 : 0, Entries == Before.size() ? 1 : 0);
-		    std::exit(0);
+		    EndDeathTestChild(0);
 	    },
 	    testing::ExitedWithCode(0), "^Cannot write " + (Levels / "Main.kmap").string() + "\\|1\\|1");
 }

@@ -3,6 +3,7 @@
 #include "KorvoEditorUi/Content/ContentCreation.h"
 #include "KorvoEditorUi/Content/ContentOperations.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
 
@@ -103,7 +104,7 @@ TEST_F(ContentSafety, NothingIsLostOverwrittenOrDetached)
 			                            !Exists("Props/Oak.glb") &&
 			                            Read("Scenes/A.kmap") == R"({"Asset": "Models/Oak.glb"})";
 			         std::fprintf(stderr, "%s|%d", Moved.Error.c_str(), bKept ? 1 : 0);
-			         std::exit(0);
+			         EndDeathTestChild(0);
 		         },
 		         testing::ExitedWithCode(0),
 		         "^'Models/Oak.glb' was not moved: cannot write " + (Content() / "Locked").string() +

@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Project/ProjectUpgrade.h"
 
+#include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
 
@@ -171,7 +172,7 @@ TEST(ProjectUpgradeTests, AWriteFailureHalfWayPutsBackEveryFileAlreadyRewritten)
 		                       FTempFolder::Read(Temp.Get() / "Sub/B.kthing") == OldThing &&
 		                       FTempFolder::Read(Backup / "A.kthing") == OldThing;
 		    std::fprintf(stderr, "%s|%d", Report.Error.c_str(), bBack ? 1 : 0);
-		    std::exit(0);
+		    EndDeathTestChild(0);
 	    },
 	    testing::ExitedWithCode(0),
 	    "^Upgrading Sub/B.kthing failed \\(Cannot write " + (Temp.Get() / "Sub/B.kthing").string() +

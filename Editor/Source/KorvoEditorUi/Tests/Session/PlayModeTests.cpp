@@ -8,6 +8,7 @@
 #include "KorvoPhysics/PhysicsComponents.h"
 #include "KorvoScripting/ScriptComponent.h"
 #include "KorvoScripting/ScriptEngine.h"
+#include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
@@ -467,7 +468,8 @@ TEST(PlayModeTests, UnreadableScreenSubfolderIsLoggedAndTheOtherScreensStillLoad
 			    std::fprintf(stderr, "%s\n", Error.c_str());
 		    }
 		    const bool bMenuOnly = Project.Session.PlayUi.GetScreenNames() == std::vector<std::string>{"Menu"};
-		    std::exit(bStarted && Errors.size() == 1 && bMenuOnly && Project.Logged("Loaded 1 UI screens") ? 0 : 1);
+		    EndDeathTestChild(bStarted && Errors.size() == 1 && bMenuOnly && Project.Logged("Loaded 1 UI screens") ? 0
+		                                                                                                           : 1);
 	    },
 	    testing::ExitedWithCode(0), "^Cannot read the folder 'Locked': ");
 }

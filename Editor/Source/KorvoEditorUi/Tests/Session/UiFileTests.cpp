@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Session/UiFile.h"
 
+#include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiFile.h"
@@ -157,7 +158,7 @@ TEST(UiFileTests, AnUnreadableSubfolderIsReportedAndTheOthersStillLoad)
 		    {
 			    std::fprintf(stderr, "%s\n", Error.c_str());
 		    }
-		    std::exit(Added == 2 && Errors.size() == 1 ? 0 : 1);
+		    EndDeathTestChild(Added == 2 && Errors.size() == 1 ? 0 : 1);
 	    },
 	    testing::ExitedWithCode(0), "^Cannot read the folder 'Locked': ");
 }
