@@ -164,12 +164,27 @@ void FEditorUi::HandleMenuAction(const FMenuAction& Action)
 	case EMenuCommand::ShowAbout:
 		bAboutRequested = true;
 		break;
+	// A covered window comes forward; one the user can see closes, as its entry's tick says.
 	case EMenuCommand::ToggleAnimationEditor:
-		AnimationEditor.SetOpen(Session, !AnimationEditor.bOpen);
+		if (AnimationEditor.bOpen && !IsToolWindowInFront("Animation Editor"))
+		{
+			BringToolWindowForward("Animation Editor");
+		}
+		else
+		{
+			AnimationEditor.SetOpen(Session, !AnimationEditor.bOpen);
+		}
 		break;
 	case EMenuCommand::ToggleUiEditor:
-		UiEditor.bFocusRequest = !UiEditor.bVisible;
-		UiEditor.bVisible = !UiEditor.bVisible;
+		if (UiEditor.bVisible && !IsToolWindowInFront("UI Editor"))
+		{
+			UiEditor.bFocusRequest = true;
+		}
+		else
+		{
+			UiEditor.bFocusRequest = !UiEditor.bVisible;
+			UiEditor.bVisible = !UiEditor.bVisible;
+		}
 		break;
 	case EMenuCommand::ShowToolWindow:
 	{

@@ -2,6 +2,7 @@
 
 #include "KorvoAssets/MaterialAsset.h"
 #include "KorvoEditorUi/Shell/MenuModel.h"
+#include "KorvoEditorUi/Shell/ToolWindowFocus.h"
 #include "MainWindow/EditorUiFixture.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,46 @@ TEST_F(EditorUiToolWindows, TheWindowMenuBringsAToolForward)
 		const char* Expected = Tool == 0 ? "Material Editor" : Tool == 1 ? "Script Editor" : "###CollisionEditor";
 		ASSERT_NE(ImGui::GetCurrentContext()->NavWindow, nullptr);
 		EXPECT_EQ(ImGui::GetCurrentContext()->NavWindow->RootWindow, ImGui::FindWindowByName(Expected)) << Expected;
+	}
+}
+
+// The two tools the Window menu opens and closes: chosen while covered, they come forward; chosen
+// again, now in view, they close.
+TEST_F(EditorUiToolWindows, TheWindowMenuBringsACoveredAnimationOrUiEditorForwardAndClosesOneInView)
+{
+	if (IsSkipped())
+	{
+		return;
+	}
+	struct FCase
+	{
+		EMenuCommand Command;
+		const char* Name;
+	};
+	for (const FCase& Case : {FCase{EMenuCommand::ToggleAnimationEditor, "Animation Editor"},
+	                          FCase{EMenuCommand::ToggleUiEditor, "UI Editor"}})
+	{
+		SCOPED_TRACE(Case.Name);
+		ImGuiWindow* Tool = FindShownWindow(Case.Name);
+		ASSERT_NE(Tool, nullptr);
+		// Another tool put squarely over it.
+		ImGuiWindow* Cover = FindShownWindow("Material Editor");
+		ASSERT_NE(Cover, nullptr);
+		ImGui::SetWindowPos(Cover, Tool->Pos);
+		ImGui::FocusWindow(Cover);
+		Ui.RunFrame(Draw);
+		ASSERT_FALSE(IsToolWindowInFront(Case.Name));
+
+		Window->HandleMenuAction(FMenuAction{Case.Command, 0});
+		Ui.RunFrames(2, Draw);
+		Tool = FindShownWindow(Case.Name);
+		ASSERT_NE(Tool, nullptr) << "a covered window stays open";
+		EXPECT_GT(ImGui::FindWindowDisplayIndex(Tool), ImGui::FindWindowDisplayIndex(Cover));
+		EXPECT_TRUE(IsToolWindowInFront(Case.Name));
+
+		Window->HandleMenuAction(FMenuAction{Case.Command, 0});
+		Ui.RunFrames(2, Draw);
+		EXPECT_EQ(FindShownWindow(Case.Name), nullptr) << "a window in view closes";
 	}
 }
 
