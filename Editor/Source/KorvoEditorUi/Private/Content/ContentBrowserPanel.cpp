@@ -19,7 +19,8 @@ namespace
 constexpr float FolderColumnWidth = 190.0f;
 constexpr float IconSize = 59.52f;
 constexpr float TileRounding = 6.0f;
-constexpr float MinPictureHeight = 32.0f;
+// Below this a picture is too small to tell one kind from another, and the tile shows its name only.
+constexpr float MinPictureHeight = 12.0f;
 constexpr float SearchWidthLimit = 240.0f;
 const ImU32 UpButtonColor = IM_COL32(190, 194, 206, 255);
 
@@ -311,8 +312,8 @@ void FContentBrowserPanel::DrawTiles()
 	Refresh(Now);
 	const ImGuiStyle& Style = ImGui::GetStyle();
 	// A short panel shrinks the pictures, never the names: a row of tiles fits its height.
-	const float PictureHeight =
-	    std::clamp(ImGui::GetContentRegionAvail().y - ImGui::GetTextLineHeight() - 10.0f, MinPictureHeight, TileWidth);
+	float PictureHeight = std::min(ImGui::GetContentRegionAvail().y - ImGui::GetTextLineHeight() - 10.0f, TileWidth);
+	PictureHeight = PictureHeight < MinPictureHeight ? 0.0f : PictureHeight;
 	const float TileHeight = ImGui::GetTextLineHeight() + PictureHeight + 10.0f;
 	const int Columns = std::max(1, static_cast<int>((ImGui::GetContentRegionAvail().x + Style.ItemSpacing.x) /
 	                                                 (Style.ItemSpacing.x + TileWidth)));
@@ -421,9 +422,12 @@ void FContentBrowserPanel::DrawTile(const FContentEntry& Entry, float PictureHei
 	{
 		DrawList->AddRectFilled(Min, Max, WithAlpha(ImGuiCol_HeaderHovered, 0.3f), TileRounding);
 	}
-	DrawEditorIcon(DrawList, IconForContentKind(Entry.Kind),
-	               ImVec2(Min.x + 0.5f * TileWidth, Min.y + 0.5f * PictureHeight), IconSize * PictureHeight / TileWidth,
-	               ColorForContentKind(Entry.Kind));
+	if (PictureHeight > 0.0f)
+	{
+		DrawEditorIcon(DrawList, IconForContentKind(Entry.Kind),
+		               ImVec2(Min.x + 0.5f * TileWidth, Min.y + 0.5f * PictureHeight),
+		               IconSize * PictureHeight / TileWidth, ColorForContentKind(Entry.Kind));
+	}
 	const std::string Label = CutTileLabel(Entry.Name, LabelWidth, MeasureText);
 	const float LabelX = Min.x + (TileWidth - MeasureText(Label)) * 0.5f;
 	DrawList->AddText(ImVec2(LabelX, Min.y + PictureHeight + 2.0f), ImGui::GetColorU32(ImGuiCol_Text), Label.c_str());

@@ -244,24 +244,29 @@ TEST_F(ContentBrowserPanelDrawing, DrawsOnlyTheTilesInView)
 
 TEST_F(ContentBrowserPanelDrawing, InAShortPanelARowOfTilesWithTheirNamesFitsAndTheCountShows)
 {
-	const auto Short = [this]
+	// At 120 the tiles get the 50 px that a 1280x720 main window's layout leaves them.
+	for (const float Height : {150.0f, 120.0f, 105.0f})
 	{
-		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-		ImGui::SetNextWindowSize(ImVec2(1000.0f, 150.0f));
-		Panel.Draw(Session);
-	};
-	Ui.RunFrames(3, Short);
-	ImGuiWindow* Tiles = nullptr;
-	for (ImGuiWindow* Window : Ui.GetContext()->Windows)
-	{
-		if (std::string_view(Window->Name).find("/##tiles_") != std::string_view::npos)
+		SCOPED_TRACE(Height);
+		const auto Short = [this, Height]
 		{
-			Tiles = Window;
+			ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+			ImGui::SetNextWindowSize(ImVec2(1000.0f, Height));
+			Panel.Draw(Session);
+		};
+		Ui.RunFrames(3, Short);
+		ImGuiWindow* Tiles = nullptr;
+		for (ImGuiWindow* Window : Ui.GetContext()->Windows)
+		{
+			if (Window->Active && std::string_view(Window->Name).find("/##tiles_") != std::string_view::npos)
+			{
+				Tiles = Window;
+			}
 		}
+		ASSERT_NE(Tiles, nullptr);
+		EXPECT_LE(Tiles->DC.CursorMaxPos.y, Tiles->InnerRect.Max.y) << "the names under the pictures are in view";
+		const ImGuiWindow* Browser = Ui.FindWindow("Content Browser");
+		ASSERT_NE(Browser, nullptr);
+		EXPECT_LE(Browser->DC.CursorMaxPos.y, Browser->InnerRect.Max.y) << "the item count under the tiles shows";
 	}
-	ASSERT_NE(Tiles, nullptr);
-	EXPECT_LE(Tiles->DC.CursorMaxPos.y, Tiles->InnerRect.Max.y) << "the names under the pictures are in view";
-	const ImGuiWindow* Browser = Ui.FindWindow("Content Browser");
-	ASSERT_NE(Browser, nullptr);
-	EXPECT_LE(Browser->DC.CursorMaxPos.y, Browser->InnerRect.Max.y) << "the item count under the tiles shows";
 }
