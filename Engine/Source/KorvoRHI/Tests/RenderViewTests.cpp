@@ -132,9 +132,12 @@ TEST_F(FRenderViewTest, ViewsWithEnvironmentsOfTheirOwnBuildEachOnlyOnce)
 	Content->Write("Skies/ViewGrey.hdr", Hdr);
 	FOffscreenTarget Scene = MakeTarget(32, 32);
 	FOffscreenTarget Preview = MakeTarget(16, 16);
+	// Clouds drift with the clock, and a slow machine puts seconds between these frames.
 	FEnvironmentSettings Grey;
 	Grey.Asset = "Skies/ViewGrey.hdr";
-	const FEnvironmentSettings Sky;
+	Grey.bClouds = false;
+	FEnvironmentSettings Sky;
+	Sky.bClouds = false;
 	FRenderSettings Settings;
 	Settings.bAmbientOcclusion = false;
 	const std::vector<FRgba8> FirstScene = RenderAndRead(Renderer(), Scene, FCamera{}, {}, Settings, Grey);
