@@ -10,18 +10,7 @@ editor=$1
 content=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
-work=$(mktemp -d)
-pid=
-cleanup() {
-	[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-	rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-	echo "FAIL: $1"
-	cat "$work/out" "$work/log" 2>/dev/null
-	exit 1
-}
+use_work_folder
 project="$work/Play"
 make_project "$project" "Play Test" "$content"
 use_validation_layer

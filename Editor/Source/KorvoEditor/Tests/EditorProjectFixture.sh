@@ -1,4 +1,18 @@
-# Sourced by the editor's program tests, which define fail <message>.
+# Sourced by the editor's program tests, which define fail <message> or take it from
+# use_work_folder.
+
+# use_work_folder: a fresh $work removed at exit, where the editor started as $pid is killed if
+# still running; fail <message> prints the message and the editor's out and log files there.
+use_work_folder() {
+	work=$(mktemp -d)
+	pid=
+	trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+	fail() {
+		echo "FAIL: $1"
+		cat "$work/out" "$work/log" 2>/dev/null
+		exit 1
+	}
+}
 # make_project <folder> <name> <content folder> writes a project of that name over a copy of the
 # content, opening Scenes/Showcase.kmap.
 make_project() {

@@ -52,6 +52,28 @@ struct FColliderScene
 	const FColliderComponent& Collider() const { return *Session.Registry.TryGet<FColliderComponent>(Entity); }
 };
 
+// The collider window open over the crate's collider, given the shape text, three frames drawn.
+struct FColliderWindowScene
+{
+	FColliderScene Scene;
+	FColliderWindow Window;
+	FImguiFixture Imgui;
+	FImguiFixture::FDrawFunction Draw = [this]
+	{
+		Window.Draw(Scene.Session, false, glm::vec3(0), glm::vec3(0));
+	};
+
+	explicit FColliderWindowScene(const char* Shape)
+	{
+		EXPECT_TRUE(
+		    Scene.Session.Commands.SetField(Scene.Entity, "Collider", "Shape", FFieldValue(std::string(Shape))));
+		Window.bOpen = true;
+		Imgui.RunFrames(3, Draw);
+	}
+
+	ImGuiWindow* Find() const { return Imgui.FindWindow("Collider Editor"); }
+};
+
 // The +X side handle of the size-2 box sits at (1, 0, 0): 10 pixels right of the centre.
 const glm::vec2 PlusX(110.0f, 100.0f);
 } // namespace
@@ -149,17 +171,9 @@ TEST(ColliderOverlayTests, SetColliderShapeAddsAndFitsInOneStepAndWriteColliderS
 
 TEST(ColliderOverlayTests, WindowDrawsOnlyWhileOpenAndDrawingWritesNothing)
 {
-	FColliderScene Scene;
-	ASSERT_TRUE(Scene.Session.Commands.SetField(Scene.Entity, "Collider", "Shape", FFieldValue(std::string("box"))));
-	FColliderWindow Window;
-	Window.bOpen = true;
-	FImguiFixture Imgui;
-	const auto Draw = [&]()
-	{
-		Window.Draw(Scene.Session, false, glm::vec3(0), glm::vec3(0));
-	};
-	Imgui.RunFrames(3, Draw);
-	ImGuiWindow* Found = Imgui.FindWindow("Collider Editor");
+	FColliderWindowScene Open("box");
+	auto& [Scene, Window, Imgui, Draw] = Open;
+	ImGuiWindow* Found = Open.Find();
 	ASSERT_NE(Found, nullptr);
 	const std::uint64_t Changes = Scene.Session.ChangeCounter;
 	EXPECT_EQ(Scene.Session.ChangeCounter, Changes);
@@ -183,17 +197,9 @@ TEST(ColliderOverlayTests, WindowDrawsOnlyWhileOpenAndDrawingWritesNothing)
 
 TEST(ColliderOverlayTests, EachDragOfAWindowFieldIsAStepOfItsOwn)
 {
-	FColliderScene Scene;
-	ASSERT_TRUE(Scene.Session.Commands.SetField(Scene.Entity, "Collider", "Shape", FFieldValue(std::string("Sphere"))));
-	FColliderWindow Window;
-	Window.bOpen = true;
-	FImguiFixture Imgui;
-	const auto Draw = [&]()
-	{
-		Window.Draw(Scene.Session, false, glm::vec3(0), glm::vec3(0));
-	};
-	Imgui.RunFrames(3, Draw);
-	ImGuiWindow* Found = Imgui.FindWindow("Collider Editor");
+	FColliderWindowScene Open("Sphere");
+	auto& [Scene, Window, Imgui, Draw] = Open;
+	ImGuiWindow* Found = Open.Find();
 	ASSERT_NE(Found, nullptr);
 	const std::optional<ImVec2> Radius = FindItemPoint(Imgui, Draw, Found->GetID("Radius"), Found->Pos.x + 40.0f,
 	                                                   Found->Pos.y, Found->Pos.y + Found->Size.y);
