@@ -619,6 +619,8 @@ TEST_F(SceneFileTests, TextIsTheJsonLibrarysDumpForAnyNameAndAnyNumber)
 {
 	const std::string Names[] = {"plain",
 	                             "quote \" and backslash \\",
+	                             "Textures\\Crate.png, a backslash and no quote",
+	                             "\"quoted\" and no backslash",
 	                             "tab\tnew line\ncarriage\rbell\x07",
 	                             "\x7f delete",
 	                             "\xc5\xbdlu\xc5\xa5ou\xc4\x8dk\xc3\xbd \xf0\x9f\x90\x8e",
