@@ -5,8 +5,11 @@
 #include "Support/ImguiFixture.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 // True while ImGui's first tooltip window is open.
 bool IsTooltipShown();
@@ -16,3 +19,23 @@ bool DrawListHasColour(const ImDrawList& List, ImU32 Colour);
 // three pixels, one frame a step, until the item is hovered; none when it never is.
 std::optional<ImVec2> FindItemPoint(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Draw, ImGuiID Id, float X,
                                     float Top, float Bottom);
+
+// A word as a draw list draws it: its letters, its box, and whether every glyph lies inside
+// the rectangle its draw command clips to (a word cut at a panel's edge is not whole).
+struct FDrawnWord
+{
+	std::string Text;
+	ImRect Rect;
+	bool bWhole = true;
+};
+
+// The words List draws with the default font, in lines from the top, each line's words from
+// the left. Glyphs are told from other quads by the font atlas's texture corners; a space draws
+// nothing, so a gap of half a space or more parts two words.
+std::vector<std::vector<FDrawnWord>> ReadDrawnLines(const ImDrawList& List);
+// The words of the line on which Words (several words, split at spaces) stand in a row, with
+// those words first; null when no line holds them.
+const std::vector<FDrawnWord>* FindDrawnLine(const std::vector<std::vector<FDrawnWord>>& Lines,
+                                             const std::string& Words, std::size_t* OutFirst = nullptr);
+// The text of the shown tooltip's words, spaces between them, or empty without a tooltip.
+std::string GetTooltipText();
