@@ -83,3 +83,12 @@ void DrawLabelBefore(std::string_view Label)
 	ImGui::TextUnformatted(Label.data(), Label.data() + Label.size());
 	ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
 }
+
+void DrawHint(std::string_view Text)
+{
+	ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyle().Colors[ImGuiCol_TextDisabled]);
+	ImGui::PushTextWrapPos(0.0f);
+	ImGui::TextUnformatted(Text.data(), Text.data() + Text.size());
+	ImGui::PopTextWrapPos();
+	ImGui::PopStyleColor();
+}

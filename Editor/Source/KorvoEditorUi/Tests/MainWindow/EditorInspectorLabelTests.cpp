@@ -68,49 +68,21 @@ protected:
 		return Names;
 	}
 
-	// Walks Details from its top to its bottom, half a panel at a time; in each place every
-	// line that begins with a field's name, whole or cut with "...", is read: a cut one must show
-	// the whole name in a tooltip while the pointer rests on it. Returns the names read.
+	// Every field name that starts a line of Details, whole or cut with "..." and whole in its
+	// tooltip, from the panel's top to its bottom.
 	std::set<std::string> ReadFieldLabels(const std::vector<std::string>& Names)
 	{
 		std::set<std::string> Read;
-		ImGuiWindow* Panel = Details();
-		for (float Scroll = 0.0f;; Scroll += 0.5f * Panel->InnerRect.GetHeight())
-		{
-			const auto Place = [&]
-			{
-				ImGui::SetScrollY(Panel, Scroll);
-				Draw();
-			};
-			Ui.MoveMouse(ImVec2(-100.0f, -100.0f));
-			Ui.RunFrames(2, Place);
-			for (const std::vector<FDrawnWord>& Line : ReadDrawnLines(*Panel->DrawList))
-			{
-				const FDrawnWord& First = Line.front();
-				for (const std::string& Name : Names)
-				{
-					if (First.Text == Name && First.bWhole)
-					{
-						Read.insert(Name);
-					}
-					const std::size_t Kept = First.Text.size() >= 3 ? First.Text.size() - 3 : 0;
-					if (First.Text.ends_with("...") && Kept > 0 && Name.starts_with(First.Text.substr(0, Kept)) &&
-					    First.bWhole)
-					{
-						Ui.MoveMouse(First.Rect.GetCenter());
-						Ui.RunFrames(2, Place);
-						EXPECT_EQ(GetTooltipText(), Name) << "resting on " << First.Text;
-						Ui.MoveMouse(ImVec2(-100.0f, -100.0f));
-						Ui.RunFrames(2, Place);
-						Read.insert(Name);
-					}
-				}
-			}
-			if (Scroll >= Panel->ScrollMax.y)
-			{
-				return Read;
-			}
-		}
+		Ui.MoveMouse(ImVec2(-100.0f, -100.0f));
+		ForEachLineTopToBottom(Ui, Draw, Details(),
+		                       [&](const std::vector<FDrawnWord>& Line, const FImguiFixture::FDrawFunction& Place)
+		                       {
+			                       if (const std::string Label = ReadLineLabel(Ui, Place, Line, Names); !Label.empty())
+			                       {
+				                       Read.insert(Label);
+			                       }
+		                       });
+		return Read;
 	}
 };
 } // namespace

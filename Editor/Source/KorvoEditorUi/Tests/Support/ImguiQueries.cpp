@@ -129,7 +129,7 @@ std::vector<std::vector<FDrawnWord>> ReadDrawnLines(const ImDrawList& List)
 			const float Gap = Glyph.PenStart - PenEnd;
 			if (Words.empty() || Gap >= 0.5f * Space || Gap < -1.0f)
 			{
-				Words.push_back(FDrawnWord{std::string(), Glyph.Rect, true});
+				Words.push_back(FDrawnWord{std::string(), Glyph.Rect, Glyph.Clip, true});
 			}
 			FDrawnWord& Word = Words.back();
 			char Letter[5] = {};
@@ -198,4 +198,56 @@ std::string GetTooltipText()
 		}
 	}
 	return Text;
+}
+
+void ForEachLineTopToBottom(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Draw, ImGuiWindow* Window,
+                            const FDrawnLineVisitor& Visit)
+{
+	for (float Scroll = 0.0f;; Scroll += 0.5f * Window->InnerRect.GetHeight())
+	{
+		const FImguiFixture::FDrawFunction Place = [&]
+		{
+			ImGui::SetScrollY(Window, Scroll);
+			Draw();
+		};
+		Ui.RunFrames(2, Place);
+		for (const std::vector<FDrawnWord>& Line : ReadDrawnLines(*Window->DrawList))
+		{
+			Visit(Line, Place);
+		}
+		if (Scroll >= Window->ScrollMax.y)
+		{
+			return;
+		}
+	}
+}
+
+std::string ReadLineLabel(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Place,
+                          const std::vector<FDrawnWord>& Line, const std::vector<std::string>& Labels)
+{
+	// The longest label the line begins with wins: "Emissive Intensity" over "Emissive".
+	std::string Found;
+	std::string Start;
+	for (std::size_t Word = 0; Word < Line.size() && Line[Word].bWhole; ++Word)
+	{
+		Start += (Word == 0 ? "" : " ") + Line[Word].Text;
+		if (!Line[Word].Text.ends_with("..."))
+		{
+			if (std::find(Labels.begin(), Labels.end(), Start) != Labels.end())
+			{
+				Found = Start;
+			}
+			continue;
+		}
+		const std::string Kept = Start.substr(0, Start.size() - 3);
+		const ImVec2 Away = ImGui::GetIO().MousePos;
+		Ui.MoveMouse(Line[Word].Rect.GetCenter());
+		Ui.RunFrames(2, Place);
+		const std::string Shown = GetTooltipText();
+		Ui.MoveMouse(Away);
+		Ui.RunFrames(2, Place);
+		const bool bLabel = std::find(Labels.begin(), Labels.end(), Shown) != Labels.end();
+		return !Kept.empty() && bLabel && Shown.starts_with(Kept) ? Shown : Found;
+	}
+	return Found;
 }

@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,13 +21,19 @@ bool DrawListHasColour(const ImDrawList& List, ImU32 Colour);
 std::optional<ImVec2> FindItemPoint(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Draw, ImGuiID Id, float X,
                                     float Top, float Bottom);
 
-// A word as a draw list draws it: its letters, its box, and whether every glyph lies inside
-// the rectangle its draw command clips to (a word cut at a panel's edge is not whole).
+// A word as a draw list draws it: its letters, its box, the rectangle its first glyph's draw
+// command clips to, and whether every glyph lies inside its command's clip rectangle (a word cut
+// at a panel's edge is not whole).
 struct FDrawnWord
 {
 	std::string Text;
 	ImRect Rect;
+	ImRect Clip;
 	bool bWhole = true;
+
+	// Cut at the left or right of its clip rectangle, while all of its height is inside it (so
+	// not merely scrolled half out of view).
+	bool IsCutAtTheSide() const { return !bWhole && Rect.Min.y >= Clip.Min.y && Rect.Max.y <= Clip.Max.y; }
 };
 
 // The words List draws with the default font, in lines from the top, each line's words from
@@ -39,3 +46,15 @@ const std::vector<FDrawnWord>* FindDrawnLine(const std::vector<std::vector<FDraw
                                              const std::string& Words, std::size_t* OutFirst = nullptr);
 // The text of the shown tooltip's words, spaces between them, or empty without a tooltip.
 std::string GetTooltipText();
+
+// Scrolls Window from its top to its bottom, half its height a step, and hands each line it
+// draws at each step to Visit, with a draw function that keeps the window there (for a hover).
+using FDrawnLineVisitor =
+    std::function<void(const std::vector<FDrawnWord>& Line, const FImguiFixture::FDrawFunction& Place)>;
+void ForEachLineTopToBottom(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Draw, ImGuiWindow* Window,
+                            const FDrawnLineVisitor& Visit);
+// The one of Labels that Line begins with, read as people read it: whole, or cut with "..." and
+// whole in the tooltip that resting the pointer on it shows (drawing with Place). Empty when
+// the line begins with none of them.
+std::string ReadLineLabel(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Place,
+                          const std::vector<FDrawnWord>& Line, const std::vector<std::string>& Labels);

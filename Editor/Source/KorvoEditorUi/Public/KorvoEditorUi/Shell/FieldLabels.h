@@ -28,3 +28,7 @@ void BeginLabelledRow(std::string_view Label, float ColumnWidth);
 // Label before the next field of a row of fields: its text aligned with the field's, then the
 // cursor after it on the same line, at the small gap that joins a label to its field.
 void DrawLabelBefore(std::string_view Label);
+
+// A note in the disabled text colour, wrapped at the window's right edge so that it reads whole
+// at any width.
+void DrawHint(std::string_view Text);
