@@ -207,6 +207,7 @@ std::vector<FContentLink> ListContentLinks(const std::filesystem::path& ContentF
 		                    Links.push_back(std::move(Link));
 		                    return true;
 	                    });
+	std::sort(Links.begin(), Links.end(), [](const FContentLink& A, const FContentLink& B) { return A.Path < B.Path; });
 	return Links;
 }
 

@@ -24,7 +24,7 @@ struct FContentLink
 	bool bDangling = false;            // it reaches nothing today
 };
 
-// Every link below Content that the browser lists (hidden entries left out), in walk order.
+// Every link below Content that the browser lists (hidden entries left out), by path.
 std::vector<FContentLink> ListContentLinks(const std::filesystem::path& ContentFolder);
 
 // Past this many, a move would have to search for more ways of naming one item than any real

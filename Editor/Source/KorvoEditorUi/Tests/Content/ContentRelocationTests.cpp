@@ -231,18 +231,23 @@ TEST(ContentRelocation, OnlyReferencesToWhatMovesChange)
 	     [](FProject& Project)
 	     {
 		     Project.Write("Models/Walker.gltf", "{}");
+		     Project.Write("Models/Trees/Oak.glb", "oak");
 		     Project.Link("LinkDir", "Models");
+		     Project.Link("Trees", "Models/Trees");
 		     Project.Write("Scenes/A.kmap", SceneText({R"("Model": {"Asset": "LinkDir/Walker.gltf"})"}));
+		     Project.Write("Scenes/B.kmap", SceneText({R"("Model": {"Asset": "Trees/Oak.glb"})"}));
 		     EXPECT_EQ(RenameContentAndReferences(Project.Panel.MakeScope(), "Models", "Props").Error,
-		               "Renaming 'Models' would break these links inside Content: 'LinkDir'.");
+		               "Renaming 'Models' would break these links inside Content: 'LinkDir', 'Trees'.");
 		     ASSERT_TRUE(Project.Panel.RunRename("Models", "Props"));
 		     EXPECT_EQ(Project.Panel.Action, EAction::ConfirmRename);
-		     EXPECT_EQ(Project.Panel.LinksBroken, FList{"LinkDir"});
+		     EXPECT_EQ(Project.Panel.LinksBroken, (FList{"LinkDir", "Trees"}));
 		     EXPECT_TRUE(Project.Exists("Models/Walker.gltf")) << "nothing changes before the answer";
 		     ASSERT_TRUE(Project.Panel.RunRename(Project.Panel.ActionPath, Project.Panel.RenameTo, true));
 		     EXPECT_TRUE(Project.Exists("Props/Walker.gltf"));
 		     EXPECT_EQ(Project.Read("Scenes/A.kmap"), SceneText({R"("Model": {"Asset": "Props/Walker.gltf"})"}))
 		         << "the path through the link follows too";
+		     EXPECT_EQ(Project.Read("Scenes/B.kmap"), SceneText({R"("Model": {"Asset": "Props/Trees/Oak.glb"})"}))
+		         << "and the path through a link into the renamed folder";
 	     }},
 	    {"moving a model that is a relative link names the link beside the shared files",
 	     [](FProject& Project)
