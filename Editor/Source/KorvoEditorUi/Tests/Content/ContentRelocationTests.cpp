@@ -262,6 +262,15 @@ TEST(ContentRelocation, OnlyReferencesToWhatMovesChange)
 		     EXPECT_EQ(Project.Panel.LinksBroken, FList{"Models/Alias.gltf"});
 		     EXPECT_TRUE(Project.IsLink("Models/Alias.gltf"));
 	     }},
+	    {"a link that would lead round in a circle after the move is named, not followed for ever",
+	     [](FProject& Project)
+	     {
+		     Project.Write("Old/x", "x");
+		     Project.Link("Old/S", "x");
+		     Project.Link("New/x", "S");
+		     EXPECT_EQ(MoveContent(Project.Content(), "Old/S", "New").Error,
+		               "Moving 'Old/S' would break these links inside Content: 'Old/S'.");
+	     }},
 	    {"links that keep reaching what they reach are not asked about",
 	     [](FProject& Project)
 	     {
