@@ -44,6 +44,28 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& Folder)
 	return Files;
 }
 
+// The paths that one snapshot holds otherwise than the other, so a failure names files, not bytes.
+FList ListDifferences(const std::map<std::string, std::string>& Before, const std::map<std::string, std::string>& After)
+{
+	FList Paths;
+	for (const auto& [Path, Bytes] : Before)
+	{
+		const auto Found = After.find(Path);
+		if (Found == After.end() || Found->second != Bytes)
+		{
+			Paths.push_back(Path);
+		}
+	}
+	for (const auto& [Path, Bytes] : After)
+	{
+		if (!Before.contains(Path))
+		{
+			Paths.push_back(Path);
+		}
+	}
+	return Paths;
+}
+
 // One project with the editor's open scene and content browser, as the editor holds them.
 struct FProject
 {
@@ -153,7 +175,7 @@ TEST(ContentRelocation, OnlyReferencesToWhatMovesChange)
 		     auto After = Snapshot(Project.Content());
 		     EXPECT_EQ(After.erase("Crates"), 1u);
 		     After["Box"] = "<folder>";
-		     EXPECT_EQ(After, Before) << "no file changed";
+		     EXPECT_EQ(ListDifferences(Before, After), FList{}) << "no file changed";
 		     EXPECT_EQ(Project.LogLines(), FList{"Renamed Content/Box to Crates"});
 		     EXPECT_FALSE(Project.Session.History.CanUndo()) << "nothing in the open scene changed";
 		     EXPECT_EQ(Project.Field("Box 0", "Collider", "Shape"), "Box");
