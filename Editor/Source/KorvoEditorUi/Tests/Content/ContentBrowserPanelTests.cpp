@@ -145,6 +145,32 @@ TEST_F(ContentBrowserPanelDrawing, RenamesThroughThePopup)
 	EXPECT_EQ(Panel.Selection.Paths, (FList{"Beta.png"}));
 }
 
+TEST_F(ContentBrowserPanelDrawing, ARenameThatWouldBreakALinkAsksInThePopupFirst)
+{
+	std::filesystem::create_symlink("Alpha.png", Content.Get() / "Shortcut.png");
+	Panel.bListValid = false;
+	Ui.RunFrames(2, Draw);
+	Ui.Click(TileCentre(1), Draw);
+	Ui.TapKey(GLFW_KEY_F2, Draw);
+	Ui.RunFrames(2, Draw);
+	Ui.TypeText("Beta.png", Draw);
+	Ui.TapKey(GLFW_KEY_ENTER, Draw);
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(Panel.Action, EAction::ConfirmRename) << "the popup stays for the question";
+	EXPECT_EQ(Panel.LinksBroken, FList{"Shortcut.png"});
+	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Alpha.png"));
+	ImGuiWindow* Popup = Ui.FindWindow("Rename###ContentAction");
+	ASSERT_NE(Popup, nullptr);
+	const std::optional<ImVec2> Anyway = FindItemPoint(Ui, Draw, Popup->GetID("Rename anyway"), Popup->Pos.x + 40.0f,
+	                                                   Popup->Pos.y, Popup->Pos.y + Popup->Size.y);
+	ASSERT_TRUE(Anyway.has_value());
+	Ui.Click(*Anyway, Draw);
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(Panel.Action, EAction::None);
+	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Beta.png"));
+	EXPECT_TRUE(std::filesystem::is_symlink(Content.Get() / "Shortcut.png"));
+}
+
 TEST_F(ContentBrowserPanelDrawing, KeysChangeNoFileWhileTheGameRuns)
 {
 	Ui.Click(TileCentre(1), Draw);
