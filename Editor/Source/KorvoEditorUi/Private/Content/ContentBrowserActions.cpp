@@ -84,7 +84,18 @@ std::string GetOpenScenePath(const FEditorSession* Session, const std::filesyste
 	return Relative;
 }
 
-void BulletNames(const std::vector<std::string>& Names, bool bNameOnly);
+void BulletNames(const std::vector<std::string>& Names, bool bNameOnly)
+{
+	for (std::size_t Index = 0; Index < Names.size() && Index < ListedNames; ++Index)
+	{
+		const std::string Name = bNameOnly ? ContentPaths::NameOf(Names[Index]) : Names[Index];
+		ImGui::BulletText("%s", Name.c_str());
+	}
+	if (Names.size() > ListedNames)
+	{
+		ImGui::BulletText("and %zu more", Names.size() - ListedNames);
+	}
+}
 
 // What the move or rename that waits for the user's answer would leave broken.
 void DrawRisks(const FContentBrowserPanel& Panel)
@@ -107,19 +118,6 @@ void DrawRisks(const FContentBrowserPanel& Panel)
 		            "old path:",
 		            Name.c_str());
 		BulletNames(Panel.ReferencesKept, false);
-	}
-}
-
-void BulletNames(const std::vector<std::string>& Names, bool bNameOnly)
-{
-	for (std::size_t Index = 0; Index < Names.size() && Index < ListedNames; ++Index)
-	{
-		const std::string Name = bNameOnly ? ContentPaths::NameOf(Names[Index]) : Names[Index];
-		ImGui::BulletText("%s", Name.c_str());
-	}
-	if (Names.size() > ListedNames)
-	{
-		ImGui::BulletText("and %zu more", Names.size() - ListedNames);
 	}
 }
 } // namespace

@@ -8,9 +8,9 @@
 #include <GLFW/glfw3.h>
 #include <cstdlib>
 #include <future>
-#include <optional>
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
+#include <optional>
 
 namespace
 {

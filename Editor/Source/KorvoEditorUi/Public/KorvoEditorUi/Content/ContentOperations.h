@@ -47,7 +47,7 @@ std::vector<std::string> ListSideFiles(const std::filesystem::path& ContentFolde
 
 // Checks a move or rename with every rule below, changing nothing. Unless the user agreed
 // (bAcceptBreaks), a move refuses to leave a model's files behind that other models use too, and
-// either refuses to break a link inside Content, naming what would break.
+// neither a move nor a rename breaks a link inside Content: the refusal names what would break.
 TResult<FContentMovePlan> PlanMoveContent(const std::filesystem::path& ContentFolder, std::string_view Path,
                                           std::string_view TargetFolder, bool bAcceptBreaks = false);
 TResult<FContentMovePlan> PlanRenameContent(const std::filesystem::path& ContentFolder, std::string_view Path,
