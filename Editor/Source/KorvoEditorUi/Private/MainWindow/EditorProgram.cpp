@@ -683,6 +683,8 @@ std::string MakeEditorWindowTitle(const std::string& Base, bool bPlaying, bool b
 TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, const FInstallPaths& Paths,
                                               const std::filesystem::path& UserSettingsDirectory)
 {
+	// Temporary files written since this moment may be another program's saves in progress.
+	const std::filesystem::file_time_type StartedAt = std::filesystem::file_time_type::clock::now();
 	FEditorStartupPlan Plan;
 	Plan.ContentFolder = Paths.ContentDirectory;
 	Plan.ScriptsFolder = Paths.ContentDirectory / "Scripts";
@@ -713,7 +715,7 @@ TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, con
 		Plan.StartScreens = Project.StartScreens;
 		Plan.ProjectFolder = NormalizeProjectFolder(Project.Directory);
 		// A save the system cut short (a crash, a kill) leaves its temporary file behind.
-		if (const std::size_t Removed = RemoveLeftoverTemporaryFiles(Project.Directory); Removed > 0)
+		if (const std::size_t Removed = RemoveLeftoverTemporaryFiles(Project.Directory, StartedAt); Removed > 0)
 		{
 			LogInfo(fmt::format("Removed {} unfinished temporary {} that an interrupted save left in the project",
 			                    Removed, Removed == 1 ? "file" : "files"));
