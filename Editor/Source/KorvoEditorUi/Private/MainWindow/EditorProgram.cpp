@@ -442,7 +442,8 @@ void FitEditorWindow(GLFWwindow* Native)
 
 int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 {
-	const std::filesystem::path UserSettings = GetUserSettingsDirectory();
+	// Empty when refused: then the recent projects are neither read nor written.
+	const std::filesystem::path UserSettings = OpenUserSettingsDirectory(GetUserSettingsDirectory());
 	const TResult<FEditorStartupPlan> Planned = PlanEditorStartup(Options, Paths, UserSettings);
 	if (!Planned)
 	{
@@ -475,7 +476,8 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	KeepVulkanDriverLoaded();
 
 	// Empty when refused: then nothing is read from or written into it.
-	const std::filesystem::path StateDirectory = OpenEditorStateDirectory(Paths.EditorStateDirectory);
+	const std::filesystem::path StateDirectory =
+	    OpenEditorStateDirectory(Paths.EditorStateDirectory, GetUserSettingsDirectory());
 	IMGUI_CHECKVERSION();
 	FImguiContextScope Imgui;
 	Imgui.bPlatformStarted = StartImguiPlatform(Window->GetNativeHandle());
@@ -572,7 +574,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	FApiDispatcher ApiDispatcher;
 	RegisterEditorApiCommands(ApiDispatcher, Session, Camera);
 	FEditorAppApi AppApi(ApiDispatcher, Session, Settings, Version,
-	                     StateDirectory.empty() ? std::filesystem::path() : StateDirectory / "Screenshots");
+	                     StateDirectory.empty() ? std::filesystem::path() : StateDirectory / ScreenshotFolderName);
 	AppApi.ListUnsavedDocuments = [&Ui]
 	{
 		return Ui.GetUnsavedDocuments();
@@ -779,7 +781,8 @@ int RunEditorProgram(std::span<const std::string> Arguments)
 	case EEditorRunMode::ProjectSettings:
 		return RunProjectSettingsMode(Options.Value.ProjectPath);
 	case EEditorRunMode::ProjectBrowser:
-		return RunProjectBrowser(Paths.ContentDirectory, Options.Value.bNewProject, PlanTemplateFiles);
+		return RunProjectBrowser(Paths.ContentDirectory, Options.Value.bNewProject, PlanTemplateFiles,
+		                         MakeEditorRunArguments(Options.Value));
 	case EEditorRunMode::Editor:
 		break;
 	}
