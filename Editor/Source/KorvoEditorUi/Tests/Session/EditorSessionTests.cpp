@@ -416,6 +416,7 @@ TEST(EditorSessionTests, SceneContentPathIsRelativeToContent)
 	const FCase Cases[] = {
 	    {Content / "Scenes" / "Main.kmap", Content, "Scenes/Main.kmap"},
 	    {Content / "Scenes" / ".." / "Top.kmap", Content, "Top.kmap"},
+	    {Content / "..Level.kmap", Content, "..Level.kmap"},
 	    {Folder.Get() / "Link" / "Scenes" / "Main.kmap", Content, "Scenes/Main.kmap"},
 	    {Content / "Scenes" / "Main.kmap", Folder.Get() / "Link", "Scenes/Main.kmap"},
 	    {Folder.Get() / "Elsewhere.kmap", Content, ""},
