@@ -8,6 +8,7 @@
 #include "KorvoEditorUi/Content/SessionReferences.h"
 #include "KorvoEditorUi/Project/FolderNames.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoCore/PathText.h"
 #include "KorvoGame/UserFolders.h"
 
 #include <imgui.h>
@@ -77,7 +78,7 @@ std::string GetOpenScenePath(const FEditorSession* Session, const std::filesyste
 		return {};
 	}
 	const std::string Relative = Session->SavePath.lexically_relative(Root).generic_string();
-	if (Relative.empty() || Relative == "." || ContentPaths::StartsWith(Relative, ".."))
+	if (Relative.empty() || Relative == "." || LeavesItsFolder(Relative))
 	{
 		return {};
 	}

@@ -4,6 +4,7 @@
 #include "Content/ContentRelocationSeam.h"
 #include "Content/ReferenceRewrite.h"
 #include "KorvoCore/FileWrite.h"
+#include "KorvoCore/PathText.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ std::filesystem::path MapFilePath(const FReferenceScope& Scope, const FScopedFil
                                   const std::vector<FContentPathChange>& Changes)
 {
 	const std::string Relative = File.FilePath.lexically_relative(Scope.ContentDirectory).generic_string();
-	if (Relative.empty() || StartsWith(Relative, ".."))
+	if (Relative.empty() || LeavesItsFolder(Relative))
 	{
 		return File.FilePath;
 	}
