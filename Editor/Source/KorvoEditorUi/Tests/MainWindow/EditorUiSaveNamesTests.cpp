@@ -5,6 +5,7 @@
 #include "MainWindow/EditorUiFixture.h"
 
 #include "KorvoEditorUi/Project/Recovery.h"
+#include "KorvoEditorUi/Shell/SceneNames.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,7 @@ TEST_F(EditorUiSaveNames, EverySceneSavedIsOneRecoveryKeeps)
 	    {"a backslash in the name", "Content/Scenes/Boss\\Final.kmap", false},
 	    {"a tab in the name", "Content/Scenes/Boss\tFinal.kmap", false},
 	    {"a colon in a folder's name", "Content/Old: Levels/Boss.kmap", false},
+	    {"an upper-case ending", "Content/Scenes/Boss.KMAP", false},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -52,9 +54,8 @@ TEST_F(EditorUiSaveNames, EverySceneSavedIsOneRecoveryKeeps)
 		ASSERT_TRUE(Session.CreateCube());
 
 		const FStatus Saved = Session.Save();
-		EXPECT_EQ(Saved.Error, Case.bSaved ? std::string()
-		                                   : "Cannot save '" + Scene.string() +
-		                                         "': The name cannot have any of  / \\ : * ? \" < > |");
+		const std::string Reason = Scene.extension() == ".kmap" ? ContentNameCharactersError : SceneExtensionCaseError;
+		EXPECT_EQ(Saved.Error, Case.bSaved ? std::string() : "Cannot save '" + Scene.string() + "': " + Reason);
 		EXPECT_EQ(std::filesystem::exists(Scene), Case.bSaved);
 
 		// Unsaved changes under that name are copied aside within a few frames, or not at all.

@@ -13,10 +13,15 @@
 // The content browser's sentence for a name holding a character no content name may have.
 inline constexpr const char* ContentNameCharactersError = "The name cannot have any of  / \\ : * ? \" < > |";
 
+// The sentence for a scene inside a project whose ".kmap" ending is not in lower case.
+inline constexpr const char* SceneExtensionCaseError =
+    "A scene's file name must end in .kmap in lower case, so that crash recovery can keep a copy of it.";
+
 // False for a name holding a backslash or a colon (a separator and a drive on Windows, and
 // refused in every content path) or a control character.
 bool IsStorableSceneName(std::string_view Name);
 
 // Success, or ContentNameCharactersError when the scene's file name, or a folder's name between
-// ProjectFolder and it, breaks the rule. Only the file name counts for a scene elsewhere.
+// ProjectFolder and it, breaks the rule, or SceneExtensionCaseError for a scene inside the
+// project ending in ".KMAP" or the like. Only the file name counts for a scene elsewhere.
 FStatus CheckSceneSaveNames(const std::filesystem::path& Scene, const std::filesystem::path& ProjectFolder);
