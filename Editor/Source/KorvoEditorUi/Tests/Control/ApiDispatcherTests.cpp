@@ -58,7 +58,22 @@ TEST(ApiDispatcherTests, RequestLinesGetExactReplies)
 	    {R"({"id":1,"cmd":"nope","params":[]})",
 	     R"({"id":1,"ok":false,"error":"Unknown command 'nope'. Send {\"cmd\": \"help\"} for the commands"})"},
 	    {R"({"id":1,"cmd":"echo","params":[]})", R"({"id":1,"ok":false,"error":"\"params\" must be an object"})"},
-	    {R"({"id":1e2,"cmd":"echo"})", R"({"id":100.0,"ok":true,"result":{}})"},
+	    // Numbers and strings come back in their own text, so a client finds its reply by the id it
+	    // sent, whatever the id's size; other values as they were read.
+	    {R"({"id":1e2,"cmd":"echo"})", R"({"id":1e2,"ok":true,"result":{}})"},
+	    {R"({"id":36893488147419103232,"cmd":"echo"})", R"({"id":36893488147419103232,"ok":true,"result":{}})"},
+	    {R"({"id":-1.50E+400,"cmd":"echo"})", R"({"id":-1.50E+400,"ok":true,"result":{}})"},
+	    {R"({"id":1e400,"cmd":3})", R"({"id":1e400,)" + CmdError},
+	    {R"({ "\u0069d" : -0 , "cmd":"echo"})", R"({"id":-0,"ok":true,"result":{}})"},
+	    {R"({"id":"\u00e9\"[","cmd":"echo"})", R"({"id":"\u00e9\"[","ok":true,"result":{}})"},
+	    {R"({"id":1,"cmd":"echo","id":2e999})", R"({"id":2e999,"ok":true,"result":{}})"},
+	    {R"({"idx":5,"cmd":"echo","params":{"id":6}})", R"({"id":null,"ok":true,"result":{"id":6}})"},
+	    {R"({"id":01,"cmd":"echo"})", NotObject},
+	    {R"({"id":1.,"cmd":"echo"})", NotObject},
+	    {R"({"id":1e,"cmd":"echo"})", NotObject},
+	    {R"({"id":-,"cmd":"echo"})", NotObject},
+	    {R"({"id":1e400 x,"cmd":"echo"})", NotObject},
+	    {R"({"id":[1e400],"cmd":"echo"})", NotObject},
 	    {R"({"cmd":"echo","params":null,"id":null})", R"({"id":null,"ok":true,"result":{}})"},
 	    {R"({"id":[1,{"b":true}],"cmd":"echo","params":{"z":1,"a":"é"}})",
 	     R"({"id":[1,{"b":true}],"ok":true,"result":{"z":1,"a":"é"}})"},
@@ -115,6 +130,8 @@ TEST(ApiDispatcherTests, OnlyTheFirstAnswerOfACommandIsWritten)
 
 	EXPECT_EQ(Dispatcher.HandleImmediate(R"({"id":9,"cmd":"later"})"),
 	          R"({"id":9,"ok":false,"error":"The command does not answer at once"})");
+	EXPECT_EQ(Dispatcher.HandleImmediate(R"({"id":9e999,"cmd":"later"})"),
+	          R"({"id":9e999,"ok":false,"error":"The command does not answer at once"})");
 	Kept(FApiResult::Success(5));
 	EXPECT_EQ(Dispatcher.HandleImmediate(R"({"id":9,"cmd":"twice"})"), R"({"id":9,"ok":true,"result":1})");
 }
