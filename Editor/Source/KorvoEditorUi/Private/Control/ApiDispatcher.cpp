@@ -2,6 +2,7 @@
 
 #include "Control/ApiRequestId.h"
 #include "KorvoCore/JsonObjectReader.h"
+#include "KorvoEditorUi/Control/ApiConnectionRule.h"
 
 #include <fmt/format.h>
 
@@ -107,6 +108,7 @@ FApiDispatcher::FApiDispatcher()
 		             }
 		             FOrderedJson Result = FOrderedJson::object();
 		             Result["commands"] = std::move(List);
+		             Result["connections"] = DescribeApiConnectionRule(FApiConnectionLimits{});
 		             return FApiResult::Success(std::move(Result));
 	             });
 }
