@@ -21,10 +21,6 @@ void FLogRateLimit::Write(std::string Message, std::int64_t NowMs)
 	}
 	else
 	{
-		if (Held.size() >= MaxHeldMessages)
-		{
-			WriteHeld(NowMs);
-		}
 		Held.emplace_back(std::move(Message), 1);
 	}
 	if (!bWritten || NowMs - LastWrittenMs >= IntervalMs)

@@ -68,6 +68,7 @@ TEST(ApiDispatcherTests, RequestLinesGetExactReplies)
 	    {R"({"id":"\u00e9\"[","cmd":"echo"})", R"({"id":"\u00e9\"[","ok":true,"result":{}})"},
 	    {R"({"id":1,"cmd":"echo","id":2e999})", R"({"id":2e999,"ok":true,"result":{}})"},
 	    {R"({"idx":5,"cmd":"echo","params":{"id":6}})", R"({"id":null,"ok":true,"result":{"id":6}})"},
+	    {R"({"\u0169d":5,"cmd":"echo"})", R"({"id":null,"ok":true,"result":{}})"},
 	    {R"({"id":01,"cmd":"echo"})", NotObject},
 	    {R"({"id":1.,"cmd":"echo"})", NotObject},
 	    {R"({"id":1e,"cmd":"echo"})", NotObject},

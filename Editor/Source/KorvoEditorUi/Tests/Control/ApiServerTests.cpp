@@ -14,6 +14,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -304,6 +306,21 @@ TEST_F(FServerFixture, LineTimeLimitFollowsTheLineSizeAndACutWriterReadsWhy)
 	}
 	EXPECT_TRUE(Lagging.WaitForClose());
 	EXPECT_EQ(Runs, 1);
+
+	// A line's clock starts with its own first byte, even when that came in one read with the end
+	// of the line before it.
+	Limits.LineGraceMs = 1000;
+	Server->SetConnectionLimits(Limits);
+	FControlTestClient Pieces(Server->GetPort());
+	ASSERT_TRUE(Pieces.Send(R"({"id":3,)"));
+	std::this_thread::sleep_for(std::chrono::milliseconds(900));
+	ASSERT_TRUE(Pieces.Send(R"("cmd":"count"})"
+	                        "\n"
+	                        R"({"id":4,)"));
+	EXPECT_TRUE(Pieces.ReadLine(Reply));
+	EXPECT_EQ(Reply, R"({"id":3,"ok":true,"result":2})");
+	std::this_thread::sleep_for(std::chrono::milliseconds(400));
+	EXPECT_EQ(Pieces.Request(R"("cmd":"count"})"), R"({"id":4,"ok":true,"result":3})");
 }
 
 TEST_F(FServerFixture, NewcomersTakeTheSlotsOfTheSlowestLinesBelowTheRateFloor)
@@ -369,6 +386,38 @@ TEST_F(FServerFixture, NewcomersTakeTheSlotsOfTheSlowestLinesBelowTheRateFloor)
 	const std::string Closed = "Editor: Closed the control connection whose request line came slowest to make room "
 	                           "for a new one";
 	EXPECT_EQ(TakeLogOnceItHolds(2), (std::vector<std::string>{Closed, Closed}));
+}
+
+TEST_F(FServerFixture, RefusedNewcomersHoldFewSocketsHoweverManyCome)
+{
+	StartServer();
+	FPumpThread Pump(*Server);
+	const auto CountOpenFiles = []
+	{
+		return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+		                     std::filesystem::directory_iterator());
+	};
+	std::vector<std::unique_ptr<FControlTestClient>> Waiting;
+	for (std::size_t Index = 0; Index < ApiMaxConnections; ++Index)
+	{
+		Waiting.push_back(std::make_unique<FControlTestClient>(Server->GetPort()));
+		ASSERT_TRUE(Waiting.back()->Send(R"({"id":1,"cmd":"never"})"
+		                                 "\n"));
+	}
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	const auto Before = CountOpenFiles();
+	// Refused clients that stay connected: each is told why, and the server reads on from a few of
+	// them for a moment, never from so many that a flood could use up the process's descriptors.
+	constexpr int Newcomers = 100;
+	std::vector<std::unique_ptr<FControlTestClient>> Refused;
+	for (int Index = 0; Index < Newcomers; ++Index)
+	{
+		Refused.push_back(std::make_unique<FControlTestClient>(Server->GetPort()));
+		std::string Line;
+		ASSERT_TRUE(Refused.back()->ReadLine(Line));
+		ASSERT_EQ(Line, R"({"id":null,"ok":false,"error":"Too many connections"})");
+	}
+	EXPECT_LT(CountOpenFiles() - Before, Newcomers + Newcomers / 2) << "beyond the newcomers' own sockets";
 }
 
 TEST_F(FServerFixture, OverlongLineIsRefusedAndALineAtTheLimitRuns)

@@ -251,12 +251,14 @@ void WellBehavedLateFirstRequest(FProbeFixture& Fixture)
 	EXPECT_EQ(Thinker.Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
 }
 
-// Sixteen clients that asked once and sit idle keep a newcomer out only for a while; then the
-// one idle longest is told why and closed.
+// Sixteen clients that asked and sit idle keep a newcomer out only for a while; then the one
+// idle longest is told why and closed. The first to connect asked again since, so it stays.
 void WellBehavedNewcomerAfterIdleClients(FProbeFixture& Fixture)
 {
 	const auto Idle = Fixture.ConnectAsking(16);
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(13);
+	std::this_thread::sleep_for(std::chrono::seconds(2));
+	EXPECT_EQ(Idle.front()->Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(11);
 	std::string Reply;
 	do
 	{
@@ -265,10 +267,11 @@ void WellBehavedNewcomerAfterIdleClients(FProbeFixture& Fixture)
 	} while (Reply.rfind(R"({"id":1,"ok":true)", 0) != 0 && std::chrono::steady_clock::now() < Deadline);
 	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
 	std::string Reason;
-	EXPECT_TRUE(Idle.front()->ReadLine(Reason, 5000));
+	EXPECT_TRUE(Idle[1]->ReadLine(Reason, 5000));
 	EXPECT_EQ(Reason, R"({"id":null,"ok":false,"error":"Closed to make room for another client: this connection )"
 	                  R"(asked nothing for 10 s"})");
-	EXPECT_TRUE(Idle.front()->WaitForClose());
+	EXPECT_TRUE(Idle[1]->WaitForClose());
+	EXPECT_EQ(Idle.front()->Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
 }
 
 // A request sent in two pieces whose reply is larger than the sockets hold, read only after a

@@ -30,12 +30,10 @@ private:
 	const ELogVerbosity Verbosity;
 	const std::string Category;
 	static constexpr std::int64_t IntervalMs = 1000;
-	// Messages name a user or a reason, so few are distinct; more than this many in one interval
-	// go out early rather than grow the list.
-	static constexpr std::size_t MaxHeldMessages = 16;
 	std::mutex Mutex;
 	bool bWritten = false;
 	std::int64_t LastWrittenMs = 0;
-	// Each distinct message held back with its count, in the order they first came.
+	// Each distinct message held back with its count, in the order they first came; messages name
+	// a user or a reason, so there are few.
 	std::vector<std::pair<std::string, std::uint64_t>> Held;
 };
