@@ -58,7 +58,8 @@ public:
 	// Ordered by byte-wise name comparison, which is the order "help" lists.
 	std::map<std::string, FCommand, std::less<>> Commands;
 
-	// Registers "help".
+	// Registers "help", which lists the commands and states the rule by which the endpoint keeps
+	// its connections (ApiConnectionRule.h).
 	FApiDispatcher();
 
 	// Replaces a command of the same name.
