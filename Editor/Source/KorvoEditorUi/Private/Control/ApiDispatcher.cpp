@@ -1,6 +1,8 @@
 #include "KorvoEditorUi/Control/ApiDispatcher.h"
 
+#include "Control/ApiRequestId.h"
 #include "KorvoCore/JsonObjectReader.h"
+#include "KorvoEditorUi/Control/ApiConnectionRule.h"
 
 #include <fmt/format.h>
 
@@ -32,31 +34,63 @@ std::string WriteCompact(const FOrderedJson& Value)
 	return Value.dump(-1, ' ', false, FOrderedJson::error_handler_t::replace);
 }
 
-std::string MakeResponse(const FOrderedJson& Id, const FApiResult& Result)
+// IdText is the id as the reply writes it, already JSON.
+std::string MakeResponse(std::string_view IdText, const FApiResult& Result)
 {
-	FOrderedJson Reply = FOrderedJson::object();
-	Reply["id"] = Id;
-	Reply["ok"] = Result.bOk;
+	std::string Reply = "{\"id\":";
+	Reply.append(IdText);
 	if (Result.bOk)
 	{
-		Reply["result"] = Result.Result;
+		Reply.append(",\"ok\":true,\"result\":").append(WriteCompact(Result.Result));
 	}
 	else
 	{
-		Reply["error"] = Result.Error;
+		Reply.append(",\"ok\":false,\"error\":").append(WriteCompact(FOrderedJson(Result.Error)));
 	}
-	return WriteCompact(Reply);
+	Reply.push_back('}');
+	return Reply;
 }
 
-void Refuse(const FOrderedJson& Id, std::string Message, const std::function<void(std::string)>& Callback)
+void Refuse(std::string_view IdText, std::string Message, const std::function<void(std::string)>& Callback)
 {
-	Callback(MakeResponse(Id, FApiResult::Failure(std::move(Message))));
+	Callback(MakeResponse(IdText, FApiResult::Failure(std::move(Message))));
+}
+
+// Parses a request line into OutRequest (discarded when it is no JSON text) and gives its id as
+// the reply writes it: a number or string in the request's own text, so a client matches its reply
+// by the id it sent whatever its size; any other value as parsed; null when there is none.
+std::string ReadRequest(std::string_view Line, FOrderedJson& OutRequest)
+{
+	const std::optional<FApiIdToken> Token = FindApiRequestId(Line);
+	if (Token && Token->Kind == EApiIdKind::Number)
+	{
+		// The parser sees a plain 0 in the id's place, so a number it cannot hold (1e400) does not
+		// refuse the request; the scan has already checked the number's grammar.
+		std::string Parsed;
+		Parsed.reserve(Line.size());
+		Parsed.append(Line.substr(0, Token->Offset)).append("0").append(Line.substr(Token->Offset + Token->Size));
+		ParseOrderedJsonText(Parsed, OutRequest);
+	}
+	else
+	{
+		ParseOrderedJsonText(Line, OutRequest);
+	}
+	if (OutRequest.is_discarded() || !OutRequest.is_object())
+	{
+		return "null";
+	}
+	if (Token && Token->Kind != EApiIdKind::Other)
+	{
+		return std::string(Line.substr(Token->Offset, Token->Size));
+	}
+	const auto IdIt = OutRequest.find("id");
+	return IdIt != OutRequest.end() ? WriteCompact(*IdIt) : "null";
 }
 } // namespace
 
 std::string MakeApiErrorLine(std::string_view Message)
 {
-	return MakeResponse(nullptr, FApiResult::Failure(std::string(Message)));
+	return MakeResponse("null", FApiResult::Failure(std::string(Message)));
 }
 
 FApiDispatcher::FApiDispatcher()
@@ -74,6 +108,7 @@ FApiDispatcher::FApiDispatcher()
 		             }
 		             FOrderedJson Result = FOrderedJson::object();
 		             Result["commands"] = std::move(List);
+		             Result["connections"] = DescribeApiConnectionRule(FApiConnectionLimits{});
 		             return FApiResult::Success(std::move(Result));
 	             });
 }
@@ -96,18 +131,16 @@ void FApiDispatcher::Handle(std::string_view Line, const std::function<void(std:
 {
 	if (MeasureJsonDepth(Line, ApiMaxRequestDepth) > ApiMaxRequestDepth)
 	{
-		Refuse(nullptr, fmt::format("The request is nested more than {} levels deep", ApiMaxRequestDepth), Callback);
+		Refuse("null", fmt::format("The request is nested more than {} levels deep", ApiMaxRequestDepth), Callback);
 		return;
 	}
 	FOrderedJson Request;
-	ParseOrderedJsonText(Line, Request);
+	const std::string Id = ReadRequest(Line, Request);
 	if (Request.is_discarded() || !Request.is_object())
 	{
-		Refuse(nullptr, "The request is not a JSON object", Callback);
+		Refuse("null", "The request is not a JSON object", Callback);
 		return;
 	}
-	const auto IdIt = Request.find("id");
-	const FOrderedJson Id = IdIt != Request.end() ? *IdIt : FOrderedJson();
 	const auto CmdIt = Request.find("cmd");
 	if (CmdIt == Request.end() || !CmdIt->is_string())
 	{
@@ -175,10 +208,7 @@ std::string FApiDispatcher::HandleImmediate(std::string_view Line) const
 	// A later answer lands in the shared string and is dropped with it. The line reached a
 	// command, so it parses, and its id goes back like any other reply's.
 	FOrderedJson Request;
-	ParseOrderedJsonText(Line, Request);
-	const auto IdIt = Request.find("id");
-	return MakeResponse(IdIt != Request.end() ? *IdIt : FOrderedJson(),
-	                    FApiResult::Failure("The command does not answer at once"));
+	return MakeResponse(ReadRequest(Line, Request), FApiResult::Failure("The command does not answer at once"));
 }
 
 std::vector<FApiCommandInfo> FApiDispatcher::GetCommands() const

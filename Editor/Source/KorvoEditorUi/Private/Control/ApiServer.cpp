@@ -16,6 +16,12 @@ constexpr int PollMs = 50;
 constexpr std::size_t ReceiveBytes = 16384;
 // How long Stop lets client threads write replies already made before it cuts them off.
 constexpr std::int64_t StopGraceMs = 500;
+// How long a cut client may go on writing after it has been sent the reason, so its writes do not
+// meet a reset before it reads why; how many such sockets are kept at once (beyond that they
+// close at once); and how much each may send in one turn of the accept loop.
+constexpr std::int64_t LingerMs = 2000;
+constexpr std::size_t MaxLingering = 32;
+constexpr std::size_t LingerBytesPerTurn = 1 << 20;
 
 std::int64_t NowMs()
 {
@@ -32,12 +38,6 @@ bool IsTokenCharacter(char Character)
 bool IsBlank(std::string_view Line)
 {
 	return Line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-void SendLine(KorvoTcp::FSocket Socket, std::string Text)
-{
-	Text.push_back('\n');
-	(void)KorvoTcp::SendAll(Socket, Text.data(), Text.size());
 }
 } // namespace
 
@@ -91,6 +91,18 @@ bool FApiServer::Start(std::uint16_t InPort, std::string& OutError)
 	return true;
 }
 
+void FApiServer::SetConnectionLimits(const FApiConnectionLimits& InLimits)
+{
+	std::lock_guard Lock(LimitsMutex);
+	Limits = InLimits;
+}
+
+FApiConnectionLimits FApiServer::GetConnectionLimits() const
+{
+	std::lock_guard Lock(LimitsMutex);
+	return Limits;
+}
+
 void FApiServer::AcceptLoop()
 {
 	while (!bStopping)
@@ -102,6 +114,7 @@ void FApiServer::AcceptLoop()
 			Admit(Client);
 		}
 		const std::int64_t Now = NowMs();
+		DrainLingering(Now, false);
 		RefusedLog.Flush(Now);
 		HttpLog.Flush(Now);
 		ReapedLog.Flush(Now);
@@ -122,85 +135,59 @@ void FApiServer::Admit(KorvoTcp::FSocket Client)
 		KorvoTcp::Close(Client);
 		return;
 	}
-	std::unique_ptr<FConnection> Evicted;
-	bool bEvictedIdle = false;
-	{
-		std::lock_guard Lock(ConnectionsMutex);
-		if (Connections.size() >= ApiMaxConnections)
-		{
-			Evicted = TakeConnectionToReap(bEvictedIdle);
-			if (!Evicted)
-			{
-				SendLine(Client, MakeApiErrorLine("Too many connections"));
-				KorvoTcp::Close(Client);
-				return;
-			}
-		}
-	}
-	if (Evicted)
-	{
-		ReapedLog.Write(bEvictedIdle ? "Closed an idle control connection to make room for a new one"
-		                             : "Closed the control connection whose request line came slowest to make room "
-		                               "for a new one",
-		                NowMs());
-		Evicted->Thread.join();
-	}
+	const FApiConnectionLimits Current = GetConnectionLimits();
+	const std::int64_t Now = NowMs();
 	std::lock_guard Lock(ConnectionsMutex);
+	const std::size_t Held = static_cast<std::size_t>(std::count_if(Connections.begin(), Connections.end(),
+	                                                                [](const std::unique_ptr<FConnection>& Connection)
+	                                                                { return !Connection->bLeaving; }));
+	if (Held >= ApiMaxConnections)
+	{
+		const std::optional<EApiCutReason> Cut = PickConnectionToCut(Now, Current);
+		if (!Cut)
+		{
+			SayFarewell(Client, MakeApiErrorLine("Too many connections"));
+			return;
+		}
+		ReapedLog.Write(*Cut == EApiCutReason::Idle ? "Closed an idle control connection to make room for a new one"
+		                                            : "Closed the control connection whose request line came slowest "
+		                                              "to make room for a new one",
+		                Now);
+	}
 	auto Connection = std::make_unique<FConnection>();
 	Connection->Socket = Client;
-	Connection->LastActiveMs = NowMs();
+	Connection->Activity.LastAskedMs = Now;
 	FConnection& Started = *Connection;
 	Connections.push_back(std::move(Connection));
 	Started.Thread = std::thread([this, &Started] { ConnectionLoop(Started); });
 }
 
-std::unique_ptr<FApiServer::FConnection> FApiServer::TakeConnectionToReap(bool& bOutWasIdle)
+std::optional<EApiCutReason> FApiServer::PickConnectionToCut(std::int64_t NowMs, const FApiConnectionLimits& Current)
 {
-	const std::int64_t Now = NowMs();
-	auto Slowest = Connections.end();
-	std::int64_t SlowestElapsed = 0;
-	std::uint64_t SlowestBytes = 0;
-	auto Oldest = Connections.end();
-	for (auto It = Connections.begin(); It != Connections.end(); ++It)
+	// Every candidate stays locked until the pick is marked, so none begins to be answered
+	// between the look and the mark.
+	std::vector<FConnection*> Candidates;
+	std::vector<std::unique_lock<std::mutex>> Locks;
+	std::vector<FApiClientActivity> Activities;
+	for (const std::unique_ptr<FConnection>& Connection : Connections)
 	{
-		const FConnection& Candidate = **It;
-		if (Candidate.bFinished || Candidate.bWaitingForReply || Candidate.Socket == KorvoTcp::InvalidSocket)
+		if (Connection->bLeaving)
 		{
 			continue;
 		}
-		// A line trickling in one byte at a time keeps its client active; what counts is how
-		// fast the line comes: bytes over time, compared without division.
-		const std::int64_t Started = Candidate.LineStartedMs;
-		if (Started >= 0)
-		{
-			const std::int64_t Elapsed = std::max<std::int64_t>(Now - Started, 1);
-			const std::uint64_t Bytes = Candidate.LineBytes;
-			if (Slowest == Connections.end() ||
-			    Bytes * static_cast<std::uint64_t>(SlowestElapsed) < SlowestBytes * static_cast<std::uint64_t>(Elapsed))
-			{
-				Slowest = It;
-				SlowestElapsed = Elapsed;
-				SlowestBytes = Bytes;
-			}
-			continue;
-		}
-		const std::int64_t Limit = Candidate.bAsked ? IdleLimitMs : SilentLimitMs;
-		if (Now - Candidate.LastActiveMs >= Limit &&
-		    (Oldest == Connections.end() || Candidate.LastActiveMs < (*Oldest)->LastActiveMs))
-		{
-			Oldest = It;
-		}
+		Locks.emplace_back(Connection->ActivityMutex);
+		Candidates.push_back(Connection.get());
+		Activities.push_back(Connection->Activity);
 	}
-	const auto Chosen = Slowest != Connections.end() ? Slowest : Oldest;
-	if (Chosen == Connections.end())
+	const std::optional<FApiCutChoice> Choice = ChooseApiClientToCut(Activities, NowMs, Current);
+	if (!Choice)
 	{
-		return nullptr;
+		return std::nullopt;
 	}
-	bOutWasIdle = Chosen == Oldest;
-	KorvoTcp::Shutdown((*Chosen)->Socket);
-	std::unique_ptr<FConnection> Taken = std::move(*Chosen);
-	Connections.erase(Chosen);
-	return Taken;
+	FConnection& Chosen = *Candidates[Choice->Index];
+	Chosen.Picked = Choice->Reason;
+	Chosen.bLeaving = true;
+	return Choice->Reason;
 }
 
 void FApiServer::ReapFinished()
@@ -232,9 +219,16 @@ void FApiServer::ConnectionLoop(FConnection& Connection)
 	std::string Buffer;
 	std::vector<char> Chunk(ReceiveBytes);
 	bool bFirstLine = true;
+	// The reply line the client is sent before the close; empty closes quietly.
+	std::string Farewell;
 	bool bEnd = false;
 	while (!bEnd && !bStopping)
 	{
+		if (const EApiCutReason Picked = ReadPick(Connection); Picked != EApiCutReason::None)
+		{
+			Farewell = MakeApiErrorLine(DescribeApiCut(Picked, GetConnectionLimits()));
+			break;
+		}
 		const std::int64_t Count = KorvoTcp::Receive(Connection.Socket, Chunk.data(), Chunk.size(), PollMs);
 		if (Count < 0)
 		{
@@ -270,15 +264,21 @@ void FApiServer::ConnectionLoop(FConnection& Connection)
 				break;
 			}
 			bFirstLine = false;
-			std::string Reply;
-			const bool bGoOn = Execute(std::string(Line), Reply, Connection);
-			Reply.push_back('\n');
-			if (!KorvoTcp::SendAll(Connection.Socket, Reply.data(), Reply.size()) || !bGoOn)
+			if (!BeginAnswer(Connection, Farewell))
 			{
 				bEnd = true;
 				break;
 			}
-			Connection.LastActiveMs = NowMs();
+			std::string Reply;
+			const bool bGoOn = Execute(std::string(Line), Reply);
+			Reply.push_back('\n');
+			const bool bSent = KorvoTcp::SendAll(Connection.Socket, Reply.data(), Reply.size());
+			EndAnswer(Connection);
+			if (!bSent || !bGoOn)
+			{
+				bEnd = true;
+				break;
+			}
 		}
 		if (bEnd)
 		{
@@ -287,39 +287,140 @@ void FApiServer::ConnectionLoop(FConnection& Connection)
 		Buffer.erase(0, LineStart);
 		if (Buffer.size() > ApiMaxLineBytes)
 		{
-			SendLine(Connection.Socket, MakeApiErrorLine("Request line is too long"));
+			Farewell = MakeApiErrorLine("Request line is too long");
 			break;
 		}
-		const std::int64_t Now = NowMs();
-		if (Buffer.empty())
+		if (!TrackLine(Connection, LineStart > 0, Buffer.size(), static_cast<std::size_t>(Count)))
 		{
-			Connection.LineStartedMs = -1;
-		}
-		else if (LineStart > 0 || Connection.LineStartedMs < 0)
-		{
-			// What is left began arriving in this read.
-			Connection.LineStartedMs = Now;
-		}
-		Connection.LineBytes = Buffer.size();
-		if (Connection.LineStartedMs >= 0 && Now - Connection.LineStartedMs > LineLimitMs)
-		{
-			SendLine(Connection.Socket, MakeApiErrorLine("The request line did not end in time"));
+			Farewell = MakeApiErrorLine("The request line did not end in time");
 			break;
 		}
 	}
+	Finish(Connection, Farewell);
+}
+
+EApiCutReason FApiServer::ReadPick(FConnection& Connection)
+{
+	std::lock_guard Lock(Connection.ActivityMutex);
+	return Connection.Picked;
+}
+
+bool FApiServer::BeginAnswer(FConnection& Connection, std::string& OutFarewell)
+{
+	const FApiConnectionLimits Current = GetConnectionLimits();
+	std::lock_guard Lock(Connection.ActivityMutex);
+	if (Connection.Picked != EApiCutReason::None)
+	{
+		OutFarewell = MakeApiErrorLine(DescribeApiCut(Connection.Picked, Current));
+		return false;
+	}
+	// From here until its reply is written the client is kept, whatever was recorded of the line
+	// it sent in pieces before.
+	Connection.Activity.bAnswering = true;
+	return true;
+}
+
+void FApiServer::EndAnswer(FConnection& Connection)
+{
+	std::lock_guard Lock(Connection.ActivityMutex);
+	Connection.Activity.bAnswering = false;
+	Connection.Activity.LastAskedMs = NowMs();
+}
+
+bool FApiServer::TrackLine(FConnection& Connection, bool bNewLine, std::size_t Pending, std::size_t Received)
+{
+	const FApiConnectionLimits Current = GetConnectionLimits();
+	const std::int64_t Now = NowMs();
+	std::lock_guard Lock(Connection.ActivityMutex);
+	FApiClientActivity& Activity = Connection.Activity;
+	if (bNewLine || Pending == 0)
+	{
+		ClearApiLine(Activity);
+	}
+	if (Pending > 0)
+	{
+		// What is left after a line feed began arriving in this read.
+		AddApiLineBytes(Activity, Activity.LineStartedMs < 0 ? Pending : Received, Now, Current);
+	}
+	return !HasApiLineRunOutOfTime(Activity, Now, Current);
+}
+
+void FApiServer::Finish(FConnection& Connection, const std::string& Farewell)
+{
+	Connection.bLeaving = true;
+	KorvoTcp::FSocket Socket = KorvoTcp::InvalidSocket;
 	{
 		std::lock_guard Lock(ConnectionsMutex);
-		KorvoTcp::Close(Connection.Socket);
-		Connection.Socket = KorvoTcp::InvalidSocket;
+		Socket = std::exchange(Connection.Socket, KorvoTcp::InvalidSocket);
+	}
+	if (!Farewell.empty() && !bStopping)
+	{
+		SayFarewell(Socket, Farewell);
+	}
+	else
+	{
+		KorvoTcp::Close(Socket);
 	}
 	Connection.bFinished = true;
 }
 
-bool FApiServer::Execute(std::string Line, std::string& OutReply, FConnection& Connection)
+void FApiServer::SayFarewell(KorvoTcp::FSocket Socket, const std::string& Line)
+{
+	// A client that is not reading may have left no room; it would not read the reason anyway.
+	const std::string Text = Line + "\n";
+	(void)KorvoTcp::SendWithoutWaiting(Socket, Text.data(), Text.size());
+	KorvoTcp::ShutdownSending(Socket);
+	Linger(Socket);
+}
+
+void FApiServer::Linger(KorvoTcp::FSocket Socket)
+{
+	std::lock_guard Lock(LingerMutex);
+	if (Lingering.size() >= MaxLingering)
+	{
+		KorvoTcp::Close(Socket);
+		return;
+	}
+	Lingering.push_back({Socket, NowMs() + LingerMs});
+}
+
+void FApiServer::DrainLingering(std::int64_t NowMs, bool bCloseAll)
+{
+	std::lock_guard Lock(LingerMutex);
+	if (Lingering.empty())
+	{
+		return;
+	}
+	std::vector<char> Discard(65536);
+	for (auto It = Lingering.begin(); It != Lingering.end();)
+	{
+		// A client that closed has read what it wanted; one that keeps sending gets the time.
+		bool bDone = bCloseAll || NowMs >= It->UntilMs;
+		for (std::size_t Read = 0; !bDone && Read < LingerBytesPerTurn;)
+		{
+			const std::int64_t Count = KorvoTcp::Receive(It->Socket, Discard.data(), Discard.size(), 0);
+			if (Count == 0)
+			{
+				break;
+			}
+			bDone = Count < 0;
+			Read += Count > 0 ? static_cast<std::size_t>(Count) : 0;
+		}
+		if (bDone)
+		{
+			KorvoTcp::Close(It->Socket);
+			It = Lingering.erase(It);
+		}
+		else
+		{
+			++It;
+		}
+	}
+}
+
+bool FApiServer::Execute(std::string Line, std::string& OutReply)
 {
 	auto Slot = std::make_shared<FReplySlot>();
-	Connection.bAsked = true;
-	Connection.bWaitingForReply = true;
 	{
 		std::lock_guard Lock(QueueMutex);
 		Queue.push_back({std::move(Line), Slot});
@@ -330,7 +431,6 @@ bool FApiServer::Execute(std::string Line, std::string& OutReply, FConnection& C
 	{
 		Slot->Ready.wait_for(Lock, std::chrono::milliseconds(PollMs));
 	}
-	Connection.bWaitingForReply = false;
 	if (Slot->bDone)
 	{
 		OutReply = Slot->Reply;
@@ -439,6 +539,7 @@ void FApiServer::Stop()
 	{
 		Connection->Thread.join();
 	}
+	DrainLingering(NowMs(), true);
 	{
 		std::lock_guard Lock(QueueMutex);
 		for (FPendingRequest& Request : Queue)

@@ -11,6 +11,8 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -84,6 +86,23 @@ FApiResult SaveScene(FEditorSession& Session, const FOrderedJson& Params)
 	return FApiResult::Success(std::move(Result));
 }
 
+// Stopping loads the scene as it was before play, so every entity comes back as a new one; the
+// editor carries its own selection over, a client has to ask again.
+constexpr std::string_view HandlesRenewed = "Every entity is made anew, so handles taken before stop no longer "
+                                            "name them: list_entities gives the new handles.";
+
+FApiResult Stop(FEditorSession& Session)
+{
+	const FStatus Stopped = Session.StopPlay();
+	if (!Stopped)
+	{
+		return FApiResult::Failure(Stopped.Error);
+	}
+	FOrderedJson State = DescribeState(Session);
+	State["note"] = HandlesRenewed;
+	return FApiResult::Success(std::move(State));
+}
+
 FApiResult Pause(FEditorSession& Session, const FOrderedJson& Params)
 {
 	bool bPaused = true;
@@ -144,8 +163,9 @@ void RegisterScenePlayCommands(FApiDispatcher& Dispatcher, FEditorSession& Sessi
 	                        [&Session](const FOrderedJson& Params) { return SaveScene(Session, Params); });
 	Dispatcher.RegisterSync("play", "Stores the scene and starts running the scripts.",
 	                        [&Session](const FOrderedJson&) { return StateAfter(Session, Session.StartPlay()); });
-	Dispatcher.RegisterSync("stop", "Stops playing and restores the scene to what it was before play.",
-	                        [&Session](const FOrderedJson&) { return StateAfter(Session, Session.StopPlay()); });
+	Dispatcher.RegisterSync(
+	    "stop", "Stops playing and restores the scene to what it was before play. " + std::string(HandlesRenewed),
+	    [&Session](const FOrderedJson&) { return Stop(Session); });
 	Dispatcher.RegisterSync("pause",
 	                        "params: paused (bool, default true). Pauses or resumes the scripts while playing.",
 	                        [&Session](const FOrderedJson& Params) { return Pause(Session, Params); });

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <utility>
 
 FLogRateLimit::FLogRateLimit(ELogVerbosity InVerbosity, std::string InCategory)
@@ -12,8 +13,16 @@ FLogRateLimit::FLogRateLimit(ELogVerbosity InVerbosity, std::string InCategory)
 void FLogRateLimit::Write(std::string Message, std::int64_t NowMs)
 {
 	std::lock_guard Lock(Mutex);
-	++HeldCount;
-	HeldMessage = std::move(Message);
+	const auto Same =
+	    std::find_if(Held.begin(), Held.end(), [&Message](const auto& Entry) { return Entry.first == Message; });
+	if (Same != Held.end())
+	{
+		++Same->second;
+	}
+	else
+	{
+		Held.emplace_back(std::move(Message), 1);
+	}
 	if (!bWritten || NowMs - LastWrittenMs >= IntervalMs)
 	{
 		WriteHeld(NowMs);
@@ -23,7 +32,7 @@ void FLogRateLimit::Write(std::string Message, std::int64_t NowMs)
 void FLogRateLimit::Flush(std::int64_t NowMs)
 {
 	std::lock_guard Lock(Mutex);
-	if (HeldCount > 0 && NowMs - LastWrittenMs >= IntervalMs)
+	if (!Held.empty() && NowMs - LastWrittenMs >= IntervalMs)
 	{
 		WriteHeld(NowMs);
 	}
@@ -32,7 +41,7 @@ void FLogRateLimit::Flush(std::int64_t NowMs)
 void FLogRateLimit::FlushNow()
 {
 	std::lock_guard Lock(Mutex);
-	if (HeldCount > 0)
+	if (!Held.empty())
 	{
 		WriteHeld(LastWrittenMs + IntervalMs);
 	}
@@ -40,11 +49,12 @@ void FLogRateLimit::FlushNow()
 
 void FLogRateLimit::WriteHeld(std::int64_t NowMs)
 {
-	const std::string Line =
-	    HeldCount == 1 ? HeldMessage : fmt::format("{} ({} times in the last second)", HeldMessage, HeldCount);
-	FLog::Write(Verbosity, Category, Line);
+	for (const auto& [Message, Count] : Held)
+	{
+		FLog::Write(Verbosity, Category,
+		            Count == 1 ? Message : fmt::format("{} ({} times in the last second)", Message, Count));
+	}
 	bWritten = true;
 	LastWrittenMs = NowMs;
-	HeldCount = 0;
-	HeldMessage.clear();
+	Held.clear();
 }

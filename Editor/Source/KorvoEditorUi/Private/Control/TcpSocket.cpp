@@ -142,9 +142,34 @@ bool SendAll(FSocket Socket, const void* Data, std::size_t Size)
 	return true;
 }
 
+bool SendWithoutWaiting(FSocket Socket, const void* Data, std::size_t Size)
+{
+	const char* Bytes = static_cast<const char*>(Data);
+	while (Size > 0)
+	{
+		const ssize_t Sent = ::send(static_cast<int>(Socket), Bytes, Size, MSG_NOSIGNAL | MSG_DONTWAIT);
+		if (Sent < 0 && errno == EINTR)
+		{
+			continue;
+		}
+		if (Sent <= 0)
+		{
+			return false;
+		}
+		Bytes += Sent;
+		Size -= static_cast<std::size_t>(Sent);
+	}
+	return true;
+}
+
 void Shutdown(FSocket Socket)
 {
 	(void)::shutdown(static_cast<int>(Socket), SHUT_RDWR);
+}
+
+void ShutdownSending(FSocket Socket)
+{
+	(void)::shutdown(static_cast<int>(Socket), SHUT_WR);
 }
 
 void Close(FSocket Socket)

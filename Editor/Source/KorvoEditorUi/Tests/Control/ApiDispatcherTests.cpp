@@ -58,7 +58,23 @@ TEST(ApiDispatcherTests, RequestLinesGetExactReplies)
 	    {R"({"id":1,"cmd":"nope","params":[]})",
 	     R"({"id":1,"ok":false,"error":"Unknown command 'nope'. Send {\"cmd\": \"help\"} for the commands"})"},
 	    {R"({"id":1,"cmd":"echo","params":[]})", R"({"id":1,"ok":false,"error":"\"params\" must be an object"})"},
-	    {R"({"id":1e2,"cmd":"echo"})", R"({"id":100.0,"ok":true,"result":{}})"},
+	    // Numbers and strings come back in their own text, so a client finds its reply by the id it
+	    // sent, whatever the id's size; other values as they were read.
+	    {R"({"id":1e2,"cmd":"echo"})", R"({"id":1e2,"ok":true,"result":{}})"},
+	    {R"({"id":36893488147419103232,"cmd":"echo"})", R"({"id":36893488147419103232,"ok":true,"result":{}})"},
+	    {R"({"id":-1.50E+400,"cmd":"echo"})", R"({"id":-1.50E+400,"ok":true,"result":{}})"},
+	    {R"({"id":1e400,"cmd":3})", R"({"id":1e400,)" + CmdError},
+	    {R"({ "\u0069d" : -0 , "cmd":"echo"})", R"({"id":-0,"ok":true,"result":{}})"},
+	    {R"({"id":"\u00e9\"[","cmd":"echo"})", R"({"id":"\u00e9\"[","ok":true,"result":{}})"},
+	    {R"({"id":1,"cmd":"echo","id":2e999})", R"({"id":2e999,"ok":true,"result":{}})"},
+	    {R"({"idx":5,"cmd":"echo","params":{"id":6}})", R"({"id":null,"ok":true,"result":{"id":6}})"},
+	    {R"({"\u0169d":5,"cmd":"echo"})", R"({"id":null,"ok":true,"result":{}})"},
+	    {R"({"id":01,"cmd":"echo"})", NotObject},
+	    {R"({"id":1.,"cmd":"echo"})", NotObject},
+	    {R"({"id":1e,"cmd":"echo"})", NotObject},
+	    {R"({"id":-,"cmd":"echo"})", NotObject},
+	    {R"({"id":1e400 x,"cmd":"echo"})", NotObject},
+	    {R"({"id":[1e400],"cmd":"echo"})", NotObject},
 	    {R"({"cmd":"echo","params":null,"id":null})", R"({"id":null,"ok":true,"result":{}})"},
 	    {R"({"id":[1,{"b":true}],"cmd":"echo","params":{"z":1,"a":"é"}})",
 	     R"({"id":[1,{"b":true}],"ok":true,"result":{"z":1,"a":"é"}})"},
@@ -81,10 +97,16 @@ TEST(ApiDispatcherTests, HelpListsCommandsByNameWithTheirDescriptions)
 	Dispatcher.RegisterSync("echo", "Replaced.", [](const FOrderedJson&) { return FApiResult::Success(nullptr); });
 	Dispatcher.RegisterSync("Zed", "Upper case sorts first.",
 	                        [](const FOrderedJson&) { return FApiResult::Success(nullptr); });
-	EXPECT_EQ(HandleAll(Dispatcher, R"({"id":1,"cmd":"help"})").at(0),
-	          R"({"id":1,"ok":true,"result":{"commands":[{"name":"Zed","description":"Upper case sorts first."},)"
-	          R"({"name":"a_first","description":"First."},{"name":"echo","description":"Replaced."},)"
-	          R"({"name":"help","description":"Lists every command with a short description."}]}})");
+	EXPECT_EQ(
+	    HandleAll(Dispatcher, R"({"id":1,"cmd":"help"})").at(0),
+	    R"({"id":1,"ok":true,"result":{"commands":[{"name":"Zed","description":"Upper case sorts first."},)"
+	    R"({"name":"a_first","description":"First."},{"name":"echo","description":"Replaced."},)"
+	    R"({"name":"help","description":"Lists every command with a short description."}],)"
+	    R"("connections":"A client is never cut off while it is being answered, within 10 s of connecting or of )"
+	    R"(its last reply, or while its request line arrives at 64 KiB/s or faster. When all 16 connections are )"
+	    R"(taken, a newcomer gets the place of the client idle longest beyond 10 s, else of the slowest request )"
+	    R"(line below 64 KiB/s, and is refused otherwise. A request line may take 10 s plus 1 s for every 64 KiB )"
+	    R"(of its size. A client that is cut is sent the reason first."}})");
 	Dispatcher.RegisterSync("help", "Mine.", [](const FOrderedJson&) { return FApiResult::Success(1); });
 	EXPECT_EQ(HandleAll(Dispatcher, R"({"cmd":"help"})").at(0), R"({"id":null,"ok":true,"result":1})");
 }
@@ -115,6 +137,8 @@ TEST(ApiDispatcherTests, OnlyTheFirstAnswerOfACommandIsWritten)
 
 	EXPECT_EQ(Dispatcher.HandleImmediate(R"({"id":9,"cmd":"later"})"),
 	          R"({"id":9,"ok":false,"error":"The command does not answer at once"})");
+	EXPECT_EQ(Dispatcher.HandleImmediate(R"({"id":9e999,"cmd":"later"})"),
+	          R"({"id":9e999,"ok":false,"error":"The command does not answer at once"})");
 	Kept(FApiResult::Success(5));
 	EXPECT_EQ(Dispatcher.HandleImmediate(R"({"id":9,"cmd":"twice"})"), R"({"id":9,"ok":true,"result":1})");
 }

@@ -12,7 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -211,12 +214,18 @@ TEST_F(FServerFixture, SeventeenthClientIsRefusedUnlessOneIsIdleLongEnough)
 	ASSERT_NE(Clients.front(), nullptr) << "a client that leaves frees its slot";
 
 	// With every slot held by idle clients, the longest idle one makes room.
-	Server->IdleLimitMs = 150;
+	FApiConnectionLimits Limits;
+	Limits.IdleGraceMs = 150;
+	Server->SetConnectionLimits(Limits);
 	std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	EXPECT_EQ(Clients.back()->Request(R"({"id":1,"cmd":"ping"})"), Pong);
 	std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	FControlTestClient Newcomer(Server->GetPort());
 	EXPECT_EQ(Newcomer.Request(R"({"id":1,"cmd":"ping"})"), Pong);
+	std::string Reason;
+	EXPECT_TRUE(Clients[1]->ReadLine(Reason)) << "the client is told why before the close";
+	EXPECT_EQ(Reason, R"({"id":null,"ok":false,"error":"Closed to make room for another client: this connection )"
+	                  R"(asked nothing for 0.15 s"})");
 	EXPECT_TRUE(Clients[1]->WaitForClose()) << "the longest idle client is closed";
 	EXPECT_EQ(TakeLog(),
 	          std::vector<std::string>{"Editor: Closed an idle control connection to make room for a new one"});
@@ -225,7 +234,9 @@ TEST_F(FServerFixture, SeventeenthClientIsRefusedUnlessOneIsIdleLongEnough)
 
 TEST_F(FServerFixture, LineThatDoesNotEndInTimeClosesItsConnection)
 {
-	Server->LineLimitMs = 300;
+	FApiConnectionLimits Limits;
+	Limits.LineGraceMs = 300;
+	Server->SetConnectionLimits(Limits);
 	StartServer();
 	FPumpThread Pump(*Server);
 	FControlTestClient Trickle(Server->GetPort());
@@ -255,6 +266,158 @@ TEST_F(FServerFixture, LineThatDoesNotEndInTimeClosesItsConnection)
 	EXPECT_EQ(Pieces.Request(R"("cmd":"count"})"), R"({"id":1,"ok":true,"result":1})");
 	std::this_thread::sleep_for(std::chrono::milliseconds(400));
 	EXPECT_EQ(Pieces.Request(R"({"id":1,"cmd":"ping"})"), Pong) << "an idle connection is not a late line";
+}
+
+TEST_F(FServerFixture, LineTimeLimitFollowsTheLineSizeAndACutWriterReadsWhy)
+{
+	FApiConnectionLimits Limits;
+	Limits.LineGraceMs = 300;
+	Server->SetConnectionLimits(Limits);
+	StartServer();
+	FPumpThread Pump(*Server);
+
+	// 256 KiB at twice the rate floor takes two seconds, far past the grace, and runs.
+	FControlTestClient Steady(Server->GetPort());
+	const std::string Line = R"({"id":1,"cmd":"count","pad":")" + std::string(256 * 1024, 'x') + "\"}\n";
+	for (std::size_t Sent = 0; Sent < Line.size(); Sent += 16384)
+	{
+		ASSERT_TRUE(Steady.Send(Line.substr(Sent, 16384)));
+		std::this_thread::sleep_for(std::chrono::milliseconds(125));
+	}
+	std::string Reply;
+	EXPECT_TRUE(Steady.ReadLine(Reply));
+	EXPECT_EQ(Reply, R"({"id":1,"ok":true,"result":1})");
+
+	// At a quarter of the floor a line falls behind and is cut. Its client, still writing, reads
+	// why, and its writes go on being taken until it stops.
+	FControlTestClient Lagging(Server->GetPort());
+	ASSERT_TRUE(Lagging.Send(R"({"id":2,"cmd":"count","pad":")"));
+	std::string Reason;
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+	while (!Lagging.ReadLine(Reason, 125) && std::chrono::steady_clock::now() < Deadline)
+	{
+		ASSERT_TRUE(Lagging.Send(std::string(2048, 'x')));
+	}
+	EXPECT_EQ(Reason, R"({"id":null,"ok":false,"error":"The request line did not end in time"})");
+	for (int Index = 0; Index < 8; ++Index)
+	{
+		EXPECT_TRUE(Lagging.Send(std::string(2048, 'x'))) << "write " << Index << " after the reason";
+		std::this_thread::sleep_for(std::chrono::milliseconds(125));
+	}
+	EXPECT_TRUE(Lagging.WaitForClose());
+	EXPECT_EQ(Runs, 1);
+
+	// A line's clock starts with its own first byte, even when that came in one read with the end
+	// of the line before it.
+	Limits.LineGraceMs = 1000;
+	Server->SetConnectionLimits(Limits);
+	FControlTestClient Pieces(Server->GetPort());
+	ASSERT_TRUE(Pieces.Send(R"({"id":3,)"));
+	std::this_thread::sleep_for(std::chrono::milliseconds(900));
+	ASSERT_TRUE(Pieces.Send(R"("cmd":"count"})"
+	                        "\n"
+	                        R"({"id":4,)"));
+	EXPECT_TRUE(Pieces.ReadLine(Reply));
+	EXPECT_EQ(Reply, R"({"id":3,"ok":true,"result":2})");
+	std::this_thread::sleep_for(std::chrono::milliseconds(400));
+	EXPECT_EQ(Pieces.Request(R"("cmd":"count"})"), R"({"id":4,"ok":true,"result":3})");
+}
+
+TEST_F(FServerFixture, NewcomersTakeTheSlotsOfTheSlowestLinesBelowTheRateFloor)
+{
+	FApiConnectionLimits Limits;
+	Limits.IdleGraceMs = 300;
+	Limits.RateWindowMs = 400;
+	Server->SetConnectionLimits(Limits);
+	StartServer();
+	FPumpThread Pump(*Server);
+	const std::string Never = R"({"id":1,"cmd":"never"})"
+	                          "\n";
+	// Clients waiting for their answer are kept however long it takes.
+	std::vector<std::unique_ptr<FControlTestClient>> Waiting;
+	for (int Index = 0; Index < 13; ++Index)
+	{
+		Waiting.push_back(std::make_unique<FControlTestClient>(Server->GetPort()));
+		ASSERT_TRUE(Waiting.back()->Send(Never));
+	}
+	// Three lines: a trickle and 40 KiB/s, both below the 64 KiB/s floor, and 640 KiB/s.
+	FControlTestClient Trickle(Server->GetPort());
+	FControlTestClient Slow(Server->GetPort());
+	FControlTestClient Fast(Server->GetPort());
+	ASSERT_TRUE(Trickle.Send(R"({"id":1,"cmd":"ping","pad":")"));
+	ASSERT_TRUE(Slow.Send(R"({"id":2,"cmd":"ping","pad":")"));
+	ASSERT_TRUE(Fast.Send(R"({"id":3,"cmd":"ping","pad":")"));
+	std::atomic<bool> bWriting{true};
+	std::thread Writer(
+	    [&]
+	    {
+		    while (bWriting)
+		    {
+			    // Writes to a cut client may fail once it is closed; the others never do.
+			    (void)Trickle.Send("xx");
+			    (void)Slow.Send(std::string(2048, 'x'));
+			    (void)Fast.Send(std::string(32768, 'x'));
+			    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		    }
+	    });
+	// Past the grace of the three and past one rate window of their lines.
+	std::this_thread::sleep_for(std::chrono::milliseconds(700));
+	const std::string SlowerThanTheFloor = R"({"id":null,"ok":false,"error":"Closed to make room for another )"
+	                                       R"(client: the request line came slower than 64 KiB/s"})";
+	std::string Reason;
+	FControlTestClient First(Server->GetPort());
+	EXPECT_EQ(First.Request(R"({"id":1,"cmd":"ping"})"), Pong);
+	ASSERT_TRUE(First.Send(Never));
+	EXPECT_TRUE(Trickle.ReadLine(Reason));
+	EXPECT_EQ(Reason, SlowerThanTheFloor) << "the slowest line makes room first";
+
+	FControlTestClient Second(Server->GetPort());
+	EXPECT_EQ(Second.Request(R"({"id":1,"cmd":"ping"})"), Pong);
+	ASSERT_TRUE(Second.Send(Never));
+	EXPECT_TRUE(Slow.ReadLine(Reason));
+	EXPECT_EQ(Reason, SlowerThanTheFloor);
+
+	FControlTestClient Third(Server->GetPort());
+	EXPECT_TRUE(Third.ReadLine(Reason));
+	EXPECT_EQ(Reason, R"({"id":null,"ok":false,"error":"Too many connections"})") << "a line above the floor stays";
+	bWriting = false;
+	Writer.join();
+	EXPECT_EQ(Fast.Request("\"}"), R"({"id":3,"ok":true,"result":"pong"})");
+	const std::string Closed = "Editor: Closed the control connection whose request line came slowest to make room "
+	                           "for a new one";
+	EXPECT_EQ(TakeLogOnceItHolds(2), (std::vector<std::string>{Closed, Closed}));
+}
+
+TEST_F(FServerFixture, RefusedNewcomersHoldFewSocketsHoweverManyCome)
+{
+	StartServer();
+	FPumpThread Pump(*Server);
+	const auto CountOpenFiles = []
+	{
+		return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+		                     std::filesystem::directory_iterator());
+	};
+	std::vector<std::unique_ptr<FControlTestClient>> Waiting;
+	for (std::size_t Index = 0; Index < ApiMaxConnections; ++Index)
+	{
+		Waiting.push_back(std::make_unique<FControlTestClient>(Server->GetPort()));
+		ASSERT_TRUE(Waiting.back()->Send(R"({"id":1,"cmd":"never"})"
+		                                 "\n"));
+	}
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	const auto Before = CountOpenFiles();
+	// Refused clients that stay connected: each is told why, and the server reads on from a few of
+	// them for a moment, never from so many that a flood could use up the process's descriptors.
+	constexpr int Newcomers = 100;
+	std::vector<std::unique_ptr<FControlTestClient>> Refused;
+	for (int Index = 0; Index < Newcomers; ++Index)
+	{
+		Refused.push_back(std::make_unique<FControlTestClient>(Server->GetPort()));
+		std::string Line;
+		ASSERT_TRUE(Refused.back()->ReadLine(Line));
+		ASSERT_EQ(Line, R"({"id":null,"ok":false,"error":"Too many connections"})");
+	}
+	EXPECT_LT(CountOpenFiles() - Before, Newcomers + Newcomers / 2) << "beyond the newcomers' own sockets";
 }
 
 TEST_F(FServerFixture, OverlongLineIsRefusedAndALineAtTheLimitRuns)

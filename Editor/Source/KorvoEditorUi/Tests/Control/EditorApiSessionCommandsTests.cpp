@@ -101,6 +101,11 @@ TEST_F(FControlCommandFixture, PlayPauseAdvanceAndStopRunThePlayWorld)
 	EXPECT_EQ(Result("get_state")["dirty"], false) << "play edits never count as unsaved";
 
 	const FOrderedJson Stopped = Result("stop");
+	// Stopping made the entities anew: the reply says so and where the new handles are.
+	EXPECT_EQ(Stopped["note"], "Every entity is made anew, so handles taken before stop no longer name them: "
+	                           "list_entities gives the new handles.");
+	EXPECT_NE(Dispatcher.Commands.at("stop").Description.find(Stopped["note"].get<std::string>()), std::string::npos)
+	    << "help says it too";
 	EXPECT_EQ(Stopped["mode"], "edit");
 	EXPECT_EQ(Stopped["entity_count"], 2);
 	EXPECT_EQ(Stopped["can_undo"], false);
@@ -121,6 +126,10 @@ TEST_F(FControlCommandFixture, ScenesSaveOnlyAsSceneFilesAndMergedLoadsCountAsUn
 	    {"save_scene", R"({"path":"/tmp/x.txt"})", "'path' must be a scene file ending in .kmap"},
 	    {"save_scene", R"({"path":"/tmp/kmap"})", "'path' must be a scene file ending in .kmap"},
 	    {"load_scene", "{}", "Parameter 'path' (a string) is required"},
+	    {"load_scene", R"({"path":"Scenes/A\u0000.kmap"})",
+	     "'path' holds a control character (byte 8 is 0x00); a path cannot hold one"},
+	    {"load_scene", R"({"path":"A\u001b.kmap"})",
+	     "'path' holds a control character (byte 1 is 0x1B); a path cannot hold one"},
 	};
 	for (const FErrorCase& Case : Refused)
 	{
@@ -271,6 +280,10 @@ TEST_F(FControlCommandFixture, AudioCommandsReachTheSessionsEngine)
 	    {"play_sound", R"({"path":"Beep.wav","loop":1})", "'loop' must be true or false"},
 	    {"play_sound", R"({"path":"Beep.wav","position":[1,2]})", "'position' must be [x, y, z]"},
 	    {"play_sound", R"({"path":"Beep.wav","volume":11})", "The volume must be from 0 to 10"},
+	    {"play_sound", R"({"path":"Beep.wav\u0000.txt"})",
+	     "'path' holds a control character (byte 8 is 0x00); a path cannot hold one"},
+	    {"play_sound", R"({"path":"Be\u007fep.wav"})",
+	     "'path' holds a control character (byte 2 is 0x7F); a path cannot hold one"},
 	};
 	for (const FErrorCase& Case : Refused)
 	{

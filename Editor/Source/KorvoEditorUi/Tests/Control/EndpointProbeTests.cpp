@@ -86,6 +86,27 @@ struct FProbeFixture : public ::testing::Test
 	}
 
 	FOrderedJson State() { return FOrderedJson::parse(Request(R"({"id":1,"cmd":"get_state"})"))["result"]; }
+
+	// Clients that have each had a ping answered just now.
+	std::vector<std::unique_ptr<FControlTestClient>> ConnectAsking(int Count)
+	{
+		std::vector<std::unique_ptr<FControlTestClient>> Clients;
+		for (int Index = 0; Index < Count; ++Index)
+		{
+			Clients.push_back(std::make_unique<FControlTestClient>(Server->GetPort()));
+			EXPECT_EQ(Clients.back()->Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
+		}
+		return Clients;
+	}
+
+	// A newcomer while every slot is held by a client the endpoint must keep.
+	void ExpectNewcomerRefused()
+	{
+		FControlTestClient Newcomer(Server->GetPort());
+		std::string Line;
+		EXPECT_TRUE(Newcomer.ReadLine(Line, 5000));
+		EXPECT_EQ(Line, R"({"id":null,"ok":false,"error":"Too many connections"})");
+	}
 };
 
 struct FProbe
@@ -127,6 +148,16 @@ void ProbeBytesAfterANul(FProbeFixture& Fixture)
 	          R"({"id":null,"ok":false,"error":"The request is not a JSON object"})");
 	EXPECT_EQ(Fixture.Request(std::string(R"({"id":1,"cmd":"ping"})") + '\0'),
 	          R"({"id":null,"ok":false,"error":"The request is not a JSON object"})");
+}
+
+void WellBehavedExactIds(FProbeFixture& Fixture)
+{
+	const std::vector<std::string> Ids = {"36893488147419103232", "1e400", "-0.50E+01", R"("\u0041b")"};
+	for (const std::string& Id : Ids)
+	{
+		const std::string Reply = Fixture.Request(R"({"id":)" + Id + R"(,"cmd":"ping"})");
+		EXPECT_EQ(Reply.rfind(R"({"id":)" + Id + R"(,"ok":true,"result")", 0), 0u) << Reply;
+	}
 }
 
 void ProbeHttpWithoutVersion(FProbeFixture& Fixture)
@@ -176,14 +207,102 @@ void ProbeStalledClients(FProbeFixture& Fixture, const std::string& Opening, con
 	Trickle.join();
 }
 
+// The stalled clients are new, so they are kept for the grace; a short one keeps the probe short.
+FApiConnectionLimits ShortGrace()
+{
+	FApiConnectionLimits Limits;
+	Limits.IdleGraceMs = 500;
+	Limits.RateWindowMs = 500;
+	return Limits;
+}
+
 void ProbeSlowClients(FProbeFixture& Fixture)
 {
+	Fixture.Server->SetConnectionLimits(ShortGrace());
 	ProbeStalledClients(Fixture, "{", " ", std::chrono::seconds(3));
 }
 
 void ProbeBlankLineClients(FProbeFixture& Fixture)
 {
-	ProbeStalledClients(Fixture, "", "\n", std::chrono::milliseconds(Fixture.Server->SilentLimitMs + 3000));
+	Fixture.Server->SetConnectionLimits(ShortGrace());
+	ProbeStalledClients(Fixture, "", "\n", std::chrono::milliseconds(ShortGrace().IdleGraceMs + 3000));
+}
+
+void WellBehavedFastLargeRequest(FProbeFixture& Fixture)
+{
+	const auto Others = Fixture.ConnectAsking(15);
+	FControlTestClient Large(Fixture.Server->GetPort());
+	const std::string Line = R"({"id":2,"cmd":"ping","params":{"pad":")" + std::string(2000000, 'x') + "\"}}\n";
+	ASSERT_TRUE(Large.Send(Line.substr(0, Line.size() / 2)));
+	Fixture.ExpectNewcomerRefused();
+	ASSERT_TRUE(Large.Send(Line.substr(Line.size() / 2)));
+	std::string Reply;
+	EXPECT_TRUE(Large.ReadLine(Reply));
+	EXPECT_EQ(Reply.rfind(R"({"id":2,"ok":true)", 0), 0u) << Reply.substr(0, 200);
+}
+
+void WellBehavedLateFirstRequest(FProbeFixture& Fixture)
+{
+	const auto Others = Fixture.ConnectAsking(15);
+	FControlTestClient Thinker(Fixture.Server->GetPort());
+	std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+	Fixture.ExpectNewcomerRefused();
+	std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+	EXPECT_EQ(Thinker.Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
+}
+
+// Sixteen clients that asked and sit idle keep a newcomer out only for a while; then the one
+// idle longest is told why and closed. The first to connect asked again since, so it stays.
+void WellBehavedNewcomerAfterIdleClients(FProbeFixture& Fixture)
+{
+	const auto Idle = Fixture.ConnectAsking(16);
+	std::this_thread::sleep_for(std::chrono::seconds(2));
+	EXPECT_EQ(Idle.front()->Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(11);
+	std::string Reply;
+	do
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(500));
+		Reply = Fixture.Request(R"({"id":1,"cmd":"ping"})");
+	} while (Reply.rfind(R"({"id":1,"ok":true)", 0) != 0 && std::chrono::steady_clock::now() < Deadline);
+	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
+	std::string Reason;
+	EXPECT_TRUE(Idle[1]->ReadLine(Reason, 5000));
+	EXPECT_EQ(Reason, R"({"id":null,"ok":false,"error":"Closed to make room for another client: this connection )"
+	                  R"(asked nothing for 10 s"})");
+	EXPECT_TRUE(Idle[1]->WaitForClose());
+	EXPECT_EQ(Idle.front()->Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
+}
+
+// A request sent in two pieces whose reply is larger than the sockets hold, read only after a
+// newcomer has come: the reply arrives whole.
+void WellBehavedSlowReaderOfALargeReply(FProbeFixture& Fixture)
+{
+	constexpr int Entities = 5;
+	const std::string Name(3000000, 'n');
+	{
+		FControlTestClient Maker(Fixture.Server->GetPort());
+		for (int Index = 0; Index < Entities; ++Index)
+		{
+			ASSERT_EQ(Maker.Request(R"({"id":1,"cmd":"create_entity","params":{"name":")" + Name + "\"}}")
+			              .rfind(R"({"id":1,"ok":true)", 0),
+			          0u);
+		}
+	}
+	const auto Others = Fixture.ConnectAsking(15);
+	FControlTestClient Reader(Fixture.Server->GetPort());
+	ASSERT_TRUE(Reader.Send(R"({"id":7,)"));
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	ASSERT_TRUE(Reader.Send(R"("cmd":"list_entities"})"
+	                        "\n"));
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	Fixture.ExpectNewcomerRefused();
+	std::string Reply;
+	EXPECT_TRUE(Reader.ReadLine(Reply));
+	const FOrderedJson Parsed = FOrderedJson::parse(Reply, nullptr, false);
+	ASSERT_FALSE(Parsed.is_discarded()) << "a reply of " << Reply.size() << " bytes is cut short";
+	EXPECT_EQ(Parsed["result"]["entities"].size(), std::size_t(Entities));
+	EXPECT_EQ(Reader.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
 }
 
 // Another user connects as fast as it can; the log gets a line a second with the count.
@@ -246,14 +365,20 @@ TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
 	    {"a NUL in save_scene's path before .kmap", &ProbeNulInSavePath},
 	    {"a NUL in screenshot's path before .png", &ProbeNulInScreenshotPath},
 	    {"bytes after a NUL behind the request", &ProbeBytesAfterANul},
+	    {"well-behaved: ids beyond 64 bits and past the double range", &WellBehavedExactIds},
 	    {"an HTTP request line without a version", &ProbeHttpWithoutVersion},
 	    {"20 clients each trickling an unfinished line", &ProbeSlowClients},
+	    {"well-behaved: a 2 MB request at loopback speed while the slots fill", &WellBehavedFastLargeRequest},
 	    {"20 clients each sending only blank lines", &ProbeBlankLineClients},
+	    {"well-behaved: a client that waits 5 s before its first request", &WellBehavedLateFirstRequest},
+	    {"well-behaved: 16 idle clients and a newcomer", &WellBehavedNewcomerAfterIdleClients},
+	    {"well-behaved: a slow reader of a large reply", &WellBehavedSlowReaderOfALargeReply},
 	    {"another user connecting hundreds of times", &ProbeRefusedFlood},
 	};
 	for (const FProbe& Probe : Probes)
 	{
 		SCOPED_TRACE(Probe.Name);
+		Server->SetConnectionLimits(FApiConnectionLimits{});
 		TakeLog();
 		Probe.Run(*this);
 		// Slots of the probe's clients free once the server has seen them close.

@@ -32,3 +32,34 @@ TEST(LogRateLimitTests, OneLineASecondCarriesTheCountOfWhatWasHeld)
 	EXPECT_EQ(Lines.size(), 4u);
 	FLog::SetSink({});
 }
+
+TEST(LogRateLimitTests, EveryHeldMessageIsNamedWithItsOwnCount)
+{
+	std::vector<std::string> Lines;
+	FLog::SetSink([&Lines](ELogVerbosity, std::string_view, std::string_view Message) { Lines.emplace_back(Message); });
+	FLogRateLimit Limit(ELogVerbosity::Warning, "Editor");
+	Limit.Write("Refused user 7", 0);
+	for (const char* Message : {"Refused user 8", "Refused an unknown owner", "Refused user 8", "Refused user 9",
+	                            "Refused user 8", "Refused user 9"})
+	{
+		Limit.Write(Message, 500);
+	}
+	Limit.Flush(1000);
+	EXPECT_EQ(Lines,
+	          (std::vector<std::string>{"Refused user 7", "Refused user 8 (3 times in the last second)",
+	                                    "Refused an unknown owner", "Refused user 9 (2 times in the last second)"}));
+
+	// Many distinct messages in one second are all named, none dropped or folded into another.
+	Lines.clear();
+	for (int User = 0; User < 40; ++User)
+	{
+		Limit.Write("Refused user " + std::to_string(User), 1500);
+	}
+	Limit.FlushNow();
+	ASSERT_EQ(Lines.size(), 40u);
+	for (int User = 0; User < 40; ++User)
+	{
+		EXPECT_EQ(Lines[static_cast<std::size_t>(User)], "Refused user " + std::to_string(User));
+	}
+	FLog::SetSink({});
+}

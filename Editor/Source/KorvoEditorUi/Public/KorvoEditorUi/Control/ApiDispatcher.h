@@ -2,8 +2,10 @@
 
 // The control protocol's core: a table of named commands that turns one request line
 // ({"id": any, "cmd": name, "params": object}) into a call of the command's handler, and the
-// handler's FApiResult into one compact reply line ({"id", "ok", "result" | "error"}). It
-// knows nothing of sockets or threads: the control server hands it lines on the main thread.
+// handler's FApiResult into one compact reply line ({"id", "ok", "result" | "error"}). An id
+// that is a number or a string goes back in the request's own text (36893488147419103232 and
+// 1e400 stay as written), any other id as it was read. It knows nothing of sockets or threads:
+// the control server hands it lines on the main thread.
 // Handlers may answer during Handle or later (the reply function may outlive Handle and the
 // client); the first answer wins and later ones are dropped. An exception that escapes a
 // handler becomes a failure reply carrying the request's id. Main thread only; no locks.
@@ -56,7 +58,8 @@ public:
 	// Ordered by byte-wise name comparison, which is the order "help" lists.
 	std::map<std::string, FCommand, std::less<>> Commands;
 
-	// Registers "help".
+	// Registers "help", which lists the commands and states the rule by which the endpoint keeps
+	// its connections (ApiConnectionRule.h).
 	FApiDispatcher();
 
 	// Replaces a command of the same name.

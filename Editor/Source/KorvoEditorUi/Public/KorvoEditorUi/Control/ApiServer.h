@@ -7,10 +7,10 @@
 //
 // Who may talk to it: only processes of the editor's own user (the peer's socket owner is
 // looked up in the kernel's table; an unknown owner is refused), and never a web page: a
-// connection whose first line looks like HTTP is closed before anything runs. A request line
-// that has not ended LineLimitMs after its first byte closes its connection. When every slot
-// is taken, the client whose unfinished line has come slowest is closed to make room, or else
-// one that has asked nothing for SilentLimitMs since it connected, or one idle for IdleLimitMs.
+// connection whose first line looks like HTTP is closed before anything runs. Which clients keep
+// their slot, and how long a request line may take, follow ApiConnectionRule.h. A client that is
+// cut is sent the reason, then the server stops sending and reads on for a moment before it
+// closes, so a client still writing its request is not met by a reset before it can read why.
 // Refusals are logged at most once a second, with their count. A request whose client gave up
 // waiting is not run later.
 //
@@ -23,6 +23,7 @@
 // and it destroys the server before the dispatcher. Start, Pump and Stop are for the main
 // thread; the dispatcher must outlive the server.
 
+#include "KorvoEditorUi/Control/ApiConnectionRule.h"
 #include "KorvoEditorUi/Control/ApiDispatcher.h"
 #include "KorvoEditorUi/Control/LogRateLimit.h"
 #include "KorvoEditorUi/Control/TcpSocket.h"
@@ -33,14 +34,13 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-inline constexpr std::size_t ApiMaxConnections = 16;
 inline constexpr std::size_t ApiMaxLineBytes = 4194304;
-inline constexpr std::int64_t ApiDefaultLineLimitMs = 30000;
 
 class FApiServer
 {
@@ -62,15 +62,9 @@ public:
 
 	// Set before Start; tests shorten it.
 	std::int32_t ReplyTimeoutMs = 120000;
-	// How long a client must have been quiet before a newcomer may take its slot; may change
-	// while running.
-	std::atomic<std::int64_t> IdleLimitMs{60000};
-	// The same for a client that has sent no request since it connected (blank lines are no
-	// request); may change while running.
-	std::atomic<std::int64_t> SilentLimitMs{2000};
-	// How long a request line may take from its first byte to its line feed; may change while
-	// running.
-	std::atomic<std::int64_t> LineLimitMs{ApiDefaultLineLimitMs};
+	// When clients are kept or cut; may change while running (tests shorten the times).
+	void SetConnectionLimits(const FApiConnectionLimits& InLimits);
+	FApiConnectionLimits GetConnectionLimits() const;
 
 private:
 	struct FReplySlot
@@ -92,27 +86,47 @@ private:
 		std::thread Thread;
 		KorvoTcp::FSocket Socket = KorvoTcp::InvalidSocket;
 		std::atomic<bool> bFinished{false};
-		// Monotonic milliseconds of the connection's start or its last reply: bytes alone do not
-		// count, or blank lines and a trickle would keep a client that asks nothing in its slot.
-		std::atomic<std::int64_t> LastActiveMs{0};
-		std::atomic<bool> bAsked{false};
-		std::atomic<bool> bWaitingForReply{false};
-		// When the first byte of the unfinished line came (-1: none is pending), and how many
-		// bytes of it have come since.
-		std::atomic<std::int64_t> LineStartedMs{-1};
-		std::atomic<std::uint64_t> LineBytes{0};
+		// Set once the connection is ending, whoever ended it: it holds no slot any more.
+		std::atomic<bool> bLeaving{false};
+		// Guards Activity and Picked between the client's thread and the accept thread, so a
+		// client is never picked for a newcomer in the moment it begins to be answered.
+		std::mutex ActivityMutex;
+		FApiClientActivity Activity;
+		// Why the accept thread took this connection's slot for a newcomer; its own thread tells
+		// the client and ends.
+		EApiCutReason Picked = EApiCutReason::None;
+	};
+
+	// A cut client's socket, no longer written, read and dropped until the client closes or the
+	// time is up.
+	struct FLingering
+	{
+		KorvoTcp::FSocket Socket = KorvoTcp::InvalidSocket;
+		std::int64_t UntilMs = 0;
 	};
 
 	void AcceptLoop();
 	void ConnectionLoop(FConnection& Connection);
 	// False when the connection must end (the server is stopping).
-	bool Execute(std::string Line, std::string& OutReply, FConnection& Connection);
+	bool Execute(std::string Line, std::string& OutReply);
+	static EApiCutReason ReadPick(FConnection& Connection);
+	// False, with the reason in OutFarewell, when the connection was picked for a newcomer.
+	bool BeginAnswer(FConnection& Connection, std::string& OutFarewell);
+	void EndAnswer(FConnection& Connection);
+	// Records the unfinished line after a read; false once it has run out of time.
+	bool TrackLine(FConnection& Connection, bool bNewLine, std::size_t Pending, std::size_t Received);
+	// Closes the connection's socket, after sending Farewell and lingering when there is one.
+	void Finish(FConnection& Connection, const std::string& Farewell);
 	void ReapFinished();
-	// Under ConnectionsMutex: shuts down and takes out of the list the connection whose
-	// unfinished line has made least progress, or else the longest-idle one; null when no
-	// connection has a line pending or has been idle for its limit.
-	std::unique_ptr<FConnection> TakeConnectionToReap(bool& bOutWasIdle);
 	void Admit(KorvoTcp::FSocket Client);
+	// Under ConnectionsMutex: picks the connection that gives its slot to a newcomer and marks it.
+	std::optional<EApiCutReason> PickConnectionToCut(std::int64_t NowMs, const FApiConnectionLimits& Limits);
+	// Sends the line without waiting, stops sending and lingers on the socket.
+	void SayFarewell(KorvoTcp::FSocket Socket, const std::string& Line);
+	void Linger(KorvoTcp::FSocket Socket);
+	// Reads what lingering clients sent and closes those that closed or whose time is up; every
+	// one when bCloseAll.
+	void DrainLingering(std::int64_t NowMs, bool bCloseAll);
 	static void Fulfil(FReplySlot& Slot, std::string Reply);
 
 	const FApiDispatcher& Dispatcher;
@@ -125,6 +139,10 @@ private:
 	std::vector<std::unique_ptr<FConnection>> Connections;
 	std::mutex QueueMutex;
 	std::deque<FPendingRequest> Queue;
+	mutable std::mutex LimitsMutex;
+	FApiConnectionLimits Limits;
+	std::mutex LingerMutex;
+	std::vector<FLingering> Lingering;
 	FLogRateLimit RefusedLog{ELogVerbosity::Warning, "Editor"};
 	FLogRateLimit HttpLog{ELogVerbosity::Warning, "Editor"};
 	FLogRateLimit ReapedLog{ELogVerbosity::Info, "Editor"};

@@ -1,14 +1,17 @@
 #pragma once
 
-// One kind of log line that a peer can cause at will (a refused connection), written at most
-// once per interval: the first after a quiet spell goes out at once, later ones are counted
-// and go out as one line with their count when the interval has passed. Any thread.
+// Log lines that a peer can cause at will (a refused connection), written at most once per
+// interval: the first after a quiet spell goes out at once, later ones are counted and go out
+// when the interval has passed, one line per distinct message with its own count, so a line
+// never counts what another user or reason caused. Any thread.
 
 #include "KorvoCore/Log.h"
 
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 class FLogRateLimit
 {
@@ -30,6 +33,7 @@ private:
 	std::mutex Mutex;
 	bool bWritten = false;
 	std::int64_t LastWrittenMs = 0;
-	std::uint64_t HeldCount = 0;
-	std::string HeldMessage;
+	// Each distinct message held back with its count, in the order they first came; messages name
+	// a user or a reason, so there are few.
+	std::vector<std::pair<std::string, std::uint64_t>> Held;
 };

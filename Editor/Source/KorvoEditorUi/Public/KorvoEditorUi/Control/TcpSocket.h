@@ -25,8 +25,13 @@ FSocket Accept(FSocket Listener, int TimeoutMs);
 std::int64_t Receive(FSocket Socket, void* Buffer, std::size_t Size, int TimeoutMs);
 // True when every byte went out; an empty buffer sends nothing and succeeds.
 bool SendAll(FSocket Socket, const void* Data, std::size_t Size);
+// True when every byte went out at once; sends what fits and never waits for room.
+bool SendWithoutWaiting(FSocket Socket, const void* Data, std::size_t Size);
 // Ends both directions; a thread blocked in Receive or SendAll on the socket returns.
 void Shutdown(FSocket Socket);
+// Ends the sending direction only: the peer reads what was sent, then the end of the stream,
+// and may go on writing.
+void ShutdownSending(FSocket Socket);
 // Does nothing for -1.
 void Close(FSocket Socket);
 // The client side: a socket connected to 127.0.0.1:Port, or -1.

@@ -1,0 +1,179 @@
+#include "KorvoEditorUi/Control/ApiConnectionRule.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace
+{
+std::int64_t SliceMs(const FApiConnectionLimits& Limits)
+{
+	return std::max<std::int64_t>(Limits.RateWindowMs / static_cast<std::int64_t>(ApiRateSlices), 1);
+}
+
+std::size_t SliceIndex(std::int64_t Slice)
+{
+	return static_cast<std::size_t>(Slice % static_cast<std::int64_t>(ApiRateSlices));
+}
+
+// Clears the slices that have passed since the newest one, up to the one holding NowMs.
+void AdvanceSlices(FApiClientActivity& Activity, std::int64_t NowMs, const FApiConnectionLimits& Limits)
+{
+	const std::int64_t Slice = NowMs / SliceMs(Limits);
+	const std::int64_t Passed = std::min<std::int64_t>(Slice - Activity.NewestSlice, ApiRateSlices);
+	for (std::int64_t Step = 1; Step <= Passed; ++Step)
+	{
+		Activity.SliceBytes[SliceIndex(Activity.NewestSlice + Step)] = 0;
+	}
+	Activity.NewestSlice = std::max(Activity.NewestSlice, Slice);
+}
+
+struct FWindow
+{
+	std::uint64_t Bytes = 0;
+	std::int64_t SpanMs = 1;
+};
+
+// The line's bytes within the slices that end at NowMs, and the time those slices span.
+FWindow MeasureWindow(const FApiClientActivity& Activity, std::int64_t NowMs, const FApiConnectionLimits& Limits)
+{
+	const std::int64_t Slice = NowMs / SliceMs(Limits);
+	const std::int64_t Oldest = Slice - static_cast<std::int64_t>(ApiRateSlices) + 1;
+	FWindow Window;
+	for (std::int64_t Index = std::max(Oldest, Activity.NewestSlice - std::int64_t(ApiRateSlices) + 1);
+	     Index <= std::min(Slice, Activity.NewestSlice); ++Index)
+	{
+		Window.Bytes += Activity.SliceBytes[SliceIndex(Index)];
+	}
+	Window.SpanMs = std::max<std::int64_t>(NowMs - Oldest * SliceMs(Limits), 1);
+	return Window;
+}
+
+bool KeepsPace(const FApiClientActivity& Activity, std::int64_t NowMs, const FApiConnectionLimits& Limits)
+{
+	// Over less than a window a rate says little: the line's first write may be a few bytes.
+	if (NowMs - Activity.LineStartedMs < Limits.RateWindowMs)
+	{
+		return true;
+	}
+	const FWindow Window = MeasureWindow(Activity, NowMs, Limits);
+	return Window.Bytes * 1000 >= static_cast<std::uint64_t>(Limits.MinLineBytesPerSecond * Window.SpanMs);
+}
+
+std::string FormatSeconds(std::int64_t Ms)
+{
+	return fmt::format("{:g} s", static_cast<double>(Ms) / 1000.0);
+}
+
+std::string FormatBytes(std::int64_t Bytes)
+{
+	return Bytes % 1024 == 0 ? fmt::format("{} KiB", Bytes / 1024) : fmt::format("{} bytes", Bytes);
+}
+} // namespace
+
+void AddApiLineBytes(FApiClientActivity& Activity, std::uint64_t Bytes, std::int64_t NowMs,
+                     const FApiConnectionLimits& Limits)
+{
+	if (Activity.LineStartedMs < 0)
+	{
+		Activity.LineStartedMs = NowMs;
+		Activity.LineBytes = 0;
+		Activity.SliceBytes.fill(0);
+		Activity.NewestSlice = NowMs / SliceMs(Limits);
+	}
+	AdvanceSlices(Activity, NowMs, Limits);
+	Activity.SliceBytes[SliceIndex(Activity.NewestSlice)] += Bytes;
+	Activity.LineBytes += Bytes;
+}
+
+void ClearApiLine(FApiClientActivity& Activity)
+{
+	Activity.LineStartedMs = -1;
+	Activity.LineBytes = 0;
+}
+
+bool IsApiClientKept(const FApiClientActivity& Activity, std::int64_t NowMs, const FApiConnectionLimits& Limits)
+{
+	return Activity.bAnswering || NowMs - Activity.LastAskedMs < Limits.IdleGraceMs ||
+	       (Activity.LineStartedMs >= 0 && KeepsPace(Activity, NowMs, Limits));
+}
+
+std::optional<FApiCutChoice> ChooseApiClientToCut(std::span<const FApiClientActivity> Clients, std::int64_t NowMs,
+                                                  const FApiConnectionLimits& Limits)
+{
+	std::optional<std::size_t> Idlest;
+	std::optional<std::size_t> Slowest;
+	std::uint64_t SlowestBytes = 0;
+	for (std::size_t Index = 0; Index < Clients.size(); ++Index)
+	{
+		const FApiClientActivity& Client = Clients[Index];
+		if (IsApiClientKept(Client, NowMs, Limits))
+		{
+			continue;
+		}
+		if (Client.LineStartedMs < 0)
+		{
+			if (!Idlest || Client.LastAskedMs < Clients[*Idlest].LastAskedMs)
+			{
+				Idlest = Index;
+			}
+			continue;
+		}
+		// Every window ends now and spans the same time, so bytes alone compare the rates.
+		const std::uint64_t Bytes = MeasureWindow(Client, NowMs, Limits).Bytes;
+		if (!Slowest || Bytes < SlowestBytes)
+		{
+			Slowest = Index;
+			SlowestBytes = Bytes;
+		}
+	}
+	if (Idlest)
+	{
+		return FApiCutChoice{*Idlest, EApiCutReason::Idle};
+	}
+	if (Slowest)
+	{
+		return FApiCutChoice{*Slowest, EApiCutReason::SlowLine};
+	}
+	return std::nullopt;
+}
+
+bool HasApiLineRunOutOfTime(const FApiClientActivity& Activity, std::int64_t NowMs, const FApiConnectionLimits& Limits)
+{
+	if (Activity.LineStartedMs < 0)
+	{
+		return false;
+	}
+	const std::int64_t Late = NowMs - Activity.LineStartedMs - Limits.LineGraceMs;
+	return Late > 0 && static_cast<std::uint64_t>(Late) * static_cast<std::uint64_t>(Limits.MinLineBytesPerSecond) >
+	                       Activity.LineBytes * 1000;
+}
+
+std::string DescribeApiCut(EApiCutReason Reason, const FApiConnectionLimits& Limits)
+{
+	switch (Reason)
+	{
+	case EApiCutReason::Idle:
+		return fmt::format("Closed to make room for another client: this connection asked nothing for {}",
+		                   FormatSeconds(Limits.IdleGraceMs));
+	case EApiCutReason::SlowLine:
+		return fmt::format("Closed to make room for another client: the request line came slower than {}",
+		                   FormatBytes(Limits.MinLineBytesPerSecond) + "/s");
+	case EApiCutReason::None:
+		break;
+	}
+	return {};
+}
+
+std::string DescribeApiConnectionRule(const FApiConnectionLimits& Limits)
+{
+	const std::string Grace = FormatSeconds(Limits.IdleGraceMs);
+	const std::string Size = FormatBytes(Limits.MinLineBytesPerSecond);
+	return fmt::format(
+	    "A client is never cut off while it is being answered, within {0} of connecting or of its last reply, or "
+	    "while its request line arrives at {1}/s or faster. When all {2} connections are taken, a newcomer gets the "
+	    "place of the client idle longest beyond {0}, else of the slowest request line below {1}/s, and is refused "
+	    "otherwise. A request line may take {3} plus 1 s for every {1} of its size. A client that is cut is sent "
+	    "the reason first.",
+	    Grace, Size, ApiMaxConnections, FormatSeconds(Limits.LineGraceMs));
+}

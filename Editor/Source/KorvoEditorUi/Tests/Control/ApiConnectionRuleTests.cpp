@@ -1,0 +1,117 @@
+#include "KorvoEditorUi/Control/ApiConnectionRule.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr std::int64_t Now = 1000000;
+const FApiConnectionLimits Limits; // 10 s grace, 64 KiB/s over 2 s, lines 10 s behind the floor
+
+FApiClientActivity AskedAgo(std::int64_t Ms)
+{
+	FApiClientActivity Activity;
+	Activity.LastAskedMs = Now - Ms;
+	return Activity;
+}
+
+// A client that asked a minute ago and has since sent a line of BytesPerSecond, one write every
+// 100 ms from StartedAgo until StoppedAgo.
+FApiClientActivity LineAt(std::uint64_t BytesPerSecond, std::int64_t StartedAgo, std::int64_t StoppedAgo = 0)
+{
+	FApiClientActivity Activity = AskedAgo(60000);
+	for (std::int64_t Ago = StartedAgo; Ago >= StoppedAgo; Ago -= 100)
+	{
+		AddApiLineBytes(Activity, BytesPerSecond / 10, Now - Ago, Limits);
+	}
+	return Activity;
+}
+
+FApiClientActivity Answering(FApiClientActivity Activity)
+{
+	Activity.bAnswering = true;
+	return Activity;
+}
+} // namespace
+
+TEST(ApiConnectionRuleTests, NewcomerTakesTheSlotTheRuleGivesUp)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::vector<FApiClientActivity> Clients;
+		std::optional<std::size_t> Cut;
+		EApiCutReason Reason = EApiCutReason::None;
+	};
+	const std::vector<FCase> Cases = {
+	    {"every client asked within the grace", {AskedAgo(0), AskedAgo(9999), AskedAgo(5000)}, std::nullopt},
+	    {"a client idle for the grace gives way", {AskedAgo(9999), AskedAgo(10000)}, 1, EApiCutReason::Idle},
+	    {"the client idle longest goes first",
+	     {AskedAgo(20000), AskedAgo(90000), AskedAgo(30000)},
+	     1,
+	     EApiCutReason::Idle},
+	    {"an idle client goes before a slow line", {LineAt(100, 5000), AskedAgo(15000)}, 1, EApiCutReason::Idle},
+	    {"the slower of two lines below the floor",
+	     {LineAt(40000, 5000), LineAt(100, 5000), LineAt(20000, 5000)},
+	     1,
+	     EApiCutReason::SlowLine},
+	    {"lines above the floor are kept", {LineAt(80000, 5000), LineAt(10000000, 3000)}, std::nullopt},
+	    {"a line below the floor gives way", {LineAt(80000, 5000), LineAt(50000, 5000)}, 1, EApiCutReason::SlowLine},
+	    {"a line younger than the window is not judged yet", {LineAt(10, 1900)}, std::nullopt},
+	    {"a fast line that stalls falls below the floor",
+	     {LineAt(10000000, 5000, 2500), AskedAgo(0)},
+	     0,
+	     EApiCutReason::SlowLine},
+	    {"a client being answered is kept whatever its line showed",
+	     {Answering(LineAt(10, 5000)), Answering(AskedAgo(90000))},
+	     std::nullopt},
+	    {"a slow line of a client that asked within the grace is kept",
+	     {[]
+	      {
+		      FApiClientActivity Line = LineAt(10, 5000);
+		      Line.LastAskedMs = Now - 3000;
+		      return Line;
+	      }()},
+	     std::nullopt},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const std::optional<FApiCutChoice> Choice = ChooseApiClientToCut(Case.Clients, Now, Limits);
+		ASSERT_EQ(Choice.has_value(), Case.Cut.has_value()) << Case.Name;
+		if (Choice)
+		{
+			EXPECT_EQ(Choice->Index, *Case.Cut) << Case.Name;
+			EXPECT_EQ(Choice->Reason, Case.Reason) << Case.Name;
+		}
+	}
+}
+
+TEST(ApiConnectionRuleTests, LineTimeLimitGrowsWithTheLineSize)
+{
+	struct FCase
+	{
+		std::uint64_t Bytes;
+		std::int64_t ElapsedMs;
+		bool bOutOfTime;
+	};
+	// 10 s plus one second per 64 KiB.
+	const std::vector<FCase> Cases = {
+	    {1, 10000, false},       {1, 10001, true},       {655360, 20000, false},  {655360, 20001, true},
+	    {4194304, 74000, false}, {4194304, 74001, true}, {3300000, 31000, false}, // the 3.3 MB line at 100 KB/s, 31 s
+	                                                                              // in
+	};
+	for (const FCase& Case : Cases)
+	{
+		FApiClientActivity Activity;
+		AddApiLineBytes(Activity, Case.Bytes, Now - Case.ElapsedMs, Limits);
+		EXPECT_EQ(HasApiLineRunOutOfTime(Activity, Now, Limits), Case.bOutOfTime)
+		    << Case.Bytes << " bytes after " << Case.ElapsedMs << " ms";
+	}
+	FApiClientActivity Answered = AskedAgo(0);
+	AddApiLineBytes(Answered, 1, Now - 60000, Limits);
+	ClearApiLine(Answered);
+	EXPECT_FALSE(HasApiLineRunOutOfTime(Answered, Now, Limits)) << "a line that ended keeps no clock";
+}
