@@ -96,7 +96,7 @@ protected:
 		for (int Frame = 0; Frame < Frames || !Queue.Pending.empty(); ++Frame)
 		{
 			Ui.GetIo().DeltaTime = 0.2f;
-			ApplyQueuedImguiInput(Queue, Ui.GetIo());
+			ApplyQueuedImguiInput(Queue, Ui.GetIo(), 0.0);
 			Ui.RunFrame(Draw);
 		}
 		Ui.GetIo().DeltaTime = 1.0f / 60.0f;
