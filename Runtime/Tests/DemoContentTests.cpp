@@ -18,8 +18,10 @@
 #include "KorvoRHI/RenderSettings.h"
 #include "KorvoScripting/InputState.h"
 #include "KorvoScripting/ScriptComponent.h"
+#include "KorvoTest/SceneFinderNeeds.h"
 #include "KorvoUI/UiSystem.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <glm/common.hpp>
@@ -103,6 +105,31 @@ TEST(DemoContent, TheDemoScenesPlayedTogetherLeaveRoomForEachOther)
 			    EXPECT_LT(Highest, Ground.Max.y) << Ground.Name << ": the terrain rises through its top";
 		    }
 	    });
+}
+
+// A fog, sea or light the finders pass over is drawn nowhere, whatever its values say, so every
+// scene the content ships, in any folder, gives each what its finder needs.
+TEST(DemoContent, EveryShippedSceneGivesItsFogSeaAndLightsWhatTheirFindersNeed)
+{
+	FTypeRegistry Types;
+	RegisterPlayerTypes(Types);
+	std::vector<std::filesystem::path> Scenes;
+	for (const std::filesystem::directory_entry& Entry : std::filesystem::recursive_directory_iterator(Content))
+	{
+		if (Entry.is_regular_file() && Entry.path().extension() == ".kmap")
+		{
+			Scenes.push_back(Entry.path());
+		}
+	}
+	ASSERT_FALSE(Scenes.empty()) << "the content holds scenes";
+	for (const std::filesystem::path& Scene : Scenes)
+	{
+		FRegistry Registry;
+		const TResult<std::vector<FEntity>> Loaded = LoadSceneFromFile(Registry, Types, Scene);
+		ASSERT_TRUE(Loaded) << Loaded.Error;
+		EXPECT_THAT(ListEntitiesTheFindersSkip(Registry), ::testing::IsEmpty())
+		    << std::filesystem::relative(Scene, Content).generic_string();
+	}
 }
 
 std::string PlayHudHint(const std::vector<std::string>& Scenes, const std::string& CurrentScene)

@@ -101,16 +101,17 @@ protected:
 		}
 	}
 
-	void WriteGame(const std::string& Script = "return { OnUpdate = function(self, dt) end }")
+	void WriteGame(const std::string& Script = "return { OnUpdate = function(self, dt) end }",
+	               const std::string& Scene = "Scenes/Main.kmap")
 	{
-		Folder.Write("Content/Scenes/Main.kmap", TestScene);
+		Folder.Write("Content/" + Scene, TestScene);
 		Folder.Write("Content/Scripts/Game.lua", Script);
 		Folder.Write("Content/UI/Hud.kui", TestScreen);
 		FGameManifest Manifest;
 		Manifest.Name = "Player Test";
-		Manifest.Scenes = {"Scenes/Main.kmap"};
+		Manifest.Scenes = {Scene};
 		Manifest.StartScreens = {"Hud"};
-		for (const char* Path : {"Scenes/Main.kmap", "Scripts/Game.lua", "UI/Hud.kui"})
+		for (const std::string& Path : {Scene, std::string("Scripts/Game.lua"), std::string("UI/Hud.kui")})
 		{
 			Manifest.Files.push_back(DescribeFile(Folder.Get() / "Content" / Path, Path).Value);
 		}
@@ -203,6 +204,29 @@ TEST_F(FPlayerRunTest, MissingRequestedSceneIsLoggedOnce)
 	const std::size_t First = Run.Output.find(Line);
 	ASSERT_NE(First, std::string::npos) << Run.Output;
 	EXPECT_EQ(Run.Output.find(Line, First + 1), std::string::npos) << Run.Output;
+}
+
+// The key that reloads is offered for a start scene of one Content file, whatever its name.
+TEST_F(FPlayerRunTest, StartScenesOfAnyContentNameReload)
+{
+	for (const std::string Scene : {"Scenes/Main.kmap", "..Level.kmap"})
+	{
+		// The shown screens outlive the world, so the reloaded scene's script knows it came back.
+		WriteGame(R"(return { OnUpdate = function(self, dt)
+			self.n = (self.n or 0) + 1
+			if self.n == 3 and korvo.ui.is_shown("Hud") then
+				korvo.ui.hide("Hud")
+				korvo.scene.reload()
+			elseif self.n == 3 or self.n == 6 then
+				korvo.quit()
+			end
+		end })",
+		          Scene);
+		const FRun Run = RunPlayer(GameArguments() + " --no-audio");
+		EXPECT_EQ(Run.ExitCode, 0) << Scene << "\n" << Run.Output;
+		EXPECT_NE(Run.Output.find("Playing scene '" + Scene + "'"), std::string::npos) << Scene << "\n" << Run.Output;
+		std::filesystem::remove(Folder.Get() / "Content" / Scene);
+	}
 }
 
 TEST_F(FPlayerRunTest, SceneChangeEveryFrameStillEndsTheSmokeTest)

@@ -3,6 +3,7 @@
 #include "KorvoAssets/AnimationClip.h"
 #include "KorvoAssets/AnimationCurve.h"
 #include "KorvoAssets/AnimationNotify.h"
+#include "KorvoAssets/BlendSpace.h"
 #include "KorvoCore/Components.h"
 
 namespace
@@ -32,6 +33,19 @@ const FAnimationClip* FindPlayingClip(FAnimationLibrary& Library, const FModelCo
 	}
 	return nullptr;
 }
+
+// One cycle of the blend space the entity plays; 0 when its model has no such blend space.
+float FindPlayingBlendSpaceLength(FAnimationLibrary& Library, const FModelComponent& Model,
+                                  const FAnimationComponent& Animation)
+{
+	if (Animation.BlendSpace.empty())
+	{
+		return 0.0f;
+	}
+	const std::shared_ptr<FModelAnimation> Data = Library.Find(Model.Asset);
+	const std::int32_t Index = Data != nullptr ? FindBlendSpace(Data->BlendSpaces, Animation.BlendSpace) : -1;
+	return Index >= 0 ? Data->BlendSpaces[static_cast<std::size_t>(Index)].Length : 0.0f;
+}
 } // namespace
 
 void CollectAnimationCurves(FRegistry& Registry, FAnimationLibrary& Library)
@@ -42,8 +56,9 @@ void CollectAnimationCurves(FRegistry& Registry, FAnimationLibrary& Library)
 		    std::shared_ptr<const FImportedModel> Rig;
 		    const FAnimationClip* Clip =
 		        FindPlayingClip(Library, Model, Animation, Rig, [](const FAnimationClip&) { return true; });
-		    // The animation system wraps a looping clip's time by this.
-		    Animation.LoopDuration = Clip != nullptr ? Clip->Duration : 0.0f;
+		    // The animation system wraps a looping clip's or blend space's time by this.
+		    Animation.LoopDuration =
+		        Clip != nullptr ? Clip->Duration : FindPlayingBlendSpaceLength(Library, Model, Animation);
 		    if (Clip == nullptr || Clip->Curves.empty())
 		    {
 			    Animation.CurveValues.clear();

@@ -4,6 +4,7 @@
 #include "KorvoAssets/AnimationSidecar.h"
 #include "KorvoAssets/ModelAsset.h"
 #include "KorvoCore/Components.h"
+#include "KorvoCore/Systems.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 namespace
 {
@@ -118,6 +120,39 @@ TEST_F(FHeadlessAnimationTest, CurvesAndEventsOfThePlayingClipAreCollectedWithou
 	CollectAnimationCurves(Registry, Library);
 	EXPECT_TRUE(Animation.CurveValues.empty()) << "a model that cannot be loaded plays nothing";
 	EXPECT_TRUE(Log.Take().empty()) << "whoever draws the model reports it";
+}
+
+// "Idle" lasts 1 s and has its event at 0.25 s. Played backwards from 0.02 s in 0.1 s steps, its
+// time wraps below 0 to just under 1 s, and the event fires in the steps that pass 0.25 s.
+TEST_F(FHeadlessAnimationTest, AClipPlayedBackwardsWrapsBelowZeroAndFiresItsEvents)
+{
+	FAnimationLibrary Library(Content.Get());
+	FAnimationComponent& Animation = Registry.Get<FAnimationComponent>(Entity);
+	Animation.Clip = "Idle";
+	UpdateAnimationSystem(Registry, 0.0f);
+	CollectAnimationCurves(Registry, Library);
+	Animation.Time = 0.02f;
+	Animation.Speed = -1.0f;
+	std::vector<int> FiredInSteps;
+	std::vector<FAnimationEvent> Events;
+	for (int Step = 1; Step <= 20; ++Step)
+	{
+		UpdateAnimationSystem(Registry, 0.1f);
+		CollectAnimationCurves(Registry, Library);
+		CollectAnimationEvents(Registry, Library, Events);
+		if (Step == 1)
+		{
+			EXPECT_NEAR(Animation.Time, 0.92f, 1e-5f) << "wrapped to just below the clip's length";
+		}
+		EXPECT_GE(Animation.Time, 0.0f) << "step " << Step;
+		EXPECT_LT(Animation.Time, 1.0f) << "step " << Step;
+		for (const FAnimationEvent& Event : Events)
+		{
+			EXPECT_EQ(Event.Name, "Step");
+			FiredInSteps.push_back(Step);
+		}
+	}
+	EXPECT_EQ(FiredInSteps, (std::vector<int>{8, 18}));
 }
 
 TEST_F(FHeadlessAnimationTest, EditedClipsReplaceTheRigAndLeaveEarlierOnesAlone)

@@ -12,7 +12,7 @@
 void RegisterAudioComponents(FTypeRegistry& Types)
 {
 	Types.Register<FAudioSourceComponent>("AudioSource")
-	    .Field("Asset", &FAudioSourceComponent::Asset)
+	    .ContentPathField("Asset", &FAudioSourceComponent::Asset)
 	    .Field("Volume", &FAudioSourceComponent::Volume)
 	    .Field("Pitch", &FAudioSourceComponent::Pitch)
 	    .Field("Loop", &FAudioSourceComponent::bLoop)

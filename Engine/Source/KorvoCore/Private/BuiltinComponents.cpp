@@ -17,9 +17,9 @@ void RegisterBuiltinComponents(FTypeRegistry& Types)
 	    .Field("RadiansPerSecond", &FSpinComponent::RadiansPerSecond);
 
 	Types.Register<FModelComponent>("Model")
-	    .Field("Asset", &FModelComponent::Asset)
+	    .ContentPathField("Asset", &FModelComponent::Asset)
 	    .Field("Tint", &FModelComponent::Tint)
-	    .Field("Material", &FModelComponent::Material)
+	    .ContentPathField("Material", &FModelComponent::Material)
 	    .Field("Visible", &FModelComponent::bVisible);
 
 	Types.Register<FDirectionalLightComponent>("DirectionalLight")
@@ -47,7 +47,7 @@ void RegisterBuiltinComponents(FTypeRegistry& Types)
 	    .Field("Main", &FCameraComponent::bMain);
 
 	Types.Register<FEnvironmentComponent>("Environment")
-	    .Field("Asset", &FEnvironmentComponent::Asset)
+	    .ContentPathField("Asset", &FEnvironmentComponent::Asset)
 	    .Field("Intensity", &FEnvironmentComponent::Intensity)
 	    .Field("ShowBackground", &FEnvironmentComponent::bShowBackground)
 	    .Field("Haze", &FEnvironmentComponent::Haze)
@@ -111,10 +111,10 @@ void RegisterBuiltinComponents(FTypeRegistry& Types)
 	    .Field("Heights", &FTerrainComponent::Heights)
 	    .Field("WeightResolution", &FTerrainComponent::WeightResolution)
 	    .Field("Weights", &FTerrainComponent::Weights)
-	    .Field("LayerTexture0", &FTerrainComponent::LayerTexture0)
-	    .Field("LayerTexture1", &FTerrainComponent::LayerTexture1)
-	    .Field("LayerTexture2", &FTerrainComponent::LayerTexture2)
-	    .Field("LayerTexture3", &FTerrainComponent::LayerTexture3)
+	    .ContentPathField("LayerTexture0", &FTerrainComponent::LayerTexture0)
+	    .ContentPathField("LayerTexture1", &FTerrainComponent::LayerTexture1)
+	    .ContentPathField("LayerTexture2", &FTerrainComponent::LayerTexture2)
+	    .ContentPathField("LayerTexture3", &FTerrainComponent::LayerTexture3)
 	    .Field("LayerSize0", &FTerrainComponent::LayerSize0)
 	    .Field("LayerSize1", &FTerrainComponent::LayerSize1)
 	    .Field("LayerSize2", &FTerrainComponent::LayerSize2)
@@ -125,7 +125,7 @@ void RegisterBuiltinComponents(FTypeRegistry& Types)
 	    .Field("LayerTint3", &FTerrainComponent::LayerTint3);
 
 	Types.Register<FFoliageComponent>("Foliage")
-	    .Field("Mesh", &FFoliageComponent::Mesh)
+	    .ContentPathField("Mesh", &FFoliageComponent::Mesh)
 	    .Field("Visible", &FFoliageComponent::bVisible)
 	    .Field("Density", &FFoliageComponent::Density)
 	    .Field("Radius", &FFoliageComponent::Radius)
@@ -156,11 +156,11 @@ void RegisterBuiltinComponents(FTypeRegistry& Types)
 	    .Field("Size", &FNimbraVolumeComponent::Size)
 	    .Field("Spacing", &FNimbraVolumeComponent::Spacing)
 	    .Field("Intensity", &FNimbraVolumeComponent::Intensity)
-	    .Field("Bake", &FNimbraVolumeComponent::Bake);
+	    .ContentPathField("Bake", &FNimbraVolumeComponent::Bake);
 
 	Types.Register<FReflectionProbeComponent>("ReflectionProbe")
 	    .Field("Enabled", &FReflectionProbeComponent::bEnabled)
 	    .Field("Size", &FReflectionProbeComponent::Size)
 	    .Field("Intensity", &FReflectionProbeComponent::Intensity)
-	    .Field("Bake", &FReflectionProbeComponent::Bake);
+	    .ContentPathField("Bake", &FReflectionProbeComponent::Bake);
 }

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <utility>
@@ -59,7 +58,7 @@ FReadableFile FReadableFile::Open(const std::filesystem::path& File, EFileReadSt
 		return Opened;
 	}
 	Opened.Descriptor = Descriptor;
-	struct stat Status{};
+	struct stat Status = {};
 	if (::fstat(Descriptor, &Status) != 0)
 	{
 		OutStep = EFileReadStep::Read;
@@ -136,8 +135,9 @@ FFileReadResult ReadFileWithinLimit(const std::filesystem::path& File, std::uint
 		char Piece[PieceBytes];
 		while (true)
 		{
-			const std::uint64_t Room = MaxBytes + 1 - Result.Bytes.size();
-			const std::size_t Want = static_cast<std::size_t>(std::min<std::uint64_t>(Room, PieceBytes));
+			// Room counts up to the limit, which the bytes read never pass: no sum that could wrap.
+			const std::uint64_t Room = MaxBytes - Result.Bytes.size();
+			const std::size_t Want = Room >= PieceBytes ? PieceBytes : static_cast<std::size_t>(Room) + 1;
 			const std::int64_t Got = Opened.Read(Piece, Want);
 			if (Got < 0)
 			{

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -50,7 +51,7 @@ std::uint64_t MakeSuffixNumber()
 	return (Ticks * 0x9E3779B97F4A7C15ull) ^ (static_cast<std::uint64_t>(::getpid()) << 32) ^ Counter++;
 }
 
-std::filesystem::path MakeTemporaryPath(const std::filesystem::path& File)
+std::filesystem::path MakeTemporaryPath(const std::filesystem::path& File, std::uint64_t Suffix)
 {
 	std::string Name = File.filename().string();
 	if (Name.size() > MaxKeptNameBytes)
@@ -58,8 +59,31 @@ std::filesystem::path MakeTemporaryPath(const std::filesystem::path& File)
 		Name.resize(MaxKeptNameBytes);
 	}
 	std::array<char, SuffixDigits + 1> Digits{};
-	std::snprintf(Digits.data(), Digits.size(), "%016llx", static_cast<unsigned long long>(MakeSuffixNumber()));
+	std::snprintf(Digits.data(), Digits.size(), "%016llx", static_cast<unsigned long long>(Suffix));
 	return File.parent_path() / ("." + Name + "." + Digits.data() + std::string(TemporaryEnding));
+}
+
+// What a replaced file passes on: refused (EACCES) when its owner may not write it, else its
+// permission bits. Nothing for a new name, a link (replaced, not followed) or a copy's own bits.
+int CheckReplacedFile(const std::filesystem::path& File, const FFileWriteOptions& Options,
+                      std::optional<mode_t>& OutKeptMode)
+{
+	OutKeptMode.reset();
+	struct stat Status = {};
+	if (Options.Existing != EExistingFile::Replace || ::lstat(File.c_str(), &Status) != 0 || !S_ISREG(Status.st_mode))
+	{
+		return 0;
+	}
+	// A rename needs only the folder's permission: the file's own would never be asked.
+	if ((Status.st_mode & S_IWUSR) == 0)
+	{
+		return EACCES;
+	}
+	if (!Options.Permissions)
+	{
+		OutKeptMode = Status.st_mode & 07777;
+	}
+	return 0;
 }
 
 bool WriteAll(int Descriptor, std::string_view Bytes)
@@ -185,14 +209,19 @@ FFileWriteResult PrepareFileWrite(const std::filesystem::path& File, const FFile
 			return MakeFailure(EFileWriteStep::MakeFolder, Error);
 		}
 	}
+	std::optional<mode_t> KeptMode;
+	if (const int Refused = CheckReplacedFile(File, Options, KeptMode); Refused != 0)
+	{
+		return MakeFailure(EFileWriteStep::Open, Refused);
+	}
 	// O_EXCL with O_CREAT never opens what already stands at the name, a link included.
 	std::filesystem::path Temporary;
 	int Descriptor = -1;
 	for (int Attempt = 0; Attempt < NameAttempts && Descriptor < 0; ++Attempt)
 	{
-		Temporary = MakeTemporaryPath(File);
+		Temporary = MakeTemporaryPath(File, Options.TemporarySuffix ? Options.TemporarySuffix() : MakeSuffixNumber());
 		Descriptor = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-		                    static_cast<mode_t>(Options.Permissions & 07777));
+		                    static_cast<mode_t>(Options.Permissions.value_or(0666) & 07777));
 		if (Descriptor < 0 && errno != EEXIST)
 		{
 			return MakeFailure(EFileWriteStep::Open, errno);
@@ -204,6 +233,14 @@ FFileWriteResult PrepareFileWrite(const std::filesystem::path& File, const FFile
 	}
 	struct stat Status = {};
 	::fstat(Descriptor, &Status);
+	// Set on the open file, so the umask cannot narrow what the old file allowed.
+	if (KeptMode && ::fchmod(Descriptor, *KeptMode) != 0)
+	{
+		const int Reason = errno;
+		::close(Descriptor);
+		RemoveOwnFile(Temporary, Status.st_dev, Status.st_ino);
+		return MakeFailure(EFileWriteStep::Write, Reason);
+	}
 	int WriteError = 0;
 	const FFileByteSink Sink = [&](std::string_view Bytes)
 	{
@@ -339,7 +376,7 @@ bool IsTemporaryFileName(std::string_view Name)
 	return true;
 }
 
-std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder)
+std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, std::filesystem::file_time_type StartedAt)
 {
 	std::size_t Removed = 0;
 	std::error_code Error;
@@ -348,8 +385,25 @@ std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder)
 	for (; !Error && Walk != std::filesystem::recursive_directory_iterator(); Walk.increment(Error))
 	{
 		std::error_code TypeError;
-		if (Walk->is_symlink(TypeError) || !Walk->is_regular_file(TypeError) ||
-		    !IsTemporaryFileName(Walk->path().filename().string()))
+		const std::string Name = Walk->path().filename().string();
+		if (Walk->is_symlink(TypeError) || !Walk->is_regular_file(TypeError) || !IsTemporaryFileName(Name))
+		{
+			continue;
+		}
+		// The name it was made for; a cut name could have been made for several.
+		const std::string Target = Name.substr(1, Name.size() - 2 - SuffixDigits - TemporaryEnding.size());
+		if (Target.size() >= MaxKeptNameBytes)
+		{
+			continue;
+		}
+		const std::filesystem::file_status Beside =
+		    std::filesystem::symlink_status(Walk->path().parent_path() / Target, TypeError);
+		if (!std::filesystem::is_regular_file(Beside) && !std::filesystem::is_symlink(Beside))
+		{
+			continue;
+		}
+		const std::filesystem::file_time_type Written = std::filesystem::last_write_time(Walk->path(), TypeError);
+		if (TypeError || Written >= StartedAt)
 		{
 			continue;
 		}

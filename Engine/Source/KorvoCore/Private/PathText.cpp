@@ -11,7 +11,8 @@ FStatus CheckPathText(std::string_view Text, std::string_view What)
 	{
 		const auto Byte = static_cast<std::uint8_t>(Text[Index]);
 		// U+0080 to U+009F are two bytes in UTF-8, 0xC2 then 0x80 to 0x9F.
-		const bool bC1 = Byte == 0xC2 && Index + 1 < Text.size() && static_cast<std::uint8_t>(Text[Index + 1]) >= 0x80 &&
+		const bool bC1 = Byte == 0xC2 && Index + 1 < Text.size() &&
+		                 static_cast<std::uint8_t>(Text[Index + 1]) >= 0x80 &&
 		                 static_cast<std::uint8_t>(Text[Index + 1]) <= 0x9F;
 		if (Byte < 0x20 || Byte == 0x7F || bC1)
 		{
@@ -31,4 +32,10 @@ TResult<std::filesystem::path> MakePathFromText(std::string_view Text, std::stri
 		return TResult<std::filesystem::path>::Failure(std::move(Checked.Error));
 	}
 	return TResult<std::filesystem::path>::Success(std::filesystem::path(Text));
+}
+
+bool LeavesItsFolder(const std::filesystem::path& Relative)
+{
+	const std::filesystem::path Normal = Relative.lexically_normal();
+	return Normal.has_root_path() || (!Normal.empty() && *Normal.begin() == "..");
 }

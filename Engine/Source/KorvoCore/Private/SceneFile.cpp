@@ -382,12 +382,11 @@ struct FEntityTextPart
 	bool bFailed = false;
 	std::string Error;
 };
-} // namespace
 
 // Written as the JSON library's dump of the scene document would be, one tab per level, but
 // straight from the registry and without building a document. Parts of the entity list are
 // written side by side on the shared workers, which only read the registry.
-TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeRegistry& Types)
+TResult<std::string> WriteSceneText(const FRegistry& Registry, const FTypeRegistry& Types)
 {
 	const FFormatInfo& Format = GetSceneFormatInfo();
 	CORE_CHECK(Format.Indent == 1 && Format.IndentChar == '\t', "Scene text is written one tab per level");
@@ -434,6 +433,21 @@ TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeReg
 	}
 	Text += Entities.empty() ? "\n}\n" : "\n\t]\n}\n";
 	return TResult<std::string>::Success(std::move(Text));
+}
+} // namespace
+
+TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeRegistry& Types)
+{
+	// A part that runs out of memory on a worker reaches this thread only after every part
+	// has stopped, so the scene being edited is still whole and can be saved again.
+	try
+	{
+		return WriteSceneText(Registry, Types);
+	}
+	catch (const std::bad_alloc&)
+	{
+		return TResult<std::string>::Failure("The scene cannot be saved: there is not enough memory for its text");
+	}
 }
 
 FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, const std::filesystem::path& Path)

@@ -87,14 +87,16 @@ void UpdateTime(FAnimationComponent& Animation, float DeltaSeconds)
 		Animation.bEventWindowValid = true;
 		Animation.EventWindowStart = Before;
 		Animation.EventWindowEnd = Animation.Time;
-		// The window stays unwrapped so events at the seam fire; the time itself goes back by
-		// whole cycles, or after hours of play a float step would shrink to nothing.
-		const double Length = static_cast<double>(Animation.LoopDuration);
-		if (Animation.bLoop && std::isfinite(Length) && Length > 0.0 && (Next >= Length || Next < 0.0))
-		{
-			Next = std::fmod(Next, Length);
-			Next = Next < 0.0 ? Next + Length : Next;
-		}
+	}
+	// The window stays unwrapped so events at the seam fire; the time itself, of a clip or of a
+	// blend space, goes back by whole cycles, or after hours of play a float step would shrink
+	// to nothing and the pose would move in jumps.
+	const double Length = static_cast<double>(Animation.LoopDuration);
+	if (Animation.bLoop && std::isfinite(Next) && std::isfinite(Length) && Length > 0.0 &&
+	    (Next >= Length || Next < 0.0))
+	{
+		Next = std::fmod(Next, Length);
+		Next = Next < 0.0 ? Next + Length : Next;
 	}
 	Animation.PlayTime = Next;
 	Animation.Time = static_cast<float>(Next);

@@ -12,13 +12,30 @@ struct FWorkerPool::FJob
 	// Workers inside RunIndices for this job; guarded by the pool's mutex.
 	std::size_t ActiveHelpers = 0;
 	std::condition_variable HelpersDone;
+	// The first exception a task threw. Written once, by the thread that wins bFailed; the
+	// caller reads it only after every helper has left, under the pool's mutex.
+	std::atomic<bool> bFailed = false;
+	std::exception_ptr Failure;
 
-	void RunIndices()
+	// Never throws: an exception is kept for the caller and ends the job for everyone.
+	void RunIndices() noexcept
 	{
 		for (std::size_t Index = Next.fetch_add(1, std::memory_order_relaxed); Index < Count;
 		     Index = Next.fetch_add(1, std::memory_order_relaxed))
 		{
-			(*Task)(Index);
+			try
+			{
+				(*Task)(Index);
+			}
+			catch (...)
+			{
+				Next.store(Count, std::memory_order_relaxed);
+				if (!bFailed.exchange(true))
+				{
+					Failure = std::current_exception();
+				}
+				return;
+			}
 		}
 	}
 };
@@ -82,13 +99,16 @@ void FWorkerPool::ParallelFor(std::size_t Count, const FIndexTask& Task)
 		WorkReady.notify_one();
 	}
 	Job.RunIndices();
-	if (Invited == 0)
+	if (Invited > 0)
 	{
-		return;
+		std::unique_lock Lock(Mutex);
+		Queue.erase(std::remove(Queue.begin(), Queue.end(), &Job), Queue.end());
+		Job.HelpersDone.wait(Lock, [&Job] { return Job.ActiveHelpers == 0; });
 	}
-	std::unique_lock Lock(Mutex);
-	Queue.erase(std::remove(Queue.begin(), Queue.end(), &Job), Queue.end());
-	Job.HelpersDone.wait(Lock, [&Job] { return Job.ActiveHelpers == 0; });
+	if (Job.Failure)
+	{
+		std::rethrow_exception(Job.Failure);
+	}
 }
 
 void FWorkerPool::ParallelForRanges(std::size_t Count, std::size_t MinRangeSize, const FRangeTask& Task)

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 
 namespace
@@ -54,7 +55,40 @@ TEST(FileReadTests, ReadsRegularFilesUpToTheLimitAndRefusesEverythingElse)
 	          "'" + Pipe.string() + "' is not a regular file (a folder, device or pipe)");
 	EXPECT_EQ(DescribeFileReadFailure(EFileReadStep::TooLarge, Over, 64),
 	          "'" + Over.string() + "' is larger than the limit of 64 bytes");
-	EXPECT_EQ(DescribeFileReadFailure(EFileReadStep::Missing, Dangling, 64), "'" + Dangling.string() + "' does not exist");
+	EXPECT_EQ(DescribeFileReadFailure(EFileReadStep::Missing, Dangling, 64),
+	          "'" + Dangling.string() + "' does not exist");
+}
+
+// The limit is any number, the largest included: a file is read whole exactly when it fits.
+TEST(FileReadTests, EveryLimitReadsWhatFitsAndRefusesWhatDoesNot)
+{
+	FTempFolder Folder;
+	// More than one piece of the reader's, so the room left is counted across pieces.
+	const std::uint64_t Large = 70'000;
+	const std::filesystem::path LargeFile = Folder.Write("Large.bin", std::string(Large, 'x'));
+	const std::filesystem::path Empty = Folder.Write("Empty.bin", "");
+	struct FCase
+	{
+		std::filesystem::path File;
+		std::uint64_t Limit;
+		EFileReadStep Step;
+	};
+	const FCase Cases[] = {
+	    {Empty, 0, EFileReadStep::None},
+	    {LargeFile, 0, EFileReadStep::TooLarge},
+	    {LargeFile, Large - 1, EFileReadStep::TooLarge},
+	    {LargeFile, Large, EFileReadStep::None},
+	    {LargeFile, UINT64_MAX - 1, EFileReadStep::None},
+	    {LargeFile, UINT64_MAX, EFileReadStep::None},
+	    {LargeFile, UnlimitedFileBytes, EFileReadStep::None},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FFileReadResult Read = ReadFileWithinLimit(Case.File, Case.Limit);
+		EXPECT_EQ(Read.FailedStep, Case.Step) << Case.File << " within " << Case.Limit;
+		const std::uint64_t Expected = Case.Step == EFileReadStep::None ? std::filesystem::file_size(Case.File) : 0;
+		EXPECT_EQ(Read.Bytes.size(), Expected) << Case.File << " within " << Case.Limit;
+	}
 }
 
 TEST(FileReadTests, AnOpenFileReadsInPiecesAndAtOffsets)

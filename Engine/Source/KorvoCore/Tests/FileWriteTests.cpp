@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -51,19 +54,68 @@ TEST_F(FileWriteTests, SuccessReplacesTheFileAndLeavesEveryOtherNameAlone)
 	EXPECT_EQ(std::filesystem::file_size(Target), 0u) << "an empty save is a real, empty file";
 }
 
-// Whatever a received project puts at any name beside the target, a save writes only the target.
+// Whatever a received project puts at any name beside the target, a save writes only the target:
+// each thing below stands at the very name the write opens first, which the test knows.
 TEST_F(FileWriteTests, LinksBesideTheTargetAreNeverWrittenThrough)
 {
 	FTempFolder Outside;
 	const std::filesystem::path Victim = Outside.Write("anything", "the user's file");
-	std::filesystem::create_symlink(Victim, Folder.Get() / "Level.kmap.tmp");
-	std::filesystem::create_symlink(Victim, Folder.Get() / ".Level.kmap.0000000000000000.tmp");
-	Folder.Write("Level.kmap", "old");
+	const std::filesystem::path First = Folder.Get() / ".Level.kmap.0000000000000001.tmp";
+	struct FCase
+	{
+		const char* Name;
+		std::function<void()> Plant;
+		std::function<void()> Check;
+	};
+	const FCase Cases[] = {
+	    {"a file of the user's", [&] { Folder.Write(First.filename(), "the user's own"); },
+	     [&]
+	     {
+		     EXPECT_FALSE(std::filesystem::is_symlink(First));
+		     EXPECT_EQ(FTempFolder::Read(First), "the user's own") << "never opened, never renamed";
+	     }},
+	    {"a link to a file outside", [&] { std::filesystem::create_symlink(Victim, First); },
+	     [&]
+	     {
+		     EXPECT_TRUE(std::filesystem::is_symlink(First));
+		     EXPECT_EQ(FTempFolder::Read(Victim), "the user's file");
+	     }},
+	    {"a link to nothing yet", [&] { std::filesystem::create_symlink(Outside.Get() / "Planted", First); },
+	     [&]
+	     {
+		     EXPECT_FALSE(std::filesystem::exists(Outside.Get() / "Planted")) << "nothing made through it";
+	     }},
+	    {"a folder", [&] { std::filesystem::create_directory(First); },
+	     [&]
+	     {
+		     EXPECT_TRUE(std::filesystem::is_directory(First));
+	     }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		for (const std::string& Name : ListNames())
+		{
+			std::filesystem::remove_all(Folder.Get() / Name);
+		}
+		Folder.Write("Level.kmap", "old");
+		std::filesystem::create_symlink(Victim, Folder.Get() / "Level.kmap.tmp");
+		Case.Plant();
+		std::uint64_t Suffix = 1;
+		const FFileWriteOptions Numbered{.TemporarySuffix = [&Suffix]
+		                                 {
+			                                 return Suffix++;
+		                                 }};
 
-	ASSERT_TRUE(WriteFileThroughTemporary(Target, "scene text"));
-	EXPECT_EQ(FTempFolder::Read(Victim), "the user's file");
-	EXPECT_FALSE(std::filesystem::is_symlink(Target)) << "the scene file stays a file of its own";
-	EXPECT_EQ(FTempFolder::Read(Target), "scene text");
+		const FFileWriteResult Written = WriteFileThroughTemporary(Target, "scene text", Numbered);
+		EXPECT_TRUE(Written) << "the next name is taken instead: " << Written.Error.message();
+		EXPECT_EQ(Suffix, 3u) << "the planted name was tried first";
+		Case.Check();
+		EXPECT_EQ(FTempFolder::Read(Victim), "the user's file");
+		EXPECT_FALSE(std::filesystem::is_symlink(Target)) << "the scene file stays a file of its own";
+		EXPECT_EQ(FTempFolder::Read(Target), "scene text");
+		EXPECT_EQ(ListNames(), (std::vector<std::string>{First.filename().string(), "Level.kmap", "Level.kmap.tmp"}));
+	}
 
 	// A link standing at the target itself is replaced, not written through.
 	std::filesystem::remove(Target);
@@ -71,6 +123,76 @@ TEST_F(FileWriteTests, LinksBesideTheTargetAreNeverWrittenThrough)
 	ASSERT_TRUE(WriteFileThroughTemporary(Target, "scene text"));
 	EXPECT_EQ(FTempFolder::Read(Victim), "the user's file");
 	EXPECT_FALSE(std::filesystem::is_symlink(Target));
+}
+
+// A save keeps what the user set on the file: its permission bits, and its refusal to be
+// written when its owner may not write it.
+TEST_F(FileWriteTests, ReplacedFilesKeepTheirPermissionsAndReadOnlyOnesAreRefused)
+{
+	const mode_t Umask = ::umask(0);
+	::umask(Umask);
+	const mode_t NewFileMode = 0666 & ~Umask;
+	struct FCase
+	{
+		const char* Name;
+		mode_t Mode;
+		bool bRefused;
+	};
+	const FCase Cases[] = {
+	    {"private", 0600, false},
+	    {"ordinary", 0644, false},
+	    {"shared with the group, wider than the umask", 0664, false},
+	    {"executable", 0755, false},
+	    {"read-only", 0444, true},
+	    {"readable by its owner only", 0400, true},
+	    {"writable by others but not its owner", 0466, true},
+	};
+	FTempFolder Sources;
+	const std::filesystem::path Source = Sources.Write("Source", "copied");
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		std::filesystem::remove(Target);
+		Folder.Write("Level.kmap", "old contents");
+		ASSERT_EQ(::chmod(Target.c_str(), Case.Mode), 0);
+
+		const FFileWriteResult Written = WriteFileThroughTemporary(Target, "new contents");
+		struct stat Status = {};
+		ASSERT_EQ(::lstat(Target.c_str(), &Status), 0);
+		EXPECT_EQ(Status.st_mode & 07777, Case.Mode);
+		EXPECT_EQ(ListNames(), (std::vector<std::string>{"Level.kmap"}));
+		if (Case.bRefused)
+		{
+			EXPECT_EQ(Written.FailedStep, EFileWriteStep::Open);
+			EXPECT_EQ(Written.Error, std::errc::permission_denied);
+			EXPECT_EQ(FTempFolder::Read(Target), "old contents");
+			EXPECT_EQ(CopyFileThroughTemporary(Source, Target).Error, std::errc::permission_denied)
+			    << "a copy is refused as well";
+			EXPECT_EQ(FTempFolder::Read(Target), "old contents");
+		}
+		else
+		{
+			EXPECT_TRUE(Written) << Written.Error.message();
+			EXPECT_EQ(FTempFolder::Read(Target), "new contents");
+		}
+	}
+
+	// A new file, and one that takes the place of a link, get the ordinary bits; the link's
+	// target keeps its own.
+	FTempFolder Outside;
+	const std::filesystem::path Victim = Outside.Write("Shared.kmap", "shared");
+	ASSERT_EQ(::chmod(Victim.c_str(), 0400), 0);
+	std::filesystem::remove(Target);
+	std::filesystem::create_symlink(Victim, Target);
+	const std::filesystem::path Fresh = Folder.Get() / "Fresh.kmap";
+	for (const std::filesystem::path& File : {Target, Fresh})
+	{
+		ASSERT_TRUE(WriteFileThroughTemporary(File, "new")) << File;
+		EXPECT_EQ(std::filesystem::symlink_status(File).permissions(), static_cast<std::filesystem::perms>(NewFileMode))
+		    << File;
+	}
+	EXPECT_EQ(FTempFolder::Read(Victim), "shared");
+	EXPECT_EQ(std::filesystem::status(Victim).permissions(), std::filesystem::perms::owner_read);
 }
 
 TEST_F(FileWriteTests, TemporaryNamesAreUniqueHiddenAndRecognised)
@@ -233,22 +355,57 @@ TEST_F(FileWriteTests, AReadOnlyFolderFailsAtTheOpen)
 	    testing::ExitedWithCode(0), "^step 2 kept 1");
 }
 
+// Only what is certainly the leftover of an interrupted save goes: anything that merely looks
+// like one, or that another program may be writing now, stays.
 TEST_F(FileWriteTests, LeftoverTemporaryFilesAreRemovedAndNothingElse)
 {
 	FTempFolder Outside;
 	const std::filesystem::path Victim = Outside.Write(".x.0123456789abcdef.tmp", "outside");
-	Folder.Write("Content/Scenes/.Main.kmap.0123456789abcdef.tmp", "cut short");
-	Folder.Write(".Project.vandproj.fedcba9876543210.tmp", "cut short");
-	Folder.Write("Content/Scenes/Main.kmap.tmp", "the user's own");
+	Outside.Write("x", "outside");
+	const std::filesystem::file_time_type StartedAt = std::filesystem::file_time_type::clock::now();
+	const auto Before = StartedAt - std::chrono::hours(1);
+	const auto Since = StartedAt + std::chrono::seconds(1);
 	Folder.Write("Content/Scenes/Main.kmap", "scene");
+	Folder.Write("Content/Scenes/Main.kmap.tmp", "the user's own");
+	Folder.Write("Project.vandproj", "project");
+	Folder.Write("Content/y", "y");
+	Folder.Write("Content/Notes.txt", "notes");
+	std::filesystem::create_directories(Folder.Get() / "Content/Models");
 	std::filesystem::create_symlink(Victim, Folder.Get() / "Content/.y.0123456789abcdef.tmp");
+	std::filesystem::create_symlink(Outside.Get() / "x", Folder.Get() / "Content/Scenes/Linked.kmap");
 	std::filesystem::create_directory_symlink(Outside.Get(), Folder.Get() / "Content/Linked");
+	struct FCase
+	{
+		const char* Name;
+		const char* File;
+		std::filesystem::file_time_type Written;
+		bool bRemoved;
+	};
+	const FCase Cases[] = {
+	    {"a scene's cut short", "Content/Scenes/.Main.kmap.0123456789abcdef.tmp", Before, true},
+	    {"the project file's cut short", ".Project.vandproj.fedcba9876543210.tmp", Before, true},
+	    {"one that was to replace a link", "Content/Scenes/.Linked.kmap.00000000000000aa.tmp", Before, true},
+	    {"one written since the start", "Content/Scenes/.Main.kmap.1111111111111111.tmp", Since, false},
+	    {"a note of the user's", "Content/.notes.0123456789abcdef.tmp", Before, false},
+	    {"a draft of the user's", "Docs/.draft.fedcba9876543210.tmp", Before, false},
+	    {"one beside a folder of its name", "Content/.Models.0123456789abcdef.tmp", Before, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		std::filesystem::last_write_time(Folder.Write(Case.File, "cut short"), Case.Written);
+	}
+	const std::filesystem::path NamedFolder = Folder.Get() / "Content/.Notes.txt.0123456789abcdef.tmp";
+	std::filesystem::create_directories(NamedFolder);
+	std::filesystem::last_write_time(NamedFolder, Before);
 
-	EXPECT_EQ(RemoveLeftoverTemporaryFiles(Folder.Get()), 2u);
-	EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "Content/Scenes/.Main.kmap.0123456789abcdef.tmp"));
-	EXPECT_FALSE(std::filesystem::exists(Folder.Get() / ".Project.vandproj.fedcba9876543210.tmp"));
+	EXPECT_EQ(RemoveLeftoverTemporaryFiles(Folder.Get(), StartedAt), 3u);
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(std::filesystem::exists(Folder.Get() / Case.File), !Case.bRemoved) << Case.Name;
+	}
 	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Content/Scenes/Main.kmap.tmp"), "the user's own");
 	EXPECT_TRUE(std::filesystem::is_symlink(Folder.Get() / "Content/.y.0123456789abcdef.tmp")) << "links stay";
+	EXPECT_TRUE(std::filesystem::is_directory(NamedFolder)) << "folders stay";
 	EXPECT_EQ(FTempFolder::Read(Victim), "outside") << "links are never followed";
 }
 } // namespace

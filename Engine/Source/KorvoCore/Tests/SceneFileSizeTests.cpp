@@ -7,6 +7,9 @@
 
 #include <fmt/format.h>
 
+#include <string>
+#include <vector>
+
 // A scene of exactly the readers' limit is saved and opens again; one byte more is refused
 // before anything is written, and an earlier file stays as it was.
 TEST(SceneFileSizeTests, TheWriterRefusesWhatTheReaderWouldRefuse)
@@ -35,7 +38,12 @@ TEST(SceneFileSizeTests, TheWriterRefusesWhatTheReaderWouldRefuse)
 	                      "have, so nothing was written",
 	                      MaxSceneFileBytes + 1, MaxSceneFileBytes));
 	EXPECT_EQ(FTempFolder::Read(Target), "earlier");
-	EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "Level.kmap.tmp"));
+	std::vector<std::string> Names;
+	for (const std::filesystem::directory_entry& Entry : std::filesystem::directory_iterator(Folder.Get()))
+	{
+		Names.push_back(Entry.path().filename().string());
+	}
+	EXPECT_EQ(Names, std::vector<std::string>{"Level.kmap"}) << "no temporary file of any name was made";
 	EXPECT_FALSE(CheckSceneFileSize(MaxSceneFileBytes + 1));
 	EXPECT_TRUE(CheckSceneFileSize(MaxSceneFileBytes));
 }

@@ -3,6 +3,7 @@
 #include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/Components.h"
 
+#include "KorvoTest/BigText.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoTest/TemporaryFiles.h"
@@ -14,7 +15,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <limits>
+#include <new>
 
 namespace
 {
@@ -616,13 +619,15 @@ TEST_F(SceneFileTests, TextIsTheJsonLibrarysDumpForAnyNameAndAnyNumber)
 {
 	const std::string Names[] = {"plain",
 	                             "quote \" and backslash \\",
+	                             "Textures\\Crate.png, a backslash and no quote",
+	                             "\"quoted\" and no backslash",
 	                             "tab\tnew line\ncarriage\rbell\x07",
 	                             "\x7f delete",
 	                             "\xc5\xbdlu\xc5\xa5ou\xc4\x8dk\xc3\xbd \xf0\x9f\x90\x8e",
 	                             "broken \xff\xfe UTF-8 \xc3",
 	                             ""};
-	const float Numbers[] = {0.0f,   -0.0f,        1.0f,     0.1f,     100000.0f, 1e-7f,  -2.5e-5f, 3.4028235e38f,
-	                         1e20f, 123456789.0f, 0.3333333f, -7.0f, 1.17549435e-38f, 16777216.0f};
+	const float Numbers[] = {0.0f,          -0.0f, 1.0f,         0.1f,       100000.0f, 1e-7f,           -2.5e-5f,
+	                         3.4028235e38f, 1e20f, 123456789.0f, 0.3333333f, -7.0f,     1.17549435e-38f, 16777216.0f};
 	for (const std::string& Name : Names)
 	{
 		const FEntity Entity = Registry.CreateEntity();
@@ -657,11 +662,80 @@ TEST_F(SceneFileTests, LargeScenesAreWrittenInEntityOrderAcrossParts)
 	{
 		Registry.DestroyEntity(Made[Index]);
 	}
-	EXPECT_EQ(Save(Registry), DumpSceneDocument(Registry, Types));
+	EXPECT_TRUE(IsSameBigText(Save(Registry), DumpSceneDocument(Registry, Types)));
 	Registry.Get<FTransformComponent>(Made[3000]).Position.y = std::numeric_limits<float>::infinity();
 	Registry.Get<FTransformComponent>(Made[8004]).Scale.z = std::numeric_limits<float>::quiet_NaN();
 	EXPECT_EQ(SaveSceneToString(Registry, Types).Error,
 	          "Entity " + std::to_string(EntityToHandle(Made[3000])) +
 	              " cannot be saved: Transform.Position holds a non-finite value")
 	    << "the first entity that cannot be saved is named";
+}
+
+namespace
+{
+// Stands for any value whose copy needs memory: its field cannot be read once memory runs short.
+struct FMemoryHungryComponent
+{
+	bool bOutOfMemory = false;
+};
+} // namespace
+
+// A large scene is written in parts on the workers; memory running out in any one of them,
+// on the editor's thread or on the recovery copy's own, fails the save with its sentence
+// and leaves the saved file as it was.
+TEST_F(SceneFileTests, RunningOutOfMemoryInAnyPartFailsTheSaveWithASentence)
+{
+	Types.Register<FMemoryHungryComponent>("MemoryHungry").Field("OutOfMemory", &FMemoryHungryComponent::bOutOfMemory);
+	FFieldInfo& Field = Types.GetAll().back()->Fields[0];
+	Field.Get = [Read = Field.Get](const void* Component)
+	{
+		if (static_cast<const FMemoryHungryComponent*>(Component)->bOutOfMemory)
+		{
+			throw std::bad_alloc();
+		}
+		return Read(Component);
+	};
+	constexpr int Count = 9000;
+	std::vector<FEntity> Made;
+	for (int Index = 0; Index < Count; ++Index)
+	{
+		const FEntity Entity = Registry.CreateEntity();
+		Registry.Add<FNameComponent>(Entity, "Crate " + std::to_string(Index));
+		Registry.Add<FMemoryHungryComponent>(Entity);
+		Made.push_back(Entity);
+	}
+	const FTempFolder Folder;
+	const std::filesystem::path Target = Folder.Get() / "Level.kmap";
+	ASSERT_TRUE(SaveSceneToFile(Registry, Types, Target));
+	const std::string Saved = ReadFile(Target);
+
+	struct FCase
+	{
+		const char* Name;
+		std::vector<int> Failing;
+	};
+	const FCase Cases[] = {
+	    {"the first entity", {0}},
+	    {"the last entity", {Count - 1}},
+	    {"one entity of every thousand", {5, 1005, 2005, 3005, 4005, 5005, 6005, 7005, 8005}},
+	};
+	const std::string Expected = "The scene cannot be saved: there is not enough memory for its text";
+	for (const FCase& Case : Cases)
+	{
+		for (const int Index : Case.Failing)
+		{
+			Registry.Get<FMemoryHungryComponent>(Made[Index]).bOutOfMemory = true;
+		}
+		EXPECT_EQ(SaveSceneToFile(Registry, Types, Target).Error, Expected) << Case.Name;
+		EXPECT_TRUE(IsSameBigText(ReadFile(Target), Saved)) << Case.Name << ": the saved file is kept";
+		EXPECT_FALSE(HasTemporaryFileBeside(Target)) << Case.Name;
+		std::future<TResult<std::string>> Recovery =
+		    std::async(std::launch::async, [this] { return SaveSceneToString(Registry, Types); });
+		EXPECT_EQ(Recovery.get().Error, Expected) << Case.Name << ", on a thread of its own";
+		for (const int Index : Case.Failing)
+		{
+			Registry.Get<FMemoryHungryComponent>(Made[Index]).bOutOfMemory = false;
+		}
+	}
+	EXPECT_TRUE(SaveSceneToFile(Registry, Types, Target)) << "the scene saves once memory is back";
 }

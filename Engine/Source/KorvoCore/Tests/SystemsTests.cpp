@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace
 {
@@ -149,6 +150,54 @@ TEST(SystemsTests, TimeStopsAtZeroBackwardsButRunsOnForwards)
 		UpdateAnimationSystem(Subject.Registry, 1.0f);
 	}
 	EXPECT_EQ(Subject.Animation.Time, 10.0f);
+}
+
+// Once the collection has told the length, a looping time stays within one cycle either way
+// it runs, while the event window of a clip stays unwrapped so events at the seam fire.
+TEST(SystemsTests, LoopingTimeWrapsByTheLengthOfItsClipOrBlendSpace)
+{
+	struct FCase
+	{
+		const char* Name;
+		const char* Clip;
+		const char* BlendSpace;
+		bool bLoop;
+		float Length;
+		float Time;
+		float Speed;
+		float Expected;
+	};
+	const FCase Cases[] = {
+	    {"a clip past its end", "Walk", "", true, 1.0f, 0.9f, 1.0f, 0.1f},
+	    {"a clip backwards past 0", "Walk", "", true, 1.0f, 0.1f, -1.0f, 0.9f},
+	    {"a clip backwards from 0", "Walk", "", true, 1.0f, 0.0f, -0.05f, 0.99f},
+	    {"a blend space past its end", "", "Move", true, 1.5f, 1.4f, 1.0f, 0.1f},
+	    {"a blend space backwards past 0", "Walk", "Move", true, 1.5f, 0.1f, -1.0f, 1.4f},
+	    {"a clip that does not loop", "Walk", "", false, 1.0f, 0.9f, 1.0f, 1.1f},
+	    {"a length not known yet", "", "Move", true, 0.0f, 0.9f, 1.0f, 1.1f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FAnimatedEntity Subject;
+		Subject.Animation.Clip = Case.Clip;
+		Subject.Animation.BlendSpace = Case.BlendSpace;
+		UpdateAnimationSystem(Subject.Registry, 0.0f);
+		Subject.Animation.bLoop = Case.bLoop;
+		Subject.Animation.LoopDuration = Case.Length;
+		Subject.Animation.Time = Case.Time;
+		Subject.Animation.Speed = Case.Speed;
+		UpdateAnimationSystem(Subject.Registry, 0.2f);
+		EXPECT_NEAR(Subject.Animation.Time, Case.Expected, 1e-5f) << Case.Name;
+		EXPECT_NEAR(Subject.Animation.ActiveTime, Case.Expected, 1e-5f) << Case.Name;
+		const bool bPlainClip = std::string_view(Case.BlendSpace).empty();
+		EXPECT_EQ(Subject.Animation.bEventWindowValid, bPlainClip) << Case.Name;
+		if (bPlainClip)
+		{
+			EXPECT_EQ(Subject.Animation.EventWindowStart, Case.Time) << Case.Name;
+			EXPECT_NEAR(Subject.Animation.EventWindowEnd, Case.Time + Case.Speed * 0.2f, 1e-5f)
+			    << Case.Name << ": the window is not wrapped";
+		}
+	}
 }
 
 TEST(SystemsTests, BlendPointsAreSmoothed)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <system_error>
@@ -109,6 +110,64 @@ TEST(WorkerPoolTests, CallsFromInsideTasksAndFromManyThreadsFinish)
 		Caller.join();
 	}
 	EXPECT_EQ(Inner.load(), 4 * 8 * 100);
+}
+
+// Memory running short in one task must not end the process, nor leave other tasks running
+// on a job the caller has already left.
+TEST(WorkerPoolTests, AThrowingTaskEndsItsJobAndReachesTheCallerOnceNoTaskRuns)
+{
+	struct FCase
+	{
+		const char* Name;
+		bool bThrowOnCaller;
+	};
+	for (const FCase Case : {FCase{"on the caller", true}, FCase{"on a worker", false}})
+	{
+		FWorkerPool Pool(3);
+		const std::thread::id Caller = std::this_thread::get_id();
+		constexpr std::size_t Count = 1000;
+		std::atomic<int> InFlight = 0;
+		std::atomic<std::size_t> Finished = 0;
+		std::atomic<bool> bWorkerStarted = false;
+		std::atomic<bool> bThrown = false;
+		const auto Task = [&](std::size_t)
+		{
+			++InFlight;
+			const bool bOnCaller = std::this_thread::get_id() == Caller;
+			if (!bOnCaller)
+			{
+				bWorkerStarted = true;
+			}
+			if (bOnCaller == Case.bThrowOnCaller && !bThrown.exchange(true))
+			{
+				// Throw while another thread is inside a task of the same job.
+				const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+				while (!bWorkerStarted && std::chrono::steady_clock::now() < GiveUp)
+				{
+					std::this_thread::yield();
+				}
+				--InFlight;
+				throw std::bad_alloc();
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+			++Finished;
+			--InFlight;
+		};
+		bool bCaught = false;
+		try
+		{
+			Pool.ParallelFor(Count, Task);
+		}
+		catch (const std::bad_alloc&)
+		{
+			bCaught = true;
+			EXPECT_EQ(InFlight.load(), 0) << Case.Name << ": a task still ran after the call returned";
+		}
+		EXPECT_TRUE(bCaught) << Case.Name;
+		EXPECT_TRUE(bThrown) << Case.Name;
+		EXPECT_LT(Finished.load(), Count / 2) << Case.Name << ": indices not yet taken are skipped";
+		EXPECT_EQ(RunCounted(Pool, 300), std::vector<int>(300, 1)) << Case.Name << ": the pool still works";
+	}
 }
 
 TEST(WorkerPoolTests, WorkersWhoseThreadCannotStartAreLeftOut)

@@ -2,6 +2,7 @@
 
 #include "KorvoAudio/AudioEngine.h"
 #include "KorvoCore/Log.h"
+#include "KorvoCore/PathText.h"
 #include "KorvoCore/SceneFile.h"
 #include "KorvoGame/GameManifest.h"
 #include "KorvoScripting/ScriptScenePath.h"
@@ -90,7 +91,7 @@ std::string GetContentScenePath(const std::filesystem::path& ContentFolder, cons
 	}
 	const std::filesystem::path Relative = std::filesystem::relative(Scene, Base, Error);
 	const std::string Text = Relative.generic_string();
-	if (Error || Text.empty() || Text.starts_with(".."))
+	if (Error || Text.empty() || LeavesItsFolder(Relative))
 	{
 		return {};
 	}

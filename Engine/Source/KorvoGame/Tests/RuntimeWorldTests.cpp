@@ -98,7 +98,10 @@ TEST_F(FRuntimeWorldTest, ContentScenePath)
 	std::filesystem::create_directories(Content / "Scenes/Sub");
 	EXPECT_EQ(GetContentScenePath(Content, (Content / "Scenes/Sub/Level.kmap").native()), "Scenes/Sub/Level.kmap");
 	EXPECT_EQ(GetContentScenePath(Content, (Content / "Scenes/../Scenes/One.kmap").native()), "Scenes/One.kmap");
+	EXPECT_EQ(GetContentScenePath(Content, (Content / "..Level.kmap").native()), "..Level.kmap")
+	    << "a name that begins with two dots is inside";
 	EXPECT_EQ(GetContentScenePath(Content, (Folder.Get() / "Elsewhere.kmap").native()), "");
+	EXPECT_EQ(GetContentScenePath(Content, (Folder.Get() / "..Elsewhere.kmap").native()), "");
 	EXPECT_EQ(GetContentScenePath(Content, Content.native()), ".")
 	    << "the folder itself is no scene file, but not outside";
 }

@@ -2,6 +2,8 @@
 
 #include "KorvoAssets/ModelAnimation.h"
 #include "KorvoAssets/ModelAsset.h"
+#include "KorvoAssets/SkeletonPose.h"
+#include "KorvoAssets/Skinning.h"
 #include "KorvoCore/Log.h"
 #include "KorvoCore/MeshEdges.h"
 
@@ -31,7 +33,10 @@ FGpuBufferRef CreateModelBuffer(FGpuDevice& Device, std::uint64_t Bytes, const c
 	return Device.CreateBuffer(Desc);
 }
 
-FBox MakePrimitiveBox(const FImportedModel& Model, const FModelDrawItem& Item)
+// A skinned item is drawn skinned even at rest, so its box holds its vertices bound to the
+// skeleton at rest (RestSkins, per skin), not the vertices as stored, which may lie elsewhere.
+FBox MakePrimitiveBox(const FImportedModel& Model, const FModelDrawItem& Item,
+                      const std::vector<std::vector<glm::mat4>>& RestSkins)
 {
 	FBox Box;
 	if (Item.MeshIndex < 0 || std::size_t(Item.MeshIndex) >= Model.Meshes.size())
@@ -43,7 +48,19 @@ FBox MakePrimitiveBox(const FImportedModel& Model, const FModelDrawItem& Item)
 	{
 		return Box;
 	}
-	for (const FStaticVertex& Vertex : Mesh.Primitives[std::size_t(Item.PrimitiveIndex)].Mesh.Vertices)
+	const FImportedPrimitive& Primitive = Mesh.Primitives[std::size_t(Item.PrimitiveIndex)];
+	if (Item.SkinIndex >= 0 && std::size_t(Item.SkinIndex) < RestSkins.size())
+	{
+		std::vector<FStaticVertex> Skinned;
+		SkinVertices(FSkinSource{Primitive.Mesh.Vertices, Primitive.Joints, Primitive.Weights},
+		             RestSkins[std::size_t(Item.SkinIndex)], Skinned);
+		for (const FStaticVertex& Vertex : Skinned)
+		{
+			Box.Expand(Vertex.Position);
+		}
+		return Box;
+	}
+	for (const FStaticVertex& Vertex : Primitive.Mesh.Vertices)
 	{
 		Box.Expand(Vertex.Position);
 	}
@@ -70,9 +87,12 @@ std::uint32_t FModelRenderer::FImpl::ResolveModel(std::string_view Name)
 
 	FGpuModel Gpu;
 	Gpu.DrawItems = FlattenModel(Model);
+	const std::vector<std::vector<glm::mat4>> RestSkins =
+	    Model.Skins.empty() ? std::vector<std::vector<glm::mat4>>()
+	                        : PoseSkinsFromWorld(Model, ComputeNodeWorldMatrices(Model, MakeRestPose(Model)));
 	for (const FModelDrawItem& Item : Gpu.DrawItems)
 	{
-		const FBox ItemBox = TransformBox(MakePrimitiveBox(Model, Item), Item.World);
+		const FBox ItemBox = TransformBox(MakePrimitiveBox(Model, Item, RestSkins), Item.World);
 		Gpu.Bounds.Expand(ItemBox);
 		Gpu.ItemCentres.push_back(ItemBox.IsValid() ? ItemBox.GetCenter() : glm::vec3(0.0f));
 	}

@@ -149,6 +149,12 @@ bool FModelRenderer::PoseModel(std::uint32_t ModelIndex, std::string_view Clip, 
 	return Impl->PoseModel(ModelIndex, Clip, Time, bLoop, OutNodeMatrices, OutSkinMatrices, Fade, Blend);
 }
 
+bool FModelRenderer::PoseRestModel(std::uint32_t ModelIndex, std::vector<glm::mat4>& OutNodeMatrices,
+                                   std::vector<std::vector<glm::mat4>>& OutSkinMatrices) const
+{
+	return Impl->PoseRestModel(ModelIndex, OutNodeMatrices, OutSkinMatrices);
+}
+
 std::vector<FModelRenderer::FClipInfo> FModelRenderer::GetModelClips(std::uint32_t ModelIndex) const
 {
 	return Impl->GetModelClips(ModelIndex);

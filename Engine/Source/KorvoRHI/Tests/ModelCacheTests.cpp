@@ -1,6 +1,8 @@
 #include "ModelRendererTestFixture.h"
 
+#include "KorvoAssets/GltfLoader.h"
 #include "KorvoAssets/ModelAsset.h"
+#include "KorvoAssets/SkeletonPose.h"
 #include "KorvoCore/Base64Text.h"
 #include "KorvoCore/Terrain.h"
 #include "KorvoCore/TerrainStore.h"
@@ -10,6 +12,8 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace
 {
@@ -106,6 +110,53 @@ TEST_F(FModelCacheTest, BuiltinCubeLoadsOnceWithItsBounds)
 	EXPECT_EQ(Model->Primitives[0][0].WireIndexCount, 2u * 5u * 6u)
 	    << "each face has its own corners: four sides and a diagonal";
 	EXPECT_EQ(Model->MaterialBindings.size(), 1u);
+}
+
+// The figure's vertices are stored lying along Z, and its skin binds them to joints under a Z-up
+// root, so at rest it stands along Y just as its mesh node places it. Culling, shadows and the
+// editor's framing go by the box of what is drawn: the standing figure.
+TEST_F(FModelCacheTest, SkinnedModelBoundsHoldItsMeshBoundToTheSkeletonAtRest)
+{
+	KORVO_REQUIRE_TESTDATA("gltf/RiggedFigure/RiggedFigure.gltf");
+	const std::filesystem::path Source = GetTestDataFolder() / "gltf/RiggedFigure/RiggedFigure.gltf";
+	std::ifstream Stream(Source, std::ios::binary);
+	std::ostringstream Text;
+	Text << Stream.rdbuf();
+	Content->Write("Models/RiggedFigure.gltf", Text.str());
+	const TResult<FImportedModel> Loaded = LoadGltfFromFile(Source);
+	ASSERT_TRUE(Loaded.bOk) << Loaded.Error;
+	const FImportedModel& Model = Loaded.Value;
+	const std::vector<glm::mat4> World = ComputeNodeWorldMatrices(Model, MakeRestPose(Model));
+	glm::vec3 ExpectedMin(1e9f);
+	glm::vec3 ExpectedMax(-1e9f);
+	for (std::size_t Node = 0; Node < Model.Nodes.size(); ++Node)
+	{
+		if (Model.Nodes[Node].Mesh < 0)
+		{
+			continue;
+		}
+		for (const FImportedPrimitive& Primitive : Model.Meshes[std::size_t(Model.Nodes[Node].Mesh)].Primitives)
+		{
+			for (const FStaticVertex& Vertex : Primitive.Mesh.Vertices)
+			{
+				const glm::vec3 Placed(World[Node] * glm::vec4(Vertex.Position, 1.0f));
+				ExpectedMin = glm::min(ExpectedMin, Placed);
+				ExpectedMax = glm::max(ExpectedMax, Placed);
+			}
+		}
+	}
+	ASSERT_GT(ExpectedMax.y - ExpectedMin.y, 1.0f) << "the figure stands along Y";
+
+	const std::uint32_t Index = Renderer().ResolveModel("Models/RiggedFigure.gltf");
+	ASSERT_NE(Index, InvalidModelIndex);
+	glm::vec3 Min(0.0f);
+	glm::vec3 Max(0.0f);
+	ASSERT_TRUE(Renderer().GetModelBounds(Index, Min, Max));
+	for (int Axis = 0; Axis < 3; ++Axis)
+	{
+		EXPECT_NEAR(Min[Axis], ExpectedMin[Axis], 1e-4f) << "axis " << Axis;
+		EXPECT_NEAR(Max[Axis], ExpectedMax[Axis], 1e-4f) << "axis " << Axis;
+	}
 }
 
 TEST_F(FModelCacheTest, ReleasedGeneratedModelsGiveTheirSlotToTheNextOne)

@@ -36,10 +36,12 @@ bool HasBlendSpaceNamed(const std::vector<FBlendSpace>* Spaces, const std::strin
 }
 } // namespace
 
-FAnimationEditorLayout ComputeAnimationEditorLayout(const ImVec2& Available, const ImVec2& Spacing)
+FAnimationEditorLayout ComputeAnimationEditorLayout(const ImVec2& Available, const ImVec2& Spacing,
+                                                    float WantedTimelineHeight)
 {
 	FAnimationEditorLayout Layout;
 	Layout.TimelineHeight = std::clamp(0.38f * Available.y, 190.0f, 340.0f);
+	Layout.TimelineHeight = std::max(Layout.TimelineHeight, std::min(WantedTimelineHeight, 0.6f * Available.y));
 	Layout.UpperHeight = std::max(Available.y - Layout.TimelineHeight - Spacing.y, 80.0f);
 	Layout.PreviewWidth = std::max(Available.x - 2.0f * AnimationSidePaneWidth - 2.0f * Spacing.x, 100.0f);
 	return Layout;

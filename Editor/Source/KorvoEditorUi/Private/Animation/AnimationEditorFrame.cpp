@@ -154,11 +154,15 @@ void FAnimationEditor::Draw(FEditorSession& Session, FModelRenderer& Renderer,
 
 			const ImVec2 Spacing = ImGui::GetStyle().ItemSpacing;
 			const ImVec2 Cursor = ImGui::GetCursorPos();
-			const FAnimationEditorLayout Layout = ComputeAnimationEditorLayout(ImGui::GetContentRegionAvail(), Spacing);
+			const bool bBlendSpace = GetCurrentBlendSpace(Session) >= 0;
+			const float WantedTimeline =
+			    bBlendSpace ? 0.0f : Timeline.GetWantedBodyHeight() + 2.0f * ImGui::GetStyle().WindowPadding.y;
+			const FAnimationEditorLayout Layout =
+			    ComputeAnimationEditorLayout(ImGui::GetContentRegionAvail(), Spacing, WantedTimeline);
 
 			ImGui::SetCursorPos(ImVec2(Cursor.x, Cursor.y + Layout.UpperHeight + Spacing.y));
 			ImGui::BeginChild("##animtimeline", ImVec2(0.0f, Layout.TimelineHeight), true);
-			if (GetCurrentBlendSpace(Session) >= 0)
+			if (bBlendSpace)
 			{
 				DrawBlendSpaceEditor(Session, DeltaSeconds);
 			}

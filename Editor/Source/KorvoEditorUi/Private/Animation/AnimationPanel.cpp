@@ -9,6 +9,7 @@
 #include "KorvoEditorUi/Animation/AnimationTimeline.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/DragMerge.h"
+#include "KorvoEditorUi/Shell/FieldLabels.h"
 #include "KorvoRHI/ModelRenderer.h"
 
 #include <fmt/format.h>
@@ -24,6 +25,12 @@ constexpr float StripHeight = 300.0f;
 constexpr float StripMargin = 12.0f;
 constexpr float RulerHeight = 22.0f;
 constexpr float MinTickSpacing = 70.0f;
+
+// The graph's title line and the gaps round it.
+float GetGraphChrome()
+{
+	return ImGui::GetFrameHeightWithSpacing() + ImGui::GetStyle().ItemSpacing.y;
+}
 
 void SetAnimationField(FEditorSession& Session, FEntity Entity, const char* Field, const FFieldValue& Value,
                        bool bMerge)
@@ -217,8 +224,10 @@ void FAnimationPanel::DrawBody(FEditorSession& Session, FModelRenderer& Renderer
 		return Found == Clips.end() ? -1 : static_cast<std::int32_t>(Found - Clips.begin());
 	};
 	std::int32_t Current = FindCurrent(Animation->Clip);
+	DrawLabelBefore("Clip");
 	ImGui::SetNextItemWidth(260.0f);
-	if (ImGui::BeginCombo("Clip", Current < 0 ? "(rest pose)" : Clips[static_cast<std::size_t>(Current)].Name.c_str()))
+	if (ImGui::BeginCombo("##clip",
+	                      Current < 0 ? "(rest pose)" : Clips[static_cast<std::size_t>(Current)].Name.c_str()))
 	{
 		if (ImGui::Selectable("(rest pose)", Current < 0))
 		{
@@ -431,29 +440,35 @@ void FAnimationPanel::DrawTransport(FEditorSession& Session, FEntity Entity, con
 	{
 		SetAnimationField(Session, Entity, "Loop", bLoop, false);
 	}
-	ImGui::SameLine();
+	// Each field's label stands before it, and a wider gap parts one field from the next label,
+	// so a number is never read as the one of the label after it.
+	const float Gap = 2.0f * ImGui::GetStyle().ItemSpacing.x;
+	ImGui::SameLine(0.0f, Gap);
+	DrawLabelBefore("Speed");
 	ImGui::SetNextItemWidth(110.0f);
 	float Speed = Animation.Speed;
 	const bool bSpeedChanged =
-	    ImGui::DragFloat("Speed", &Speed, 0.01f, -4.0f, 4.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
+	    ImGui::DragFloat("##speed", &Speed, 0.01f, -4.0f, 4.0f, "%.2f", ImGuiSliderFlags_AlwaysClamp);
 	if (const bool bMerge = TakeDragMerge(bSpeedChanged); bSpeedChanged)
 	{
 		SetAnimationField(Session, Entity, "Speed", Speed, bMerge);
 	}
-	ImGui::SameLine();
+	ImGui::SameLine(0.0f, Gap);
+	DrawLabelBefore("Blend");
+	const bool bBlendLabelHovered = ImGui::IsItemHovered();
 	ImGui::SetNextItemWidth(110.0f);
 	float BlendTime = Session.Registry.Get<FAnimationComponent>(Entity).BlendTime;
 	const bool bBlendChanged =
-	    ImGui::DragFloat("Blend", &BlendTime, 0.01f, 0.0f, 5.0f, "%.2f s", ImGuiSliderFlags_AlwaysClamp);
+	    ImGui::DragFloat("##blend", &BlendTime, 0.01f, 0.0f, 5.0f, "%.2f s", ImGuiSliderFlags_AlwaysClamp);
 	if (const bool bMerge = TakeDragMerge(bBlendChanged); bBlendChanged)
 	{
 		SetAnimationField(Session, Entity, "BlendTime", BlendTime, bMerge);
 	}
-	if (ImGui::IsItemHovered())
+	if (ImGui::IsItemHovered() || bBlendLabelHovered)
 	{
 		ImGui::SetTooltip("Seconds that a change of clip takes to fade into the new clip while the game runs.");
 	}
-	ImGui::SameLine();
+	ImGui::SameLine(0.0f, Gap);
 	const float Time = Session.Registry.Get<FAnimationComponent>(Entity).Time;
 	ImGui::TextDisabled("%s / %s", FormatClipTime(Time).c_str(), FormatClipTime(Clip->Duration).c_str());
 	if (bTransportOnly)
@@ -566,6 +581,15 @@ std::vector<FAnimationPanel::FRow> FAnimationPanel::BuildRows() const
 
 // ---- Timeline
 
+float FAnimationPanel::GetWantedBodyHeight() const
+{
+	const float Bars = 2.0f * ImGui::GetFrameHeightWithSpacing() + RulerHeight + ImGui::GetStyle().ItemSpacing.y;
+	const float Rows = SmallestTrackRowsShown * TimelineRowHeight;
+	const bool bGraph =
+	    EditModel != nullptr && EditModel->IsValidClip(ClipIndex) && FindRowCurve(SelectedRow) != nullptr;
+	return Bars + Rows + (bGraph ? GetGraphChrome() + CurveGraphHeight : 0.0f);
+}
+
 void FAnimationPanel::DrawTracks(FEditorSession& Session, FEntity Entity, float Duration, float Time)
 {
 	const ImVec2 Origin = ImGui::GetCursorScreenPos();
@@ -610,14 +634,16 @@ void FAnimationPanel::DrawTracks(FEditorSession& Session, FEntity Entity, float 
 		}
 	}
 
-	// The graph's title line and the gaps round it.
-	const float GraphChrome = ImGui::GetFrameHeightWithSpacing() + ImGui::GetStyle().ItemSpacing.y;
 	const float SmallestRowsHeight = SmallestTrackRowsShown * TimelineRowHeight;
 	const float AvailableHeight = ImGui::GetContentRegionAvail().y;
-	const float Below = std::isfinite(AvailableHeight) ? AvailableHeight - GraphChrome : SmallestRowsHeight;
-	const float GraphHeight = std::clamp(Below - SmallestRowsHeight, SmallestCurveGraphHeight, CurveGraphHeight);
-	// A short pane squeezes the graph before the rows; below both smallest sizes the pane scrolls.
-	const float ChildHeight = bShowGraph ? std::max(Below - GraphHeight, SmallestRowsHeight) : 0.0f;
+	const float Below = std::isfinite(AvailableHeight) ? AvailableHeight - GetGraphChrome() : SmallestRowsHeight;
+	// The graph never gets lower than its three values, one above the other, need.
+	const float SmallestGraph =
+	    std::max(SmallestCurveGraphHeight, 3.0f * ImGui::GetTextLineHeight() + 4.0f * GraphLabelGap);
+	const float GraphHeight = std::clamp(Below - SmallestRowsHeight, SmallestGraph, CurveGraphHeight);
+	// A short pane squeezes the graph before the rows, then the rows, which scroll in their own
+	// area, so the graph always shows whole; below one row the pane scrolls.
+	const float ChildHeight = bShowGraph ? std::max(Below - GraphHeight, TimelineRowHeight) : 0.0f;
 	ImGui::BeginChild("##tracks", ImVec2(Width, ChildHeight));
 	const ImVec2 RowsOrigin = ImGui::GetCursorScreenPos();
 	if (bEditing)

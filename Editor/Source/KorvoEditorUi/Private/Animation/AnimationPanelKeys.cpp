@@ -13,6 +13,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/DragMerge.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
+#include "KorvoEditorUi/Shell/FieldLabels.h"
 
 #include <fmt/format.h>
 #include <imgui_internal.h>
@@ -672,8 +673,11 @@ void FAnimationPanel::DrawCurveGraph(float Duration, float Time, float LabelX, f
 		return;
 	}
 	const std::int32_t CurveIndex = CurveOfRow(SelectedRow);
+	ImGui::AlignTextToFramePadding();
 	ImGui::Text("Curve '%s'", Curve->Name.c_str());
-	ImGui::SameLine();
+	// The key's fields, each after its label, a wider gap parting one field from the next label.
+	const float Gap = 2.0f * ImGui::GetStyle().ItemSpacing.x;
+	ImGui::SameLine(0.0f, Gap);
 	if (SelectedKey < 0)
 	{
 		ImGui::TextDisabled("Select a key to edit it, double click the graph to add one.");
@@ -682,8 +686,9 @@ void FAnimationPanel::DrawCurveGraph(float Duration, float Time, float LabelX, f
 	{
 		const FCurveKey Key = Curve->Keys[static_cast<std::size_t>(SelectedKey)];
 		float KeyTime = Key.Time;
+		DrawLabelBefore("Time");
 		ImGui::SetNextItemWidth(90.0f);
-		const bool bTimeChanged = ImGui::DragFloat("Time", &KeyTime, 0.01f, 0.0f, Duration, "%.3f s");
+		const bool bTimeChanged = ImGui::DragFloat("##time", &KeyTime, 0.01f, 0.0f, Duration, "%.3f s");
 		if (const bool bMerge = TakeDragMerge(bTimeChanged); bTimeChanged)
 		{
 			if (const TResult<int> Set =
@@ -692,10 +697,11 @@ void FAnimationPanel::DrawCurveGraph(float Duration, float Time, float LabelX, f
 				SelectedKey = Set.Value;
 			}
 		}
-		ImGui::SameLine();
+		ImGui::SameLine(0.0f, Gap);
 		float KeyValue = Key.Value;
+		DrawLabelBefore("Value");
 		ImGui::SetNextItemWidth(90.0f);
-		const bool bValueChanged = ImGui::DragFloat("Value", &KeyValue, 0.01f, 0.0f, 0.0f, "%.3f");
+		const bool bValueChanged = ImGui::DragFloat("##value", &KeyValue, 0.01f, 0.0f, 0.0f, "%.3f");
 		if (const bool bMerge = TakeDragMerge(bValueChanged); bValueChanged)
 		{
 			if (const TResult<int> Set =
@@ -704,11 +710,12 @@ void FAnimationPanel::DrawCurveGraph(float Duration, float Time, float LabelX, f
 				SelectedKey = Set.Value;
 			}
 		}
-		ImGui::SameLine();
+		ImGui::SameLine(0.0f, Gap);
 		constexpr const char* Shapes[] = {"Linear", "Step", "Smooth"};
 		const int Shape = std::clamp(static_cast<int>(Key.Interpolation), 0, 2);
+		DrawLabelBefore("To next key");
 		ImGui::SetNextItemWidth(90.0f);
-		if (ImGui::BeginCombo("To next key", Shapes[Shape]))
+		if (ImGui::BeginCombo("##tonextkey", Shapes[Shape]))
 		{
 			for (int Choice = 0; Choice < 3; ++Choice)
 			{
@@ -854,9 +861,14 @@ void FAnimationPanel::DrawCurveGraph(float Duration, float Time, float LabelX, f
 	}
 	DrawList->PopClipRect();
 
+	// The highest value at the top, the lowest at the bottom and the value now between them, all
+	// placed by the font's line height so none runs out of the graph.
 	const ImU32 Disabled = ImGui::GetColorU32(ImGuiCol_TextDisabled);
-	DrawList->AddText(ImVec2(Corner.x + 2.0f, Corner.y + 2.0f), Disabled, fmt::format("{:.3g}", High).c_str());
-	DrawList->AddText(ImVec2(Corner.x + 2.0f, Corner.y + Height - 16.0f), Disabled, fmt::format("{:.3g}", Low).c_str());
-	DrawList->AddText(ImVec2(Corner.x + 2.0f, Corner.y + 0.5f * Height - 7.0f), ImGui::GetColorU32(ImGuiCol_Text),
+	const float Line = ImGui::GetTextLineHeight();
+	const float Left = Corner.x + GraphLabelGap;
+	DrawList->AddText(ImVec2(Left, Corner.y + GraphLabelGap), Disabled, fmt::format("{:.3g}", High).c_str());
+	DrawList->AddText(ImVec2(Left, Corner.y + Height - Line - GraphLabelGap), Disabled,
+	                  fmt::format("{:.3g}", Low).c_str());
+	DrawList->AddText(ImVec2(Left, Corner.y + 0.5f * (Height - Line)), ImGui::GetColorU32(ImGuiCol_Text),
 	                  fmt::format("now {:.3g}", EvaluateAnimationCurve(*Curve, Time)).c_str());
 }

@@ -13,6 +13,8 @@ inline constexpr float TimelineRowHeight = 18.0f;
 inline constexpr float CurveGraphHeight = 120.0f;
 inline constexpr float SmallestCurveGraphHeight = 56.0f;
 inline constexpr float SmallestTrackRowsShown = 4.0f;
+// Room between the graph's edges and its value labels, and between the labels.
+inline constexpr float GraphLabelGap = 2.0f;
 
 // ASCII letters compared without case; an empty or null pattern matches everything.
 bool ContainsNoCase(const std::string& Text, const char* Pattern);

@@ -13,13 +13,13 @@ bool MakeAnimationPreviewInstance(FModelRenderer& Renderer, const FAnimationPrev
 	OutInstance = FModelInstance();
 	OutInstance.ModelIndex = Model;
 	OutInstance.World = Request.ModelMatrix;
-	if (Request.Clip.empty() && Request.BlendSpace.empty())
-	{
-		return true;
-	}
 	const FBlendInput Blend{Request.BlendSpace, Request.BlendPoint};
-	if (Renderer.PoseModel(Model, Request.Clip, Request.Time, Request.bLoop, OutInstance.ItemMatrices,
-	                       &OutInstance.SkinMatrices, nullptr, &Blend))
+	const bool bAsked = !Request.Clip.empty() || !Request.BlendSpace.empty();
+	// As in the scene: a skinned model is drawn skinned at rest, never with its vertices as
+	// stored, which for many rigs lie on their side away from the bones drawn over them.
+	if ((bAsked && Renderer.PoseModel(Model, Request.Clip, Request.Time, Request.bLoop, OutInstance.ItemMatrices,
+	                                  &OutInstance.SkinMatrices, nullptr, &Blend)) ||
+	    Renderer.PoseRestModel(Model, OutInstance.ItemMatrices, OutInstance.SkinMatrices))
 	{
 		OutInstance.EntityKey = AnimationPreviewSkinKey;
 	}

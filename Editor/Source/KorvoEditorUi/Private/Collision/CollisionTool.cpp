@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Session/GizmoTransform.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
+#include "KorvoEditorUi/Shell/FieldLabels.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
 #include "KorvoPhysics/CollisionLibrary.h"
 
@@ -670,7 +671,7 @@ void FCollisionTool::DrawDetails()
 	{
 		ImGui::TextWrapped("Click a shape in the preview or in the list to edit it.");
 		ImGui::Spacing();
-		ImGui::TextDisabled("Give an object a Collider with Shape \"Mesh\" to use these shapes in the game.");
+		DrawHint("Give an object a Collider with Shape \"Mesh\" to use these shapes in the game.");
 		return;
 	}
 	ImGui::PushID("Details");

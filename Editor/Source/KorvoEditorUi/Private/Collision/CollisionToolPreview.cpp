@@ -60,8 +60,12 @@ void FCollisionTool::DrawPreview(ImTextureID PreviewTexture, bool bPreviewRender
 		                         "V done   RMB: turn   wheel: zoom"
 		                       : "LMB select / drag handles   RMB or LMB on empty: turn   MMB: slide   wheel: "
 		                         "zoom   F: focus   V: corners";
-		DrawList.AddText(ImVec2(Origin.x + 10.0f, Origin.y + Size.y - ImGui::GetTextLineHeight() - 8.0f),
-		                 IM_COL32(255, 255, 255, 120), Hint);
+		// Wrapped to the picture, so a narrow preview shows the whole hint on more lines.
+		const float WrapWidth = std::max(Size.x - 20.0f, 1.0f);
+		const float HintHeight = ImGui::CalcTextSize(Hint, nullptr, false, WrapWidth).y;
+		DrawList.AddText(ImGui::GetFont(), ImGui::GetFontSize(),
+		                 ImVec2(Origin.x + 10.0f, Origin.y + Size.y - HintHeight - 8.0f), IM_COL32(255, 255, 255, 120),
+		                 Hint, nullptr, WrapWidth);
 		DrawList.PopClipRect();
 	}
 	HandleKeys(bHovered);

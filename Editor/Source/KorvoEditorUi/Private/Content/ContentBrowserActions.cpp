@@ -8,6 +8,7 @@
 #include "KorvoEditorUi/Content/SessionReferences.h"
 #include "KorvoEditorUi/Project/FolderNames.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoCore/PathText.h"
 #include "KorvoGame/UserFolders.h"
 
 #include <imgui.h>
@@ -54,6 +55,8 @@ FActionText GetActionText(EAction Action)
 		return {"Import from a path", "The path of a file or folder (or drop files on the editor window):", "Import"};
 	case EAction::MoveLeavingFiles:
 		return {"Move", "", "Move anyway"};
+	case EAction::ConfirmRename:
+		return {"Rename", "", "Rename anyway"};
 	case EAction::None:
 		break;
 	}
@@ -75,7 +78,7 @@ std::string GetOpenScenePath(const FEditorSession* Session, const std::filesyste
 		return {};
 	}
 	const std::string Relative = Session->SavePath.lexically_relative(Root).generic_string();
-	if (Relative.empty() || Relative == "." || ContentPaths::StartsWith(Relative, ".."))
+	if (Relative.empty() || Relative == "." || LeavesItsFolder(Relative))
 	{
 		return {};
 	}
@@ -92,6 +95,30 @@ void BulletNames(const std::vector<std::string>& Names, bool bNameOnly)
 	if (Names.size() > ListedNames)
 	{
 		ImGui::BulletText("and %zu more", Names.size() - ListedNames);
+	}
+}
+
+// What the move or rename that waits for the user's answer would leave broken.
+void DrawRisks(const FContentBrowserPanel& Panel)
+{
+	const std::string Name = ContentPaths::NameOf(Panel.ActionPath);
+	if (!Panel.FilesLeftBehind.empty())
+	{
+		ImGui::Text("Moving '%s' alone leaves these files behind, because other models use them too:", Name.c_str());
+		BulletNames(Panel.FilesLeftBehind, false);
+		ImGui::TextColored(WarningColor, "'%s' will not find them any more.", Name.c_str());
+	}
+	if (!Panel.LinksBroken.empty())
+	{
+		ImGui::TextUnformatted("These links inside Content will no longer lead where they lead now:");
+		BulletNames(Panel.LinksBroken, false);
+	}
+	if (!Panel.ReferencesKept.empty())
+	{
+		ImGui::Text("These files name '%s' but are links, which the editor never writes through; they keep the "
+		            "old path:",
+		            Name.c_str());
+		BulletNames(Panel.ReferencesKept, false);
 	}
 }
 } // namespace
@@ -116,6 +143,19 @@ void FContentBrowserPanel::BeginAction(EAction NewAction, const std::string& Pat
 	if (IsBlocked())
 	{
 		return;
+	}
+	const std::vector<std::string> Changed =
+	    NewAction == EAction::Delete && Selection.Contains(Path) ? Selection.Paths : std::vector<std::string>{Path};
+	for (const std::string& Target : Changed)
+	{
+		const FStatus Free = NewAction == EAction::Rename   ? CheckNotImportTarget(Target, "renamed")
+		                     : NewAction == EAction::Delete ? CheckNotImportTarget(Target, "deleted")
+		                                                    : FStatus::Success();
+		if (!Free)
+		{
+			Error(Free.Error);
+			return;
+		}
 	}
 	Action = NewAction;
 	ActionPath = Path;
@@ -161,7 +201,7 @@ void FContentBrowserPanel::BeginAction(EAction NewAction, const std::string& Pat
 	{
 		return;
 	}
-	DeleteTargets = Selection.Contains(Path) ? Selection.Paths : std::vector<std::string>{Path};
+	DeleteTargets = Changed;
 	const FReferenceScope Scope = MakeScope();
 	for (const std::string& Target : DeleteTargets)
 	{
@@ -202,12 +242,9 @@ void FContentBrowserPanel::DrawActionPopup()
 		return;
 	}
 	bool bConfirm = false;
-	if (Action == EAction::MoveLeavingFiles)
+	if (Action == EAction::MoveLeavingFiles || Action == EAction::ConfirmRename)
 	{
-		ImGui::Text("Moving '%s' alone leaves these files behind, because other models use them too:",
-		            ContentPaths::NameOf(ActionPath).c_str());
-		BulletNames(FilesLeftBehind, false);
-		ImGui::TextColored(WarningColor, "'%s' will not find them any more.", ContentPaths::NameOf(ActionPath).c_str());
+		DrawRisks(*this);
 	}
 	else if (Action == EAction::Delete)
 	{
@@ -283,6 +320,7 @@ void FContentBrowserPanel::DrawActionPopup()
 	{
 		FStatus Result = FStatus::Failure("Nothing to do.");
 		const std::string Typed = ActionText;
+		const EAction Ran = Action;
 		switch (Action)
 		{
 		case EAction::NewFolder:
@@ -304,10 +342,14 @@ void FContentBrowserPanel::DrawActionPopup()
 		case EAction::MoveLeavingFiles:
 			Result = RunMove(ActionPath, MoveTarget, true);
 			break;
+		case EAction::ConfirmRename:
+			Result = RunRename(ActionPath, RenameTo, true);
+			break;
 		case EAction::None:
 			break;
 		}
-		if (Result)
+		// A rename that asks first keeps the popup open for its question.
+		if (Result && Action == Ran)
 		{
 			Action = EAction::None;
 			ImGui::CloseCurrentPopup();
@@ -400,9 +442,27 @@ FStatus FContentBrowserPanel::RunCreate(EAction CreateAction, const std::string&
 	return FStatus::Success();
 }
 
-FStatus FContentBrowserPanel::RunRename(const std::string& Path, const std::string& Name)
+FStatus FContentBrowserPanel::RunRename(const std::string& Path, const std::string& Name, bool bAcceptRisks)
 {
-	const TResult<FRelocationReport> Renamed = RenameContentAndReferences(MakeScope(), Path, Name);
+	if (const FStatus Free = CheckNotImportTarget(Path, "renamed"); !Free)
+	{
+		return Free;
+	}
+	if (!bAcceptRisks)
+	{
+		const TResult<FRelocationRisks> Risks = PreviewRenameContent(MakeScope(), Path, Name);
+		if (!Risks)
+		{
+			return Risks.ToStatus();
+		}
+		if (!Risks.Value.IsEmpty())
+		{
+			AskFirst(EAction::ConfirmRename, Path, Risks.Value);
+			RenameTo = Name;
+			return FStatus::Success();
+		}
+	}
+	const TResult<FRelocationReport> Renamed = RenameContentAndReferences(MakeScope(), Path, Name, bAcceptRisks);
 	if (!Renamed)
 	{
 		return Renamed.ToStatus();
@@ -416,24 +476,27 @@ FStatus FContentBrowserPanel::RunRename(const std::string& Path, const std::stri
 	return FStatus::Success();
 }
 
-FStatus FContentBrowserPanel::RunMove(const std::string& Path, const std::string& Folder, bool bLeaveSharedFiles)
+FStatus FContentBrowserPanel::RunMove(const std::string& Path, const std::string& Folder, bool bAcceptRisks)
 {
-	if (!bLeaveSharedFiles)
+	if (const FStatus Free = CheckNotImportTarget(Path, "moved"); !Free)
 	{
-		const std::filesystem::path& Root = ContentModel.GetRoot();
-		std::vector<std::string> Left = ListFilesAMoveLeavesBehind(Root, GetRealContentPath(Root, Path));
-		if (!Left.empty())
+		return Free;
+	}
+	if (!bAcceptRisks)
+	{
+		const TResult<FRelocationRisks> Risks = PreviewMoveContent(MakeScope(), Path, Folder);
+		if (!Risks)
 		{
-			Action = EAction::MoveLeavingFiles;
-			ActionPath = Path;
+			return Risks.ToStatus();
+		}
+		if (!Risks.Value.IsEmpty())
+		{
+			AskFirst(EAction::MoveLeavingFiles, Path, Risks.Value);
 			MoveTarget = Folder;
-			FilesLeftBehind = std::move(Left);
-			ActionError.clear();
-			bOpenActionPopup = true;
 			return FStatus::Success();
 		}
 	}
-	const TResult<FRelocationReport> Moved = MoveContentAndReferences(MakeScope(), Path, Folder, bLeaveSharedFiles);
+	const TResult<FRelocationReport> Moved = MoveContentAndReferences(MakeScope(), Path, Folder, bAcceptRisks);
 	if (!Moved)
 	{
 		return Moved.ToStatus();
@@ -496,6 +559,10 @@ void FContentBrowserPanel::DuplicateSelected()
 
 FStatus FContentBrowserPanel::RunDelete(const std::string& Path)
 {
+	if (const FStatus Free = CheckNotImportTarget(Path, "deleted"); !Free)
+	{
+		return Free;
+	}
 	const std::string OpenScene = GetOpenScenePath(Session, ContentModel.GetRoot());
 	if (!OpenScene.empty() && MapContentPath(OpenScene, Path, DeletedMarker) != OpenScene)
 	{
@@ -552,6 +619,15 @@ std::string FContentBrowserPanel::AfterRelocation(const FRelocationReport& Repor
 	}
 	const std::string OpenScene = GetOpenScenePath(Session, ContentModel.GetRoot());
 	Selection.Clear();
+	if (Session != nullptr)
+	{
+		if (const TResult<std::int32_t> Scene = RewriteSessionAssetReferences(
+		        *Session, Report.ReferenceChanges.empty() ? Report.Changes : Report.ReferenceChanges);
+		    !Scene)
+		{
+			Also += "; the open scene still uses the old path: " + Scene.Error;
+		}
+	}
 	for (const FContentPathChange& Change : Report.Changes)
 	{
 		if (!OpenScene.empty())
@@ -560,15 +636,6 @@ std::string FContentBrowserPanel::AfterRelocation(const FRelocationReport& Repor
 			if (Mapped != OpenScene)
 			{
 				Session->SetSavePath(ContentModel.GetRoot() / Mapped);
-			}
-		}
-		if (Session != nullptr)
-		{
-			if (const TResult<std::int32_t> Scene =
-			        RewriteSessionAssetReferences(*Session, Change.OldPath, Change.NewPath);
-			    !Scene)
-			{
-				Also += "; the open scene still uses the old path: " + Scene.Error;
 			}
 		}
 		const std::string Current = ContentModel.GetCurrent();
@@ -582,6 +649,40 @@ std::string FContentBrowserPanel::AfterRelocation(const FRelocationReport& Repor
 	Selection.Add(Report.Changes.front().NewPath);
 	bListValid = false;
 	return Also;
+}
+
+void FContentBrowserPanel::AskFirst(EAction Question, const std::string& Path, const FRelocationRisks& Risks)
+{
+	Action = Question;
+	ActionPath = Path;
+	FilesLeftBehind = Risks.SharedFilesLeft;
+	LinksBroken = Risks.BrokenLinks;
+	ReferencesKept = Risks.KeptReferences;
+	ActionError.clear();
+	bOpenActionPopup = true;
+}
+
+FStatus FContentBrowserPanel::CheckNotImportTarget(const std::string& Path, std::string_view Verb) const
+{
+	if (!ImportJob->IsRunning())
+	{
+		return FStatus::Success();
+	}
+	const std::filesystem::path& Root = ContentModel.GetRoot();
+	const std::string& Target = ImportJob->GetTargetFolder();
+	const auto Holds = [](const std::string& Folder, const std::string& Inner)
+	{
+		return !Folder.empty() && (Inner == Folder || ContentPaths::StartsWith(Inner, Folder + "/"));
+	};
+	// By the paths as written and where they really lie, so no link gets around it.
+	const std::string RealPath = GetRealContentPath(Root, Path);
+	const std::string RealTarget = GetRealFolderPath(Root, Target);
+	if (!Holds(Path, Target) && !Holds(Path, RealTarget) && !Holds(RealPath, Target) && !Holds(RealPath, RealTarget))
+	{
+		return FStatus::Success();
+	}
+	return FStatus::Failure("'" + Path + "' cannot be " + std::string(Verb) + " while an import copies into 'Content/" +
+	                        Target + "'; wait for the import to finish.");
 }
 
 FStatus FContentBrowserPanel::RunImport(const std::vector<std::filesystem::path>& Files)

@@ -470,18 +470,29 @@ void FContentBrowserPanel::DrawTileMenu(const FContentEntry& Entry, std::string&
 	{
 		RequestOpen(Entry, OutFolderToOpen);
 	}
-	if (ImGui::MenuItem("Rename", "F2"))
+	// The folder an import copies into stays where it is until the import is done.
+	const FStatus Free = CheckNotImportTarget(Entry.Path, "changed");
+	const auto ExplainBusy = [&Free]
+	{
+		if (!Free && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+		{
+			ImGui::SetTooltip("%s", Free.Error.c_str());
+		}
+	};
+	if (ImGui::MenuItem("Rename", "F2", false, static_cast<bool>(Free)))
 	{
 		BeginAction(EAction::Rename, Entry.Path);
 	}
+	ExplainBusy();
 	if (ImGui::MenuItem("Duplicate", "Ctrl/Cmd+D") && !IsBlocked())
 	{
 		DuplicateSelected();
 	}
-	if (ImGui::MenuItem("Delete", "Del"))
+	if (ImGui::MenuItem("Delete", "Del", false, static_cast<bool>(Free)))
 	{
 		BeginAction(EAction::Delete, Entry.Path);
 	}
+	ExplainBusy();
 	ImGui::Separator();
 	if (ImGui::MenuItem("Show in File Manager"))
 	{

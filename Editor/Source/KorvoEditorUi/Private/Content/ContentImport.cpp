@@ -48,80 +48,65 @@ struct FImportTarget
 	std::filesystem::path Folder; // the target folder on disk
 };
 
-void CopyModelDependency(const FImportTarget& Target, const std::filesystem::path& Source,
-                         std::string_view RelativePath, std::string_view ModelName, FImportReport& Report)
+// One step of bringing a model's side files, in the order met: a file to copy to the same
+// relative place below the target, or a problem to report.
+struct FSideFileStep
 {
-	const std::filesystem::path Destination = Target.Folder / std::string(RelativePath);
-	std::error_code Error;
-	if (!std::filesystem::is_regular_file(Source, Error))
-	{
-		Report.Messages.push_back(std::string(ModelName) + " needs '" + std::string(RelativePath) +
-		                          "', which is not next to it.");
-		return;
-	}
-	// A subfolder of the target may be a link that leads out of Content.
-	if (LeadsOutside(Target.ContentFolder, Destination))
-	{
-		Report.Messages.push_back(DescribeOutsideLink(RelativePath));
-		return;
-	}
-	if (std::filesystem::symlink_status(Destination, Error).type() != std::filesystem::file_type::not_found)
-	{
-		if (!SameContent(Source, Destination))
-		{
-			Report.Messages.push_back("'" + std::string(RelativePath) +
-			                          "' already exists with different content, so it was not replaced; the model "
-			                          "may look wrong.");
-		}
-		return;
-	}
-	const FFileWriteResult Copied = CopyFileThroughTemporary(
-	    Source, Destination, {.ParentFolder = EParentFolder::Create, .Existing = EExistingFile::Keep});
-	if (!Copied)
-	{
-		Report.Messages.push_back("Cannot copy '" + std::string(RelativePath) + "': " + Copied.Error.message());
-	}
-}
+	std::filesystem::path Source; // empty for a problem
+	std::string RelativePath;
+	std::string Message;
+};
 
-void CopyGltfSideFiles(const FImportTarget& Target, const std::filesystem::path& Source, FImportReport& Report)
+// The side files a ".gltf" names (buffers, images) or an ".obj" names (material libraries and
+// their textures); none for other files.
+std::vector<FSideFileStep> ListSideFileSteps(const std::filesystem::path& Model)
 {
-	const TResult<std::vector<std::string>> Paths = ListGltfDependencies(Source);
-	if (!Paths)
+	std::vector<FSideFileStep> Steps;
+	const std::string ModelName = Model.filename().string();
+	const std::string Extension = ToLower(Model.extension().string());
+	const auto Problem = [&Steps](std::string Message)
 	{
-		Report.Messages.push_back(Paths.Error);
-		return;
-	}
-	const std::string ModelName = Source.filename().string();
-	for (const std::string& Path : Paths.Value)
+		Steps.push_back({{}, {}, std::move(Message)});
+	};
+	if (Extension == ".gltf")
 	{
-		if (!IsSafeContentPath(Path))
+		const TResult<std::vector<std::string>> Paths = ListGltfDependencies(Model);
+		if (!Paths)
 		{
-			Report.Messages.push_back(OutsideItsFolder(ModelName, Path));
-			continue;
+			Problem(Paths.Error);
+			return Steps;
 		}
-		CopyModelDependency(Target, Source.parent_path() / Path, Path, ModelName, Report);
+		for (const std::string& Path : Paths.Value)
+		{
+			if (!IsSafeContentPath(Path))
+			{
+				Problem(OutsideItsFolder(ModelName, Path));
+				continue;
+			}
+			Steps.push_back({Model.parent_path() / Path, Path, {}});
+		}
+		return Steps;
 	}
-}
-
-void CopyObjSideFiles(const FImportTarget& Target, const std::filesystem::path& Source, FImportReport& Report)
-{
+	if (Extension != ".obj")
+	{
+		return Steps;
+	}
 	bool bOpened = false;
-	const std::string Text = ReadText(Source, bOpened);
+	const std::string Text = ReadText(Model, bOpened);
 	if (!bOpened)
 	{
-		Report.Messages.push_back("Cannot read " + Source.string());
-		return;
+		Problem("Cannot read " + Model.string());
+		return Steps;
 	}
-	const std::string ModelName = Source.filename().string();
-	const std::filesystem::path SourceFolder = Source.parent_path();
+	const std::filesystem::path SourceFolder = Model.parent_path();
 	for (const std::string& Library : ListObjMaterialLibraries(Text))
 	{
 		if (!IsSafeContentPath(Library))
 		{
-			Report.Messages.push_back(OutsideItsFolder(ModelName, Library));
+			Problem(OutsideItsFolder(ModelName, Library));
 			continue;
 		}
-		CopyModelDependency(Target, SourceFolder / Library, Library, ModelName, Report);
+		Steps.push_back({SourceFolder / Library, Library, {}});
 		const std::string LibraryText = ReadText(SourceFolder / Library, bOpened);
 		if (!bOpened)
 		{
@@ -133,28 +118,103 @@ void CopyObjSideFiles(const FImportTarget& Target, const std::filesystem::path& 
 			std::string Relative = (LibraryFolder / Texture).lexically_normal().generic_string();
 			if (!IsSafeContentPath(Texture) || !IsSafeContentPath(Relative))
 			{
-				Report.Messages.push_back(OutsideItsFolder(Library, Texture));
+				Problem(OutsideItsFolder(Library, Texture));
 				continue;
 			}
-			CopyModelDependency(Target, SourceFolder / Relative, Relative, ModelName, Report);
+			Steps.push_back({SourceFolder / Relative, std::move(Relative), {}});
+		}
+	}
+	return Steps;
+}
+
+bool IsRegularFile(const std::filesystem::path& Path)
+{
+	std::error_code Error;
+	return std::filesystem::is_regular_file(Path, Error);
+}
+
+void CopyModelDependency(const FImportTarget& Target, const FSideFileStep& Step, std::string_view ModelName,
+                         FImportReport& Report)
+{
+	const std::filesystem::path Destination = Target.Folder / Step.RelativePath;
+	std::error_code Error;
+	if (!IsRegularFile(Step.Source))
+	{
+		Report.Messages.push_back(std::string(ModelName) + " needs '" + Step.RelativePath +
+		                          "', which is not next to it.");
+		return;
+	}
+	// A subfolder of the target may be a link that leads out of Content.
+	if (LeadsOutside(Target.ContentFolder, Destination))
+	{
+		Report.Messages.push_back(DescribeOutsideLink(Step.RelativePath));
+		return;
+	}
+	if (std::filesystem::symlink_status(Destination, Error).type() != std::filesystem::file_type::not_found)
+	{
+		if (!SameContent(Step.Source, Destination))
+		{
+			Report.Messages.push_back("'" + Step.RelativePath +
+			                          "' already exists with different content, so it was not replaced; the model "
+			                          "may look wrong.");
+		}
+		return;
+	}
+	const FFileWriteResult Copied = CopyFileThroughTemporary(
+	    Step.Source, Destination, {.ParentFolder = EParentFolder::Create, .Existing = EExistingFile::Keep});
+	if (!Copied)
+	{
+		Report.Messages.push_back("Cannot copy '" + Step.RelativePath + "': " + Copied.Error.message());
+	}
+}
+
+void CopySideFiles(const FImportTarget& Target, const std::filesystem::path& Source, FImportReport& Report,
+                   FImportProgress* Progress)
+{
+	const std::string ModelName = Source.filename().string();
+	for (const FSideFileStep& Step : ListSideFileSteps(Source))
+	{
+		if (Step.Source.empty())
+		{
+			Report.Messages.push_back(Step.Message);
+			continue;
+		}
+		// Counted as measured: every side file that is there to copy.
+		const bool bCounted = IsRegularFile(Step.Source);
+		CopyModelDependency(Target, Step, ModelName, Report);
+		if (bCounted && Progress != nullptr)
+		{
+			++Progress->FilesDone;
 		}
 	}
 }
 
 // The files and bytes an import of the sources would copy, as the copy walks them (hidden
-// entries left out); stops counting once past a limit.
+// entries left out, a model's side files counted with it); stops counting once past a limit.
 void MeasureSources(const std::vector<std::filesystem::path>& Sources, std::uint64_t& OutFiles, std::uint64_t& OutBytes)
 {
 	OutFiles = 0;
 	OutBytes = 0;
+	const auto CountFile = [&](const std::filesystem::path& File)
+	{
+		std::error_code Error;
+		const std::uintmax_t Size = std::filesystem::file_size(File, Error);
+		OutFiles += 1;
+		OutBytes += Error ? 0 : Size;
+	};
 	for (const std::filesystem::path& Source : Sources)
 	{
 		std::error_code Error;
 		if (!std::filesystem::is_directory(Source, Error))
 		{
-			const std::uintmax_t Size = std::filesystem::file_size(Source, Error);
-			OutFiles += 1;
-			OutBytes += Error ? 0 : Size;
+			CountFile(Source);
+			for (const FSideFileStep& Step : ListSideFileSteps(Source))
+			{
+				if (!Step.Source.empty() && IsRegularFile(Step.Source))
+				{
+					CountFile(Step.Source);
+				}
+			}
 			continue;
 		}
 		ContentPaths::VisitVisibleEntries(Source,
@@ -233,15 +293,7 @@ void ImportOne(const FImportTarget& Target, std::string_view TargetFolder, const
 	{
 		++Progress->FilesDone;
 	}
-	const std::string LowerExtension = ToLower(Extension);
-	if (LowerExtension == ".gltf")
-	{
-		CopyGltfSideFiles(Target, Source, Report);
-	}
-	else if (LowerExtension == ".obj")
-	{
-		CopyObjSideFiles(Target, Source, Report);
-	}
+	CopySideFiles(Target, Source, Report, Progress);
 	Report.Imported.push_back(Join(TargetFolder, FreeName));
 }
 } // namespace

@@ -29,7 +29,7 @@ FStatus FContentImportJob::Start(std::filesystem::path ContentFolder, std::strin
 		    FImportReport Finished;
 		    try
 		    {
-			    Finished = ImportContentFiles(Content, Target, Files, &Progress);
+			    Finished = Import(Content, Target, Files, &Progress);
 		    }
 		    catch (const std::exception& Error)
 		    {

@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Content/ContentNames.h"
 
 #include "Content/ContentPaths.h"
+#include "KorvoEditorUi/Shell/SceneNames.h"
 #include "KorvoGame/GameManifest.h"
 
 #include <system_error>
@@ -23,7 +24,7 @@ FStatus ValidateContentName(std::string_view Name)
 		const unsigned char Byte = static_cast<unsigned char>(Character);
 		if (Byte < 0x20 || Byte == 0x7F || RefusedCharacters.find(Character) != std::string_view::npos)
 		{
-			return FStatus::Failure("The name cannot have any of  / \\ : * ? \" < > |");
+			return FStatus::Failure(ContentNameCharactersError);
 		}
 	}
 	if (Name.front() == '.' || Name.front() == ' ' || Name.back() == '.' || Name.back() == ' ')

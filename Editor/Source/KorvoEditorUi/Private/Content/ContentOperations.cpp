@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Content/ContentOperations.h"
 
 #include "Content/ContentCopy.h"
+#include "Content/ContentLinks.h"
 #include "Content/ContentPaths.h"
 #include "Content/ModelDependencies.h"
 #include "KorvoAssets/AnimationSidecar.h"
@@ -66,20 +67,6 @@ bool MakeContentPath(const std::filesystem::path& ContentFolder, const std::file
 	return true;
 }
 
-// A folder's content path with every link followed, itself included.
-std::string GetRealFolderPath(const std::filesystem::path& ContentFolder, std::string_view Folder)
-{
-	std::error_code Error;
-	const std::filesystem::path Canonical =
-	    std::filesystem::weakly_canonical(ContentFolder / std::string(Folder), Error);
-	std::string Real;
-	if (Error || !MakeContentPath(ContentFolder, Canonical, Real))
-	{
-		return std::string(Folder);
-	}
-	return Real;
-}
-
 // "Stem Copy" + Extension, then "Stem Copy N" + Extension, with every side file's name free too;
 // empty when none is free.
 std::string FindCopyName(const std::filesystem::path& Folder, const std::string& Stem, const std::string& Extension,
@@ -118,6 +105,30 @@ std::vector<std::string> GetSideEndings(const std::filesystem::path& ContentFold
 	return Endings;
 }
 
+std::string QuoteList(const std::vector<std::string>& Items)
+{
+	std::string Text;
+	for (const std::string& Item : Items)
+	{
+		Text += (Text.empty() ? "'" : ", '") + Item + "'";
+	}
+	return Text;
+}
+
+// Fills the plan's links that its changes would break; unless the user agreed, a plan that
+// breaks any is refused with them named.
+FStatus FindBrokenLinks(const std::filesystem::path& ContentFolder, std::string_view Doing, std::string_view Path,
+                        bool bAcceptBreaks, FContentMovePlan& Plan)
+{
+	Plan.BrokenLinks = ListBrokenLinks(ContentFolder, ListContentLinks(ContentFolder), Plan.Changes);
+	if (Plan.BrokenLinks.empty() || bAcceptBreaks)
+	{
+		return FStatus::Success();
+	}
+	return FStatus::Failure(std::string(Doing) + " '" + std::string(Path) +
+	                        "' would break these links inside Content: " + QuoteList(Plan.BrokenLinks) + ".");
+}
+
 std::error_code RenameEntry(const std::filesystem::path& From, const std::filesystem::path& To)
 {
 	// A new spelling of the same entry (letter case on a file system that ignores it) is the
@@ -130,6 +141,19 @@ std::error_code RenameEntry(const std::filesystem::path& From, const std::filesy
 	return RenameWithoutReplacing(From, To);
 }
 } // namespace
+
+std::string GetRealFolderPath(const std::filesystem::path& ContentFolder, std::string_view Folder)
+{
+	std::error_code Error;
+	const std::filesystem::path Canonical =
+	    std::filesystem::weakly_canonical(ContentFolder / std::string(Folder), Error);
+	std::string Real;
+	if (Error || !MakeContentPath(ContentFolder, Canonical, Real))
+	{
+		return std::string(Folder);
+	}
+	return Real;
+}
 
 std::string GetRealContentPath(const std::filesystem::path& ContentFolder, std::string_view Path)
 {
@@ -158,27 +182,8 @@ std::vector<std::string> ListSideFiles(const std::filesystem::path& ContentFolde
 	return Sides;
 }
 
-std::vector<std::string> ListFilesAMoveLeavesBehind(const std::filesystem::path& ContentFolder, std::string_view Path)
-{
-	std::vector<std::string> Left;
-	const std::vector<std::string> Dependencies = ListModelDependencies(ContentFolder, Path);
-	if (Dependencies.empty())
-	{
-		return Left;
-	}
-	const std::set<std::string> Shared = ListFilesOtherModelsUse(ContentFolder, Path);
-	for (const std::string& Dependency : Dependencies)
-	{
-		if (Shared.contains(Dependency))
-		{
-			Left.push_back(Dependency);
-		}
-	}
-	return Left;
-}
-
 TResult<FContentMovePlan> PlanMoveContent(const std::filesystem::path& ContentFolder, std::string_view Path,
-                                          std::string_view TargetFolder, bool bLeaveSharedFiles)
+                                          std::string_view TargetFolder, bool bAcceptBreaks)
 {
 	const TResult<std::filesystem::path> Item = ResolveExisting(ContentFolder, Path);
 	if (!Item)
@@ -223,23 +228,22 @@ TResult<FContentMovePlan> PlanMoveContent(const std::filesystem::path& ContentFo
 	if (!Dependencies.empty())
 	{
 		const std::set<std::string> Shared = ListFilesOtherModelsUse(ContentFolder, Real);
-		std::string Breaks;
 		for (const std::string& Dependency : Dependencies)
 		{
 			if (Shared.contains(Dependency))
 			{
-				Breaks += (Breaks.empty() ? "'" : ", '") + Dependency + "'";
+				Plan.SharedFilesLeft.push_back(Dependency);
 				continue;
 			}
 			const std::string Relative = Dependency.substr(ParentOf(Real).empty() ? 0 : ParentOf(Real).size() + 1);
 			Plan.Changes.push_back({Dependency, Join(RealTarget, Relative)});
 		}
-		if (!Breaks.empty() && !bLeaveSharedFiles)
+		if (!Plan.SharedFilesLeft.empty() && !bAcceptBreaks)
 		{
 			return FPlanResult::Failure("Moving '" + std::string(Path) +
 			                            "' alone would break the files it uses that "
 			                            "other models use too (" +
-			                            Breaks + "); move the folder instead.");
+			                            QuoteList(Plan.SharedFilesLeft) + "); move the folder instead.");
 		}
 	}
 	for (const FContentPathChange& Change : Plan.Changes)
@@ -250,11 +254,15 @@ TResult<FContentMovePlan> PlanMoveContent(const std::filesystem::path& ContentFo
 			                            std::string(TargetFolder) + "'.");
 		}
 	}
+	if (const FStatus Links = FindBrokenLinks(ContentFolder, "Moving", Path, bAcceptBreaks, Plan); !Links)
+	{
+		return FPlanResult::Failure(Links.Error);
+	}
 	return FPlanResult::Success(std::move(Plan));
 }
 
 TResult<FContentMovePlan> PlanRenameContent(const std::filesystem::path& ContentFolder, std::string_view Path,
-                                            std::string_view NewName)
+                                            std::string_view NewName, bool bAcceptBreaks)
 {
 	const TResult<std::filesystem::path> Item = ResolveExisting(ContentFolder, Path);
 	if (!Item)
@@ -289,6 +297,10 @@ TResult<FContentMovePlan> PlanRenameContent(const std::filesystem::path& Content
 		{
 			return FPlanResult::Failure("'" + NameOf(Change.NewPath) + "' already exists in this folder.");
 		}
+	}
+	if (const FStatus Links = FindBrokenLinks(ContentFolder, "Renaming", Path, bAcceptBreaks, Plan); !Links)
+	{
+		return FPlanResult::Failure(Links.Error);
 	}
 	return FPlanResult::Success(std::move(Plan));
 }

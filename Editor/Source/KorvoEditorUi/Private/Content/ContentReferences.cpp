@@ -3,6 +3,9 @@
 #include "Content/ContentPaths.h"
 #include "Content/ReferenceRewrite.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
+#include "KorvoEditorUi/Content/ContentOperations.h"
+
+#include <system_error>
 
 namespace
 {
@@ -16,14 +19,24 @@ std::vector<std::string> FindContentReferences(const FReferenceScope& Scope, std
 	{
 		return Names;
 	}
-	FTextRewrite Rewrite = MakeRewrite(Path, std::string(Path) + "~");
-	Rewrite.OldScript = GetScriptName(Path);
+	// The same rewrite a move makes, to a name nothing has, by every path that reaches the item.
+	const std::string Real = GetRealContentPath(Scope.ContentDirectory, Path);
+	std::vector<FContentPathChange> Reaching;
+	TResult<std::vector<FTextRewrite>> Rewrites =
+	    MakeChangeRewrites(Scope.ContentDirectory, {{Real, Real + "~"}}, Reaching);
+	// Past the limit of paths through links, the paths without links still count.
+	std::error_code Error;
+	FTextRewrite Rewrite =
+	    Rewrites ? std::move(Rewrites.Value.front())
+	             : MakeRewrite(Real, Real + "~", std::filesystem::is_directory(Scope.ContentDirectory / Real, Error));
+	Rewrite.OldScript = GetScriptName(Real);
 	Rewrite.NewScript = Rewrite.OldScript.empty() ? std::string() : Rewrite.OldScript + "~";
+	const FSceneContentFields Fields = ListSceneContentFields();
 	for (const FScopedFile& File : CollectFiles(Scope))
 	{
 		bool bOpened = false;
 		const std::string Text = ReadText(File.FilePath, bOpened);
-		if (bOpened && ApplyRewrite(Text, Rewrite, File.bScriptKeys) != Text)
+		if (bOpened && RewriteFileText(Text, Rewrite, File.Kind, Fields) != Text)
 		{
 			Names.push_back(File.DisplayName);
 		}

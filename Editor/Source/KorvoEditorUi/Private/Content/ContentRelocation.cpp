@@ -1,8 +1,10 @@
 #include "KorvoEditorUi/Content/ContentRelocation.h"
 
 #include "Content/ContentPaths.h"
+#include "Content/ContentRelocationSeam.h"
 #include "Content/ReferenceRewrite.h"
 #include "KorvoCore/FileWrite.h"
+#include "KorvoCore/PathText.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 
 #include <algorithm>
@@ -27,12 +29,46 @@ struct FRewrittenFile
 	FFileWriteResult Checked;
 };
 
+// The new text of every file that names what the plan moves, in memory; nothing on disk changes.
+struct FRelocationTexts
+{
+	std::vector<FScopedFile> Scoped;
+	std::vector<FRewrittenFile> Files;
+	std::vector<std::string> KeptReferences; // links that name it, which are never written
+	std::vector<FContentPathChange> ReferenceChanges;
+};
+
+// One relocation: the plan, how its messages read, and whether the items move at all.
+struct FRelocation
+{
+	const FReferenceScope& Scope;
+	const FContentMovePlan& Plan;
+	std::string_view Verb; // "move" or "rename"
+	bool bMove = true;
+	bool bAcceptRisks = false;
+	const FBeforeCommit* BeforeCommit = nullptr;
+
+	const std::string& Item() const { return Plan.Changes.front().OldPath; }
+	std::string NothingChanged() const { return "'" + Item() + "' was not " + std::string(Verb) + "d: "; }
+	std::string Doing() const { return Verb == "move" ? "Moving" : "Renaming"; }
+
+	// Without a move the failures are worded "Cannot read <file>" and "Cannot write <file>".
+	std::string Describe(const char* What, const std::filesystem::path& File, const std::error_code& Reason) const
+	{
+		if (!bMove)
+		{
+			return std::string(What[0] == 'r' ? "Cannot read " : "Cannot write ") + File.string();
+		}
+		return NothingChanged() + What + " " + File.string() + (Reason ? ": " + Reason.message() : std::string());
+	}
+};
+
 // Where a file of the scope stands after the changes; the path itself when nothing moves it.
 std::filesystem::path MapFilePath(const FReferenceScope& Scope, const FScopedFile& File,
                                   const std::vector<FContentPathChange>& Changes)
 {
 	const std::string Relative = File.FilePath.lexically_relative(Scope.ContentDirectory).generic_string();
-	if (Relative.empty() || StartsWith(Relative, ".."))
+	if (Relative.empty() || LeavesItsFolder(Relative))
 	{
 		return File.FilePath;
 	}
@@ -45,6 +81,60 @@ std::filesystem::path MapFilePath(const FReferenceScope& Scope, const FScopedFil
 		}
 	}
 	return File.FilePath;
+}
+
+std::string QuoteList(const std::vector<std::string>& Items)
+{
+	std::string Text;
+	for (const std::string& Item : Items)
+	{
+		Text += (Text.empty() ? "'" : ", '") + Item + "'";
+	}
+	return Text;
+}
+
+TResult<FRelocationTexts> RewriteTexts(const FRelocation& Relocation)
+{
+	using FTexts = TResult<FRelocationTexts>;
+	FRelocationTexts Texts;
+	const TResult<std::vector<FTextRewrite>> Rewrites =
+	    MakeChangeRewrites(Relocation.Scope.ContentDirectory, Relocation.Plan.Changes, Texts.ReferenceChanges);
+	if (!Rewrites)
+	{
+		return FTexts::Failure(Rewrites.Error);
+	}
+	const FSceneContentFields Fields = ListSceneContentFields();
+	Texts.Scoped = CollectFiles(Relocation.Scope);
+	for (const FScopedFile& File : Texts.Scoped)
+	{
+		bool bOpened = false;
+		std::string Text = ReadText(File.FilePath, bOpened);
+		if (!bOpened)
+		{
+			return FTexts::Failure(Relocation.Describe("cannot read", File.FilePath, {}));
+		}
+		std::string Rewritten = Text;
+		for (const FTextRewrite& Rewrite : Rewrites.Value)
+		{
+			Rewritten = RewriteFileText(Rewritten, Rewrite, File.Kind, Fields);
+		}
+		if (Rewritten == Text)
+		{
+			continue;
+		}
+		if (File.bLink)
+		{
+			Texts.KeptReferences.push_back(File.DisplayName);
+			continue;
+		}
+		FRewrittenFile& Entry = Texts.Files.emplace_back();
+		Entry.File = &File;
+		Entry.OldText = std::move(Text);
+		Entry.NewText = std::move(Rewritten);
+		Entry.After = Relocation.bMove ? MapFilePath(Relocation.Scope, File, Relocation.Plan.Changes) : File.FilePath;
+		Entry.bMoves = Entry.After != File.FilePath;
+	}
+	return FTexts::Success(std::move(Texts));
 }
 
 // Writes each new text beside its file, flushed. The flushes wait on the disk, so a few threads
@@ -75,72 +165,50 @@ void PrepareAll(std::vector<FRewrittenFile>& Files)
 }
 
 // The references follow the plan's changes; with bMove the items move too, between writing the
-// new texts beside their files and putting them in place. Without it nothing moves and the
-// failures are worded "Cannot read <file>" and "Cannot write <file>".
-TResult<FRelocationReport> Relocate(const FReferenceScope& Scope, const FContentMovePlan& Plan, std::string_view Verb,
-                                    bool bMove)
+// new texts beside their files and putting them in place.
+TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 {
 	FRelocationReport Report;
-	Report.Changes = Plan.Changes;
-	if (Plan.Changes.empty())
+	Report.Changes = Relocation.Plan.Changes;
+	if (Relocation.Plan.Changes.empty())
 	{
 		return FResult::Success(std::move(Report));
 	}
-	const std::string& Item = Plan.Changes.front().OldPath;
-	const std::string NothingChanged = bMove ? "'" + Item + "' was not " + std::string(Verb) + "d: " : "";
-	const auto Describe = [&](const char* What, const std::filesystem::path& File, const std::error_code& Reason)
+	TResult<FRelocationTexts> Texts = RewriteTexts(Relocation);
+	if (!Texts)
 	{
-		if (!bMove)
-		{
-			return std::string(What[0] == 'r' ? "Cannot read " : "Cannot write ") + File.string();
-		}
-		return NothingChanged + What + " " + File.string() + (Reason ? ": " + Reason.message() : std::string());
-	};
-	std::vector<FTextRewrite> Rewrites;
-	for (const FContentPathChange& Change : Plan.Changes)
-	{
-		Rewrites.push_back(MakeRewrite(Change.OldPath, Change.NewPath));
+		return FResult::Failure(Texts.Error);
 	}
-
-	// Every new text first, in memory; nothing on disk changes yet.
-	const std::vector<FScopedFile> Scoped = CollectFiles(Scope);
-	std::vector<FRewrittenFile> Files;
-	for (const FScopedFile& File : Scoped)
+	std::vector<FRewrittenFile>& Files = Texts.Value.Files;
+	Report.ReferenceChanges = std::move(Texts.Value.ReferenceChanges);
+	if (!Texts.Value.KeptReferences.empty() && !Relocation.bAcceptRisks)
 	{
-		bool bOpened = false;
-		std::string Text = ReadText(File.FilePath, bOpened);
-		if (!bOpened)
-		{
-			return FResult::Failure(Describe("cannot read", File.FilePath, {}));
-		}
-		std::string Rewritten = Text;
-		for (const FTextRewrite& Rewrite : Rewrites)
-		{
-			Rewritten = ApplyRewrite(Rewritten, Rewrite, File.bScriptKeys);
-		}
-		if (Rewritten != Text)
-		{
-			FRewrittenFile& Entry = Files.emplace_back();
-			Entry.File = &File;
-			Entry.OldText = std::move(Text);
-			Entry.NewText = std::move(Rewritten);
-			Entry.After = bMove ? MapFilePath(Scope, File, Plan.Changes) : File.FilePath;
-			Entry.bMoves = Entry.After != File.FilePath;
-		}
+		const std::string Doing =
+		    Relocation.bMove ? Relocation.Doing() + " '" + Relocation.Item() + "'" : "The rewrite";
+		return FResult::Failure(Doing +
+		                        " would leave the old path in these files, which are links the editor never "
+		                        "writes through: " +
+		                        QuoteList(Texts.Value.KeptReferences) + ".");
 	}
 	PrepareAll(Files);
 	for (const FRewrittenFile& File : Files)
 	{
 		if (!File.Checked)
 		{
-			return FResult::Failure(Describe("cannot write", File.File->FilePath, File.Checked.Error));
+			return FResult::Failure(Relocation.Describe("cannot write", File.File->FilePath, File.Checked.Error));
 		}
 	}
 
-	if (const FStatus Moved = bMove ? ApplyContentMovePlan(Scope.ContentDirectory, Plan, Verb) : FStatus::Success();
+	const std::filesystem::path& Content = Relocation.Scope.ContentDirectory;
+	if (const FStatus Moved =
+	        Relocation.bMove ? ApplyContentMovePlan(Content, Relocation.Plan, Relocation.Verb) : FStatus::Success();
 	    !Moved)
 	{
 		return FResult::Failure(Moved.Error);
+	}
+	if (Relocation.BeforeCommit != nullptr && *Relocation.BeforeCommit)
+	{
+		(*Relocation.BeforeCommit)();
 	}
 
 	// Then each new text takes its file's place; should one fail, the project goes back to how it was.
@@ -158,47 +226,92 @@ TResult<FRelocationReport> Relocate(const FReferenceScope& Scope, const FContent
 		{
 			WriteFileThroughTemporary(Files[Done].After, Files[Done].OldText);
 		}
-		if (!bMove)
+		if (!Relocation.bMove)
 		{
-			return FResult::Failure(Describe("cannot write", File.After, Written.Error));
+			return FResult::Failure(Relocation.Describe("cannot write", File.After, Written.Error));
 		}
-		const FStatus Back = RevertContentMovePlan(Scope.ContentDirectory, Plan);
+		const FStatus Back = RevertContentMovePlan(Content, Relocation.Plan);
 		const std::string Reason = "cannot write " + File.After.string() + ": " + Written.Error.message();
 		if (!Back)
 		{
-			return FResult::Failure("'" + Item + "' was " + std::string(Verb) + "d but " + Reason + "; " + Back.Error);
+			return FResult::Failure("'" + Relocation.Item() + "' was " + std::string(Relocation.Verb) + "d but " +
+			                        Reason + "; " + Back.Error);
 		}
-		return FResult::Failure(NothingChanged + Reason + "; it was put back.");
+		return FResult::Failure(Relocation.NothingChanged() + Reason + "; it was put back.");
 	}
 	return FResult::Success(std::move(Report));
 }
+
+TResult<FRelocationRisks> Preview(const FReferenceScope& Scope, const TResult<FContentMovePlan>& Plan,
+                                  std::string_view Verb)
+{
+	using FRisks = TResult<FRelocationRisks>;
+	if (!Plan)
+	{
+		return FRisks::Failure(Plan.Error);
+	}
+	FRelocationRisks Risks;
+	if (Plan.Value.Changes.empty())
+	{
+		return FRisks::Success(std::move(Risks));
+	}
+	TResult<FRelocationTexts> Texts = RewriteTexts({Scope, Plan.Value, Verb, true, true, nullptr});
+	if (!Texts)
+	{
+		return FRisks::Failure(Texts.Error);
+	}
+	Risks.SharedFilesLeft = Plan.Value.SharedFilesLeft;
+	Risks.BrokenLinks = Plan.Value.BrokenLinks;
+	Risks.KeptReferences = std::move(Texts.Value.KeptReferences);
+	return FRisks::Success(std::move(Risks));
+}
 } // namespace
 
-TResult<FRelocationReport> MoveContentAndReferences(const FReferenceScope& Scope, std::string_view Path,
-                                                    std::string_view TargetFolder, bool bLeaveSharedFiles)
+TResult<FRelocationRisks> PreviewMoveContent(const FReferenceScope& Scope, std::string_view Path,
+                                             std::string_view TargetFolder)
 {
-	const TResult<FContentMovePlan> Plan =
-	    PlanMoveContent(Scope.ContentDirectory, Path, TargetFolder, bLeaveSharedFiles);
+	return Preview(Scope, PlanMoveContent(Scope.ContentDirectory, Path, TargetFolder, true), "move");
+}
+
+TResult<FRelocationRisks> PreviewRenameContent(const FReferenceScope& Scope, std::string_view Path,
+                                               std::string_view NewName)
+{
+	return Preview(Scope, PlanRenameContent(Scope.ContentDirectory, Path, NewName, true), "rename");
+}
+
+TResult<FRelocationReport> ContentPaths::MoveContentAndReferences(const FReferenceScope& Scope, std::string_view Path,
+                                                                  std::string_view TargetFolder, bool bAcceptRisks,
+                                                                  const FBeforeCommit& BeforeCommit)
+{
+	const TResult<FContentMovePlan> Plan = PlanMoveContent(Scope.ContentDirectory, Path, TargetFolder, bAcceptRisks);
 	if (!Plan)
 	{
 		return FResult::Failure(Plan.Error);
 	}
-	return Relocate(Scope, Plan.Value, "move", true);
+	return Relocate({Scope, Plan.Value, "move", true, bAcceptRisks, &BeforeCommit});
+}
+
+TResult<FRelocationReport> MoveContentAndReferences(const FReferenceScope& Scope, std::string_view Path,
+                                                    std::string_view TargetFolder, bool bAcceptRisks)
+{
+	return ContentPaths::MoveContentAndReferences(Scope, Path, TargetFolder, bAcceptRisks, {});
 }
 
 TResult<FRelocationReport> RenameContentAndReferences(const FReferenceScope& Scope, std::string_view Path,
-                                                      std::string_view NewName)
+                                                      std::string_view NewName, bool bAcceptRisks)
 {
-	const TResult<FContentMovePlan> Plan = PlanRenameContent(Scope.ContentDirectory, Path, NewName);
+	const TResult<FContentMovePlan> Plan = PlanRenameContent(Scope.ContentDirectory, Path, NewName, bAcceptRisks);
 	if (!Plan)
 	{
 		return FResult::Failure(Plan.Error);
 	}
-	return Relocate(Scope, Plan.Value, "rename", true);
+	return Relocate({Scope, Plan.Value, "rename", true, bAcceptRisks, nullptr});
 }
 
-TResult<std::vector<std::string>> RewriteContentReferences(const FReferenceScope& Scope, std::string_view OldPath,
-                                                           std::string_view NewPath)
+TResult<std::vector<std::string>> ContentPaths::RewriteContentReferences(const FReferenceScope& Scope,
+                                                                         std::string_view OldPath,
+                                                                         std::string_view NewPath,
+                                                                         const FBeforeCommit& BeforeCommit)
 {
 	using FNames = TResult<std::vector<std::string>>;
 	if (OldPath.empty() || NewPath.empty() || OldPath == NewPath)
@@ -207,10 +320,16 @@ TResult<std::vector<std::string>> RewriteContentReferences(const FReferenceScope
 	}
 	FContentMovePlan Plan;
 	Plan.Changes.push_back({std::string(OldPath), std::string(NewPath)});
-	TResult<FRelocationReport> Rewritten = Relocate(Scope, Plan, "", false);
+	TResult<FRelocationReport> Rewritten = Relocate({Scope, Plan, "", false, false, &BeforeCommit});
 	if (!Rewritten)
 	{
 		return FNames::Failure(Rewritten.Error);
 	}
 	return FNames::Success(std::move(Rewritten.Value.UpdatedFiles));
+}
+
+TResult<std::vector<std::string>> RewriteContentReferences(const FReferenceScope& Scope, std::string_view OldPath,
+                                                           std::string_view NewPath)
+{
+	return ContentPaths::RewriteContentReferences(Scope, OldPath, NewPath, {});
 }

@@ -1,12 +1,20 @@
 #include "Content/ReferenceRewrite.h"
 
+#include "Content/ContentLinks.h"
 #include "Content/ContentPaths.h"
 #include "Content/ContentWalk.h"
+#include "Content/JsonTextValues.h"
+#include "KorvoAudio/AudioSource.h"
+#include "KorvoCore/BuiltinComponents.h"
+#include "KorvoCore/Reflection.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Content/ContentReferences.h"
+#include "KorvoPhysics/PhysicsComponents.h"
+#include "KorvoScripting/ScriptComponent.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <system_error>
 
 namespace ContentPaths
@@ -16,17 +24,30 @@ namespace
 struct FSearchedKind
 {
 	std::string_view Extension;
-	bool bScriptKeys = false;
+	EReferenceFileKind Kind = EReferenceFileKind::Text;
 };
 
 constexpr std::array<FSearchedKind, 6> SearchedKinds = {{
-    {".kmap", true},
-    {".lua", false},
-    {".kmat", false},
-    {".kui", false},
-    {".kanim", false},
-    {".collision", false},
+    {".kmap", EReferenceFileKind::Scene},
+    {".lua", EReferenceFileKind::Text},
+    {".kmat", EReferenceFileKind::Text},
+    {".kui", EReferenceFileKind::Text},
+    {".kanim", EReferenceFileKind::Text},
+    {".collision", EReferenceFileKind::Text},
 }};
+
+const FSearchedKind* FindSearchedKind(const std::filesystem::path& File)
+{
+	const std::string Lowered = ToLower(File.filename().string());
+	for (const FSearchedKind& Kind : SearchedKinds)
+	{
+		if (EndsWith(Lowered, Kind.Extension))
+		{
+			return &Kind;
+		}
+	}
+	return nullptr;
+}
 
 std::string ReplaceAll(std::string_view Text, std::string_view Find, std::string_view Replace)
 {
@@ -97,41 +118,197 @@ std::string RewriteScriptValues(std::string_view Text, std::string_view OldScrip
 	Result.append(Text.substr(Copied));
 	return Result;
 }
+
+// A top-level folder's name, or a top-level file's without an extension: outside scenes such a
+// text is no reference, only the paths below it are.
+bool IsBareName(std::string_view Path, bool bFolder)
+{
+	if (Path.find('/') != std::string_view::npos)
+	{
+		return false;
+	}
+	std::string Stem;
+	std::string Extension;
+	SplitContentName(Path, Stem, Extension);
+	return bFolder || Extension.empty();
+}
+
+// The value's new text when one of the paths reaches it.
+std::optional<std::string> MapValue(std::string_view Text, const FTextRewrite& Rewrite)
+{
+	const std::string Value = DecodeJsonText(Text);
+	for (const FContentPathChange& Path : Rewrite.Paths)
+	{
+		std::string Mapped = MapContentPath(Value, Path.OldPath, Path.NewPath);
+		if (Mapped != Value)
+		{
+			return Mapped;
+		}
+	}
+	return std::nullopt;
+}
+
+// The text with each value that Change gives new text replaced; none when it is no JSON.
+std::optional<std::string>
+ReplaceJsonValues(std::string_view Text, const std::function<std::optional<std::string>(const FJsonTextValue&)>& Change)
+{
+	std::string Result;
+	std::size_t Copied = 0;
+	const bool bParsed = VisitJsonTextValues(Text,
+	                                         [&](const FJsonTextValue& Value)
+	                                         {
+		                                         const std::optional<std::string> New = Change(Value);
+		                                         if (!New)
+		                                         {
+			                                         return;
+		                                         }
+		                                         Result.append(Text.substr(Copied, Value.Begin - Copied));
+		                                         Result.append(EncodeJsonText(*New));
+		                                         Copied = Value.End;
+	                                         });
+	if (!bParsed)
+	{
+		return std::nullopt;
+	}
+	if (Copied == 0)
+	{
+		return std::string(Text);
+	}
+	Result.append(Text.substr(Copied));
+	return Result;
+}
+
+bool IsContentPathMember(const FSceneContentFields& Fields, std::string_view Component, std::string_view Field)
+{
+	const auto Known = Fields.ByComponent.find(Component);
+	if (Known != Fields.ByComponent.end())
+	{
+		return Known->second.contains(Field);
+	}
+	return Fields.FieldNames.contains(Field);
+}
+
+std::string RewriteScene(std::string_view Text, const FTextRewrite& Rewrite, const FSceneContentFields& Fields)
+{
+	const std::optional<std::string> Rewritten = ReplaceJsonValues(
+	    Text,
+	    [&](const FJsonTextValue& Value) -> std::optional<std::string>
+	    {
+		    const std::string_view Raw = Text.substr(Value.Begin, Value.End - Value.Begin);
+		    if (IsContentPathMember(Fields, Value.Enclosing, Value.Member))
+		    {
+			    return MapValue(Raw, Rewrite);
+		    }
+		    const bool bScriptField = Value.Member == "Script" &&
+		                              (Value.Enclosing == "Script" || !Fields.ByComponent.contains(Value.Enclosing));
+		    if (bScriptField && !Rewrite.OldScript.empty() && DecodeJsonText(Raw) == Rewrite.OldScript)
+		    {
+			    return Rewrite.NewScript;
+		    }
+		    return std::nullopt;
+	    });
+	// A scene that is no JSON cannot be read for its fields; its quoted paths follow as in text.
+	return Rewritten ? *Rewritten : ApplyRewrite(Text, Rewrite, true);
+}
+
+// The project file and the game manifest: quoted paths as in text, and their lists of content
+// paths whole, where a folder's bare name is a reference too ("include": ["Box"]).
+std::string RewriteProjectFile(std::string_view Text, const FTextRewrite& Rewrite)
+{
+	const std::string Quoted = ApplyRewrite(Text, Rewrite, true);
+	const std::optional<std::string> Rewritten = ReplaceJsonValues(
+	    Quoted,
+	    [&](const FJsonTextValue& Value) -> std::optional<std::string>
+	    {
+		    const bool bPathList = Value.Member == "defaultScene" || Value.Member == "scenes" ||
+		                           Value.Member == "include" || (Value.Member == "path" && Value.Enclosing == "files");
+		    if (!bPathList)
+		    {
+			    return std::nullopt;
+		    }
+		    return MapValue(std::string_view(Quoted).substr(Value.Begin, Value.End - Value.Begin), Rewrite);
+	    });
+	return Rewritten ? *Rewritten : Quoted;
+}
 } // namespace
+
+FSceneContentFields ListSceneContentFields()
+{
+	FTypeRegistry Types;
+	RegisterBuiltinComponents(Types);
+	RegisterScriptComponents(Types);
+	RegisterPhysicsComponents(Types);
+	RegisterAudioComponents(Types);
+	FSceneContentFields Fields;
+	for (const std::unique_ptr<FComponentInfo>& Component : Types.GetAll())
+	{
+		std::set<std::string, std::less<>>& Marked = Fields.ByComponent[Component->Name];
+		for (const FFieldInfo& Field : Component->Fields)
+		{
+			if (Field.bContentPath)
+			{
+				Marked.insert(Field.Name);
+				Fields.FieldNames.insert(Field.Name);
+			}
+		}
+	}
+	return Fields;
+}
 
 std::vector<FScopedFile> CollectFiles(const FReferenceScope& Scope)
 {
 	std::vector<FScopedFile> Files;
+	std::vector<FScopedFile> Links;
 	VisitVisibleEntries(Scope.ContentDirectory,
 	                    [&](const std::filesystem::directory_entry& Entry)
 	                    {
 		                    std::error_code TypeError;
-		                    // Links are never rewritten: replacing one would write a file in its place, and the
-		                    // file it names is visited on its own when it lies inside Content.
-		                    if (Entry.is_symlink(TypeError) || !Entry.is_regular_file(TypeError))
+		                    const bool bLink = Entry.is_symlink(TypeError);
+		                    const FSearchedKind* Kind = FindSearchedKind(Entry.path());
+		                    if (Kind == nullptr || (!bLink && !Entry.is_regular_file(TypeError)))
 		                    {
 			                    return true;
 		                    }
-		                    const std::string Lowered = ToLower(Entry.path().filename().string());
-		                    for (const FSearchedKind& Kind : SearchedKinds)
-		                    {
-			                    if (EndsWith(Lowered, Kind.Extension))
-			                    {
-				                    Files.push_back(
-				                        {Entry.path(),
-				                         Entry.path().lexically_relative(Scope.ContentDirectory).generic_string(),
-				                         Kind.bScriptKeys});
-				                    break;
-			                    }
-		                    }
+		                    FScopedFile File{Entry.path(),
+		                                     Entry.path().lexically_relative(Scope.ContentDirectory).generic_string(),
+		                                     Kind->Kind, bLink};
+		                    (bLink ? Links : Files).push_back(std::move(File));
 		                    return true;
 	                    });
 	for (const std::filesystem::path& Extra : Scope.ExtraFiles)
 	{
 		std::error_code TypeError;
-		if (std::filesystem::is_regular_file(Extra, TypeError))
+		const std::filesystem::file_status Status = std::filesystem::symlink_status(Extra, TypeError);
+		FScopedFile File{Extra, Extra.filename().string(), EReferenceFileKind::ProjectFile,
+		                 std::filesystem::is_symlink(Status)};
+		if (File.bLink)
 		{
-			Files.push_back({Extra, Extra.filename().string(), true});
+			Links.push_back(std::move(File));
+		}
+		else if (std::filesystem::is_regular_file(Status))
+		{
+			Files.push_back(std::move(File));
+		}
+	}
+	// Links are never rewritten: replacing one would write a file in its place. The file a link
+	// leads to is searched on its own when it is one of the files above; any other is read
+	// through the link, so what it names is known, and left as it is.
+	if (!Links.empty())
+	{
+		std::set<std::filesystem::path> Searched;
+		for (const FScopedFile& File : Files)
+		{
+			std::error_code Error;
+			Searched.insert(std::filesystem::weakly_canonical(File.FilePath, Error));
+		}
+		for (FScopedFile& Link : Links)
+		{
+			std::error_code Error;
+			const std::filesystem::path Reached = std::filesystem::canonical(Link.FilePath, Error);
+			if (!Error && !Searched.contains(Reached) && std::filesystem::is_regular_file(Reached, Error))
+			{
+				Files.push_back(std::move(Link));
+			}
 		}
 	}
 	std::sort(Files.begin(), Files.end(),
@@ -139,15 +316,24 @@ std::vector<FScopedFile> CollectFiles(const FReferenceScope& Scope)
 	return Files;
 }
 
-FTextRewrite MakeRewrite(std::string_view OldPath, std::string_view NewPath)
+void AddRewritePath(FTextRewrite& Rewrite, std::string_view OldPath, std::string_view NewPath, bool bFolder)
 {
-	FTextRewrite Rewrite;
+	Rewrite.Paths.push_back({std::string(OldPath), std::string(NewPath)});
 	for (const char Quote : {'"', '\''})
 	{
 		const std::string Q(1, Quote);
-		Rewrite.Replacements.emplace_back(Q + std::string(OldPath) + Q, Q + std::string(NewPath) + Q);
+		if (!IsBareName(OldPath, bFolder))
+		{
+			Rewrite.Replacements.emplace_back(Q + std::string(OldPath) + Q, Q + std::string(NewPath) + Q);
+		}
 		Rewrite.Replacements.emplace_back(Q + std::string(OldPath) + "/", Q + std::string(NewPath) + "/");
 	}
+}
+
+FTextRewrite MakeRewrite(std::string_view OldPath, std::string_view NewPath, bool bFolder)
+{
+	FTextRewrite Rewrite;
+	AddRewritePath(Rewrite, OldPath, NewPath, bFolder);
 	std::string OldScript = GetScriptName(OldPath);
 	std::string NewScript = GetScriptName(NewPath);
 	if (!OldScript.empty() && !NewScript.empty() && OldScript != NewScript)
@@ -173,5 +359,51 @@ std::string ApplyRewrite(std::string_view Text, const FTextRewrite& Rewrite, boo
 		Result = RewriteScriptValues(Result, Rewrite.OldScript, Rewrite.NewScript);
 	}
 	return Result;
+}
+
+std::string RewriteFileText(std::string_view Text, const FTextRewrite& Rewrite, EReferenceFileKind Kind,
+                            const FSceneContentFields& Fields)
+{
+	switch (Kind)
+	{
+	case EReferenceFileKind::Scene:
+		return RewriteScene(Text, Rewrite, Fields);
+	case EReferenceFileKind::ProjectFile:
+		return RewriteProjectFile(Text, Rewrite);
+	case EReferenceFileKind::Text:
+		break;
+	}
+	return ApplyRewrite(Text, Rewrite, false);
+}
+TResult<std::vector<FTextRewrite>> MakeChangeRewrites(const std::filesystem::path& ContentFolder,
+                                                      const std::vector<FContentPathChange>& Changes,
+                                                      std::vector<FContentPathChange>& OutReferenceChanges)
+{
+	using FResult = TResult<std::vector<FTextRewrite>>;
+	const auto IsFolder = [&](const FContentPathChange& Change)
+	{
+		std::error_code Error;
+		return std::filesystem::is_directory(ContentFolder / Change.OldPath, Error) ||
+		       std::filesystem::is_directory(ContentFolder / Change.NewPath, Error);
+	};
+	const std::vector<FContentLink> Links = ListContentLinks(ContentFolder);
+	std::vector<FTextRewrite> Rewrites;
+	for (const FContentPathChange& Change : Changes)
+	{
+		std::vector<FContentPathChange> Reaching;
+		if (!ListReferenceChanges(Links, Change, Reaching))
+		{
+			return FResult::Failure("'" + Change.OldPath + "' can be reached through more than " +
+			                        std::to_string(MaxReachingPaths) +
+			                        " paths of links inside Content, too many to find every reference to it.");
+		}
+		FTextRewrite& Rewrite = Rewrites.emplace_back(MakeRewrite(Change.OldPath, Change.NewPath, IsFolder(Change)));
+		for (std::size_t Index = 1; Index < Reaching.size(); ++Index)
+		{
+			AddRewritePath(Rewrite, Reaching[Index].OldPath, Reaching[Index].NewPath, IsFolder(Reaching[Index]));
+		}
+		OutReferenceChanges.insert(OutReferenceChanges.end(), Reaching.begin(), Reaching.end());
+	}
+	return FResult::Success(std::move(Rewrites));
 }
 } // namespace ContentPaths

@@ -1,9 +1,22 @@
 #pragma once
 
 // The text side of reference rewriting: which files are searched and how one path change
-// rewrites one text. Plain substring scans only, so no text can make the matcher recurse.
+// rewrites one file. Each kind of file is read as what it is: in a scene only the component
+// fields that hold content paths (and "Script" module names) change, in the project file and
+// the game manifest their lists of content paths too; scripts and the other text kinds change
+// where a path stands in quotes. Outside scenes a top-level folder's bare name, or an
+// extensionless file's, is no reference: such a name is more often a shape, a widget or a title
+// than a path, so only the paths below it count there. Plain scans only, so no text can make
+// the matcher recurse.
 
+#include "KorvoCore/Result.h"
+#include "KorvoEditorUi/Content/ContentOperations.h"
+
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,16 +26,39 @@ struct FReferenceScope;
 
 namespace ContentPaths
 {
+enum class EReferenceFileKind : std::uint8_t
+{
+	Scene,       // ".kmap"
+	ProjectFile, // the project file and the game manifest (the scope's extra files)
+	Text,        // scripts, materials, screens, animation and collision sidecars
+};
+
 struct FScopedFile
 {
 	std::filesystem::path FilePath;
 	std::string DisplayName;
-	bool bScriptKeys = false; // "Script" values name modules here: scenes and the extra files
+	EReferenceFileKind Kind = EReferenceFileKind::Text;
+	// A link whose file is not searched on its own: read through, never written, since a write
+	// would put a file in the link's place.
+	bool bLink = false;
 };
+
+// Which members of a scene file hold content paths, as the component types mark their fields.
+struct FSceneContentFields
+{
+	// Every component type, with those of its fields that hold content paths.
+	std::map<std::string, std::set<std::string, std::less<>>, std::less<>> ByComponent;
+	std::set<std::string, std::less<>> FieldNames; // of any component, for members outside a known one
+};
+
+FSceneContentFields ListSceneContentFields();
 
 struct FTextRewrite
 {
-	std::vector<std::pair<std::string, std::string>> Replacements; // applied in order
+	// Every path by which references reach what moves, with where it leads now; a value that
+	// one of them reaches takes the first one's new path.
+	std::vector<FContentPathChange> Paths;
+	std::vector<std::pair<std::string, std::string>> Replacements; // quoted text, applied in order
 	std::string OldScript;
 	std::string NewScript;
 };
@@ -30,7 +66,23 @@ struct FTextRewrite
 // Every text file of the project that may hold content paths, sorted by display name.
 std::vector<FScopedFile> CollectFiles(const FReferenceScope& Scope);
 
-FTextRewrite MakeRewrite(std::string_view OldPath, std::string_view NewPath);
+// bFolder: the item is a folder, so its bare name is no reference outside scenes.
+FTextRewrite MakeRewrite(std::string_view OldPath, std::string_view NewPath, bool bFolder = false);
 
+// One more path that reaches the same item (through a link inside Content).
+void AddRewritePath(FTextRewrite& Rewrite, std::string_view OldPath, std::string_view NewPath, bool bFolder);
+
+// The quoted-text rule of scripts and the other text kinds; bScriptKeys adds "Script" values.
 std::string ApplyRewrite(std::string_view Text, const FTextRewrite& Rewrite, bool bScriptKeys);
+
+// A whole file of the given kind.
+std::string RewriteFileText(std::string_view Text, const FTextRewrite& Rewrite, EReferenceFileKind Kind,
+                            const FSceneContentFields& Fields);
+
+// One rewrite per change, each with every path through links inside Content that reaches what
+// the change moves; OutReferenceChanges gets all those paths. Fails, naming the item, when
+// links make more than MaxReachingPaths paths to one.
+TResult<std::vector<FTextRewrite>> MakeChangeRewrites(const std::filesystem::path& ContentFolder,
+                                                      const std::vector<FContentPathChange>& Changes,
+                                                      std::vector<FContentPathChange>& OutReferenceChanges);
 } // namespace ContentPaths

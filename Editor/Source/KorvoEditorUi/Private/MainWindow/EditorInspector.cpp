@@ -6,6 +6,7 @@
 #include "KorvoEditorUi/Shell/DragMerge.h"
 #include "KorvoEditorUi/Shell/EditorIconLookups.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
+#include "KorvoEditorUi/Shell/FieldLabels.h"
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -13,6 +14,8 @@
 #include <imgui_stdlib.h>
 
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -176,7 +179,9 @@ void FDetailsHeader::Draw(FEditorSession& Session, FEntity Entity)
 		}
 		ImGui::EndPopup();
 	}
-	ImGui::TextDisabled("%s   #%llu", Type.c_str(), static_cast<unsigned long long>(EntityToHandle(Entity)));
+	// The entity's number, as the scene and the outliner count it: its handle also holds the
+	// generation, which play and undo move on.
+	ImGui::TextDisabled("%s   #%u", Type.c_str(), static_cast<unsigned int>(Entity.Id));
 	ImGui::Separator();
 	ImGui::Spacing();
 }
@@ -201,6 +206,22 @@ void FEditorUi::DrawInspector()
 	{
 		return;
 	}
+	// One label column for every section, as wide as the widest field name shown.
+	std::vector<std::string_view> Labels;
+	for (const std::string& Component : Components.Value)
+	{
+		if (const FComponentInfo* Info = Session.TypeRegistry.Find(Component))
+		{
+			for (const FFieldInfo& Field : Info->Fields)
+			{
+				if (!IsHiddenInspectorField(Component, Field.Name))
+				{
+					Labels.push_back(Field.Name);
+				}
+			}
+		}
+	}
+	const float LabelWidth = MeasureLabelColumn(Labels, ImGui::GetContentRegionAvail().x);
 	for (const std::string& Component : Components.Value)
 	{
 		const FComponentInfo* Info = Session.TypeRegistry.Find(Component);
@@ -216,10 +237,10 @@ void FEditorUi::DrawInspector()
 		if (Info != nullptr && bOpen)
 		{
 			ImGui::PushID(Component.c_str());
-			if (ImGui::BeginTable("##fields", 2, ImGuiTableFlags_Resizable | ImGuiTableFlags_SizingStretchProp))
+			if (ImGui::BeginTable("##fields", 2))
 			{
-				ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthStretch, 0.4f);
-				ImGui::TableSetupColumn("Value", ImGuiTableColumnFlags_WidthStretch, 0.6f);
+				ImGui::TableSetupColumn("Name", ImGuiTableColumnFlags_WidthFixed, LabelWidth);
+				ImGui::TableSetupColumn("Value", ImGuiTableColumnFlags_WidthStretch);
 				for (const FFieldInfo& Field : Info->Fields)
 				{
 					if (IsHiddenInspectorField(Component, Field.Name))
@@ -233,8 +254,7 @@ void FEditorUi::DrawInspector()
 					}
 					ImGui::TableNextRow();
 					ImGui::TableSetColumnIndex(0);
-					ImGui::AlignTextToFramePadding();
-					ImGui::TextUnformatted(Field.Name.c_str());
+					DrawFieldLabel(Field.Name, ImGui::GetContentRegionAvail().x);
 					ImGui::TableSetColumnIndex(1);
 					ImGui::PushID(Field.Name.c_str());
 					FFieldValue Changed;

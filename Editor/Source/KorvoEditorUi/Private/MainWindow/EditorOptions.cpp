@@ -138,36 +138,44 @@ FEditorRunChoice ChooseEditorRunMode(const FEditorOptions& Options, std::int32_t
 	return Choice;
 }
 
+std::vector<std::string> MakeEditorRunArguments(const FEditorOptions& Started)
+{
+	std::vector<std::string> Arguments;
+	if (Started.bNoAudio)
+	{
+		Arguments.push_back("--no-audio");
+	}
+	if (Started.ApiPort >= 0)
+	{
+		Arguments.insert(Arguments.end(), {"--api-port", std::to_string(Started.ApiPort)});
+	}
+	if (!Started.EnvironmentOverride.empty())
+	{
+		Arguments.insert(Arguments.end(), {"--environment", Started.EnvironmentOverride});
+	}
+	return Arguments;
+}
+
 std::vector<std::string> MakeHandOverArguments(EEditorExit Kind, bool bNewProject, const std::string& ProjectFolder,
                                                const FEditorOptions& Started)
 {
+	std::vector<std::string> Arguments;
 	switch (Kind)
 	{
 	case EEditorExit::ProjectBrowser:
+		Arguments = {"--project-browser"};
 		if (bNewProject)
 		{
-			return {"--project-browser", "--new-project"};
+			Arguments.push_back("--new-project");
 		}
-		return {"--project-browser"};
-	case EEditorExit::OpenProject:
-	{
-		std::vector<std::string> Arguments = {"--project", ProjectFolder};
-		if (Started.bNoAudio)
-		{
-			Arguments.push_back("--no-audio");
-		}
-		if (Started.ApiPort >= 0)
-		{
-			Arguments.insert(Arguments.end(), {"--api-port", std::to_string(Started.ApiPort)});
-		}
-		if (!Started.EnvironmentOverride.empty())
-		{
-			Arguments.insert(Arguments.end(), {"--environment", Started.EnvironmentOverride});
-		}
-		return Arguments;
-	}
-	case EEditorExit::Quit:
 		break;
+	case EEditorExit::OpenProject:
+		Arguments = {"--project", ProjectFolder};
+		break;
+	case EEditorExit::Quit:
+		return {};
 	}
-	return {};
+	const std::vector<std::string> Run = MakeEditorRunArguments(Started);
+	Arguments.insert(Arguments.end(), Run.begin(), Run.end());
+	return Arguments;
 }

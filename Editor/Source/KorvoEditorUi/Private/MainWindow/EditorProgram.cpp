@@ -442,7 +442,8 @@ void FitEditorWindow(GLFWwindow* Native)
 
 int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 {
-	const std::filesystem::path UserSettings = GetUserSettingsDirectory();
+	// Empty when refused: then the recent projects are neither read nor written.
+	const std::filesystem::path UserSettings = OpenUserSettingsDirectory(GetUserSettingsDirectory());
 	const TResult<FEditorStartupPlan> Planned = PlanEditorStartup(Options, Paths, UserSettings);
 	if (!Planned)
 	{
@@ -475,7 +476,8 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	KeepVulkanDriverLoaded();
 
 	// Empty when refused: then nothing is read from or written into it.
-	const std::filesystem::path StateDirectory = OpenEditorStateDirectory(Paths.EditorStateDirectory);
+	const std::filesystem::path StateDirectory =
+	    OpenEditorStateDirectory(Paths.EditorStateDirectory, GetUserSettingsDirectory());
 	IMGUI_CHECKVERSION();
 	FImguiContextScope Imgui;
 	Imgui.bPlatformStarted = StartImguiPlatform(Window->GetNativeHandle());
@@ -572,7 +574,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	FApiDispatcher ApiDispatcher;
 	RegisterEditorApiCommands(ApiDispatcher, Session, Camera);
 	FEditorAppApi AppApi(ApiDispatcher, Session, Settings, Version,
-	                     StateDirectory.empty() ? std::filesystem::path() : StateDirectory / "Screenshots");
+	                     StateDirectory.empty() ? std::filesystem::path() : StateDirectory / ScreenshotFolderName);
 	AppApi.ListUnsavedDocuments = [&Ui]
 	{
 		return Ui.GetUnsavedDocuments();
@@ -683,6 +685,8 @@ std::string MakeEditorWindowTitle(const std::string& Base, bool bPlaying, bool b
 TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, const FInstallPaths& Paths,
                                               const std::filesystem::path& UserSettingsDirectory)
 {
+	// Temporary files written since this moment may be another program's saves in progress.
+	const std::filesystem::file_time_type StartedAt = std::filesystem::file_time_type::clock::now();
 	FEditorStartupPlan Plan;
 	Plan.ContentFolder = Paths.ContentDirectory;
 	Plan.ScriptsFolder = Paths.ContentDirectory / "Scripts";
@@ -713,7 +717,7 @@ TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, con
 		Plan.StartScreens = Project.StartScreens;
 		Plan.ProjectFolder = NormalizeProjectFolder(Project.Directory);
 		// A save the system cut short (a crash, a kill) leaves its temporary file behind.
-		if (const std::size_t Removed = RemoveLeftoverTemporaryFiles(Project.Directory); Removed > 0)
+		if (const std::size_t Removed = RemoveLeftoverTemporaryFiles(Project.Directory, StartedAt); Removed > 0)
 		{
 			LogInfo(fmt::format("Removed {} unfinished temporary {} that an interrupted save left in the project",
 			                    Removed, Removed == 1 ? "file" : "files"));
@@ -777,7 +781,8 @@ int RunEditorProgram(std::span<const std::string> Arguments)
 	case EEditorRunMode::ProjectSettings:
 		return RunProjectSettingsMode(Options.Value.ProjectPath);
 	case EEditorRunMode::ProjectBrowser:
-		return RunProjectBrowser(Paths.ContentDirectory, Options.Value.bNewProject, PlanTemplateFiles);
+		return RunProjectBrowser(Paths.ContentDirectory, Options.Value.bNewProject, PlanTemplateFiles,
+		                         MakeEditorRunArguments(Options.Value));
 	case EEditorRunMode::Editor:
 		break;
 	}

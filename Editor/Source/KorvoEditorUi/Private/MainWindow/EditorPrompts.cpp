@@ -3,6 +3,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 
 #include "KorvoAssets/AnimationSidecar.h"
+#include "KorvoCore/PathText.h"
 #include "KorvoCore/SceneFile.h"
 
 #include <fmt/format.h>
@@ -25,7 +26,7 @@ std::string GetProjectScenePath(const std::filesystem::path& SavePath, const std
 		return {};
 	}
 	const std::string Relative = SavePath.lexically_relative(ProjectFolder).generic_string();
-	if (Relative.empty() || Relative.starts_with(".."))
+	if (Relative.empty() || LeavesItsFolder(Relative))
 	{
 		return {};
 	}

@@ -3,22 +3,28 @@
 #include "KorvoEditorUi/Material/MaterialSwatch.h"
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/FieldLabels.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
 #include "KorvoGame/GameManifest.h"
 #include "KorvoRHI/ModelRenderer.h"
 
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace
 {
 constexpr const char* WindowName = "Material Editor";
 constexpr const char* UnsavedPopup = "Unsaved material";
 constexpr double FileCheckSeconds = 0.5;
+constexpr std::array<std::string_view, 8> ValueLabels = {
+    "Base Color", "Opacity", "Metallic", "Roughness", "Emissive", "Emissive Intensity", "Double Sided", "Tiling"};
 
 bool IsBelow(std::string_view Path, std::string_view Folder)
 {
@@ -251,7 +257,7 @@ void FMaterialEditorPanel::Draw(FEditorSession& Session)
 
 void FMaterialEditorPanel::DrawContents(FEditorSession& Session)
 {
-	ImGui::TextDisabled("Content/%s%s", MaterialPath.c_str(), bDirty ? "  (unsaved changes)" : "");
+	DrawHint(fmt::format("Content/{}{}", MaterialPath, bDirty ? "  (unsaved changes)" : ""));
 	if (bFileMissing)
 	{
 		ImGui::TextColored(ImVec4(1.0f, 0.6f, 0.2f, 1.0f), "The file was deleted. Save writes it again.");
@@ -265,23 +271,39 @@ void FMaterialEditorPanel::DrawContents(FEditorSession& Session)
 	ImGui::InvisibleButton("##swatch", ImVec2(MaterialSwatchPixels, MaterialSwatchPixels));
 	ImGui::Spacing();
 
+	// Every value and texture row shares one label column, so the labels stand in a line before
+	// their fields and the widest of them decides how wide it is.
+	std::vector<std::string_view> Labels(ValueLabels.begin(), ValueLabels.end());
+	for (std::size_t Slot = 0; Slot < MaterialTextureCount; ++Slot)
+	{
+		Labels.push_back(GetMaterialTextureLabel(static_cast<EMaterialTexture>(Slot)));
+	}
+	const float LabelWidth = MeasureLabelColumn(Labels, ImGui::GetContentRegionAvail().x);
 	FMaterialAsset Asset = EditedAsset;
 	bool bChanged = false;
-	bChanged |= ImGui::ColorEdit3("Base Color", &Asset.BaseColor.x, ImGuiColorEditFlags_Float);
-	bChanged |= ImGui::SliderFloat("Opacity", &Asset.Opacity, 0.0f, 1.0f, "%.3f");
-	bChanged |= ImGui::SliderFloat("Metallic", &Asset.Metallic, 0.0f, 1.0f, "%.3f");
-	bChanged |= ImGui::SliderFloat("Roughness", &Asset.Roughness, 0.0f, 1.0f, "%.3f");
-	bChanged |= ImGui::ColorEdit3("Emissive", &Asset.Emissive.x, ImGuiColorEditFlags_Float);
+	BeginLabelledRow("Base Color", LabelWidth);
+	bChanged |= ImGui::ColorEdit3("##Base Color", &Asset.BaseColor.x, ImGuiColorEditFlags_Float);
+	BeginLabelledRow("Opacity", LabelWidth);
+	bChanged |= ImGui::SliderFloat("##Opacity", &Asset.Opacity, 0.0f, 1.0f, "%.3f");
+	BeginLabelledRow("Metallic", LabelWidth);
+	bChanged |= ImGui::SliderFloat("##Metallic", &Asset.Metallic, 0.0f, 1.0f, "%.3f");
+	BeginLabelledRow("Roughness", LabelWidth);
+	bChanged |= ImGui::SliderFloat("##Roughness", &Asset.Roughness, 0.0f, 1.0f, "%.3f");
+	BeginLabelledRow("Emissive", LabelWidth);
+	bChanged |= ImGui::ColorEdit3("##Emissive", &Asset.Emissive.x, ImGuiColorEditFlags_Float);
+	BeginLabelledRow("Emissive Intensity", LabelWidth);
 	bChanged |=
-	    ImGui::DragFloat("Emissive Intensity", &Asset.EmissiveIntensity, 0.05f, 0.0f, MaxEmissiveIntensity, "%.2f");
-	bChanged |= ImGui::Checkbox("Double Sided", &Asset.bDoubleSided);
+	    ImGui::DragFloat("##Emissive Intensity", &Asset.EmissiveIntensity, 0.05f, 0.0f, MaxEmissiveIntensity, "%.2f");
+	BeginLabelledRow("Double Sided", LabelWidth);
+	bChanged |= ImGui::Checkbox("##Double Sided", &Asset.bDoubleSided);
 	if (Asset.Opacity < 0.999f)
 	{
-		ImGui::TextDisabled("See-through: drawn after the solid models, and it casts no shadow.");
+		DrawHint("See-through: drawn after the solid models, and it casts no shadow.");
 	}
 	ImGui::Spacing();
 	ImguiCompat::SeparatorText("Textures");
-	bChanged |= ImGui::DragFloat2("Tiling", &Asset.Tiling.x, 0.1f, MinMaterialTiling, MaxMaterialTiling, "%.2f");
+	BeginLabelledRow("Tiling", LabelWidth);
+	bChanged |= ImGui::DragFloat2("##Tiling", &Asset.Tiling.x, 0.1f, MinMaterialTiling, MaxMaterialTiling, "%.2f");
 	ImguiCompat::SetItemTooltip("How many times the textures repeat across the surface.\nA big floor needs a big "
 	                            "number (a 60 m floor with a 2 m texture: 30).");
 	if (bChanged)
@@ -290,15 +312,15 @@ void FMaterialEditorPanel::DrawContents(FEditorSession& Session)
 	}
 	for (std::size_t Slot = 0; Slot < MaterialTextureCount; ++Slot)
 	{
-		DrawTextureSlot(static_cast<EMaterialTexture>(Slot));
+		DrawTextureSlot(static_cast<EMaterialTexture>(Slot), LabelWidth);
 	}
 	const bool bTextures = HasMaterialTextures(EditedAsset);
-	ImGui::TextDisabled("%s", bTextures ? "These images replace the textures of the model; empty slots are neutral."
-	                                    : "Drag PNG or JPEG images from the Content Browser. Without any, the model "
-	                                      "keeps its own textures.");
+	DrawHint(bTextures ? "These images replace the textures of the model; empty slots are neutral."
+	                   : "Drag PNG or JPEG images from the Content Browser. Without any, the model keeps its own "
+	                     "textures.");
 	if (EditedAsset.Opacity < 0.999f || bTextures)
 	{
-		ImGui::TextDisabled("The swatch above shows the values only, not the images.");
+		DrawHint("The swatch above shows the values only, not the images.");
 	}
 
 	ImGui::Separator();
@@ -339,14 +361,18 @@ void FMaterialEditorPanel::DrawContents(FEditorSession& Session)
 	}
 }
 
-bool FMaterialEditorPanel::DrawTextureSlot(EMaterialTexture Slot)
+bool FMaterialEditorPanel::DrawTextureSlot(EMaterialTexture Slot, float LabelWidth)
 {
 	const std::size_t Index = static_cast<std::size_t>(Slot);
 	ImGui::PushID(static_cast<int>(Index));
+	DrawFieldLabel(GetMaterialTextureLabel(Slot), LabelWidth);
+	ImGui::SameLine();
 	char Buffer[512] = {};
 	const std::string& Path = EditedAsset.TexturePaths[Index];
 	std::memcpy(Buffer, Path.data(), std::min(Path.size(), sizeof(Buffer) - 1));
-	ImGui::SetNextItemWidth(-130.0f);
+	const ImGuiStyle& Style = ImGui::GetStyle();
+	const float ClearWidth = ImGui::CalcTextSize("Clear").x + 2.0f * Style.FramePadding.x;
+	ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - ClearWidth - Style.ItemSpacing.x, 1.0f));
 	ImGui::InputTextWithHint("##path", "drop an image here", Buffer, sizeof(Buffer), ImGuiInputTextFlags_ReadOnly);
 	bool bChanged = false;
 	if (const std::optional<std::string> Dropped = AcceptContentDrop(ContentItemPayloadType))
@@ -363,9 +389,6 @@ bool FMaterialEditorPanel::DrawTextureSlot(EMaterialTexture Slot)
 		bChanged = true;
 	}
 	ImGui::EndDisabled();
-	ImGui::SameLine();
-	const std::string_view Label = GetMaterialTextureLabel(Slot);
-	ImGui::TextUnformatted(Label.data(), Label.data() + Label.size());
 	ImGui::PopID();
 	return bChanged;
 }

@@ -2,13 +2,13 @@
 
 #include "KorvoCore/FileRead.h"
 
-bool ReadWholeFile(const std::filesystem::path& File, std::string& OutText)
+FStatus ReadWholeFile(const std::filesystem::path& File, std::uint64_t MaxBytes, std::string& OutText)
 {
-	FFileReadResult Read = ReadFileWithinLimit(File, UnlimitedFileBytes);
+	FFileReadResult Read = ReadFileWithinLimit(File, MaxBytes);
 	if (!Read)
 	{
-		return false;
+		return FStatus::Failure(DescribeFileReadFailure(Read.FailedStep, File, MaxBytes));
 	}
 	OutText = std::move(Read.Bytes);
-	return true;
+	return FStatus::Success();
 }

@@ -2,6 +2,7 @@
 
 #include "KorvoCore/Log.h"
 #include "KorvoCore/Version.h"
+#include "KorvoEditorUi/Shell/EditorPaths.h"
 #include "KorvoEditorUi/Shell/EditorTheme.h"
 #include "KorvoEditorUi/Shell/ToolWindow.h"
 #include "KorvoGame/InstalledGame.h"
@@ -68,14 +69,16 @@ std::string DescribeEnd(const FChildExit& End)
 } // namespace
 
 void LaunchEditor(FProjectBrowserUi& Ui, FEditorLaunch& Launch, const std::filesystem::path& Program,
-                  const std::string& Folder, double Now)
+                  const std::string& Folder, const std::vector<std::string>& EditorArguments, double Now)
 {
 	if (Program.empty())
 	{
 		Ui.ActionError = "Cannot find the editor program to start.";
 		return;
 	}
-	TResult<FChildProcess> Started = StartChildProcess(Program, {"--project", Folder});
+	std::vector<std::string> Arguments = {"--project", Folder};
+	Arguments.insert(Arguments.end(), EditorArguments.begin(), EditorArguments.end());
+	TResult<FChildProcess> Started = StartChildProcess(Program, Arguments);
 	if (!Started)
 	{
 		Ui.ActionError = Started.Error;
@@ -117,7 +120,8 @@ std::unique_ptr<FProjectBrowserApp> FProjectBrowserApp::Create(std::unique_ptr<F
 	{
 		return nullptr;
 	}
-	const std::filesystem::path Settings = GetUserSettingsDirectory();
+	// Empty when refused: then no recent list is read or written.
+	const std::filesystem::path Settings = OpenUserSettingsDirectory(GetUserSettingsDirectory());
 	const std::string Home = GetUserHomeDirectory();
 	App->Model = std::make_unique<FProjectBrowserModel>(
 	    Settings.empty() ? std::filesystem::path() : Settings / RecentProjectsFileName, GetDefaultProjectsDirectory(),
@@ -164,14 +168,15 @@ bool FProjectBrowserApp::RunFrame()
 	{
 		if (std::string Folder; Ui->TakeChoice(Folder))
 		{
-			LaunchEditor(*Ui, Launch, EditorProgram, Folder, FWindow::GetTimeSeconds());
+			LaunchEditor(*Ui, Launch, EditorProgram, Folder, EditorArguments, FWindow::GetTimeSeconds());
 		}
 		return true;
 	}
 	return !FinishLaunch(*Ui, Launch, FWindow::GetTimeSeconds());
 }
 
-int RunProjectBrowser(const std::filesystem::path& ContentDirectory, bool bNewProject, FTemplateContentPlanner Planner)
+int RunProjectBrowser(const std::filesystem::path& ContentDirectory, bool bNewProject, FTemplateContentPlanner Planner,
+                      std::vector<std::string> EditorArguments)
 {
 	FLog::Write(ELogVerbosity::Info, "Editor", "KORVO Project Browser " + FKorvoVersion::Current().ToString());
 	FWindowDesc Desc;
@@ -184,6 +189,7 @@ int RunProjectBrowser(const std::filesystem::path& ContentDirectory, bool bNewPr
 	{
 		return 1;
 	}
+	App->EditorArguments = std::move(EditorArguments);
 	while (App->RunFrame())
 	{
 	}

@@ -239,9 +239,9 @@ TResult<FProject> LoadProject(const std::filesystem::path& Path, ELegacyProject 
 		return FResult::Failure(fmt::format("There is no project file at {}", ProjectFile.string()));
 	}
 	std::string Text;
-	if (!ReadWholeFile(ProjectFile, Text))
+	if (const FStatus Read = ReadWholeFile(ProjectFile, MaxProjectFileBytes, Text); !Read)
 	{
-		return FResult::Failure(fmt::format("Cannot read {}", ProjectFile.string()));
+		return FResult::Failure(Read.Error);
 	}
 	FResult Parsed = ParseProject(Text);
 	if (!Parsed)

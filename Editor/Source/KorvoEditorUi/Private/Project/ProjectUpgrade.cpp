@@ -2,10 +2,10 @@
 
 #include "KorvoAssets/AnimationSidecar.h"
 #include "KorvoAssets/MaterialAsset.h"
+#include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/JsonObjectReader.h"
 #include "KorvoCore/SceneFile.h"
-#include "KorvoEditorUi/Project/FileText.h"
 #include "KorvoEditorUi/Project/ProjectFile.h"
 #include "KorvoUI/UiFile.h"
 
@@ -21,6 +21,9 @@
 
 namespace
 {
+// The largest file the readers of these formats take: a scene's.
+constexpr std::uint64_t MaxUpgradeFileBytes = MaxSceneFileBytes;
+
 struct FFileLook
 {
 	std::string Path;
@@ -105,11 +108,19 @@ TResult<std::vector<FFileLook>> LookAtProject(const std::filesystem::path& Proje
 		FFileLook Look;
 		Look.Path = Relative.generic_string();
 		Look.Format = FindFormat(Relative.filename().string(), Formats);
-		if (!ReadWholeFile(ProjectFolder / Relative, Look.Bytes))
+		FFileReadResult Read = ReadFileWithinLimit(ProjectFolder / Relative, MaxUpgradeFileBytes);
+		if (Read.FailedStep == EFileReadStep::TooLarge)
+		{
+			OutUnusable.push_back(
+			    fmt::format("{}: is larger than the limit of {} bytes", Look.Path, MaxUpgradeFileBytes));
+			continue;
+		}
+		if (!Read)
 		{
 			OutUnusable.push_back(fmt::format("{}: cannot be read", Look.Path));
 			continue;
 		}
+		Look.Bytes = std::move(Read.Bytes);
 		ParseOrderedJsonText(Look.Bytes, Look.Document);
 		if (Look.Document.is_discarded() || !Look.Document.is_object())
 		{

@@ -3,9 +3,9 @@
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/FormatVersion.h"
 #include "KorvoCore/JsonObjectReader.h"
-#include "KorvoCore/PathText.h"
 #include "KorvoCore/SceneFile.h"
 #include "KorvoEditorUi/Project/FileText.h"
+#include "KorvoEditorUi/Shell/SceneNames.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -14,6 +14,9 @@
 
 namespace
 {
+// A scene's path and a stamp; anything much larger was not written by the editor.
+constexpr std::uint64_t MaxRecoveryInfoBytes = 65536;
+
 FStatus WriteAtomic(const std::filesystem::path& Target, const std::string& Text)
 {
 	const FFileWriteResult Written = WriteFileThroughTemporary(Target, Text);
@@ -86,7 +89,7 @@ std::filesystem::path GetRecoveryFolder(const std::filesystem::path& ProjectFold
 bool IsSafeScenePath(const std::string& Scene)
 {
 	constexpr std::string_view Extension = ".kmap";
-	if (!CheckPathText(Scene, "") || Scene.size() <= Extension.size() || Scene.front() == '/' || Scene.find_first_of("\\:") != std::string::npos ||
+	if (Scene.size() <= Extension.size() || Scene.front() == '/' ||
 	    Scene.compare(Scene.size() - Extension.size(), Extension.size(), Extension) != 0)
 	{
 		return false;
@@ -97,7 +100,7 @@ bool IsSafeScenePath(const std::string& Scene)
 		const std::size_t End = Scene.find('/', Start);
 		const std::string_view Element =
 		    std::string_view(Scene).substr(Start, End == std::string::npos ? std::string::npos : End - Start);
-		if (Element.empty() || Element == "." || Element == "..")
+		if (Element.empty() || Element == "." || Element == ".." || !IsStorableSceneName(Element))
 		{
 			return false;
 		}
@@ -159,7 +162,8 @@ std::optional<FRecoveryInfo> FindRecovery(const std::filesystem::path& ProjectFo
 	const std::filesystem::path Folder = GetRecoveryFolder(ProjectFolder);
 	std::string InfoText;
 	std::string CopyText;
-	if (!ReadWholeFile(Folder / InfoFileName, InfoText) || !ReadWholeFile(Folder / AutosaveFileName, CopyText))
+	if (!ReadWholeFile(Folder / InfoFileName, MaxRecoveryInfoBytes, InfoText) ||
+	    !ReadWholeFile(Folder / AutosaveFileName, MaxSceneFileBytes, CopyText))
 	{
 		return std::nullopt;
 	}
@@ -196,7 +200,7 @@ FStatus ApplyRecovery(const std::filesystem::path& ProjectFolder, const FRecover
 		return FStatus::Failure(fmt::format("'{}' is not a scene in the project", Info.Scene));
 	}
 	std::string CopyText;
-	if (!ReadWholeFile(Info.AutosaveFile, CopyText))
+	if (!ReadWholeFile(Info.AutosaveFile, MaxSceneFileBytes, CopyText))
 	{
 		return FStatus::Failure("The recovered copy cannot be read");
 	}

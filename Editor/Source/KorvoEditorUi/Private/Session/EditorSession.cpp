@@ -6,6 +6,7 @@
 #include "KorvoCore/GeneratedModels.h"
 #include "KorvoCore/SceneFile.h"
 #include "KorvoEditorUi/Session/DerivedFields.h"
+#include "KorvoEditorUi/Shell/SceneNames.h"
 #include "KorvoGame/RuntimeWorld.h"
 #include "KorvoPhysics/CollisionLibrary.h"
 
@@ -368,6 +369,15 @@ FStatus FEditorSession::Save()
 	{
 		return Report(FStatus::Failure("There is no file to save to"));
 	}
+	// A scene is saved only under names that crash recovery can keep a copy of.
+	const std::filesystem::path Content =
+	    ContentDirectory.has_filename() ? ContentDirectory : ContentDirectory.parent_path();
+	if (const FStatus Named = CheckSceneSaveNames(SavePath, Content.parent_path()); !Named)
+	{
+		return Report(FStatus::Failure(fmt::format("Cannot save '{}': {}", SavePath.string(), Named.Error)));
+	}
+	std::error_code LinkError;
+	const bool bReplacesLink = std::filesystem::is_symlink(SavePath, LinkError);
 	FStatus Written = FStatus::Success();
 	{
 		const FHeldFieldScope Held(Commands, HeldFields);
@@ -379,6 +389,13 @@ FStatus FEditorSession::Save()
 	}
 	SavedChangeCounter = ChangeCounter;
 	Log.Add(EEditorLogLevel::Info, fmt::format("Saved '{}'", SavePath.string()));
+	if (bReplacesLink)
+	{
+		Log.Add(EEditorLogLevel::Warning,
+		        fmt::format("'{}' was a link: the save replaced the link by a file of its own, and left the file it "
+		                    "led to as it was",
+		                    SavePath.string()));
+	}
 	return FStatus::Success();
 }
 

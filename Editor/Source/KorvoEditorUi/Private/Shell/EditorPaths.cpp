@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -36,30 +38,39 @@ const FInstallPaths& GetEditorPaths()
 
 namespace
 {
-// Refuses what another local user could have planted at a predictable shared path.
-FStatus CheckPrivateFolder(const std::filesystem::path& Folder)
+// Refuses what another local user could have planted at a predictable shared path, or what
+// would lead the editor's writes out of the folders it keeps.
+FStatus CheckOwnFolder(const std::filesystem::path& Folder, std::string_view What, bool bShared)
 {
+	const std::string Refused = fmt::format("Cannot use the {} '{}': ", What, Folder.string());
 	struct stat Status = {};
 	if (::lstat(Folder.c_str(), &Status) != 0)
 	{
-		return FStatus::Failure("Cannot use the editor state folder '" + Folder.string() +
-		                        "': " + std::strerror(errno) + ".");
+		return FStatus::Failure(Refused + std::strerror(errno) + ".");
 	}
 	if (S_ISLNK(Status.st_mode))
 	{
-		return FStatus::Failure("Cannot use the editor state folder '" + Folder.string() +
-		                        "': it is a symbolic link, which another user could have placed there.");
+		return FStatus::Failure(Refused + (bShared
+		                                       ? "it is a symbolic link, which another user could have placed there."
+		                                       : "it is a symbolic link, and the editor writes its files only into "
+		                                         "folders of its own."));
 	}
 	if (!S_ISDIR(Status.st_mode))
 	{
-		return FStatus::Failure("Cannot use the editor state folder '" + Folder.string() + "': it is not a folder.");
+		return FStatus::Failure(Refused + "it is not a folder.");
 	}
 	if (Status.st_uid != ::geteuid())
 	{
-		return FStatus::Failure("Cannot use the editor state folder '" + Folder.string() +
-		                        "': it belongs to another user.");
+		return FStatus::Failure(Refused + "it belongs to another user.");
 	}
 	return FStatus::Success();
+}
+
+// Lexically normal, and never ending in a separator: "a/b/" would name what a link at b leads to.
+std::filesystem::path WithoutTrailingSeparator(const std::filesystem::path& Path)
+{
+	const std::filesystem::path Normal = Path.lexically_normal();
+	return Normal.has_filename() || !Normal.has_relative_path() ? Normal : Normal.parent_path();
 }
 
 // True when Path lies below Base, comparing whole components; OutRest receives the part below.
@@ -80,42 +91,54 @@ bool IsBelow(const std::filesystem::path& Path, const std::filesystem::path& Bas
 	OutRest.clear();
 	for (; PathPart != Path.end(); ++PathPart)
 	{
-		OutRest /= *PathPart;
+		if (!PathPart->empty() && *PathPart != ".")
+		{
+			OutRest /= *PathPart;
+		}
 	}
 	return !OutRest.empty();
 }
 } // namespace
 
-FStatus PrepareEditorStateDirectory(const std::filesystem::path& StateDirectory)
+FStatus PrepareEditorFolder(const std::filesystem::path& Folder, const std::filesystem::path& UserSettingsDirectory,
+                            std::string_view What)
 {
+	const std::filesystem::path Normal = WithoutTrailingSeparator(Folder);
 	std::error_code Error;
-	const std::filesystem::path Temporary = std::filesystem::temp_directory_path(Error);
-	std::filesystem::path Below;
-	if (Error || !IsBelow(StateDirectory.lexically_normal(), Temporary.lexically_normal(), Below))
+	const std::filesystem::path Temporary = WithoutTrailingSeparator(std::filesystem::temp_directory_path(Error));
+	const std::filesystem::path Settings = WithoutTrailingSeparator(UserSettingsDirectory);
+	// The folder above the editor's own, which is the user's (or, for the temporary folder, everyone's).
+	std::filesystem::path Base = Normal.parent_path();
+	std::filesystem::path Own = Normal.filename();
+	const bool bShared = !Error && IsBelow(Normal, Temporary, Own);
+	if (bShared)
 	{
-		std::filesystem::create_directories(StateDirectory, Error);
+		Base = Temporary;
+	}
+	else if (std::filesystem::path Below; !Settings.empty() && (Normal == Settings || IsBelow(Normal, Settings, Below)))
+	{
+		Base = Settings.parent_path();
+		Own = Below.empty() ? Settings.filename() : Settings.filename() / Below;
+	}
+	if (!bShared && !Base.empty())
+	{
+		std::filesystem::create_directories(Base, Error);
 		if (Error)
 		{
-			return FStatus::Failure("Cannot create the editor state folder '" + StateDirectory.string() +
-			                        "': " + Error.message() + ".");
+			return FStatus::Failure(
+			    fmt::format("Cannot create the {} '{}': {}.", What, Base.string(), Error.message()));
 		}
-		return FStatus::Success();
 	}
-
-	std::filesystem::path Folder = Temporary.lexically_normal();
-	for (const std::filesystem::path& Part : Below)
+	std::filesystem::path Made = Base;
+	for (const std::filesystem::path& Part : Own)
 	{
-		if (Part.empty() || Part == ".")
+		Made /= Part;
+		if (::mkdir(Made.c_str(), bShared ? 0700 : 0777) != 0 && errno != EEXIST)
 		{
-			continue;
+			return FStatus::Failure(
+			    fmt::format("Cannot create the {} '{}': {}.", What, Made.string(), std::strerror(errno)));
 		}
-		Folder /= Part;
-		if (::mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST)
-		{
-			return FStatus::Failure("Cannot create the editor state folder '" + Folder.string() +
-			                        "': " + std::strerror(errno) + ".");
-		}
-		if (FStatus Checked = CheckPrivateFolder(Folder); !Checked)
+		if (FStatus Checked = CheckOwnFolder(Made, What, bShared); !Checked)
 		{
 			return Checked;
 		}
@@ -123,9 +146,20 @@ FStatus PrepareEditorStateDirectory(const std::filesystem::path& StateDirectory)
 	return FStatus::Success();
 }
 
-std::filesystem::path OpenEditorStateDirectory(const std::filesystem::path& StateDirectory)
+FStatus PrepareEditorStateDirectory(const std::filesystem::path& StateDirectory,
+                                    const std::filesystem::path& UserSettingsDirectory)
 {
-	if (const FStatus Prepared = PrepareEditorStateDirectory(StateDirectory); !Prepared)
+	if (FStatus Prepared = PrepareEditorFolder(StateDirectory, UserSettingsDirectory, "editor state folder"); !Prepared)
+	{
+		return Prepared;
+	}
+	return PrepareEditorFolder(StateDirectory / ScreenshotFolderName, UserSettingsDirectory, "editor state folder");
+}
+
+std::filesystem::path OpenEditorStateDirectory(const std::filesystem::path& StateDirectory,
+                                               const std::filesystem::path& UserSettingsDirectory)
+{
+	if (const FStatus Prepared = PrepareEditorStateDirectory(StateDirectory, UserSettingsDirectory); !Prepared)
 	{
 		FLog::Write(ELogVerbosity::Warning, "Editor",
 		            Prepared.Error + " The editor writes nothing there: the panel layout lasts for this session "
@@ -133,4 +167,20 @@ std::filesystem::path OpenEditorStateDirectory(const std::filesystem::path& Stat
 		return {};
 	}
 	return StateDirectory;
+}
+
+std::filesystem::path OpenUserSettingsDirectory(const std::filesystem::path& UserSettingsDirectory)
+{
+	if (UserSettingsDirectory.empty())
+	{
+		return {};
+	}
+	if (const FStatus Prepared = PrepareEditorFolder(UserSettingsDirectory, UserSettingsDirectory, "settings folder");
+	    !Prepared)
+	{
+		FLog::Write(ELogVerbosity::Warning, "Editor",
+		            Prepared.Error + " The editor reads and writes nothing there: the recent projects are not kept.");
+		return {};
+	}
+	return UserSettingsDirectory;
 }

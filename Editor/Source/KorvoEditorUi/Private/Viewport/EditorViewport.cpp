@@ -111,6 +111,11 @@ void FEditorViewport::Draw(ImTextureID SceneTexture, bool bSceneReady)
 	DrawToolbar();
 	ImageSize = ImGui::GetContentRegionAvail();
 	ImageMin = ImGui::GetCursorScreenPos();
+	if (Session.bPlaying)
+	{
+		FramePlayPicture();
+		ImGui::SetCursorScreenPos(ImageMin);
+	}
 	const ImGuiIO& Io = ImGui::GetIO();
 	const glm::uvec2 Pixels = ComputeViewportPixels(ImageSize.x, ImageSize.y, Io.DisplayFramebufferScale.x,
 	                                                Io.DisplayFramebufferScale.y, 8192);
@@ -243,15 +248,6 @@ void FEditorViewport::RunSceneBlock(bool bHovered)
 		{
 			DrawPlayScreens(List, ImageMin, ImageSize);
 		}
-		const ImU32 Orange = IM_COL32(255, 160, 40, 255);
-		List->AddRect(ImageMin, ImVec2(ImageMin.x + ImageSize.x, ImageMin.y + ImageSize.y), Orange, 0.0f, 0, 4.0f);
-		char Label[96];
-		std::snprintf(Label, sizeof(Label), "%s  %.1f s   changes are discarded when you stop",
-		              Session.bPaused ? "PAUSED" : "PLAYING", Session.GetPlayTimeSeconds());
-		const ImVec2 Text = ImGui::CalcTextSize(Label);
-		const ImVec2 Corner(ImageMin.x + 12.0f, ImageMin.y + 12.0f);
-		List->AddRectFilled(Corner, ImVec2(Corner.x + Text.x + 16.0f, Corner.y + Text.y + 10.0f), Orange, 5.0f);
-		List->AddText(ImVec2(Corner.x + 8.0f, Corner.y + 5.0f), IM_COL32(20, 14, 6, 255), Label);
 	}
 	else
 	{
@@ -262,13 +258,33 @@ void FEditorViewport::RunSceneBlock(bool bHovered)
 	}
 }
 
+void FEditorViewport::FramePlayPicture()
+{
+	constexpr float Edge = 4.0f;
+	const ImU32 Orange = IM_COL32(255, 160, 40, 255);
+	char Label[96];
+	std::snprintf(Label, sizeof(Label), "%s  %.1f s   changes are discarded when you stop",
+	              Session.bPaused ? "PAUSED" : "PLAYING", Session.GetPlayTimeSeconds());
+	const ImVec2 Text = ImGui::CalcTextSize(Label);
+	const float Band = Text.y + 10.0f;
+	const ImVec2 Min = ImageMin;
+	const ImVec2 Max(Min.x + ImageSize.x, Min.y + ImageSize.y);
+	ImDrawList* List = ImGui::GetWindowDrawList();
+	List->AddRectFilled(Min, ImVec2(Max.x, Min.y + Band), Orange);
+	List->AddRectFilled(ImVec2(Min.x, Min.y + Band), ImVec2(Min.x + Edge, Max.y), Orange);
+	List->AddRectFilled(ImVec2(Max.x - Edge, Min.y + Band), Max, Orange);
+	List->AddRectFilled(ImVec2(Min.x, Max.y - Edge), Max, Orange);
+	List->AddText(ImVec2(Min.x + 8.0f, Min.y + 5.0f), IM_COL32(20, 14, 6, 255), Label);
+	ImageMin = ImVec2(Min.x + Edge, Min.y + Band);
+	ImageSize = ImVec2(ImageSize.x - 2.0f * Edge, ImageSize.y - Band - Edge);
+}
+
 // Markers and pick boxes derive from the scene and are rebuilt only when it changed; a
 // running multi-selection drag moves entities without counting changes, so it refreshes them.
 void FEditorViewport::RefreshMarkers()
 {
 	if (MarkerCounter != Session.ChangeCounter || MarkerSceneGeneration != Session.SceneGeneration ||
-	    bMarkersPlaying != Session.bPlaying || SelectionDrag.IsActive() ||
-	    Session.bPlaying)
+	    bMarkersPlaying != Session.bPlaying || SelectionDrag.IsActive() || Session.bPlaying)
 	{
 		Markers = BuildEditorMarkers(Session);
 		MarkerCounter = Session.ChangeCounter;

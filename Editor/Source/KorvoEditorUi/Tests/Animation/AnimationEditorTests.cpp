@@ -16,12 +16,17 @@ TEST(AnimationEditorLayout, TimelineHeightsAndPlacedWindowSizesFollowTheirLimits
 	{
 		float ContentHeight;
 		float Timeline;
+		// What the timeline asks for (its curve graph): it grows to that, up to 60 % of the window.
+		float Wanted = 0.0f;
 	};
-	for (const FCase& Case : {FCase{400.0f, 190.0f}, FCase{600.0f, 228.0f}, FCase{1000.0f, 340.0f}})
+	for (const FCase& Case :
+	     {FCase{400.0f, 190.0f}, FCase{600.0f, 228.0f}, FCase{1000.0f, 340.0f}, FCase{600.0f, 330.0f, 330.0f},
+	      FCase{600.0f, 360.0f, 500.0f}, FCase{1000.0f, 340.0f, 200.0f}})
 	{
 		const FAnimationEditorLayout Layout =
-		    ComputeAnimationEditorLayout(ImVec2(1200.0f, Case.ContentHeight), ImVec2(8.0f, 4.0f));
-		EXPECT_FLOAT_EQ(Layout.TimelineHeight, Case.Timeline) << "content height " << Case.ContentHeight;
+		    ComputeAnimationEditorLayout(ImVec2(1200.0f, Case.ContentHeight), ImVec2(8.0f, 4.0f), Case.Wanted);
+		EXPECT_FLOAT_EQ(Layout.TimelineHeight, Case.Timeline)
+		    << "content height " << Case.ContentHeight << ", wanted " << Case.Wanted;
 		EXPECT_FLOAT_EQ(Layout.UpperHeight, Case.ContentHeight - Case.Timeline - 4.0f);
 		EXPECT_FLOAT_EQ(Layout.PreviewWidth, 1200.0f - 540.0f - 16.0f);
 	}

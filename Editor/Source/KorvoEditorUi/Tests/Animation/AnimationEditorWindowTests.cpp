@@ -3,6 +3,7 @@
 #include "Animation/AnimationEditorFixture.h"
 #include "KorvoAssets/AnimationCurve.h"
 #include "KorvoTest/LogCapture.h"
+#include "Shell/EditorLook.h"
 #include "Support/ImguiFixture.h"
 #include "Support/ImguiQueries.h"
 
@@ -459,5 +460,80 @@ TEST_F(AnimationEditorWindowTest, ACurveSelectionKeepsEveryTrackRowReadableAtThe
 		ASSERT_TRUE(OnGraph.has_value()) << "the curve graph shows under the rows";
 		EXPECT_TRUE(Inside.Contains(*OnGraph));
 		EXPECT_EQ(Pane->ScrollMax.y, 0.0f) << "nothing is pushed below the pane";
+	}
+}
+
+// In the editor's own font and style at the smallest main window and the default one, with a
+// curve chosen: the transport row reads each label before its field, and the curve graph shows
+// whole under the rows, tall enough for its three values, with nothing pushed out of the pane.
+TEST_F(AnimationEditorWindowTest, TheClipBarAndTheCurveGraphReadWholeAtTheMainWindowSizes)
+{
+	ASSERT_NO_FATAL_FAILURE(UseEditorLook(Imgui));
+	if (IsSkipped())
+	{
+		return;
+	}
+	const std::int32_t Walk = Editor.EditModel.FindClip("Walk");
+	ASSERT_GE(Walk, 0);
+	const TResult<int> Curve = Editor.EditModel.AddCurve(Walk, "Blink");
+	ASSERT_TRUE(Curve.bOk) << Curve.Error;
+	ASSERT_TRUE(Editor.EditModel.AddCurveKey(Walk, Curve.Value, 0.0f, -0.25f, ECurveInterpolation::Linear).bOk);
+	ASSERT_TRUE(Editor.EditModel.AddCurveKey(Walk, Curve.Value, 0.5f, 0.75f, ECurveInterpolation::Linear).bOk);
+	Editor.ChooseClip(Session, "Walk");
+	ASSERT_TRUE(Session.SetField(Legs, "Animation", "BlendTime", FFieldValue(0.2f), false).bOk);
+
+	for (const ImVec2 MainWindow : {ImVec2(1280.0f, 720.0f), ImVec2(1600.0f, 900.0f)})
+	{
+		SCOPED_TRACE(testing::Message() << MainWindow.x << "x" << MainWindow.y);
+		Imgui.GetIo().DisplaySize = MainWindow;
+		Editor.bPlaceWindow = true;
+		Imgui.RunFrames(2, Draw);
+		Editor.Timeline.SelectedRow = FirstCurveRowId - Curve.Value;
+		Editor.Timeline.SelectedKey = 1;
+		Imgui.RunFrames(3, Draw);
+		ImGuiWindow* Pane = FindWindowNamed("##animtimeline");
+		ASSERT_NE(Pane, nullptr);
+		EXPECT_EQ(Pane->ScrollMax.y, 0.0f) << "nothing is pushed below the pane";
+		const std::vector<std::vector<FDrawnWord>> Lines = ReadDrawnLines(*Pane->DrawList);
+
+		// Each label is followed on its line by its own field's value.
+		const struct
+		{
+			const char* Label;
+			const char* Value;
+		} Fields[] = {{"Clip", "Walk"},    {"Speed", "1.00"},  {"Blend", "0.20 s"},
+		              {"Time", "0.500 s"}, {"Value", "0.750"}, {"To next key", "Linear"}};
+		for (const auto& Field : Fields)
+		{
+			std::size_t First = 0;
+			const std::vector<FDrawnWord>* Line =
+			    FindDrawnLine(Lines, std::string(Field.Label) + " " + Field.Value, &First);
+			EXPECT_NE(Line, nullptr) << Field.Label << " stands right before " << Field.Value;
+		}
+
+		// The graph's highest value, its value now and its lowest, keys of -0.25 and 0.75 with 15 %
+		// room over and under them, all whole inside the pane, with room for the curve between.
+		// (The ruler has a "0.9" too, but not at the start of its line.)
+		const auto LineStartingWith = [&](const std::string& Word) -> const std::vector<FDrawnWord>*
+		{
+			const auto Found =
+			    std::find_if(Lines.begin(), Lines.end(),
+			                 [&](const std::vector<FDrawnWord>& Line) { return Line.front().Text == Word; });
+			return Found == Lines.end() ? nullptr : &*Found;
+		};
+		const std::vector<FDrawnWord>* High = LineStartingWith("0.9");
+		const std::vector<FDrawnWord>* Now = LineStartingWith("now");
+		const std::vector<FDrawnWord>* Low = LineStartingWith("-0.4");
+		ASSERT_NE(High, nullptr);
+		ASSERT_NE(Now, nullptr);
+		ASSERT_NE(Low, nullptr);
+		for (const std::vector<FDrawnWord>* Line : {High, Now, Low})
+		{
+			EXPECT_TRUE(Line->front().bWhole) << Line->front().Text << " shows whole";
+			EXPECT_TRUE(Pane->InnerClipRect.Contains(Line->front().Rect))
+			    << Line->front().Text << " is inside the pane";
+		}
+		EXPECT_GE(Low->front().Rect.Max.y - High->front().Rect.Min.y, 5.0f * ImGui::GetTextLineHeight())
+		    << "the graph is tall enough to read the curve between its values";
 	}
 }

@@ -142,28 +142,42 @@ protected:
 	float FrameHeight() const { return ImGui::GetFrameHeight(); }
 	ImVec2 Padding() const { return ImGui::GetStyle().WindowPadding; }
 	ImVec2 Spacing() const { return ImGui::GetStyle().ItemSpacing; }
-	// Left edges of the transport row's items in order: play, stop, Loop, Speed, Blend, the time
-	// readout (its text), the filter, Snap and New curve (these two while editing).
+	// Left edges of the transport row's items in order: play, stop, Loop, the Speed field, the
+	// Blend field, the time readout (its text), the filter, Snap and New curve (these two while
+	// editing). Speed and Blend each follow their label, and a double gap parts the fields from
+	// the next label.
 	float TransportItemLeft(int Index, const char* Readout = "0.00 s / 1.00 s") const
 	{
 		const ImGuiStyle& Style = ImGui::GetStyle();
 		const float Size = FrameHeight();
+		const float Gap = 2.0f * Style.ItemSpacing.x;
 		const auto Labelled = [&](float Field, const char* Label)
 		{
 			return Field + Style.ItemInnerSpacing.x + ImGui::CalcTextSize(Label).x;
 		};
-		const float Widths[] = {Size,
-		                        Size,
-		                        Labelled(Size, "Loop"),
-		                        Labelled(110.0f, "Speed"),
-		                        Labelled(110.0f, "Blend"),
-		                        ImGui::CalcTextSize(Readout).x,
-		                        140.0f,
-		                        Labelled(Size, "Snap")};
-		float X = Padding().x;
-		for (int Item = 0; Item < Index && Item < 8; ++Item)
+		struct FItem
 		{
-			X += Widths[Item] + Style.ItemSpacing.x;
+			float Width;
+			float GapBefore;
+			float LabelBefore;
+		};
+		const FItem Items[] = {{Size, 0.0f, 0.0f},
+		                       {Size, Style.ItemSpacing.x, 0.0f},
+		                       {Labelled(Size, "Loop"), Style.ItemSpacing.x, 0.0f},
+		                       {110.0f, Gap, Labelled(0.0f, "Speed")},
+		                       {110.0f, Gap, Labelled(0.0f, "Blend")},
+		                       {ImGui::CalcTextSize(Readout).x, Gap, 0.0f},
+		                       {140.0f, Style.ItemSpacing.x, 0.0f},
+		                       {Labelled(Size, "Snap"), Style.ItemSpacing.x, 0.0f},
+		                       {0.0f, Style.ItemSpacing.x, 0.0f}};
+		float X = Padding().x;
+		for (int Item = 0; Item <= Index && Item < 9; ++Item)
+		{
+			X += Items[Item].GapBefore + Items[Item].LabelBefore;
+			if (Item < Index)
+			{
+				X += Items[Item].Width;
+			}
 		}
 		return X;
 	}

@@ -86,7 +86,7 @@ TEST_F(AnimationPreviewRenderTest, TheRequestRendersTheModelInThePoseItNames)
 
 	FAnimationPreviewRequest Walking = Request;
 	Walking.Clip = "Walk";
-	Walking.Time = 1.0f;
+	Walking.Time = 0.5f;
 	FModelInstance Posed;
 	ASSERT_TRUE(MakeAnimationPreviewInstance(*Renderer, Walking, Posed));
 	EXPECT_EQ(Posed.EntityKey, AnimationPreviewSkinKey);

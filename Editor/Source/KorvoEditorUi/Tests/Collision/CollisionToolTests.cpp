@@ -6,6 +6,7 @@
 #include "KorvoPhysics/CollisionLibrary.h"
 #include "KorvoPhysics/CompiledCollision.h"
 #include "KorvoTest/TempFolder.h"
+#include "Shell/EditorLook.h"
 #include "Support/ImguiFixture.h"
 #include "Support/ImguiQueries.h"
 
@@ -14,8 +15,12 @@
 #include <imgui_internal.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -277,4 +282,78 @@ TEST_F(CollisionToolTest, EachDragAndEachTypedValueOfADetailsFieldIsAStep)
 	EXPECT_EQ(RadiusNow(), AfterSecond);
 	Tool.Editor.Undo();
 	EXPECT_EQ(RadiusNow(), AfterFirst);
+}
+
+// The window at its first-use size on the smallest main window and the default one: the hints
+// of the preview and of the Details pane wrap within their panes, whole, whatever is selected.
+TEST_F(CollisionToolTest, TheHintsWrapWithinTheirPanes)
+{
+	ASSERT_NO_FATAL_FAILURE(UseEditorLook(Imgui));
+	if (IsSkipped())
+	{
+		return;
+	}
+	struct FCase
+	{
+		const char* Name;
+		std::function<void()> Arrange;
+		std::vector<std::string> Hints;
+	};
+	const std::vector<FCase> Cases = {
+	    {"nothing selected",
+	     [this]
+	     {
+		     Tool.bVertexMode = false;
+		     Tool.Editor.Selection = FCollisionShapeRef{};
+	     },
+	     {"Give an object a Collider with Shape \"Mesh\" to use these shapes in the game.",
+	      "LMB select / drag handles RMB or LMB on empty: turn MMB: slide wheel: zoom F: focus V: corners"}},
+	    {"a convex in corner mode",
+	     [this]
+	     {
+		     Tool.Editor.Select(FCollisionShapeRef{ECollisionShapeKind::Convex, 0});
+		     Tool.bVertexMode = true;
+	     },
+	     {"LMB corner/edge: select and drag Shift add Ctrl toggle Del delete V done RMB: turn wheel: zoom"}},
+	};
+	for (const ImVec2 MainWindow : {ImVec2(1280.0f, 720.0f), ImVec2(1600.0f, 900.0f)})
+	{
+		for (const FCase& Case : Cases)
+		{
+			SCOPED_TRACE(testing::Message() << MainWindow.x << "x" << MainWindow.y << " " << Case.Name);
+			Imgui.GetIo().DisplaySize = MainWindow;
+			Case.Arrange();
+			Imgui.RunFrames(3, Draw);
+			// The words of the window and its panes, in reading order.
+			std::string Shown;
+			std::set<std::string> Cut;
+			for (ImGuiWindow* Window : ImGui::GetCurrentContext()->Windows)
+			{
+				if (!Window->Active || !std::string_view(Window->Name)
+				                            .starts_with("Collision Editor - Models/Cube.gltf###CollisionEditor"))
+				{
+					continue;
+				}
+				for (const std::vector<FDrawnWord>& Line : ReadDrawnLines(*Window->DrawList))
+				{
+					for (const FDrawnWord& Word : Line)
+					{
+						Shown += Word.Text + " ";
+						if (Word.IsCutAtTheSide())
+						{
+							Cut.insert(Word.Text);
+						}
+					}
+				}
+			}
+			for (const std::string& Hint : Case.Hints)
+			{
+				EXPECT_NE(Shown.find(Hint), std::string::npos) << "the hint " << Hint << " shows whole";
+			}
+			for (const std::string& Word : Cut)
+			{
+				ADD_FAILURE() << "the word " << Word << " is cut";
+			}
+		}
+	}
 }

@@ -101,6 +101,13 @@ TEST_F(ContentBrowserActions, DeletesButNeverTheOpenScene)
 	EXPECT_EQ(Panel.RunDelete("Levels").Error, Refused);
 	EXPECT_TRUE(std::filesystem::exists(Content() / "Levels/Main.kmap"));
 
+	// A scene made outside the editor may begin with two dots; it is still inside Content.
+	Project.Write("Content/..Boss.kmap", R"({"format": "korvo-scene", "version": 1, "entities": []})");
+	Session.SetSavePath(Content() / "..Boss.kmap");
+	EXPECT_EQ(Panel.RunDelete("..Boss.kmap").Error, Refused);
+	EXPECT_TRUE(std::filesystem::exists(Content() / "..Boss.kmap"));
+	Session.SetSavePath(Content() / "Levels/Main.kmap");
+
 	Project.Write("Content/Models/Leaf.png", "png");
 	ASSERT_TRUE(Panel.ContentModel.Navigate("Models"));
 	Panel.Selection.Paths = {"Models/Leaf.png", "Models", "Bark.kmat"};

@@ -3,11 +3,14 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoTest/TempFolder.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <GLFW/glfw3.h>
 #include <cstdlib>
+#include <future>
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
+#include <optional>
 
 namespace
 {
@@ -142,6 +145,32 @@ TEST_F(ContentBrowserPanelDrawing, RenamesThroughThePopup)
 	EXPECT_EQ(Panel.Selection.Paths, (FList{"Beta.png"}));
 }
 
+TEST_F(ContentBrowserPanelDrawing, ARenameThatWouldBreakALinkAsksInThePopupFirst)
+{
+	std::filesystem::create_symlink("Alpha.png", Content.Get() / "Shortcut.png");
+	Panel.bListValid = false;
+	Ui.RunFrames(2, Draw);
+	Ui.Click(TileCentre(1), Draw);
+	Ui.TapKey(GLFW_KEY_F2, Draw);
+	Ui.RunFrames(2, Draw);
+	Ui.TypeText("Beta.png", Draw);
+	Ui.TapKey(GLFW_KEY_ENTER, Draw);
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(Panel.Action, EAction::ConfirmRename) << "the popup stays for the question";
+	EXPECT_EQ(Panel.LinksBroken, FList{"Shortcut.png"});
+	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Alpha.png"));
+	ImGuiWindow* Popup = Ui.FindWindow("Rename###ContentAction");
+	ASSERT_NE(Popup, nullptr);
+	const std::optional<ImVec2> Anyway = FindItemPoint(Ui, Draw, Popup->GetID("Rename anyway"), Popup->Pos.x + 40.0f,
+	                                                   Popup->Pos.y, Popup->Pos.y + Popup->Size.y);
+	ASSERT_TRUE(Anyway.has_value());
+	Ui.Click(*Anyway, Draw);
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(Panel.Action, EAction::None);
+	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Beta.png"));
+	EXPECT_TRUE(std::filesystem::is_symlink(Content.Get() / "Shortcut.png"));
+}
+
 TEST_F(ContentBrowserPanelDrawing, KeysChangeNoFileWhileTheGameRuns)
 {
 	Ui.Click(TileCentre(1), Draw);
@@ -226,6 +255,59 @@ TEST_F(ContentBrowserPanelDrawing, AFailedActionKeepsThePopupWithItsError)
 	EXPECT_EQ(Panel.ActionError, "The name cannot have any of  / \\ : * ? \" < > |");
 	EXPECT_STREQ(Panel.ActionText, "a/b");
 	Ui.TapKey(GLFW_KEY_ESCAPE, Draw);
+}
+
+TEST_F(ContentBrowserPanelDrawing, TheFolderAnImportCopiesIntoCannotBeRenamedFromItsMenu)
+{
+	FTempFolder Outside;
+	const std::filesystem::path Source = Outside.Write("New.png", "new");
+	std::promise<void> Release;
+	std::shared_future<void> Released = Release.get_future().share();
+	Panel.ImportJob = std::make_unique<FContentImportJob>(
+	    [Released](const std::filesystem::path& Root, std::string_view Target,
+	               const std::vector<std::filesystem::path>& Sources, FImportProgress* Progress)
+	    {
+		    Released.wait();
+		    return ImportContentFiles(Root, Target, Sources, Progress);
+	    });
+	ASSERT_TRUE(Panel.ContentModel.Navigate("Props"));
+	ASSERT_TRUE(Panel.RunImport({Source}));
+	ASSERT_TRUE(Panel.ContentModel.Navigate(""));
+	Ui.RunFrames(2, Draw);
+	Ui.Click(TileCentre(0), Draw, 1); // the menu of the folder Props
+	Ui.RunFrames(2, Draw);
+	const ImGuiWindow* Menu = nullptr;
+	for (ImGuiWindow* Window : Ui.GetContext()->Windows)
+	{
+		if (Window->Active && (Window->Flags & ImGuiWindowFlags_Popup) != 0)
+		{
+			Menu = Window;
+		}
+	}
+	ASSERT_NE(Menu, nullptr);
+	// Down the menu until an item explains itself: Rename, the first one the import holds.
+	std::optional<ImVec2> Rename;
+	for (float Y = Menu->Pos.y; Y < Menu->Pos.y + Menu->Size.y && !Rename; Y += 3.0f)
+	{
+		Ui.MoveMouse(ImVec2(Menu->Pos.x + 20.0f, Y));
+		Ui.RunFrame(Draw);
+		if (IsTooltipShown())
+		{
+			Rename = ImVec2(Menu->Pos.x + 20.0f, Y);
+		}
+	}
+	ASSERT_TRUE(Rename.has_value()) << "a held item says why";
+	Session.Log.Clear();
+	Ui.Click(*Rename, Draw);
+	EXPECT_EQ(Panel.Action, EAction::None);
+	EXPECT_EQ(LogLines(), FList{}) << "the item is disabled, not refused after a click";
+
+	Release.set_value();
+	Panel.FinishImport(true);
+	Ui.RunFrames(2, Draw);
+	Ui.Click(*Rename, Draw);
+	EXPECT_EQ(Panel.Action, EAction::Rename) << "the same item, free once the import is done";
+	EXPECT_EQ(Panel.ActionPath, "Props");
 }
 
 TEST_F(ContentBrowserPanelDrawing, DrawsOnlyTheTilesInView)

@@ -2,9 +2,11 @@
 
 #include "KorvoAssets/MaterialAsset.h"
 #include "KorvoCore/BuiltinComponents.h"
+#include "KorvoCore/Lighting.h"
 #include "KorvoCore/SceneFile.h"
 #include "KorvoEditorUi/Project/ProjectCreation.h"
 #include "KorvoScripting/LuaState.h"
+#include "KorvoTest/SceneFinderNeeds.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiFile.h"
 
@@ -67,6 +69,20 @@ TEST(ContentCreation, TheBlankSceneLoads)
 	const TResult<std::vector<FEntity>> Loaded = LoadSceneFromFile(Registry, Types, File);
 	ASSERT_TRUE(Loaded) << Loaded.Error;
 	EXPECT_EQ(Loaded.Value.size(), 3u);
+}
+
+// The scene every new project and every new scene file starts from lights its floor: its sun
+// carries what the light finder needs.
+TEST(ContentCreation, TheBlankScenesSunIsFoundByTheRenderer)
+{
+	FTempFolder Content;
+	const std::filesystem::path File = Content.Write("Blank.kmap", MakeBlankSceneText());
+	FTypeRegistry Types;
+	RegisterBuiltinComponents(Types);
+	FRegistry Registry;
+	ASSERT_TRUE(LoadSceneFromFile(Registry, Types, File));
+	EXPECT_TRUE(ListEntitiesTheFindersSkip(Registry).empty());
+	EXPECT_NE(FindMainLight(Registry).Radiance, GetDefaultMainLight().Radiance) << "the sun is the main light";
 }
 
 TEST(ContentCreation, WritesScriptsFromTheTemplate)

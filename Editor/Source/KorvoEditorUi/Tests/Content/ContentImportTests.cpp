@@ -162,4 +162,30 @@ TEST_F(ContentImport, AnImportPastItsLimitsCopiesNothingAndNamesThem)
 	          0);
 	EXPECT_EQ(Progress.FilesDone.load(), 0u);
 }
+
+TEST_F(ContentImport, AModelsSideFilesCountTowardTheLimitsAndTheProgress)
+{
+	FImportProgress Progress;
+	const FImportReport Tree = ImportContentFiles(Content.Get(), "Models", {Source.Get() / "Tree.gltf"}, &Progress);
+	EXPECT_EQ(Tree.Imported, (FList{"Models/Tree.gltf"}));
+	EXPECT_EQ(Progress.FilesTotal.load(), 4u) << "the model, its buffer and its two images";
+	EXPECT_EQ(Progress.FilesDone.load(), 4u);
+
+	Source.Write("Obj/Crate.obj", "mtllib wood.mtl\n");
+	Source.Write("Obj/wood.mtl", "map_Kd grain.png\n");
+	Source.Write("Obj/grain.png", "grain");
+	const FImportReport Crate = ImportContentFiles(Content.Get(), "", {Source.Get() / "Obj/Crate.obj"}, &Progress);
+	EXPECT_EQ(Crate.Messages, FList{});
+	EXPECT_EQ(Progress.FilesTotal.load(), 3u);
+	EXPECT_EQ(Progress.FilesDone.load(), 4u + 3u);
+
+	// A sparse buffer: as large as a film to the size query, and made at once.
+	Source.Write("Huge.gltf", R"({"buffers": [{"uri": "Huge.bin"}]})");
+	std::filesystem::resize_file(Source.Write("Huge.bin", ""), MaxImportBytes);
+	const FImportReport Huge = ImportContentFiles(Content.Get(), "", {Source.Get() / "Huge.gltf"});
+	EXPECT_EQ(Huge.Imported, FList{});
+	ASSERT_EQ(Huge.Messages.size(), 1u);
+	EXPECT_TRUE(Huge.Messages.front().starts_with("This import is too large")) << Huge.Messages.front();
+	EXPECT_FALSE(std::filesystem::exists(Content.Get() / "Huge.gltf"));
+}
 } // namespace

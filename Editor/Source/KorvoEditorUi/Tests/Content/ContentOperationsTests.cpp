@@ -87,6 +87,18 @@ TEST_F(ContentOperations, RenamesWithoutReplacing)
 	EXPECT_EQ(FTempFolder::Read(Root() / "Models/Forest/Pine.glb"), "pine");
 }
 
+TEST_F(ContentOperations, APlanWhoseSecondRenameFailsLeavesTheFirstItemWhereItWas)
+{
+	// The second change meets the folder that stands at Props/Oak.glb.
+	FContentMovePlan Plan;
+	Plan.Changes = {{"Oak.glb", "Models/Oak.glb"}, {"Models/Readme.txt", "Props/Oak.glb"}};
+	EXPECT_EQ(ApplyContentMovePlan(Root(), Plan, "move").Error, "'Oak.glb' already exists there.");
+	EXPECT_EQ(FTempFolder::Read(Root() / "Oak.glb"), "oak");
+	EXPECT_FALSE(std::filesystem::exists(Root() / "Models/Oak.glb"));
+	EXPECT_EQ(FTempFolder::Read(Root() / "Models/Readme.txt"), "r");
+	EXPECT_TRUE(std::filesystem::is_directory(Root() / "Props/Oak.glb"));
+}
+
 TEST_F(ContentOperations, DuplicatesUnderCopyNames)
 {
 	EXPECT_EQ(Describe(DuplicateContent(Root(), "Oak.glb")), "Oak Copy.glb");

@@ -1,6 +1,8 @@
 #include "KorvoEditorUi/Content/ContentReferences.h"
 
+#include "Content/ContentRelocationSeam.h"
 #include "Content/ReferenceRewrite.h"
+#include "KorvoCore/FileWrite.h"
 #include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
@@ -9,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 namespace
 {
@@ -25,7 +28,7 @@ TEST(ReferenceRewrite, RewritesQuotedPathsAndFolderPrefixesOnly)
 	const FCase Cases[] = {
 	    {R"({"Asset": "Models/Oak.glb"})", R"({"Asset": "Props/Models/Oak.glb"})"},
 	    {R"(load('Models/Trees/Oak.glb'))", R"(load('Props/Models/Trees/Oak.glb'))"},
-	    {R"("Models" 'Models')", R"("Props/Models" 'Props/Models')"},
+	    {R"("Models" 'Models')", R"("Models" 'Models')"},
 	    {R"("ModelsOld/x" "Models2")", R"("ModelsOld/x" "Models2")"},
 	    {"-- Models/Oak.glb without quotes", "-- Models/Oak.glb without quotes"},
 	    {"", ""},
@@ -65,6 +68,34 @@ TEST(ReferenceRewrite, RenamesScriptModulesInScriptValuesOnly)
 	{
 		EXPECT_EQ(ApplyRewrite(Case.Text, MakeRewrite(Case.OldPath, Case.NewPath), Case.bScriptKeys), Case.Expected)
 		    << Case.NewPath << " in " << Case.Text;
+	}
+}
+
+TEST(ReferenceRewrite, ScenesChangeOnlyTheFieldsThatHoldContentPaths)
+{
+	const FSceneContentFields Fields = ListSceneContentFields();
+	const FTextRewrite Folder = MakeRewrite("Box", "Crates", true);
+	struct FCase
+	{
+		std::string Text;
+		std::string Expected;
+	};
+	const FCase Cases[] = {
+	    {R"({"entities": [{"components": {"Collider": {"Shape": "Box"}, "Model": {"Asset": "Box/a.glb"}}}]})",
+	     R"({"entities": [{"components": {"Collider": {"Shape": "Box"}, "Model": {"Asset": "Crates/a.glb"}}}]})"},
+	    {R"({"Model": {"Asset": "Box", "Material": "Boxes/b.kmat"}, "Name": {"Name": "Box/a.glb"}})",
+	     R"({"Model": {"Asset": "Crates", "Material": "Boxes/b.kmat"}, "Name": {"Name": "Box/a.glb"}})"},
+	    {R"({"Model": {"Asset": "Box\/a.glb"}, "Model2": {"\u0041sset": "Box/b.glb"}})",
+	     R"({"Model": {"Asset": "Crates/a.glb"}, "Model2": {"\u0041sset": "Crates/b.glb"}})"},
+	    {R"({"Collider": {"Asset": "Box/a.glb"}, "Asset": "Box/b.glb"})",
+	     R"({"Collider": {"Asset": "Box/a.glb"}, "Asset": "Crates/b.glb"})"},
+	    {R"({"Name": {"Name": "}{[\"Box/a\" \\"}, "Model": {"Asset": "Box"}})",
+	     R"({"Name": {"Name": "}{[\"Box/a\" \\"}, "Model": {"Asset": "Crates"}})"},
+	    {R"({"Model": {"Asset": "Box/a.glb", "Name": "Box"})", R"({"Model": {"Asset": "Crates/a.glb", "Name": "Box"})"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(RewriteFileText(Case.Text, Folder, EReferenceFileKind::Scene, Fields), Case.Expected) << Case.Text;
 	}
 }
 
@@ -137,6 +168,37 @@ TEST_F(ContentReferences, RenamesScriptModulesInScenesAndProjectFiles)
 	EXPECT_EQ(Read("Content/Levels/Main.kmap"), R"({"Asset": "Models/Oak.glb", "Script": "Hero"})");
 	EXPECT_EQ(Read("Content/Scripts/Player.lua"), R"(local M = require("Scripts/Hero.lua") -- "Player")");
 	EXPECT_TRUE(RewriteContentReferences(Scope, "Same", "Same").Value.empty());
+}
+
+TEST_F(ContentReferences, ARewriteWhoseThirdCommitFailsGivesTheFirstTwoTheirOldText)
+{
+	std::map<std::string, std::string> Before;
+	for (const auto& Entry : std::filesystem::recursive_directory_iterator(Project.Get()))
+	{
+		if (Entry.is_regular_file())
+		{
+			Before[Entry.path().string()] = FTempFolder::Read(Entry.path());
+		}
+	}
+	// Six files name Models, committed in name order; the third, Menu.kui, is a folder by then.
+	const std::filesystem::path Menu = Scope.ContentDirectory / "Menu.kui";
+	const TResult<std::vector<std::string>> Changed = ContentPaths::RewriteContentReferences(
+	    Scope, "Models", "Props/Models",
+	    [&]
+	    {
+		    std::filesystem::remove(Menu);
+		    Project.Write("Content/Menu.kui/inside", "a folder in the file's place");
+	    });
+	EXPECT_EQ(Changed.Error, "Cannot write " + Menu.string());
+	Before.erase(Menu.string());
+	for (const auto& [Path, Text] : Before)
+	{
+		EXPECT_EQ(FTempFolder::Read(Path), Text) << Path;
+	}
+	for (const auto& Entry : std::filesystem::recursive_directory_iterator(Project.Get()))
+	{
+		EXPECT_FALSE(IsTemporaryFileName(Entry.path().filename().string())) << Entry.path();
+	}
 }
 
 TEST_F(ContentReferences, ARewriteThatCannotWriteOneFileChangesNothing)

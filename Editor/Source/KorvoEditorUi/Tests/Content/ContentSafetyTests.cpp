@@ -1,5 +1,7 @@
 #include "KorvoEditorUi/Content/ContentBrowserPanel.h"
 
+#include "Content/ContentRelocationSeam.h"
+
 #include "KorvoEditorUi/Content/ContentCreation.h"
 #include "KorvoEditorUi/Content/ContentOperations.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
@@ -110,6 +112,27 @@ TEST_F(ContentSafety, NothingIsLostOverwrittenOrDetached)
 		         "^'Models/Oak.glb' was not moved: cannot write " + (Content() / "Locked").string() +
 		             "/C.kmap: "
 		             "Permission denied\\|1");
+	     }},
+	    {"a move whose text commit fails after the items moved puts them back and says so",
+	     [&]
+	     {
+		     // Committed in name order: Locked/C.kmap, Scenes/A.kmap, then Scenes/B.kmap, a folder by then.
+		     const TResult<FRelocationReport> Moved = ContentPaths::MoveContentAndReferences(
+		         Panel.MakeScope(), "Models/Oak.glb", "Props", false,
+		         [&]
+		         {
+			         std::filesystem::remove(Content() / "Scenes/B.kmap");
+			         Project.Write("Content/Scenes/B.kmap/inside", "a folder in the file's place");
+		         });
+		     EXPECT_EQ(Moved.Error,
+		               "'Models/Oak.glb' was not moved: cannot write " + (Content() / "Scenes/B.kmap").string() + ": " +
+		                   std::make_error_code(std::errc::is_a_directory).message() + "; it was put back.");
+		     EXPECT_TRUE(Exists("Models/Oak.glb") && Exists("Models/Oak.glb.collision") &&
+		                 Exists("Models/Oak.glb.kanim"));
+		     EXPECT_FALSE(Exists("Props/Oak.glb") || Exists("Props/Oak.glb.collision") ||
+		                  Exists("Props/Oak.glb.kanim"));
+		     EXPECT_EQ(Read("Scenes/A.kmap"), R"({"Asset": "Models/Oak.glb"})");
+		     EXPECT_EQ(Read("Locked/C.kmap"), R"({"Asset": "Models/Oak.glb"})");
 	     }},
 	    {"a save never writes through a link beside the scene",
 	     [&]

@@ -47,15 +47,15 @@ protected:
 	FEntity Player;
 };
 
-TEST_F(SessionReferences, MovesEveryStringFieldThatNamesThePathInOneUndoStep)
+TEST_F(SessionReferences, MovesEveryContentPathFieldThatNamesThePathInOneUndoStep)
 {
 	const TResult<std::int32_t> Changed = RewriteSessionAssetReferences(Session, "Models", "Props/Models");
 	ASSERT_TRUE(Changed) << Changed.Error;
-	EXPECT_EQ(Changed.Value, 3);
+	EXPECT_EQ(Changed.Value, 2);
 	EXPECT_EQ(GetText(Session, Tree, "Model", "Asset"), "Props/Models/Oak.glb");
 	EXPECT_EQ(GetText(Session, Player, "Model", "Asset"), "Props/Models/Trees/x.glb");
 	EXPECT_EQ(GetText(Session, Cube, "Model", "Asset"), "builtin:cube");
-	EXPECT_EQ(GetText(Session, Tree, "Name", "Name"), "Props/Models/Oak.glb") << "every string field is a path";
+	EXPECT_EQ(GetText(Session, Tree, "Name", "Name"), "Models/Oak.glb") << "a name is no content path";
 	EXPECT_TRUE(Session.IsDirty()) << "a scene without a file is not saved";
 
 	ASSERT_TRUE(Session.Undo());
@@ -64,10 +64,10 @@ TEST_F(SessionReferences, MovesEveryStringFieldThatNamesThePathInOneUndoStep)
 	EXPECT_EQ(GetText(Session, Tree, "Name", "Name"), "Models/Oak.glb");
 }
 
-TEST_F(SessionReferences, RenamesTheNameFieldAndScriptModules)
+TEST_F(SessionReferences, LeavesNamesAloneAndRenamesScriptModules)
 {
-	ASSERT_EQ(RewriteSessionAssetReferences(Session, "Models/Oak.glb", "Models/Pine.glb").Value, 2);
-	EXPECT_EQ(GetText(Session, Tree, "Name", "Name"), "Models/Pine.glb");
+	ASSERT_EQ(RewriteSessionAssetReferences(Session, "Models/Oak.glb", "Models/Pine.glb").Value, 1);
+	EXPECT_EQ(GetText(Session, Tree, "Name", "Name"), "Models/Oak.glb");
 	ASSERT_EQ(RewriteSessionAssetReferences(Session, "Scripts/Player.lua", "Scripts/Hero.lua").Value, 1);
 	EXPECT_EQ(GetText(Session, Player, "Script", "Script"), "Hero");
 	EXPECT_EQ(GetText(Session, Player, "Name", "Name"), "Player");
@@ -77,12 +77,12 @@ TEST_F(SessionReferences, SavesACleanSceneAndLeavesADirtyOneDirty)
 {
 	FTempFolder Folder;
 	Session.SetSavePath(Folder.Get() / "Main.kmap");
-	ASSERT_EQ(RewriteSessionAssetReferences(Session, "Models/Oak.glb", "Models/Pine.glb").Value, 2);
+	ASSERT_EQ(RewriteSessionAssetReferences(Session, "Models/Oak.glb", "Models/Pine.glb").Value, 1);
 	EXPECT_FALSE(Session.IsDirty());
 	EXPECT_NE(FTempFolder::Read(Folder.Get() / "Main.kmap").find("Models/Pine.glb"), std::string::npos);
 
 	Session.MarkChanged();
-	ASSERT_EQ(RewriteSessionAssetReferences(Session, "Models/Pine.glb", "Models/Fir.glb").Value, 2);
+	ASSERT_EQ(RewriteSessionAssetReferences(Session, "Models/Pine.glb", "Models/Fir.glb").Value, 1);
 	EXPECT_TRUE(Session.IsDirty());
 	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "Main.kmap").find("Models/Fir.glb"), std::string::npos);
 }

@@ -130,4 +130,15 @@ TEST(EditorOptionsTest, HandOverArgumentsFollowTheExitKind)
 	EXPECT_EQ(Again.Value.EnvironmentOverride, "Sky/Dusk.hdr");
 	EXPECT_TRUE(Again.Value.ScenePaths.empty()) << "the scenes belong to the project being left";
 	EXPECT_FALSE(Again.Value.bSmokeTest);
+
+	// Through the project browser too: it runs as the browser and hands the same options on.
+	const std::vector<std::string> ToBrowser =
+	    MakeHandOverArguments(EEditorExit::ProjectBrowser, true, "/p", Options.Value);
+	EXPECT_EQ(ToBrowser, (std::vector<std::string>{"--project-browser", "--new-project", "--no-audio", "--api-port",
+	                                               "0", "--environment", "Sky/Dusk.hdr"}));
+	const TResult<FEditorOptions> Browser = ParseEditorOptions(ToBrowser);
+	ASSERT_TRUE(Browser);
+	EXPECT_EQ(ChooseEditorRunMode(Browser.Value, 2).Mode, EEditorRunMode::ProjectBrowser);
+	EXPECT_EQ(MakeEditorRunArguments(Browser.Value),
+	          (std::vector<std::string>{"--no-audio", "--api-port", "0", "--environment", "Sky/Dusk.hdr"}));
 }

@@ -69,7 +69,8 @@ std::vector<FReader> MakeReaders()
 	     [](const std::filesystem::path& Project)
 	     {
 		     std::string Text;
-		     return ReadWholeFile(Project / "Notes.json", Text) ? FReadOutcome() : FReadOutcome("refused");
+		     const FStatus Read = ReadWholeFile(Project / "Notes.json", 1 << 20, Text);
+		     return Read ? FReadOutcome() : FReadOutcome(Read.Error);
 	     }},
 	    {"the recovery copy", ".korvo/Recovery/Recovery.json",
 	     [](const std::filesystem::path& Project)

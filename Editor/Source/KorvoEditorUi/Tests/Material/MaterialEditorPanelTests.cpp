@@ -7,7 +7,9 @@
 #include "KorvoRHI/OffscreenTarget.h"
 #include "KorvoRHI/SceneRender.h"
 #include "KorvoTest/TempFolder.h"
+#include "Shell/EditorLook.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 #include "Support/TestRenderer.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,9 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -209,5 +214,60 @@ TEST_F(MaterialEditorPanelTest, EditsShowInTheRenderedModel)
 	for (std::size_t Channel = 0; Channel < 3; ++Channel)
 	{
 		EXPECT_NEAR(Reverted[Channel], Grey[Channel], 2);
+	}
+}
+
+// At its first-use size, on the smallest main window and the default one, each of the panel's
+// labels starts its row before its field, whole or cut and whole in a tooltip, and no word of
+// the panel (its notes included) is cut at an edge.
+TEST_F(MaterialEditorPanelTest, EveryLabelStandsBeforeItsFieldAndNoWordIsCut)
+{
+	ASSERT_NO_FATAL_FAILURE(UseEditorLook(Imgui));
+	if (IsSkipped())
+	{
+		return;
+	}
+	Panel->Open("Materials/Brick.kmat", Session);
+	FMaterialAsset Asset = Panel->EditedAsset;
+	Asset.Opacity = 0.5f;
+	Asset.TexturePaths[1] = "Textures/Wall.png";
+	Panel->Edit(Asset);
+	const std::vector<std::string> Labels = {
+	    "Base Color",   "Opacity", "Metallic",           "Roughness", "Emissive", "Emissive Intensity",
+	    "Double Sided", "Tiling",  "Metallic Roughness", "Normal",    "Occlusion"};
+	const FImguiFixture::FDrawFunction Draw = [&]
+	{
+		Panel->Draw(Session);
+	};
+	for (const ImVec2 MainWindow : {ImVec2(1280.0f, 720.0f), ImVec2(1600.0f, 900.0f)})
+	{
+		SCOPED_TRACE(testing::Message() << MainWindow.x << "x" << MainWindow.y);
+		Imgui.GetIo().DisplaySize = MainWindow;
+		Imgui.MoveMouse(ImVec2(-100.0f, -100.0f));
+		Imgui.RunFrames(2, Draw);
+		ImGuiWindow* Window = Imgui.FindWindow("Material Editor");
+		ASSERT_NE(Window, nullptr);
+		std::set<std::string> Read;
+		std::set<std::string> Cut;
+		ForEachLineTopToBottom(Imgui, Draw, Window,
+		                       [&](const std::vector<FDrawnWord>& Line, const FImguiFixture::FDrawFunction& Place)
+		                       {
+			                       Read.insert(ReadLineLabel(Imgui, Place, Line, Labels));
+			                       for (const FDrawnWord& Word : Line)
+			                       {
+				                       if (Word.IsCutAtTheSide())
+				                       {
+					                       Cut.insert(Word.Text);
+				                       }
+			                       }
+		                       });
+		for (const std::string& Label : Labels)
+		{
+			EXPECT_TRUE(Read.contains(Label)) << Label << " does not start a row readably";
+		}
+		for (const std::string& Word : Cut)
+		{
+			ADD_FAILURE() << "the word " << Word << " is cut";
+		}
 	}
 }

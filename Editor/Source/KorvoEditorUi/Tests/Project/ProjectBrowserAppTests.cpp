@@ -120,14 +120,14 @@ TEST(ProjectBrowserLaunch, StartsTheEditorOnTheFolderAndEndsAfterTheSplash)
 	FProjectBrowserUi Ui(Model, "", "0.1.0", false);
 	FEditorLaunch Launch;
 
-	LaunchEditor(Ui, Launch, {}, "/p/Racer", 10.0);
+	LaunchEditor(Ui, Launch, {}, "/p/Racer", {}, 10.0);
 	EXPECT_EQ(Ui.ActionError, "Cannot find the editor program to start.");
-	LaunchEditor(Ui, Launch, "/no/such/editor", "/p/Racer", 10.0);
+	LaunchEditor(Ui, Launch, "/no/such/editor", "/p/Racer", {}, 10.0);
 	EXPECT_EQ(Ui.ActionError, "Cannot start /no/such/editor: No such file or directory");
 	EXPECT_LT(Launch.LaunchTime, 0.0) << "no splash after a failed start";
 
 	Ui.ActionError.clear();
-	LaunchEditor(Ui, Launch, GetExecutablePath(), "/p/-Racer", 10.0);
+	LaunchEditor(Ui, Launch, GetExecutablePath(), "/p/-Racer", {}, 10.0);
 	EXPECT_EQ(Ui.ActionError, "");
 	EXPECT_EQ(Launch.ProjectName, "-Racer");
 	EXPECT_EQ(WaitForFile(Temp.Get() / "editor-arguments.txt"),
@@ -137,6 +137,22 @@ TEST(ProjectBrowserLaunch, StartsTheEditorOnTheFolderAndEndsAfterTheSplash)
 	EXPECT_EQ(Ui.ActionError, "");
 }
 
+TEST(ProjectBrowserLaunch, TheEditorIsStartedWithTheRunOptionsTheBrowserWasGiven)
+{
+	FTempFolder Temp;
+	const FBrowserEnvironment Environment(Temp, "stay");
+	FProjectBrowserModel Model({}, Temp.Get(), {}, "0.1.0", "");
+	FProjectBrowserUi Ui(Model, "", "0.1.0", false);
+	FEditorLaunch Launch;
+	LaunchEditor(Ui, Launch, GetExecutablePath(), "/p/Racer",
+	             {"--no-audio", "--api-port", "0", "--environment", "builtin:sky"}, 10.0);
+	EXPECT_EQ(Ui.ActionError, "");
+	EXPECT_EQ(WaitForFile(Temp.Get() / "editor-arguments.txt"),
+	          GetExecutablePath().string() +
+	              "\n--project\n/p/Racer\n--no-audio\n--api-port\n0\n--environment\nbuiltin:sky\n");
+	EXPECT_TRUE(FinishWithin(Ui, Launch, 12.0));
+}
+
 TEST(ProjectBrowserLaunch, AnEditorThatStopsDuringTheSplashBringsTheBrowserBackWithItsExitCode)
 {
 	FTempFolder Temp;
@@ -144,7 +160,7 @@ TEST(ProjectBrowserLaunch, AnEditorThatStopsDuringTheSplashBringsTheBrowserBackW
 	FProjectBrowserModel Model({}, Temp.Get(), {}, "0.1.0", "");
 	FProjectBrowserUi Ui(Model, "", "0.1.0", false);
 	FEditorLaunch Launch;
-	LaunchEditor(Ui, Launch, GetExecutablePath(), "/p/Racer", 10.0);
+	LaunchEditor(Ui, Launch, GetExecutablePath(), "/p/Racer", {}, 10.0);
 	ASSERT_GE(Launch.LaunchTime, 0.0);
 	EXPECT_FALSE(FinishWithin(Ui, Launch, 10.5));
 	EXPECT_LT(Launch.LaunchTime, 0.0) << "the browser is back to choosing";
@@ -213,4 +229,23 @@ TEST(ProjectBrowserWindow, RunsInARealWindowCreatesAProjectAndStartsTheEditorOnI
 	          GetExecutablePath().string() + "\n--project\n" + (Temp.Get() / "KorvoProjects" / "MyProject").string() +
 	              "\n");
 	EXPECT_TRUE(std::filesystem::exists(Temp.Get() / "config" / "korvo" / "RecentProjects.json"));
+}
+
+// A settings folder that is a link is refused as the editor refuses it: the browser keeps no
+// recent list, and what it does writes nothing where the link leads.
+TEST(ProjectBrowserWindow, ASettingsFolderThatIsALinkIsNeitherReadNorWritten)
+{
+	FTempFolder Temp;
+	FTempFolder Outside;
+	const FBrowserEnvironment Environment(Temp, "stay");
+	std::filesystem::create_directories(Temp.Get() / "config");
+	std::filesystem::create_directory_symlink(Outside.Get(), Temp.Get() / "config" / "korvo");
+	FWindowDesc Desc;
+	Desc.Title = "KORVO - Projects";
+	std::unique_ptr<FProjectBrowserApp> App = FProjectBrowserApp::Create(CreateTestWindow(Desc), {}, true);
+	ASSERT_NE(App, nullptr) << "the test display and software Vulkan are there";
+	EXPECT_EQ(App->GetModel().RecentProjectsFile, std::filesystem::path()) << "no recent list at all";
+	ASSERT_TRUE(App->RunFrame());
+	ASSERT_TRUE(App->GetModel().CreateNewProject());
+	EXPECT_TRUE(std::filesystem::is_empty(Outside.Get())) << "nothing written through the link";
 }

@@ -86,6 +86,41 @@ TEST_F(UiInspectorTest, ADragOfOneFieldIsOneUndoStepUntilReleased)
 	EXPECT_EQ(Panel.Model.Find("Play")->Opacity, 1.0f);
 }
 
+// The inspector may not see a drag's release: its window went out of view with the button
+// still down. The next drag of that field is still a step of its own, never merged into it.
+TEST_F(UiInspectorTest, ADragReleasedOutOfViewIsStillAStepOfItsOwn)
+{
+	const std::optional<ImVec2> Opacity = FindControl("Opacity");
+	ASSERT_TRUE(Opacity.has_value());
+	const std::function<void()> OutOfView = [this]
+	{
+		Panel.RunPending();
+	};
+	Ui.MoveMouse(*Opacity);
+	Ui.RunFrame(Draw);
+	Ui.SetMouseButton(0, true);
+	Ui.RunFrame(Draw);
+	for (float Moved = 10.0f; Moved <= 40.0f; Moved += 10.0f)
+	{
+		Ui.MoveMouse(ImVec2(Opacity->x - Moved, Opacity->y));
+		Ui.RunFrame(Draw);
+	}
+	Ui.RunFrame(OutOfView);
+	Ui.SetMouseButton(0, false);
+	Ui.RunFrames(30, OutOfView);
+	Ui.RunFrames(2, Draw);
+	const float AfterFirst = Panel.Model.Find("Play")->Opacity;
+	ASSERT_LT(AfterFirst, 1.0f);
+	ASSERT_EQ(Panel.Model.UndoSteps.size(), 1u);
+
+	Ui.Drag(*Opacity, ImVec2(Opacity->x - 20.0f, Opacity->y), Draw, 4);
+	Ui.RunFrames(2, Draw);
+	ASSERT_LT(Panel.Model.Find("Play")->Opacity, AfterFirst);
+	EXPECT_EQ(Panel.Model.UndoSteps.size(), 2u) << "the second drag is a second step";
+	ASSERT_TRUE(Panel.Model.Undo());
+	EXPECT_EQ(Panel.Model.Find("Play")->Opacity, AfterFirst) << "one undo takes back the second drag only";
+}
+
 // Whatever the kind of control, two drags of it are two undo steps and a value typed into it
 // is one more; one undo takes back only the last of them.
 TEST_F(UiInspectorTest, EachDragAndEachTypedValueOfAControlIsAStepOfItsOwn)

@@ -286,6 +286,33 @@ TEST(EditHistoryApplyTests, DerivedFieldsFollowTheirActionOrNothingChanges)
 	                                                                 " has no component 'Model'");
 	EXPECT_EQ(Scene.Text(), Before);
 	EXPECT_TRUE(Scene.History.CanUndo());
+
+	// On redo the action's own change is done first; a derived field that cannot be written
+	// then takes it back.
+	FHistoryScene Shaped;
+	const FEntity Brush = Shaped.Create("Brush");
+	ASSERT_TRUE(Shaped.Commands.AddComponent(Brush, "Model"));
+	ASSERT_TRUE(Shaped.Commands.AddComponent(Brush, "Brush"));
+	ASSERT_TRUE(Shaped.Commands.SetField(Brush, "Brush", "Shape", std::string("Cylinder")));
+	ASSERT_TRUE(Shaped.Commands.SetField(Brush, "Model", "Asset", std::string("brush:Cylinder")));
+	Shaped.History.Record(FFieldEdit{Brush,
+	                                 "Brush",
+	                                 "Shape",
+	                                 std::string("Box"),
+	                                 std::string("Cylinder"),
+	                                 {{"Model", "Asset", std::string("brush:Box"), std::string("brush:Cylinder")}}},
+	                      false);
+	ASSERT_TRUE(Shaped.History.Undo(Shaped.Commands, nullptr));
+	EXPECT_EQ(Shaped.Commands.GetField(Brush, "Model", "Asset").Value, FFieldValue(std::string("brush:Box")));
+	ASSERT_TRUE(Shaped.Commands.RemoveComponent(Brush, "Model"));
+	const std::string Undone = Shaped.Text();
+	EXPECT_EQ(Shaped.History.Redo(Shaped.Commands, nullptr).Error, "Cannot redo the field change: Entity " +
+	                                                                   std::to_string(EntityToHandle(Brush)) +
+	                                                                   " has no component 'Model'");
+	EXPECT_EQ(Shaped.Commands.GetField(Brush, "Brush", "Shape").Value, FFieldValue(std::string("Box")))
+	    << "the action's field keeps its old value";
+	EXPECT_EQ(Shaped.Text(), Undone);
+	EXPECT_TRUE(Shaped.History.CanRedo());
 }
 
 TEST(EditHistoryApplyTests, StepThatCannotBePutBackClearsTheHistory)

@@ -7,6 +7,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -308,6 +310,72 @@ TEST(EditorSessionTests, SaveFailureNamesTheFile)
 	EXPECT_TRUE(Session.IsDirty());
 }
 
+// What the user set on the scene file survives a save: its permission bits, its being
+// read-only, and the file a link at its name leads to.
+TEST(EditorSessionTests, SavingKeepsWhatTheUserSetOnTheSceneFile)
+{
+	FTempFolder Folder;
+	FTempFolder Outside;
+	const std::filesystem::path Target = Folder.Get() / "Main.kmap";
+	const std::filesystem::path Shared = Outside.Get() / "Shared.kmap";
+	const std::string Saved = "Saved '" + Target.string() + "'";
+	const mode_t Umask = ::umask(0);
+	::umask(Umask);
+	struct FCase
+	{
+		const char* Name;
+		std::function<void()> Arrange;
+		std::string Error;
+		std::vector<std::string> Log;
+		std::filesystem::perms Permissions;
+	};
+	using std::filesystem::perms;
+	const FCase Cases[] = {
+	    {"a private scene",
+	     [&] { std::filesystem::permissions(Target, perms::owner_read | perms::owner_write); },
+	     "",
+	     {Saved},
+	     perms::owner_read | perms::owner_write},
+	    {"a read-only scene",
+	     [&] { std::filesystem::permissions(Target, perms::owner_read | perms::group_read | perms::others_read); },
+	     "Cannot save '" + Target.string() + "': Cannot open '" + Target.string() + "' for writing: Permission denied",
+	     {"Cannot save '" + Target.string() + "': Cannot open '" + Target.string() +
+	      "' for writing: Permission denied"},
+	     perms::owner_read | perms::group_read | perms::others_read},
+	    {"a scene that is a link",
+	     [&]
+	     {
+		     std::filesystem::remove(Target);
+		     std::filesystem::create_symlink(Shared, Target);
+	     },
+	     "",
+	     {Saved, "'" + Target.string() +
+	                 "' was a link: the save replaced the link by a file of its own, and left the file it led to as "
+	                 "it was"},
+	     static_cast<perms>(0666 & ~Umask)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		std::filesystem::remove(Target);
+		Folder.Write("Main.kmap", "the scene as it was");
+		Outside.Write("Shared.kmap", "shared");
+		Case.Arrange();
+		FEditorSession Session;
+		Session.SetSavePath(Target);
+		MakeMovable(Session, "A");
+		Session.Log.Clear();
+
+		EXPECT_EQ(Session.Save().Error, Case.Error);
+		EXPECT_EQ(TakeLogTexts(Session), Case.Log);
+		EXPECT_EQ(Session.IsDirty(), !Case.Error.empty());
+		EXPECT_EQ(FTempFolder::Read(Target), Case.Error.empty() ? SceneText(Session) : "the scene as it was");
+		EXPECT_FALSE(std::filesystem::is_symlink(Target));
+		EXPECT_EQ(std::filesystem::status(Target).permissions(), Case.Permissions);
+		EXPECT_EQ(FTempFolder::Read(Shared), "shared");
+	}
+}
+
 TEST(EditorSessionTests, LabelsTransformsAndAddableComponents)
 {
 	FEditorSession Session;
@@ -348,6 +416,7 @@ TEST(EditorSessionTests, SceneContentPathIsRelativeToContent)
 	const FCase Cases[] = {
 	    {Content / "Scenes" / "Main.kmap", Content, "Scenes/Main.kmap"},
 	    {Content / "Scenes" / ".." / "Top.kmap", Content, "Top.kmap"},
+	    {Content / "..Level.kmap", Content, "..Level.kmap"},
 	    {Folder.Get() / "Link" / "Scenes" / "Main.kmap", Content, "Scenes/Main.kmap"},
 	    {Content / "Scenes" / "Main.kmap", Folder.Get() / "Link", "Scenes/Main.kmap"},
 	    {Folder.Get() / "Elsewhere.kmap", Content, ""},

@@ -21,15 +21,19 @@ TEST(EngineLogBridge, RendererProblemsReachTheEditorLogFromAnyThread)
 			    FLog::Write(ELogVerbosity::Warning, "Renderer", "Texture 'Grass.png' is missing");
 		    });
 		Loader.join();
-		EXPECT_TRUE(Log.Lines.empty()) << "nothing moves until the main thread asks";
+		// Written after the loader's lines: they come after it only if they wait for the main thread.
+		Log.Add(EEditorLogLevel::Info, "Opened the project");
+		Bridge.MoveInto(Log);
 		Bridge.MoveInto(Log);
 	}
-	ASSERT_EQ(Log.Lines.size(), 2u);
-	EXPECT_EQ(Log.Lines[0].Level, EEditorLogLevel::Error);
-	EXPECT_EQ(Log.Lines[0].Text,
+	ASSERT_EQ(Log.Lines.size(), 3u) << "each line arrives once";
+	EXPECT_EQ(Log.Lines[0].Text, "Opened the project") << "nothing moves until the main thread asks";
+	EXPECT_EQ(Log.Lines[1].Level, EEditorLogLevel::Error);
+	EXPECT_EQ(Log.Lines[1].Text,
 	          "Cannot load model 'Props/Box.gltf': Cannot read 'Crate.bin': No such file or directory");
-	EXPECT_EQ(Log.Lines[1].Level, EEditorLogLevel::Warning);
+	EXPECT_EQ(Log.Lines[2].Level, EEditorLogLevel::Warning);
+	EXPECT_EQ(Log.Lines[2].Text, "Texture 'Grass.png' is missing");
 	FLog::Write(ELogVerbosity::Error, "Renderer", "after the bridge");
-	EXPECT_EQ(Log.Lines.size(), 2u) << "a bridge that is gone takes nothing";
+	EXPECT_EQ(Log.Lines.size(), 3u) << "a bridge that is gone takes nothing";
 }
 } // namespace

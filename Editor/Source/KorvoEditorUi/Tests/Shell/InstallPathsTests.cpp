@@ -142,7 +142,7 @@ TEST(EditorPaths, StateFolderBelowTheTemporaryFolderIsPrivate)
 	const FTemporaryFolderOverride Override(Temp.Get());
 	const std::filesystem::path State = Temp.Get() / "KORVO" / "EditorState";
 
-	const FStatus Made = PrepareEditorStateDirectory(State);
+	const FStatus Made = PrepareEditorStateDirectory(State, {});
 	ASSERT_TRUE(Made) << Made.Error;
 	for (const std::filesystem::path& Folder : {Temp.Get() / "KORVO", State})
 	{
@@ -150,7 +150,7 @@ TEST(EditorPaths, StateFolderBelowTheTemporaryFolderIsPrivate)
 		ASSERT_EQ(::lstat(Folder.c_str(), &Status), 0);
 		EXPECT_EQ(Status.st_mode & 0777, 0700u) << Folder;
 	}
-	EXPECT_TRUE(PrepareEditorStateDirectory(State)) << "an existing private folder is used again";
+	EXPECT_TRUE(PrepareEditorStateDirectory(State, {})) << "an existing private folder is used again";
 }
 
 TEST(EditorPaths, StateFolderRefusesWhatAnotherUserCouldPlant)
@@ -160,7 +160,7 @@ TEST(EditorPaths, StateFolderRefusesWhatAnotherUserCouldPlant)
 	std::filesystem::create_directories(Temp.Get() / "elsewhere");
 	std::filesystem::create_directory_symlink(Temp.Get() / "elsewhere", Temp.Get() / "KORVO");
 
-	const FStatus Linked = PrepareEditorStateDirectory(Temp.Get() / "KORVO" / "EditorState");
+	const FStatus Linked = PrepareEditorStateDirectory(Temp.Get() / "KORVO" / "EditorState", {});
 	EXPECT_FALSE(Linked);
 	EXPECT_EQ(Linked.Error, "Cannot use the editor state folder '" + (Temp.Get() / "KORVO").string() +
 	                            "': it is a symbolic link, which another user could have placed there.");
@@ -168,20 +168,20 @@ TEST(EditorPaths, StateFolderRefusesWhatAnotherUserCouldPlant)
 
 	// The editor then keeps no state folder at all, and says so.
 	FLogCapture Log;
-	EXPECT_EQ(OpenEditorStateDirectory(Temp.Get() / "KORVO" / "EditorState"), std::filesystem::path());
+	EXPECT_EQ(OpenEditorStateDirectory(Temp.Get() / "KORVO" / "EditorState", {}), std::filesystem::path());
 	const std::vector<FCapturedLine> Lines = Log.Take();
 	ASSERT_EQ(Lines.size(), 1u);
 	EXPECT_EQ(Lines[0].Message, Linked.Error + " The editor writes nothing there: the panel layout lasts for this "
 	                                           "session only, and screenshots are saved only where a request names "
 	                                           "a path.");
 	EXPECT_TRUE(std::filesystem::is_empty(Temp.Get() / "elsewhere"));
-	EXPECT_EQ(OpenEditorStateDirectory(Temp.Get() / "Own" / "EditorState"), Temp.Get() / "Own" / "EditorState");
+	EXPECT_EQ(OpenEditorStateDirectory(Temp.Get() / "Own" / "EditorState", {}), Temp.Get() / "Own" / "EditorState");
 
 	if (::geteuid() == 0)
 	{
 		std::filesystem::create_directories(Temp.Get() / "Other");
 		ASSERT_EQ(::chown((Temp.Get() / "Other").c_str(), 12345, 12345), 0);
-		const FStatus Foreign = PrepareEditorStateDirectory(Temp.Get() / "Other" / "EditorState");
+		const FStatus Foreign = PrepareEditorStateDirectory(Temp.Get() / "Other" / "EditorState", {});
 		EXPECT_EQ(Foreign.Error, "Cannot use the editor state folder '" + (Temp.Get() / "Other").string() +
 		                             "': it belongs to another user.");
 	}
@@ -192,11 +192,72 @@ TEST(EditorPaths, StateFolderElsewhereIsMadeWithItsParents)
 	const FTempFolder Temp;
 	const FTemporaryFolderOverride Override(Temp.Get() / "unrelated");
 	const std::filesystem::path State = Temp.Get() / "settings" / "korvo" / "EditorState";
-	ASSERT_TRUE(PrepareEditorStateDirectory(State));
+	ASSERT_TRUE(PrepareEditorStateDirectory(State, {}));
 	EXPECT_TRUE(std::filesystem::is_directory(State));
 
 	Temp.Write("blocked", "a file");
-	const FStatus Blocked = PrepareEditorStateDirectory(Temp.Get() / "blocked" / "EditorState");
+	const FStatus Blocked = PrepareEditorStateDirectory(Temp.Get() / "blocked" / "EditorState", {});
 	EXPECT_FALSE(Blocked);
 	EXPECT_NE(Blocked.Error.find("Cannot create the editor state folder '"), std::string::npos) << Blocked.Error;
+}
+
+// Wherever the settings and state folders lie, a link among the editor's own folders is refused
+// before anything is made through it, and the settings folder is checked as the state folder is.
+TEST(EditorPaths, EveryPlacementChecksEveryFolderTheEditorWritesIn)
+{
+	struct FCase
+	{
+		const char* Name;
+		const char* Temporary;
+		const char* State;
+		// The folder that is a link to a folder outside; none when empty.
+		const char* Linked;
+	};
+	const FCase Cases[] = {
+	    {"settings outside the temporary folder", "tmp", "config/korvo/EditorState", ""},
+	    {"its state folder a link", "tmp", "config/korvo/EditorState", "config/korvo/EditorState"},
+	    {"its settings folder a link", "tmp", "config/korvo/EditorState", "config/korvo"},
+	    {"its screenshot folder a link", "tmp", "config/korvo/EditorState", "config/korvo/EditorState/Screenshots"},
+	    {"settings below the temporary folder, the settings folder a link", "", "config/korvo/EditorState",
+	     "config/korvo"},
+	    {"a build tree's state folder a link", "tmp", "build/EditorState", "build/EditorState"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const FTempFolder Temp;
+		const FTempFolder Outside;
+		const FTemporaryFolderOverride Override(Temp.Get() / Case.Temporary);
+		std::filesystem::create_directories(Temp.Get() / Case.Temporary);
+		const std::filesystem::path Settings = Temp.Get() / "config/korvo";
+		const std::filesystem::path State = Temp.Get() / Case.State;
+		const std::filesystem::path Linked = Temp.Get() / Case.Linked;
+		if (*Case.Linked != '\0')
+		{
+			std::filesystem::create_directories(Linked.parent_path());
+			std::filesystem::create_directory_symlink(Outside.Get(), Linked);
+		}
+
+		FLogCapture Log;
+		const std::filesystem::path Opened = OpenEditorStateDirectory(State, Settings);
+		const std::filesystem::path SettingsOpened = OpenUserSettingsDirectory(Settings);
+		const bool bShared = *Case.Temporary == '\0';
+		if (*Case.Linked == '\0')
+		{
+			EXPECT_EQ(Opened, State);
+			EXPECT_EQ(SettingsOpened, Settings);
+			EXPECT_TRUE(std::filesystem::is_directory(State / ScreenshotFolderName));
+			EXPECT_TRUE(Log.Take().empty());
+			continue;
+		}
+		EXPECT_EQ(Opened, std::filesystem::path()) << "the state folder is refused";
+		EXPECT_EQ(PrepareEditorStateDirectory(State, Settings).Error,
+		          "Cannot use the editor state folder '" + Linked.string() + "': it is a symbolic link, " +
+		              (bShared ? "which another user could have placed there."
+		                       : "and the editor writes its files only into folders of its own."));
+		const bool bSettingsLinked = Linked == Settings;
+		EXPECT_EQ(SettingsOpened, bSettingsLinked ? std::filesystem::path() : Settings);
+		EXPECT_EQ(Log.Take().size(), bSettingsLinked ? 2u : 1u) << "each refusal is told once";
+		EXPECT_TRUE(std::filesystem::is_empty(Outside.Get())) << "nothing made through the link";
+	}
 }

@@ -37,6 +37,14 @@ void MapNavigationKeys(ImGuiIO& Io)
 	Io.KeyMap[ImGuiKey_Y] = GLFW_KEY_Y;
 	Io.KeyMap[ImGuiKey_Z] = GLFW_KEY_Z;
 }
+void BuildFontAtlas(ImGuiIO& Io)
+{
+	unsigned char* Pixels = nullptr;
+	int Width = 0;
+	int Height = 0;
+	Io.Fonts->GetTexDataAsRGBA32(&Pixels, &Width, &Height);
+	Io.Fonts->SetTexID(FontTextureId);
+}
 } // namespace
 
 FImguiFixture::FImguiFixture(ImVec2 DisplaySize)
@@ -53,12 +61,7 @@ FImguiFixture::FImguiFixture(ImVec2 DisplaySize)
 	Io.IniFilename = nullptr;
 	Io.LogFilename = nullptr;
 	MapNavigationKeys(Io);
-
-	unsigned char* Pixels = nullptr;
-	int Width = 0;
-	int Height = 0;
-	Io.Fonts->GetTexDataAsRGBA32(&Pixels, &Width, &Height);
-	Io.Fonts->SetTexID(FontTextureId);
+	BuildFontAtlas(Io);
 }
 
 FImguiFixture::~FImguiFixture()
@@ -71,6 +74,15 @@ ImGuiIO& FImguiFixture::GetIo() const
 {
 	ImGui::SetCurrentContext(Context);
 	return ImGui::GetIO();
+}
+
+void FImguiFixture::ReplaceFonts(const std::function<void(ImGuiIO&)>& AddFonts)
+{
+	ImGuiIO& Io = GetIo();
+	Io.Fonts->Clear();
+	AddFonts(Io);
+	Io.FontDefault = nullptr;
+	BuildFontAtlas(Io);
 }
 
 ImDrawData* FImguiFixture::RunFrame(const FDrawFunction& Draw)

@@ -27,6 +27,9 @@ public:
 
 	ImGuiContext* GetContext() const { return Context; }
 	ImGuiIO& GetIo() const;
+	// Builds the font atlas anew from the fonts AddFonts puts in it (the editor's own font, say,
+	// where a test measures text as users see it); the first font becomes the default.
+	void ReplaceFonts(const std::function<void(ImGuiIO&)>& AddFonts);
 
 	// One whole frame: NewFrame, Draw (may be empty), Render. Returns the frame's draw data,
 	// valid until the next frame.

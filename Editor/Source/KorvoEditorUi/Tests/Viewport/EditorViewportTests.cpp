@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoRHI/RenderSettings.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/gtc/quaternion.hpp>
@@ -408,6 +409,105 @@ TEST(EditorViewportTests, WhilePlayingTheHoveredViewFeedsTheGameAndShowsThePlayF
 	Scene.Imgui.RunFrames(2, Scene.Draw);
 	EXPECT_FALSE(Scene.Session.Input.IsDown(EInputKey::W));
 	ASSERT_TRUE(Scene.Session.StopPlay());
+}
+
+namespace
+{
+// The boxes of the triangles List draws whose three corners all have Colour.
+std::vector<ImRect> FindTrianglesOfColour(const ImDrawList& List, ImU32 Colour)
+{
+	std::vector<ImRect> Boxes;
+	for (const ImDrawCmd& Command : List.CmdBuffer)
+	{
+		for (unsigned int Element = 0; Element + 3 <= Command.ElemCount; Element += 3)
+		{
+			const ImDrawIdx* Index = &List.IdxBuffer[static_cast<int>(Command.IdxOffset + Element)];
+			const ImDrawVert& A = List.VtxBuffer[static_cast<int>(Command.VtxOffset + Index[0])];
+			const ImDrawVert& B = List.VtxBuffer[static_cast<int>(Command.VtxOffset + Index[1])];
+			const ImDrawVert& C = List.VtxBuffer[static_cast<int>(Command.VtxOffset + Index[2])];
+			if (A.col == Colour && B.col == Colour && C.col == Colour)
+			{
+				ImRect Box(A.pos, A.pos);
+				Box.Add(B.pos);
+				Box.Add(C.pos);
+				Boxes.push_back(Box);
+			}
+		}
+	}
+	return Boxes;
+}
+
+float OverlapArea(const ImRect& A, const ImRect& B)
+{
+	const float Width = std::min(A.Max.x, B.Max.x) - std::max(A.Min.x, B.Min.x);
+	const float Height = std::min(A.Max.y, B.Max.y) - std::max(A.Min.y, B.Min.y);
+	return Width > 0.0f && Height > 0.0f ? Width * Height : 0.0f;
+}
+} // namespace
+
+// While playing, the game's screens (a title in the picture's top-left corner, as the demo's
+// HUD has) are never covered: the orange frame and the band with the play label lie round the
+// picture, not on it, in the docked view and the maximised one, at the smallest main window
+// and the default one.
+TEST(EditorViewportTests, ThePlayFrameAndLabelNeverCoverTheGamesPicture)
+{
+	const ImU32 Orange = IM_COL32(255, 160, 40, 255);
+	const ImU32 Title = IM_COL32(10, 200, 90, 255);
+	for (const ImVec2 MainWindow : {ImVec2(1280.0f, 720.0f), ImVec2(1600.0f, 900.0f)})
+	{
+		for (const bool bMaximized : {false, true})
+		{
+			SCOPED_TRACE(testing::Message() << MainWindow.x << "x" << MainWindow.y << (bMaximized ? " maximised" : ""));
+			FViewportScene Scene;
+			Scene.Imgui.GetIo().DisplaySize = MainWindow;
+			Scene.Viewport.bMaximized = bMaximized;
+			ImRect Picture;
+			Scene.Viewport.DrawPlayScreens = [&](ImDrawList* List, ImVec2 Corner, ImVec2 Size)
+			{
+				Picture = ImRect(Corner, ImVec2(Corner.x + Size.x, Corner.y + Size.y));
+				List->AddRectFilled(ImVec2(Corner.x + 12.0f, Corner.y + 12.0f),
+				                    ImVec2(Corner.x + 300.0f, Corner.y + 40.0f), Title);
+			};
+			Scene.Draw = [&]
+			{
+				// The docked view as the editor's layout gives it: the middle of the main window.
+				ImGui::SetNextWindowPos(ImVec2(0.18f * MainWindow.x, 0.1f * MainWindow.y));
+				ImGui::SetNextWindowSize(ImVec2(0.62f * MainWindow.x, 0.6f * MainWindow.y));
+				Scene.Viewport.Draw(ImTextureID{}, false);
+			};
+			ASSERT_TRUE(Scene.Session.StartPlay());
+			Scene.Imgui.RunFrames(3, Scene.Draw);
+			const ImDrawList& List = *Scene.Imgui.FindWindowDrawList(bMaximized ? "Viewport##Maximized" : "Viewport");
+
+			EXPECT_EQ(Picture.Min.x, Scene.Viewport.ImageMin.x);
+			EXPECT_EQ(Picture.Min.y, Scene.Viewport.ImageMin.y);
+			EXPECT_EQ(Picture.GetWidth(), Scene.Viewport.ImageSize.x);
+			EXPECT_EQ(Picture.GetHeight(), Scene.Viewport.ImageSize.y);
+			EXPECT_EQ(Scene.Session.PlayViewportSize, glm::vec2(Picture.GetWidth(), Picture.GetHeight()))
+			    << "the game lays its screens out for the picture";
+			EXPECT_TRUE(DrawListHasColour(List, Title)) << "the game's title is drawn";
+
+			const std::vector<ImRect> Frame = FindTrianglesOfColour(List, Orange);
+			ASSERT_FALSE(Frame.empty()) << "playing shows the orange frame";
+			bool bAbove = false;
+			bool bBelow = false;
+			for (const ImRect& Box : Frame)
+			{
+				EXPECT_EQ(OverlapArea(Box, Picture), 0.0f) << "orange over the picture at " << Box.Min.x << ","
+				                                           << Box.Min.y << " to " << Box.Max.x << "," << Box.Max.y;
+				bAbove = bAbove || Box.Max.y <= Picture.Min.y;
+				bBelow = bBelow || Box.Min.y >= Picture.Max.y;
+			}
+			EXPECT_TRUE(bAbove && bBelow) << "the frame runs round the picture";
+			const std::vector<FDrawnWord>* Label = FindDrawnLine(ReadDrawnLines(List), "PLAYING");
+			ASSERT_NE(Label, nullptr) << "the play label shows";
+			for (const FDrawnWord& Word : *Label)
+			{
+				EXPECT_EQ(OverlapArea(Word.Rect, Picture), 0.0f) << Word.Text << " lies on the picture";
+			}
+			ASSERT_TRUE(Scene.Session.StopPlay());
+		}
+	}
 }
 
 namespace

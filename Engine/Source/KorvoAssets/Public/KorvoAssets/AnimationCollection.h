@@ -11,7 +11,7 @@
 #include <vector>
 
 // Samples the curves of each animated entity's current clip into its Animation component,
-// and tells the component the clip's length.
+// and tells the component the length of its clip or of one cycle of its blend space.
 void CollectAnimationCurves(FRegistry& Registry, FAnimationLibrary& Library);
 
 // The notifies each entity's clip passed during the last animation step; Out is cleared first.

@@ -149,8 +149,9 @@ struct FAnimationComponent
 	bool bEventWindowValid = false;
 	float EventWindowStart = 0.0f;
 	float EventWindowEnd = 0.0f;
-	// The playing clip's length as the curve collection last found it (0: not known yet). A
-	// looping clip's Time wraps by it, so long play keeps float precision.
+	// The length of the playing clip, or of one cycle of the playing blend space, as the curve
+	// collection last found it (0: not known yet). A looping Time wraps by it, so long play
+	// keeps float precision.
 	float LoopDuration = 0.0f;
 	// Time as the system counts it, so rounding never adds up over many steps; taken over
 	// from Time whenever something else has set Time.

@@ -66,4 +66,4 @@ std::string DescribeFileReadFailure(EFileReadStep Step, const std::filesystem::p
 
 // No limit beyond what memory holds, for files whose size is checked elsewhere or that the
 // editor wrote itself.
-inline constexpr std::uint64_t UnlimitedFileBytes = UINT64_MAX - 1;
+inline constexpr std::uint64_t UnlimitedFileBytes = UINT64_MAX;

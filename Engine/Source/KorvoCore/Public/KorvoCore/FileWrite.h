@@ -3,13 +3,17 @@
 // Saving a file so that a reader never sees half of it, and so that nothing else is ever
 // touched: the bytes go to a temporary file beside the target under a name no one else uses
 // (".<file>.<16 hex digits>.tmp"), created exclusively and never through a link, flushed, then
-// renamed over the target. On any failure the target is untouched and only the temporary file
-// this write created is removed; a file or link already standing at any other name is left
-// alone. The result names the step that failed; each caller words its own message. Any thread.
+// renamed over the target. A file that is replaced keeps its permission bits, and one its owner
+// may not write (no owner write bit) is refused at Open with permission_denied, as it stands; a
+// link at the target is replaced by the new file, never written through. On any failure the
+// target is untouched and only the temporary file this write created is removed; a file or link
+// already standing at any other name is left alone. The result names the step that failed; each
+// caller words its own message. Any thread.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <sys/types.h>
 #include <system_error>
@@ -30,7 +34,12 @@ struct FFileWriteOptions
 {
 	EParentFolder ParentFolder = EParentFolder::MustExist;
 	EExistingFile Existing = EExistingFile::Replace;
-	std::uint32_t Permissions = 0666; // of the new file, before the umask; a copy takes its source's
+	// Empty: a replaced file's own bits, or 0666 before the umask for a new file. A copy sets
+	// its source's (before the umask).
+	std::optional<std::uint32_t> Permissions = std::nullopt;
+	// Tests only: the number behind each temporary name's 16 hex digits, so a test can plant
+	// something at the very name the write opens first. Empty: the system's random numbers.
+	std::function<std::uint64_t()> TemporarySuffix = nullptr;
 };
 
 enum class EFileWriteStep : std::uint8_t
@@ -108,5 +117,8 @@ FFileWriteResult CopyFileThroughTemporary(const std::filesystem::path& Source, c
 bool IsTemporaryFileName(std::string_view Name);
 
 // Removes the temporary files that writes cut short (a killed program) left anywhere below
-// Folder: regular files of a temporary name only, never following a link. Gives how many.
-std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder);
+// Folder, and only what is certainly such a file: a regular file (never a link, never followed)
+// of a temporary name, beside the file of the name it was made for, last written before
+// StartedAt, so a write another program is making now keeps its file. Gives how many.
+std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder,
+                                         std::filesystem::file_time_type StartedAt);

@@ -17,3 +17,8 @@ FStatus CheckPathText(std::string_view Text, std::string_view What);
 
 // The path of Text, read as UTF-8, once CheckPathText has passed.
 TResult<std::filesystem::path> MakePathFromText(std::string_view Text, std::string_view What);
+
+// Whether a path taken relative to a folder leads out of it: its first element, once "." and
+// "name/.." are resolved, is "..", or it has a root. A name that merely begins with two dots
+// ("..Level.kmap", "...") is a file of the folder like any other.
+bool LeavesItsFolder(const std::filesystem::path& Relative);

@@ -86,6 +86,9 @@ struct FFieldInfo
 {
 	std::string Name;
 	EFieldType Type = EFieldType::Bool;
+	// The value names a file of the Content folder (a model, a texture, a sound...), so it
+	// follows that file when the editor moves or renames it; other text is left alone.
+	bool bContentPath = false;
 	std::function<FFieldValue(const void* Component)> Get;
 	std::function<bool(const FFieldValue& Value)> Validate;
 	std::function<bool(void* Component, const FFieldValue& Value)> Set;
@@ -110,6 +113,7 @@ struct FComponentInfo
 //   Types.Register<FTransformComponent>("Transform")
 //       .Field("Position", &FTransformComponent::Position)
 //       .Field("Rotation", &FTransformComponent::Rotation);
+// A text field that names a content file is declared with ContentPathField instead.
 template <typename T> class TComponentBuilder
 {
 public:
@@ -153,6 +157,14 @@ public:
 			return true;
 		};
 		Info.Fields.push_back(std::move(NewField));
+		return *this;
+	}
+
+	// A text field whose value is a content path.
+	TComponentBuilder& ContentPathField(std::string FieldName, std::string T::*Member)
+	{
+		Field(std::move(FieldName), Member);
+		Info.Fields.back().bContentPath = true;
 		return *this;
 	}
 

@@ -24,7 +24,9 @@ inline constexpr std::int32_t SceneFormatVersion = 1;
 const FFormatInfo& GetSceneFormatInfo();
 
 // The file text. Fails, naming the entity, component and field, when a float holds
-// infinity or NaN: such a value cannot be written so that the scene loads again.
+// infinity or NaN: such a value cannot be written so that the scene loads again; fails with a
+// sentence, never an exception, when memory runs short. Any thread, while nothing writes the
+// registry (the recovery copy saves a snapshot on its own thread).
 TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeRegistry& Types);
 
 // Writes a temporary file beside Path and renames it over Path; on any failure the target is untouched

@@ -5,11 +5,14 @@
 // returns once every index is done. The caller always works too and only waits for indices
 // a worker has already taken, so a call from inside a task, on a pool without workers, or
 // during and after shutdown still finishes (then on the caller alone) and never deadlocks.
-// Any thread may call ParallelFor. Tasks must not throw.
+// Any thread may call ParallelFor. A task that throws (std::bad_alloc when memory runs short)
+// ends its job: indices not yet taken are skipped, and once no worker is inside the job any
+// more the first exception is rethrown on the caller, so no task outlives the call.
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -34,7 +37,7 @@ public:
 	// Zero once shut down.
 	std::size_t GetWorkerCount() const;
 
-	// Runs Task(Index) exactly once for every Index below Count.
+	// Runs Task(Index) exactly once for every Index below Count, unless a task throws.
 	void ParallelFor(std::size_t Count, const FIndexTask& Task);
 
 	// Cuts [0, Count) into consecutive ranges of at least MinRangeSize, at most one for each

@@ -87,6 +87,11 @@ public:
 	bool PoseModel(std::uint32_t ModelIndex, std::string_view Clip, float Time, bool bLoop,
 	               std::vector<glm::mat4>& OutNodeMatrices, std::vector<std::vector<glm::mat4>>* OutSkinMatrices,
 	               const FClipFade* Fade, const FBlendInput* Blend);
+	// The same outputs for the rest pose of a skinned model, its joints where the file's node
+	// transforms put them: what a skinned model that plays nothing is drawn with. False (outputs
+	// cleared) for a model without skins.
+	bool PoseRestModel(std::uint32_t ModelIndex, std::vector<glm::mat4>& OutNodeMatrices,
+	                   std::vector<std::vector<glm::mat4>>& OutSkinMatrices) const;
 	std::vector<FClipInfo> GetModelClips(std::uint32_t ModelIndex) const;
 	// Null for an unknown index or a model without animation data.
 	std::shared_ptr<const FImportedModel> GetModelRig(std::uint32_t ModelIndex) const;

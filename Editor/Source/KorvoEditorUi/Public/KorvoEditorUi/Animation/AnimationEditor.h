@@ -83,7 +83,10 @@ struct FAnimationEditorLayout
 
 inline constexpr float AnimationSidePaneWidth = 270.0f;
 
-FAnimationEditorLayout ComputeAnimationEditorLayout(const ImVec2& Available, const ImVec2& Spacing);
+// WantedTimelineHeight is what the timeline asks to show whole (its curve graph, say); the pane
+// grows to it, up to a share of the window, taking the room from the panes above.
+FAnimationEditorLayout ComputeAnimationEditorLayout(const ImVec2& Available, const ImVec2& Spacing,
+                                                    float WantedTimelineHeight = 0.0f);
 // The size a placed (not maximized) window takes in a viewport of the given size.
 ImVec2 ComputeAnimationWindowSize(const ImVec2& ViewportSize);
 

@@ -104,6 +104,9 @@ public:
 	          float DeltaSeconds);
 	// The panel for one entity inside the caller's window.
 	void DrawBody(FEditorSession& Session, FModelRenderer& Renderer, FEntity Entity, float DeltaSeconds);
+	// The height DrawBody takes for its bars, the ruler, the first few rows and, while a curve is
+	// chosen, the whole curve graph under them: the least its owner's pane should give it.
+	float GetWantedBodyHeight() const;
 	// The transport row alone, playing a blend space of the given length.
 	void DrawBlendPreview(FEditorSession& Session, FEntity Entity, const std::string& BlendSpaceName, float Length,
 	                      float DeltaSeconds);

@@ -11,8 +11,8 @@
 // The skinning state of the preview's one instance, apart from every scene entity's.
 inline constexpr std::uint64_t AnimationPreviewSkinKey = 1ull << 62;
 
-// The instance the request describes; false when its model does not resolve. A clip or blend
-// space the model lacks leaves the model unposed.
+// The instance the request describes; false when its model does not resolve. No clip, or a clip
+// or blend space the model lacks, leaves the model in its rest pose.
 bool MakeAnimationPreviewInstance(FModelRenderer& Renderer, const FAnimationPreviewRequest& Request,
                                   FModelInstance& OutInstance);
 

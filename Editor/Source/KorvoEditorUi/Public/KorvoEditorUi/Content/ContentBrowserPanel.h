@@ -41,7 +41,8 @@ public:
 		Rename = 6,
 		Delete = 7,
 		Import = 8,
-		MoveLeavingFiles = 9, // asks before a model moves without files other models use too
+		MoveLeavingFiles = 9, // asks before a move leaves something behind or broken
+		ConfirmRename = 10,   // asks before a rename leaves something broken
 	};
 
 	static constexpr float TileWidth = 96.0f;
@@ -61,9 +62,11 @@ public:
 	void Refresh(double Now);
 	void BeginAction(EAction NewAction, const std::string& Path);
 	FStatus RunCreate(EAction CreateAction, const std::string& Name);
-	FStatus RunRename(const std::string& Path, const std::string& Name);
-	// A model whose files other models use too is not moved at once: the panel asks first.
-	FStatus RunMove(const std::string& Path, const std::string& Folder, bool bLeaveSharedFiles = false);
+	// A move or rename that would leave something broken (files other models use too, links
+	// inside Content, references in files that are links) is not run at once: the panel asks
+	// first, and runs it with bAcceptRisks once the user agreed.
+	FStatus RunRename(const std::string& Path, const std::string& Name, bool bAcceptRisks = false);
+	FStatus RunMove(const std::string& Path, const std::string& Folder, bool bAcceptRisks = false);
 	FStatus RunDuplicate(const std::string& Path);
 	FStatus RunDelete(const std::string& Path);
 	FStatus RunDeleteTargets();
@@ -78,6 +81,9 @@ public:
 	// gives the log line's end that tells what else changed.
 	std::string AfterRelocation(const FRelocationReport& Report);
 	FReferenceScope MakeScope() const;
+	// While an import runs, the folder it copies into, and every folder above it, can be neither
+	// moved, renamed nor deleted: the refusal names the import. Verb: "moved", "renamed", "deleted".
+	FStatus CheckNotImportTarget(const std::string& Path, std::string_view Verb) const;
 
 	FContentBrowserModel ContentModel;
 	FEditorSession* Session = nullptr;
@@ -102,7 +108,10 @@ public:
 	char ActionText[512] = {};
 	std::vector<std::string> UsedBy;
 	std::string MoveTarget;                   // where MoveLeavingFiles moves ActionPath
-	std::vector<std::string> FilesLeftBehind; // what MoveLeavingFiles names
+	std::string RenameTo;                     // the name ConfirmRename gives ActionPath
+	std::vector<std::string> FilesLeftBehind; // what MoveLeavingFiles and ConfirmRename name
+	std::vector<std::string> LinksBroken;
+	std::vector<std::string> ReferencesKept;
 	std::string ActionError;
 	bool bFocusActionText = false;
 
@@ -125,6 +134,8 @@ private:
 	void AcceptMoveDrop(const std::string& Folder);
 	void RequestOpen(const FContentEntry& Entry, std::string& OutFolderToOpen);
 	void RevealInFileManager(const std::string& Path) const;
+	// Shows the question of a move or rename that would leave something broken.
+	void AskFirst(EAction Question, const std::string& Path, const FRelocationRisks& Risks);
 	// The tree's folders, read from disk at most every RefreshSeconds per folder.
 	const std::vector<FContentEntry>& GetTreeFolders(const std::string& Path);
 

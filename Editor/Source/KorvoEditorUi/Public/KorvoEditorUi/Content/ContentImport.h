@@ -5,8 +5,8 @@
 // material libraries and those libraries' textures, each to the same relative place below the
 // target. An import never fails as a whole: it reports what it imported and every problem.
 // Side files already present are kept (and reported when their bytes differ). An import is
-// bounded: sources holding more than MaxImportFiles files or MaxImportBytes bytes are refused
-// whole, before anything is copied. Any one thread; the editor runs it on FContentImportJob's.
+// bounded: sources holding more than MaxImportFiles files or MaxImportBytes bytes, a model's side
+// files counted with it, are refused whole, before anything is copied. Any one thread; the editor runs it on FContentImportJob's.
 
 #include "KorvoCore/Result.h"
 
@@ -19,7 +19,8 @@
 inline constexpr std::uint64_t MaxImportFiles = 20000;
 inline constexpr std::uint64_t MaxImportBytes = 8ull << 30;
 
-// Read from any thread while an import runs: files copied so far of the files measured.
+// Read from any thread while an import runs: files copied so far of the files measured, side
+// files included.
 struct FImportProgress
 {
 	std::atomic<std::uint64_t> FilesDone = 0;

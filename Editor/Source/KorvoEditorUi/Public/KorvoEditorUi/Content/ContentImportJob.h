@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,7 +20,13 @@
 class FContentImportJob
 {
 public:
+	using FImport =
+	    std::function<FImportReport(const std::filesystem::path& ContentFolder, std::string_view TargetFolder,
+	                                const std::vector<std::filesystem::path>& Sources, FImportProgress* Progress)>;
+
 	FContentImportJob() = default;
+	// The work the worker runs in place of ImportContentFiles, so a test can hold an import running.
+	explicit FContentImportJob(FImport InImport) : Import(std::move(InImport)) {}
 	~FContentImportJob();
 	FContentImportJob(const FContentImportJob&) = delete;
 	FContentImportJob& operator=(const FContentImportJob&) = delete;
@@ -35,6 +42,7 @@ public:
 	void Wait();
 
 private:
+	FImport Import = ImportContentFiles;
 	std::thread Worker;
 	std::atomic<bool> bRunning{false};
 	FImportProgress Progress;

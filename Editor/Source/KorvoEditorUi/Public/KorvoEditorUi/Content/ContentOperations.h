@@ -29,26 +29,29 @@ struct FContentPathChange
 struct FContentMovePlan
 {
 	std::vector<FContentPathChange> Changes;
+	// What it leaves broken, once the user agreed: files other models use too, which stay
+	// behind, and links inside Content that would no longer reach what they reach now.
+	std::vector<std::string> SharedFilesLeft;
+	std::vector<std::string> BrokenLinks;
 };
 
 // The content path with the links of its folders followed, so that it names the item where it
 // really lies inside Content; the item's own entry is never followed. The path itself when its
 // folders cannot be resolved inside Content.
 std::string GetRealContentPath(const std::filesystem::path& ContentFolder, std::string_view Path);
+// A folder's content path with every link followed, its own entry too.
+std::string GetRealFolderPath(const std::filesystem::path& ContentFolder, std::string_view Folder);
 
 // The content paths of the side files that stand beside a model; none for other items.
 std::vector<std::string> ListSideFiles(const std::filesystem::path& ContentFolder, std::string_view Path);
 
-// The files a glTF or OBJ model names beside it that other models name too: a move of the model
-// alone cannot take them along, and the model no longer finds them.
-std::vector<std::string> ListFilesAMoveLeavesBehind(const std::filesystem::path& ContentFolder, std::string_view Path);
-
-// Checks a move or rename with every rule below, changing nothing. A move refuses to leave a
-// model's shared files behind unless told to.
+// Checks a move or rename with every rule below, changing nothing. Unless the user agreed
+// (bAcceptBreaks), a move refuses to leave a model's files behind that other models use too, and
+// neither a move nor a rename breaks a link inside Content: the refusal names what would break.
 TResult<FContentMovePlan> PlanMoveContent(const std::filesystem::path& ContentFolder, std::string_view Path,
-                                          std::string_view TargetFolder, bool bLeaveSharedFiles = false);
+                                          std::string_view TargetFolder, bool bAcceptBreaks = false);
 TResult<FContentMovePlan> PlanRenameContent(const std::filesystem::path& ContentFolder, std::string_view Path,
-                                            std::string_view NewName);
+                                            std::string_view NewName, bool bAcceptBreaks = false);
 // Renames every item of the plan; when one fails the others are put back and the plan's first
 // change names the error ("Cannot move '<path>': ...", with the verb given).
 FStatus ApplyContentMovePlan(const std::filesystem::path& ContentFolder, const FContentMovePlan& Plan,

@@ -55,10 +55,15 @@ TResult<FEditorOptions> ParseEditorOptions(std::span<const std::string> Argument
 // absent or out of 0..4.
 FEditorRunChoice ChooseEditorRunMode(const FEditorOptions& Options, std::int32_t HostTarget);
 
-// The arguments of the editor process that follows this one: nothing for a plain quit. An
-// editor that opens a project (another one, or this one again after Recover) keeps the options
-// this editor was started with that shape an editor run ("--no-audio", "--api-port",
-// "--environment").
+// The options this program was started with that shape an editor run ("--no-audio",
+// "--api-port", "--environment"), in that order: what every editor started after this one keeps,
+// through the project browser too. The project, the scenes and the one-off runs (smoke test,
+// exporter, project settings) belong to this start alone.
+std::vector<std::string> MakeEditorRunArguments(const FEditorOptions& Started);
+
+// The arguments of the process that follows this one: nothing for a plain quit. The project
+// browser and an editor that opens a project (another one, or this one again after Recover) are
+// started with MakeEditorRunArguments after their own.
 enum class EEditorExit : std::uint8_t
 {
 	Quit = 0,

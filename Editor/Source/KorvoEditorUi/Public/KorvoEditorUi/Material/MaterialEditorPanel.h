@@ -67,7 +67,7 @@ private:
 	bool Load(const std::string& Path, FEditorSession& Session);
 	void CloseMaterial();
 	void DrawContents(FEditorSession& Session);
-	bool DrawTextureSlot(EMaterialTexture Slot);
+	bool DrawTextureSlot(EMaterialTexture Slot, float LabelWidth);
 	void DrawUnsavedPrompt(FEditorSession& Session);
 	void CheckFile(FEditorSession& Session);
 };

@@ -1,11 +1,16 @@
 #pragma once
 
-// A file's bytes read whole, for the project code's own small files (project, recovery and
-// upgrade records). No size limit: these files are the editor's own, not outside input.
+// A file's bytes read whole, for the project code's own small files (project and recovery
+// records). Each caller bounds the read: the files are meant to be small, but a received
+// project may hold anything under their names.
 
+#include "KorvoCore/Result.h"
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
-// False, with OutText left as it was, when the path is no regular file (a pipe never holds
-// the read), cannot be opened, or a read fails; never throws.
-bool ReadWholeFile(const std::filesystem::path& File, std::string& OutText);
+// Fails, with OutText left as it was, when the path is no regular file (a pipe never holds the
+// read), cannot be opened or read, or holds more than MaxBytes; never throws. The sentence names
+// the file and why.
+FStatus ReadWholeFile(const std::filesystem::path& File, std::uint64_t MaxBytes, std::string& OutText);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class FWindow;
 class FToolWindow;
@@ -26,9 +27,10 @@ struct FEditorLaunch
 	std::string ProjectName; // the folder's last name, for the splash
 };
 
-// Starts Program with "--project" and Folder; a failure goes to the window's ActionError.
+// Starts Program with "--project" and Folder, then EditorArguments; a failure goes to the
+// window's ActionError.
 void LaunchEditor(FProjectBrowserUi& Ui, FEditorLaunch& Launch, const std::filesystem::path& Program,
-                  const std::string& Folder, double Now);
+                  const std::string& Folder, const std::vector<std::string>& EditorArguments, double Now);
 
 // After a launch: true when the browser should end (the editor kept running through the
 // splash). An editor that ended before resets the launch and says why in ActionError.
@@ -55,6 +57,9 @@ public:
 	const FEditorLaunch& GetLaunch() const { return Launch; }
 	// The program started for a chosen project: this program itself.
 	std::filesystem::path EditorProgram;
+	// What that editor is started with after its project: the run options this browser was
+	// started with.
+	std::vector<std::string> EditorArguments;
 
 private:
 	FProjectBrowserApp() = default;
@@ -68,6 +73,7 @@ private:
 };
 
 // The whole run mode: 0 when the window was closed or the editor started, 1 when the window
-// could not start. ContentDirectory holds the example content the templates come from.
+// could not start. ContentDirectory holds the example content the templates come from; the
+// editor started for a project gets EditorArguments after it.
 int RunProjectBrowser(const std::filesystem::path& ContentDirectory, bool bNewProject,
-                      FTemplateContentPlanner Planner = {});
+                      FTemplateContentPlanner Planner = {}, std::vector<std::string> EditorArguments = {});

@@ -18,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+// The project file holds what the game's manifest holds, and becomes that manifest on export:
+// a larger one is refused unread, like a manifest.
+inline constexpr std::uint64_t MaxProjectFileBytes = MaxGameManifestBytes;
+
 struct FProject
 {
 	std::string Name = "Project";

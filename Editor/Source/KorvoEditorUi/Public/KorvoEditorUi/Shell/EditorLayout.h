@@ -8,8 +8,8 @@
 //
 // Typical use by the editor window (main thread):
 //
-//     const std::filesystem::path State = GetEditorPaths().EditorStateDirectory;      // at start-up
-//     PrepareEditorStateDirectory(State);                       // report a failure; saving then fails too
+//     const std::filesystem::path State =                                    // at start-up; empty
+//         OpenEditorStateDirectory(GetEditorPaths().EditorStateDirectory, Settings); // when refused
 //     FEditorLayout Layout = LoadEditorLayout(State / EditorLayoutFileName);
 //     DrawDockSpace(Layout, bResetRequested);                   // each frame, after the menu bar
 //     if (ConsumeLayoutBuilt(Layout)) { BringLayoutPanelToFront(Layout, "Content Browser"); }

@@ -132,6 +132,9 @@ private:
 	void TrackContextClick(bool bHovered);
 	void RouteGameInput(bool bHovered);
 	void RunSceneBlock(bool bHovered);
+	// While playing: the orange frame round the rest of the window, its top a band with the play
+	// label, and ImageMin and ImageSize moved to the picture inside it, which it never covers.
+	void FramePlayPicture();
 	void HandleSelectionAndGizmo(bool bHovered);
 	void DrawSelectionBox(ImDrawList* List, FEntity Entity);
 	void RefreshMarkers();

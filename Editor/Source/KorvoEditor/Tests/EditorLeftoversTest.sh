@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Opening a project removes only what is certainly left of a save that was cut short: a file of
+# the writer's own temporary name beside the file it was made for, written before the editor
+# started. Files that merely look like one, and one another program may be writing now, stay.
+# Usage: EditorLeftoversTest.sh <KorvoEditor> <content folder>; needs an X display.
+set -uo pipefail
+editor=$1
+content=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/EditorProjectFixture.sh"
+use_work_folder
+project="$work/Leftovers"
+make_project "$project" "Leftovers" "$content"
+
+# file below the project | when it was last written | what opening the project does with it
+cases=(
+	"Content/Scenes/.Showcase.kmap.0123456789abcdef.tmp|1 hour ago|removed"
+	".Project.vandproj.fedcba9876543210.tmp|1 hour ago|removed"
+	"Content/.notes.0123456789abcdef.tmp|1 hour ago|kept"
+	"Docs/.draft.fedcba9876543210.tmp|1 hour ago|kept"
+	"Content/Scenes/.Showcase.kmap.1111111111111111.tmp|1 hour|kept"
+)
+for entry in "${cases[@]}"; do
+	IFS='|' read -r file written _ <<<"$entry"
+	mkdir -p "$(dirname "$project/$file")"
+	printf 'cut short' >"$project/$file"
+	touch -d "$written" "$project/$file"
+done
+
+HOME="$work" XDG_CONFIG_HOME="$work/config" "$editor" --project "$project" --smoke-test >"$work/out" 2>"$work/log"
+code=$?
+[ "$code" = 0 ] || fail "the editor ended with $code"
+for entry in "${cases[@]}"; do
+	IFS='|' read -r file written fate <<<"$entry"
+	if [ -e "$project/$file" ]; then now=kept; else now=removed; fi
+	[ "$now" = "$fate" ] || fail "$file (written $written) was $now"
+done
+grep -q "Removed 2 unfinished temporary files that an interrupted save left in the project" "$work/log" ||
+	fail "the Log does not count the two removed files"
+echo "PASS"

@@ -1,0 +1,94 @@
+#include "KorvoEditorUi/Shell/FieldLabels.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <string>
+
+namespace
+{
+constexpr std::string_view Ellipsis = "...";
+
+float MeasureText(std::string_view Text)
+{
+	return ImGui::CalcTextSize(Text.data(), Text.data() + Text.size()).x;
+}
+
+// The longest start of Label that fits Width with the ellipsis after it, cut between whole
+// UTF-8 characters.
+std::string_view FitWithEllipsis(std::string_view Label, float Width)
+{
+	const float Room = Width - MeasureText(Ellipsis);
+	std::size_t Fits = 0;
+	for (std::size_t End = 1; End <= Label.size(); ++End)
+	{
+		if (End < Label.size() && (static_cast<unsigned char>(Label[End]) & 0xC0) == 0x80)
+		{
+			continue;
+		}
+		if (MeasureText(Label.substr(0, End)) > Room)
+		{
+			break;
+		}
+		Fits = End;
+	}
+	return Label.substr(0, Fits);
+}
+} // namespace
+
+float MeasureLabelColumn(std::span<const std::string_view> Labels, float Available, float MaxShare)
+{
+	float Widest = 0.0f;
+	for (const std::string_view Label : Labels)
+	{
+		Widest = std::max(Widest, MeasureText(Label));
+	}
+	return std::max(std::min(Widest, MaxShare * Available), 0.0f);
+}
+
+bool DrawFieldLabel(std::string_view Label, float Width)
+{
+	const ImVec2 Corner = ImGui::GetCursorScreenPos();
+	const float Height = ImGui::GetFrameHeight();
+	ImGui::Dummy(ImVec2(std::max(Width, 1.0f), Height));
+	const ImVec2 At(Corner.x, Corner.y + ImGui::GetStyle().FramePadding.y);
+	ImDrawList* DrawList = ImGui::GetWindowDrawList();
+	const ImU32 Colour = ImGui::GetColorU32(ImGuiCol_Text);
+	const bool bCut = MeasureText(Label) > Width;
+	if (!bCut)
+	{
+		DrawList->AddText(At, Colour, Label.data(), Label.data() + Label.size());
+		return false;
+	}
+	const std::string Shown = std::string(FitWithEllipsis(Label, Width)) + std::string(Ellipsis);
+	DrawList->AddText(At, Colour, Shown.c_str());
+	if (ImGui::IsItemHovered())
+	{
+		ImGui::SetTooltip("%.*s", static_cast<int>(Label.size()), Label.data());
+	}
+	return true;
+}
+
+void BeginLabelledRow(std::string_view Label, float ColumnWidth)
+{
+	DrawFieldLabel(Label, ColumnWidth);
+	ImGui::SameLine();
+	ImGui::SetNextItemWidth(-FLT_MIN);
+}
+
+void DrawLabelBefore(std::string_view Label)
+{
+	ImGui::AlignTextToFramePadding();
+	ImGui::TextUnformatted(Label.data(), Label.data() + Label.size());
+	ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
+}
+
+void DrawHint(std::string_view Text)
+{
+	ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyle().Colors[ImGuiCol_TextDisabled]);
+	ImGui::PushTextWrapPos(0.0f);
+	ImGui::TextUnformatted(Text.data(), Text.data() + Text.size());
+	ImGui::PopTextWrapPos();
+	ImGui::PopStyleColor();
+}
