@@ -402,17 +402,26 @@ void FEditorUi::HandleShortcuts()
 	{
 		Viewport.bMaximized = !Viewport.bMaximized;
 	}
-	if (UiEditor.bFocused && (ImguiCompat::IsKeyPressed(GLFW_KEY_S) || ImguiCompat::IsKeyPressed(GLFW_KEY_Z, true) ||
-	                          ImguiCompat::IsKeyPressed(GLFW_KEY_Y, true)))
+	// The tool windows that keep a history of their own: while one has the keyboard, undo and
+	// redo are its own and never reach the scene's, and so is saving for those that save their
+	// own document.
+	struct FToolWindowKeys
 	{
-		return;
-	}
-	// The animation editor keeps its own save, undo and redo while it has the keyboard.
-	if (AnimationEditor.bOpen && AnimationEditor.bWindowFocused &&
-	    (ImguiCompat::IsKeyPressed(GLFW_KEY_S) || ImguiCompat::IsKeyPressed(GLFW_KEY_Z, true) ||
-	     ImguiCompat::IsKeyPressed(GLFW_KEY_Y, true)))
+		bool bFocused;
+		bool bSavesItself;
+	};
+	const FToolWindowKeys ToolWindows[] = {
+	    {UiEditor.bFocused, true},
+	    {ScriptEditor.bFocused, true},
+	    {AnimationEditor.bOpen && AnimationEditor.bWindowFocused, true},
+	    {!CollisionTool.Editor.ModelPath.empty() && CollisionTool.bWindowFocused, false},
+	};
+	bool bToolHistory = false;
+	bool bToolSaves = false;
+	for (const FToolWindowKeys& Window : ToolWindows)
 	{
-		return;
+		bToolHistory = bToolHistory || Window.bFocused;
+		bToolSaves = bToolSaves || (Window.bFocused && Window.bSavesItself);
 	}
 	if (ImguiCompat::IsKeyPressed(GLFW_KEY_P))
 	{
@@ -429,14 +438,13 @@ void FEditorUi::HandleShortcuts()
 	}
 	if (ImguiCompat::IsKeyPressed(GLFW_KEY_S))
 	{
-		if (!ScriptEditor.bFocused)
+		if (!bToolSaves)
 		{
 			Session.Save();
 		}
 		return;
 	}
-	// The collision editor keeps its own undo while it has the keyboard.
-	if (!CollisionTool.Editor.ModelPath.empty() && CollisionTool.bWindowFocused)
+	if (bToolHistory)
 	{
 		return;
 	}

@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -57,6 +58,8 @@ void FScriptEditorPanel::RefreshCompletions(FOpenScript& Script, bool bExplicit)
 	Script.Completions.clear();
 	Script.CompletionIndex = 0;
 	Script.CompletionCaret = Script.Caret;
+	Script.CompletionDrawnFrame = -1;
+	Script.CompletionSeenTime = std::numeric_limits<double>::infinity();
 	if (Script.SelectionStart != Script.SelectionEnd)
 	{
 		return;
@@ -95,6 +98,11 @@ void FScriptEditorPanel::DrawCompletionPopup(FOpenScript& Script, ImVec2 CaretPo
 	if (ImGui::Begin("##script_suggestions", nullptr, OverlayFlags))
 	{
 		ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+		// A new window measures itself in a hidden frame first.
+		if (Script.CompletionDrawnFrame < 0 && !ImGui::GetCurrentWindow()->Hidden)
+		{
+			Script.CompletionDrawnFrame = ImGui::GetFrameCount();
+		}
 		const ImGuiIO& Io = ImGui::GetIO();
 		// A resting pointer must not take the highlight back from the arrow keys.
 		const bool bTrackHover = Io.MouseDelta.x != 0.0f || Io.MouseDelta.y != 0.0f;

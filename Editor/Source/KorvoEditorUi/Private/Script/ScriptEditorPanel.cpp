@@ -431,6 +431,7 @@ void FScriptEditorPanel::Draw(FEditorSession& Session)
 
 	HandleCloseRequests();
 	DrawClosePrompt(Session);
+	DrawRevertPrompt();
 }
 
 void FScriptEditorPanel::HandleCloseRequests()
@@ -518,6 +519,61 @@ void FScriptEditorPanel::DrawClosePrompt(FEditorSession& Session)
 	{
 		PendingCloseIndex = -1;
 		PendingClosePath.clear();
+		ImGui::CloseCurrentPopup();
+	}
+	ImGui::EndPopup();
+}
+
+void FScriptEditorPanel::RequestRevert(const FOpenScript& Script)
+{
+	PendingRevertPath = Script.Path;
+	bOpenRevertPrompt = true;
+}
+
+void FScriptEditorPanel::DrawRevertPrompt()
+{
+	if (bOpenRevertPrompt)
+	{
+		ImGui::OpenPopup("Revert script");
+		bOpenRevertPrompt = false;
+	}
+	const ImGuiViewport* Viewport = ImGui::GetMainViewport();
+	ImGui::SetNextWindowPos(
+	    ImVec2(Viewport->Pos.x + Viewport->Size.x * 0.5f, Viewport->Pos.y + Viewport->Size.y * 0.5f),
+	    ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+	if (!ImGui::BeginPopupModal("Revert script", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+	{
+		return;
+	}
+	// By path, as the close prompt: the disk check may remove other tabs meanwhile.
+	FOpenScript* Script = nullptr;
+	for (FOpenScript& Candidate : OpenScripts)
+	{
+		if (Candidate.Path == PendingRevertPath)
+		{
+			Script = &Candidate;
+		}
+	}
+	bool bClose = Script == nullptr || !Script->HasUnsavedChanges();
+	if (!bClose)
+	{
+		ImGui::Text("Revert %s to the saved file?", FileNameOf(Script->Path).c_str());
+		ImGui::TextDisabled("The changes since it was last saved are lost, and this cannot be undone.");
+		ImGui::Spacing();
+		if (ImGui::Button("Revert"))
+		{
+			Reload(*Script);
+			bClose = true;
+		}
+		ImGui::SameLine();
+		if (ImGui::Button("Cancel"))
+		{
+			bClose = true;
+		}
+	}
+	if (bClose)
+	{
+		PendingRevertPath.clear();
 		ImGui::CloseCurrentPopup();
 	}
 	ImGui::EndPopup();

@@ -3,6 +3,7 @@
 #include "KorvoEditorUi/Script/ScriptEditCommands.h"
 #include "KorvoEditorUi/Script/ScriptHighlight.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/ImguiInputQueue.h"
 #include "Script/ScriptInputMask.h"
 
 #include <GLFW/glfw3.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -302,6 +304,34 @@ void FScriptEditorPanel::DrawHighlight(FOpenScript& Script, ImVec2 ClipMin, ImVe
 	DrawList->PopClipRect();
 }
 
+void FScriptEditorPanel::HandleUndoKeys(FOpenScript& Script, double Now) const
+{
+	const ImGuiIO& Io = ImGui::GetIO();
+	if (!Io.KeyCtrl && !Io.KeySuper)
+	{
+		return;
+	}
+	const bool bUndo = !Io.KeyShift && ImGui::IsKeyPressed(GLFW_KEY_Z, true);
+	const bool bRedo =
+	    !bUndo && (ImGui::IsKeyPressed(GLFW_KEY_Y, true) || (Io.KeyShift && ImGui::IsKeyPressed(GLFW_KEY_Z, true)));
+	if (!bUndo && !bRedo)
+	{
+		return;
+	}
+	const std::optional<FScriptTextState> Shown =
+	    bUndo ? UndoScriptEdit(Script.History) : RedoScriptEdit(Script.History);
+	if (!Shown)
+	{
+		return;
+	}
+	ReleaseTextInput(Script);
+	Script.Text = Shown->Text;
+	Script.CheckTime = Now + CheckDelay;
+	Script.bCompletionOpen = false;
+	// The text takes the keyboard with the caret where the step was, so the change is in view.
+	JumpTo(Script, Shown->SelectionEnd);
+}
+
 // ---- The text view of one tab ----
 
 void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session)
@@ -320,7 +350,7 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	ImGui::BeginDisabled(!Script.HasUnsavedChanges());
 	if (ImGui::Button("Revert"))
 	{
-		Reload(Script);
+		RequestRevert(Script);
 	}
 	ImGui::EndDisabled();
 	ImGui::SameLine();
@@ -389,6 +419,15 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	ImGui::GetWindowDrawList()->AddRectFilled(InputMin, ImVec2(InputMin.x + TextWidth, InputMin.y + ContentHeight),
 	                                          ImGui::GetColorU32(ImGuiCol_FrameBg), Style.FrameRounding);
 
+	// A list drawn in an earlier frame (the popup comes later in this one) has been in view
+	// since this frame started.
+	if (Script.bCompletionOpen && Script.CompletionDrawnFrame >= 0 &&
+	    Script.CompletionSeenTime == std::numeric_limits<double>::infinity())
+	{
+		const FImguiInputTimes* Times = FindImguiInputTimes();
+		Script.CompletionSeenTime = Times != nullptr ? Times->FrameTime : -std::numeric_limits<double>::infinity();
+	}
+
 	// 4. The callback state, a pending jump, and the keys.
 	const ImGuiID InputId = ImGui::GetID("##text");
 	Script.TextInputId = InputId;
@@ -399,6 +438,7 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	bool bExplicitCompletion = false;
 	bool bAcceptedCompletion = false;
 	const bool bWasActive = ImGui::GetActiveID() == InputId;
+	const bool bTextTakesKeys = bWasActive && Script.PendingCaret == ScriptNoOffset;
 	if (Script.PendingCaret != ScriptNoOffset)
 	{
 		State.PendingCaret = Script.PendingCaret;
@@ -440,6 +480,20 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 				}
 				Script.bCompletionOpen = false;
 				bKeysDone = true;
+			}
+		}
+		// A key pressed before the list came into view (at a few frames a second it comes after
+		// a fast typist's keys) means what it means without the list.
+		if (!bKeysDone && Script.bCompletionOpen)
+		{
+			for (const int Key :
+			     {GLFW_KEY_DOWN, GLFW_KEY_UP, GLFW_KEY_ENTER, GLFW_KEY_KP_ENTER, GLFW_KEY_TAB, GLFW_KEY_ESCAPE})
+			{
+				const std::optional<double> Pressed = FindImguiKeyPressTime(Key);
+				if (ImGui::IsKeyPressed(Key, true) && Pressed && *Pressed < Script.CompletionSeenTime)
+				{
+					Script.bCompletionOpen = false;
+				}
 			}
 		}
 		if (!bKeysDone && Script.bCompletionOpen && ImGui::IsMouseClicked(0))
@@ -693,6 +747,10 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	// 13. Window shortcuts.
 	if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows))
 	{
+		if (!bTextTakesKeys && !Io.WantTextInput)
+		{
+			HandleUndoKeys(Script, Now);
+		}
 		const bool bCommand = Io.KeyCtrl || Io.KeySuper;
 		bool bFired = false;
 		if (bCommand && ImGui::IsKeyPressed(GLFW_KEY_F, false))

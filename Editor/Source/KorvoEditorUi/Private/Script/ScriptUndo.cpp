@@ -12,6 +12,8 @@ constexpr std::uint8_t WordTyping = 1;
 constexpr std::uint8_t OtherTyping = 2;
 constexpr std::uint8_t WordErasing = 3;
 constexpr std::uint8_t OtherErasing = 4;
+// A selection after the change: no caret to tell an erasing key by.
+constexpr std::uint64_t ScriptNoCaret = ~0ull;
 
 bool IsWordByte(char Byte)
 {
@@ -20,9 +22,10 @@ bool IsWordByte(char Byte)
 }
 
 // The run a change belongs to when it is one typed character or one erased one at the caret,
-// and where the caret is after it; NoRun for anything else.
+// and where the caret is after it; NoRun for anything else. CaretAfter tells Backspace from
+// Delete where both would leave the same text ("l|l").
 std::uint8_t ClassifyTyping(std::string_view Before, std::string_view After, std::uint64_t SelectionStart,
-                            std::uint64_t SelectionEnd, std::uint64_t& OutCaret)
+                            std::uint64_t SelectionEnd, std::uint64_t CaretAfter, std::uint64_t& OutCaret)
 {
 	if (SelectionStart != SelectionEnd || SelectionStart > Before.size())
 	{
@@ -45,11 +48,12 @@ std::uint8_t ClassifyTyping(std::string_view Before, std::string_view After, std
 	}
 	if (After.size() + 1 == Before.size())
 	{
-		// Backspace takes the byte before the caret; Delete the one after it.
+		// Backspace takes the byte before the caret and leaves the caret there; Delete the one
+		// after it, leaving the caret where it was.
 		for (const std::size_t Erased : {Caret - 1, Caret})
 		{
 			// Caret - 1 wraps past the end when the caret is at the start.
-			if (Erased < Before.size() && After.substr(0, Erased) == Before.substr(0, Erased) &&
+			if (Erased < Before.size() && Erased == CaretAfter && After.substr(0, Erased) == Before.substr(0, Erased) &&
 			    After.substr(Erased) == Before.substr(Erased + 1))
 			{
 				OutCaret = Erased;
@@ -92,9 +96,11 @@ void RecordScriptEdit(FScriptUndoHistory& History, FScriptTextState After, std::
 		return;
 	}
 	std::uint64_t RunCaret = 0;
-	const std::uint8_t Run = Kind == EScriptEditKind::Typed ? ClassifyTyping(History.Current.Text, After.Text,
-	                                                                         SelectionStart, SelectionEnd, RunCaret)
-	                                                        : NoRun;
+	const std::uint64_t CaretAfter = After.SelectionStart == After.SelectionEnd ? After.SelectionEnd : ScriptNoCaret;
+	const std::uint8_t Run =
+	    Kind == EScriptEditKind::Typed
+	        ? ClassifyTyping(History.Current.Text, After.Text, SelectionStart, SelectionEnd, CaretAfter, RunCaret)
+	        : NoRun;
 	History.Redo.clear();
 	const bool bJoins = Run != NoRun && Run == History.OpenRun && SelectionStart == History.RunCaret;
 	if (!bJoins)

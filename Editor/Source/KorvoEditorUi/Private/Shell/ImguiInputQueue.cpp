@@ -3,23 +3,83 @@
 #include <GLFW/glfw3.h>
 
 #include <cfloat>
+#include <cmath>
 
 namespace
 {
 constexpr int ButtonCount = 5;
+constexpr int KeyCount = IM_ARRAYSIZE(ImGuiIO::KeysDown);
+static_assert(KeyCount <= IM_ARRAYSIZE(FImguiInputTimes::KeyPressTimes));
 
-bool IsKnown(const FImguiInputEvent& Event, const ImGuiIO& Io)
+// The eight modifier keys, one bit each from Left Shift on.
+constexpr unsigned int FirstModifierKey = GLFW_KEY_LEFT_SHIFT;
+constexpr unsigned int LastModifierKey = GLFW_KEY_RIGHT_SUPER;
+static_assert(LastModifierKey - FirstModifierKey == 7);
+
+constexpr unsigned char Bit(unsigned int Key)
+{
+	return static_cast<unsigned char>(1u << (Key - FirstModifierKey));
+}
+constexpr unsigned char CtrlBits = Bit(GLFW_KEY_LEFT_CONTROL) | Bit(GLFW_KEY_RIGHT_CONTROL);
+constexpr unsigned char AltBits = Bit(GLFW_KEY_LEFT_ALT) | Bit(GLFW_KEY_RIGHT_ALT);
+constexpr unsigned char SuperBits = Bit(GLFW_KEY_LEFT_SUPER) | Bit(GLFW_KEY_RIGHT_SUPER);
+
+bool IsModifierKey(unsigned int Key)
+{
+	return Key >= FirstModifierKey && Key <= LastModifierKey;
+}
+
+// Keys whose press only types a character in a text box.
+bool IsTextKey(unsigned int Key)
+{
+	return (Key >= GLFW_KEY_SPACE && Key <= GLFW_KEY_GRAVE_ACCENT) || Key == GLFW_KEY_WORLD_1 ||
+	       Key == GLFW_KEY_WORLD_2 || (Key >= GLFW_KEY_KP_0 && Key <= GLFW_KEY_KP_EQUAL && Key != GLFW_KEY_KP_ENTER);
+}
+
+bool IsKnown(const FImguiInputEvent& Event)
 {
 	switch (Event.Kind)
 	{
 	case EImguiInputKind::MouseButton:
 		return Event.Code < ButtonCount;
 	case EImguiInputKind::Key:
-		return Event.Code < static_cast<unsigned int>(IM_ARRAYSIZE(Io.KeysDown));
+		return Event.Code < static_cast<unsigned int>(KeyCount);
 	case EImguiInputKind::Character:
 		return true;
 	}
 	return false;
+}
+
+// Characters, editing keys and clicks: ImGui reads each kind at a time of its own in a frame
+// (a text box takes characters before keys, and the clicks before both), so a frame takes one
+// kind, and one editing key at most.
+enum class EOrderedKind : unsigned char
+{
+	None,
+	Characters,
+	EditingKey,
+	Buttons,
+};
+
+EOrderedKind OrderedKindOf(const FImguiInputEvent& Event, unsigned char Modifiers)
+{
+	switch (Event.Kind)
+	{
+	case EImguiInputKind::Character:
+		return EOrderedKind::Characters;
+	case EImguiInputKind::MouseButton:
+		return EOrderedKind::Buttons;
+	case EImguiInputKind::Key:
+		// A letter or sign typed without Ctrl, Alt or Super does nothing a character does not
+		// do, so its key's changes may come and go in any frame.
+		if (!Event.bDown || IsModifierKey(Event.Code) ||
+		    (IsTextKey(Event.Code) && (Modifiers & (CtrlBits | AltBits | SuperBits)) == 0))
+		{
+			return EOrderedKind::None;
+		}
+		return EOrderedKind::EditingKey;
+	}
+	return EOrderedKind::None;
 }
 
 bool IsDoubleClick(const FImguiInputQueue& Queue, const ImGuiIO& Io, const FImguiInputEvent& Press)
@@ -56,12 +116,137 @@ void ApplyButton(FImguiInputQueue& Queue, ImGuiIO& Io, const FImguiInputEvent& E
 	Queue.LastPressPosition[Button] = Event.MousePosition;
 }
 
-void UpdateModifiers(ImGuiIO& Io)
+// ImGui rounds the pointer down to whole units when a frame starts.
+bool IsSamePoint(ImVec2 A, ImVec2 B)
 {
-	Io.KeyCtrl = Io.KeysDown[GLFW_KEY_LEFT_CONTROL] || Io.KeysDown[GLFW_KEY_RIGHT_CONTROL];
-	Io.KeyShift = Io.KeysDown[GLFW_KEY_LEFT_SHIFT] || Io.KeysDown[GLFW_KEY_RIGHT_SHIFT];
-	Io.KeyAlt = Io.KeysDown[GLFW_KEY_LEFT_ALT] || Io.KeysDown[GLFW_KEY_RIGHT_ALT];
-	Io.KeySuper = Io.KeysDown[GLFW_KEY_LEFT_SUPER] || Io.KeysDown[GLFW_KEY_RIGHT_SUPER];
+	return std::floor(A.x) == std::floor(B.x) && std::floor(A.y) == std::floor(B.y);
+}
+
+// Key presses, characters and both ends of a click (many widgets act on the release) mean what
+// they mean with the modifiers held when they were made.
+bool HoldsModifiers(const FImguiInputEvent& Event)
+{
+	return Event.bDown || Event.Kind != EImguiInputKind::Key;
+}
+
+// What the coming frame has taken so far.
+struct FFrameShare
+{
+	bool KeyChanged[KeyCount] = {};
+	bool ButtonChanged[ButtonCount] = {};
+	// The modifiers of the first press or character taken: the frame shows them.
+	bool bModifiersSet = false;
+	unsigned char Modifiers = 0;
+	EOrderedKind Taken = EOrderedKind::None;
+	bool bOrderedWaits = false;
+	// Something before the event at hand stays for a later frame.
+	bool bAnythingWaits = false;
+	bool bButtonTaken = false;
+	bool bButtonWaits = false;
+	ImVec2 WaitingPointer = ImVec2(0.0f, 0.0f);
+};
+
+// Whether the frame can take Event, whose modifiers (after every change before it in the
+// queue) are Modifiers.
+bool CanTake(const FFrameShare& Share, const ImGuiIO& Io, const FImguiInputEvent& Event, unsigned char Modifiers)
+{
+	const EOrderedKind Kind = OrderedKindOf(Event, Modifiers);
+	if (Kind != EOrderedKind::None)
+	{
+		const bool bSameKind =
+		    Share.Taken == EOrderedKind::None || (Share.Taken == Kind && Kind != EOrderedKind::EditingKey);
+		if (Share.bOrderedWaits || !bSameKind)
+		{
+			return false;
+		}
+	}
+	// Only characters or presses without Ctrl, Alt and Super come before a character in its
+	// frame, so nothing shows the Ctrl that makes a text box drop characters.
+	if (Event.Kind == EImguiInputKind::Character)
+	{
+		return true;
+	}
+	const bool bKey = Event.Kind == EImguiInputKind::Key;
+	if (bKey ? Share.KeyChanged[Event.Code] : Share.ButtonChanged[Event.Code])
+	{
+		return false;
+	}
+	// A button goes down or up only where the last frame showed the pointer, so ImGui has
+	// seen what is under it; the frame before shows the move.
+	if (!bKey && !IsSamePoint(Event.MousePosition, Io.MousePosPrev))
+	{
+		return false;
+	}
+	return !HoldsModifiers(Event) || !Share.bModifiersSet || Share.Modifiers == Modifiers;
+}
+
+void TakeEvent(FImguiInputQueue& Queue, FFrameShare& Share, ImGuiIO& Io, const FImguiInputEvent& Event,
+               unsigned char Modifiers)
+{
+	const EOrderedKind Kind = OrderedKindOf(Event, Modifiers);
+	if (Kind != EOrderedKind::None)
+	{
+		Share.Taken = Kind;
+	}
+	if (HoldsModifiers(Event) && !Share.bModifiersSet)
+	{
+		Share.bModifiersSet = true;
+		Share.Modifiers = Modifiers;
+	}
+	switch (Event.Kind)
+	{
+	case EImguiInputKind::Character:
+		Io.AddInputCharacter(Event.Code);
+		break;
+	case EImguiInputKind::Key:
+		Share.KeyChanged[Event.Code] = true;
+		Io.KeysDown[Event.Code] = Event.bDown;
+		if (Event.bDown)
+		{
+			Queue.Times.KeyPressTimes[Event.Code] = Event.Time;
+		}
+		break;
+	case EImguiInputKind::MouseButton:
+		Share.ButtonChanged[Event.Code] = true;
+		Share.bButtonTaken = true;
+		ApplyButton(Queue, Io, Event);
+		break;
+	}
+}
+
+void LeaveEvent(FFrameShare& Share, const FImguiInputEvent& Event, unsigned char Modifiers)
+{
+	Share.bAnythingWaits = true;
+	if (OrderedKindOf(Event, Modifiers) != EOrderedKind::None)
+	{
+		Share.bOrderedWaits = true;
+	}
+	// Later changes of the same key or button stay behind this one.
+	if (Event.Kind == EImguiInputKind::Key)
+	{
+		Share.KeyChanged[Event.Code] = true;
+	}
+	else if (Event.Kind == EImguiInputKind::MouseButton)
+	{
+		Share.ButtonChanged[Event.Code] = true;
+		if (!Share.bButtonWaits)
+		{
+			Share.bButtonWaits = true;
+			Share.WaitingPointer = Event.MousePosition;
+		}
+	}
+}
+
+void ShowModifiers(ImGuiIO& Io, unsigned char Modifiers)
+{
+	for (unsigned int Key = FirstModifierKey; Key <= LastModifierKey; ++Key)
+	{
+		Io.KeysDown[Key] = (Modifiers & Bit(Key)) != 0;
+	}
+	Io.KeyShift = (Modifiers & (Bit(GLFW_KEY_LEFT_SHIFT) | Bit(GLFW_KEY_RIGHT_SHIFT))) != 0;
+	Io.KeyCtrl = (Modifiers & CtrlBits) != 0;
+	Io.KeyAlt = (Modifiers & AltBits) != 0;
+	Io.KeySuper = (Modifiers & SuperBits) != 0;
 }
 } // namespace
 
@@ -70,47 +255,76 @@ void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event)
 	Queue.Pending.push_back(Event);
 }
 
-void ApplyQueuedImguiInput(FImguiInputQueue& Queue, ImGuiIO& Io)
+void ApplyQueuedImguiInput(FImguiInputQueue& Queue, ImGuiIO& Io, double Now)
 {
-	bool ButtonChanged[ButtonCount] = {};
-	bool KeyChanged[IM_ARRAYSIZE(Io.KeysDown)] = {};
-	while (!Queue.Pending.empty())
+	Queue.Times.Frame = ImGui::GetFrameCount() + 1;
+	Queue.Times.FrameTime = Now;
+	Io.UserData = &Queue.Times;
+
+	FFrameShare Share;
+	std::deque<FImguiInputEvent> Left;
+	unsigned char Modifiers = Queue.Modifiers;
+	for (const FImguiInputEvent& Event : Queue.Pending)
 	{
-		const FImguiInputEvent Event = Queue.Pending.front();
-		if (!IsKnown(Event, Io))
+		if (!IsKnown(Event))
 		{
-			Queue.Pending.pop_front();
 			continue;
 		}
-		// A second change of the same button or key waits for the next frame, and so does
-		// everything behind it, so text and keys stay in the order they were typed.
-		if (Event.Kind == EImguiInputKind::MouseButton)
+		if (Event.Kind == EImguiInputKind::Key && IsModifierKey(Event.Code))
 		{
-			if (ButtonChanged[Event.Code])
+			// A modifier is no input of its own: it goes with the presses made while it was held.
+			Modifiers = Event.bDown ? static_cast<unsigned char>(Modifiers | Bit(Event.Code))
+			                        : static_cast<unsigned char>(Modifiers & ~Bit(Event.Code));
+			if (Share.bAnythingWaits)
 			{
-				break;
+				Left.push_back(Event);
 			}
-			ButtonChanged[Event.Code] = true;
-			ApplyButton(Queue, Io, Event);
+			else
+			{
+				Queue.Modifiers = Modifiers;
+			}
+			continue;
 		}
-		else if (Event.Kind == EImguiInputKind::Key)
+		if (CanTake(Share, Io, Event, Modifiers))
 		{
-			if (KeyChanged[Event.Code])
-			{
-				break;
-			}
-			KeyChanged[Event.Code] = true;
-			Io.KeysDown[Event.Code] = Event.bDown;
+			TakeEvent(Queue, Share, Io, Event, Modifiers);
 		}
 		else
 		{
-			Io.AddInputCharacter(Event.Code);
+			LeaveEvent(Share, Event, Modifiers);
+			Left.push_back(Event);
 		}
-		Queue.Pending.pop_front();
+	}
+	Queue.Pending = std::move(Left);
+
+	// A button change that waits for the pointer to get there shows the pointer there now.
+	if (Share.bButtonWaits && !Share.bButtonTaken)
+	{
+		Io.MousePos = Share.WaitingPointer;
 	}
 	for (int Button = 0; Button < ButtonCount; ++Button)
 	{
 		Io.MouseDown[Button] = Queue.ButtonsDown[Button];
 	}
-	UpdateModifiers(Io);
+	ShowModifiers(Io, Share.bModifiersSet ? Share.Modifiers : Queue.Modifiers);
+}
+
+const FImguiInputTimes* FindImguiInputTimes()
+{
+	if (ImGui::GetCurrentContext() == nullptr)
+	{
+		return nullptr;
+	}
+	const FImguiInputTimes* Times = static_cast<const FImguiInputTimes*>(ImGui::GetIO().UserData);
+	return Times != nullptr && Times->Frame == ImGui::GetFrameCount() ? Times : nullptr;
+}
+
+std::optional<double> FindImguiKeyPressTime(int GlfwKey)
+{
+	const FImguiInputTimes* Times = FindImguiInputTimes();
+	if (Times == nullptr || GlfwKey < 0 || GlfwKey >= KeyCount)
+	{
+		return std::nullopt;
+	}
+	return Times->KeyPressTimes[GlfwKey];
 }

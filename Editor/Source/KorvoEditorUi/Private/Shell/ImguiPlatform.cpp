@@ -200,6 +200,8 @@ void StopImguiPlatform()
 		return;
 	}
 	GLFWwindow* Window = (*Found)->Window;
+	// The frame times it published go with the queue.
+	ImGui::GetIO().UserData = nullptr;
 	glfwSetMouseButtonCallback(Window, (*Found)->PreviousMouseButton);
 	glfwSetKeyCallback(Window, (*Found)->PreviousKey);
 	glfwSetCharCallback(Window, (*Found)->PreviousChar);
@@ -215,6 +217,6 @@ void BeginImguiPlatformFrame()
 	ImGui_ImplGlfw_NewFrame();
 	if (FPlatformWindow* Entry = FindByContext(ImGui::GetCurrentContext()))
 	{
-		ApplyQueuedImguiInput(Entry->Queue, ImGui::GetIO());
+		ApplyQueuedImguiInput(Entry->Queue, ImGui::GetIO(), glfwGetTime());
 	}
 }

@@ -2,6 +2,7 @@
 
 #include "KorvoEditorUi/Project/ProjectCreation.h"
 #include "MainWindow/EditorUiFixture.h"
+#include "Shell/TimedInput.h"
 
 #include "KorvoCore/Components.h"
 #include "KorvoCore/SceneFile.h"
@@ -11,6 +12,7 @@
 #include <imgui_internal.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -340,11 +342,131 @@ TEST_F(EditorUiDrawing, ShortcutsLeaveTextFieldsAndTheScriptEditorAlone)
 		          Draw();
 	          });
 	Ui.SetModifiers(false, false);
+	EXPECT_EQ(Session.Registry.GetAliveCount(), Count + 1) << "Ctrl+Z is the script editor's while it has the keyboard";
+	Ui.SetModifiers(true, false);
+	Ui.TapKey(GLFW_KEY_Z, Draw);
+	Ui.SetModifiers(false, false);
 	EXPECT_EQ(Session.Registry.GetAliveCount(), Count) << "Ctrl+Z undoes in the scene";
 	Ui.TapKey(GLFW_KEY_F11, Draw);
 	EXPECT_TRUE(Window->Viewport.bMaximized);
 	Ui.TapKey(GLFW_KEY_F11, Draw);
 	EXPECT_FALSE(Window->Viewport.bMaximized);
+}
+
+TEST_F(EditorUiDrawing, ToolWindowsWithAHistoryOfTheirOwnKeepTheUndoKeys)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::function<void()> Focus;
+		bool bSavesItself;
+	};
+	const FCase Cases[] = {
+	    {"the UI editor", [this] { Window->UiEditor.bFocused = true; }, true},
+	    {"the script editor", [this] { Window->ScriptEditor.bFocused = true; }, true},
+	    {"the collision editor",
+	     [this]
+	     {
+		     if (Window->CollisionTool.Editor.ModelPath.empty())
+		     {
+			     Window->CollisionTool.Editor.Open("Models/Crate.glb", FCollisionSet(), FModelGeometry());
+		     }
+		     Window->CollisionTool.bWindowFocused = true;
+	     },
+	     false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		ASSERT_TRUE(Session.CreateCube());
+		const std::uint32_t Entities = Session.Registry.GetAliveCount();
+		const auto FocusedDraw = [&]
+		{
+			Case.Focus();
+			Draw();
+		};
+		const auto Tap = [&](int Key, bool bShift)
+		{
+			Ui.SetModifiers(true, bShift);
+			Ui.TapKey(Key, FocusedDraw);
+			Ui.SetModifiers(false, false);
+		};
+		Tap(GLFW_KEY_Z, false);
+		EXPECT_EQ(Session.Registry.GetAliveCount(), Entities) << Case.Name << " keeps Ctrl+Z";
+		ASSERT_TRUE(Session.Undo());
+		Tap(GLFW_KEY_Y, false);
+		Tap(GLFW_KEY_Z, true);
+		EXPECT_EQ(Session.Registry.GetAliveCount(), Entities - 1) << Case.Name << " keeps Ctrl+Y and Ctrl+Shift+Z";
+		ASSERT_TRUE(Session.Redo());
+		Ui.SetModifiers(true, false);
+		Ui.TapKey(GLFW_KEY_S, FocusedDraw);
+		Ui.SetModifiers(false, false);
+		EXPECT_EQ(Session.IsDirty(), Case.bSavesItself)
+		    << Case.Name << (Case.bSavesItself ? " keeps" : " leaves") << " Ctrl+S";
+		ASSERT_TRUE(Session.Save());
+	}
+}
+
+TEST_F(EditorUiDrawing, UndoKeysInTheScriptEditorTakeBackTheScriptNeverTheScene)
+{
+	Temp.Write(std::filesystem::relative(Content / "Scripts/Door.lua", Temp.Get()), "local speed = 1\n");
+	for (const double Rate : {2.0, 60.0})
+	{
+		FTimedInput Input(Ui, 1.0 / Rate);
+		const auto Press = [&](std::initializer_list<int> Modifiers, int Key)
+		{
+			Input.Chord(Modifiers, Key, Input.Now() + 0.01);
+			Input.RunUntilDone(Draw);
+		};
+		ASSERT_TRUE(Session.CreateCube());
+		const std::uint32_t Entities = Session.Registry.GetAliveCount();
+		Window->ScriptEditor.Open("Scripts/Door.lua", Session);
+		Input.RunFrames(3, Draw);
+		ImGuiWindow* Editor = FindShownWindow("Script Editor");
+		ASSERT_NE(Editor, nullptr);
+		FScriptEditorPanel::FOpenScript& Script = Window->ScriptEditor.OpenScripts.front();
+
+		// A click into the text and a word typed; then a Replace all, and a click on the status
+		// line below the text, so the window keeps the keyboard and no text box has it.
+		Input.Click(ImVec2(Editor->Pos.x + Editor->Size.x * 0.5f, Editor->Pos.y + Editor->Size.y * 0.5f),
+		            Input.Now() + 0.01);
+		Input.RunUntilDone(Draw);
+		Input.Type("fast ", Input.Now() + 0.01, 0.03);
+		Input.RunUntilDone(Draw);
+		const std::string Typed = Script.Text;
+		ASSERT_NE(Typed, "local speed = 1\n");
+		std::snprintf(Script.FindText.data(), Script.FindText.size(), "speed");
+		std::snprintf(Script.ReplaceText.data(), Script.ReplaceText.size(), "pace");
+		Window->ScriptEditor.ReplaceAllFound(Script, ImGui::GetTime());
+		const std::string Replaced = Script.Text;
+		const float StatusY = Editor->Pos.y + Editor->Size.y - ImGui::GetStyle().WindowPadding.y - 4.0f;
+		Input.Click(ImVec2(Editor->Pos.x + 40.0f, StatusY), Input.Now() + 0.01);
+		Input.RunUntilDone(Draw);
+		ASSERT_TRUE(Window->ScriptEditor.bFocused);
+		ASSERT_FALSE(ImGui::GetIO().WantTextInput);
+
+		Press({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_Z);
+		EXPECT_EQ(Script.Text, Typed) << "Ctrl+Z takes back the Replace all, at " << Rate << " frames a second";
+		EXPECT_EQ(Session.Registry.GetAliveCount(), Entities) << "the scene keeps its new entity";
+		Press({GLFW_KEY_LEFT_CONTROL, GLFW_KEY_LEFT_SHIFT}, GLFW_KEY_Z);
+		EXPECT_EQ(Script.Text, Replaced) << "Ctrl+Shift+Z redoes it";
+		Press({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_Z);
+		Press({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_Y);
+		EXPECT_EQ(Script.Text, Replaced) << "and so does Ctrl+Y";
+		EXPECT_EQ(Session.Registry.GetAliveCount(), Entities);
+
+		// Elsewhere the keys are the scene's again.
+		ImGuiWindow* Outliner = FindShownWindow("##Slot.RightTop");
+		ASSERT_NE(Outliner, nullptr);
+		Input.Click(ImVec2(Outliner->Pos.x + 20.0f, Outliner->Pos.y + Outliner->Size.y - 4.0f), Input.Now() + 0.01);
+		Input.RunUntilDone(Draw);
+		ASSERT_FALSE(Window->ScriptEditor.bFocused);
+		Press({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_Z);
+		EXPECT_EQ(Session.Registry.GetAliveCount(), Entities - 1) << "Ctrl+Z undoes in the scene";
+		EXPECT_EQ(Script.Text, Replaced);
+
+		Window->ScriptEditor.OpenScripts.clear();
+		Input.RunFrames(2, Draw);
+	}
 }
 
 TEST(EditorInspectorTest, ShownNumbersDropTinyValuesAndTheirSign)

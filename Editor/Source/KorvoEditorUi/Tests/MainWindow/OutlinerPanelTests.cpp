@@ -2,6 +2,7 @@
 
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Viewport/EditorCamera.h"
+#include "Shell/TimedInput.h"
 #include "Support/ImguiFixture.h"
 
 #include "KorvoCore/Components.h"
@@ -150,6 +151,51 @@ TEST_F(OutlinerDrawing, ClickThenShiftClickSelectsTheRange)
 	Ui.Click(RowCentre(2), Draw);
 	Ui.SetModifiers(false, false);
 	EXPECT_EQ(Selected(), (std::vector<FEntity>{Entities[1], Entities[3], Entities[4]}));
+}
+
+TEST_F(OutlinerDrawing, AQuickClickSelectsTheRowUnderThePointerAtAnyFrameRate)
+{
+	struct FCase
+	{
+		double FrameRate;
+		// Seconds from the pointer's move onto the row to the click.
+		double Wait;
+		bool bShift;
+		std::vector<int> Selected;
+	};
+	const FCase Cases[] = {
+	    {2.0, 0.0, false, {3}},
+	    {2.0, 0.3, false, {3}},
+	    {60.0, 0.0, false, {3}},
+	    {2.0, 0.0, true, {1, 2, 3}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		// The pointer rests on the second row, which a click selected.
+		Ui.Click(RowCentre(1), Draw);
+		Ui.RunFrames(2, Draw);
+		ASSERT_EQ(Selected(), (std::vector<FEntity>{Entities[1]}));
+		FTimedInput Input(Ui, 1.0 / Case.FrameRate);
+		const double Time = Input.Now() + 0.1;
+		Input.Move(RowCentre(3), Time);
+		if (Case.bShift)
+		{
+			Input.Key(GLFW_KEY_LEFT_SHIFT, true, Time);
+		}
+		Input.Click(RowCentre(3), Time + Case.Wait);
+		if (Case.bShift)
+		{
+			Input.Key(GLFW_KEY_LEFT_SHIFT, false, Time + Case.Wait + 0.1);
+		}
+		Input.RunUntilDone(Draw);
+		std::vector<FEntity> Expected;
+		for (const int Row : Case.Selected)
+		{
+			Expected.push_back(Entities[static_cast<std::size_t>(Row)]);
+		}
+		EXPECT_EQ(Selected(), Expected) << "at " << Case.FrameRate << " frames a second, clicked " << Case.Wait
+		                                << " s after the move" << (Case.bShift ? " with Shift" : "");
+	}
 }
 
 TEST_F(OutlinerDrawing, DeleteKeyDeletesOnlyOutsideTheSearchField)

@@ -3,6 +3,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/ImguiInputQueue.h"
 #include "KorvoTest/TempFolder.h"
+#include "Shell/TimedInput.h"
 #include "Support/ImguiFixture.h"
 
 #include <GLFW/glfw3.h>
@@ -96,7 +97,7 @@ protected:
 		for (int Frame = 0; Frame < Frames || !Queue.Pending.empty(); ++Frame)
 		{
 			Ui.GetIo().DeltaTime = 0.2f;
-			ApplyQueuedImguiInput(Queue, Ui.GetIo());
+			ApplyQueuedImguiInput(Queue, Ui.GetIo(), 0.0);
 			Ui.RunFrame(Draw);
 		}
 		Ui.GetIo().DeltaTime = 1.0f / 60.0f;
@@ -633,3 +634,118 @@ TEST_F(ScriptTextViewTests, GoToLineClampsIntoTheText)
 	}
 }
 } // namespace
+
+TEST_F(ScriptTextViewTests, EveryCharacterReachesTheScriptInTheFirstFrameAfterItWasTyped)
+{
+	const std::string Typed = "local Speed = all + 10 * offset;";
+	for (const double Rate : {2.0, 60.0})
+	{
+		OpenWith("\n", 0);
+		FTimedInput Input(Ui, 1.0 / Rate);
+		const double Start = Input.Now() + 0.01;
+		const double Step = 0.5 / static_cast<double>(Typed.size());
+		Input.Type(Typed, Start, Step);
+		while (Input.Now() < Start + 0.6)
+		{
+			const double FrameStart = Input.Now();
+			Input.RunFrame(Draw);
+			std::size_t Count = 0;
+			while (Count < Typed.size() && Start + static_cast<double>(Count) * Step + 0.001 < FrameStart)
+			{
+				++Count;
+			}
+			ASSERT_EQ(Script().Text, Typed.substr(0, Count) + "\n")
+			    << "at " << Rate << " frames a second, " << FrameStart - Start << " s after the first key";
+		}
+		Panel.OpenScripts.clear();
+		Ui.RunFrames(2, Draw);
+	}
+}
+
+TEST_F(ScriptTextViewTests, AKeyPressedBeforeTheCompletionListCameIntoViewNeverAcceptsIt)
+{
+	struct FCase
+	{
+		double FrameRate;
+		// Seconds from the last letter to Enter.
+		double EnterAfter;
+		bool bSeen;
+	};
+	// The first list of the test has a new window, which measures itself unseen in its first
+	// frame: at two frames a second an Enter 0.6 s after the letters still comes before it shows.
+	const FCase Cases[] = {
+	    {2.0, 0.6, false}, {2.0, 0.03, false}, {60.0, 0.005, false}, {2.0, 1.2, true}, {60.0, 0.3, true},
+	};
+	const std::string Loaded = "-- the bobbing cube\n\n";
+	for (const FCase& Case : Cases)
+	{
+		OpenWith(Loaded, Loaded.size() - 1);
+		FTimedInput Input(Ui, 1.0 / Case.FrameRate);
+		const double End = Input.Type("local s = a + b", Input.Now() + 0.01, 0.03);
+		Input.Tap(GLFW_KEY_ENTER, End - 0.03 + Case.EnterAfter);
+		while (Script().Text.find("a + b") == std::string::npos && Input.Now() < End + 2.0)
+		{
+			Input.RunFrame(Draw);
+		}
+		ASSERT_TRUE(Script().bCompletionOpen) << "the list is open once the letters are in, before the Enter";
+		ASSERT_EQ(Script().Completions[static_cast<std::size_t>(Script().CompletionIndex)].InsertText, "bobbing");
+		Input.RunUntilDone(Draw);
+		const std::string Expected =
+		    Case.bSeen ? "-- the bobbing cube\nlocal s = a + bobbing\n" : "-- the bobbing cube\nlocal s = a + b\n\n";
+		EXPECT_EQ(Script().Text, Expected)
+		    << "Enter " << Case.EnterAfter << " s after the last letter at " << Case.FrameRate << " frames a second";
+		Panel.OpenScripts.clear();
+		Ui.RunFrames(2, Draw);
+	}
+}
+
+TEST_F(ScriptTextViewTests, RevertAsksBeforeItThrowsTheChangesAway)
+{
+	OpenWith("a = 1\n", 5);
+	Type(" + 2");
+	ASSERT_EQ(Script().Text, "a = 1 + 2\n");
+	ImGuiWindow* Editor = Ui.FindWindow("Script Editor");
+	ASSERT_NE(Editor, nullptr);
+	const ImGuiStyle& Style = ImGui::GetStyle();
+	const auto ButtonWidth = [&](const char* Label)
+	{
+		return ImGui::CalcTextSize(Label).x + 2.0f * Style.FramePadding.x;
+	};
+	// The buttons stand on the first row below the tab bar: Save, then Revert.
+	const ImVec2 Revert(Editor->DC.CursorStartPos.x + ButtonWidth("Save") + Style.ItemSpacing.x + 6.0f,
+	                    Editor->DC.CursorStartPos.y + 1.5f * ImGui::GetFrameHeight() + Style.ItemSpacing.y);
+	const auto PromptButton = [&](int Index)
+	{
+		ImGuiWindow* Prompt = Ui.FindWindow("Revert script");
+		EXPECT_TRUE(Prompt != nullptr && Prompt->Active);
+		if (Prompt == nullptr)
+		{
+			return ImVec2(0, 0);
+		}
+		const float X = Prompt->DC.CursorStartPos.x + (Index == 0 ? 0.0f : ButtonWidth("Revert") + Style.ItemSpacing.x);
+		return ImVec2(X + 6.0f, Prompt->DC.CursorMaxPos.y - ImGui::GetFrameHeight() * 0.5f);
+	};
+	const auto IsPromptOpen = [&]
+	{
+		ImGuiWindow* Prompt = Ui.FindWindow("Revert script");
+		return Prompt != nullptr && Prompt->Active;
+	};
+
+	Ui.Click(Revert, Draw);
+	Ui.RunFrames(2, Draw);
+	ASSERT_TRUE(IsPromptOpen()) << "Revert asks first";
+	EXPECT_EQ(Script().Text, "a = 1 + 2\n") << "and changes nothing while it asks";
+	Ui.Click(PromptButton(1), Draw);
+	Ui.RunFrames(2, Draw);
+	EXPECT_FALSE(IsPromptOpen());
+	EXPECT_EQ(Script().Text, "a = 1 + 2\n") << "Cancel keeps the changes";
+
+	Ui.Click(Revert, Draw);
+	Ui.RunFrames(2, Draw);
+	ASSERT_TRUE(IsPromptOpen());
+	Ui.Click(PromptButton(0), Draw);
+	Ui.RunFrames(2, Draw);
+	EXPECT_FALSE(IsPromptOpen());
+	EXPECT_EQ(Script().Text, "a = 1\n") << "the prompt's Revert loads the file";
+	EXPECT_FALSE(Script().HasUnsavedChanges());
+}

@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Shell/ImguiInputQueue.h"
 
+#include "Shell/TimedInput.h"
 #include "Support/ImguiFixture.h"
 
 #include <GLFW/glfw3.h>
@@ -58,7 +59,7 @@ void RunQueuedFrames(FImguiFixture& Fixture, FImguiInputQueue& Queue, float Fram
 	for (int Frame = 0; Frame < Frames; ++Frame)
 	{
 		Fixture.GetIo().DeltaTime = FrameSeconds;
-		ApplyQueuedImguiInput(Queue, Fixture.GetIo());
+		ApplyQueuedImguiInput(Queue, Fixture.GetIo(), static_cast<double>(Frame) * static_cast<double>(FrameSeconds));
 		Fixture.RunFrame(Draw);
 	}
 }
@@ -166,4 +167,198 @@ TEST(ImguiInputQueue, TextAndKeysTypedBetweenFramesArriveInTheirOrder)
 	}
 	RunQueuedFrames(Fixture, Queue, SlowFrame, 6, Draw);
 	EXPECT_EQ(Text, "ab\nce");
+}
+
+namespace
+{
+// A text box that has the keyboard from its first frame on, and counts the Ctrl+S presses it sees.
+struct FTextBox
+{
+	std::string Text;
+	int Saves = 0;
+	bool bFocused = false;
+
+	void Draw()
+	{
+		ImGui::SetNextWindowPos(ImVec2(0, 0));
+		ImGui::SetNextWindowSize(ImVec2(400, 300));
+		ImGui::Begin("Editor");
+		if (!bFocused)
+		{
+			ImGui::SetKeyboardFocusHere();
+			bFocused = true;
+		}
+		ImGui::InputTextMultiline("##text", &Text, ImVec2(300, 200));
+		if (ImGui::GetIO().KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_S, false))
+		{
+			++Saves;
+		}
+		ImGui::End();
+	}
+};
+
+constexpr double FrameRates[] = {2.0, 60.0};
+} // namespace
+
+TEST(ImguiInputQueue, EveryCharacterReachesTheTextInTheFirstFrameAfterItWasTyped)
+{
+	// 32 characters in half a second, capitals, doubled letters and spaces among them.
+	const std::string Typed = "local Speed = all + 10 * offset;";
+	ASSERT_EQ(Typed.size(), 32u);
+	for (const double Rate : FrameRates)
+	{
+		FImguiFixture Ui;
+		FTimedInput Input(Ui, 1.0 / Rate);
+		FTextBox Box;
+		const auto Draw = [&]
+		{
+			Box.Draw();
+		};
+		Input.RunFrames(2, Draw);
+		const double Start = Input.Now() + 0.01;
+		const double Step = 0.5 / static_cast<double>(Typed.size());
+		Input.Type(Typed, Start, Step);
+		while (Input.Now() < Start + 0.6)
+		{
+			const double FrameStart = Input.Now();
+			Input.RunFrame(Draw);
+			std::size_t Count = 0;
+			while (Count < Typed.size() && Start + static_cast<double>(Count) * Step + 0.001 < FrameStart)
+			{
+				++Count;
+			}
+			ASSERT_EQ(Box.Text, Typed.substr(0, Count))
+			    << "at " << Rate << " frames a second, the frame starting " << FrameStart - Start
+			    << " s after the first key shows every character typed before it";
+		}
+		Input.RunUntilDone(Draw);
+		EXPECT_EQ(Box.Text, Typed);
+		for (const int Key : {GLFW_KEY_L, GLFW_KEY_SPACE, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_SEMICOLON})
+		{
+			EXPECT_FALSE(Ui.GetIo().KeysDown[Key]) << "every key is let go in the end, key " << Key;
+		}
+	}
+}
+
+TEST(ImguiInputQueue, KeysTypedFastKeepTheirOrderAndTheirModifiers)
+{
+	struct FCase
+	{
+		const char* Name;
+		const char* Loaded;
+		// Typed from the start, one step apart; '\b' is Backspace, '<' the left arrow, '^a' Ctrl+A
+		// and '^s' Ctrl+S.
+		const char* Typed;
+		const char* Text;
+		int Saves;
+	};
+	const FCase Cases[] = {
+	    {"Enter and Backspace between letters", "", "ab\ncd\be", "ab\nce", 0},
+	    {"an arrow key between letters", "", "ab<c", "acb", 0},
+	    {"Backspace and an arrow key in a row", "", "abc\b<x", "axb", 0},
+	    {"Ctrl+S between letters", "", "x^sy", "xy", 1},
+	    {"Ctrl+A, then a letter over the selection", "old", "^az", "z", 0},
+	};
+	for (const double Rate : FrameRates)
+	{
+		for (const FCase& Case : Cases)
+		{
+			FImguiFixture Ui;
+			FTimedInput Input(Ui, 1.0 / Rate);
+			FTextBox Box{Case.Loaded};
+			const auto Draw = [&]
+			{
+				Box.Draw();
+			};
+			Input.RunFrames(2, Draw);
+			double Time = Input.Now() + 0.01;
+			for (const char* At = Case.Typed; *At != '\0'; ++At, Time += 0.02)
+			{
+				if (*At == '\b' || *At == '<')
+				{
+					Input.Tap(*At == '\b' ? GLFW_KEY_BACKSPACE : GLFW_KEY_LEFT, Time);
+				}
+				else if (*At == '^')
+				{
+					++At;
+					Input.Chord({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_A + (*At - 'a'), Time);
+				}
+				else
+				{
+					Input.Type(std::string_view(At, 1), Time, 0.0);
+				}
+			}
+			Input.RunUntilDone(Draw);
+			EXPECT_EQ(Box.Text, Case.Text) << Case.Name << " at " << Rate << " frames a second";
+			EXPECT_EQ(Box.Saves, Case.Saves) << Case.Name << " at " << Rate << " frames a second";
+			EXPECT_FALSE(Ui.GetIo().KeyCtrl) << Case.Name;
+		}
+	}
+}
+
+TEST(ImguiInputQueue, APressLandsOnWhatIsUnderThePointerWhenItWasPressed)
+{
+	// Rows that allow a later item over them, as the outliner's do: ImGui 1.86 takes such a
+	// row for hovered only when the pointer was over it in the frame before too.
+	const auto DrawRows = [](int& Clicked, bool& bShift)
+	{
+		ImGui::SetNextWindowPos(ImVec2(0, 0));
+		ImGui::SetNextWindowSize(ImVec2(300, 200));
+		ImGui::Begin("Rows", nullptr, ImGuiWindowFlags_NoDecoration);
+		for (int Row = 0; Row < 3; ++Row)
+		{
+			ImGui::PushID(Row);
+			if (ImGui::Selectable("##row", Clicked == Row, ImGuiSelectableFlags_AllowItemOverlap, ImVec2(0, 20)))
+			{
+				Clicked = Row;
+				bShift = ImGui::GetIO().KeyShift;
+			}
+			ImGui::PopID();
+		}
+		ImGui::End();
+	};
+	struct FCase
+	{
+		const char* Name;
+		double FrameRate;
+		// Seconds from the pointer's move to the press.
+		double Wait;
+		bool bShift;
+	};
+	const FCase Cases[] = {
+	    {"moved and pressed at once, at 2 frames a second", 2.0, 0.0, false},
+	    {"pressed 0.3 s after the move, at 2 frames a second", 2.0, 0.3, false},
+	    {"moved and pressed at once, at 60 frames a second", 60.0, 0.0, false},
+	    {"with Shift held, at 2 frames a second", 2.0, 0.0, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FImguiFixture Ui;
+		FTimedInput Input(Ui, 1.0 / Case.FrameRate);
+		int Clicked = -1;
+		bool bShift = false;
+		const auto Draw = [&]
+		{
+			DrawRows(Clicked, bShift);
+		};
+		// Rows of 20 from 8 down, 4 apart.
+		const ImVec2 First(100, 18);
+		const ImVec2 Third(100, 66);
+		Input.Move(First, Input.Now() - 1.0);
+		Input.RunFrames(3, Draw);
+		const double Time = Input.Now() + 0.05;
+		Input.Move(Third, Time);
+		if (Case.bShift)
+		{
+			Input.Key(GLFW_KEY_LEFT_SHIFT, true, Time);
+		}
+		Input.Click(Third, Time + Case.Wait);
+		if (Case.bShift)
+		{
+			Input.Key(GLFW_KEY_LEFT_SHIFT, false, Time + Case.Wait + 0.06);
+		}
+		Input.RunUntilDone(Draw);
+		EXPECT_EQ(Clicked, 2) << Case.Name;
+		EXPECT_EQ(bShift, Case.bShift) << Case.Name;
+	}
 }

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,11 @@ public:
 		std::uint64_t CompletionCaret = 0;
 		std::vector<FRowRect> CompletionRowRects;
 		std::int32_t CompletionFirstRow = 0;
+		// The ImGui frame that first drew the list, -1 until one has; and from when on the
+		// platform's clock a key counts as pressed with the list in view (the start of the frame
+		// after that one). A key pressed before then goes to the text as if there were no list.
+		int CompletionDrawnFrame = -1;
+		double CompletionSeenTime = std::numeric_limits<double>::infinity();
 		bool bSelectRequest = true;
 		bool bCloseRequest = false;
 		bool bFindOpen = false;
@@ -110,6 +116,9 @@ public:
 	// The path of the tab the prompt asks about: the disk check may remove other tabs meanwhile.
 	std::string PendingClosePath;
 	bool bOpenClosePrompt = false;
+	// The tab whose Revert waits for the "Revert script" prompt; empty for none.
+	std::string PendingRevertPath;
+	bool bOpenRevertPrompt = false;
 	double LastDiskCheckTime = 0.0;
 	bool bFocused = false;
 	bool bFocusRequest = false;
@@ -164,6 +173,11 @@ private:
 	void RemoveTab(std::size_t Index);
 	void HandleCloseRequests();
 	void DrawClosePrompt(FEditorSession& Session);
+	// Revert asks before it throws unsaved text away: the reload cannot be undone.
+	void RequestRevert(const FOpenScript& Script);
+	void DrawRevertPrompt();
+	// Undo and redo of the tab while its window has the keyboard but the text box does not.
+	void HandleUndoKeys(FOpenScript& Script, double Now) const;
 	// Takes the text input back from ImGui before Text changes outside it, so ImGui's copy
 	// cannot write the old text back on the next keystroke; the view re-activates it.
 	void ReleaseTextInput(FOpenScript& Script) const;

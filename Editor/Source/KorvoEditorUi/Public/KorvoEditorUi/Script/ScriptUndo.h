@@ -3,9 +3,9 @@
 // The undo history of one script tab, kept by the editor rather than by ImGui's text box, so it
 // outlives the box losing the keyboard and covers the edits the editor makes itself (Replace
 // all, indenting, commenting, completions). Each step holds the whole text from before it:
-// scripts are small. Letters typed one after another join one step until the typing leaves a
-// word (or a run of spaces and signs), and so do Backspaces; every other change is a step of
-// its own. Offsets are bytes. Pure; any thread.
+// scripts are small. Letters typed one after another at the caret join one step until the
+// typing leaves a word (or a run of spaces and signs), and so do Backspaces and Deletes; every
+// other change is a step of its own. Offsets are bytes. Pure; any thread.
 
 #include <cstddef>
 #include <cstdint>

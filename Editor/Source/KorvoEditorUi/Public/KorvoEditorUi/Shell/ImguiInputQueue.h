@@ -1,14 +1,22 @@
 #pragma once
 
 // Mouse buttons, keys and characters on their way to Dear ImGui. This ImGui reads input once a
-// frame, so a press and release between two frames would cancel out; the queue hands each
-// frame at most one press or release of any one button or key and keeps the rest, in order, for
-// the frames after. Double clicks are judged by the times the platform gave the two presses,
-// not by the frames that saw them, so they work at any frame rate. Keys are GLFW key codes.
+// frame, as state, so the queue hands each frame what it can hold without changing what the
+// user did, and keeps the rest, in order, for the frames after:
+// - characters go in the first frame that comes, however many there are;
+// - a key or button changes at most once a frame, so a tap is a frame down and a frame up;
+// - a key press or click is seen with the modifiers held when it was made;
+// - characters, editing keys (Enter, Backspace, arrows, shortcuts ...) and clicks keep their
+//   order, one kind a frame, since ImGui reads each kind at its own time in a frame;
+// - a button changes only where the frame before showed the pointer, so what is under the
+//   pointer when it was pressed is what gets the press.
+// Double clicks are judged by the times the platform gave the two presses, not by the frames
+// that saw them, so they work at any frame rate. Keys are GLFW key codes.
 
 #include <imgui.h>
 
 #include <deque>
+#include <optional>
 
 enum class EImguiInputKind : unsigned char
 {
@@ -29,17 +37,39 @@ struct FImguiInputEvent
 	ImVec2 MousePosition = ImVec2(0.0f, 0.0f);
 };
 
+// When the input a frame holds was made, on the platform's clock: what a widget needs to tell a
+// key pressed after it showed something from one pressed before.
+struct FImguiInputTimes
+{
+	// The ImGui frame these times are for.
+	int Frame = -1;
+	// When the frame took its input.
+	double FrameTime = 0.0;
+	// When each key's press that the frame holds was made.
+	double KeyPressTimes[512] = {};
+};
+
 struct FImguiInputQueue
 {
 	std::deque<FImguiInputEvent> Pending;
 	bool ButtonsDown[5] = {};
 	double LastPressTime[5] = {-1.0e9, -1.0e9, -1.0e9, -1.0e9, -1.0e9};
 	ImVec2 LastPressPosition[5] = {};
+	// The modifier keys (left and right Shift, Control, Alt, Super, one bit each) after every
+	// modifier change taken from the queue so far.
+	unsigned char Modifiers = 0;
+	FImguiInputTimes Times;
 };
 
 void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event);
 
 // Hands the coming frame its share of the queue: call after the platform back end's frame start
 // (it has set the mouse position and the time step) and before ImGui::NewFrame, with the
-// queue's context current.
-void ApplyQueuedImguiInput(FImguiInputQueue& Queue, ImGuiIO& Io);
+// queue's context current. Now is the platform's clock. The frame's input times are published
+// for FindImguiInputTimes through io.UserData, so the queue must outlive the frames it feeds.
+void ApplyQueuedImguiInput(FImguiInputQueue& Queue, ImGuiIO& Io, double Now);
+
+// The times of the current frame's input; null when it did not come through a queue.
+const FImguiInputTimes* FindImguiInputTimes();
+// When the press of the key that the current frame holds was made; none when unknown.
+std::optional<double> FindImguiKeyPressTime(int GlfwKey);

@@ -1,0 +1,205 @@
+#pragma once
+
+// Input as the platform hands it to a program drawing at a fixed frame rate, through the real
+// input queue: each event has a time on the platform's clock and reaches the queue when the
+// first frame starting after it polls; that frame takes its share and draws. The pointer moves
+// without events, as GLFW's does: each frame starts with it where it last moved before the
+// frame, as the back end reads it. Keys are typed the way a keyboard sends them: a key press,
+// its character, the key's release (US layout). Header only, so the tests of every area above
+// the shell can use it.
+
+#include "KorvoEditorUi/Shell/ImguiInputQueue.h"
+#include "Support/ImguiFixture.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+class FTimedInput
+{
+public:
+	FTimedInput(FImguiFixture& InUi, double InFrameSeconds, double Start = 10.0)
+	    : Ui(InUi), FrameSeconds(InFrameSeconds), Clock(Start)
+	{
+	}
+
+	// When the next frame starts.
+	double Now() const { return Clock; }
+
+	void Add(const FImguiInputEvent& Event)
+	{
+		const auto At = std::upper_bound(Scheduled.begin(), Scheduled.end(), Event.Time,
+		                                 [](double Time, const FImguiInputEvent& Other) { return Time < Other.Time; });
+		Scheduled.insert(At, Event);
+	}
+	void Key(int GlfwKey, bool bDown, double Time)
+	{
+		Add(FImguiInputEvent{EImguiInputKind::Key, static_cast<unsigned int>(GlfwKey), bDown, Time, ImVec2(0, 0)});
+	}
+	// A key tapped at Time: down, then up a little later.
+	void Tap(int GlfwKey, double Time)
+	{
+		Key(GlfwKey, true, Time);
+		Key(GlfwKey, false, Time + 0.002);
+	}
+	// Holds, in order, each of Modifiers (GLFW modifier keys), taps GlfwKey, and lets them go.
+	void Chord(std::initializer_list<int> Modifiers, int GlfwKey, double Time)
+	{
+		for (const int Modifier : Modifiers)
+		{
+			Key(Modifier, true, Time);
+		}
+		Tap(GlfwKey, Time + 0.001);
+		for (const int Modifier : Modifiers)
+		{
+			Key(Modifier, false, Time + 0.004);
+		}
+	}
+	void Move(ImVec2 At, double Time)
+	{
+		const auto Later = std::upper_bound(Moves.begin(), Moves.end(), Time,
+		                                    [](double Before, const FMove& Other) { return Before < Other.Time; });
+		Moves.insert(Later, FMove{At, Time});
+	}
+	// The pointer goes to At and the button is pressed and let go there.
+	void Button(bool bDown, ImVec2 At, double Time, unsigned int Button = 0)
+	{
+		Move(At, Time);
+		Add(FImguiInputEvent{EImguiInputKind::MouseButton, Button, bDown, Time, At});
+	}
+	void Click(ImVec2 At, double Time)
+	{
+		Button(true, At, Time);
+		Button(false, At, Time + 0.05);
+	}
+	// Types Text from Time on, one character every Step seconds; a line feed is Enter. Returns
+	// the time after the last one.
+	double Type(std::string_view Text, double Time, double Step)
+	{
+		for (const char Character : Text)
+		{
+			TypeOne(Character, Time);
+			Time += Step;
+		}
+		return Time;
+	}
+
+	// One frame: what happened before it starts goes in, the frame takes its share and draws.
+	void RunFrame(const FImguiFixture::FDrawFunction& Draw)
+	{
+		auto Due = Scheduled.begin();
+		while (Due != Scheduled.end() && Due->Time < Clock)
+		{
+			QueueImguiInput(Queue, *Due);
+			++Due;
+		}
+		Scheduled.erase(Scheduled.begin(), Due);
+		while (!Moves.empty() && Moves.front().Time < Clock)
+		{
+			Ui.MoveMouse(Moves.front().At);
+			Moves.erase(Moves.begin());
+		}
+		Ui.GetIo().DeltaTime = static_cast<float>(FrameSeconds);
+		ApplyQueuedImguiInput(Queue, Ui.GetIo(), Clock);
+		Ui.RunFrame(Draw);
+		Clock += FrameSeconds;
+	}
+	void RunFrames(int Count, const FImguiFixture::FDrawFunction& Draw)
+	{
+		for (int Frame = 0; Frame < Count; ++Frame)
+		{
+			RunFrame(Draw);
+		}
+	}
+	// Frames until every event went through the queue, then two more, as the user would wait.
+	void RunUntilDone(const FImguiFixture::FDrawFunction& Draw)
+	{
+		while (!Scheduled.empty() || !Moves.empty() || !Queue.Pending.empty())
+		{
+			RunFrame(Draw);
+		}
+		RunFrames(2, Draw);
+	}
+
+	FImguiInputQueue Queue;
+
+private:
+	struct FKeyOf
+	{
+		int Key = GLFW_KEY_UNKNOWN;
+		bool bShift = false;
+	};
+
+	static FKeyOf KeyOf(char Character)
+	{
+		if (Character >= 'a' && Character <= 'z')
+		{
+			return {GLFW_KEY_A + (Character - 'a'), false};
+		}
+		if (Character >= 'A' && Character <= 'Z')
+		{
+			return {GLFW_KEY_A + (Character - 'A'), true};
+		}
+		if (Character >= '0' && Character <= '9')
+		{
+			return {GLFW_KEY_0 + (Character - '0'), false};
+		}
+		constexpr std::string_view Plain = " =-.,;/'";
+		constexpr int PlainKeys[] = {GLFW_KEY_SPACE, GLFW_KEY_EQUAL,     GLFW_KEY_MINUS, GLFW_KEY_PERIOD,
+		                             GLFW_KEY_COMMA, GLFW_KEY_SEMICOLON, GLFW_KEY_SLASH, GLFW_KEY_APOSTROPHE};
+		constexpr std::string_view Shifted = "+_:\"()";
+		constexpr int ShiftedKeys[] = {GLFW_KEY_EQUAL,      GLFW_KEY_MINUS, GLFW_KEY_SEMICOLON,
+		                               GLFW_KEY_APOSTROPHE, GLFW_KEY_9,     GLFW_KEY_0};
+		if (const std::size_t At = Plain.find(Character); At != std::string_view::npos)
+		{
+			return {PlainKeys[At], false};
+		}
+		if (const std::size_t At = Shifted.find(Character); At != std::string_view::npos)
+		{
+			return {ShiftedKeys[At], true};
+		}
+		return {};
+	}
+
+	void TypeOne(char Character, double Time)
+	{
+		if (Character == '\n')
+		{
+			Tap(GLFW_KEY_ENTER, Time);
+			return;
+		}
+		const FKeyOf Of = KeyOf(Character);
+		if (Of.bShift)
+		{
+			Key(GLFW_KEY_LEFT_SHIFT, true, Time);
+		}
+		if (Of.Key != GLFW_KEY_UNKNOWN)
+		{
+			Key(Of.Key, true, Time + 0.001);
+		}
+		Add(FImguiInputEvent{EImguiInputKind::Character, static_cast<unsigned char>(Character), true, Time + 0.001,
+		                     ImVec2(0, 0)});
+		if (Of.Key != GLFW_KEY_UNKNOWN)
+		{
+			Key(Of.Key, false, Time + 0.003);
+		}
+		if (Of.bShift)
+		{
+			Key(GLFW_KEY_LEFT_SHIFT, false, Time + 0.004);
+		}
+	}
+
+	struct FMove
+	{
+		ImVec2 At;
+		double Time = 0.0;
+	};
+
+	FImguiFixture& Ui;
+	double FrameSeconds;
+	double Clock;
+	std::vector<FImguiInputEvent> Scheduled;
+	std::vector<FMove> Moves;
+};
