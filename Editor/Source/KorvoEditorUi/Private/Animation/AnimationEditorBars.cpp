@@ -7,6 +7,7 @@
 #include "KorvoCore/Components.h"
 #include "KorvoEditorUi/Animation/AnimationIcons.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/FieldLabels.h"
 #include "KorvoRHI/ModelRenderer.h"
 
 #include <fmt/format.h>
@@ -60,9 +61,10 @@ void FAnimationEditor::DrawTopBar(FEditorSession& Session, FModelRenderer& Rende
                                   const std::filesystem::path& ContentFolder)
 {
 	(void)ContentFolder;
+	DrawLabelBefore("Model");
 	ImGui::SetNextItemWidth(280.0f);
 	const std::string Preview = Target.IsNull() ? std::string("(none)") : Session.GetEntityLabel(Target);
-	const bool bComboOpen = ImGui::BeginCombo("Model", Preview.c_str());
+	const bool bComboOpen = ImGui::BeginCombo("##model", Preview.c_str());
 	if (ImGui::IsItemHovered())
 	{
 		ImGui::SetTooltip("The models of the scene that have a skeleton. Selecting one in the scene works as well.");

@@ -5,10 +5,12 @@
 
 #include "KorvoCore/Components.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/FieldLabels.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace
 {
@@ -105,6 +107,8 @@ void FAnimationEditor::DrawClipList(FEditorSession& Session)
 		return;
 	}
 	const EAnimationClipOrigin Origin = EditModel.GetOrigin(Current);
+	constexpr std::string_view Labels[] = {"Name", "Length"};
+	const float LabelWidth = MeasureLabelColumn(Labels, ImGui::GetContentRegionAvail().x);
 	const std::string ClipName = EditModel.Clips[static_cast<std::size_t>(Current)].Name;
 	if (Origin == EAnimationClipOrigin::New)
 	{
@@ -113,8 +117,8 @@ void FAnimationEditor::DrawClipList(FEditorSession& Session)
 			CopyNameBuffer(RenameBuffer, ClipName);
 			RenameClipIndex = Current;
 		}
-		ImGui::SetNextItemWidth(-60.0f);
-		ImGui::InputText("Name", RenameBuffer, sizeof(RenameBuffer), ImGuiInputTextFlags_EnterReturnsTrue);
+		BeginLabelledRow("Name", LabelWidth);
+		ImGui::InputText("##name", RenameBuffer, sizeof(RenameBuffer), ImGuiInputTextFlags_EnterReturnsTrue);
 		if (ImGui::IsItemDeactivatedAfterEdit() && ClipName != RenameBuffer)
 		{
 			const std::string NewName = RenameBuffer;
@@ -139,8 +143,8 @@ void FAnimationEditor::DrawClipList(FEditorSession& Session)
 	}
 
 	float Length = EditModel.Clips[static_cast<std::size_t>(Current)].Duration;
-	ImGui::SetNextItemWidth(-60.0f);
-	if (ImGui::DragFloat("Length", &Length, 0.01f, 0.05f, 3600.0f, "%.2f s"))
+	BeginLabelledRow("Length", LabelWidth);
+	if (ImGui::DragFloat("##length", &Length, 0.01f, 0.05f, 3600.0f, "%.2f s"))
 	{
 		const FStatus Changed = EditModel.SetClipDuration(Current, Length);
 		if (!Changed)

@@ -4,6 +4,12 @@
 #include "KorvoEditorUi/Animation/AnimationEditor.h"
 
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/FieldLabels.h"
+
+#include <imgui.h>
+
+#include <cfloat>
+#include <string_view>
 
 namespace
 {
@@ -99,11 +105,21 @@ void FAnimationEditor::DrawNameDialog(FEditorSession& Session, FModelRenderer& R
 	{
 		ImGui::SetKeyboardFocusHere();
 	}
-	bool bConfirm = ImGui::InputText("Name", DialogName, sizeof(DialogName), ImGuiInputTextFlags_EnterReturnsTrue);
+	// The dialog sizes itself to its content, so its fields have a width of their own.
+	constexpr std::string_view Labels[] = {"Name", "Length"};
+	const float LabelWidth = MeasureLabelColumn(Labels, FLT_MAX);
+	const float FieldWidth = 16.0f * ImGui::GetFontSize();
+	DrawFieldLabel("Name", LabelWidth);
+	ImGui::SameLine();
+	ImGui::SetNextItemWidth(FieldWidth);
+	bool bConfirm = ImGui::InputText("##name", DialogName, sizeof(DialogName), ImGuiInputTextFlags_EnterReturnsTrue);
 	const EAnimationEditorDialog Kind = DialogKind;
 	if (Kind == EAnimationEditorDialog::NewAnimation)
 	{
-		ImGui::DragFloat("Length", &DialogLength, 0.01f, 0.05f, 3600.0f, "%.2f s");
+		DrawFieldLabel("Length", LabelWidth);
+		ImGui::SameLine();
+		ImGui::SetNextItemWidth(FieldWidth);
+		ImGui::DragFloat("##length", &DialogLength, 0.01f, 0.05f, 3600.0f, "%.2f s");
 	}
 	else if (Kind == EAnimationEditorDialog::NewBlendSpace)
 	{

@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -27,6 +30,27 @@ constexpr std::array<ECollisionShapeKind, 4> Kinds = {ECollisionShapeKind::Box, 
 std::string MakeShapeLabel(const FCollisionShapeRef& Ref)
 {
 	return std::string(GetCollisionShapeKindName(Ref.Kind)) + " " + std::to_string(Ref.Index + 1);
+}
+
+// The labels of the Details fields a shape of the kind shows; a convex shows its corner.
+std::span<const std::string_view> GetDetailsLabels(ECollisionShapeKind Kind)
+{
+	static constexpr std::string_view Box[] = {"Center", "Rotation", "Size"};
+	static constexpr std::string_view Sphere[] = {"Center", "Radius"};
+	static constexpr std::string_view Capsule[] = {"Center", "Rotation", "Radius", "Total length"};
+	static constexpr std::string_view Convex[] = {"Corner"};
+	switch (Kind)
+	{
+	case ECollisionShapeKind::Box:
+		return Box;
+	case ECollisionShapeKind::Sphere:
+		return Sphere;
+	case ECollisionShapeKind::Capsule:
+		return Capsule;
+	case ECollisionShapeKind::Convex:
+		break;
+	}
+	return Convex;
 }
 
 // One field gesture is one undo step: the edit opens when the widget activates or first
@@ -555,9 +579,23 @@ void FCollisionTool::DrawPopups(FEditorSession& Session)
 		ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 26.0f * ImGui::GetFontSize());
 		ImGui::TextWrapped("Replaces the shapes with convex pieces that follow the model's surface.");
 		ImGui::PopTextWrapPos();
-		ImGui::SliderInt("Max hulls", &AutoConvexSettings.MaxHulls, 1, 64, "%d");
-		ImGui::SliderInt("Max vertices per hull", &AutoConvexSettings.MaxVerticesPerHull, 4, 256, "%d");
-		ImGui::SliderFloat("Accuracy", &AutoConvexSettings.Accuracy, 0.0f, 1.0f, "%.2f");
+		// Labels before their sliders, the sliders filling the rest of the text's width.
+		constexpr std::string_view Labels[] = {"Max hulls", "Max vertices per hull", "Accuracy"};
+		const float LabelWidth = MeasureLabelColumn(Labels, FLT_MAX);
+		const float SliderWidth = std::max(26.0f * ImGui::GetFontSize() - LabelWidth - ImGui::GetStyle().ItemSpacing.x,
+		                                   6.0f * ImGui::GetFontSize());
+		const auto BeginSliderRow = [&](std::string_view Label)
+		{
+			DrawFieldLabel(Label, LabelWidth);
+			ImGui::SameLine();
+			ImGui::SetNextItemWidth(SliderWidth);
+		};
+		BeginSliderRow(Labels[0]);
+		ImGui::SliderInt("##maxhulls", &AutoConvexSettings.MaxHulls, 1, 64, "%d");
+		BeginSliderRow(Labels[1]);
+		ImGui::SliderInt("##maxvertices", &AutoConvexSettings.MaxVerticesPerHull, 4, 256, "%d");
+		BeginSliderRow(Labels[2]);
+		ImGui::SliderFloat("##accuracy", &AutoConvexSettings.Accuracy, 0.0f, 1.0f, "%.2f");
 		if (ImGui::Button("Apply"))
 		{
 			Report(Editor.AddAutoConvex(AutoConvexSettings));
@@ -677,25 +715,29 @@ void FCollisionTool::DrawDetails()
 	ImGui::PushID("Details");
 	const FCollisionShapeRef Ref = Editor.Selection;
 	ImGui::TextUnformatted(MakeShapeLabel(Ref).c_str());
-	ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x - 90.0f);
+	// One label column for the shape's fields, as wide as the widest label the kind shows.
+	const float LabelWidth = MeasureLabelColumn(GetDetailsLabels(Ref.Kind), ImGui::GetContentRegionAvail().x);
 	FCollisionSet& Set = Editor.Collision;
 	const auto CenterField = [&](glm::vec3& Center)
 	{
 		glm::vec3 Value = Center;
-		const bool bChanged = ImGui::DragFloat3("Center", &Value.x, 0.01f, -100000.0f, 100000.0f, "%.3f");
+		BeginLabelledRow("Center", LabelWidth);
+		const bool bChanged = ImGui::DragFloat3("##Center", &Value.x, 0.01f, -100000.0f, 100000.0f, "%.3f");
 		FollowFieldEdit(Editor, bChanged, [&] { Center = Value; });
 	};
 	const auto RotationField = [&](glm::quat& Rotation)
 	{
 		glm::vec3 Degrees = glm::degrees(glm::eulerAngles(Rotation));
-		const bool bChanged = ImGui::DragFloat3("Rotation", &Degrees.x, 0.5f, -360.0f, 360.0f, "%.1f");
+		BeginLabelledRow("Rotation", LabelWidth);
+		const bool bChanged = ImGui::DragFloat3("##Rotation", &Degrees.x, 0.5f, -360.0f, 360.0f, "%.1f");
 		FollowFieldEdit(Editor, bChanged,
 		                [&] { Rotation = NormalizeCollisionRotation(glm::quat(glm::radians(Degrees))); });
 	};
 	const auto RadiusField = [&](float& Radius)
 	{
 		float Value = Radius;
-		const bool bChanged = ImGui::DragFloat("Radius", &Value, 0.01f, 0.001f, 100000.0f, "%.3f");
+		BeginLabelledRow("Radius", LabelWidth);
+		const bool bChanged = ImGui::DragFloat("##Radius", &Value, 0.01f, 0.001f, 100000.0f, "%.3f");
 		FollowFieldEdit(Editor, bChanged, [&] { Radius = std::max(0.0005f, Value); });
 	};
 	switch (Ref.Kind)
@@ -706,7 +748,8 @@ void FCollisionTool::DrawDetails()
 		CenterField(Box.Center);
 		RotationField(Box.Rotation);
 		glm::vec3 Size = Box.HalfExtents * 2.0f;
-		const bool bChanged = ImGui::DragFloat3("Size", &Size.x, 0.01f, 0.001f, 100000.0f, "%.3f");
+		BeginLabelledRow("Size", LabelWidth);
+		const bool bChanged = ImGui::DragFloat3("##Size", &Size.x, 0.01f, 0.001f, 100000.0f, "%.3f");
 		FollowFieldEdit(Editor, bChanged, [&] { Box.HalfExtents = glm::max(glm::vec3(0.0005f), Size / 2.0f); });
 		break;
 	}
@@ -721,7 +764,8 @@ void FCollisionTool::DrawDetails()
 		RotationField(Capsule.Rotation);
 		RadiusField(Capsule.Radius);
 		float Length = 2.0f * Capsule.HalfSegment + 2.0f * Capsule.Radius;
-		const bool bChanged = ImGui::DragFloat("Total length", &Length, 0.01f, 0.002f, 100000.0f, "%.3f");
+		BeginLabelledRow("Total length", LabelWidth);
+		const bool bChanged = ImGui::DragFloat("##Total length", &Length, 0.01f, 0.002f, 100000.0f, "%.3f");
 		FollowFieldEdit(Editor, bChanged,
 		                [&] { Capsule.HalfSegment = std::max(0.0f, (Length - 2.0f * Capsule.Radius) / 2.0f); });
 		break;
@@ -738,7 +782,8 @@ void FCollisionTool::DrawDetails()
 			{
 				glm::vec3& Corner = Corners[Editor.SelectedVertices[0]];
 				glm::vec3 Value = Corner;
-				const bool bChanged = ImGui::DragFloat3("Corner", &Value.x, 0.01f, -100000.0f, 100000.0f, "%.3f");
+				BeginLabelledRow("Corner", LabelWidth);
+				const bool bChanged = ImGui::DragFloat3("##Corner", &Value.x, 0.01f, -100000.0f, 100000.0f, "%.3f");
 				FollowFieldEdit(Editor, bChanged, [&] { Corner = Value; });
 			}
 			if (ImGui::Button("Select all"))
@@ -777,6 +822,5 @@ void FCollisionTool::DrawDetails()
 		break;
 	}
 	}
-	ImGui::PopItemWidth();
 	ImGui::PopID();
 }

@@ -3,18 +3,34 @@
 #include "KorvoEditorUi/Export/PlatformIconDrawing.h"
 #include "KorvoEditorUi/Project/ProcessStart.h"
 #include "KorvoEditorUi/Shell/EditorTheme.h"
+#include "KorvoEditorUi/Shell/FieldLabels.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
 #include "KorvoEditorUi/Shell/ToolWindow.h"
 
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 namespace
 {
+// Where the values of the game's rows start, their labels standing before them.
+constexpr float ValueColumnX = 110.0f;
+
+// Label in the rows' label column, then the cursor at the value column for a field as wide as
+// the rest of the row.
+void BeginValueRow(std::string_view Label)
+{
+	const ImGuiStyle& Style = ImGui::GetStyle();
+	DrawFieldLabel(Label, ValueColumnX - ImGui::GetCursorPosX() - Style.ItemSpacing.x);
+	ImGui::SameLine(ValueColumnX);
+	ImGui::SetNextItemWidth(-FLT_MIN);
+}
+
 const ImVec4 GoodColor(0.45f, 0.85f, 0.50f, 1.0f);
 const ImVec4 WarningColor(1.00f, 0.80f, 0.30f, 1.0f);
 const ImVec4 ErrorColor(1.00f, 0.42f, 0.42f, 1.0f);
@@ -305,21 +321,20 @@ void FExportWindow::DrawTargets()
 	const FExportTargetInfo& Chosen = GetExportTargetInfo(Target);
 	if (!Chosen.bConsole && Target != GetHostExportTarget())
 	{
-		ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 90);
+		BeginValueRow("Runtime");
 		if (ImGui::InputTextWithHint("##runtime", "Runtime program built on this platform (optional)",
 		                             RuntimeOverride.data(), RuntimeOverride.size()))
 		{
 			bNeedsCheck = true;
 		}
-		ImGui::SameLine();
-		ImGui::TextDisabled("Runtime");
 	}
 }
 
 void FExportWindow::DrawGameSettings()
 {
 	ImguiCompat::SeparatorText("Game");
-	if (ImGui::InputText("Name", GameName.data(), GameName.size()))
+	BeginValueRow("Name");
+	if (ImGui::InputText("##name", GameName.data(), GameName.size()))
 	{
 		bNeedsCheck = true;
 	}
@@ -328,10 +343,10 @@ void FExportWindow::DrawGameSettings()
 		ImGui::SetTooltip("The name of the program and of its folder. Letters, digits, spaces and . _ - only.");
 	}
 	ImGui::TextDisabled("Default scene");
-	ImGui::SameLine(110);
+	ImGui::SameLine(ValueColumnX);
 	ImGui::TextUnformatted(DefaultScene.empty() ? "(none set)" : DefaultScene.c_str());
 	ImGui::TextDisabled("Start screens");
-	ImGui::SameLine(110);
+	ImGui::SameLine(ValueColumnX);
 	std::string Screens;
 	for (const std::string& Screen : StartScreens)
 	{

@@ -4,6 +4,7 @@
 #include "KorvoCore/Version.h"
 #include "KorvoEditorUi/Project/ProcessStart.h"
 #include "KorvoEditorUi/Shell/EditorTheme.h"
+#include "KorvoEditorUi/Shell/FieldLabels.h"
 #include "KorvoEditorUi/Shell/ToolWindow.h"
 
 #include <imgui.h>
@@ -213,11 +214,13 @@ void FProjectSettingsWindow::DrawWindowTab()
 		}
 		int Width = Game.WindowWidth;
 		int Height = Game.WindowHeight;
+		DrawLabelBefore("Width");
 		ImGui::SetNextItemWidth(110);
-		ImGui::InputInt("Width", &Width, 0, 0);
-		ImGui::SameLine();
+		ImGui::InputInt("##width", &Width, 0, 0);
+		ImGui::SameLine(0.0f, 2.0f * ImGui::GetStyle().ItemSpacing.x);
+		DrawLabelBefore("Height");
 		ImGui::SetNextItemWidth(110);
-		ImGui::InputInt("Height", &Height, 0, 0);
+		ImGui::InputInt("##height", &Height, 0, 0);
 		Game.WindowWidth = Width;
 		Game.WindowHeight = Height;
 		ClampWindowSize(Game);

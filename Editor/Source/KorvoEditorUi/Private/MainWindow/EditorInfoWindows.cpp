@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/MainWindow/EditorLogColor.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorTheme.h"
+#include "KorvoEditorUi/Shell/FieldLabels.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
 #include "KorvoEditorUi/Viewport/EditorCamera.h"
@@ -13,6 +14,8 @@
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
+
+#include <string_view>
 
 namespace
 {
@@ -27,6 +30,15 @@ void DrawTooltipLines(const char* First, const char* Second)
 		ImGui::TextUnformatted(Second);
 		ImGui::EndTooltip();
 	}
+}
+
+// Every label of the render settings that stands before a field: one column for all sections.
+constexpr std::string_view SettingLabels[] = {"Exposure", "Shadow distance", "AO radius",       "AO strength",
+                                              "Quality",  "Intensity",       "Bounce strength", "Camera speed"};
+
+void BeginSettingRow(std::string_view Label)
+{
+	BeginLabelledRow(Label, MeasureLabelColumn(SettingLabels, ImGui::GetContentRegionAvail().x));
 }
 
 bool CloseRequested()
@@ -59,29 +71,34 @@ void FEditorUi::DrawRenderSettings()
 {
 	FRenderSettings& Settings = RenderSettings;
 	ImguiCompat::SeparatorText("Image");
-	ImGui::DragFloat("Exposure", &Settings.Exposure, 0.01f, 0.0f, 16.0f, "%.2f");
+	BeginSettingRow("Exposure");
+	ImGui::DragFloat("##Exposure", &Settings.Exposure, 0.01f, 0.0f, 16.0f, "%.2f");
 
 	ImguiCompat::SeparatorText("Lighting");
 	ImGui::Checkbox("Shadows", &Settings.bShadows);
 	ImGui::Checkbox("Frustum culling", &Settings.bFrustumCulling);
 	if (Settings.bShadows)
 	{
-		ImGui::DragFloat("Shadow distance", &Settings.ShadowDistance, 1.0f, 0.0f, 5000.0f,
+		BeginSettingRow("Shadow distance");
+		ImGui::DragFloat("##Shadow distance", &Settings.ShadowDistance, 1.0f, 0.0f, 5000.0f,
 		                 Settings.ShadowDistance > 0.0f ? "%.0f" : "Whole scene");
 	}
 	ImGui::Checkbox("Back-face culling", &Settings.bBackFaceCulling);
 	ImGui::Checkbox("Ambient occlusion", &Settings.bAmbientOcclusion);
 	if (Settings.bAmbientOcclusion)
 	{
-		ImGui::DragFloat("AO radius", &Settings.AmbientOcclusionRadius, 0.01f, 0.05f, 8.0f, "%.2f");
-		ImGui::SliderFloat("AO strength", &Settings.AmbientOcclusionStrength, 0.0f, 1.0f, "%.3f");
+		BeginSettingRow("AO radius");
+		ImGui::DragFloat("##AO radius", &Settings.AmbientOcclusionRadius, 0.01f, 0.05f, 8.0f, "%.2f");
+		BeginSettingRow("AO strength");
+		ImGui::SliderFloat("##AO strength", &Settings.AmbientOcclusionStrength, 0.0f, 1.0f, "%.3f");
 	}
 	DrawNimbraSettings();
 	DrawPerformanceSettings();
 
 	ImguiCompat::SeparatorText("Camera");
 	float Speed = Camera.MoveSpeed;
-	if (ImGui::SliderFloat("Camera speed", &Speed, 0.1f, 100.0f, "%.1f", ImGuiSliderFlags_Logarithmic))
+	BeginSettingRow("Camera speed");
+	if (ImGui::SliderFloat("##Camera speed", &Speed, 0.1f, 100.0f, "%.1f", ImGuiSliderFlags_Logarithmic))
 	{
 		Camera.SetMoveSpeed(Speed);
 	}
@@ -92,7 +109,7 @@ void FEditorUi::DrawNimbraBakeControls()
 	const FEntity Primary = Session.Selection.GetPrimary(Session.Registry);
 	const bool bVolumeSelected = Session.Registry.Has<FNimbraVolumeComponent>(Primary);
 	ImGui::BeginDisabled(!bVolumeSelected);
-	if (ImGui::Button("Fit selected volume to scene"))
+	if (DrawFittedButton("Fit selected volume to scene"))
 	{
 		if (const FStatus Fitted = FitNimbraVolumeToScene(Session, ContentDirectory, Primary); Fitted)
 		{
@@ -112,13 +129,13 @@ void FEditorUi::DrawNimbraBakeControls()
 	if (BakeController.IsRunning())
 	{
 		ImGui::ProgressBar(BakeController.GetProgress(), ImVec2(-1.0f, 0.0f));
-		ImGui::TextUnformatted(BakeController.GetStatus().c_str());
-		if (ImGui::Button("Cancel bake"))
+		ImGui::TextWrapped("%s", BakeController.GetStatus().c_str());
+		if (DrawFittedButton("Cancel bake"))
 		{
 			BakeController.Cancel();
 		}
 	}
-	else if (ImGui::Button("Bake Nimbra (volumes and reflections)"))
+	else if (DrawFittedButton("Bake Nimbra (volumes and reflections)"))
 	{
 		const std::string SceneName = Session.SavePath.stem().string();
 		if (const FStatus Started =
@@ -131,7 +148,7 @@ void FEditorUi::DrawNimbraBakeControls()
 
 	if (!BakeController.IsRunning())
 	{
-		if (ImGui::Button("Check bakes"))
+		if (DrawFittedButton("Check bakes"))
 		{
 			BakeReports = CheckNimbraBakes(Session, ContentDirectory);
 			if (BakeReports.empty())
@@ -170,18 +187,21 @@ void FEditorUi::DrawNimbraSettings()
 	}
 	constexpr const char* Qualities[] = {"Low", "Medium", "High", "Ultra"};
 	int Quality = static_cast<int>(Nimbra.Quality);
-	if (ImGui::Combo("Quality", &Quality, Qualities, 4))
+	BeginSettingRow("Quality");
+	if (ImGui::Combo("##Quality", &Quality, Qualities, 4))
 	{
 		Nimbra.Quality = static_cast<ENimbraQuality>(Quality);
 	}
-	ImGui::SliderFloat("Intensity", &Nimbra.Intensity, 0.0f, 4.0f, "%.2f");
+	BeginSettingRow("Intensity");
+	ImGui::SliderFloat("##Intensity", &Nimbra.Intensity, 0.0f, 4.0f, "%.2f");
 	ImGui::Checkbox("Show probe light", &Nimbra.bDebug);
 	ImGui::Checkbox("Screen bounce", &Nimbra.bScreen);
 	DrawTooltipLines("Nimbra Screen: light that bounces between the surfaces on screen (colour bleeding).",
 	                 "Needs ambient occlusion, and is left out at Low quality.");
 	if (Nimbra.bScreen)
 	{
-		ImGui::SliderFloat("Bounce strength", &Nimbra.ScreenStrength, 0.0f, 4.0f, "%.2f");
+		BeginSettingRow("Bounce strength");
+		ImGui::SliderFloat("##Bounce strength", &Nimbra.ScreenStrength, 0.0f, 4.0f, "%.2f");
 	}
 	DrawNimbraBakeControls();
 }
@@ -200,7 +220,7 @@ void FEditorUi::DrawPerformanceSettings()
 	}
 	if (Renderer == nullptr)
 	{
-		ImGui::TextDisabled("Waiting for the first measured frame (the device may not support timing)");
+		DrawHint("Waiting for the first measured frame (the device may not support timing)");
 		return;
 	}
 	const FCpuTimings& Cpu = Renderer->AccessCpuTimings();
@@ -218,7 +238,7 @@ void FEditorUi::DrawPerformanceSettings()
 	const FGpuTimings& Smoothed = GpuTimings.Get();
 	if (!Smoothed.bValid)
 	{
-		ImGui::TextDisabled("Waiting for the first measured frame (the device may not support timing)");
+		DrawHint("Waiting for the first measured frame (the device may not support timing)");
 		return;
 	}
 	for (std::size_t Pass = 0; Pass < GpuPassCount; ++Pass)

@@ -1,5 +1,7 @@
 #include "KorvoEditorUi/Screen/UiEditorPanel.h"
 
+#include "KorvoEditorUi/Shell/FieldLabels.h"
+
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -83,7 +85,8 @@ bool FUiEditorPanel::FieldFont(const FUiWidget& Widget)
 {
 	std::optional<std::string> Picked;
 	std::string Copied;
-	if (ImGui::BeginCombo("Font", Widget.Font.empty() ? "Built-in" : Widget.Font.c_str(),
+	BeginLabelledRow("Font", InspectorLabelWidth);
+	if (ImGui::BeginCombo("##Font", Widget.Font.empty() ? "Built-in" : Widget.Font.c_str(),
 	                      ImGuiComboFlags_HeightLargest))
 	{
 		if (ImGui::IsWindowAppearing())

@@ -3,6 +3,7 @@
 #include "KorvoEditorUi/Screen/UiEditorIcons.h"
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Shell/DragMerge.h"
+#include "KorvoEditorUi/Shell/FieldLabels.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
 #include "KorvoGame/GameManifest.h"
 
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace
@@ -43,6 +46,28 @@ constexpr FAlignButton Aligns[] = {
     {EUiAlignTo::CenterV, EIcon::AlignCenterV, "aligncenterv", "Align vertical centres in the parent"},
     {EUiAlignTo::Bottom, EIcon::AlignBottom, "alignbottom", "Align bottom (to the bottom edge of the parent)"},
 };
+
+// Every label of the properties pane that stands before a field: one column holds them all.
+constexpr std::string_view FieldLabels[] = {"Name",          "Opacity",        "Size",           "Flex Weight",
+                                            "Align",         "Anchor Preset",  "Anchor Min",     "Anchor Max",
+                                            "Offset Min",    "Offset Max",     "Layout",         "Padding",
+                                            "Spacing",       "Color",          "Corner Radius",  "Border Width",
+                                            "Border Color",  "Image",          "Slice",          "Tint",
+                                            "Text",          "Font",           "Font Size",      "Text Color",
+                                            "Horizontal",    "Vertical",       "Action",         "Hover Color",
+                                            "Pressed Color", "Disabled Color", "Transition (s)", "Hover Scale",
+                                            "Pressed Scale", "Preview",        "Value",          "Min",
+                                            "Max",           "Fill Color",     "Direction",      "Mark Color",
+                                            "Gap",           "Length",         "Thickness",      "Shape",
+                                            "Fill",          "Shadow Color",   "Shadow Offset",  "Shadow Blur",
+                                            "Glow Color",    "Glow Size",      "Soft Edge",      "Reference Size",
+                                            "Scale Mode",    "Match"};
+
+// The hidden id of a labelled field: its label after "##".
+std::string HiddenId(const char* Label)
+{
+	return std::string("##") + Label;
+}
 
 void Section(const char* Title)
 {
@@ -108,7 +133,9 @@ public:
 	bool Float(const FUiWidget& W, const char* Label, float FUiWidget::*Member, float Speed, float Min, float Max)
 	{
 		float Value = W.*Member;
-		const bool bChanged = ImGui::DragFloat(Label, &Value, Speed, Min, Max, "%.3g", ImGuiSliderFlags_AlwaysClamp);
+		BeginLabelledRow(Label, Panel.InspectorLabelWidth);
+		const bool bChanged =
+		    ImGui::DragFloat(HiddenId(Label).c_str(), &Value, Speed, Min, Max, "%.3g", ImGuiSliderFlags_AlwaysClamp);
 		Continuous(W, Label, bChanged, [&](FUiWidget& T) { T.*Member = Value; });
 		return bChanged;
 	}
@@ -116,7 +143,8 @@ public:
 	bool Vec2(const FUiWidget& W, const char* Label, glm::vec2 FUiWidget::*Member, float Speed)
 	{
 		glm::vec2 Value = W.*Member;
-		const bool bChanged = ImGui::DragFloat2(Label, &Value.x, Speed, 0.0f, 0.0f, "%.4g");
+		BeginLabelledRow(Label, Panel.InspectorLabelWidth);
+		const bool bChanged = ImGui::DragFloat2(HiddenId(Label).c_str(), &Value.x, Speed, 0.0f, 0.0f, "%.4g");
 		Continuous(W, Label, bChanged, [&](FUiWidget& T) { T.*Member = Value; });
 		return bChanged;
 	}
@@ -124,7 +152,8 @@ public:
 	bool Vec4(const FUiWidget& W, const char* Label, glm::vec4 FUiWidget::*Member, float Speed)
 	{
 		glm::vec4 Value = W.*Member;
-		const bool bChanged = ImGui::DragFloat4(Label, &Value.x, Speed, 0.0f, 0.0f, "%.4g");
+		BeginLabelledRow(Label, Panel.InspectorLabelWidth);
+		const bool bChanged = ImGui::DragFloat4(HiddenId(Label).c_str(), &Value.x, Speed, 0.0f, 0.0f, "%.4g");
 		Continuous(W, Label, bChanged, [&](FUiWidget& T) { T.*Member = Value; });
 		return bChanged;
 	}
@@ -132,8 +161,9 @@ public:
 	bool Color(const FUiWidget& W, const char* Label, glm::vec4 FUiWidget::*Member)
 	{
 		glm::vec4 Value = W.*Member;
-		const bool bChanged =
-		    ImGui::ColorEdit4(Label, &Value.x, ImGuiColorEditFlags_AlphaBar | ImGuiColorEditFlags_Float);
+		BeginLabelledRow(Label, Panel.InspectorLabelWidth);
+		const bool bChanged = ImGui::ColorEdit4(HiddenId(Label).c_str(), &Value.x,
+		                                        ImGuiColorEditFlags_AlphaBar | ImGuiColorEditFlags_Float);
 		Continuous(W, Label, bChanged, [&](FUiWidget& T) { T.*Member = Value; });
 		return bChanged;
 	}
@@ -142,8 +172,10 @@ public:
 	bool Text(const FUiWidget& W, const char* Label, std::string FUiWidget::*Member, bool bMultiline)
 	{
 		std::string Value = W.*Member;
-		const bool bChanged = bMultiline ? ImGui::InputTextMultiline(Label, &Value, ImVec2(-FLT_MIN, 70.0f))
-		                                 : ImGui::InputText(Label, &Value);
+		BeginLabelledRow(Label, Panel.InspectorLabelWidth);
+		const std::string Id = HiddenId(Label);
+		const bool bChanged = bMultiline ? ImGui::InputTextMultiline(Id.c_str(), &Value, ImVec2(-FLT_MIN, 70.0f))
+		                                 : ImGui::InputText(Id.c_str(), &Value);
 		Continuous(W, Label, bChanged, [&](FUiWidget& T) { T.*Member = Value; });
 		return bChanged;
 	}
@@ -152,7 +184,8 @@ public:
 	bool Enum(const FUiWidget& W, const char* Label, TEnum FUiWidget::*Member, const char* const* Names, int Count)
 	{
 		int Value = static_cast<int>(W.*Member);
-		if (!ImGui::Combo(Label, &Value, Names, Count))
+		BeginLabelledRow(Label, Panel.InspectorLabelWidth);
+		if (!ImGui::Combo(HiddenId(Label).c_str(), &Value, Names, Count))
 		{
 			return false;
 		}
@@ -163,9 +196,13 @@ public:
 	// The picture's Content path, set by dropping a file of the content browser on it.
 	bool Image(const FUiWidget& W, const char* Label)
 	{
+		DrawFieldLabel(Label, Panel.InspectorLabelWidth);
+		ImGui::SameLine();
 		ImGui::PushID(Label);
 		std::string Shown = W.Image.substr(0, 511);
-		ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - 130.0f));
+		const float ClearWidth = ImGui::CalcTextSize("Clear").x + 2.0f * ImGui::GetStyle().FramePadding.x;
+		ImGui::SetNextItemWidth(
+		    std::max(1.0f, ImGui::GetContentRegionAvail().x - ClearWidth - ImGui::GetStyle().ItemSpacing.x));
 		ImGui::InputTextWithHint("##path", "drop a file of Content here", &Shown, ImGuiInputTextFlags_ReadOnly);
 		bool bChanged = false;
 		if (const std::optional<std::string> Dropped = AcceptContentDrop(ContentItemPayloadType))
@@ -182,8 +219,6 @@ public:
 			bChanged = true;
 		}
 		ImGui::EndDisabled();
-		ImGui::SameLine();
-		ImGui::TextUnformatted(Label);
 		ImGui::PopID();
 		return bChanged;
 	}
@@ -250,7 +285,8 @@ public:
 		                            "widgets inside are not scaled.");
 		Float(W, "Pressed Scale", &FUiWidget::PressedScale, 0.005f, 0.25f, 4.0f);
 		int Look = Panel.ButtonPreview;
-		if (ImGui::Combo("Preview", &Look, PreviewLooks, 3))
+		BeginLabelledRow("Preview", Panel.InspectorLabelWidth);
+		if (ImGui::Combo("##Preview", &Look, PreviewLooks, 3))
 		{
 			Panel.ButtonPreview = static_cast<std::uint8_t>(Look);
 		}
@@ -375,7 +411,8 @@ public:
 		{
 			Section("Place in the stack");
 			glm::vec2 Size = W.OffsetMax - W.OffsetMin;
-			const bool bSizeChanged = ImGui::DragFloat2("Size", &Size.x, 1.0f, 0.0f, 0.0f, "%.0f");
+			BeginLabelledRow("Size", Panel.InspectorLabelWidth);
+			const bool bSizeChanged = ImGui::DragFloat2("##Size", &Size.x, 1.0f, 0.0f, 0.0f, "%.0f");
 			Continuous(W, "Size", bSizeChanged, [&](FUiWidget& T) { T.OffsetMax = T.OffsetMin + Size; });
 			Float(W, "Flex Weight", &FUiWidget::FlexWeight, 0.05f, 0.0f, 1000.0f);
 			ImguiCompat::SetItemTooltip("More than 0: shares the room that is left (by weight) instead of using the "
@@ -384,7 +421,8 @@ public:
 			return;
 		}
 		Section("Place");
-		if (ImGui::BeginCombo("Anchor Preset", "Choose..."))
+		BeginLabelledRow("Anchor Preset", Panel.InspectorLabelWidth);
+		if (ImGui::BeginCombo("##Anchor Preset", "Choose..."))
 		{
 			for (int Preset = 0; Preset < static_cast<int>(std::size(UiAnchorPresets)); ++Preset)
 			{
@@ -494,18 +532,20 @@ FStatus FUiEditorPanel::DropWidgetImage(const std::string& Widget, std::string_v
 
 void FUiEditorPanel::DrawInspector()
 {
+	InspectorLabelWidth = MeasureLabelColumn(FieldLabels, ImGui::GetContentRegionAvail().x, 0.4f);
 	const FUiWidget* Found = Model.Find(Model.Selection);
 	if (Found == nullptr)
 	{
 		DrawScriptButton(nullptr);
 		Section("Screen");
-		ImGui::TextDisabled("Nothing is selected: these are the settings of the whole screen.");
+		DrawHint("Nothing is selected: these are the settings of the whole screen.");
 		if (ScreenNameEditSource != Model.Document.Name)
 		{
 			ScreenNameEditSource = Model.Document.Name;
 			ScreenNameEdit = Model.Document.Name;
 		}
-		ImGui::InputText("Name##screen", &ScreenNameEdit, ImGuiInputTextFlags_EnterReturnsTrue);
+		BeginLabelledRow("Name", InspectorLabelWidth);
+		ImGui::InputText("##screen name", &ScreenNameEdit, ImGuiInputTextFlags_EnterReturnsTrue);
 		if (ImGui::IsItemDeactivated() && ScreenNameEdit != Model.Document.Name)
 		{
 			const std::string Name = ScreenNameEdit;
@@ -531,7 +571,8 @@ void FUiEditorPanel::DrawInspector()
 		                            "stick to the nearer edge. Nothing moves at the preview size. Undo with "
 		                            "Ctrl/Cmd+Z.");
 		glm::vec2 Reference = Model.Document.ReferenceSize;
-		const bool bReferenceChanged = ImGui::DragFloat2("Reference Size", &Reference.x, 1.0f, 0.0f, 0.0f, "%.0f");
+		BeginLabelledRow("Reference Size", InspectorLabelWidth);
+		const bool bReferenceChanged = ImGui::DragFloat2("##Reference Size", &Reference.x, 1.0f, 0.0f, 0.0f, "%.0f");
 		if (const bool bContinues = TakeDragMerge(bReferenceChanged); bReferenceChanged)
 		{
 			if (!bContinues)
@@ -546,7 +587,8 @@ void FUiEditorPanel::DrawInspector()
 			Model.LastMergeKey.clear();
 		}
 		int Mode = static_cast<int>(Model.Document.ScaleMode);
-		if (ImGui::Combo("Scale Mode", &Mode, ScreenScaleModeNames, 2))
+		BeginLabelledRow("Scale Mode", InspectorLabelWidth);
+		if (ImGui::Combo("##Scale Mode", &Mode, ScreenScaleModeNames, 2))
 		{
 			Report(Model.EditSettings(
 			    [Mode](FUiDocument& Document) { Document.ScaleMode = static_cast<EUiScaleMode>(Mode); }, {}));
@@ -554,7 +596,8 @@ void FUiEditorPanel::DrawInspector()
 		if (Model.Document.ScaleMode == EUiScaleMode::ScaleWithScreen)
 		{
 			float Match = Model.Document.Match;
-			const bool bMatchChanged = ImGui::SliderFloat("Match", &Match, 0.0f, 1.0f, "%.2f");
+			BeginLabelledRow("Match", InspectorLabelWidth);
+			const bool bMatchChanged = ImGui::SliderFloat("##Match", &Match, 0.0f, 1.0f, "%.2f");
 			if (const bool bContinues = TakeDragMerge(bMatchChanged); bMatchChanged)
 			{
 				if (!bContinues)
@@ -615,7 +658,7 @@ void FUiEditorPanel::DrawInspector()
 		}
 		if (!bFree)
 		{
-			ImGui::TextDisabled("Align needs a parent with a Free layout.");
+			DrawHint("Align needs a parent with a Free layout.");
 		}
 		ImGui::PopStyleVar();
 		ImGui::Separator();
@@ -630,7 +673,8 @@ void FUiEditorPanel::DrawInspector()
 		NameEdit = W.Name;
 	}
 	ImGui::BeginDisabled(!Parent);
-	ImGui::InputText("Name", &NameEdit);
+	BeginLabelledRow("Name", InspectorLabelWidth);
+	ImGui::InputText("##Name", &NameEdit);
 	if (ImGui::IsItemDeactivated() && NameEdit != W.Name)
 	{
 		const FStatus Renamed = Model.RenameWidget(W.Name, NameEdit);

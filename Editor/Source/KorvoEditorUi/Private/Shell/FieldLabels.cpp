@@ -84,6 +84,36 @@ void DrawLabelBefore(std::string_view Label)
 	ImGui::SameLine(0.0f, ImGui::GetStyle().ItemInnerSpacing.x);
 }
 
+bool DrawFittedButton(std::string_view Label)
+{
+	const ImGuiStyle& Style = ImGui::GetStyle();
+	const float Room = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+	const float Width = std::min(MeasureText(Label) + 2.0f * Style.FramePadding.x, Room);
+	const bool bPressed = ImGui::InvisibleButton(std::string(Label).c_str(), ImVec2(Width, ImGui::GetFrameHeight()));
+	const ImGuiCol Fill = ImGui::IsItemActive()    ? ImGuiCol_ButtonActive
+	                      : ImGui::IsItemHovered() ? ImGuiCol_ButtonHovered
+	                                               : ImGuiCol_Button;
+	const ImVec2 Min = ImGui::GetItemRectMin();
+	const ImVec2 Max = ImGui::GetItemRectMax();
+	ImDrawList* DrawList = ImGui::GetWindowDrawList();
+	DrawList->AddRectFilled(Min, Max, ImGui::GetColorU32(Fill), Style.FrameRounding);
+	const float TextRoom = Width - 2.0f * Style.FramePadding.x;
+	const ImVec2 At(Min.x + Style.FramePadding.x, Min.y + Style.FramePadding.y);
+	const ImU32 Colour = ImGui::GetColorU32(ImGuiCol_Text);
+	if (MeasureText(Label) <= TextRoom)
+	{
+		DrawList->AddText(At, Colour, Label.data(), Label.data() + Label.size());
+		return bPressed;
+	}
+	const std::string Shown = std::string(FitWithEllipsis(Label, TextRoom)) + std::string(Ellipsis);
+	DrawList->AddText(At, Colour, Shown.c_str());
+	if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+	{
+		ImGui::SetTooltip("%.*s", static_cast<int>(Label.size()), Label.data());
+	}
+	return bPressed;
+}
+
 void DrawHint(std::string_view Text)
 {
 	ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyle().Colors[ImGuiCol_TextDisabled]);

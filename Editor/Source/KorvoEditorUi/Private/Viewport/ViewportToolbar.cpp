@@ -3,6 +3,7 @@
 
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
+#include "KorvoEditorUi/Shell/FieldLabels.h"
 #include "KorvoEditorUi/Viewport/EditorViewport.h"
 #include "KorvoRHI/RenderSettings.h"
 
@@ -239,8 +240,9 @@ void FEditorViewport::DrawSnapControl(const char* Name, int IconValue, const cha
 			}
 		}
 		ImGui::Separator();
+		DrawLabelBefore("Custom");
 		ImGui::SetNextItemWidth(110.0f);
-		if (ImGui::DragFloat("Custom", &Value, 0.01f, Minimum, Maximum, "%g"))
+		if (ImGui::DragFloat("##Custom", &Value, 0.01f, Minimum, Maximum, "%g"))
 		{
 			Value = std::clamp(Value, Minimum, Maximum);
 		}

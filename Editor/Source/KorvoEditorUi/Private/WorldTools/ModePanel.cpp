@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Session/PaletteSpawn.h"
 #include "KorvoEditorUi/Shell/DragMerge.h"
+#include "KorvoEditorUi/Shell/FieldLabels.h"
 
 #include "KorvoCore/Components.h"
 #include "KorvoCore/Log.h"
@@ -17,6 +18,8 @@
 #include <array>
 #include <cfloat>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -114,13 +117,22 @@ void FModePanel::DrawTerrain(FEditorSession& Session)
 				}
 			}
 		}
-		ImGui::SetNextItemWidth(180.0f);
-		ImGui::SliderFloat("Brush Size", &Sculpt.Brush.Radius, 0.5f, 200.0f, "%.1f m",
+		// The brush's labels in a column before their sliders.
+		constexpr std::string_view BrushLabels[] = {"Brush Size", "Brush Falloff", "Tool Strength"};
+		const float LabelWidth = MeasureLabelColumn(BrushLabels, FLT_MAX);
+		const auto BeginSliderRow = [LabelWidth](std::string_view Label)
+		{
+			DrawFieldLabel(Label, LabelWidth);
+			ImGui::SameLine();
+			ImGui::SetNextItemWidth(180.0f);
+			return "##" + std::string(Label);
+		};
+		ImGui::SliderFloat(BeginSliderRow(BrushLabels[0]).c_str(), &Sculpt.Brush.Radius, 0.5f, 200.0f, "%.1f m",
 		                   SliderFlags | ImGuiSliderFlags_Logarithmic);
-		ImGui::SetNextItemWidth(180.0f);
-		ImGui::SliderFloat("Brush Falloff", &Sculpt.Brush.Falloff, 0.0f, 1.0f, "%.2f", SliderFlags);
-		ImGui::SetNextItemWidth(180.0f);
-		ImGui::SliderFloat("Tool Strength", &Sculpt.Brush.Strength, 0.0f, 1.0f, "%.2f", SliderFlags);
+		ImGui::SliderFloat(BeginSliderRow(BrushLabels[1]).c_str(), &Sculpt.Brush.Falloff, 0.0f, 1.0f, "%.2f",
+		                   SliderFlags);
+		ImGui::SliderFloat(BeginSliderRow(BrushLabels[2]).c_str(), &Sculpt.Brush.Strength, 0.0f, 1.0f, "%.2f",
+		                   SliderFlags);
 		Sculpt.Brush = SanitizeTerrainBrush(Sculpt.Brush);
 		ImGui::Separator();
 		if (Sculpt.bPaint)

@@ -5,6 +5,7 @@
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/DragMerge.h"
+#include "KorvoEditorUi/Shell/FieldLabels.h"
 #include "KorvoEditorUi/WorldTools/EditorFoliage.h"
 
 #include "KorvoCore/Components.h"
@@ -16,6 +17,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +29,24 @@ constexpr std::uint64_t MaxPickerModels = 1000;
 constexpr std::size_t MaxAnimatedCopies = 1000;
 constexpr const char* PickerPopup = "##pickmodel";
 constexpr ImGuiSliderFlags ClampFlags = ImGuiSliderFlags_AlwaysClamp;
+
+// Every label of the foliage section that stands before a field: one column holds them all.
+constexpr std::string_view FieldLabels[] = {
+    "Brush Size",       "Paint Density", "Erase Density", "Density / 100 m2", "Radius (spacing)",
+    "Scale Min",        "Scale Max",     "Z Offset Min",  "Z Offset Max",     "Max Angle",
+    "Ground Slope Max", "Clip",          "Speed",         "Start Offsets",    "Animate Within",
+    "Distant Wind",     "Radius",        "Height",        "Cull Distance",    "Fade Range"};
+constexpr float FieldWidth = 180.0f;
+
+// The label, then the cursor after the column for a field FieldWidth wide; returns the field's
+// hidden id.
+std::string BeginFieldRow(const char* Label)
+{
+	DrawFieldLabel(Label, MeasureLabelColumn(FieldLabels, FLT_MAX));
+	ImGui::SameLine();
+	ImGui::SetNextItemWidth(FieldWidth);
+	return std::string("##") + Label;
+}
 
 bool ContainsIgnoreCase(std::string_view Text, const char* Search)
 {
@@ -57,8 +77,8 @@ void EditFoliageFloat(FEditorSession& Session, FEntity Entity, const char* Field
                       float Speed, float Minimum, float Maximum, const char* Format)
 {
 	float Edited = Value;
-	ImGui::SetNextItemWidth(180.0f);
-	const bool bChanged = ImGui::DragFloat(Label, &Edited, Speed, Minimum, Maximum, Format, ClampFlags);
+	const std::string Id = BeginFieldRow(Label);
+	const bool bChanged = ImGui::DragFloat(Id.c_str(), &Edited, Speed, Minimum, Maximum, Format, ClampFlags);
 	const bool bMerge = TakeDragMerge(bChanged);
 	if (bChanged)
 	{
@@ -103,13 +123,12 @@ void FModePanel::DrawFoliage(FEditorSession& Session, const FFoliageModelQueries
 	{
 		Foliage.bErase = true;
 	}
-	ImGui::SetNextItemWidth(180.0f);
-	ImGui::SliderFloat("Brush Size", &Foliage.Brush.Radius, 0.5f, 100.0f, "%.1f m",
+	ImGui::SliderFloat(BeginFieldRow("Brush Size").c_str(), &Foliage.Brush.Radius, 0.5f, 100.0f, "%.1f m",
 	                   ClampFlags | ImGuiSliderFlags_Logarithmic);
-	ImGui::SetNextItemWidth(180.0f);
-	ImGui::SliderFloat("Paint Density", &Foliage.Brush.PaintDensity, 0.0f, 1.0f, "%.2f", ClampFlags);
-	ImGui::SetNextItemWidth(180.0f);
-	ImGui::SliderFloat("Erase Density", &Foliage.Brush.EraseDensity, 0.0f, 1.0f, "%.2f", ClampFlags);
+	ImGui::SliderFloat(BeginFieldRow("Paint Density").c_str(), &Foliage.Brush.PaintDensity, 0.0f, 1.0f, "%.2f",
+	                   ClampFlags);
+	ImGui::SliderFloat(BeginFieldRow("Erase Density").c_str(), &Foliage.Brush.EraseDensity, 0.0f, 1.0f, "%.2f",
+	                   ClampFlags);
 	Foliage.Brush = SanitizeFoliageBrush(Foliage.Brush);
 	ImGui::TextUnformatted("Paint on");
 	ImGui::SameLine();
@@ -272,6 +291,7 @@ void FModePanel::DrawFoliageSettings(FEditorSession& Session, const FFoliageMode
 	// A copy: the rows below edit the component while they draw.
 	const FFoliageComponent Component = *Stored;
 	ImGui::Text("%s", Session.GetEntityLabel(Type).c_str());
+	ImGui::AlignTextToFramePadding();
 	ImGui::TextUnformatted("Mesh");
 	ImGui::SameLine();
 	const std::string MeshLabel = (Component.Mesh.empty() ? std::string("(none)") : Component.Mesh) + "##mesh";
@@ -338,8 +358,8 @@ void FModePanel::DrawFoliageSettings(FEditorSession& Session, const FFoliageMode
 		else
 		{
 			EditFoliageBool(Session, Type, "Animate", "Play Animation", Component.bAnimate);
-			ImGui::SetNextItemWidth(180.0f);
-			if (ImGui::BeginCombo("Clip", Component.Clip.empty() ? "(first clip)" : Component.Clip.c_str()))
+			if (ImGui::BeginCombo(BeginFieldRow("Clip").c_str(),
+			                      Component.Clip.empty() ? "(first clip)" : Component.Clip.c_str()))
 			{
 				if (ImGui::Selectable("(first clip)", Component.Clip.empty()))
 				{
@@ -359,8 +379,8 @@ void FModePanel::DrawFoliageSettings(FEditorSession& Session, const FFoliageMode
 			EditFoliageFloat(Session, Type, "AnimationSpeed", "Speed", Component.AnimationSpeed, 0.01f, 0.0f, 20.0f,
 			                 "%.2f");
 			std::int32_t Variants = Component.AnimationVariants;
-			ImGui::SetNextItemWidth(180.0f);
-			const bool bVariantsChanged = ImGui::SliderInt("Start Offsets", &Variants, 1, 8, "%d", ClampFlags);
+			const bool bVariantsChanged =
+			    ImGui::SliderInt(BeginFieldRow("Start Offsets").c_str(), &Variants, 1, 8, "%d", ClampFlags);
 			const bool bVariantsMerge = TakeDragMerge(bVariantsChanged);
 			if (bVariantsChanged)
 			{

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -321,17 +323,18 @@ TEST_F(AnimationEditorWindowTest, RenamingANewClipToATakenNameIsRefusedAndTheFie
 	Editor.ChooseClip(Session, "Run");
 	Imgui.RunFrames(2, Draw);
 
-	// The chosen clip's name field is the list pane's only text field.
+	// The chosen clip's name field is the list pane's only text field, right of its label.
 	ImGuiWindow* List = FindWindowNamed("##animclips");
 	ASSERT_NE(List, nullptr);
+	const float FieldX = List->Pos.x + List->Size.x - 40.0f;
 	std::optional<ImVec2> Field;
 	for (float Y = List->Pos.y; Y < List->Pos.y + List->Size.y && !Field; Y += 3.0f)
 	{
-		Imgui.MoveMouse(ImVec2(List->Pos.x + 40.0f, Y));
+		Imgui.MoveMouse(ImVec2(FieldX, Y));
 		Imgui.RunFrame(Draw);
 		if (ImGui::GetMouseCursor() == ImGuiMouseCursor_TextInput)
 		{
-			Field = ImVec2(List->Pos.x + 40.0f, Y);
+			Field = ImVec2(FieldX, Y);
 		}
 	}
 	ASSERT_TRUE(Field.has_value());
@@ -535,5 +538,67 @@ TEST_F(AnimationEditorWindowTest, TheClipBarAndTheCurveGraphReadWholeAtTheMainWi
 		}
 		EXPECT_GE(Low->front().Rect.Max.y - High->front().Rect.Min.y, 5.0f * ImGui::GetTextLineHeight())
 		    << "the graph is tall enough to read the curve between its values";
+	}
+}
+
+// In the editor's own font and style at the smallest main window and the default one: the top
+// bar's model chooser, the chosen clip's name and length, and the fields of the dialog that
+// makes a clip each read with their label before them, and no word of them is cut.
+TEST_F(AnimationEditorWindowTest, TheTopBarTheClipAndTheNewClipDialogPutEachLabelBeforeItsField)
+{
+	ASSERT_NO_FATAL_FAILURE(UseEditorLook(Imgui));
+	if (IsSkipped())
+	{
+		return;
+	}
+	const TResult<int> Wave = Editor.EditModel.CreateClip("Wave", 2.0f);
+	ASSERT_TRUE(Wave.bOk) << Wave.Error;
+	Editor.ChooseClip(Session, "Wave");
+	struct FCase
+	{
+		const char* Window;
+		bool bDialog;
+		std::vector<FLabelledField> Fields;
+	};
+	const std::vector<FCase> Cases = {
+	    {"Animation Editor", false, {{"Model", "Legs"}}},
+	    {"##animclips", false, {{"Name", "Wave"}, {"Length", "2.00 s"}}},
+	    {"New Animation", true, {{"Name", "Wave 2"}, {"Length", "1.50 s"}}},
+	};
+	for (const ImVec2 MainWindow : {ImVec2(1280.0f, 720.0f), ImVec2(1600.0f, 900.0f)})
+	{
+		for (const FCase& Case : Cases)
+		{
+			SCOPED_TRACE(testing::Message() << MainWindow.x << "x" << MainWindow.y << " " << Case.Window);
+			Imgui.GetIo().DisplaySize = MainWindow;
+			Imgui.MoveMouse(ImVec2(-100.0f, -100.0f));
+			Editor.bPlaceWindow = true;
+			if (Case.bDialog)
+			{
+				CopyNameBuffer(Editor.DialogName, "Wave 2");
+				Editor.DialogLength = 1.5f;
+				Editor.DialogKind = EAnimationEditorDialog::NewAnimation;
+				Editor.bOpenDialog = true;
+			}
+			Imgui.RunFrames(3, Draw);
+			ImGuiWindow* Window = FindWindowNamed(Case.Window);
+			ASSERT_NE(Window, nullptr);
+			const FFormReading Read = ReadFormInView(Imgui, Draw, *Window, Case.Fields);
+			for (const FLabelledField& Field : Case.Fields)
+			{
+				EXPECT_TRUE(Read.LabelsBeforeFields.contains(Field.Label))
+				    << Field.Label << " does not stand readably before " << Field.Value;
+			}
+			for (const std::string& Word : Read.CutWords)
+			{
+				ADD_FAILURE() << "the word " << Word << " is cut";
+			}
+			if (Case.bDialog)
+			{
+				ClickDialogButton("New Animation", "Create", "Cancel");
+				Imgui.RunFrames(2, Draw);
+				ASSERT_FALSE(IsPopupShown("New Animation"));
+			}
+		}
 	}
 }

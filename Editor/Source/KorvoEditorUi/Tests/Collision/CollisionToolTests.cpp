@@ -253,9 +253,10 @@ TEST_F(CollisionToolTest, EachDragAndEachTypedValueOfADetailsFieldIsAStep)
 		              : Details;
 	}
 	ASSERT_NE(Details, nullptr);
-	const ImGuiID Radius = ImHashStr("Radius", 0, ImHashStr("Details", 0, Details->ID));
-	const std::optional<ImVec2> Point =
-	    FindItemPoint(Imgui, Draw, Radius, Details->Pos.x + 40.0f, Details->Pos.y, Details->Pos.y + Details->Size.y);
+	const ImGuiID Radius = ImHashStr("##Radius", 0, ImHashStr("Details", 0, Details->ID));
+	// Down the right of the pane, where the fields stand after their labels.
+	const std::optional<ImVec2> Point = FindItemPoint(Imgui, Draw, Radius, Details->Pos.x + Details->Size.x - 60.0f,
+	                                                  Details->Pos.y, Details->Pos.y + Details->Size.y);
 	ASSERT_TRUE(Point.has_value());
 	const auto RadiusNow = [&]()
 	{
@@ -355,5 +356,98 @@ TEST_F(CollisionToolTest, TheHintsWrapWithinTheirPanes)
 				ADD_FAILURE() << "the word " << Word << " is cut";
 			}
 		}
+	}
+}
+
+// At the window's first-use size on the smallest main window and the default one, in the
+// editor's font: each field of the Details pane reads with its label before it, whole or cut
+// and whole in its tooltip, for every kind of shape, and no word of the pane is cut.
+TEST_F(CollisionToolTest, EveryDetailsFieldReadsWithItsLabelBeforeIt)
+{
+	ASSERT_NO_FATAL_FAILURE(UseEditorLook(Imgui));
+	if (IsSkipped())
+	{
+		return;
+	}
+	Tool.Editor.Collision.Boxes.push_back(FCollisionBox{});
+	Tool.Editor.Collision.Capsules.push_back(FCollisionCapsule{});
+	struct FCase
+	{
+		const char* Name;
+		FCollisionShapeRef Shape;
+		std::vector<FLabelledField> Fields;
+	};
+	const std::vector<FCase> Cases = {
+	    {"a box",
+	     {ECollisionShapeKind::Box, 0},
+	     {{"Center", "0.000 0.000 0.000"}, {"Rotation", "0.0"}, {"Size", "1.000 1.000 1.000"}}},
+	    {"a sphere", {ECollisionShapeKind::Sphere, 0}, {{"Center", "0.000 0.000 -0.800"}, {"Radius", "0.150"}}},
+	    {"a capsule",
+	     {ECollisionShapeKind::Capsule, 0},
+	     {{"Center", "0.000"}, {"Rotation", "0.0"}, {"Radius", "0.250"}, {"Total length", "1.500"}}},
+	    {"a corner of a convex", {ECollisionShapeKind::Convex, 0}, {{"Corner", "-0.500 -0.500 -0.500"}}},
+	};
+	for (const ImVec2 MainWindow : {ImVec2(1280.0f, 720.0f), ImVec2(1600.0f, 900.0f)})
+	{
+		for (const FCase& Case : Cases)
+		{
+			SCOPED_TRACE(testing::Message() << MainWindow.x << "x" << MainWindow.y << " " << Case.Name);
+			Imgui.GetIo().DisplaySize = MainWindow;
+			Imgui.MoveMouse(ImVec2(-100.0f, -100.0f));
+			Tool.Editor.Select(Case.Shape);
+			Tool.bVertexMode = Case.Shape.Kind == ECollisionShapeKind::Convex;
+			Tool.Editor.SelectedVertices = {0};
+			Imgui.RunFrames(3, Draw);
+			ImGuiWindow* Details = nullptr;
+			for (ImGuiWindow* Window : ImGui::GetCurrentContext()->Windows)
+			{
+				Details = Window->Active && std::string_view(Window->Name).find("/Details_") != std::string_view::npos
+				              ? Window
+				              : Details;
+			}
+			ASSERT_NE(Details, nullptr);
+			const FFormReading Read = ReadForm(Imgui, Draw, Details, Case.Fields);
+			for (const FLabelledField& Field : Case.Fields)
+			{
+				EXPECT_TRUE(Read.LabelsBeforeFields.contains(Field.Label))
+				    << Field.Label << " does not stand readably before " << Field.Value;
+			}
+			for (const std::string& Word : Read.CutWords)
+			{
+				ADD_FAILURE() << "the word " << Word << " is cut";
+			}
+		}
+	}
+}
+
+// The auto-convex popup puts each setting's label before its slider, on both main window sizes.
+TEST_F(CollisionToolTest, TheAutoConvexSettingsReadWithTheirLabelsBeforeTheirSliders)
+{
+	ASSERT_NO_FATAL_FAILURE(UseEditorLook(Imgui));
+	if (IsSkipped())
+	{
+		return;
+	}
+	const std::vector<FLabelledField> Fields = {
+	    {"Max hulls", "8"}, {"Max vertices per hull", "32"}, {"Accuracy", "0.50"}};
+	for (const ImVec2 MainWindow : {ImVec2(1280.0f, 720.0f), ImVec2(1600.0f, 900.0f)})
+	{
+		SCOPED_TRACE(testing::Message() << MainWindow.x << "x" << MainWindow.y);
+		Imgui.GetIo().DisplaySize = MainWindow;
+		Imgui.MoveMouse(ImVec2(-100.0f, -100.0f));
+		Tool.bOpenAutoConvexPopup = true;
+		Imgui.RunFrames(3, Draw);
+		ImGuiWindow* Popup = Imgui.FindWindow("Auto Convex Collision");
+		ASSERT_NE(Popup, nullptr);
+		ASSERT_TRUE(Popup->Active);
+		const FFormReading Read = ReadFormInView(Imgui, Draw, *Popup, Fields);
+		for (const FLabelledField& Field : Fields)
+		{
+			EXPECT_TRUE(Read.LabelsBeforeFields.contains(Field.Label))
+			    << Field.Label << " does not stand readably before " << Field.Value;
+		}
+		EXPECT_TRUE(Read.CutWords.empty());
+		ImGui::ClosePopupToLevel(0, false);
+		Imgui.RunFrames(2, Draw);
 	}
 }

@@ -2,11 +2,14 @@
 
 #include "Export/ExportTestProject.h"
 #include "KorvoTest/TempFolder.h"
+#include "Shell/EditorLook.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace
@@ -190,4 +193,41 @@ TEST(ExportWindow, ClosingDuringAnExportAsksThenStopsItAndCloses)
 	EXPECT_TRUE(Fixture.Window.CanClose());
 	Fixture.Frames();
 	EXPECT_EQ(Fixture.Window.GetResultMessage(), "The export was cancelled");
+}
+
+// In the editor's font on the smallest main window and the default one, the game's name and a
+// foreign platform's runtime field each read with their label before them, and no word is cut.
+TEST(ExportWindow, TheNameAndTheRuntimeReadWithTheirLabelsBeforeTheirFields)
+{
+	FExporterFixture Fixture;
+	ASSERT_NO_FATAL_FAILURE(UseEditorLook(Fixture.Imgui));
+	if (testing::Test::IsSkipped())
+	{
+		return;
+	}
+	Fixture.Window.SelectTarget(EExportTarget::Windows);
+	const std::vector<FLabelledField> Fields = {{"Name", "Racer"}, {"Runtime", "Runtime program built on this"}};
+	const FImguiFixture::FDrawFunction Draw = [&]
+	{
+		Fixture.Window.Draw();
+	};
+	for (const ImVec2 MainWindow : {ImVec2(1280.0f, 720.0f), ImVec2(1600.0f, 900.0f)})
+	{
+		SCOPED_TRACE(testing::Message() << MainWindow.x << "x" << MainWindow.y);
+		Fixture.Imgui.GetIo().DisplaySize = MainWindow;
+		Fixture.Imgui.MoveMouse(ImVec2(-100.0f, -100.0f));
+		Fixture.Frames(3);
+		ImGuiWindow* Window = Fixture.Imgui.FindWindow("Export");
+		ASSERT_NE(Window, nullptr);
+		const FFormReading Read = ReadFormInView(Fixture.Imgui, Draw, *Window, Fields);
+		for (const FLabelledField& Field : Fields)
+		{
+			EXPECT_TRUE(Read.LabelsBeforeFields.contains(Field.Label))
+			    << Field.Label << " does not stand readably before " << Field.Value;
+		}
+		for (const std::string& Word : Read.CutWords)
+		{
+			ADD_FAILURE() << "the word " << Word << " is cut";
+		}
+	}
 }

@@ -4,11 +4,16 @@
 #include "Export/ExportTestProject.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
+#include "Shell/EditorLook.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <imgui_internal.h>
 
 #include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -140,5 +145,56 @@ TEST(ProjectSettingsWindow, WindowSizeRules)
 		ClampWindowSize(Game);
 		EXPECT_EQ(Game.WindowWidth, Case.ClampedWidth);
 		EXPECT_EQ(Game.WindowHeight, Case.ClampedHeight);
+	}
+}
+
+// In the editor's font on the smallest main window and the default one, the game window's width
+// and height each read with their label before them.
+TEST(ProjectSettingsWindow, TheWindowSizeReadsWithItsLabelsBeforeItsFields)
+{
+	FSettingsWindowFixture Fixture;
+	ASSERT_NO_FATAL_FAILURE(UseEditorLook(Fixture.Imgui));
+	if (testing::Test::IsSkipped())
+	{
+		return;
+	}
+	Fixture.Window.Model.Draft.Game.WindowWidth = 1600;
+	Fixture.Window.Model.Draft.Game.WindowHeight = 900;
+	const std::vector<FLabelledField> Fields = {{"Width", "1600"}, {"Height", "900"}};
+	const FImguiFixture::FDrawFunction Draw = [&]
+	{
+		Fixture.Window.Draw();
+	};
+	for (const ImVec2 MainWindow : {ImVec2(1280.0f, 720.0f), ImVec2(1600.0f, 900.0f)})
+	{
+		SCOPED_TRACE(testing::Message() << MainWindow.x << "x" << MainWindow.y);
+		Fixture.Imgui.GetIo().DisplaySize = MainWindow;
+		Fixture.Imgui.MoveMouse(ImVec2(-100.0f, -100.0f));
+		Fixture.Frames(3);
+		// The tabs' own area, not a field's child area inside it.
+		ImGuiWindow* Tabs = nullptr;
+		for (ImGuiWindow* Each : ImGui::GetCurrentContext()->Windows)
+		{
+			const std::string_view Name(Each->Name);
+			const std::size_t At = Name.find("/##tabs_");
+			Tabs = Each->Active && At != std::string_view::npos && Name.find('/', At + 1) == std::string_view::npos
+			           ? Each
+			           : Tabs;
+		}
+		ASSERT_NE(Tabs, nullptr);
+		const std::vector<std::vector<FDrawnWord>> Lines = ReadDrawnLines(*Tabs->DrawList);
+		std::size_t General = 0;
+		const std::vector<FDrawnWord>* TabLine = FindDrawnLine(Lines, "General Window", &General);
+		ASSERT_NE(TabLine, nullptr) << "the tabs show";
+		Fixture.Imgui.Click((*TabLine)[General + 1].Rect.GetCenter(), Draw);
+		Fixture.Imgui.MoveMouse(ImVec2(-100.0f, -100.0f));
+		Fixture.Frames(2);
+		const FFormReading Read = ReadFormInView(Fixture.Imgui, Draw, *Tabs, Fields);
+		for (const FLabelledField& Field : Fields)
+		{
+			EXPECT_TRUE(Read.LabelsBeforeFields.contains(Field.Label))
+			    << Field.Label << " does not stand readably before " << Field.Value;
+		}
+		EXPECT_TRUE(Read.CutWords.empty());
 	}
 }

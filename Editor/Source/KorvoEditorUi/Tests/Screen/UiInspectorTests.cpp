@@ -12,6 +12,7 @@
 #include <imgui_internal.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -40,18 +41,22 @@ protected:
 		Ui.RunFrames(3, Draw);
 	}
 
-	// The centre of the control labelled Label, found by hovering down the window's left column.
+	// A point over the fields, just right of their labels' column.
+	float FieldX() const { return Ui.FindWindow("Inspector")->DC.CursorStartPos.x + Panel.InspectorLabelWidth + 24.0f; }
+
+	// The centre of the control labelled Label, found by hovering down the fields' column.
 	std::optional<ImVec2> FindControl(const char* Label)
 	{
 		ImGuiWindow* Window = Ui.FindWindow("Inspector");
-		const ImGuiID Id = Window->GetID(Label);
+		const ImGuiID Id = Window->GetID((std::string("##") + Label).c_str());
+		const float X = FieldX();
 		for (float Y = 20.0f; Y < 1600.0f; Y += 3.0f)
 		{
-			Ui.MoveMouse(ImVec2(60.0f, Y));
+			Ui.MoveMouse(ImVec2(X, Y));
 			Ui.RunFrame(Draw);
 			if (ImGui::GetCurrentContext()->HoveredId == Id)
 			{
-				return ImVec2(60.0f, Y);
+				return ImVec2(X, Y);
 			}
 		}
 		return std::nullopt;
@@ -137,15 +142,15 @@ TEST_F(UiInspectorTest, EachDragAndEachTypedValueOfAControlIsAStepOfItsOwn)
 		float Direction;
 	};
 	const std::vector<FControl> Controls = {
-	    {"Opacity", Window->GetID("Opacity"), -1.0f},
-	    {"Offset Min", ImHashData(&First, sizeof(First), Window->GetID("Offset Min")), 1.0f},
-	    {"Padding", ImHashData(&First, sizeof(First), Window->GetID("Padding")), 1.0f},
-	    {"Color", ImHashStr("##X", 0, Window->GetID("Color")), -1.0f},
+	    {"Opacity", Window->GetID("##Opacity"), -1.0f},
+	    {"Offset Min", ImHashData(&First, sizeof(First), Window->GetID("##Offset Min")), 1.0f},
+	    {"Padding", ImHashData(&First, sizeof(First), Window->GetID("##Padding")), 1.0f},
+	    {"Color", ImHashStr("##X", 0, Window->GetID("##Color")), -1.0f},
 	};
 	for (const auto& [Label, Id, Direction] : Controls)
 	{
 		SCOPED_TRACE(Label);
-		const std::optional<ImVec2> Control = FindItemPoint(Ui, Draw, Id, 60.0f, 20.0f, 1600.0f);
+		const std::optional<ImVec2> Control = FindItemPoint(Ui, Draw, Id, FieldX(), 20.0f, 1600.0f);
 		ASSERT_TRUE(Control.has_value());
 		const std::size_t Before = Panel.Model.UndoSteps.size();
 		const std::string Original = SerializeUiDocument(Panel.Model.Document);
@@ -340,11 +345,12 @@ TEST_F(UiInspectorTest, AFileDroppedFromTheContentBrowserSetsThePicture)
 	ImGuiWindow* Window = Ui.FindWindow("Inspector");
 	const ImGuiID Field = ImHashStr("##path", 0, Window->GetID("Image"));
 	std::optional<ImVec2> Target;
+	const float X = FieldX();
 	for (float Y = 20.0f; Y < 1600.0f && !Target; Y += 3.0f)
 	{
-		Ui.MoveMouse(ImVec2(60.0f, Y));
+		Ui.MoveMouse(ImVec2(X, Y));
 		Ui.RunFrame(Draw);
-		Target = ImGui::GetCurrentContext()->HoveredId == Field ? std::optional<ImVec2>(ImVec2(60.0f, Y)) : Target;
+		Target = ImGui::GetCurrentContext()->HoveredId == Field ? std::optional<ImVec2>(ImVec2(X, Y)) : Target;
 	}
 	ASSERT_TRUE(Target.has_value());
 	ImGuiWindow* Browser = Ui.FindWindow("Browser");
@@ -394,7 +400,7 @@ TEST(UiInspectorSectionTests, TheFieldsFollowTheWidgetAndItsParent)
 		const ImGuiID Id = Scope != nullptr ? ImHashStr(Label, 0, Window->GetID(Scope)) : Window->GetID(Label);
 		for (float Y = 4.0f; Y < 1600.0f; Y += 3.0f)
 		{
-			for (const float X : {12.0f, 60.0f})
+			for (const float X : {12.0f, 60.0f, Window->DC.CursorStartPos.x + Panel.InspectorLabelWidth + 24.0f})
 			{
 				Ui.MoveMouse(ImVec2(X, Y));
 				Ui.RunFrame(Draw);
@@ -416,17 +422,17 @@ TEST(UiInspectorSectionTests, TheFieldsFollowTheWidgetAndItsParent)
 	};
 	const FCase Cases[] = {
 	    {"Box", "##icon", "alignleft", true},
-	    {"Box", "Anchor Preset", nullptr, true},
-	    {"Box", "Size", nullptr, false},
-	    {"Box", "Spacing", nullptr, false},
-	    {"Box", "Border Width", nullptr, false},
-	    {"Volume", "Flex Weight", nullptr, true},
-	    {"Volume", "Anchor Preset", nullptr, false},
-	    {"Column", "Spacing", nullptr, true},
+	    {"Box", "##Anchor Preset", nullptr, true},
+	    {"Box", "##Size", nullptr, false},
+	    {"Box", "##Spacing", nullptr, false},
+	    {"Box", "##Border Width", nullptr, false},
+	    {"Volume", "##Flex Weight", nullptr, true},
+	    {"Volume", "##Anchor Preset", nullptr, false},
+	    {"Column", "##Spacing", nullptr, true},
 	    {"Root", "##icon", "alignleft", false},
-	    {"Root", "Anchor Preset", nullptr, false},
-	    {"", "Scale Mode", nullptr, true},
-	    {"", "Match", nullptr, true},
+	    {"Root", "##Anchor Preset", nullptr, false},
+	    {"", "##Scale Mode", nullptr, true},
+	    {"", "##Match", nullptr, true},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -436,7 +442,7 @@ TEST(UiInspectorSectionTests, TheFieldsFollowTheWidgetAndItsParent)
 	}
 
 	Panel.Model.Selection = "Root";
-	const std::optional<ImVec2> RootName = Find("Name");
+	const std::optional<ImVec2> RootName = Find("##Name");
 	ASSERT_TRUE(RootName.has_value());
 	Ui.Click(*RootName, Draw);
 	Ui.TypeText("Renamed", Draw);
@@ -445,21 +451,21 @@ TEST(UiInspectorSectionTests, TheFieldsFollowTheWidgetAndItsParent)
 
 	Panel.Model.Selection.clear();
 	Panel.Model.Document.ScaleMode = EUiScaleMode::ConstantPixelSize;
-	EXPECT_FALSE(Find("Match").has_value()) << "no Match for a constant pixel size";
+	EXPECT_FALSE(Find("##Match").has_value()) << "no Match for a constant pixel size";
 
 	Panel.Model.Select("Box");
 	const std::optional<ImVec2> Border = Find("Border");
 	ASSERT_TRUE(Border.has_value());
 	Ui.Click(*Border, Draw);
 	EXPECT_EQ(Panel.Model.Find("Box")->BorderWidth, 2.0f);
-	EXPECT_TRUE(Find("Border Width").has_value());
+	EXPECT_TRUE(Find("##Border Width").has_value());
 	Ui.Click(*Border, Draw);
 	EXPECT_EQ(Panel.Model.Find("Box")->BorderWidth, 0.0f);
 	EXPECT_EQ(Panel.Model.UndoSteps.size(), 2u) << "each toggle is a step";
 
 	// 100 pixels at the slowest speed of 0.001 a pixel.
 	Panel.Model.Select("Bar");
-	const std::optional<ImVec2> Value = Find("Value");
+	const std::optional<ImVec2> Value = Find("##Value");
 	ASSERT_TRUE(Value.has_value());
 	Ui.RunFrames(30, Draw);
 	Ui.Drag(*Value, ImVec2(Value->x + 100.0f, Value->y), Draw, 5);

@@ -174,11 +174,11 @@ TEST_F(UiToolbarTest, ShortcutsSwitchTheViewButNotWhileAFieldTakesText)
 		    std::string_view(Window->Name).find("##ui_inspector") != std::string_view::npos ? Window : Properties;
 	}
 	ASSERT_NE(Properties, nullptr);
-	const ImGuiID Name = Properties->GetID("Name##screen");
+	const ImGuiID Name = Properties->GetID("##screen name");
 	std::optional<ImVec2> Field;
 	for (float Y = Properties->Pos.y; Y < Properties->Pos.y + Properties->Size.y && !Field; Y += 3.0f)
 	{
-		const ImVec2 At(Properties->Pos.x + 60.0f, Y);
+		const ImVec2 At(Properties->Pos.x + Properties->Size.x - 40.0f, Y);
 		Ui.MoveMouse(At);
 		Ui.RunFrame(Draw);
 		Field = ImGui::GetCurrentContext()->HoveredId == Name ? std::optional<ImVec2>(At) : Field;

@@ -146,3 +146,61 @@ TEST(FieldLabels, ALabelBeforeAFieldStandsOnItsLineJustLeftOfIt)
 	EXPECT_NEAR(LabelRight + ImGui::GetStyle().ItemInnerSpacing.x, FieldLeft, 0.5f);
 	EXPECT_GE((*Line)[First].Rect.Min.y, FieldTextTop - 1.0f) << "the label's text sits on the field's text line";
 }
+
+// A button keeps to the room its row has: a label that fits shows whole, a longer one ends in
+// "..." inside the row and shows whole in a tooltip; either way a click on it presses it.
+TEST(FieldLabels, AButtonTooWideForItsRowIsCutAndShownWholeInATooltip)
+{
+	struct FCase
+	{
+		float WindowWidth;
+		bool bCut;
+	};
+	const std::string Label = "Bake Nimbra (volumes and reflections)";
+	for (const FCase& Case : {FCase{400.0f, false}, FCase{150.0f, true}})
+	{
+		SCOPED_TRACE(Case.WindowWidth);
+		FImguiFixture Ui;
+		ASSERT_NO_FATAL_FAILURE(UseEditorLook(Ui));
+		if (testing::Test::IsSkipped())
+		{
+			return;
+		}
+		int Presses = 0;
+		const auto Draw = [&]
+		{
+			ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+			ImGui::SetNextWindowSize(ImVec2(Case.WindowWidth, 100.0f));
+			ImGui::Begin("Row", nullptr, ImGuiWindowFlags_NoDecoration);
+			Presses += DrawFittedButton(Label) ? 1 : 0;
+			ImGui::End();
+		};
+		Ui.MoveMouse(ImVec2(-100.0f, -100.0f));
+		Ui.RunFrames(2, Draw);
+		const ImGuiWindow* Row = Ui.FindWindow("Row");
+		const std::vector<std::vector<FDrawnWord>> Lines = ReadDrawnLines(*Row->DrawList);
+		ASSERT_EQ(Lines.size(), 1u);
+		std::string Drawn;
+		for (const FDrawnWord& Word : Lines[0])
+		{
+			Drawn += (Drawn.empty() ? "" : " ") + Word.Text;
+			EXPECT_TRUE(Word.bWhole) << Word.Text;
+			EXPECT_LE(Word.Rect.Max.x, Row->InnerClipRect.Max.x) << Word.Text << " stays inside the row";
+		}
+		if (Case.bCut)
+		{
+			ASSERT_TRUE(Drawn.ends_with("...")) << Drawn;
+			EXPECT_TRUE(Label.starts_with(Drawn.substr(0, Drawn.size() - 3))) << Drawn;
+		}
+		else
+		{
+			EXPECT_EQ(Drawn, Label);
+		}
+		const ImVec2 On = Lines[0].front().Rect.GetCenter();
+		Ui.MoveMouse(On);
+		Ui.RunFrames(2, Draw);
+		EXPECT_EQ(GetTooltipText(), Case.bCut ? Label : std::string());
+		Ui.Click(On, Draw);
+		EXPECT_EQ(Presses, 1);
+	}
+}

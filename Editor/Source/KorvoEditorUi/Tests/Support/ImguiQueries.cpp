@@ -251,3 +251,115 @@ std::string ReadLineLabel(FImguiFixture& Ui, const FImguiFixture::FDrawFunction&
 	}
 	return Found;
 }
+
+namespace
+{
+std::vector<std::string> SplitWords(const std::string& Text)
+{
+	std::vector<std::string> Words;
+	for (std::size_t Start = 0; Start < Text.size();)
+	{
+		const std::size_t End = std::min(Text.find(' ', Start), Text.size());
+		if (End > Start)
+		{
+			Words.push_back(Text.substr(Start, End - Start));
+		}
+		Start = End + 1;
+	}
+	return Words;
+}
+
+// How many words of Line from First on read as Label: all of its words whole, or its start up to
+// a word cut with "..." whose tooltip shows Label whole. 0 when they do not.
+std::size_t MatchLabel(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Place,
+                       const std::vector<FDrawnWord>& Line, std::size_t First, const std::string& Label)
+{
+	const std::vector<std::string> Words = SplitWords(Label);
+	std::string Start;
+	for (std::size_t Index = 0; Index < Words.size(); ++Index)
+	{
+		if (First + Index >= Line.size() || !Line[First + Index].bWhole)
+		{
+			return 0;
+		}
+		const FDrawnWord& Word = Line[First + Index];
+		if (Word.Text == Words[Index])
+		{
+			Start += (Index == 0 ? "" : " ") + Word.Text;
+			continue;
+		}
+		if (!Word.Text.ends_with("..."))
+		{
+			return 0;
+		}
+		const std::string Kept = Start + (Index == 0 ? "" : " ") + Word.Text.substr(0, Word.Text.size() - 3);
+		if (Kept.empty() || !Label.starts_with(Kept))
+		{
+			return 0;
+		}
+		const ImVec2 Away = ImGui::GetIO().MousePos;
+		Ui.MoveMouse(Word.Rect.GetCenter());
+		Ui.RunFrames(2, Place);
+		const std::string Shown = GetTooltipText();
+		Ui.MoveMouse(Away);
+		Ui.RunFrames(2, Place);
+		return Shown == Label ? Index + 1 : 0;
+	}
+	return Words.size();
+}
+
+void ReadFormLine(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Place, const std::vector<FDrawnWord>& Line,
+                  const std::vector<FLabelledField>& Fields, FFormReading& Reading)
+{
+	for (const FDrawnWord& Word : Line)
+	{
+		if (Word.IsCutAtTheSide())
+		{
+			Reading.CutWords.insert(Word.Text);
+		}
+	}
+	for (const FLabelledField& Field : Fields)
+	{
+		if (Reading.LabelsBeforeFields.contains(Field.Label))
+		{
+			continue;
+		}
+		const std::vector<std::string> Value = SplitWords(Field.Value);
+		for (std::size_t First = 0; First < Line.size(); ++First)
+		{
+			const std::size_t Taken = MatchLabel(Ui, Place, Line, First, Field.Label);
+			bool bValueFollows = Taken > 0 && First + Taken + Value.size() <= Line.size();
+			for (std::size_t Index = 0; bValueFollows && Index < Value.size(); ++Index)
+			{
+				bValueFollows = Line[First + Taken + Index].Text == Value[Index];
+			}
+			if (bValueFollows)
+			{
+				Reading.LabelsBeforeFields.insert(Field.Label);
+				break;
+			}
+		}
+	}
+}
+} // namespace
+
+FFormReading ReadForm(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Draw, ImGuiWindow* Window,
+                      const std::vector<FLabelledField>& Fields)
+{
+	FFormReading Reading;
+	ForEachLineTopToBottom(Ui, Draw, Window,
+	                       [&](const std::vector<FDrawnWord>& Line, const FImguiFixture::FDrawFunction& Place)
+	                       { ReadFormLine(Ui, Place, Line, Fields, Reading); });
+	return Reading;
+}
+
+FFormReading ReadFormInView(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Place, const ImGuiWindow& Window,
+                            const std::vector<FLabelledField>& Fields)
+{
+	FFormReading Reading;
+	for (const std::vector<FDrawnWord>& Line : ReadDrawnLines(*Window.DrawList))
+	{
+		ReadFormLine(Ui, Place, Line, Fields, Reading);
+	}
+	return Reading;
+}

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,3 +59,24 @@ void ForEachLineTopToBottom(FImguiFixture& Ui, const FImguiFixture::FDrawFunctio
 // the line begins with none of them.
 std::string ReadLineLabel(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Place,
                           const std::vector<FDrawnWord>& Line, const std::vector<std::string>& Labels);
+
+// A field of a form as people read it: its label, then the first words its field shows.
+struct FLabelledField
+{
+	std::string Label;
+	std::string Value;
+};
+// What a reader finds in a window read from its top to its bottom: the labels of Fields that
+// stand right before their fields' values on a line, each whole or cut with "..." and whole in
+// the tooltip that resting on it shows, and every word cut at the side of its clip rectangle.
+struct FFormReading
+{
+	std::set<std::string> LabelsBeforeFields;
+	std::set<std::string> CutWords;
+};
+FFormReading ReadForm(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Draw, ImGuiWindow* Window,
+                      const std::vector<FLabelledField>& Fields);
+// The same for the lines Window drew in the last frame, without scrolling it; Place draws a frame
+// that keeps the window as it is, for the hover over a cut label.
+FFormReading ReadFormInView(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Place, const ImGuiWindow& Window,
+                            const std::vector<FLabelledField>& Fields);

@@ -3,6 +3,7 @@
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoRHI/RenderSettings.h"
+#include "Shell/EditorLook.h"
 #include "Support/ImguiFixture.h"
 #include "Support/ImguiQueries.h"
 
@@ -12,6 +13,7 @@
 #include <imgui_internal.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -739,4 +741,47 @@ TEST(EditorViewportTests, AClickAfterPlayAndStopPicksTheRestoredEntity)
 	ASSERT_EQ(Restored.size(), 1u);
 	Scene.ClickWith(Scene.ScreenOf({-2, 0, 0.5f}), false);
 	EXPECT_EQ(Scene.Session.Selection.GetAll(Scene.Session.Registry), Restored);
+}
+
+// Each snap menu of the toolbar reads "Custom" before its value field, in the editor's own font,
+// on the smallest main window and the default one.
+TEST(EditorViewportTests, EachSnapMenuPutsItsCustomLabelBeforeItsField)
+{
+	FViewportScene Scene;
+	ASSERT_NO_FATAL_FAILURE(UseEditorLook(Scene.Imgui));
+	if (testing::Test::IsSkipped())
+	{
+		return;
+	}
+	const struct
+	{
+		const char* Control;
+		const char* Value;
+	} Menus[] = {{"move", "0.5"}, {"turn", "15"}, {"scale", "0.1"}, {"speed", "4"}};
+	for (const ImVec2 MainWindow : {ImVec2(1280.0f, 720.0f), ImVec2(1600.0f, 900.0f)})
+	{
+		for (const auto& Menu : Menus)
+		{
+			SCOPED_TRACE(testing::Message() << MainWindow.x << "x" << MainWindow.y << " " << Menu.Control);
+			Scene.Imgui.GetIo().DisplaySize = MainWindow;
+			Scene.Imgui.RunFrames(2, Scene.Draw);
+			ImVec2 Button;
+			ASSERT_TRUE(FindToolbarButton(Scene, (std::string(Menu.Value) + "##value" + Menu.Control).c_str(), Button));
+			Scene.Imgui.Click(Button, Scene.Draw);
+			Scene.Imgui.MoveMouse(ImVec2(-100.0f, -100.0f));
+			Scene.Imgui.RunFrames(2, Scene.Draw);
+			ImGuiWindow* Popup = nullptr;
+			for (ImGuiWindow* Window : ImGui::GetCurrentContext()->Windows)
+			{
+				Popup = (Window->Flags & ImGuiWindowFlags_Popup) != 0 && Window->Active ? Window : Popup;
+			}
+			ASSERT_NE(Popup, nullptr) << "the snap menu opens";
+			const std::vector<FLabelledField> Fields = {{"Custom", Menu.Value}};
+			const FFormReading Read = ReadFormInView(Scene.Imgui, Scene.Draw, *Popup, Fields);
+			EXPECT_TRUE(Read.LabelsBeforeFields.contains("Custom")) << "Custom does not stand before " << Menu.Value;
+			EXPECT_TRUE(Read.CutWords.empty());
+			ImGui::ClosePopupToLevel(0, false);
+			Scene.Imgui.RunFrames(2, Scene.Draw);
+		}
+	}
 }

@@ -11,7 +11,9 @@
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
 
+#include "Shell/EditorLook.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -318,7 +320,7 @@ TEST_F(ModePanelFoliageTest, EachDragOfASettingIsItsOwnUndoStepAndTypedValuesAre
 	ASSERT_TRUE(Type);
 	Imgui.RunFrames(2, Frame());
 	ImVec2 Point;
-	ASSERT_TRUE(FindItem(GetPanel(), GetPanel()->GetID("Scale Max"), Point));
+	ASSERT_TRUE(FindItem(GetPanel(), GetPanel()->GetID("##Scale Max"), Point));
 	const auto ScaleMax = [&]()
 	{
 		return Session.Registry.Get<FFoliageComponent>(Type.Value).ScaleMax;
@@ -463,7 +465,7 @@ TEST_F(ModePanelFoliageTest, AnimatedModelsOfferTheirClipsAndStartOffsets)
 	ASSERT_TRUE(Type);
 	Imgui.RunFrames(2, Frame());
 	ASSERT_TRUE(ClickPanelItem("Animation"));
-	ASSERT_TRUE(ClickPanelItem("Clip"));
+	ASSERT_TRUE(ClickPanelItem("##Clip"));
 	ImGuiWindow* Combo = FindActiveWindow("##Combo_");
 	ASSERT_NE(Combo, nullptr) << "the clip list is open";
 	ASSERT_TRUE(ClickItem(Combo, GetRowItemId(Combo, 1, "Bend")));
@@ -471,9 +473,82 @@ TEST_F(ModePanelFoliageTest, AnimatedModelsOfferTheirClipsAndStartOffsets)
 	EXPECT_TRUE(Shows("Bend"));
 
 	ImVec2 Offsets;
-	ASSERT_TRUE(FindItem(GetPanel(), GetPanel()->GetID("Start Offsets"), Offsets));
+	ASSERT_TRUE(FindItem(GetPanel(), GetPanel()->GetID("##Start Offsets"), Offsets));
 	const std::uint64_t Steps = Session.History.GetUndoStepCount();
 	Imgui.Drag(Offsets, ImVec2(Offsets.x + 400.0f, Offsets.y), Frame(), 10);
 	EXPECT_EQ(Session.Registry.Get<FFoliageComponent>(Type.Value).AnimationVariants, 8);
 	EXPECT_EQ(Session.History.GetUndoStepCount(), Steps + 1);
+}
+
+// In the editor's font on the smallest main window and the default one, with every section of
+// an animated type open: each field of the foliage tools reads with its label before it, whole
+// or cut and whole in its tooltip, and no word of the panel is cut.
+TEST_F(ModePanelFoliageTest, EveryFieldReadsWithItsLabelBeforeIt)
+{
+	ASSERT_NO_FATAL_FAILURE(UseEditorLook(Imgui));
+	if (IsSkipped())
+	{
+		return;
+	}
+	Models.GetClipNames = [](std::string_view)
+	{
+		return std::vector<std::string>{"Sway"};
+	};
+	const TResult<FEntity> Type = CreateFoliageType(Session, "builtin:cube");
+	ASSERT_TRUE(Type);
+	FFoliageComponent& Foliage = Session.Registry.Get<FFoliageComponent>(Type.Value);
+	Foliage.Density = 12.5f;
+	Foliage.Radius = 1.25f;
+	Foliage.ScaleMin = 0.8f;
+	Foliage.ScaleMax = 1.2f;
+	Foliage.ZOffsetMin = -0.1f;
+	Foliage.ZOffsetMax = 0.2f;
+	Foliage.bAlignToNormal = true;
+	Foliage.AlignMaxAngle = 30.0f;
+	Foliage.SlopeMax = 45.0f;
+	Foliage.AnimationSpeed = 1.5f;
+	Foliage.AnimationVariants = 3;
+	Foliage.AnimationDistance = 80.0f;
+	Foliage.WindStrength = 8.0f;
+	Foliage.bCollision = true;
+	Foliage.CollisionRadius = 0.3f;
+	Foliage.CollisionHeight = 2.0f;
+	Foliage.CullDistance = 500.0f;
+	Foliage.FadeRange = 20.0f;
+	Panel.Foliage.Brush = {5.0f, 0.5f, 0.25f};
+	const std::vector<FLabelledField> Fields = {{"Brush Size", "5.0 m"},      {"Paint Density", "0.50"},
+	                                            {"Erase Density", "0.25"},    {"Mesh", "builtin:cube"},
+	                                            {"Density / 100 m2", "12.5"}, {"Radius (spacing)", "1.25 m"},
+	                                            {"Scale Min", "0.80"},        {"Scale Max", "1.20"},
+	                                            {"Z Offset Min", "-0.10 m"},  {"Z Offset Max", "0.20 m"},
+	                                            {"Max Angle", "30 deg"},      {"Ground Slope Max", "45 deg"},
+	                                            {"Clip", "(first clip)"},     {"Speed", "1.50"},
+	                                            {"Start Offsets", "3"},       {"Animate Within", "80 m"},
+	                                            {"Distant Wind", "8.0 %"},    {"Radius", "0.30 m"},
+	                                            {"Height", "2.00 m"},         {"Cull Distance", "500 m"},
+	                                            {"Fade Range", "20 m"}};
+	for (const ImVec2 MainWindow : {ImVec2(1280.0f, 720.0f), ImVec2(1600.0f, 900.0f)})
+	{
+		SCOPED_TRACE(testing::Message() << MainWindow.x << "x" << MainWindow.y);
+		Imgui.GetIo().DisplaySize = MainWindow;
+		Imgui.MoveMouse(ImVec2(-100.0f, -100.0f));
+		Imgui.RunFrames(2, Frame());
+		ImGuiWindow* Tools = GetPanel();
+		ASSERT_NE(Tools, nullptr);
+		for (const char* Section : {"Animation", "Collision", "Display"})
+		{
+			Tools->StateStorage.SetInt(Tools->GetID(Section), 1);
+		}
+		Imgui.RunFrames(2, Frame());
+		const FFormReading Read = ReadForm(Imgui, Frame(), Tools, Fields);
+		for (const FLabelledField& Field : Fields)
+		{
+			EXPECT_TRUE(Read.LabelsBeforeFields.contains(Field.Label))
+			    << Field.Label << " does not stand readably before " << Field.Value;
+		}
+		for (const std::string& Word : Read.CutWords)
+		{
+			ADD_FAILURE() << "the word " << Word << " is cut";
+		}
+	}
 }

@@ -5,6 +5,7 @@
 #include "KorvoCore/Components.h"
 #include "KorvoCore/TerrainPaint.h"
 
+#include "Shell/EditorLook.h"
 #include "Support/ImguiFixture.h"
 #include "Support/ImguiQueries.h"
 
@@ -13,6 +14,8 @@
 #include <imgui_internal.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -133,4 +136,51 @@ TEST(ModePanelTest, EachDragOfALayerSettingAndEachTypedValueIsAStep)
 	EXPECT_EQ(TileSize(), AfterFirst);
 	ASSERT_TRUE(Session.Undo());
 	EXPECT_EQ(TileSize(), Original);
+}
+
+// In the editor's font on the smallest main window and the default one, sculpting and painting:
+// the brush's sliders read with their labels before them and no word of the panel is cut.
+TEST(ModePanelTest, TheBrushSlidersReadWithTheirLabelsBeforeThem)
+{
+	FImguiFixture Imgui;
+	ASSERT_NO_FATAL_FAILURE(UseEditorLook(Imgui));
+	if (testing::Test::IsSkipped())
+	{
+		return;
+	}
+	FEditorSession Session;
+	FModePanel Panel;
+	const FEntity Terrain = Session.CreateWithComponents("Ground", {"Transform", "Terrain"}).Value;
+	Session.Selection.SelectOnly(Terrain);
+	Panel.Sculpt.Brush.Radius = 12.0f;
+	Panel.Sculpt.Brush.Falloff = 0.5f;
+	Panel.Sculpt.Brush.Strength = 0.25f;
+	const std::vector<FLabelledField> Fields = {
+	    {"Brush Size", "12.0 m"}, {"Brush Falloff", "0.50"}, {"Tool Strength", "0.25"}};
+	for (const ImVec2 MainWindow : {ImVec2(1280.0f, 720.0f), ImVec2(1600.0f, 900.0f)})
+	{
+		for (const bool bPaint : {false, true})
+		{
+			SCOPED_TRACE(testing::Message() << MainWindow.x << "x" << MainWindow.y << (bPaint ? " painting" : ""));
+			Imgui.GetIo().DisplaySize = MainWindow;
+			Panel.Sculpt.bPaint = bPaint;
+			const auto Draw = [&]()
+			{
+				Panel.Draw(Session, EToolMode::Terrain, glm::vec2(0.0f), glm::vec2(MainWindow.x, MainWindow.y), {}, {});
+			};
+			Imgui.RunFrames(2, Draw);
+			ImGuiWindow* Tools = Imgui.FindWindow("##modepanel");
+			ASSERT_NE(Tools, nullptr);
+			const FFormReading Read = ReadForm(Imgui, Draw, Tools, Fields);
+			for (const FLabelledField& Field : Fields)
+			{
+				EXPECT_TRUE(Read.LabelsBeforeFields.contains(Field.Label))
+				    << Field.Label << " does not stand readably before " << Field.Value;
+			}
+			for (const std::string& Word : Read.CutWords)
+			{
+				ADD_FAILURE() << "the word " << Word << " is cut";
+			}
+		}
+	}
 }

@@ -343,6 +343,8 @@ public:
 
 	// The "Font" field of a Text or Button; true when a font was chosen this frame.
 	bool FieldFont(const FUiWidget& Widget);
+	// The width of the properties pane's label column this frame, set by DrawInspector.
+	float InspectorLabelWidth = 0.0f;
 
 	void DrawStartPage(FEditorSession& Session);
 	void DrawToolbar(FEditorSession& Session);

@@ -29,6 +29,11 @@ void BeginLabelledRow(std::string_view Label, float ColumnWidth);
 // cursor after it on the same line, at the small gap that joins a label to its field.
 void DrawLabelBefore(std::string_view Label);
 
+// A button labelled Label (also its id) as wide as its text but no wider than the rest of the
+// row; a label too long for that ends in "..." and shows whole in a tooltip while the pointer
+// rests on the button. Returns whether it was pressed.
+bool DrawFittedButton(std::string_view Label);
+
 // A note in the disabled text colour, wrapped at the window's right edge so that it reads whole
 // at any width.
 void DrawHint(std::string_view Text);
