@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
 #include "KorvoEditorUi/Shell/EditorTheme.h"
+#include "KorvoEditorUi/Shell/FieldLabels.h"
 
 #include "KorvoAudio/AudioEngine.h"
 
@@ -152,16 +153,18 @@ void DrawEditorStatusBar(FEditorSession& Session)
 	if (BeginBar("##StatusBar", ImGuiDir_Down, ImGui::GetFrameHeight() + 6.0f, ImVec2(12.0f, 3.0f), false))
 	{
 		ImGui::AlignTextToFramePadding();
+		const std::string Text = FormatStatusBarText(Session);
+		const float CountsLeft = ImGui::GetWindowWidth() - ImGui::CalcTextSize(Text.c_str()).x - 14.0f;
 		if (!Session.Log.Lines.empty())
 		{
+			// A long line stops short of the counts and shows whole in its tooltip.
 			const FEditorLogLine& Newest = Session.Log.Lines.back();
 			ImGui::PushStyleColor(ImGuiCol_Text,
 			                      GetLogLevelColor(Newest.Level, ImGui::GetStyle().Colors[ImGuiCol_TextDisabled]));
-			ImGui::TextUnformatted(Newest.Text.c_str());
+			DrawFieldLabel(Newest.Text, CountsLeft - ImGui::GetCursorPosX() - ImGui::GetStyle().ItemSpacing.x * 2.0f);
 			ImGui::PopStyleColor();
 		}
-		const std::string Text = FormatStatusBarText(Session);
-		ImGui::SameLine(ImGui::GetWindowWidth() - ImGui::CalcTextSize(Text.c_str()).x - 14.0f);
+		ImGui::SameLine(CountsLeft);
 		ImGui::TextDisabled("%s", Text.c_str());
 	}
 	ImGui::End();

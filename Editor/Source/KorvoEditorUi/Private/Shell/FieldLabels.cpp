@@ -35,6 +35,16 @@ std::string_view FitWithEllipsis(std::string_view Label, float Width)
 	}
 	return Label.substr(0, Fits);
 }
+
+// Wrapped, so that a long line reads whole however narrow the display.
+void ShowWholeInTooltip(std::string_view Label)
+{
+	ImGui::BeginTooltip();
+	ImGui::PushTextWrapPos(ImGui::GetFontSize() * 40.0f);
+	ImGui::TextUnformatted(Label.data(), Label.data() + Label.size());
+	ImGui::PopTextWrapPos();
+	ImGui::EndTooltip();
+}
 } // namespace
 
 float MeasureLabelColumn(std::span<const std::string_view> Labels, float Available, float MaxShare)
@@ -65,7 +75,7 @@ bool DrawFieldLabel(std::string_view Label, float Width)
 	DrawList->AddText(At, Colour, Shown.c_str());
 	if (ImGui::IsItemHovered())
 	{
-		ImGui::SetTooltip("%.*s", static_cast<int>(Label.size()), Label.data());
+		ShowWholeInTooltip(Label);
 	}
 	return true;
 }
@@ -109,7 +119,7 @@ bool DrawFittedButton(std::string_view Label)
 	DrawList->AddText(At, Colour, Shown.c_str());
 	if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
 	{
-		ImGui::SetTooltip("%.*s", static_cast<int>(Label.size()), Label.data());
+		ShowWholeInTooltip(Label);
 	}
 	return bPressed;
 }

@@ -2,7 +2,9 @@
 
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoTest/TempFolder.h"
+#include "Shell/EditorLook.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include "KorvoAudio/AudioEngine.h"
 
@@ -96,4 +98,41 @@ TEST(EditorBarsTest, StatusTextCountsEntitiesAndNamesTheSound)
 	ASSERT_TRUE(Session.SetAudioEngine(Audio.get()));
 	EXPECT_EQ(FormatStatusBarText(Session), "2 entities   Sound: off");
 	ASSERT_TRUE(Session.SetAudioEngine(nullptr));
+}
+
+TEST_F(ToolbarDrawing, ALongLogLineStopsShortOfTheCountsAndReadsWholeInItsTooltip)
+{
+	ASSERT_NO_FATAL_FAILURE(UseEditorLook(Ui));
+	if (IsSkipped())
+	{
+		return;
+	}
+	const std::string Long =
+	    "Cannot keep a copy of the unsaved scene: the recovery folder of the project "
+	    "/home/someone/Projects/A Rather Long Project Name/.korvo/Recovery cannot be "
+	    "written (No space left on device), so a crash now would lose the changes made since the scene "
+	    "was last saved";
+	Session.Log.Add(EEditorLogLevel::Warning, Long);
+	Ui.RunFrames(2, Draw);
+	ImGuiWindow* Bar = Ui.FindWindow("##StatusBar");
+	ASSERT_NE(Bar, nullptr);
+	const std::vector<std::vector<FDrawnWord>> Lines = ReadDrawnLines(*Bar->DrawList);
+	const std::vector<FDrawnWord>* Counts = FindDrawnLine(Lines, "Cannot");
+	ASSERT_NE(Counts, nullptr) << "the log line is drawn";
+	const std::vector<FDrawnWord>& Line = *Counts;
+	ASSERT_GE(Line.size(), 2u);
+	const FDrawnWord& Count =
+	    *std::find_if(Line.begin(), Line.end(), [](const FDrawnWord& Word) { return Word.Text == "entities"; });
+	for (const FDrawnWord& Word : Line)
+	{
+		if (Word.Rect.Min.x < Count.Rect.Min.x && Word.Text != "0")
+		{
+			EXPECT_LT(Word.Rect.Max.x, Count.Rect.Min.x - 8.0f) << "'" << Word.Text << "' runs into the counts";
+		}
+	}
+	EXPECT_EQ(Line.back().Text, "entities") << "the counts stand last";
+
+	Ui.MoveMouse(ImVec2(Line.front().Rect.GetCenter()));
+	Ui.RunFrames(3, Draw);
+	EXPECT_EQ(GetTooltipText(), Long) << "the whole line reads in the tooltip";
 }
