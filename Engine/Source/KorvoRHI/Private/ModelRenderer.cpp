@@ -255,6 +255,7 @@ FRenderView& FModelRenderer::FImpl::FindView(const FFrameTarget& Target)
 bool FModelRenderer::FImpl::Initialize()
 {
 	FGpuDevice& Gpu = *Device;
+	ImageAnisotropy = ChooseImageAnisotropy(Gpu.IsCpuDevice(), Gpu.GetMaxSamplerAnisotropy());
 	PbrVertexShader = CreateShader(Gpu, EGpuShaderStage::Vertex, GetPbrVertexSpirv(), "PbrVertex");
 	PbrPixelShader = CreateShader(Gpu, EGpuShaderStage::Pixel, GetPbrFragmentSpirv(), "PbrPixel");
 	TonemapVertexShader = CreateShader(Gpu, EGpuShaderStage::Vertex, GetTonemapVertexSpirv(), "TonemapVertex");

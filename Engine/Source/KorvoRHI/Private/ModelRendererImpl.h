@@ -28,10 +28,10 @@
 #include "KorvoCore/Shadows.h"
 #include "KorvoCore/Terrain.h"
 #include "KorvoRHI/GpuDevice.h"
-#include "KorvoRHI/RendererBlocks.h"
 #include "KorvoRHI/NimbraVolumes.h"
 #include "KorvoRHI/ReflectionProbes.h"
 #include "KorvoRHI/RenderSettings.h"
+#include "KorvoRHI/RendererBlocks.h"
 #include "KorvoRHI/TerrainTextureKeys.h"
 
 #include <glm/glm.hpp>
@@ -59,6 +59,13 @@ struct FRenderView;
 std::uint32_t GetOcclusionExtent(std::uint32_t Extent);
 
 inline constexpr std::uint32_t ShadowMapSize = 2048;
+
+// The anisotropy of the samplers of real images: 16, or the device's lower limit, and 1
+// (trilinear) on a CPU device. Lavapipe's anisotropic filter takes the level of detail from the
+// footprint's short axis and reads texels along the whole long axis whatever the limit, so one
+// lookup on a surface seen edge-on reads thousands of them; and even a walk bounded at 16 probes
+// would be paid for in CPU time.
+float ChooseImageAnisotropy(bool bCpuDevice, float DeviceLimit);
 
 // Writes the elapsed wall time in milliseconds into Target on every way out of the scope.
 struct FScopedMilliseconds
@@ -221,8 +228,8 @@ struct FModelRenderer::FImpl
 	// Uploads through the open command list; null for an empty chain or on failure.
 	FGpuTextureRef CreateTexture(const std::vector<FImageMip>& Mips, bool bSrgb, const char* DebugName);
 	// Each distinct sampler once; null when creation failed (retried at the next request).
-	// Anisotropic filtering is for real images only: on a one-texel stand-in or a smooth blend
-	// map it changes nothing, and a software rasteriser pays for it in every pixel.
+	// Anisotropic filtering (ImageAnisotropy) is for real images only: on a one-texel stand-in
+	// or a smooth blend map it changes nothing, and a software rasteriser pays for it in every pixel.
 	FGpuSamplerRef GetSampler(const FSamplerParams& Params, bool bAnisotropic);
 	FGpuBindingSetRef CreateDefaultMaterialBindings();
 
@@ -325,6 +332,7 @@ struct FModelRenderer::FImpl
 	FGpuTextureRef DefaultFlatNormalTexture;
 	FGpuBindingSetRef DefaultMaterialBindings;
 	std::vector<std::tuple<FSamplerParams, bool, FGpuSamplerRef>> SamplerCache;
+	float ImageAnisotropy = 1.0f;
 	FGpuCommandListRef CommandList;
 	std::vector<std::unique_ptr<FRenderView>> Views;
 	FFrameInputs PendingInputs;

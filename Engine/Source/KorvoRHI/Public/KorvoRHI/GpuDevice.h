@@ -90,6 +90,12 @@ public:
 
 	FGpuDeviceStats GetStats() const;
 
+	// The largest sampler anisotropy the driver allows; CreateSampler clamps to it.
+	float GetMaxSamplerAnisotropy() const { return MaxSamplerAnisotropy; }
+	// True when the device rasterises on the CPU (lavapipe, SwiftShader), where every texel a
+	// filter reads costs CPU time.
+	bool IsCpuDevice() const { return bCpuDevice; }
+
 	std::shared_ptr<FGpuDevice> GetRef() { return shared_from_this(); }
 	VkDevice GetVulkanDevice() const { return Desc.Device; }
 
@@ -114,6 +120,8 @@ private:
 	float TimestampPeriod = 1.0f;
 	bool bHasTimestamps = false;
 	bool bHasDepthClamp = false;
+	float MaxSamplerAnisotropy = 1.0f;
+	bool bCpuDevice = false;
 	VkSemaphore SubmissionSemaphore = VK_NULL_HANDLE;
 	std::uint64_t LastSubmission = 0;
 	std::vector<std::shared_ptr<FGpuCommandList::FRecording>> InFlight;
