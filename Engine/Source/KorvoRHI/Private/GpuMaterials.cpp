@@ -50,8 +50,11 @@ FGpuTextureRef FModelRenderer::FImpl::CreateTexture(const std::vector<FImageMip>
 	}
 	for (std::size_t Level = 0; Level < Mips.size(); ++Level)
 	{
-		CommandList->WriteTexture(Texture.get(), 0, static_cast<std::uint32_t>(Level), Mips[Level].Pixels.data(),
-		                          std::size_t(Mips[Level].Width) * 4);
+		if (!CommandList->WriteTexture(Texture.get(), 0, static_cast<std::uint32_t>(Level), Mips[Level].Pixels.data(),
+		                               std::size_t(Mips[Level].Width) * 4))
+		{
+			return nullptr;
+		}
 	}
 	return Texture;
 }

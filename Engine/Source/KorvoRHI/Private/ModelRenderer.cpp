@@ -59,8 +59,6 @@ FGpuSamplerRef CreateClampedSampler(FGpuDevice& Device, EGpuFilter Filter, EGpuF
 	Desc.AddressW = EGpuAddressMode::Clamp;
 	return Device.CreateSampler(Desc);
 }
-// Records for a small scene's draws; the buffer doubles when a frame needs more.
-constexpr std::size_t InitialDrawRecordCapacity = 1024;
 } // namespace
 
 std::uint32_t GetOcclusionExtent(std::uint32_t Extent)
@@ -343,6 +341,7 @@ bool FModelRenderer::FImpl::Initialize()
 	}
 	if (!CreateDrawRecordBuffer(InitialDrawRecordCapacity))
 	{
+		LogRendererError("Failed to create the draw record buffer");
 		return false;
 	}
 	TonemapLayout =
@@ -479,7 +478,6 @@ bool FModelRenderer::FImpl::CreateDrawRecordBuffer(std::size_t Capacity)
 	FGpuBufferRef Buffer = Device->CreateBuffer(Desc);
 	if (Buffer == nullptr)
 	{
-		LogRendererError(fmt::format("Failed to create the buffer of {} draw records", Capacity));
 		return false;
 	}
 	// Recordings still on the GPU keep the previous buffer alive.

@@ -59,6 +59,11 @@ struct FRenderView;
 std::uint32_t GetOcclusionExtent(std::uint32_t Extent);
 
 inline constexpr std::uint32_t ShadowMapSize = 2048;
+// Records for a small scene's draws; the record buffer never holds fewer.
+inline constexpr std::size_t InitialDrawRecordCapacity = 1024;
+// After this many frames in a row that each fill at most a quarter of the record buffer, it
+// shrinks to twice their largest count.
+inline constexpr std::uint32_t DrawRecordShrinkFrames = 120;
 
 // The anisotropy of the samplers of real images: 16, or the device's lower limit, and 1
 // (trilinear) on a CPU device. Lavapipe's anisotropic filter takes the level of detail from the
@@ -262,9 +267,12 @@ struct FModelRenderer::FImpl
 	bool EnsureTargets(FRenderView& View, const FFrameTarget& Target);
 	bool EnsurePipelines(FRenderView& View, const FFrameTarget& Target);
 	bool CreateEmptyGiResources();
-	// A record buffer of Capacity records in place of the current one.
+	// A record buffer of Capacity records in place of the current one; false, keeping the
+	// current one, when it cannot be made.
 	bool CreateDrawRecordBuffer(std::size_t Capacity);
-	// Grows the record buffer when needed and writes this frame's records into it.
+	// Writes this frame's records into the record buffer, which grows to twice the records that
+	// do not fit and shrinks once a crowded moment has passed (DrawRecordShrinkFrames). False
+	// when the buffer or the memory to upload them cannot be had.
 	bool UploadDrawRecords();
 	bool ExecuteUploads();
 	// Seconds since construction, wrapped at one day so the float keeps its precision.
@@ -295,6 +303,11 @@ struct FModelRenderer::FImpl
 	FGpuBufferRef DrawRecordBuffer;
 	std::size_t DrawRecordCapacity = 0;
 	std::vector<FDraw> DrawRecords;
+	// The frames in a row whose records filled at most a quarter of the buffer, and their peak.
+	std::uint32_t SparseDrawRecordFrames = 0;
+	std::size_t SparseDrawRecordPeak = 0;
+	// While frames cannot upload their records; the first of a run reports it.
+	bool bDrawRecordsFailing = false;
 	FGpuBindingLayoutRef MaterialLayout;
 	FGpuBindingLayoutRef TonemapLayout;
 	FGpuBindingLayoutRef EnvironmentLayout;

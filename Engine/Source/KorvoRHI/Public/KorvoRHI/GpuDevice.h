@@ -40,6 +40,8 @@ struct FGpuDeviceStats
 {
 	std::uint64_t TexturesCreated = 0;
 	std::uint64_t BuffersCreated = 0;
+	// Staging chunks the command lists made for their uploads.
+	std::uint64_t StagingChunksCreated = 0;
 	// Live device memory allocations (vkAllocateMemory); buffers and textures share a few large
 	// blocks per memory type, so this stays small however many objects exist.
 	std::uint32_t MemoryBlocks = 0;
