@@ -1,7 +1,8 @@
 // One model-renderer frame for a grid of built-in cubes on the headless Vulkan device (lavapipe
 // under the test command). RenderCubeGrid times the CPU side (scene box, shadow fit, culling,
 // constants and command recording) and waits for the GPU outside the timed region;
-// RenderCubeGridFrame times the whole frame, the GPU's work included.
+// RenderCubeGridFrame times the whole frame, the GPU's work included. From 200,000 copies on,
+// each frame uploads tens of megabytes of draw records, through staging memory the frames reuse.
 
 #include "BenchmarkGpu.h"
 #include "KorvoRHI/ModelRenderer.h"
@@ -97,6 +98,20 @@ void BenchmarkRenderCubeGridFrame(benchmark::State& State)
 }
 } // namespace
 
-BENCHMARK(BenchmarkRenderCubeGrid)->Arg(1)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond)->Iterations(5);
-// 224 by 224 is 50,176 copies of one model.
-BENCHMARK(BenchmarkRenderCubeGridFrame)->Arg(1)->Arg(100)->Arg(224)->Unit(benchmark::kMillisecond)->Iterations(5);
+// 224 by 224 is 50,176 copies of one model; 448 by 448 is 200,704, and 1000 by 1000 a million.
+BENCHMARK(BenchmarkRenderCubeGrid)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(224)
+    ->Arg(448)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BenchmarkRenderCubeGridFrame)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(224)
+    ->Arg(448)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);

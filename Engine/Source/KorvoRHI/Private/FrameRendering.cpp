@@ -7,7 +7,10 @@
 #include "KorvoCore/DrawOrder.h"
 #include "KorvoCore/Foliage.h"
 #include "KorvoCore/Frustum.h"
+#include "KorvoCore/Log.h"
 #include "KorvoRHI/RendererBlocks.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
@@ -183,19 +186,36 @@ void FModelRenderer::FImpl::UploadFrameConstants(const FFrameTarget& Target, con
 
 bool FModelRenderer::FImpl::UploadDrawRecords()
 {
-	if (DrawRecords.empty())
+	const std::size_t Count = DrawRecords.size();
+	// One crowded moment should not hold its memory for the rest of the session.
+	if (DrawRecordCapacity > InitialDrawRecordCapacity && Count * 4 <= DrawRecordCapacity)
+	{
+		SparseDrawRecordPeak = std::max(SparseDrawRecordPeak, Count);
+		if (++SparseDrawRecordFrames >= DrawRecordShrinkFrames)
+		{
+			// A buffer that cannot be made leaves the larger one in use.
+			if (CreateDrawRecordBuffer(std::max(2 * SparseDrawRecordPeak, InitialDrawRecordCapacity)))
+			{
+				DrawRecords.shrink_to_fit();
+			}
+			SparseDrawRecordFrames = 0;
+			SparseDrawRecordPeak = 0;
+		}
+	}
+	else
+	{
+		SparseDrawRecordFrames = 0;
+		SparseDrawRecordPeak = 0;
+	}
+	if (Count == 0)
 	{
 		return true;
 	}
-	if (DrawRecordBuffer == nullptr || DrawRecordCapacity < DrawRecords.size())
+	if (DrawRecordCapacity < Count && !CreateDrawRecordBuffer(std::max(Count, 2 * DrawRecordCapacity)))
 	{
-		if (!CreateDrawRecordBuffer(std::max(DrawRecords.size(), 2 * DrawRecordCapacity)))
-		{
-			return false;
-		}
+		return false;
 	}
-	CommandList->WriteBuffer(DrawRecordBuffer.get(), DrawRecords.data(), DrawRecords.size() * sizeof(FDraw));
-	return true;
+	return CommandList->WriteBuffer(DrawRecordBuffer.get(), DrawRecords.data(), Count * sizeof(FDraw));
 }
 
 bool FModelRenderer::FImpl::Render(const FFrameTarget& Target, const FCamera& Camera,
@@ -314,8 +334,8 @@ bool FModelRenderer::FImpl::Render(const FFrameTarget& Target, const FCamera& Ca
 			const bool bCutout = Material.bAlphaMask && CutoutShadowPipeline != nullptr;
 			FDrawBatchKey Key;
 			Key.Pipeline = bCutout ? CutoutShadowPipeline.get() : ShadowPipeline.get();
-			Key.Material = bCutout ? GetMaterialBindings(Instance, Model, Primitive, DefaultMaterialBindings.get())
-			                       : nullptr;
+			Key.Material =
+			    bCutout ? GetMaterialBindings(Instance, Model, Primitive, DefaultMaterialBindings.get()) : nullptr;
 			Key.VertexBuffer = VertexBuffer;
 			Key.IndexBuffer = Primitive.IndexBuffer.get();
 			Key.IndexCount = Primitive.IndexCount;
@@ -359,8 +379,8 @@ bool FModelRenderer::FImpl::Render(const FFrameTarget& Target, const FCamera& Ca
 	}
 
 	const bool bWireframe = Settings.DebugView == WireframeView;
-	auto AddSceneItem = [&](FDrawBatcher& Batcher, const FModelInstance& Instance, const FGpuModel& Model,
-	                        std::size_t Item)
+	auto AddSceneItem =
+	    [&](FDrawBatcher& Batcher, const FModelInstance& Instance, const FGpuModel& Model, std::size_t Item)
 	{
 		const FGpuPrimitive& Primitive = GetPrimitive(Model, Item);
 		const auto [VertexBuffer, ItemMatrix] = ResolveDraw(Instance, Model, Item);
@@ -424,17 +444,30 @@ bool FModelRenderer::FImpl::Render(const FFrameTarget& Target, const FCamera& Ca
 		}
 		OrderedBatcher.Finish(DrawRecords, BlendedSurfaces);
 	}
+	if (UploadDrawRecords())
+	{
+		bDrawRecordsFailing = false;
+	}
+	else
+	{
+		// Without its records no model can be drawn; the rest of the view still is, so the program
+		// goes on, and the next frame tries again.
+		if (!std::exchange(bDrawRecordsFailing, true))
+		{
+			FLog::Write(ELogVerbosity::Error, "Renderer",
+			            fmt::format("The {} draw records of this frame ({} MiB) find no GPU memory; the "
+			                        "view is drawn without its models until they do",
+			                        DrawRecords.size(), DrawRecords.size() * sizeof(FDraw) >> 20));
+		}
+		Shadows.clear();
+		Depths.clear();
+		Surfaces.clear();
+		BlendedSurfaces.clear();
+	}
 	CpuTimings.ModelDraws =
 	    static_cast<std::uint32_t>(Shadows.size() + Depths.size() + Surfaces.size() + BlendedSurfaces.size());
-	if (!UploadDrawRecords())
-	{
-		// What was recorded so far (skinning) still runs, so the list stays in step with the GPU.
-		CommandList->Close();
-		Device->ExecuteCommandList(*CommandList);
-		return false;
-	}
-	auto DrawBatchList = [&](const FDrawBatchList& Batches, FGpuFramebuffer* Framebuffer,
-	                         const FGpuViewport& Viewport, std::span<FGpuBindingSet* const> PassBindings)
+	auto DrawBatchList = [&](const FDrawBatchList& Batches, FGpuFramebuffer* Framebuffer, const FGpuViewport& Viewport,
+	                         std::span<FGpuBindingSet* const> PassBindings)
 	{
 		for (const FDrawBatch& Batch : Batches)
 		{
@@ -489,8 +522,8 @@ bool FModelRenderer::FImpl::Render(const FFrameTarget& Target, const FCamera& Ca
 
 	// Pass 2: the lit scene.
 	BeginGpuPass(EGpuPass::Scene);
-	const std::array<FGpuBindingSet*, 3> SurfaceBindings = {
-	    CurrentEnvironment.BindingSet.get(), View.ShadowOcclusionBindings.get(), NimbraBindings.get()};
+	const std::array<FGpuBindingSet*, 3> SurfaceBindings = {CurrentEnvironment.BindingSet.get(),
+	                                                        View.ShadowOcclusionBindings.get(), NimbraBindings.get()};
 	DrawBatchList(Surfaces, View.HdrFramebuffer.get(), FullViewport, SurfaceBindings);
 	if (Inputs.Sea.has_value() && !bWireframe && CurrentEnvironment.BindingSet != nullptr)
 	{

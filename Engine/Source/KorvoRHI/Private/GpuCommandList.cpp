@@ -7,6 +7,7 @@
 #include "KorvoRHI/GpuDevice.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace
@@ -78,9 +79,10 @@ void FGpuCommandList::FRecording::Recycle()
 	std::erase_if(Chunks,
 	              [this](FGpuStagingChunk& Chunk)
 	              {
-		              if (Chunk.Size <= GpuStagingChunkBytes)
+		              Chunk.IdleUses = Chunk.Used * 4 <= Chunk.Size ? Chunk.IdleUses + 1 : 0;
+		              Chunk.Used = 0;
+		              if (Chunk.Size <= GpuStagingChunkBytes || Chunk.IdleUses < GpuStagingIdleUses)
 		              {
-			              Chunk.Used = 0;
 			              return false;
 		              }
 		              vkDestroyBuffer(Device, Chunk.Buffer, nullptr);
@@ -403,6 +405,19 @@ void FGpuCommandList::RestoreDefaultStates()
 	FlushBarriers();
 }
 
+std::uint64_t FGpuCommandList::GetStagingBytes() const
+{
+	std::uint64_t Bytes = 0;
+	for (const std::shared_ptr<FRecording>& Each : Recordings)
+	{
+		for (const FGpuStagingChunk& Chunk : Each->Chunks)
+		{
+			Bytes += Chunk.Size;
+		}
+	}
+	return Bytes;
+}
+
 void* FGpuCommandList::AllocateStaging(std::size_t Bytes, std::size_t Alignment, VkBuffer& OutBuffer,
                                        VkDeviceSize& OutOffset)
 {
@@ -419,48 +434,71 @@ void* FGpuCommandList::AllocateStaging(std::size_t Bytes, std::size_t Alignment,
 		}
 	}
 	FGpuStagingChunk Chunk;
-	Chunk.Size = std::max<VkDeviceSize>(GpuStagingChunkBytes, Bytes);
+	Chunk.Size = std::max<VkDeviceSize>(GpuStagingChunkBytes, std::bit_ceil(VkDeviceSize(Bytes)));
+	const std::uint64_t Held = GetStagingBytes();
+	if (Chunk.Size > StagingLimit || Held > StagingLimit - Chunk.Size)
+	{
+		return nullptr;
+	}
 	VkBufferCreateInfo Info{};
 	Info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
 	Info.size = Chunk.Size;
 	Info.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
-	const VkResult BufferResult = vkCreateBuffer(Target.Device, &Info, nullptr, &Chunk.Buffer);
-	CORE_CHECK(BufferResult == VK_SUCCESS, "Cannot create {} bytes of staging memory (VkResult {})", Chunk.Size,
-	           static_cast<int>(BufferResult));
+	if (vkCreateBuffer(Target.Device, &Info, nullptr, &Chunk.Buffer) != VK_SUCCESS)
+	{
+		return nullptr;
+	}
 	VkMemoryRequirements Requirements{};
 	vkGetBufferMemoryRequirements(Target.Device, Chunk.Buffer, &Requirements);
-	Chunk.Memory =
-	    Device->AllocateMemory(Requirements, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT,
-	                           EGpuMemoryUse::Buffer, "staging memory");
-	CORE_CHECK(Chunk.Memory.Mapped != nullptr, "Cannot allocate {} bytes of staging memory", Chunk.Size);
-	vkBindBufferMemory(Target.Device, Chunk.Buffer, Chunk.Memory.Memory, Chunk.Memory.Offset);
+	// The caller reports the failed upload; the allocator's own reason would be a second message.
+	TResult<FGpuMemoryRange> Memory = Device->Memory->Allocate(
+	    Requirements, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, EGpuMemoryUse::Buffer,
+	    "staging memory");
+	if (!Memory || Memory.Value.Mapped == nullptr ||
+	    vkBindBufferMemory(Target.Device, Chunk.Buffer, Memory.Value.Memory, Memory.Value.Offset) != VK_SUCCESS)
+	{
+		if (Memory)
+		{
+			ReleaseGpuMemory(Memory.Value);
+		}
+		vkDestroyBuffer(Target.Device, Chunk.Buffer, nullptr);
+		return nullptr;
+	}
+	Chunk.Memory = std::move(Memory.Value);
 	Chunk.Used = Bytes;
+	++Device->Stats.StagingChunksCreated;
 	OutBuffer = Chunk.Buffer;
 	Target.Chunks.push_back(std::move(Chunk));
 	OutOffset = 0;
 	return Target.Chunks.back().Memory.Mapped;
 }
 
-void FGpuCommandList::WriteBuffer(FGpuBuffer* Buffer, const void* Data, std::size_t Bytes, std::uint64_t DestOffset)
+bool FGpuCommandList::WriteBuffer(FGpuBuffer* Buffer, const void* Data, std::size_t Bytes, std::uint64_t DestOffset)
 {
 	CORE_CHECK(Buffer != nullptr && Data != nullptr, "WriteBuffer needs a buffer and data");
 	CORE_CHECK(DestOffset + Bytes <= Buffer->Desc.ByteSize, "Writing {} bytes at {} overruns buffer '{}' of {} bytes",
 	           Bytes, DestOffset, Buffer->Desc.DebugName, Buffer->Desc.ByteSize);
 	if (Bytes == 0)
 	{
-		return;
+		return true;
 	}
+	VkBuffer Staging = VK_NULL_HANDLE;
+	VkDeviceSize Offset = 0;
+	void* Mapped = AllocateStaging(Bytes, 16, Staging, Offset);
+	if (Mapped == nullptr)
+	{
+		return false;
+	}
+	std::memcpy(Mapped, Data, Bytes);
 	LeaveStates();
 	RequireBufferState(Buffer, EGpuResourceState::CopyDest);
 	FlushBarriers();
-	VkBuffer Staging = VK_NULL_HANDLE;
-	VkDeviceSize Offset = 0;
-	std::memcpy(AllocateStaging(Bytes, 16, Staging, Offset), Data, Bytes);
 	const VkBufferCopy Region{Offset, DestOffset, Bytes};
 	vkCmdCopyBuffer(Current().Buffer, Staging, Buffer->Buffer, 1, &Region);
+	return true;
 }
 
-void FGpuCommandList::WriteTexture(FGpuTexture* Texture, std::uint32_t ArraySlice, std::uint32_t MipLevel,
+bool FGpuCommandList::WriteTexture(FGpuTexture* Texture, std::uint32_t ArraySlice, std::uint32_t MipLevel,
                                    const void* Data, std::size_t RowPitch, std::size_t DepthPitch)
 {
 	CORE_CHECK(Texture != nullptr && Data != nullptr, "WriteTexture needs a texture and data");
@@ -475,12 +513,16 @@ void FGpuCommandList::WriteTexture(FGpuTexture* Texture, std::uint32_t ArraySlic
 	           Desc.DebugName, RowBytes);
 	const std::size_t SlicePitch = DepthPitch != 0 ? DepthPitch : RowPitch * Height;
 
-	LeaveStates();
-	RequireTextureState(Texture, FGpuTextureSubresources{MipLevel, 1, ArraySlice, 1}, EGpuResourceState::CopyDest);
-	FlushBarriers();
 	VkBuffer Staging = VK_NULL_HANDLE;
 	VkDeviceSize Offset = 0;
 	auto* Packed = static_cast<std::uint8_t*>(AllocateStaging(RowBytes * Height * Depth, 16, Staging, Offset));
+	if (Packed == nullptr)
+	{
+		return false;
+	}
+	LeaveStates();
+	RequireTextureState(Texture, FGpuTextureSubresources{MipLevel, 1, ArraySlice, 1}, EGpuResourceState::CopyDest);
+	FlushBarriers();
 	const auto* Source = static_cast<const std::uint8_t*>(Data);
 	for (std::uint32_t Z = 0; Z < Depth; ++Z)
 	{
@@ -495,6 +537,7 @@ void FGpuCommandList::WriteTexture(FGpuTexture* Texture, std::uint32_t ArraySlic
 	Region.imageSubresource = {GetAspect(Desc.Format), MipLevel, ArraySlice, 1};
 	Region.imageExtent = {Width, Height, Depth};
 	vkCmdCopyBufferToImage(Current().Buffer, Staging, Texture->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &Region);
+	return true;
 }
 
 void FGpuCommandList::ClearTextureFloat(FGpuTexture* Texture, const FGpuTextureSubresources& Subresources,

@@ -59,6 +59,8 @@ bool FGpuDevice::Initialize()
 	vkGetPhysicalDeviceProperties(Desc.PhysicalDevice, &Properties);
 	TimestampPeriod = Properties.limits.timestampPeriod;
 	MemoryBlockLimit = Properties.limits.maxMemoryAllocationCount;
+	MaxSamplerAnisotropy = std::max(Properties.limits.maxSamplerAnisotropy, 1.0f);
+	bCpuDevice = Properties.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU;
 
 	std::uint32_t FamilyCount = 0;
 	vkGetPhysicalDeviceQueueFamilyProperties(Desc.PhysicalDevice, &FamilyCount, nullptr);

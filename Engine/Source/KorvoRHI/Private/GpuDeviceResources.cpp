@@ -200,8 +200,8 @@ FGpuSamplerRef FGpuDevice::CreateSampler(const FGpuSamplerDesc& SamplerDesc)
 	Info.addressModeU = ToVkAddressMode(SamplerDesc.AddressU);
 	Info.addressModeV = ToVkAddressMode(SamplerDesc.AddressV);
 	Info.addressModeW = ToVkAddressMode(SamplerDesc.AddressW);
-	Info.anisotropyEnable = SamplerDesc.MaxAnisotropy > 1.0f ? VK_TRUE : VK_FALSE;
-	Info.maxAnisotropy = std::clamp(SamplerDesc.MaxAnisotropy, 1.0f, 16.0f);
+	Info.maxAnisotropy = std::clamp(SamplerDesc.MaxAnisotropy, 1.0f, MaxSamplerAnisotropy);
+	Info.anisotropyEnable = Info.maxAnisotropy > 1.0f ? VK_TRUE : VK_FALSE;
 	Info.minLod = 0.0f;
 	Info.maxLod = VK_LOD_CLAMP_NONE;
 	Info.borderColor = VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE;

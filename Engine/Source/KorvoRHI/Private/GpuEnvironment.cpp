@@ -72,8 +72,11 @@ FGpuTextureRef FModelRenderer::FImpl::CreateCubeTexture(const FCubemapChain& Cha
 		for (std::uint32_t Face = 0; Face < 6; ++Face)
 		{
 			const std::vector<std::uint16_t> Halves = ToHalfRgba(Cube.Faces[Face]);
-			CommandList->WriteTexture(Texture.get(), Face, static_cast<std::uint32_t>(Level), Halves.data(),
-			                          std::size_t(Cube.Size) * 8);
+			if (!CommandList->WriteTexture(Texture.get(), Face, static_cast<std::uint32_t>(Level), Halves.data(),
+			                               std::size_t(Cube.Size) * 8))
+			{
+				return nullptr;
+			}
 		}
 	}
 	return Texture;

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace
 {
 EGpuAddressMode ToAddressMode(ETextureWrap Wrap)
@@ -20,6 +22,11 @@ EGpuAddressMode ToAddressMode(ETextureWrap Wrap)
 	return EGpuAddressMode::Wrap;
 }
 } // namespace
+
+float ChooseImageAnisotropy(bool bCpuDevice, float DeviceLimit)
+{
+	return bCpuDevice ? 1.0f : std::clamp(DeviceLimit, 1.0f, 16.0f);
+}
 
 FGpuTextureRef FModelRenderer::FImpl::CreateTexture(const std::vector<FImageMip>& Mips, bool bSrgb,
                                                     const char* DebugName)
@@ -43,8 +50,11 @@ FGpuTextureRef FModelRenderer::FImpl::CreateTexture(const std::vector<FImageMip>
 	}
 	for (std::size_t Level = 0; Level < Mips.size(); ++Level)
 	{
-		CommandList->WriteTexture(Texture.get(), 0, static_cast<std::uint32_t>(Level), Mips[Level].Pixels.data(),
-		                          std::size_t(Mips[Level].Width) * 4);
+		if (!CommandList->WriteTexture(Texture.get(), 0, static_cast<std::uint32_t>(Level), Mips[Level].Pixels.data(),
+		                               std::size_t(Mips[Level].Width) * 4))
+		{
+			return nullptr;
+		}
 	}
 	return Texture;
 }
@@ -65,7 +75,8 @@ FGpuSamplerRef FModelRenderer::FImpl::GetSampler(const FSamplerParams& Params, b
 	Desc.AddressU = ToAddressMode(Params.WrapU);
 	Desc.AddressV = ToAddressMode(Params.WrapV);
 	Desc.AddressW = EGpuAddressMode::Wrap;
-	Desc.MaxAnisotropy = bAnisotropic && Params.bMinLinear && Params.bMagLinear && Params.bMipLinear ? 16.0f : 1.0f;
+	Desc.MaxAnisotropy =
+	    bAnisotropic && Params.bMinLinear && Params.bMagLinear && Params.bMipLinear ? ImageAnisotropy : 1.0f;
 	FGpuSamplerRef Sampler = Device->CreateSampler(Desc);
 	if (Sampler != nullptr)
 	{

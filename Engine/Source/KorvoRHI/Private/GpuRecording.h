@@ -20,6 +20,8 @@ struct FGpuStagingChunk
 	FGpuMemoryRange Memory;
 	VkDeviceSize Size = 0;
 	VkDeviceSize Used = 0;
+	// Uses of the recording in a row that filled at most a quarter of the chunk.
+	std::uint32_t IdleUses = 0;
 };
 
 struct FGpuCommandList::FRecording
@@ -38,10 +40,15 @@ struct FGpuCommandList::FRecording
 	FRecording& operator=(const FRecording&) = delete;
 	~FRecording();
 
-	// Drops the references and rewinds the staging memory; the command buffer is reset.
+	// Drops the references and rewinds the staging memory, giving back the large chunks that
+	// have idled too long; the command buffer is reset.
 	void Recycle();
 	void ReleaseReferences();
 };
 
-// Default staging chunk; larger uploads get a chunk of their own that is freed on recycle.
+// Default staging chunk; a larger upload gets a chunk of its own, rounded up to a power of two,
+// which later uploads reuse: a frame that uploads many megabytes each time makes its chunk once.
 inline constexpr VkDeviceSize GpuStagingChunkBytes = 1024 * 1024;
+// A chunk larger than the default goes back after this many uses of its recording in a row
+// that each filled at most a quarter of it.
+inline constexpr std::uint32_t GpuStagingIdleUses = 64;

@@ -163,8 +163,16 @@ std::uint32_t FModelRenderer::FImpl::ResolveModel(std::string_view Name)
 				            fmt::format("Failed to create the GPU buffers of model '{}'", Name));
 				return InvalidModelIndex;
 			}
-			CommandList->WriteBuffer(Primitive.VertexBuffer.get(), Vertices.data(),
-			                         Vertices.size() * sizeof(FStaticVertex));
+			if (!CommandList->WriteBuffer(Primitive.VertexBuffer.get(), Vertices.data(),
+			                              Vertices.size() * sizeof(FStaticVertex)) ||
+			    !CommandList->WriteBuffer(Primitive.IndexBuffer.get(), Indices.data(),
+			                              Indices.size() * sizeof(std::uint32_t)))
+			{
+				CommandList->Close();
+				FLog::Write(ELogVerbosity::Error, "Renderer",
+				            fmt::format("Model '{}' found no memory to upload its GPU buffers", Name));
+				return InvalidModelIndex;
+			}
 			if (Primitive.Skin != nullptr)
 			{
 				std::vector<FSkinInfluence> Influences(Vertices.size());
@@ -184,8 +192,6 @@ std::uint32_t FModelRenderer::FImpl::ResolveModel(std::string_view Name)
 					                         Influences.size() * sizeof(FSkinInfluence));
 				}
 			}
-			CommandList->WriteBuffer(Primitive.IndexBuffer.get(), Indices.data(),
-			                         Indices.size() * sizeof(std::uint32_t));
 			if (Owner.bBuildWireIndices)
 			{
 				const std::vector<std::uint32_t> Edges = BuildEdgeIndices(Indices);

@@ -59,8 +59,6 @@ FGpuSamplerRef CreateClampedSampler(FGpuDevice& Device, EGpuFilter Filter, EGpuF
 	Desc.AddressW = EGpuAddressMode::Clamp;
 	return Device.CreateSampler(Desc);
 }
-// Records for a small scene's draws; the buffer doubles when a frame needs more.
-constexpr std::size_t InitialDrawRecordCapacity = 1024;
 } // namespace
 
 std::uint32_t GetOcclusionExtent(std::uint32_t Extent)
@@ -261,6 +259,7 @@ FRenderView& FModelRenderer::FImpl::FindView(const FFrameTarget& Target)
 bool FModelRenderer::FImpl::Initialize()
 {
 	FGpuDevice& Gpu = *Device;
+	ImageAnisotropy = ChooseImageAnisotropy(Gpu.IsCpuDevice(), Gpu.GetMaxSamplerAnisotropy());
 	PbrVertexShader = CreateShader(Gpu, EGpuShaderStage::Vertex, GetPbrVertexSpirv(), "PbrVertex");
 	PbrPixelShader = CreateShader(Gpu, EGpuShaderStage::Pixel, GetPbrFragmentSpirv(), "PbrPixel");
 	TonemapVertexShader = CreateShader(Gpu, EGpuShaderStage::Vertex, GetTonemapVertexSpirv(), "TonemapVertex");
@@ -348,6 +347,7 @@ bool FModelRenderer::FImpl::Initialize()
 	}
 	if (!CreateDrawRecordBuffer(InitialDrawRecordCapacity))
 	{
+		LogRendererError("Failed to create the draw record buffer");
 		return false;
 	}
 	TonemapLayout =
@@ -484,7 +484,6 @@ bool FModelRenderer::FImpl::CreateDrawRecordBuffer(std::size_t Capacity)
 	FGpuBufferRef Buffer = Device->CreateBuffer(Desc);
 	if (Buffer == nullptr)
 	{
-		LogRendererError(fmt::format("Failed to create the buffer of {} draw records", Capacity));
 		return false;
 	}
 	// Recordings still on the GPU keep the previous buffer alive.

@@ -28,10 +28,10 @@
 #include "KorvoCore/Shadows.h"
 #include "KorvoCore/Terrain.h"
 #include "KorvoRHI/GpuDevice.h"
-#include "KorvoRHI/RendererBlocks.h"
 #include "KorvoRHI/NimbraVolumes.h"
 #include "KorvoRHI/ReflectionProbes.h"
 #include "KorvoRHI/RenderSettings.h"
+#include "KorvoRHI/RendererBlocks.h"
 #include "KorvoRHI/TerrainTextureKeys.h"
 
 #include <glm/glm.hpp>
@@ -59,6 +59,18 @@ struct FRenderView;
 std::uint32_t GetOcclusionExtent(std::uint32_t Extent);
 
 inline constexpr std::uint32_t ShadowMapSize = 2048;
+// Records for a small scene's draws; the record buffer never holds fewer.
+inline constexpr std::size_t InitialDrawRecordCapacity = 1024;
+// After this many frames in a row that each fill at most a quarter of the record buffer, it
+// shrinks to twice their largest count.
+inline constexpr std::uint32_t DrawRecordShrinkFrames = 120;
+
+// The anisotropy of the samplers of real images: 16, or the device's lower limit, and 1
+// (trilinear) on a CPU device. Lavapipe's anisotropic filter takes the level of detail from the
+// footprint's short axis and reads texels along the whole long axis whatever the limit, so one
+// lookup on a surface seen edge-on reads thousands of them; and even a walk bounded at 16 probes
+// would be paid for in CPU time.
+float ChooseImageAnisotropy(bool bCpuDevice, float DeviceLimit);
 
 // Writes the elapsed wall time in milliseconds into Target on every way out of the scope.
 struct FScopedMilliseconds
@@ -221,8 +233,8 @@ struct FModelRenderer::FImpl
 	// Uploads through the open command list; null for an empty chain or on failure.
 	FGpuTextureRef CreateTexture(const std::vector<FImageMip>& Mips, bool bSrgb, const char* DebugName);
 	// Each distinct sampler once; null when creation failed (retried at the next request).
-	// Anisotropic filtering is for real images only: on a one-texel stand-in or a smooth blend
-	// map it changes nothing, and a software rasteriser pays for it in every pixel.
+	// Anisotropic filtering (ImageAnisotropy) is for real images only: on a one-texel stand-in
+	// or a smooth blend map it changes nothing, and a software rasteriser pays for it in every pixel.
 	FGpuSamplerRef GetSampler(const FSamplerParams& Params, bool bAnisotropic);
 	FGpuBindingSetRef CreateDefaultMaterialBindings();
 
@@ -255,9 +267,12 @@ struct FModelRenderer::FImpl
 	bool EnsureTargets(FRenderView& View, const FFrameTarget& Target);
 	bool EnsurePipelines(FRenderView& View, const FFrameTarget& Target);
 	bool CreateEmptyGiResources();
-	// A record buffer of Capacity records in place of the current one.
+	// A record buffer of Capacity records in place of the current one; false, keeping the
+	// current one, when it cannot be made.
 	bool CreateDrawRecordBuffer(std::size_t Capacity);
-	// Grows the record buffer when needed and writes this frame's records into it.
+	// Writes this frame's records into the record buffer, which grows to twice the records that
+	// do not fit and shrinks once a crowded moment has passed (DrawRecordShrinkFrames). False
+	// when the buffer or the memory to upload them cannot be had.
 	bool UploadDrawRecords();
 	bool ExecuteUploads();
 	// Seconds since construction, wrapped at one day so the float keeps its precision.
@@ -288,6 +303,11 @@ struct FModelRenderer::FImpl
 	FGpuBufferRef DrawRecordBuffer;
 	std::size_t DrawRecordCapacity = 0;
 	std::vector<FDraw> DrawRecords;
+	// The frames in a row whose records filled at most a quarter of the buffer, and their peak.
+	std::uint32_t SparseDrawRecordFrames = 0;
+	std::size_t SparseDrawRecordPeak = 0;
+	// While frames cannot upload their records; the first of a run reports it.
+	bool bDrawRecordsFailing = false;
 	FGpuBindingLayoutRef MaterialLayout;
 	FGpuBindingLayoutRef TonemapLayout;
 	FGpuBindingLayoutRef EnvironmentLayout;
@@ -325,6 +345,7 @@ struct FModelRenderer::FImpl
 	FGpuTextureRef DefaultFlatNormalTexture;
 	FGpuBindingSetRef DefaultMaterialBindings;
 	std::vector<std::tuple<FSamplerParams, bool, FGpuSamplerRef>> SamplerCache;
+	float ImageAnisotropy = 1.0f;
 	FGpuCommandListRef CommandList;
 	std::vector<std::unique_ptr<FRenderView>> Views;
 	FFrameInputs PendingInputs;

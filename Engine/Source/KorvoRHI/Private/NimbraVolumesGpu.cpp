@@ -45,10 +45,11 @@ FGpuTextureRef FModelRenderer::FImpl::CreateNimbraTexture(const glm::ivec3& Size
 	Desc.Dimension = EGpuTextureDimension::Texture3D;
 	Desc.DebugName = DebugName;
 	FGpuTextureRef Texture = Device->CreateTexture(Desc);
-	if (Texture != nullptr)
+	const std::size_t RowPitch = std::size_t(Size.x) * 8;
+	if (Texture == nullptr ||
+	    !CommandList->WriteTexture(Texture.get(), 0, 0, Texels.data(), RowPitch, RowPitch * std::size_t(Size.y)))
 	{
-		const std::size_t RowPitch = std::size_t(Size.x) * 8;
-		CommandList->WriteTexture(Texture.get(), 0, 0, Texels.data(), RowPitch, RowPitch * std::size_t(Size.y));
+		return nullptr;
 	}
 	return Texture;
 }

@@ -42,8 +42,11 @@ FGpuTextureRef FModelRenderer::FImpl::CreateReflectionArray(const std::vector<FC
 			for (std::uint32_t Face = 0; Face < 6; ++Face)
 			{
 				const std::vector<std::uint16_t> Texels = ToHalfRgba(Cube.Faces[Face]);
-				CommandList->WriteTexture(Texture.get(), std::uint32_t(6 * Chain) + Face, std::uint32_t(Level),
-				                          Texels.data(), std::size_t(Cube.Size) * 8);
+				if (!CommandList->WriteTexture(Texture.get(), std::uint32_t(6 * Chain) + Face, std::uint32_t(Level),
+				                               Texels.data(), std::size_t(Cube.Size) * 8))
+				{
+					return nullptr;
+				}
 			}
 		}
 	}

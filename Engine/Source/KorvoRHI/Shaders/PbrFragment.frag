@@ -3,7 +3,6 @@
 #define KORVO_FRAME_EXTENT 3
 #include "FrameBlock.glsl"
 #include "DrawBlock.glsl"
-#include "BoundedSampling.glsl"
 
 // Material set 1.
 layout(set = 1, binding = 0) uniform texture2D BaseColorMap;
@@ -257,30 +256,30 @@ void main()
 	vec4 Base;
 	if (bTerrain)
 	{
-		vec4 Weights = SampleBounded(EmissiveMap, EmissiveSampler, Uv * Draw.Emissive.x + vec2(0.5));
-		vec3 Albedo = SampleBounded(BaseColorMap, BaseColorSampler, Uv * Draw.BaseColor.x).rgb * Weights.x;
-		Albedo += SampleBounded(MetallicRoughnessMap, MetallicRoughnessSampler, Uv * Draw.BaseColor.y).rgb *
+		vec4 Weights = texture(sampler2D(EmissiveMap, EmissiveSampler), Uv * Draw.Emissive.x + vec2(0.5));
+		vec3 Albedo = texture(sampler2D(BaseColorMap, BaseColorSampler), Uv * Draw.BaseColor.x).rgb * Weights.x;
+		Albedo += texture(sampler2D(MetallicRoughnessMap, MetallicRoughnessSampler), Uv * Draw.BaseColor.y).rgb *
 		          Weights.y;
-		Albedo += SampleBounded(NormalMap, NormalSampler, Uv * Draw.BaseColor.z).rgb * Weights.z;
-		Albedo += SampleBounded(OcclusionMap, OcclusionSampler, Uv * Draw.BaseColor.w).rgb * Weights.w;
+		Albedo += texture(sampler2D(NormalMap, NormalSampler), Uv * Draw.BaseColor.z).rgb * Weights.z;
+		Albedo += texture(sampler2D(OcclusionMap, OcclusionSampler), Uv * Draw.BaseColor.w).rgb * Weights.w;
 		Base = vec4(Albedo, 1.0);
 	}
 	else
 	{
-		Base = Draw.BaseColor * SampleBounded(BaseColorMap, BaseColorSampler, Uv);
+		Base = Draw.BaseColor * texture(sampler2D(BaseColorMap, BaseColorSampler), Uv);
 	}
 	if (Draw.Surface.z > 0.5 && Draw.Surface.z < 1.5 && Base.a < Draw.Emissive.w)
 	{
 		discard;
 	}
 	float Opacity = Draw.Surface.z > 1.5 && Draw.Surface.z < 2.5 ? clamp(Base.a, 0.0, 1.0) : 1.0;
-	vec4 Mr = bTerrain ? vec4(1.0) : SampleBounded(MetallicRoughnessMap, MetallicRoughnessSampler, Uv);
+	vec4 Mr = bTerrain ? vec4(1.0) : texture(sampler2D(MetallicRoughnessMap, MetallicRoughnessSampler), Uv);
 	float Metallic = clamp(Draw.Surface.x * Mr.b, 0.0, 1.0);
 	float Roughness = clamp(Draw.Surface.y * Mr.g, 0.045, 1.0);
 	float Alpha = Roughness * Roughness;
 	float MaterialOcclusion =
-		bTerrain ? 1.0 : 1.0 + Draw.Extra.x * (SampleBounded(OcclusionMap, OcclusionSampler, Uv).r - 1.0);
-	vec3 Emissive = bTerrain ? vec3(0.0) : Draw.Emissive.xyz * SampleBounded(EmissiveMap, EmissiveSampler, Uv).rgb;
+		bTerrain ? 1.0 : 1.0 + Draw.Extra.x * (texture(sampler2D(OcclusionMap, OcclusionSampler), Uv).r - 1.0);
+	vec3 Emissive = bTerrain ? vec3(0.0) : Draw.Emissive.xyz * texture(sampler2D(EmissiveMap, EmissiveSampler), Uv).rgb;
 
 	vec3 FaceNormal = normalize(InWorldNormal);
 	if (!gl_FrontFacing)
@@ -295,7 +294,7 @@ void main()
 		{
 			Tangent = normalize(Tangent);
 			vec3 Bitangent = cross(FaceNormal, Tangent) * InWorldTangent.w;
-			vec3 Sampled = SampleBounded(NormalMap, NormalSampler, Uv).xyz * 2.0 - 1.0;
+			vec3 Sampled = texture(sampler2D(NormalMap, NormalSampler), Uv).xyz * 2.0 - 1.0;
 			Sampled.xy *= Draw.Surface.w;
 			N = normalize(Tangent * Sampled.x + Bitangent * Sampled.y + FaceNormal * Sampled.z);
 		}

@@ -1,7 +1,6 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
 #include "DrawBlock.glsl"
-#include "BoundedSampling.glsl"
 
 // Cut-out surfaces only: depth is written where the base colour's alpha passes.
 layout(set = 1, binding = 0) uniform texture2D BaseColorMap;
@@ -13,7 +12,7 @@ layout(location = 2) flat in vec4 InEmissive;
 void main()
 {
 	Draw = FDraw(mat4(1.0), InBaseColor, InEmissive, vec4(0.0), vec4(0.0));
-	if (SampleBounded(BaseColorMap, BaseColorSampler, InUv).a * Draw.BaseColor.a < Draw.Emissive.w)
+	if (texture(sampler2D(BaseColorMap, BaseColorSampler), InUv).a * Draw.BaseColor.a < Draw.Emissive.w)
 	{
 		discard;
 	}

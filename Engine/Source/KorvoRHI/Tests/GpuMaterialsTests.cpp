@@ -1,6 +1,11 @@
 #include "ModelRendererTestFixture.h"
 
+#include "KorvoAssets/ImageDecoding.h"
+#include "KorvoCore/Components.h"
+#include "KorvoCore/Terrain.h"
+#include "KorvoCore/TerrainPaint.h"
 #include "KorvoTest/LogCapture.h"
+#include "TexturedQuadGltf.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -23,7 +28,9 @@ TEST_F(FGpuMaterialsTest, EqualSamplerSettingsShareOneSampler)
 	const FGpuSamplerRef First = Renderer().GetInternals().GetSampler(Linear, true);
 	ASSERT_NE(First, nullptr);
 	EXPECT_EQ(Renderer().GetInternals().GetSampler(Linear, true), First);
-	EXPECT_EQ(First->GetDesc().MaxAnisotropy, 16.0f);
+	EXPECT_EQ(First->GetDesc().MaxAnisotropy,
+	          ChooseImageAnisotropy(Device().IsCpuDevice(), Device().GetMaxSamplerAnisotropy()))
+	    << "a real image is filtered as anisotropically as the device bears";
 	const FGpuSamplerRef Plain = Renderer().GetInternals().GetSampler(Linear, false);
 	ASSERT_NE(Plain, nullptr);
 	EXPECT_NE(Plain, First);
@@ -41,6 +48,87 @@ TEST_F(FGpuMaterialsTest, EqualSamplerSettingsShareOneSampler)
 	EXPECT_EQ(Second->GetDesc().AddressU, EGpuAddressMode::Clamp);
 	EXPECT_EQ(Second->GetDesc().AddressV, EGpuAddressMode::Mirror);
 	EXPECT_EQ(Second->GetDesc().AddressW, EGpuAddressMode::Wrap);
+}
+
+// Real images are filtered anisotropically up to 16 times where the GPU's filter keeps to the
+// limit; a CPU rasteriser's does not (its cost grows with the whole footprint), so it filters
+// trilinearly.
+TEST(ImageAnisotropyTest, FollowsTheDeviceAndStaysTrilinearOnTheCpu)
+{
+	const struct
+	{
+		bool bCpuDevice;
+		float DeviceLimit;
+		float Expected;
+	} Cases[] = {
+	    {false, 16.0f, 16.0f}, {false, 8.0f, 8.0f}, {false, 64.0f, 16.0f}, {false, 1.0f, 1.0f}, {true, 16.0f, 1.0f},
+	};
+	for (const auto& Case : Cases)
+	{
+		EXPECT_EQ(ChooseImageAnisotropy(Case.bCpuDevice, Case.DeviceLimit), Case.Expected)
+		    << "CPU device " << Case.bCpuDevice << ", limit " << Case.DeviceLimit;
+	}
+}
+
+// Every image the renderer uploads (a model's, a material file's, a terrain layer's and the
+// terrain's weights) has its whole mip chain down to one texel, so a texture spread over many
+// repeats per pixel shows that last level: the image's mean, not a corner of it.
+TEST_F(FGpuMaterialsTest, EveryUploadedImageHasItsWholeMipChain)
+{
+	FDecodedImage Image;
+	Image.Width = 300;
+	Image.Height = 200;
+	Image.Pixels.resize(std::size_t(Image.Width) * Image.Height * 4);
+	std::uint32_t State = 7;
+	for (std::size_t Index = 0; Index < Image.Pixels.size(); ++Index)
+	{
+		State = State * 1664525u + 1013904223u;
+		Image.Pixels[Index] = Index % 4 == 3 ? 255 : std::uint8_t(State >> 24);
+	}
+	const std::string Png = EncodePng(Image.Width, Image.Height, Image.Pixels);
+	Content->Write("Textures/Chain.png", Png);
+	Content->Write("Models/ChainQuad.gltf", MakeTexturedQuadGltf(Png, false));
+	FMaterialAsset Asset;
+	Asset.TexturePaths[static_cast<std::size_t>(EMaterialTexture::BaseColor)] = "Textures/Chain.png";
+	Content->Write("Materials/Chain.kmat", SerializeMaterialAsset(Asset));
+	FTerrainComponent Terrain;
+	Terrain.LayerTexture0 = "Textures/Chain.png";
+	Terrain.LayerTint0 = {1.0f, 1.0f, 1.0f};
+	Terrain.WeightResolution = 16;
+	FDecodedImage Weights;
+	const FWeightGrid Grid = MakeFilledWeightGrid(SanitizeTerrain(Terrain), 0);
+	Weights.Width = Weights.Height = std::uint32_t(Grid.Resolution);
+	Weights.Pixels = Grid.Texels;
+
+	FModelRenderer::FImpl& Internals = Renderer().GetInternals();
+	const std::uint32_t Model = Renderer().ResolveModel("Models/ChainQuad.gltf");
+	ASSERT_NE(Model, InvalidModelIndex);
+	ASSERT_TRUE(Internals.ResolveMaterial("Materials/Chain.kmat").has_value());
+	ASSERT_NE(Internals.GetTerrainTextures(77, Terrain), nullptr);
+	const FTerrainTextureSet& TerrainSet = Internals.TerrainTextureSets.at(77);
+	const struct
+	{
+		const char* Name;
+		FGpuTextureRef Texture;
+		const FDecodedImage& Source;
+		bool bSrgb;
+	} Uploads[] = {
+	    {"model image", Internals.FindModel(Model)->Textures.at(0), Image, true},
+	    {"material file", Internals.MaterialTextureSets.at("Materials/Chain.kmat").Textures.at(0), Image, true},
+	    {"terrain layer", TerrainSet.Textures[0], Image, true},
+	    {"terrain weights", TerrainSet.Textures[4], Weights, false},
+	};
+	for (const auto& Upload : Uploads)
+	{
+		SCOPED_TRACE(Upload.Name);
+		ASSERT_NE(Upload.Texture, nullptr);
+		const std::uint32_t Levels = GetMipCount(Upload.Source.Width, Upload.Source.Height);
+		ASSERT_EQ(Upload.Texture->GetDesc().MipLevels, Levels);
+		const TResult<std::vector<std::uint8_t>> Last = Device().ReadTexture(*Upload.Texture, {Levels - 1, 0});
+		ASSERT_TRUE(Last) << Last.Error;
+		EXPECT_EQ(Last.Value, GenerateMipChain(Upload.Source, Upload.bSrgb).back().Pixels)
+		    << "the last level holds the mean the image's chain ends in";
+	}
 }
 
 TEST_F(FGpuMaterialsTest, EmptyMipChainMakesNoTexture)

@@ -8,6 +8,7 @@
 #include "KorvoCore/TerrainStore.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TestData.h"
+#include "TexturedQuadGltf.h"
 
 #include <gmock/gmock.h>
 
@@ -19,43 +20,11 @@ namespace
 {
 constexpr std::uint32_t Size = 64;
 
-std::string EncodeBase64(std::string_view Bytes)
+// A quad whose base colour is a 2 x 2 texture (red, green / blue, white), sampled without filtering.
+std::string MakeTwoByTwoQuadGltf()
 {
-	return EncodeBase64Text({reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size()});
-}
-
-// A unit quad facing +Z whose base colour is a 2 x 2 texture (red, green / blue, white),
-// sampled without filtering, as a self-contained glTF file.
-std::string MakeTexturedQuadGltf()
-{
-	const float Positions[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
-	const float Normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
-	const float Uvs[] = {0, 1, 1, 1, 1, 0, 0, 0};
-	const std::uint32_t Indices[] = {0, 1, 2, 0, 2, 3};
-	std::string Buffer;
-	Buffer.append(reinterpret_cast<const char*>(Positions), sizeof(Positions));
-	Buffer.append(reinterpret_cast<const char*>(Normals), sizeof(Normals));
-	Buffer.append(reinterpret_cast<const char*>(Uvs), sizeof(Uvs));
-	Buffer.append(reinterpret_cast<const char*>(Indices), sizeof(Indices));
-	const std::string Png = EncodePng(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
-	return R"({"asset": {"version": "2.0"},
-"buffers": [{"byteLength": 152, "uri": "data:application/octet-stream;base64,)" +
-	       EncodeBase64(Buffer) + R"("}],
-"bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 48},
-	{"buffer": 0, "byteOffset": 96, "byteLength": 32}, {"buffer": 0, "byteOffset": 128, "byteLength": 24}],
-"accessors": [
-	{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3", "min": [-1, -1, 0], "max": [1, 1, 0]},
-	{"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC3"},
-	{"bufferView": 2, "componentType": 5126, "count": 4, "type": "VEC2"},
-	{"bufferView": 3, "componentType": 5125, "count": 6, "type": "SCALAR"}],
-"images": [{"uri": "data:image/png;base64,)" +
-	       EncodeBase64(Png) + R"("}],
-"samplers": [{"magFilter": 9728, "minFilter": 9728}],
-"textures": [{"source": 0, "sampler": 0}],
-"materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
-"meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "TEXCOORD_0": 2}, "indices": 3, "material": 0}]}],
-"nodes": [{"mesh": 0}], "scenes": [{"nodes": [0]}], "scene": 0}
-)";
+	return MakeTexturedQuadGltf(EncodePng(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}),
+	                            true);
 }
 
 int GetColorDistance(const FRgba8& Pixel, const FRgba8& Expected)
@@ -180,7 +149,7 @@ TEST_F(FModelCacheTest, ReleasedGeneratedModelsGiveTheirSlotToTheNextOne)
 
 TEST_F(FModelCacheTest, TexturedModelRendersWithItsTexture)
 {
-	Content->Write("Models/TexturedQuad.gltf", MakeTexturedQuadGltf());
+	Content->Write("Models/TexturedQuad.gltf", MakeTwoByTwoQuadGltf());
 	const std::uint32_t Index = Renderer().ResolveModel("Models/TexturedQuad.gltf");
 	ASSERT_NE(Index, InvalidModelIndex);
 	ASSERT_EQ(Renderer().GetInternals().FindModel(Index)->Textures.size(), 1u);

@@ -69,11 +69,14 @@ public:
 	void Open();
 	void Close();
 
-	// Copies through staging memory owned by the list until the GPU has consumed it.
-	void WriteBuffer(FGpuBuffer* Buffer, const void* Data, std::size_t Bytes, std::uint64_t DestOffset = 0);
+	// Copies through staging memory owned by the list until the GPU has consumed it. False,
+	// recording nothing, when no staging memory can be had (the driver has none left, or the
+	// list's limit is reached).
+	bool WriteBuffer(FGpuBuffer* Buffer, const void* Data, std::size_t Bytes, std::uint64_t DestOffset = 0);
 	// Writes one whole mip level of one slice. RowPitch is the bytes between rows of Data;
-	// DepthPitch the bytes between depth slices of a 3D texture (0: rows x RowPitch).
-	void WriteTexture(FGpuTexture* Texture, std::uint32_t ArraySlice, std::uint32_t MipLevel, const void* Data,
+	// DepthPitch the bytes between depth slices of a 3D texture (0: rows x RowPitch). False,
+	// recording nothing, when no staging memory can be had.
+	bool WriteTexture(FGpuTexture* Texture, std::uint32_t ArraySlice, std::uint32_t MipLevel, const void* Data,
 	                  std::size_t RowPitch, std::size_t DepthPitch = 0);
 	void ClearTextureFloat(FGpuTexture* Texture, const FGpuTextureSubresources& Subresources, const FGpuColor& Color);
 	void ClearDepthTexture(FGpuTexture* Texture, const FGpuTextureSubresources& Subresources, float Depth);
@@ -96,6 +99,14 @@ public:
 	void EndTimerQuery(FGpuTimerQuery* Query);
 
 	bool IsOpen() const { return bOpen; }
+
+	// Staging memory the list holds, in every recording. A recording keeps its staging from one
+	// use to the next, so a frame's uploads reuse the memory of the frame before; a large piece
+	// that has gone mostly unused for a while is given back.
+	std::uint64_t GetStagingBytes() const;
+	// Uploads that would take the list's staging memory past Bytes fail as when the driver has
+	// none left. No limit unless set.
+	void SetStagingLimit(std::uint64_t Bytes) { StagingLimit = Bytes; }
 
 	struct FRecording;
 
@@ -125,13 +136,15 @@ private:
 	void RestoreDefaultStates();
 	// Read-back for the device: one mip of one slice into a host-visible buffer.
 	void CopyTextureToBuffer(FGpuTexture* Texture, const FGpuTextureSlice& Slice, FGpuBuffer* Buffer);
-	// Staging memory of Bytes with the given alignment: buffer and offset inside it.
+	// Staging memory of Bytes with the given alignment: buffer and offset inside it; null when
+	// none can be had.
 	void* AllocateStaging(std::size_t Bytes, std::size_t Alignment, VkBuffer& OutBuffer, VkDeviceSize& OutOffset);
 
 	FGpuDevice* Device = nullptr;
 	std::vector<std::shared_ptr<FRecording>> Recordings;
 	std::shared_ptr<FRecording> Recording;
 	bool bOpen = false;
+	std::uint64_t StagingLimit = UINT64_MAX;
 
 	std::unordered_map<FGpuBuffer*, EGpuResourceState> BufferStates;
 	std::unordered_map<FGpuTexture*, FTextureTracking> TextureStates;

@@ -40,6 +40,8 @@ struct FGpuDeviceStats
 {
 	std::uint64_t TexturesCreated = 0;
 	std::uint64_t BuffersCreated = 0;
+	// Staging chunks the command lists made for their uploads.
+	std::uint64_t StagingChunksCreated = 0;
 	// Live device memory allocations (vkAllocateMemory); buffers and textures share a few large
 	// blocks per memory type, so this stays small however many objects exist.
 	std::uint32_t MemoryBlocks = 0;
@@ -90,6 +92,12 @@ public:
 
 	FGpuDeviceStats GetStats() const;
 
+	// The largest sampler anisotropy the driver allows; CreateSampler clamps to it.
+	float GetMaxSamplerAnisotropy() const { return MaxSamplerAnisotropy; }
+	// True when the device rasterises on the CPU (lavapipe, SwiftShader), where every texel a
+	// filter reads costs CPU time.
+	bool IsCpuDevice() const { return bCpuDevice; }
+
 	std::shared_ptr<FGpuDevice> GetRef() { return shared_from_this(); }
 	VkDevice GetVulkanDevice() const { return Desc.Device; }
 
@@ -114,6 +122,8 @@ private:
 	float TimestampPeriod = 1.0f;
 	bool bHasTimestamps = false;
 	bool bHasDepthClamp = false;
+	float MaxSamplerAnisotropy = 1.0f;
+	bool bCpuDevice = false;
 	VkSemaphore SubmissionSemaphore = VK_NULL_HANDLE;
 	std::uint64_t LastSubmission = 0;
 	std::vector<std::shared_ptr<FGpuCommandList::FRecording>> InFlight;

@@ -149,7 +149,7 @@ struct FGpuSamplerDesc
 	EGpuAddressMode AddressU = EGpuAddressMode::Clamp;
 	EGpuAddressMode AddressV = EGpuAddressMode::Clamp;
 	EGpuAddressMode AddressW = EGpuAddressMode::Clamp;
-	// 1 (off) or up to 16.
+	// 1 (off) or more, up to the device's limit (GetMaxSamplerAnisotropy).
 	float MaxAnisotropy = 1.0f;
 };
 
