@@ -96,12 +96,5 @@ keys key ctrl+z
 [ "$(state_value entity_count)" = $((entities - 1)) ] || fail "Ctrl+Z outside the Script Editor did not undo the scene"
 
 call '{"id":3,"cmd":"quit","params":{"discard":true}}'
-wait "$pid"
-code=$?
-pid=
-[ "$code" = 0 ] || fail "the editor ended with $code"
-grep -q "Exited after presenting" "$work/log" || fail "the editor did not end its loop"
-if grep -E '^\[Error\]|Validation Error|VUID-' "$work/out" "$work/log"; then
-	fail "the log has errors"
-fi
+end_cleanly
 echo "PASS"

@@ -46,14 +46,5 @@ done
 [ "$scenes" -ge 2 ] || fail "the content holds $scenes scenes; DemoGrid and Showcase were expected"
 
 call '{"id":8,"cmd":"quit","params":{"discard":true}}'
-wait "$pid"
-code=$?
-pid=
-[ "$code" = 0 ] || fail "the editor ended with $code"
-presented=$(sed -n 's/.*Exited after presenting \([0-9]*\) frames.*/\1/p' "$work/log" "$work/out" | head -n 1)
-[ -n "$presented" ] || fail "the editor did not end its loop"
-[ "$presented" -ge $((60 * scenes)) ] || fail "only $presented frames were presented for $scenes scenes"
-if grep -E '\[Error\]|Validation Error|VUID-' "$work/out" "$work/log"; then
-	fail "the log has errors"
-fi
+end_cleanly $((60 * scenes))
 echo "PASS ($scenes scenes, $presented frames)"

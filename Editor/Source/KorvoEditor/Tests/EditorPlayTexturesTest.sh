@@ -104,14 +104,5 @@ answered '{"id":6,"cmd":"stop"}'
 case "$reply" in *'"mode":"edit"'*) ;; *) fail "the textured scene did not stop: $reply" ;; esac
 
 answered '{"id":7,"cmd":"quit","params":{"discard":true}}'
-wait "$pid"
-code=$?
-pid=
-[ "$code" = 0 ] || fail "the editor ended with $code"
-presented=$(sed -n 's/.*Exited after presenting \([0-9]*\) frames.*/\1/p' "$work/log" "$work/out" | head -n 1)
-[ -n "$presented" ] || fail "the editor did not end its loop"
-[ "$presented" -ge 40 ] || fail "only $presented frames were presented"
-if grep -E '\[Error\]|\[Warning\] Renderer|Validation Error|VUID-' "$work/out" "$work/log"; then
-	fail "the log has errors"
-fi
+end_cleanly 40 '\[Warning\] Renderer'
 echo "PASS ($presented frames)"

@@ -77,3 +77,20 @@ call() {
 	*) fail "the request $1 was answered '$reply'" ;;
 	esac
 }
+
+# end_cleanly [<least frames>] [<pattern>]: waits for the editor started as $pid to end and
+# fails unless it ended with exit code 0 after presenting at least that many frames (one by
+# default), with no error or validation line, nor one matching the pattern, in its out and log
+# files. Sets $presented.
+end_cleanly() {
+	wait "$pid"
+	local code=$?
+	pid=
+	[ "$code" = 0 ] || fail "the editor ended with $code"
+	presented=$(sed -n 's/.*Exited after presenting \([0-9]*\) frames.*/\1/p' "$work/log" "$work/out" | head -n 1)
+	[ -n "$presented" ] || fail "the editor did not end its loop"
+	[ "$presented" -ge "${1:-1}" ] || fail "only $presented frames were presented, at least ${1:-1} were expected"
+	if grep -E "\[Error\]|Validation Error|VUID-${2:+|$2}" "$work/out" "$work/log"; then
+		fail "the log has errors"
+	fi
+}

@@ -119,12 +119,5 @@ kill -0 "$pid" 2>/dev/null || fail "the editor ended in the foliage tool"
 
 call '{"id":9,"cmd":"save_scene"}'
 call '{"id":10,"cmd":"quit"}'
-wait "$pid"
-code=$?
-pid=
-[ "$code" = 0 ] || fail "the editor ended with $code"
-grep -q "Exited after presenting" "$work/log" || fail "the editor did not end its loop"
-if grep -E '^\[Error\]|Validation Error|VUID-' "$work/out" "$work/log"; then
-	fail "the log has errors"
-fi
+end_cleanly
 echo "PASS"
