@@ -1,5 +1,7 @@
 #include "Control/ApiRequestId.h"
 
+#include "KorvoCore/HexDigit.h"
+
 #include <string>
 
 namespace
@@ -23,23 +25,6 @@ std::size_t SkipSpace(std::string_view Text, std::size_t At)
 		++At;
 	}
 	return At;
-}
-
-int ReadHexDigit(char Character)
-{
-	if (IsDigit(Character))
-	{
-		return Character - '0';
-	}
-	if (Character >= 'a' && Character <= 'f')
-	{
-		return Character - 'a' + 10;
-	}
-	if (Character >= 'A' && Character <= 'F')
-	{
-		return Character - 'A' + 10;
-	}
-	return -1;
 }
 
 // Past the string whose quote is at Start; NotFound when it does not close. bOutIsId says
@@ -87,7 +72,7 @@ std::size_t ScanString(std::string_view Text, std::size_t Start, bool& bOutIsId)
 		int Code = 0;
 		for (std::size_t Digit = At + 2; Digit < At + 6; ++Digit)
 		{
-			const int Value = ReadHexDigit(Text[Digit]);
+			const int Value = ParseHexDigit(Text[Digit]);
 			if (Value < 0)
 			{
 				return NotFound;

@@ -49,6 +49,26 @@ int WaitReadable(FSocket Socket, int TimeoutMs)
 		}
 	}
 }
+
+bool SendWithFlags(FSocket Socket, const void* Data, std::size_t Size, int Flags)
+{
+	const char* Bytes = static_cast<const char*>(Data);
+	while (Size > 0)
+	{
+		const ssize_t Sent = ::send(static_cast<int>(Socket), Bytes, Size, MSG_NOSIGNAL | Flags);
+		if (Sent < 0 && errno == EINTR)
+		{
+			continue;
+		}
+		if (Sent <= 0)
+		{
+			return false;
+		}
+		Bytes += Sent;
+		Size -= static_cast<std::size_t>(Sent);
+	}
+	return true;
+}
 } // namespace
 
 FSocket Listen(std::uint16_t Port, std::uint16_t& OutBoundPort, std::string& OutError)
@@ -124,42 +144,12 @@ std::int64_t Receive(FSocket Socket, void* Buffer, std::size_t Size, int Timeout
 
 bool SendAll(FSocket Socket, const void* Data, std::size_t Size)
 {
-	const char* Bytes = static_cast<const char*>(Data);
-	while (Size > 0)
-	{
-		const ssize_t Sent = ::send(static_cast<int>(Socket), Bytes, Size, MSG_NOSIGNAL);
-		if (Sent < 0 && errno == EINTR)
-		{
-			continue;
-		}
-		if (Sent <= 0)
-		{
-			return false;
-		}
-		Bytes += Sent;
-		Size -= static_cast<std::size_t>(Sent);
-	}
-	return true;
+	return SendWithFlags(Socket, Data, Size, 0);
 }
 
 bool SendWithoutWaiting(FSocket Socket, const void* Data, std::size_t Size)
 {
-	const char* Bytes = static_cast<const char*>(Data);
-	while (Size > 0)
-	{
-		const ssize_t Sent = ::send(static_cast<int>(Socket), Bytes, Size, MSG_NOSIGNAL | MSG_DONTWAIT);
-		if (Sent < 0 && errno == EINTR)
-		{
-			continue;
-		}
-		if (Sent <= 0)
-		{
-			return false;
-		}
-		Bytes += Sent;
-		Size -= static_cast<std::size_t>(Sent);
-	}
-	return true;
+	return SendWithFlags(Socket, Data, Size, MSG_DONTWAIT);
 }
 
 void Shutdown(FSocket Socket)
