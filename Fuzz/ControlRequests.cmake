@@ -1,6 +1,10 @@
-# The editor is not part of fuzz builds, so the control protocol's dispatcher source is built here.
+# The editor is not part of fuzz builds, so the control protocol's dispatcher sources are built here.
+set(korvo_control_sources "${CMAKE_SOURCE_DIR}/Editor/Source/KorvoEditorUi/Private/Control")
 korvo_add_fuzzer(FuzzControlRequests
 	SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/ControlRequests.cpp
-	       ${CMAKE_SOURCE_DIR}/Editor/Source/KorvoEditorUi/Private/Control/ApiDispatcher.cpp
+	       ${korvo_control_sources}/ApiDispatcher.cpp
+	       ${korvo_control_sources}/ApiRequestId.cpp
+	       ${korvo_control_sources}/ApiConnectionRule.cpp
 	LIBS KorvoCore)
-target_include_directories(FuzzControlRequests PRIVATE ${CMAKE_SOURCE_DIR}/Editor/Source/KorvoEditorUi/Public)
+target_include_directories(FuzzControlRequests PRIVATE ${CMAKE_SOURCE_DIR}/Editor/Source/KorvoEditorUi/Public
+	${CMAKE_SOURCE_DIR}/Editor/Source/KorvoEditorUi/Private)

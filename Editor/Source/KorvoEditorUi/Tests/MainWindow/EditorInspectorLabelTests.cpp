@@ -146,8 +146,8 @@ TEST_F(EditorInspectorLabelTest, TheHeaderShowsTheEntitysNumberAfterPlayAndUndo)
 		ASSERT_NE(Back.Generation, Sun.Generation) << "under a new generation";
 		ShowAtSize(ImVec2(1600.0f, 900.0f), Back);
 		const std::string Number = "#" + std::to_string(Sun.Id);
-		EXPECT_NE(FindDrawnLine(ReadDrawnLines(*Details()->DrawList), "Light " + Number), nullptr)
-		    << "the header reads Light " << Number;
+		const std::vector<std::vector<FDrawnWord>> Lines = ReadDrawnLines(*Details()->DrawList);
+		EXPECT_NE(FindDrawnLine(Lines, "Light " + Number), nullptr) << "the header reads Light " << Number;
 		Sun = Back;
 	}
 }

@@ -45,6 +45,9 @@ std::vector<std::vector<FDrawnWord>> ReadDrawnLines(const ImDrawList& List);
 // those words first; null when no line holds them.
 const std::vector<FDrawnWord>* FindDrawnLine(const std::vector<std::vector<FDrawnWord>>& Lines,
                                              const std::string& Words, std::size_t* OutFirst = nullptr);
+// The line points into Lines, so they must outlive it.
+const std::vector<FDrawnWord>* FindDrawnLine(std::vector<std::vector<FDrawnWord>>&& Lines, const std::string& Words,
+                                             std::size_t* OutFirst = nullptr) = delete;
 // The text of the shown tooltip's words, spaces between them, or empty without a tooltip.
 std::string GetTooltipText();
 

@@ -501,7 +501,8 @@ TEST(EditorViewportTests, ThePlayFrameAndLabelNeverCoverTheGamesPicture)
 				bBelow = bBelow || Box.Min.y >= Picture.Max.y;
 			}
 			EXPECT_TRUE(bAbove && bBelow) << "the frame runs round the picture";
-			const std::vector<FDrawnWord>* Label = FindDrawnLine(ReadDrawnLines(List), "PLAYING");
+			const std::vector<std::vector<FDrawnWord>> Lines = ReadDrawnLines(List);
+			const std::vector<FDrawnWord>* Label = FindDrawnLine(Lines, "PLAYING");
 			ASSERT_NE(Label, nullptr) << "the play label shows";
 			for (const FDrawnWord& Word : *Label)
 			{
