@@ -22,6 +22,9 @@ constexpr std::int64_t StopGraceMs = 500;
 constexpr std::int64_t LingerMs = 2000;
 constexpr std::size_t MaxLingering = 32;
 constexpr std::size_t LingerBytesPerTurn = 1 << 20;
+// The most a newcomer waits, with every slot taken, for a client that has hung up to leave; a
+// loaded machine may take that long to run the leaving client's thread.
+constexpr int ClosingSlotWaitMs = 250;
 
 std::int64_t NowMs()
 {
@@ -137,11 +140,8 @@ void FApiServer::Admit(KorvoTcp::FSocket Client)
 	}
 	const FApiConnectionLimits Current = GetConnectionLimits();
 	const std::int64_t Now = NowMs();
-	std::lock_guard Lock(ConnectionsMutex);
-	const std::size_t Held = static_cast<std::size_t>(std::count_if(Connections.begin(), Connections.end(),
-	                                                                [](const std::unique_ptr<FConnection>& Connection)
-	                                                                { return !Connection->bLeaving; }));
-	if (Held >= ApiMaxConnections)
+	std::unique_lock Lock(ConnectionsMutex);
+	if (CountHeldSlots() >= ApiMaxConnections && !AwaitClosingSlot(Lock))
 	{
 		const std::optional<EApiCutReason> Cut = PickConnectionToCut(Now, Current);
 		if (!Cut)
@@ -160,6 +160,38 @@ void FApiServer::Admit(KorvoTcp::FSocket Client)
 	FConnection& Started = *Connection;
 	Connections.push_back(std::move(Connection));
 	Started.Thread = std::thread([this, &Started] { ConnectionLoop(Started); });
+}
+
+std::size_t FApiServer::CountHeldSlots() const
+{
+	return static_cast<std::size_t>(std::count_if(Connections.begin(), Connections.end(),
+	                                              [](const std::unique_ptr<FConnection>& Connection)
+	                                              { return !Connection->bLeaving; }));
+}
+
+bool FApiServer::AwaitClosingSlot(std::unique_lock<std::mutex>& Lock)
+{
+	const auto HasHungUpPeer = [this]
+	{
+		return std::any_of(Connections.begin(), Connections.end(),
+		                   [](const std::unique_ptr<FConnection>& Connection)
+		                   {
+			                   return !Connection->bLeaving && Connection->Socket != KorvoTcp::InvalidSocket &&
+			                          KorvoTcp::HasPeerHungUp(Connection->Socket);
+		                   });
+	};
+	const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ClosingSlotWaitMs);
+	while (HasHungUpPeer() && std::chrono::steady_clock::now() < Until)
+	{
+		Lock.unlock();
+		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+		Lock.lock();
+		if (CountHeldSlots() < ApiMaxConnections)
+		{
+			return true;
+		}
+	}
+	return false;
 }
 
 std::optional<EApiCutReason> FApiServer::PickConnectionToCut(std::int64_t NowMs, const FApiConnectionLimits& Current)

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -230,6 +231,61 @@ TEST_F(FServerFixture, SeventeenthClientIsRefusedUnlessOneIsIdleLongEnough)
 	EXPECT_EQ(TakeLog(),
 	          std::vector<std::string>{"Editor: Closed an idle control connection to make room for a new one"});
 	EXPECT_EQ(Clients.back()->Request(R"({"id":1,"cmd":"ping"})"), Pong) << "a recently active client stays";
+}
+
+// Every core kept busy while it lives, as a loaded machine is: the endpoint's threads then run
+// late, as they do there.
+class FBusyCores
+{
+public:
+	FBusyCores()
+	{
+		for (unsigned Index = 0; Index < 2 * std::max(1u, std::thread::hardware_concurrency()); ++Index)
+		{
+			Spinners.emplace_back(
+			    [this]
+			    {
+				    while (!bStop.load(std::memory_order_relaxed))
+				    {
+				    }
+			    });
+		}
+	}
+	~FBusyCores()
+	{
+		bStop = true;
+		for (std::thread& Spinner : Spinners)
+		{
+			Spinner.join();
+		}
+	}
+
+private:
+	std::atomic<bool> bStop{false};
+	std::vector<std::thread> Spinners;
+};
+
+// A tool that closes its connection and at once opens the next, while every other slot is held,
+// is served on a loaded machine too: the slot of a client that has just closed is not counted
+// against the newcomer while the closed connection's thread has yet to notice.
+TEST_F(FServerFixture, AClientThatReconnectsAtOnceIsServedWhileTheOtherSlotsAreHeld)
+{
+	StartServer();
+	FPumpThread Pump(*Server);
+	std::vector<std::unique_ptr<FControlTestClient>> Clients;
+	for (std::size_t Index = 0; Index < ApiMaxConnections; ++Index)
+	{
+		Clients.push_back(std::make_unique<FControlTestClient>(Server->GetPort()));
+		ASSERT_EQ(Clients.back()->Request(R"({"id":1,"cmd":"ping"})"), Pong);
+	}
+	const FBusyCores Load;
+	for (int Round = 0; Round < 100; ++Round)
+	{
+		SCOPED_TRACE(testing::Message() << "round " << Round);
+		Clients.back().reset();
+		Clients.back() = std::make_unique<FControlTestClient>(Server->GetPort());
+		ASSERT_EQ(Clients.back()->Request(R"({"id":1,"cmd":"ping"})"), Pong);
+	}
 }
 
 TEST_F(FServerFixture, LineThatDoesNotEndInTimeClosesItsConnection)

@@ -284,9 +284,9 @@ void WellBehavedSlowReaderOfALargeReply(FProbeFixture& Fixture)
 		FControlTestClient Maker(Fixture.Server->GetPort());
 		for (int Index = 0; Index < Entities; ++Index)
 		{
-			ASSERT_EQ(Maker.Request(R"({"id":1,"cmd":"create_entity","params":{"name":")" + Name + "\"}}")
-			              .rfind(R"({"id":1,"ok":true)", 0),
-			          0u);
+			const std::string Made =
+			    Maker.Request(R"({"id":1,"cmd":"create_entity","params":{"name":")" + Name + "\"}}");
+			ASSERT_EQ(Made.rfind(R"({"id":1,"ok":true)", 0), 0u) << Made.substr(0, 300);
 		}
 	}
 	const auto Others = Fixture.ConnectAsking(15);

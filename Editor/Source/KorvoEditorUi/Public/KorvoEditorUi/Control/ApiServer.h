@@ -119,6 +119,13 @@ private:
 	void Finish(FConnection& Connection, const std::string& Farewell);
 	void ReapFinished();
 	void Admit(KorvoTcp::FSocket Client);
+	// Under ConnectionsMutex: the connections that hold a slot.
+	std::size_t CountHeldSlots() const;
+	// Under ConnectionsMutex, held by Lock: a client that has just closed keeps its slot until its
+	// own thread sees the close, so a tool that reconnects at once would find every slot taken.
+	// While some held connection's peer has hung up, waits a moment for a slot to free; true when
+	// one did.
+	bool AwaitClosingSlot(std::unique_lock<std::mutex>& Lock);
 	// Under ConnectionsMutex: picks the connection that gives its slot to a newcomer and marks it.
 	std::optional<EApiCutReason> PickConnectionToCut(std::int64_t NowMs, const FApiConnectionLimits& Limits);
 	// Sends the line without waiting, stops sending and lingers on the socket.
