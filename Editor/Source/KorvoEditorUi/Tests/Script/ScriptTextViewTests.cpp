@@ -649,11 +649,7 @@ TEST_F(ScriptTextViewTests, EveryCharacterReachesTheScriptInTheFirstFrameAfterIt
 		{
 			const double FrameStart = Input.Now();
 			Input.RunFrame(Draw);
-			std::size_t Count = 0;
-			while (Count < Typed.size() && Start + static_cast<double>(Count) * Step + 0.001 < FrameStart)
-			{
-				++Count;
-			}
+			const std::size_t Count = FTimedInput::CountTypedBefore(Typed.size(), Start, Step, FrameStart);
 			ASSERT_EQ(Script().Text, Typed.substr(0, Count) + "\n")
 			    << "at " << Rate << " frames a second, " << FrameStart - Start << " s after the first key";
 		}

@@ -222,11 +222,7 @@ TEST(ImguiInputQueue, EveryCharacterReachesTheTextInTheFirstFrameAfterItWasTyped
 		{
 			const double FrameStart = Input.Now();
 			Input.RunFrame(Draw);
-			std::size_t Count = 0;
-			while (Count < Typed.size() && Start + static_cast<double>(Count) * Step + 0.001 < FrameStart)
-			{
-				++Count;
-			}
+			const std::size_t Count = FTimedInput::CountTypedBefore(Typed.size(), Start, Step, FrameStart);
 			ASSERT_EQ(Box.Text, Typed.substr(0, Count))
 			    << "at " << Rate << " frames a second, the frame starting " << FrameStart - Start
 			    << " s after the first key shows every character typed before it";

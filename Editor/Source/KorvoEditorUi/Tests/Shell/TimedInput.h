@@ -85,6 +85,17 @@ public:
 		}
 		return Time;
 	}
+	// How many of Length characters typed by Type from Start, one every Step seconds, have gone
+	// in before Time.
+	static std::size_t CountTypedBefore(std::size_t Length, double Start, double Step, double Time)
+	{
+		std::size_t Count = 0;
+		while (Count < Length && Start + static_cast<double>(Count) * Step + CharacterDelay < Time)
+		{
+			++Count;
+		}
+		return Count;
+	}
 
 	// One frame: what happened before it starts goes in, the frame takes its share and draws.
 	void RunFrame(const FImguiFixture::FDrawFunction& Draw)
@@ -126,6 +137,9 @@ public:
 	FImguiInputQueue Queue;
 
 private:
+	// A character goes in this long after its key's step begins, with the key's press.
+	static constexpr double CharacterDelay = 0.001;
+
 	struct FKeyOf
 	{
 		int Key = GLFW_KEY_UNKNOWN;
@@ -177,10 +191,10 @@ private:
 		}
 		if (Of.Key != GLFW_KEY_UNKNOWN)
 		{
-			Key(Of.Key, true, Time + 0.001);
+			Key(Of.Key, true, Time + CharacterDelay);
 		}
-		Add(FImguiInputEvent{EImguiInputKind::Character, static_cast<unsigned char>(Character), true, Time + 0.001,
-		                     ImVec2(0, 0)});
+		Add(FImguiInputEvent{EImguiInputKind::Character, static_cast<unsigned char>(Character), true,
+		                     Time + CharacterDelay, ImVec2(0, 0)});
 		if (Of.Key != GLFW_KEY_UNKNOWN)
 		{
 			Key(Of.Key, false, Time + 0.003);
