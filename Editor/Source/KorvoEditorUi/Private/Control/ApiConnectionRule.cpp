@@ -172,8 +172,8 @@ std::string DescribeApiConnectionRule(const FApiConnectionLimits& Limits)
 	return fmt::format(
 	    "A client is never cut off while it is being answered, within {0} of connecting or of its last reply, or "
 	    "while its request line arrives at {1}/s or faster. When all {2} connections are taken, a newcomer gets the "
-	    "place of the client idle longest beyond {0}, else of the slowest request line below {1}/s, and is refused "
-	    "otherwise. A request line may take {3} plus 1 s for every {1} of its size. A client that is cut is sent "
-	    "the reason first.",
+	    "place of the client idle longest beyond {0}, else of the slowest request line below {1}/s, else of a client "
+	    "that leaves within a quarter of a second, and is refused otherwise. A request line may take {3} plus 1 s for "
+	    "every {1} of its size. A client that is cut is sent the reason first.",
 	    Grace, Size, ApiMaxConnections, FormatSeconds(Limits.LineGraceMs));
 }

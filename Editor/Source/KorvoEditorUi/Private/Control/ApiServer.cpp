@@ -22,9 +22,14 @@ constexpr std::int64_t StopGraceMs = 500;
 constexpr std::int64_t LingerMs = 2000;
 constexpr std::size_t MaxLingering = 32;
 constexpr std::size_t LingerBytesPerTurn = 1 << 20;
-// The most a newcomer waits, with every slot taken, for a client that has hung up to leave; a
-// loaded machine may take that long to run the leaving client's thread.
-constexpr int ClosingSlotWaitMs = 250;
+// How long a newcomer that finds every slot held, and no client to cut, waits for a slot before
+// it is refused: a client that has just closed holds its slot until its own thread sees the
+// close, which on a loaded machine can take a while, and a tool that reconnects at once must not
+// be refused for that. How many wait at once (more are refused at once), and the accept loop's
+// turn while some wait.
+constexpr std::int64_t NewcomerWaitMs = 250;
+constexpr std::size_t MaxWaitingNewcomers = 16;
+constexpr int WaitingPollMs = 2;
 
 std::int64_t NowMs()
 {
@@ -110,8 +115,9 @@ void FApiServer::AcceptLoop()
 {
 	while (!bStopping)
 	{
-		const KorvoTcp::FSocket Client = KorvoTcp::Accept(ListenSocket, PollMs);
+		const KorvoTcp::FSocket Client = KorvoTcp::Accept(ListenSocket, Newcomers.empty() ? PollMs : WaitingPollMs);
 		ReapFinished();
+		RetryNewcomers(NowMs());
 		if (Client != KorvoTcp::InvalidSocket)
 		{
 			Admit(Client);
@@ -122,6 +128,11 @@ void FApiServer::AcceptLoop()
 		HttpLog.Flush(Now);
 		ReapedLog.Flush(Now);
 	}
+	for (const FNewcomer& Newcomer : Newcomers)
+	{
+		KorvoTcp::Close(Newcomer.Socket);
+	}
+	Newcomers.clear();
 }
 
 void FApiServer::Admit(KorvoTcp::FSocket Client)
@@ -138,16 +149,50 @@ void FApiServer::Admit(KorvoTcp::FSocket Client)
 		KorvoTcp::Close(Client);
 		return;
 	}
-	const FApiConnectionLimits Current = GetConnectionLimits();
 	const std::int64_t Now = NowMs();
-	std::unique_lock Lock(ConnectionsMutex);
-	if (CountHeldSlots() >= ApiMaxConnections && !AwaitClosingSlot(Lock))
+	if (TakeSlot(Client, Now))
+	{
+		return;
+	}
+	if (Newcomers.size() < MaxWaitingNewcomers)
+	{
+		Newcomers.push_back({Client, Now + NewcomerWaitMs});
+		return;
+	}
+	SayFarewell(Client, MakeApiErrorLine("Too many connections"));
+}
+
+void FApiServer::RetryNewcomers(std::int64_t Now)
+{
+	std::erase_if(Newcomers,
+	              [this, Now](const FNewcomer& Newcomer)
+	              {
+		              if (TakeSlot(Newcomer.Socket, Now))
+		              {
+			              return true;
+		              }
+		              if (Now < Newcomer.UntilMs)
+		              {
+			              return false;
+		              }
+		              SayFarewell(Newcomer.Socket, MakeApiErrorLine("Too many connections"));
+		              return true;
+	              });
+}
+
+bool FApiServer::TakeSlot(KorvoTcp::FSocket Client, std::int64_t Now)
+{
+	const FApiConnectionLimits Current = GetConnectionLimits();
+	std::lock_guard Lock(ConnectionsMutex);
+	const std::size_t Held = static_cast<std::size_t>(std::count_if(Connections.begin(), Connections.end(),
+	                                                                [](const std::unique_ptr<FConnection>& Connection)
+	                                                                { return !Connection->bLeaving; }));
+	if (Held >= ApiMaxConnections)
 	{
 		const std::optional<EApiCutReason> Cut = PickConnectionToCut(Now, Current);
 		if (!Cut)
 		{
-			SayFarewell(Client, MakeApiErrorLine("Too many connections"));
-			return;
+			return false;
 		}
 		ReapedLog.Write(*Cut == EApiCutReason::Idle ? "Closed an idle control connection to make room for a new one"
 		                                            : "Closed the control connection whose request line came slowest "
@@ -160,38 +205,7 @@ void FApiServer::Admit(KorvoTcp::FSocket Client)
 	FConnection& Started = *Connection;
 	Connections.push_back(std::move(Connection));
 	Started.Thread = std::thread([this, &Started] { ConnectionLoop(Started); });
-}
-
-std::size_t FApiServer::CountHeldSlots() const
-{
-	return static_cast<std::size_t>(std::count_if(Connections.begin(), Connections.end(),
-	                                              [](const std::unique_ptr<FConnection>& Connection)
-	                                              { return !Connection->bLeaving; }));
-}
-
-bool FApiServer::AwaitClosingSlot(std::unique_lock<std::mutex>& Lock)
-{
-	const auto HasHungUpPeer = [this]
-	{
-		return std::any_of(Connections.begin(), Connections.end(),
-		                   [](const std::unique_ptr<FConnection>& Connection)
-		                   {
-			                   return !Connection->bLeaving && Connection->Socket != KorvoTcp::InvalidSocket &&
-			                          KorvoTcp::HasPeerHungUp(Connection->Socket);
-		                   });
-	};
-	const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ClosingSlotWaitMs);
-	while (HasHungUpPeer() && std::chrono::steady_clock::now() < Until)
-	{
-		Lock.unlock();
-		std::this_thread::sleep_for(std::chrono::milliseconds(2));
-		Lock.lock();
-		if (CountHeldSlots() < ApiMaxConnections)
-		{
-			return true;
-		}
-	}
-	return false;
+	return true;
 }
 
 std::optional<EApiCutReason> FApiServer::PickConnectionToCut(std::int64_t NowMs, const FApiConnectionLimits& Current)

@@ -162,14 +162,6 @@ void ShutdownSending(FSocket Socket)
 	(void)::shutdown(static_cast<int>(Socket), SHUT_WR);
 }
 
-bool HasPeerHungUp(FSocket Socket)
-{
-	pollfd Poll{};
-	Poll.fd = static_cast<int>(Socket);
-	Poll.events = POLLRDHUP;
-	return ::poll(&Poll, 1, 0) > 0 && (Poll.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
-}
-
 void Close(FSocket Socket)
 {
 	if (Socket != InvalidSocket)

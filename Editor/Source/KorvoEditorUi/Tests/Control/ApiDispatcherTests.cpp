@@ -105,8 +105,9 @@ TEST(ApiDispatcherTests, HelpListsCommandsByNameWithTheirDescriptions)
 	    R"("connections":"A client is never cut off while it is being answered, within 10 s of connecting or of )"
 	    R"(its last reply, or while its request line arrives at 64 KiB/s or faster. When all 16 connections are )"
 	    R"(taken, a newcomer gets the place of the client idle longest beyond 10 s, else of the slowest request )"
-	    R"(line below 64 KiB/s, and is refused otherwise. A request line may take 10 s plus 1 s for every 64 KiB )"
-	    R"(of its size. A client that is cut is sent the reason first."}})");
+	    R"(line below 64 KiB/s, else of a client that leaves within a quarter of a second, and is refused )"
+	    R"(otherwise. A request line may take 10 s plus 1 s for every 64 KiB of its size. A client that is cut is )"
+	    R"(sent the reason first."}})");
 	Dispatcher.RegisterSync("help", "Mine.", [](const FOrderedJson&) { return FApiResult::Success(1); });
 	EXPECT_EQ(HandleAll(Dispatcher, R"({"cmd":"help"})").at(0), R"({"id":null,"ok":true,"result":1})");
 }

@@ -462,15 +462,22 @@ TEST_F(FServerFixture, RefusedNewcomersHoldFewSocketsHoweverManyCome)
 	}
 	std::this_thread::sleep_for(std::chrono::milliseconds(200));
 	const auto Before = CountOpenFiles();
-	// Refused clients that stay connected: each is told why, and the server reads on from a few of
-	// them for a moment, never from so many that a flood could use up the process's descriptors.
+	// Newcomers that come faster than a slot could free and stay connected: the server lets a few
+	// wait a moment for a slot and reads on from a few refused ones for a moment, never from so
+	// many that a flood could use up the process's descriptors; each is told why it is refused.
 	constexpr int Newcomers = 100;
 	std::vector<std::unique_ptr<FControlTestClient>> Refused;
 	for (int Index = 0; Index < Newcomers; ++Index)
 	{
 		Refused.push_back(std::make_unique<FControlTestClient>(Server->GetPort()));
+		// Paced to what the listening socket's queue takes, so none waits for a second attempt.
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	EXPECT_LT(CountOpenFiles() - Before, Newcomers + Newcomers / 2) << "while newcomers wait";
+	for (const std::unique_ptr<FControlTestClient>& Newcomer : Refused)
+	{
 		std::string Line;
-		ASSERT_TRUE(Refused.back()->ReadLine(Line));
+		ASSERT_TRUE(Newcomer->ReadLine(Line));
 		ASSERT_EQ(Line, R"({"id":null,"ok":false,"error":"Too many connections"})");
 	}
 	EXPECT_LT(CountOpenFiles() - Before, Newcomers + Newcomers / 2) << "beyond the newcomers' own sockets";

@@ -97,6 +97,13 @@ private:
 		EApiCutReason Picked = EApiCutReason::None;
 	};
 
+	// A newcomer that found every slot held, waiting until UntilMs for one to free.
+	struct FNewcomer
+	{
+		KorvoTcp::FSocket Socket = KorvoTcp::InvalidSocket;
+		std::int64_t UntilMs = 0;
+	};
+
 	// A cut client's socket, no longer written, read and dropped until the client closes or the
 	// time is up.
 	struct FLingering
@@ -118,14 +125,14 @@ private:
 	// Closes the connection's socket, after sending Farewell and lingering when there is one.
 	void Finish(FConnection& Connection, const std::string& Farewell);
 	void ReapFinished();
+	// On the accept thread: a newcomer gets a slot, waits for one, or is refused.
 	void Admit(KorvoTcp::FSocket Client);
-	// Under ConnectionsMutex: the connections that hold a slot.
-	std::size_t CountHeldSlots() const;
-	// Under ConnectionsMutex, held by Lock: a client that has just closed keeps its slot until its
-	// own thread sees the close, so a tool that reconnects at once would find every slot taken.
-	// While some held connection's peer has hung up, waits a moment for a slot to free; true when
-	// one did.
-	bool AwaitClosingSlot(std::unique_lock<std::mutex>& Lock);
+	// On the accept thread: waiting newcomers get the slots that have freed; those whose wait is
+	// over are refused.
+	void RetryNewcomers(std::int64_t NowMs);
+	// Starts the client's connection in a free slot, or in one taken from a client the rule lets
+	// go; false, with nothing changed, when there is none.
+	bool TakeSlot(KorvoTcp::FSocket Client, std::int64_t NowMs);
 	// Under ConnectionsMutex: picks the connection that gives its slot to a newcomer and marks it.
 	std::optional<EApiCutReason> PickConnectionToCut(std::int64_t NowMs, const FApiConnectionLimits& Limits);
 	// Sends the line without waiting, stops sending and lingers on the socket.
@@ -142,6 +149,8 @@ private:
 	std::uint16_t Port = 0;
 	KorvoTcp::FSocket ListenSocket = KorvoTcp::InvalidSocket;
 	std::thread AcceptThread;
+	// The accept thread's own.
+	std::vector<FNewcomer> Newcomers;
 	std::mutex ConnectionsMutex;
 	std::vector<std::unique_ptr<FConnection>> Connections;
 	std::mutex QueueMutex;

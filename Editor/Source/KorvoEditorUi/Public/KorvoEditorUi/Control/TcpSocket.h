@@ -32,8 +32,6 @@ void Shutdown(FSocket Socket);
 // Ends the sending direction only: the peer reads what was sent, then the end of the stream,
 // and may go on writing.
 void ShutdownSending(FSocket Socket);
-// True when the peer has closed its sending direction or the connection failed; never waits.
-bool HasPeerHungUp(FSocket Socket);
 // Does nothing for -1.
 void Close(FSocket Socket);
 // The client side: a socket connected to 127.0.0.1:Port, or -1.
