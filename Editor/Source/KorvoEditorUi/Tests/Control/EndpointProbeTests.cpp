@@ -59,8 +59,10 @@ struct FProbeFixture : public ::testing::Test
 		RegisterEditorApiCommands(Dispatcher, Session, Camera);
 		App = std::make_unique<FEditorAppApi>(Dispatcher, Session, Settings, "0.1.0", Temp.Get() / "Screenshots");
 		Server = std::make_unique<FApiServer>(Dispatcher);
-		// A request that slips through to a command nobody completes fails the probe quickly.
-		Server->ReplyTimeoutMs = 2000;
+		// A request that slips through to a command nobody completes fails the probe well within the
+		// test's time, while the rows' requests of megabytes, which under the sanitizers on a loaded
+		// machine take seconds to parse and answer, are answered.
+		Server->ReplyTimeoutMs = 30000;
 		std::string Error;
 		ASSERT_TRUE(Server->Start(0, Error)) << Error;
 		Pump = std::make_unique<FPumpThread>(*Server);
@@ -301,6 +303,7 @@ void WellBehavedSlowReaderOfALargeReply(FProbeFixture& Fixture)
 	EXPECT_TRUE(Reader.ReadLine(Reply));
 	const FOrderedJson Parsed = FOrderedJson::parse(Reply, nullptr, false);
 	ASSERT_FALSE(Parsed.is_discarded()) << "a reply of " << Reply.size() << " bytes is cut short";
+	ASSERT_TRUE(Parsed.contains("result")) << Reply.substr(0, 300);
 	EXPECT_EQ(Parsed["result"]["entities"].size(), std::size_t(Entities));
 	EXPECT_EQ(Reader.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
 }
