@@ -100,6 +100,18 @@ struct FServerFixture : public ::testing::Test
 		EXPECT_EQ(Good.Request(R"({"id":1,"cmd":"ping"})"), Pong);
 	}
 
+	// Every slot held by a client whose ping was just answered.
+	std::vector<std::unique_ptr<FControlTestClient>> FillEverySlot()
+	{
+		std::vector<std::unique_ptr<FControlTestClient>> Clients;
+		for (std::size_t Index = 0; Index < ApiMaxConnections; ++Index)
+		{
+			Clients.push_back(std::make_unique<FControlTestClient>(Server->GetPort()));
+			EXPECT_EQ(Clients.back()->Request(R"({"id":1,"cmd":"ping"})"), Pong);
+		}
+		return Clients;
+	}
+
 	// A slot frees once the server has reaped the leaving client's thread, which takes longer on
 	// a loaded machine: connect again until one is served, for a few seconds at most.
 	std::unique_ptr<FControlTestClient> ConnectWhenASlotIsFree()
@@ -198,12 +210,7 @@ TEST_F(FServerFixture, SeventeenthClientIsRefusedUnlessOneIsIdleLongEnough)
 {
 	StartServer();
 	FPumpThread Pump(*Server);
-	std::vector<std::unique_ptr<FControlTestClient>> Clients;
-	for (std::size_t Index = 0; Index < ApiMaxConnections; ++Index)
-	{
-		Clients.push_back(std::make_unique<FControlTestClient>(Server->GetPort()));
-		EXPECT_EQ(Clients.back()->Request(R"({"id":1,"cmd":"ping"})"), Pong);
-	}
+	std::vector<std::unique_ptr<FControlTestClient>> Clients = FillEverySlot();
 	FControlTestClient Extra(Server->GetPort());
 	std::string Line;
 	ASSERT_TRUE(Extra.ReadLine(Line));
@@ -272,12 +279,7 @@ TEST_F(FServerFixture, AClientThatReconnectsAtOnceIsServedWhileTheOtherSlotsAreH
 {
 	StartServer();
 	FPumpThread Pump(*Server);
-	std::vector<std::unique_ptr<FControlTestClient>> Clients;
-	for (std::size_t Index = 0; Index < ApiMaxConnections; ++Index)
-	{
-		Clients.push_back(std::make_unique<FControlTestClient>(Server->GetPort()));
-		ASSERT_EQ(Clients.back()->Request(R"({"id":1,"cmd":"ping"})"), Pong);
-	}
+	std::vector<std::unique_ptr<FControlTestClient>> Clients = FillEverySlot();
 	const FBusyCores Load;
 	for (int Round = 0; Round < 100; ++Round)
 	{
