@@ -273,8 +273,8 @@ private:
 };
 
 // A tool that closes its connection and at once opens the next, while every other slot is held,
-// is served on a loaded machine too: the slot of a client that has just closed is not counted
-// against the newcomer while the closed connection's thread has yet to notice.
+// is served on a loaded machine too: the newcomer waits the moment the closed connection's thread
+// takes to notice the close and give up its slot.
 TEST_F(FServerFixture, AClientThatReconnectsAtOnceIsServedWhileTheOtherSlotsAreHeld)
 {
 	StartServer();
