@@ -87,3 +87,40 @@ TEST_F(FDrawRecordMemoryTest, RecordBufferShrinksOnceACrowdedMomentHasPassed)
 	EXPECT_EQ(Internals.DrawRecordCapacity, InitialDrawRecordCapacity);
 	EXPECT_GT(Centre[0], 200) << "the frame that shrinks the buffer still draws its models";
 }
+
+// After a crowd, a lull of more records than the first buffer holds shrinks the buffer to room
+// for twice the lull's peak, so a frame with one record more than that peak still fits: the
+// buffer is made once after the crowd, not shrunk and grown again as the count wavers.
+TEST_F(FDrawRecordMemoryTest, RecordBufferShrunkAfterACrowdHoldsOneRecordMoreThanTheLull)
+{
+	FModelRenderer::FImpl& Internals = Renderer().GetInternals();
+	RenderCentre(Renderer(), MakeCubes(Renderer(), 6'000));
+	ASSERT_GE(Internals.DrawRecordCapacity, 6'000u);
+	constexpr std::size_t Lull = InitialDrawRecordCapacity + 100;
+	ASSERT_LE(Lull * 4, Internals.DrawRecordCapacity) << "the lull counts as sparse";
+	const std::vector<FModelInstance> Quiet = MakeCubes(Renderer(), Lull);
+	const std::vector<FModelInstance> OneMore = MakeCubes(Renderer(), Lull + 1);
+	const FGpuBuffer* Buffer = Internals.DrawRecordBuffer.get();
+	int Made = 0;
+	const auto Render = [&](const std::vector<FModelInstance>& Instances)
+	{
+		RenderCentre(Renderer(), Instances);
+		if (Internals.DrawRecordBuffer.get() != Buffer)
+		{
+			Buffer = Internals.DrawRecordBuffer.get();
+			++Made;
+		}
+	};
+	for (std::uint32_t Frame = 0; Frame < DrawRecordShrinkFrames; ++Frame)
+	{
+		Render(Quiet);
+	}
+	ASSERT_EQ(Made, 1) << "the lull shrinks the buffer";
+	EXPECT_GE(Internals.DrawRecordCapacity, 2 * Lull);
+	for (int Frame = 0; Frame < 8; ++Frame)
+	{
+		Render(Frame % 2 == 0 ? OneMore : Quiet);
+	}
+	EXPECT_EQ(Made, 1) << "one record more than the lull fits the shrunk buffer (capacity "
+	                   << Internals.DrawRecordCapacity << ")";
+}

@@ -59,6 +59,26 @@ TEST_F(FGpuStagingTest, LargeUploadsReuseTheirStagingFromFrameToFrame)
 	EXPECT_EQ(List->GetStagingBytes(), FourMegabytes);
 }
 
+// An upload that grows a little every frame by sizes that are no power of two (a scene whose
+// instance records grow as things are placed) makes a new chunk only when it passes a power of
+// two; a chunk sized to each frame's upload would be outgrown by the next one and pile up.
+TEST_F(FGpuStagingTest, UploadsThatGrowEveryFrameMakeAChunkOnlyPastEachPowerOfTwo)
+{
+	constexpr std::size_t First = 1536 * 1024 + 12;
+	constexpr std::size_t Growth = 37 * 1024 + 4;
+	constexpr int Frames = 60;
+	static_assert(First + Growth * (Frames - 1) < FourMegabytes && First + Growth * (Frames - 1) > 2 * 1024 * 1024);
+	FGpuBufferRef Buffer = MakeBuffer(FourMegabytes);
+	FGpuCommandListRef List = Device().CreateCommandList();
+	const std::uint64_t Before = Device().GetStats().StagingChunksCreated;
+	for (int Frame = 0; Frame < Frames; ++Frame)
+	{
+		UploadFrame(*List, *Buffer, First + Growth * Frame);
+	}
+	EXPECT_EQ(Device().GetStats().StagingChunksCreated - Before, 2u) << "one chunk of 2 MB, then one of 4 MB";
+	EXPECT_EQ(List->GetStagingBytes(), 2 * 1024 * 1024 + FourMegabytes);
+}
+
 // Once the crowded frames are over, the large chunk goes back after a while of small uploads;
 // the list keeps only the default chunk.
 TEST_F(FGpuStagingTest, LargeStagingIsGivenBackAfterItIdles)
