@@ -20,8 +20,7 @@ frames() {
 	for _ in $(seq 1 "$1"); do call '{"id":0,"cmd":"ping"}'; done
 }
 
-"$editor" --project "$project" --no-audio --api-port 0 >"$work/out" 2>"$work/log" &
-pid=$!
+start_editor "$editor" --project "$project" --no-audio --api-port 0
 wait_for_port "$work/out" "$pid"
 
 scenes=0

@@ -43,13 +43,26 @@ use_validation_layer() {
 	fi
 }
 
+# start_editor <program> <arguments>: starts the program in the background as $pid, its output
+# in $work/out and its errors in $work/log. Both are removed first: the child truncates them only
+# once it runs, so until then they would still hold what an earlier run wrote.
+start_editor() {
+	rm -f "$work/out" "$work/log"
+	"$@" >"$work/out" 2>"$work/log" &
+	pid=$!
+}
+
 # wait_for_port <output file> <pid>: sets $port once the editor printed its control port;
-# calls the sourcing script's fail when the program ends or two minutes pass first.
+# calls the sourcing script's fail when the program ends or two minutes pass first. The file is
+# read only once it is the program's own output: before the child has opened it, it may be an
+# earlier run's, with that run's port.
 wait_for_port() {
 	port=
 	for _ in $(seq 1 1200); do
-		port=$(sed -n 's/^KORVO_API_PORT=\([0-9]*\)$/\1/p' "$1")
-		[ -n "$port" ] && return 0
+		if [ "$1" -ef "/proc/$2/fd/1" ]; then
+			port=$(sed -n 's/^KORVO_API_PORT=\([0-9]*\)$/\1/p' "$1")
+			[ -n "$port" ] && return 0
+		fi
 		kill -0 "$2" 2>/dev/null || fail "the editor ended before its control endpoint listened"
 		sleep 0.1
 	done

@@ -37,8 +37,7 @@ for entry in "${cases[@]}"; do
 		ln -s "$work/outside" "$work/home/$linked"
 	fi
 	TMPDIR="$work/tmp" HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
-		"$install/KorvoEditor" --project "$work/Links" --no-audio --api-port 0 >"$work/out" 2>"$work/log" &
-	pid=$!
+		start_editor "$install/KorvoEditor" --project "$work/Links" --no-audio --api-port 0
 	wait_for_port "$work/out" "$pid"
 	shot=$(request '{"id":1,"cmd":"screenshot","params":{"width":64,"height":64}}')
 	call '{"id":2,"cmd":"quit","params":{"discard":true}}'

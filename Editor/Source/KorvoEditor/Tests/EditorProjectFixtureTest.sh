@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The program tests' fixture takes a control port only from the run that printed it: an output
+# file an earlier run left, read before the next child has opened it, never gives its port.
+# Usage: EditorProjectFixtureTest.sh
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/EditorProjectFixture.sh"
+use_work_folder
+
+# An earlier run's output, and a child that opens its own only after a while, as a child that a
+# loaded machine schedules late does.
+printf 'KORVO_API_PORT=1\n' >"$work/out"
+(
+	sleep 0.5
+	exec sh -c 'echo KORVO_API_PORT=2; exec sleep 300' >"$work/out"
+) &
+pid=$!
+wait_for_port "$work/out" "$pid"
+[ "$port" = 2 ] || fail "the port $port of an earlier run was taken"
+{
+	kill -9 "$pid"
+	wait "$pid"
+} 2>/dev/null
+pid=
+
+# A child that ends without printing a port is reported, not waited on for the whole deadline.
+printf 'KORVO_API_PORT=1\n' >"$work/out"
+message=$(
+	start_editor sh -c 'echo "no endpoint" >&2'
+	wait_for_port "$work/out" "$pid"
+)
+case "$message" in
+"FAIL: the editor ended before its control endpoint listened"*"no endpoint"*) ;;
+*) echo "FAIL: a child that printed no port was reported as: $message"; exit 1 ;;
+esac
+echo "PASS"
