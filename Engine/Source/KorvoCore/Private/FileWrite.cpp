@@ -63,27 +63,58 @@ std::filesystem::path MakeTemporaryPath(const std::filesystem::path& File, std::
 	return File.parent_path() / ("." + Name + "." + Digits.data() + std::string(TemporaryEnding));
 }
 
-// What a replaced file passes on: refused (EACCES) when its owner may not write it, else its
-// permission bits. Nothing for a new name, a link (replaced, not followed) or a copy's own bits.
-int CheckReplacedFile(const std::filesystem::path& File, const FFileWriteOptions& Options,
-                      std::optional<mode_t>& OutKeptMode)
+// What a replaced file passes on to the new one.
+struct FReplacedFile
 {
-	OutKeptMode.reset();
+	std::optional<mode_t> Mode; // empty when the caller chose the bits
+	uid_t Owner = 0;
+	gid_t Group = 0;
+};
+
+// Refused (EACCES, or the system's reason) when the file's owner may not write it, or when this
+// process may not. Nothing is passed on for a new name or a link (replaced, not followed).
+int CheckReplacedFile(const std::filesystem::path& File, const FFileWriteOptions& Options,
+                      std::optional<FReplacedFile>& OutReplaced)
+{
+	OutReplaced.reset();
 	struct stat Status = {};
 	if (Options.Existing != EExistingFile::Replace || ::lstat(File.c_str(), &Status) != 0 || !S_ISREG(Status.st_mode))
 	{
 		return 0;
 	}
-	// A rename needs only the folder's permission: the file's own would never be asked.
+	// A rename needs only the folder's permission: the file's own would never be asked. The
+	// owner bit holds even for the superuser, who may write anything.
 	if ((Status.st_mode & S_IWUSR) == 0)
 	{
 		return EACCES;
 	}
+	if (::faccessat(AT_FDCWD, File.c_str(), W_OK, AT_EACCESS) != 0)
+	{
+		return errno;
+	}
+	FReplacedFile Replaced;
 	if (!Options.Permissions)
 	{
-		OutKeptMode = Status.st_mode & 07777;
+		Replaced.Mode = Status.st_mode & 07777;
 	}
+	Replaced.Owner = Status.st_uid;
+	Replaced.Group = Status.st_gid;
+	OutReplaced = Replaced;
 	return 0;
+}
+
+// Gives the new file the replaced one's owner and group where this process may, else at least
+// its group; a file it may not hand on becomes the writer's own.
+void KeepOwnership(int Descriptor, const struct stat& Created, const FReplacedFile& Replaced)
+{
+	if (Created.st_uid == Replaced.Owner && Created.st_gid == Replaced.Group)
+	{
+		return;
+	}
+	if (::fchown(Descriptor, Replaced.Owner, Replaced.Group) != 0 && Created.st_gid != Replaced.Group)
+	{
+		static_cast<void>(::fchown(Descriptor, static_cast<uid_t>(-1), Replaced.Group));
+	}
 }
 
 bool WriteAll(int Descriptor, std::string_view Bytes)
@@ -209,8 +240,8 @@ FFileWriteResult PrepareFileWrite(const std::filesystem::path& File, const FFile
 			return MakeFailure(EFileWriteStep::MakeFolder, Error);
 		}
 	}
-	std::optional<mode_t> KeptMode;
-	if (const int Refused = CheckReplacedFile(File, Options, KeptMode); Refused != 0)
+	std::optional<FReplacedFile> Replaced;
+	if (const int Refused = CheckReplacedFile(File, Options, Replaced); Refused != 0)
 	{
 		return MakeFailure(EFileWriteStep::Open, Refused);
 	}
@@ -233,8 +264,13 @@ FFileWriteResult PrepareFileWrite(const std::filesystem::path& File, const FFile
 	}
 	struct stat Status = {};
 	::fstat(Descriptor, &Status);
-	// Set on the open file, so the umask cannot narrow what the old file allowed.
-	if (KeptMode && ::fchmod(Descriptor, *KeptMode) != 0)
+	if (Replaced)
+	{
+		KeepOwnership(Descriptor, Status, *Replaced);
+	}
+	// Set on the open file, so the umask cannot narrow what the old file allowed; after the
+	// owner, whose change clears the set-id bits.
+	if (Replaced && Replaced->Mode && ::fchmod(Descriptor, *Replaced->Mode) != 0)
 	{
 		const int Reason = errno;
 		::close(Descriptor);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -193,6 +195,137 @@ TEST_F(FileWriteTests, ReplacedFilesKeepTheirPermissionsAndReadOnlyOnesAreRefuse
 	}
 	EXPECT_EQ(FTempFolder::Read(Victim), "shared");
 	EXPECT_EQ(std::filesystem::status(Victim).permissions(), std::filesystem::perms::owner_read);
+}
+
+// A shared project folder holds files of other users: a save that replaces one hands the new
+// file to the old one's owner and group, its bits intact (set-id bits included, which a change
+// of owner would clear). Handing a file to another user takes the superuser.
+TEST_F(FileWriteTests, ReplacedFilesKeepTheirOwnerAndGroup)
+{
+	if (::geteuid() != 0)
+	{
+		GTEST_SKIP() << "only the superuser can make files of other users";
+	}
+	struct FCase
+	{
+		const char* Name;
+		uid_t Owner;
+		gid_t Group;
+		mode_t Mode;
+		bool bCopy;
+	};
+	const FCase Cases[] = {
+	    {"another user's private scene", 4321, 4321, 0600, false},
+	    {"another user's, shared with a group", 4321, 5678, 0640, false},
+	    {"the writer's own set-group program of another group", 0, 5678, 02775, false},
+	    {"the writer's own", 0, 0, 0644, false},
+	    {"another user's, replaced by a copy of the source's bits", 4321, 5678, 0600, true},
+	};
+	const mode_t Umask = ::umask(0);
+	::umask(Umask);
+	FTempFolder Sources;
+	const std::filesystem::path Source = Sources.Write("Source", "copied");
+	ASSERT_EQ(::chmod(Source.c_str(), 0640), 0);
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		std::filesystem::remove(Target);
+		Folder.Write("Level.kmap", "old contents");
+		ASSERT_EQ(::chown(Target.c_str(), Case.Owner, Case.Group), 0);
+		ASSERT_EQ(::chmod(Target.c_str(), Case.Mode), 0);
+
+		const FFileWriteResult Written =
+		    Case.bCopy ? CopyFileThroughTemporary(Source, Target) : WriteFileThroughTemporary(Target, "new contents");
+		ASSERT_TRUE(Written) << Written.Error.message();
+		struct stat Status = {};
+		ASSERT_EQ(::lstat(Target.c_str(), &Status), 0);
+		EXPECT_EQ(Status.st_uid, Case.Owner);
+		EXPECT_EQ(Status.st_gid, Case.Group);
+		EXPECT_EQ(Status.st_mode & 07777, Case.bCopy ? (0640 & ~Umask) : Case.Mode);
+		EXPECT_EQ(FTempFolder::Read(Target), Case.bCopy ? "copied" : "new contents");
+		EXPECT_EQ(ListNames(), (std::vector<std::string>{"Level.kmap"}));
+	}
+}
+
+// In a folder the user may write, a file the user may not write is refused as it stands,
+// whoever owns it; one the user may write through its group or others' bits is replaced,
+// keeping the group the user may hand on. Run as an ordinary user in a child process, as the
+// superuser may write anything.
+TEST_F(FileWriteTests, AFileThisUserMayNotWriteIsRefusedInAFolderTheUserMayWrite)
+{
+	if (::geteuid() != 0)
+	{
+		GTEST_SKIP() << "the files of other users are made by the superuser";
+	}
+	constexpr uid_t OtherUser = 4321;
+	constexpr gid_t OtherGroup = 4321;
+	constexpr gid_t SharedGroup = 5678;
+	struct FCase
+	{
+		const char* File;
+		uid_t Owner;
+		gid_t Group;
+		mode_t Mode;
+		bool bRefused;
+		uid_t NewOwner;
+		gid_t NewGroup;
+	};
+	const FCase Cases[] = {
+	    {"Others.kmap", OtherUser, OtherGroup, 0664, true, OtherUser, OtherGroup},
+	    {"OthersPrivate.kmap", OtherUser, OtherGroup, 0600, true, OtherUser, OtherGroup},
+	    {"OwnReadOnly.kmap", OrdinaryUserId, OrdinaryGroupId, 0444, true, OrdinaryUserId, OrdinaryGroupId},
+	    {"Own.kmap", OrdinaryUserId, OrdinaryGroupId, 0644, false, OrdinaryUserId, OrdinaryGroupId},
+	    {"Shared.kmap", OtherUser, SharedGroup, 0664, false, OrdinaryUserId, SharedGroup},
+	    {"Open.kmap", OtherUser, OtherGroup, 0666, false, OrdinaryUserId, OrdinaryGroupId},
+	};
+	ASSERT_EQ(::chown(Folder.Get().c_str(), OrdinaryUserId, OrdinaryGroupId), 0);
+	for (const FCase& Case : Cases)
+	{
+		const std::filesystem::path File = Folder.Write(Case.File, "old contents");
+		ASSERT_EQ(::chown(File.c_str(), Case.Owner, Case.Group), 0);
+		ASSERT_EQ(::chmod(File.c_str(), Case.Mode), 0);
+	}
+	std::string Expected;
+	for (const FCase& Case : Cases)
+	{
+		Expected += std::string(Case.File) + (Case.bRefused ? " refused;" : " written;");
+	}
+	EXPECT_EXIT(
+	    {
+		    const gid_t Groups[] = {SharedGroup};
+		    if (::setgroups(1, Groups) != 0 || ::setresgid(OrdinaryGroupId, OrdinaryGroupId, OrdinaryGroupId) != 0 ||
+		        ::setresuid(OrdinaryUserId, OrdinaryUserId, OrdinaryUserId) != 0)
+		    {
+			    std::fputs("cannot become the ordinary user", stderr);
+			    EndDeathTestChild(3);
+		    }
+		    std::string Outcomes;
+		    for (const FCase& Case : Cases)
+		    {
+			    const FFileWriteResult Written = WriteFileThroughTemporary(Folder.Get() / Case.File, "new contents");
+			    const bool bRefused =
+			        Written.FailedStep == EFileWriteStep::Open && Written.Error == std::errc::permission_denied;
+			    Outcomes += std::string(Case.File) + (Written ? " written;" : bRefused ? " refused;" : " failed;");
+		    }
+		    std::fputs(Outcomes.c_str(), stderr);
+		    EndDeathTestChild(0);
+	    },
+	    testing::ExitedWithCode(0), "^" + Expected + "$");
+	std::vector<std::string> Names;
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.File);
+		Names.emplace_back(Case.File);
+		const std::filesystem::path File = Folder.Get() / Case.File;
+		struct stat Status = {};
+		ASSERT_EQ(::lstat(File.c_str(), &Status), 0);
+		EXPECT_EQ(FTempFolder::Read(File), Case.bRefused ? "old contents" : "new contents");
+		EXPECT_EQ(Status.st_uid, Case.NewOwner);
+		EXPECT_EQ(Status.st_gid, Case.NewGroup);
+		EXPECT_EQ(Status.st_mode & 07777, Case.Mode);
+	}
+	std::sort(Names.begin(), Names.end());
+	EXPECT_EQ(ListNames(), Names) << "no temporary file stays";
 }
 
 TEST_F(FileWriteTests, TemporaryNamesAreUniqueHiddenAndRecognised)

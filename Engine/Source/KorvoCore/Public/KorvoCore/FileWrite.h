@@ -3,9 +3,11 @@
 // Saving a file so that a reader never sees half of it, and so that nothing else is ever
 // touched: the bytes go to a temporary file beside the target under a name no one else uses
 // (".<file>.<16 hex digits>.tmp"), created exclusively and never through a link, flushed, then
-// renamed over the target. A file that is replaced keeps its permission bits, and one its owner
-// may not write (no owner write bit) is refused at Open with permission_denied, as it stands; a
-// link at the target is replaced by the new file, never written through. On any failure the
+// renamed over the target. A file that is replaced keeps its permission bits, and its owner and
+// group where this process may hand them on (else at least the group it may); one its owner may
+// not write (no owner write bit), or this process may not (its effective ids), is refused at Open
+// with permission_denied, as it stands; a link at the target is replaced by the new file, never
+// written through. On any failure the
 // target is untouched and only the temporary file this write created is removed; a file or link
 // already standing at any other name is left alone. The result names the step that failed; each
 // caller words its own message. Any thread.
