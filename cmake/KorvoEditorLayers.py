@@ -5,9 +5,14 @@ Every #include of an editor source is resolved to the file the compiler would op
 beside the including file first, then in the include folders the areas build with (Public and
 Private of the editor root, and Tests for the tests). When that file belongs to another area, that
 area must be declared before the includer's in Editor/CMakeLists.txt and be listed in its AREAS;
-the shared test helpers in Tests/Support include no area at all. Comments are skipped, so an
-include that is commented out counts for nothing, and an include the check cannot follow (a name
-given through a macro) is refused, so that nothing slips past it.
+the shared test helpers in Tests/Support include no area at all. A header that belongs to no area
+(Public/KorvoEditorUi/X.h, or one beside the editor root such as Editor/Source/KorvoEditor/X.h) is
+no way round: its includes count as the includer's, however deep. Every file the compiler may be
+given or may include is read, whatever its suffix. Comments and the blocks the preprocessor drops
+(#if 0 and the branches after a true one) are skipped, so an include that is commented out counts
+for nothing; an include under a condition the check cannot judge (#ifdef, a macro's value) counts
+as compiled, and its report says so. An include the check cannot follow (a name given through a
+macro) is refused, so that nothing slips past it.
 
     KorvoEditorLayers.py --root <editor source folder> --areas <areas file>
     KorvoEditorLayers.py --self-test
@@ -25,9 +30,14 @@ import subprocess
 import sys
 import tempfile
 
-SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".cpp")
+# Sources and headers of every spelling the compiler takes; a file of another name that an include
+# reaches is read as well.
+SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".h++", ".inl", ".inc", ".ipp", ".tpp", ".txx", ".ixx", ".cppm",
+                   ".c", ".cc", ".cpp", ".cxx", ".c++")
 SUPPORT = "Support"
 DIRECTIVE = re.compile(r"[ \t]*#[ \t]*include(?![A-Za-z0-9_])[ \t]*(.*)")
+CONDITIONAL = re.compile(r"[ \t]*#[ \t]*(if|ifdef|ifndef|elif|elifdef|elifndef|else|endif)(?![A-Za-z0-9_])[ \t]*(.*)")
+NUMBER = re.compile(r"(0[xX][0-9a-fA-F]+|[0-9]+)[uUlL]*")
 QUOTED = re.compile(r'"([^"]*)"[ \t]*$')
 ANGLED = re.compile(r"<([^>]*)>[ \t]*$")
 RAW_PREFIXES = ("R", "u8R", "uR", "UR", "LR")
@@ -88,10 +98,69 @@ def strip_comments(text):
     return "".join(out)
 
 
+def judge(condition):
+    """True or False for a condition the check can tell (a number, true, false, and ! or brackets
+    around them), None for any other."""
+    condition = condition.strip()
+    while condition.startswith("(") and condition.endswith(")"):
+        condition = condition[1:-1].strip()
+    if condition.startswith("!"):
+        inner = judge(condition[1:])
+        return None if inner is None else not inner
+    if condition in ("true", "false"):
+        return condition == "true"
+    number = NUMBER.fullmatch(condition)
+    if number:
+        digits = number.group(1)
+        return int(digits, 16 if digits[:2] in ("0x", "0X") else 10) != 0
+    return None
+
+
+class Branches:
+    """The #if blocks open at a line: whether the lines there are compiled (True), dropped (False)
+    or depend on a condition the check cannot judge (the text of that condition)."""
+
+    def __init__(self):
+        self.blocks = []
+
+    def take(self, keyword, condition):
+        written = f"#{keyword} {condition}".strip()
+        if keyword in ("if", "ifdef", "ifndef"):
+            state = judge(condition) if keyword == "if" else None
+            self.blocks.append({"state": state, "taken": state is True, "unsure": state is None, "text": written})
+            return
+        if not self.blocks:
+            return
+        block = self.blocks[-1]
+        if keyword == "endif":
+            self.blocks.pop()
+            return
+        state = True if keyword == "else" else judge(condition) if keyword == "elif" else None
+        if block["taken"]:
+            state = False
+        elif block["unsure"] and state is not False:
+            # An earlier branch the check cannot judge may be the one compiled.
+            state = None
+            written = written if keyword != "else" else f"#else of {block['text']}"
+        block.update(state=state, taken=state is True, unsure=block["unsure"] or state is None, text=written)
+
+    def compiled(self):
+        unsure = None
+        for block in self.blocks:
+            if block["state"] is False:
+                return False
+            if block["state"] is None and unsure is None:
+                unsure = block["text"]
+        return True if unsure is None else unsure
+
+
 def find_includes(text):
-    """(line, text after #include) for each include directive, in order, line numbers from 1."""
+    """(line, text after #include, condition) for each include directive the preprocessor may
+    keep, in order, line numbers from 1; the condition is None for an include that is compiled,
+    or the text of the condition the check cannot judge."""
     lines = strip_comments(text).split("\n")
     found = []
+    branches = Branches()
     number = 0
     while number < len(lines):
         start = number
@@ -100,9 +169,14 @@ def find_includes(text):
         while line.endswith("\\") and number + 1 < len(lines):
             number += 1
             line = line[:-1] + lines[number]
+        conditional = CONDITIONAL.match(line)
         match = DIRECTIVE.match(line)
-        if match:
-            found.append((start + 1, match.group(1).strip()))
+        if conditional:
+            branches.take(conditional.group(1), conditional.group(2))
+        elif match:
+            compiled = branches.compiled()
+            if compiled is not False:
+                found.append((start + 1, match.group(1).strip(), None if compiled is True else compiled))
         number += 1
     return found
 
@@ -124,18 +198,22 @@ def include_folders(root, relative):
     return [os.path.join(root, "Public"), os.path.join(root, "Private")]
 
 
-def resolve(root, relative, name, quoted):
-    """The path below root of the file the compiler opens for the include, or None when it opens
-    none of the editor's files (an engine or system header)."""
+def resolve(root, relative, name, quoted, origin=None):
+    """The path, relative to root, of the file the compiler opens for the include of the file
+    relative (compiled as part of origin, relative itself by default), or None when it opens none of
+    the editor's files (an engine or system header). Headers beside the root (the program's own
+    folder) count as the editor's: the path then starts with "../"."""
     places = [os.path.dirname(os.path.join(root, relative))] if quoted else []
-    places += include_folders(root, relative)
+    places += include_folders(root, origin or relative)
+    tree = os.path.dirname(os.path.realpath(root))
     for place in places:
         # The file system walks the path as the compiler does, "." and ".." and doubled slashes included.
         candidate = os.path.join(place, name)
         if os.path.isfile(candidate):
-            found = os.path.relpath(os.path.realpath(candidate), os.path.realpath(root))
-            found = found.replace(os.sep, "/")
-            return None if found.startswith("../") else found
+            real = os.path.realpath(candidate)
+            if not real.startswith(tree + os.sep):
+                return None
+            return os.path.relpath(real, os.path.realpath(root)).replace(os.sep, "/")
     return None
 
 
@@ -149,10 +227,82 @@ def list_sources(root):
     return sorted(files)
 
 
+def read_source(root, relative):
+    try:
+        with open(os.path.join(root, relative), encoding="utf-8", errors="replace") as source:
+            return source.read()
+    except OSError:
+        return ""
+
+
+def judge_use(area, used, order, uses):
+    """Why area may not include area used, and the way out; None when it may."""
+    if used is None or used == area or used == SUPPORT or used not in order:
+        return None
+    if area == SUPPORT:
+        return ("the shared test helpers in Tests/Support stand below every area and may include none",
+                "move what they need into Tests/Support or into the engine")
+    if order.index(used) > order.index(area):
+        return (f"area {area} includes area {used}, which is declared after it and so stands above it",
+                f"move the shared piece down to {area}'s floor or below (or into the engine module that "
+                "owns the data) with git mv, and rewrite the includes")
+    if used not in uses.get(area, []):
+        return (f"area {area} includes area {used}, which stands below it but is not in its AREAS",
+                f"add {used} to korvo_add_editor_area({area} AREAS ...) in Editor/CMakeLists.txt")
+    return None
+
+
+def check_file(root, origin, area, order, uses, scanned, problems):
+    """Checks the includes of origin, a file of area, and of every header outside the areas (or
+    of area's own that is not read on its own) that they reach, as the compiler would open them
+    when it compiles origin."""
+    visited = {origin}
+    # (file, the hops from origin to it: (file, line, shown include, condition) each)
+    pending = [(origin, [])]
+    while pending:
+        relative, hops = pending.pop(0)
+        for line, rest, condition in find_includes(read_source(root, relative)):
+            unsure = next((hop[3] for hop in hops + [(relative, line, None, condition)] if hop[3]), None)
+            note = f", under {unsure}, which the check cannot judge and so counts as compiled" if unsure else ""
+            quoted = QUOTED.match(rest)
+            angled = ANGLED.match(rest)
+            place = describe(hops, relative, line)
+            if not quoted and not angled:
+                problems.append(f"{place} {rest or 'nothing'}, which the check cannot follow to "
+                                f"a file{note}; name the header in quotes or angle brackets.")
+                continue
+            name = (quoted or angled).group(1)
+            shown = f'"{name}"' if quoted else f"<{name}>"
+            used_file = resolve(root, relative, name, quoted is not None, origin)
+            if used_file is None:
+                continue
+            used = area_of(used_file)
+            wrong = judge_use(area, used, order, uses)
+            if wrong:
+                why, fix = wrong
+                problems.append(f"{place} {shown} ({used_file}){note}: {why}; {fix}.")
+            elif used_file not in visited and (used is None or (used == area and used_file not in scanned)):
+                visited.add(used_file)
+                pending.append((used_file, hops + [(relative, line, shown, condition)]))
+
+
+def describe(hops, relative, line):
+    """The start of a report on the include at relative:line, reached from the first hop's file
+    through the header each hop includes: "<file>:<line>: includes", with the way there."""
+    if not hops:
+        return f"{relative}:{line}: includes"
+    reached = [hop[0] for hop in hops[1:]] + [relative]
+    text = f"{hops[0][0]}:{hops[0][1]}: includes {hops[0][2]} ({reached[0]})"
+    for hop, target in zip(hops[1:], reached[1:]):
+        text += f", which at {hop[0]}:{hop[1]} includes {hop[2]} ({target})"
+    return f"{text}, which at {relative}:{line} includes"
+
+
 def check(root, order, uses):
     """The problems found, one sentence each, and the number of files checked."""
     problems = []
     files = list_sources(root)
+    scanned = set(files)
     for relative in files:
         area = area_of(relative)
         if area is None:
@@ -161,34 +311,7 @@ def check(root, order, uses):
             problems.append(f"{relative}: its folder {area} is no area; "
                             "declare it with korvo_add_editor_area in Editor/CMakeLists.txt.")
             continue
-        with open(os.path.join(root, relative), encoding="utf-8", errors="replace") as source:
-            text = source.read()
-        for line, rest in find_includes(text):
-            quoted = QUOTED.match(rest)
-            angled = ANGLED.match(rest)
-            if not quoted and not angled:
-                problems.append(f"{relative}:{line}: includes {rest or 'nothing'}, which the check cannot follow to "
-                                "a file; name the header in quotes or angle brackets.")
-                continue
-            name = (quoted or angled).group(1)
-            used_file = resolve(root, relative, name, quoted is not None)
-            used = area_of(used_file) if used_file else None
-            if used is None or used == area or used == SUPPORT or used not in order:
-                continue
-            if area == SUPPORT:
-                why = "the shared test helpers in Tests/Support stand below every area and may include none"
-                fix = "move what they need into Tests/Support or into the engine"
-            elif order.index(used) > order.index(area):
-                why = f"area {area} includes area {used}, which is declared after it and so stands above it"
-                fix = (f"move the shared piece down to {area}'s floor or below (or into the engine module that "
-                       "owns the data) with git mv, and rewrite the includes")
-            elif used not in uses.get(area, []):
-                why = f"area {area} includes area {used}, which stands below it but is not in its AREAS"
-                fix = f"add {used} to korvo_add_editor_area({area} AREAS ...) in Editor/CMakeLists.txt"
-            else:
-                continue
-            shown = f'"{name}"' if quoted else f"<{name}>"
-            problems.append(f"{relative}:{line}: includes {shown} ({used_file}): {why}; {fix}.")
+        check_file(root, relative, area, order, uses, scanned, problems)
     return problems, len(files)
 
 
@@ -231,6 +354,8 @@ CONTENT_HEADERS = {
     "Private/Content/ContentCopy.h": "#pragma once\n",
 }
 SESSION_FILE = "Private/Session/EditorSession.cpp"
+SHARED_HEADER = "Public/KorvoEditorUi/Shared.h"
+PROGRAM_HEADER = "../KorvoEditor/Program.h"
 
 # Name, files (beside the two Content headers), whether the check passes, and for a failure the
 # text its report holds (or a list of texts).
@@ -296,6 +421,60 @@ CASES = [
      "the shared test helpers in Tests/Support stand below every area"),
     ("a folder that is no area",
      {"Private/Stray/Stray.cpp": "int Stray = 0;\n"}, False, "Private/Stray/Stray.cpp: its folder Stray is no area"),
+    ("a header outside every area is followed to the area above",
+     {SESSION_FILE: '#include "KorvoEditorUi/Shared.h"\n',
+      SHARED_HEADER: '#pragma once\n#include "KorvoEditorUi/Content/ContentOperations.h"\n'}, False,
+     f'{SESSION_FILE}:1: includes "KorvoEditorUi/Shared.h" ({SHARED_HEADER}), which at {SHARED_HEADER}:2 includes '
+     '"KorvoEditorUi/Content/ContentOperations.h" (Public/KorvoEditorUi/Content/ContentOperations.h): '
+     "area Session includes area Content, which is declared after it"),
+    ("a header outside every area that includes only lower areas",
+     {SESSION_FILE: '#include "KorvoEditorUi/Shared.h"\n',
+      SHARED_HEADER: '#include "KorvoEditorUi/Shell/Window.h"\n#include "KorvoEditorUi/Shared.h"\n',
+      "Public/KorvoEditorUi/Shell/Window.h": "#pragma once\n"}, True, ""),
+    ("two headers outside the areas, including each other, lead up",
+     {SESSION_FILE: '#include "KorvoEditorUi/Shared.h"\n',
+      SHARED_HEADER: '#include "Deeper.h"\n',
+      "Public/KorvoEditorUi/Deeper.h": '#include "Shared.h"\n#include "../../Private/Content/ContentCopy.h"\n'}, False,
+     f"which at {SHARED_HEADER}:1 includes \"Deeper.h\" (Public/KorvoEditorUi/Deeper.h), which at "
+     'Public/KorvoEditorUi/Deeper.h:2 includes "../../Private/Content/ContentCopy.h" (Private/Content/ContentCopy.h)'),
+    ("a header of the program beside the editor's folder is followed",
+     {SESSION_FILE: '#include "../../../KorvoEditor/Program.h"\n',
+      PROGRAM_HEADER: '#include "../KorvoEditorUi/Private/Content/ContentCopy.h"\n'}, False,
+     f'{SESSION_FILE}:1: includes "../../../KorvoEditor/Program.h" ({PROGRAM_HEADER}), which at {PROGRAM_HEADER}:1 '
+     'includes "../KorvoEditorUi/Private/Content/ContentCopy.h" (Private/Content/ContentCopy.h): area Session'),
+    ("the program's header from the top area",
+     {"Private/MainWindow/Program.cpp": '#include "../../../KorvoEditor/Program.h"\n',
+      PROGRAM_HEADER: '#include "../KorvoEditorUi/Private/Content/ContentCopy.h"\n'}, True, ""),
+    ("an include in a .inc or .ipp file is read",
+     {"Private/Session/Table.inc": '#include "../Content/ContentCopy.h"\n',
+      "Private/Session/Impl.ipp": '\n#include "KorvoEditorUi/Content/ContentOperations.h"\n'}, False,
+     ['Private/Session/Table.inc:1: includes "../Content/ContentCopy.h"',
+      'Private/Session/Impl.ipp:2: includes "KorvoEditorUi/Content/ContentOperations.h"']),
+    ("a file of any name that an include reaches is read",
+     {SESSION_FILE: '#include "Rows.def"\n', "Private/Session/Rows.def": '#include "../Content/ContentCopy.h"\n'},
+     False, f'{SESSION_FILE}:1: includes "Rows.def" (Private/Session/Rows.def), which at Private/Session/Rows.def:1'),
+    ("blocks the preprocessor drops count for nothing",
+     {SESSION_FILE: '#if 0\n#include "../Content/ContentCopy.h"\n#include KORVO_HEADER\n#endif\n'
+                    '#if 1\n#else\n#include "../Content/ContentCopy.h"\n#endif\n'
+                    '#if 0\n#if 1\n#include "../Content/ContentCopy.h"\n#endif\n#elif (0)\n'
+                    '#include "../Content/ContentCopy.h"\n#else\n#include "KorvoEditorUi/Shell/Window.h"\n#endif\n'
+                    '#  if false\n#include "../Content/ContentCopy.h"\n#  endif\n'
+                    '#if !1\n#include "../Content/ContentCopy.h"\n#endif\n'
+                    '#ifdef KORVO_EXTRA\n#elif 0\n#include "../Content/ContentCopy.h"\n#endif\n',
+      "Public/KorvoEditorUi/Shell/Window.h": "#pragma once\n"}, True, ""),
+    ("the branch that follows a false one is compiled",
+     {SESSION_FILE: '#if 0\n#else\n#include "../Content/ContentCopy.h"\n#endif\n'
+                    '#if 0\n#elif 0x1\n#include "../Content/ContentCopy.h"\n#endif\n'
+                    '#if 0 /* off\n */\n#endif\n#include "../Content/ContentCopy.h"\n'}, False,
+     [f'{SESSION_FILE}:3: includes "../Content/ContentCopy.h"', f'{SESSION_FILE}:7: includes',
+      f'{SESSION_FILE}:12: includes', "3 problem(s)"]),
+    ("an include under a condition the check cannot judge counts, and the report says so",
+     {SESSION_FILE: '#ifdef KORVO_EXTRA\n#include "../Content/ContentCopy.h"\n#endif\n'
+                    '#if defined(A)\n#else\n#include "../Content/ContentCopy.h"\n#endif\n'}, False,
+     [f'{SESSION_FILE}:2: includes "../Content/ContentCopy.h" (Private/Content/ContentCopy.h), under '
+      "#ifdef KORVO_EXTRA, which the check cannot judge and so counts as compiled: area Session",
+      f"{SESSION_FILE}:6: includes \"../Content/ContentCopy.h\" (Private/Content/ContentCopy.h), under "
+      "#else of #if defined(A), which the check cannot judge"]),
 ]
 
 
