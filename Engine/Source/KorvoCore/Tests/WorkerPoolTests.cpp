@@ -1,5 +1,7 @@
 #include "KorvoCore/WorkerPool.h"
 
+#include "KorvoTest/WaitForEvent.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,12 +87,23 @@ TEST(WorkerPoolTests, WorkersShareTheRange)
 	FWorkerPool Pool(3);
 	std::mutex Mutex;
 	std::set<std::thread::id> Threads;
+	const auto SeveralTookPart = [&]
+	{
+		const std::lock_guard Lock(Mutex);
+		return Threads.size() > 1;
+	};
+	// Each task waits for a second thread to take part: a loaded machine may wake the workers
+	// only after the caller could have run every task alone.
+	const auto GiveUp = std::chrono::steady_clock::now() + TestEventDeadline;
 	Pool.ParallelFor(64,
 	                 [&](std::size_t)
 	                 {
-		                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-		                 const std::lock_guard Lock(Mutex);
-		                 Threads.insert(std::this_thread::get_id());
+		                 {
+			                 const std::lock_guard Lock(Mutex);
+			                 Threads.insert(std::this_thread::get_id());
+		                 }
+		                 WaitForEvent(SeveralTookPart, std::chrono::duration_cast<std::chrono::milliseconds>(
+		                                                   GiveUp - std::chrono::steady_clock::now()));
 	                 });
 	EXPECT_GT(Threads.size(), 1u) << "the workers took part, not only the caller";
 }
@@ -141,11 +154,7 @@ TEST(WorkerPoolTests, AThrowingTaskEndsItsJobAndReachesTheCallerOnceNoTaskRuns)
 			if (bOnCaller == Case.bThrowOnCaller && !bThrown.exchange(true))
 			{
 				// Throw while another thread is inside a task of the same job.
-				const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-				while (!bWorkerStarted && std::chrono::steady_clock::now() < GiveUp)
-				{
-					std::this_thread::yield();
-				}
+				WaitForEvent([&] { return bWorkerStarted.load(); });
 				--InFlight;
 				throw std::bad_alloc();
 			}
