@@ -4,6 +4,7 @@
 #include "Content/ContentPaths.h"
 #include "Content/ContentWalk.h"
 #include "Content/JsonTextValues.h"
+#include "KorvoAssets/MaterialAsset.h"
 #include "KorvoAudio/AudioSource.h"
 #include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/Reflection.h"
@@ -24,16 +25,14 @@ namespace
 struct FSearchedKind
 {
 	std::string_view Extension;
-	EReferenceFileKind Kind = EReferenceFileKind::Text;
+	EReferenceFileKind Kind = EReferenceFileKind::Script;
 };
 
-constexpr std::array<FSearchedKind, 6> SearchedKinds = {{
+constexpr std::array<FSearchedKind, 4> SearchedKinds = {{
     {".kmap", EReferenceFileKind::Scene},
-    {".lua", EReferenceFileKind::Text},
-    {".kmat", EReferenceFileKind::Text},
-    {".kui", EReferenceFileKind::Text},
-    {".kanim", EReferenceFileKind::Text},
-    {".collision", EReferenceFileKind::Text},
+    {".lua", EReferenceFileKind::Script},
+    {".kmat", EReferenceFileKind::Material},
+    {".kui", EReferenceFileKind::UiScreen},
 }};
 
 const FSearchedKind* FindSearchedKind(const std::filesystem::path& File)
@@ -211,24 +210,60 @@ std::string RewriteScene(std::string_view Text, const FTextRewrite& Rewrite, con
 	return Rewritten ? *Rewritten : ApplyRewrite(Text, Rewrite, true);
 }
 
-// The project file and the game manifest: quoted paths as in text, and their lists of content
-// paths whole, where a folder's bare name is a reference too ("include": ["Box"]).
-std::string RewriteProjectFile(std::string_view Text, const FTextRewrite& Rewrite)
+// The members IsPath accepts take their new paths; with bScriptKeys "Script" members take the
+// new module name. A text that is no JSON is no file the engine reads, so it stays as it is.
+std::string RewriteMembers(std::string_view Text, const FTextRewrite& Rewrite,
+                           const std::function<bool(const FJsonTextValue&)>& IsPath, bool bScriptKeys)
 {
-	const std::string Quoted = ApplyRewrite(Text, Rewrite, true);
 	const std::optional<std::string> Rewritten = ReplaceJsonValues(
-	    Quoted,
+	    Text,
 	    [&](const FJsonTextValue& Value) -> std::optional<std::string>
 	    {
-		    const bool bPathList = Value.Member == "defaultScene" || Value.Member == "scenes" ||
-		                           Value.Member == "include" || (Value.Member == "path" && Value.Enclosing == "files");
-		    if (!bPathList)
+		    const std::string_view Raw = Text.substr(Value.Begin, Value.End - Value.Begin);
+		    if (IsPath(Value))
 		    {
-			    return std::nullopt;
+			    return MapValue(Raw, Rewrite);
 		    }
-		    return MapValue(std::string_view(Quoted).substr(Value.Begin, Value.End - Value.Begin), Rewrite);
+		    if (bScriptKeys && Value.Member == "Script" && !Rewrite.OldScript.empty() &&
+		        DecodeJsonText(Raw) == Rewrite.OldScript)
+		    {
+			    return Rewrite.NewScript;
+		    }
+		    return std::nullopt;
 	    });
-	return Rewritten ? *Rewritten : Quoted;
+	return Rewritten ? *Rewritten : std::string(Text);
+}
+
+// The project file's default scene and extra files; the game manifest's scenes, extra files
+// and the path of each listed file. Names, titles and descriptions are no paths.
+bool IsProjectPathMember(const FJsonTextValue& Value)
+{
+	const bool bTopLevel = Value.Enclosing.empty();
+	return (bTopLevel && (Value.Member == "defaultScene" || Value.Member == "scenes" || Value.Member == "include")) ||
+	       (Value.Member == "path" && Value.Enclosing == "files");
+}
+
+// A material's five texture slots, as the material format names them.
+bool IsMaterialPathMember(const FJsonTextValue& Value)
+{
+	if (!Value.Enclosing.empty())
+	{
+		return false;
+	}
+	for (std::size_t Slot = 0; Slot < MaterialTextureCount; ++Slot)
+	{
+		if (Value.Member == GetMaterialTextureKey(static_cast<EMaterialTexture>(Slot)))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+// A widget's picture and font; its text, action and name are shown or sent, never loaded.
+bool IsScreenPathMember(const FJsonTextValue& Value)
+{
+	return Value.Member == "Image" || Value.Member == "Font";
 }
 } // namespace
 
@@ -369,8 +404,12 @@ std::string RewriteFileText(std::string_view Text, const FTextRewrite& Rewrite, 
 	case EReferenceFileKind::Scene:
 		return RewriteScene(Text, Rewrite, Fields);
 	case EReferenceFileKind::ProjectFile:
-		return RewriteProjectFile(Text, Rewrite);
-	case EReferenceFileKind::Text:
+		return RewriteMembers(Text, Rewrite, IsProjectPathMember, true);
+	case EReferenceFileKind::Material:
+		return RewriteMembers(Text, Rewrite, IsMaterialPathMember, false);
+	case EReferenceFileKind::UiScreen:
+		return RewriteMembers(Text, Rewrite, IsScreenPathMember, false);
+	case EReferenceFileKind::Script:
 		break;
 	}
 	return ApplyRewrite(Text, Rewrite, false);

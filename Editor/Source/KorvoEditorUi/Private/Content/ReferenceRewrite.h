@@ -1,13 +1,15 @@
 #pragma once
 
 // The text side of reference rewriting: which files are searched and how one path change
-// rewrites one file. Each kind of file is read as what it is: in a scene only the component
-// fields that hold content paths (and "Script" module names) change, in the project file and
-// the game manifest their lists of content paths too; scripts and the other text kinds change
-// where a path stands in quotes. Outside scenes a top-level folder's bare name, or an
-// extensionless file's, is no reference: such a name is more often a shape, a widget or a title
-// than a path, so only the paths below it count there. Plain scans only, so no text can make
-// the matcher recurse.
+// rewrites one file. Each kind of file is read as what it is, and only its members that hold
+// content paths change: in a scene the component fields so marked (and "Script" module
+// names), in a material its texture paths, in a screen its widgets' pictures and fonts, in the
+// project file and the game manifest their scenes, extra files and listed files. A clip name,
+// a label, a title or any other text is never touched. Scripts alone have no members: there a
+// path changes where it stands in quotes, and a top-level folder's bare name, or an
+// extensionless file's, is no reference, since such a name is more often a shape, a widget or
+// a title than a path. Animation sidecars and collision sets name no content at all and are
+// not searched. Plain scans only, so no text can make the matcher recurse.
 
 #include "KorvoCore/Result.h"
 #include "KorvoEditorUi/Content/ContentOperations.h"
@@ -30,14 +32,16 @@ enum class EReferenceFileKind : std::uint8_t
 {
 	Scene,       // ".kmap"
 	ProjectFile, // the project file and the game manifest (the scope's extra files)
-	Text,        // scripts, materials, screens, animation and collision sidecars
+	Script,      // ".lua"
+	Material,    // ".kmat"
+	UiScreen,    // ".kui"
 };
 
 struct FScopedFile
 {
 	std::filesystem::path FilePath;
 	std::string DisplayName;
-	EReferenceFileKind Kind = EReferenceFileKind::Text;
+	EReferenceFileKind Kind = EReferenceFileKind::Script;
 	// A link whose file is not searched on its own: read through, never written, since a write
 	// would put a file in the link's place.
 	bool bLink = false;
@@ -66,13 +70,13 @@ struct FTextRewrite
 // Every text file of the project that may hold content paths, sorted by display name.
 std::vector<FScopedFile> CollectFiles(const FReferenceScope& Scope);
 
-// bFolder: the item is a folder, so its bare name is no reference outside scenes.
+// bFolder: the item is a folder, so its bare name is no reference in scripts.
 FTextRewrite MakeRewrite(std::string_view OldPath, std::string_view NewPath, bool bFolder = false);
 
 // One more path that reaches the same item (through a link inside Content).
 void AddRewritePath(FTextRewrite& Rewrite, std::string_view OldPath, std::string_view NewPath, bool bFolder);
 
-// The quoted-text rule of scripts and the other text kinds; bScriptKeys adds "Script" values.
+// The quoted-text rule of scripts; bScriptKeys adds "Script" values.
 std::string ApplyRewrite(std::string_view Text, const FTextRewrite& Rewrite, bool bScriptKeys);
 
 // A whole file of the given kind.

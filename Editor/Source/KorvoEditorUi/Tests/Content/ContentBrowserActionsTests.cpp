@@ -19,7 +19,7 @@ protected:
 		Project.Write("Content/Levels/Main.kmap", R"({"Asset": "Models/Tree.glb"})");
 		Project.Write("Content/Bark.kmat", R"({"BaseColorTexture": "Models/Tree.glb"})");
 		Project.Write("Content/Menu.kui", R"({"Image": "Models/Tree.glb"})");
-		Project.Write("Project.vandproj", R"({"DefaultScene": "Levels/Main.kmap"})");
+		Project.Write("Project.vandproj", R"({"defaultScene": "Levels/Main.kmap"})");
 		Panel.ExtraFiles = {Project.Get() / "Project.vandproj"};
 		Panel.Session = &Session;
 		Session.SetContentDirectory(Content());
@@ -86,7 +86,7 @@ TEST_F(ContentBrowserActions, ARenameFollowsTheOpenSceneAndTheFolderShown)
 	ASSERT_TRUE(Panel.RunRename("Levels", "Maps"));
 	EXPECT_EQ(Panel.ContentModel.GetCurrent(), "Maps");
 	EXPECT_EQ(Session.SavePath, Content() / "Maps/Main.kmap");
-	EXPECT_EQ(FTempFolder::Read(Project.Get() / "Project.vandproj"), R"({"DefaultScene": "Maps/Main.kmap"})");
+	EXPECT_EQ(FTempFolder::Read(Project.Get() / "Project.vandproj"), R"({"defaultScene": "Maps/Main.kmap"})");
 
 	const std::size_t Lines = Session.Log.Lines.size();
 	EXPECT_TRUE(Panel.RunRename("Maps", "Maps"));

@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Content/ContentReferences.h"
 
 #include "Content/ContentRelocationSeam.h"
+#include "KorvoEditorUi/Content/ContentRelocation.h"
 #include "Content/ReferenceRewrite.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoTest/DeathTestChild.h"
@@ -120,8 +121,9 @@ protected:
 		Project.Write("Content/Scripts/Player.lua", R"(local M = require("Scripts/Player.lua") -- "Player")");
 		Project.Write("Content/Wood.kmat", R"({"BaseColorTexture": "Models/bark.png"})");
 		Project.Write("Content/Menu.kui", R"({"Image": "Models/bark.png"})");
-		Project.Write("Content/Walk.kanim", R"({"Model": "Models/Oak.glb"})");
-		Project.Write("Content/Models/Oak.glb.collision", R"({"Model": "Models/Oak.glb"})");
+		// Clip names and shapes, never content paths, however they look.
+		Project.Write("Content/Walk.kanim", R"({"Clips": [{"Name": "Models/Oak.glb"}, {"Name": "Models"}]})");
+		Project.Write("Content/Models/Oak.glb.collision", R"({"Version": 1, "Boxes": [], "Note": "Models/Oak.glb"})");
 		Project.Write("Content/.git/old.kmap", R"({"Asset": "Models/Oak.glb"})");
 		Project.Write("Content/.gitkeep.kmap", R"({"Asset": "Models/Oak.glb"})");
 		Project.Write("Content/Notes.txt", R"("Models/Oak.glb")");
@@ -135,11 +137,9 @@ protected:
 
 TEST_F(ContentReferences, FindsEveryFileKindThatNamesAPath)
 {
-	EXPECT_EQ(FindContentReferences(Scope, "Models/Oak.glb"),
-	          (std::vector<std::string>{"Levels/Main.kmap", "Models/Oak.glb.collision", "Walk.kanim"}));
+	EXPECT_EQ(FindContentReferences(Scope, "Models/Oak.glb"), (std::vector<std::string>{"Levels/Main.kmap"}));
 	EXPECT_EQ(FindContentReferences(Scope, "Models"),
-	          (std::vector<std::string>{"Levels/Main.kmap", "Levels/Other.KMAP", "Menu.kui", "Models/Oak.glb.collision",
-	                                    "Walk.kanim", "Wood.kmat"}));
+	          (std::vector<std::string>{"Levels/Main.kmap", "Levels/Other.KMAP", "Menu.kui", "Wood.kmat"}));
 	EXPECT_EQ(FindContentReferences(Scope, "Scripts/Player.lua"),
 	          (std::vector<std::string>{"Levels/Main.kmap", "Project.vandproj", "Scripts/Player.lua"}));
 	EXPECT_TRUE(FindContentReferences(Scope, "").empty());
@@ -150,8 +150,9 @@ TEST_F(ContentReferences, RewritesEveryFileThatNamesAMovedFolder)
 {
 	const TResult<std::vector<std::string>> Changed = RewriteContentReferences(Scope, "Models", "Props/Models");
 	ASSERT_TRUE(Changed) << Changed.Error;
-	EXPECT_EQ(Changed.Value, (std::vector<std::string>{"Levels/Main.kmap", "Levels/Other.KMAP", "Menu.kui",
-	                                                   "Models/Oak.glb.collision", "Walk.kanim", "Wood.kmat"}));
+	EXPECT_EQ(Changed.Value,
+	          (std::vector<std::string>{"Levels/Main.kmap", "Levels/Other.KMAP", "Menu.kui", "Wood.kmat"}));
+	EXPECT_EQ(Read("Content/Walk.kanim"), R"({"Clips": [{"Name": "Models/Oak.glb"}, {"Name": "Models"}]})");
 	EXPECT_EQ(Read("Content/Wood.kmat"), R"({"BaseColorTexture": "Props/Models/bark.png"})");
 	EXPECT_EQ(Read("Content/Menu.kui"), R"({"Image": "Props/Models/bark.png"})");
 	EXPECT_EQ(Read("Content/.git/old.kmap"), R"({"Asset": "Models/Oak.glb"})");
@@ -180,7 +181,7 @@ TEST_F(ContentReferences, ARewriteWhoseThirdCommitFailsGivesTheFirstTwoTheirOldT
 			Before[Entry.path().string()] = FTempFolder::Read(Entry.path());
 		}
 	}
-	// Six files name Models, committed in name order; the third, Menu.kui, is a folder by then.
+	// Four files name Models, committed in name order; the third, Menu.kui, is a folder by then.
 	const std::filesystem::path Menu = Scope.ContentDirectory / "Menu.kui";
 	const TResult<std::vector<std::string>> Changed = ContentPaths::RewriteContentReferences(
 	    Scope, "Models", "Props/Models",
@@ -203,7 +204,7 @@ TEST_F(ContentReferences, ARewriteWhoseThirdCommitFailsGivesTheFirstTwoTheirOldT
 
 TEST_F(ContentReferences, ARewriteThatCannotWriteOneFileChangesNothing)
 {
-	// Six files name Models; the folder of two of them cannot be written.
+	// Four files name Models; the folder of two of them cannot be written.
 	std::vector<std::pair<std::string, std::string>> Before;
 	for (const auto& Entry : std::filesystem::recursive_directory_iterator(Project.Get()))
 	{
@@ -233,5 +234,92 @@ TEST_F(ContentReferences, ARewriteThatCannotWriteOneFileChangesNothing)
 		    EndDeathTestChild(0);
 	    },
 	    testing::ExitedWithCode(0), "^Cannot write " + (Levels / "Main.kmap").string() + "\\|1\\|1");
+}
+// A scene as the editor writes it, with one entity of the given components.
+std::string OneEntityScene(const std::string& Components)
+{
+	return "{\n\t\"format\": \"korvo-scene\",\n\t\"version\": 1,\n\t\"entities\": [\n\t\t{\"components\": {" +
+	       Components + "}}\n\t]\n}\n";
+}
+
+// Each row is one kind of file a project holds, naming things below the folder Box in the
+// members that hold content paths and in texts that only look like paths (a clip, a label, a
+// title). Box is renamed to Crate2 through the content operations: the path members follow,
+// every look-alike stays, and the file counts as a user of Box exactly when it changes.
+TEST(ContentReferenceMembers, ARenamedFolderChangesOnlyTheMembersThatHoldContentPaths)
+{
+	struct FCase
+	{
+		const char* File; // below the project folder
+		std::string Before;
+		std::string After;
+	};
+	const FCase Cases[] = {
+	    {"Content/Scenes/Level.kmap",
+	     OneEntityScene(R"("Name": {"Name": "Box/Open"}, "Model": {"Asset": "Box/Walker.gltf", "Material": )"
+	                    R"("Box/Wood.kmat"}, "Animation": {"Clip": "Box/Open", "BlendSpace": "Box/Walk"})"),
+	     OneEntityScene(R"("Name": {"Name": "Box/Open"}, "Model": {"Asset": "Crate2/Walker.gltf", "Material": )"
+	                    R"("Crate2/Wood.kmat"}, "Animation": {"Clip": "Box/Open", "BlendSpace": "Box/Walk"})")},
+	    {"Content/Models/Walker.gltf.kanim",
+	     R"({"Type": "Animations", "Version": 1, "Clips": [{"Name": "Box/Open", "Duration": 1.0, "Channels": [], )"
+	     R"("Notifies": [{"Time": 0.5, "Name": "Box/Step"}], "Curves": [{"Name": "Box", "Keys": []}]}], )"
+	     R"("BlendSpaces": [{"Name": "Box/Walk", "Samples": [{"Clip": "Box/Open", "X": 0.0}]}]})",
+	     ""},
+	    {"Content/UI/Hud.kui",
+	     R"({"Type": "UI", "Version": 1, "Name": "Hud", "Root": {"Name": "Root", "Type": "Panel", "Image": "Box/A.png", )"
+	     R"("Children": [{"Name": "Title", "Type": "Text", "Text": "Box/Open", "Font": "Box/Font.ttf"}, )"
+	     R"({"Name": "Go", "Type": "Button", "Text": "Tex/A.png", "Action": "Box/Open", "Children": [)"
+	     R"({"Name": "Icon", "Type": "Image", "Image": "Box/B.png", "Text": "Box/B.png"}]}]}})",
+	     R"({"Type": "UI", "Version": 1, "Name": "Hud", "Root": {"Name": "Root", "Type": "Panel", "Image": "Crate2/A.png", )"
+	     R"("Children": [{"Name": "Title", "Type": "Text", "Text": "Box/Open", "Font": "Crate2/Font.ttf"}, )"
+	     R"({"Name": "Go", "Type": "Button", "Text": "Tex/A.png", "Action": "Box/Open", "Children": [)"
+	     R"({"Name": "Icon", "Type": "Image", "Image": "Crate2/B.png", "Text": "Box/B.png"}]}]}})"},
+	    {"Content/Wood.kmat",
+	     R"({"Type": "Material", "Version": 1, "Note": "Box/A.png", "BaseColorTexture": "Box/A.png", )"
+	     R"("NormalTexture": "Box/\ud800\udc00.png", "EmissiveTexture": "Boxes/A.png"})",
+	     R"({"Type": "Material", "Version": 1, "Note": "Box/A.png", "BaseColorTexture": "Crate2/A.png", )"
+	     "\"NormalTexture\": \"Crate2/\xF0\x90\x80\x80.png\", \"EmissiveTexture\": \"Boxes/A.png\"}"},
+	    {"Content/Models/Walker.gltf.collision", R"({"Boxes": [], "Note": "Box/Walker.gltf", "Version": 1})", ""},
+	    {"Project.vandproj",
+	     R"({"format": "korvo-project", "version": 1, "name": "Box", "defaultScene": "Box/Level.kmap", )"
+	     R"("startScreens": ["Box"], "include": ["Box", "Box/A.png", "Boxes"], )"
+	     R"("game": {"windowTitle": "Box/Open", "description": "Box/A.png"}})",
+	     R"({"format": "korvo-project", "version": 1, "name": "Box", "defaultScene": "Crate2/Level.kmap", )"
+	     R"("startScreens": ["Box"], "include": ["Crate2", "Crate2/A.png", "Boxes"], )"
+	     R"("game": {"windowTitle": "Box/Open", "description": "Box/A.png"}})"},
+	    {"Game.json",
+	     R"({"format": "korvo-game", "version": 1, "name": "Box", "scenes": ["Box/Level.kmap"], "include": ["Box"], )"
+	     R"("game": {"company": "Box/Open"}, "files": [{"path": "Box/A.png", "size": 1, "hash": "00"}, )"
+	     R"({"path": "Box", "size": 1, "hash": "00"}], "notes": [{"path": "Box"}, {"path": "Box/A.png"}]})",
+	     R"({"format": "korvo-game", "version": 1, "name": "Box", "scenes": ["Crate2/Level.kmap"], "include": ["Crate2"], )"
+	     R"("game": {"company": "Box/Open"}, "files": [{"path": "Crate2/A.png", "size": 1, "hash": "00"}, )"
+	     R"({"path": "Crate2", "size": 1, "hash": "00"}], "notes": [{"path": "Box"}, {"path": "Box/A.png"}]})"},
+	    // Scripts have no members: a path changes where it stands in quotes, a bare name never.
+	    {"Content/Scripts/Crate.lua",
+	     R"(local Model = "Box/Walker.gltf" local Shape = 'Box' -- Box/Open)",
+	     R"(local Model = "Crate2/Walker.gltf" local Shape = 'Box' -- Box/Open)"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FTempFolder Project;
+		for (const char* Inside : {"Box/Walker.gltf", "Box/Wood.kmat", "Box/A.png", "Box/B.png", "Box/Font.ttf"})
+		{
+			Project.Write(std::string("Content/") + Inside, "x");
+		}
+		Project.Write(Case.File, Case.Before);
+		const FReferenceScope Scope{Project.Get() / "Content",
+		                            {Project.Get() / "Project.vandproj", Project.Get() / "Game.json"}};
+		const std::string After = Case.After.empty() ? Case.Before : Case.After;
+		// Content's files are shown by their content paths, the project's own by their names.
+		const std::string File = Case.File;
+		const std::string Shown = File.starts_with("Content/") ? File.substr(8) : File;
+		const std::vector<std::string> Users = After == Case.Before ? std::vector<std::string>{}
+		                                                            : std::vector<std::string>{Shown};
+		EXPECT_EQ(FindContentReferences(Scope, "Box"), Users) << Case.File;
+		const TResult<FRelocationReport> Renamed = RenameContentAndReferences(Scope, "Box", "Crate2");
+		ASSERT_TRUE(Renamed) << Renamed.Error;
+		EXPECT_EQ(Renamed.Value.UpdatedFiles, Users) << Case.File;
+		EXPECT_EQ(FTempFolder::Read(Project.Get() / Case.File), After) << Case.File;
+	}
 }
 } // namespace

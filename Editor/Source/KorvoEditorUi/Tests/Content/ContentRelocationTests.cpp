@@ -200,7 +200,8 @@ TEST(ContentRelocation, OnlyReferencesToWhatMovesChange)
 		               R"({"Type": "Material", "Name": "Box", "BaseColorTexture": "Crates/0.png"})");
 		     EXPECT_EQ(Project.Read("Hud.kui"), R"({"Name": "Box", "Root": {"Name": "Box", "Image": "Crates/1.png"}})");
 		     EXPECT_EQ(Project.Read("Crates/Crate.gltf.kanim"),
-		               R"({"Clips": [{"Name": "Box"}], "Model": "Crates/Crate.gltf"})");
+		               R"({"Clips": [{"Name": "Box"}], "Model": "Box/Crate.gltf"})")
+		         << "a sidecar names no content";
 		     EXPECT_EQ(FTempFolder::Read(Project.Folder.Get() / "Game.json"),
 		               R"({"format": "korvo-game", "name": "Box", "include": ["Crates"]})");
 		     EXPECT_EQ(FTempFolder::Read(Project.Folder.Get() / "Project.vandproj"),
