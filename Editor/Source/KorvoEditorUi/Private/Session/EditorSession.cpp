@@ -378,6 +378,9 @@ FStatus FEditorSession::Save()
 	}
 	std::error_code LinkError;
 	const bool bReplacesLink = std::filesystem::is_symlink(SavePath, LinkError);
+	// The file's other names keep the text it had: the save gives this name a file of its own.
+	const std::uintmax_t Names = std::filesystem::hard_link_count(SavePath, LinkError);
+	const bool bSplitsNames = !bReplacesLink && !LinkError && Names > 1;
 	FStatus Written = FStatus::Success();
 	{
 		const FHeldFieldScope Held(Commands, HeldFields);
@@ -395,6 +398,13 @@ FStatus FEditorSession::Save()
 		        fmt::format("'{}' was a link: the save replaced the link by a file of its own, and left the file it "
 		                    "led to as it was",
 		                    SavePath.string()));
+	}
+	if (bSplitsNames)
+	{
+		Log.Add(EEditorLogLevel::Warning,
+		        fmt::format("'{}' was one of {} names of the same file (hard links): the save gave this name a file "
+		                    "of its own, and the other names keep the scene as it was",
+		                    SavePath.string(), Names));
 	}
 	return FStatus::Success();
 }

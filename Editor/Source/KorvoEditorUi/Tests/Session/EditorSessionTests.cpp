@@ -311,7 +311,8 @@ TEST(EditorSessionTests, SaveFailureNamesTheFile)
 }
 
 // What the user set on the scene file survives a save: its permission bits, its being
-// read-only, and the file a link at its name leads to.
+// read-only, and the file a link at its name leads to; a save that parts a file from its other
+// names says so.
 TEST(EditorSessionTests, SavingKeepsWhatTheUserSetOnTheSceneFile)
 {
 	FTempFolder Folder;
@@ -352,6 +353,18 @@ TEST(EditorSessionTests, SavingKeepsWhatTheUserSetOnTheSceneFile)
 	     {Saved, "'" + Target.string() +
 	                 "' was a link: the save replaced the link by a file of its own, and left the file it led to as "
 	                 "it was"},
+	     static_cast<perms>(0666 & ~Umask)},
+	    {"a scene of two names (a hard link)",
+	     [&]
+	     {
+		     Folder.Write("Main.kmap", "shared");
+		     std::filesystem::remove(Shared);
+		     std::filesystem::create_hard_link(Target, Shared);
+	     },
+	     "",
+	     {Saved, "'" + Target.string() +
+	                 "' was one of 2 names of the same file (hard links): the save gave this name a file of its own, "
+	                 "and the other names keep the scene as it was"},
 	     static_cast<perms>(0666 & ~Umask)},
 	};
 	for (const FCase& Case : Cases)
