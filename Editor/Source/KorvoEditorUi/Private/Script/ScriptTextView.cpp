@@ -160,10 +160,10 @@ void FScriptEditorPanel::ReleaseTextInput(FOpenScript& Script) const
 	}
 }
 
-void FScriptEditorPanel::RecordCommandEdit(FOpenScript& Script) const
+void FScriptEditorPanel::RecordCommandEdit(FOpenScript& Script, double Now) const
 {
 	RecordScriptEdit(Script.History, FScriptTextState{Script.Text, Script.SelectionStart, Script.SelectionEnd},
-	                 Script.SelectionStart, Script.SelectionEnd, EScriptEditKind::Command);
+	                 Script.SelectionStart, Script.SelectionEnd, EScriptEditKind::Command, FScriptEditTime{Now, Now});
 }
 
 void FScriptEditorPanel::JumpTo(FOpenScript& Script, std::uint64_t Offset) const
@@ -398,7 +398,7 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	// An edit made outside the text box since the last frame is a step of its own.
 	if (Script.Text != Script.History.Current.Text)
 	{
-		RecordCommandEdit(Script);
+		RecordCommandEdit(Script, Now);
 	}
 
 	// 3. The code view.
@@ -614,6 +614,8 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	{
 		Flags |= ImGuiInputTextFlags_ReadOnly;
 	}
+	// A change the box makes in a frame without characters (a paste, a cut) is a command's.
+	const bool bCharactersTyped = bWasActive && !Io.InputQueueCharacters.empty();
 	const bool bChanged = ImGui::InputTextMultiline("##text", Script.Text.data(), Script.Text.capacity() + 1,
 	                                                ImVec2(TextWidth, ContentHeight), Flags, EditCallback, &State);
 	ImGui::PopStyleColor(2);
@@ -627,9 +629,17 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	}
 	if (bChanged || State.bEditApplied)
 	{
+		const bool bTyped =
+		    !State.bEditApplied && (bCharactersTyped || Script.Text.size() < Script.History.Current.Text.size());
+		// This frame's input was made after the frame before took its own.
+		const double FrameBefore = Now - static_cast<double>(Io.DeltaTime);
 		RecordScriptEdit(Script.History, FScriptTextState{Script.Text, State.SelectionStart, State.SelectionEnd},
 		                 Script.SelectionStart, Script.SelectionEnd,
-		                 State.bEditApplied ? EScriptEditKind::Command : EScriptEditKind::Typed);
+		                 bTyped ? EScriptEditKind::Typed : EScriptEditKind::Command, FScriptEditTime{FrameBefore, Now});
+	}
+	else if (bActive && State.Caret != Script.Caret)
+	{
+		EndScriptTypingRun(Script.History);
 	}
 
 	// 7. After the input.

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -744,4 +745,148 @@ TEST_F(ScriptTextViewTests, RevertAsksBeforeItThrowsTheChangesAway)
 	EXPECT_FALSE(IsPromptOpen());
 	EXPECT_EQ(Script().Text, "a = 1\n") << "the prompt's Revert loads the file";
 	EXPECT_FALSE(Script().HasUnsavedChanges());
+}
+
+TEST_F(ScriptTextViewTests, UndoStepsFollowWhatWasTypedAtAnyFrameRate)
+{
+	struct FCase
+	{
+		const char* Name;
+		// Characters typed a key every Step seconds; '<' and '>' are the arrow keys, '#' pastes
+		// "p q" with Ctrl+V, '~' is a pause of three seconds and '^' a stop of a third of one.
+		const char* Keys;
+		double Step;
+		std::vector<std::string> Steps;
+	};
+	const FCase Cases[] = {
+	    {"a word typed slowly", "XYZ", 0.12, {"\n"}},
+	    {"words and signs", "local ab = cd + 10", 0.05,
+	     {"local ab = cd + \n", "local ab = cd\n", "local ab = \n", "local ab\n", "local \n", "local\n", "\n"}},
+	    {"a pause inside a word", "abc~def", 0.05, {"abc\n", "\n"}},
+	    {"a short stop inside a word", "abc^def", 0.05, {"\n"}},
+	    {"the caret moved away and back", "ab<>c", 0.05, {"ab\n", "\n"}},
+	    {"a paste between letters", "ab#c", 0.05, {"abp q\n", "ab\n", "\n"}},
+	};
+	for (const double Rate : {2.0, 5.0, 60.0})
+	{
+		for (const FCase& Case : Cases)
+		{
+			const std::string Where = std::string(Case.Name) + " at " + std::to_string(Rate) + " frames a second";
+			OpenWith("\n", 0);
+			Script().History.PauseSeconds = 1.0;
+			ImGui::SetClipboardText("p q");
+			FTimedInput Input(Ui, 1.0 / Rate);
+			double Time = Input.Now() + 0.01;
+			for (const char Key : std::string_view(Case.Keys))
+			{
+				switch (Key)
+				{
+				case '<':
+					Input.Tap(GLFW_KEY_LEFT, Time);
+					break;
+				case '>':
+					Input.Tap(GLFW_KEY_RIGHT, Time);
+					break;
+				case '#':
+					Input.Chord({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_V, Time);
+					break;
+				case '~':
+					Time += 3.0;
+					break;
+				case '^':
+					Time += 1.0 / 3.0;
+					break;
+				default:
+					Input.Type(std::string_view(&Key, 1), Time, Case.Step);
+					break;
+				}
+				Time += Case.Step;
+			}
+			Input.RunUntilDone(Draw);
+			std::vector<std::string> Shown;
+			for (std::size_t Press = 0; Press <= Case.Steps.size(); ++Press)
+			{
+				Input.Chord({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_Z, Input.Now() + 0.01);
+				Input.RunUntilDone(Draw);
+				Shown.push_back(Script().Text);
+			}
+			std::vector<std::string> Expected = Case.Steps;
+			Expected.push_back("\n");
+			EXPECT_EQ(Shown, Expected) << Where << ": each Ctrl+Z takes back one step, then nothing";
+			Panel.OpenScripts.clear();
+			Ui.RunFrames(2, Draw);
+		}
+	}
+}
+
+TEST_F(ScriptTextViewTests, UndoKeysUndoAndRedoWhereverTheWindowHasTheKeyboard)
+{
+	enum class EFocus
+	{
+		TextBox,
+		FindBar,
+		Button,
+	};
+	struct FCase
+	{
+		EFocus Focus;
+		int Key;
+		bool bShift;
+		const char* Expected;
+	};
+	const FCase Cases[] = {
+	    {EFocus::TextBox, GLFW_KEY_Z, false, "x = 1\n"}, {EFocus::TextBox, GLFW_KEY_Z, true, "x = 1 + y\n"},
+	    {EFocus::TextBox, GLFW_KEY_Y, false, "x = 1 + y\n"}, {EFocus::FindBar, GLFW_KEY_Z, false, "x = 1\n"},
+	    {EFocus::FindBar, GLFW_KEY_Z, true, "x = 1 + y\n"},  {EFocus::FindBar, GLFW_KEY_Y, false, "x = 1 + y\n"},
+	    {EFocus::Button, GLFW_KEY_Z, false, "x = 1\n"},      {EFocus::Button, GLFW_KEY_Z, true, "x = 1 + y\n"},
+	    {EFocus::Button, GLFW_KEY_Y, false, "x = 1 + y\n"},
+	};
+	const char* FocusNames[] = {"the text box", "the find bar", "a button"};
+	const ImGuiStyle& Style = ImGui::GetStyle();
+	const auto Width = [&](const char* Label)
+	{
+		return ImGui::CalcTextSize(Label).x + 2.0f * Style.FramePadding.x;
+	};
+	for (const FCase& Case : Cases)
+	{
+		const std::string Where = std::string(FocusNames[static_cast<int>(Case.Focus)]) +
+		                          (Case.Key == GLFW_KEY_Y ? ", Ctrl+Y" : Case.bShift ? ", Ctrl+Shift+Z" : ", Ctrl+Z");
+		OpenWith("x = 1\n", 5);
+		Type(" + y");
+		Tap(GLFW_KEY_Z, true);
+		ASSERT_EQ(Script().Text, "x = 1 + \n") << Where << ": one step to undo and one to redo";
+
+		ImGuiWindow* Editor = Ui.FindWindow("Script Editor");
+		ASSERT_NE(Editor, nullptr);
+		// Rows under the tab bar, each a frame high: the buttons, the navigation, the find bar.
+		const auto RowY = [&](int Row)
+		{
+			return Editor->DC.CursorStartPos.y + ImGui::GetFrameHeight() + Style.ItemSpacing.y +
+			       (static_cast<float>(Row) + 0.5f) * ImGui::GetFrameHeight() +
+			       static_cast<float>(Row) * Style.ItemSpacing.y;
+		};
+		if (Case.Focus == EFocus::FindBar)
+		{
+			Tap(GLFW_KEY_F, true);
+			Ui.RunFrames(2, Draw);
+			ASSERT_TRUE(Script().bFindOpen);
+			const float X = Editor->DC.CursorStartPos.x + 220.0f + Width("Previous") + Width("Next") +
+			                3.0f * Style.ItemSpacing.x + ImGui::GetFrameHeight() * 0.5f;
+			Ui.Click(ImVec2(X, RowY(2)), Draw);
+			ASSERT_TRUE(Script().FindOptions.MatchCase) << Where << ": the click went to Match case";
+		}
+		else if (Case.Focus == EFocus::Button)
+		{
+			Ui.Click(ImVec2(Editor->DC.CursorStartPos.x + 6.0f, RowY(0)), Draw);
+			ASSERT_FALSE(Script().HasUnsavedChanges()) << Where << ": the click went to Save";
+		}
+		Ui.RunFrame(Draw);
+		ASSERT_EQ(IsTextActive(), Case.Focus == EFocus::TextBox) << Where;
+		ASSERT_FALSE(Ui.GetIo().WantTextInput && Case.Focus != EFocus::TextBox) << Where << ": no field is typed in";
+
+		Tap(Case.Key, true, Case.bShift);
+		EXPECT_EQ(Script().Text, Case.Expected) << Where;
+		Panel.OpenScripts.clear();
+		Ui.RunFrames(2, Draw);
+	}
 }

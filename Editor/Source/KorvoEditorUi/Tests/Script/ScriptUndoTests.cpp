@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
 void RecordCommand(FScriptUndoHistory& History, std::string Text)
 {
-	RecordScriptEdit(History, FScriptTextState{std::move(Text), 0, 0}, 0, 0, EScriptEditKind::Command);
+	RecordScriptEdit(History, FScriptTextState{std::move(Text), 0, 0}, 0, 0, EScriptEditKind::Command, {});
 }
 } // namespace
 
@@ -46,12 +47,24 @@ struct FTypist
 	FScriptUndoHistory History;
 	std::string Text;
 	std::uint64_t Caret = 0;
+	// A key every tenth of a second, each in a frame of its own unless Frame says otherwise.
+	double Clock = 0.0;
 
 	FTypist(std::string Loaded, std::uint64_t At) : Text(Loaded), Caret(At) { ResetScriptHistory(History, Loaded); }
 
 	void Record(std::uint64_t Before)
 	{
-		RecordScriptEdit(History, FScriptTextState{Text, Caret, Caret}, Before, Before, EScriptEditKind::Typed);
+		RecordScriptEdit(History, FScriptTextState{Text, Caret, Caret}, Before, Before, EScriptEditKind::Typed,
+		                 FScriptEditTime{Clock, Clock + 0.1});
+		Clock += 0.1;
+	}
+	// Characters typed between two frames, which the text box takes in one.
+	void Frame(std::string_view Characters)
+	{
+		const std::uint64_t Before = Caret;
+		Text.insert(Caret, Characters);
+		Caret += Characters.size();
+		Record(Before);
 	}
 	// Letters to type, '<' Backspace, '>' Delete, '|' the caret moved one to the left.
 	void Keys(std::string_view Keys)
@@ -88,6 +101,16 @@ struct FTypist
 		}
 		return Steps;
 	}
+	// The texts each undo shows, newest first.
+	std::vector<std::string> UndoAll()
+	{
+		std::vector<std::string> Shown;
+		while (const std::optional<FScriptTextState> State = UndoScriptEdit(History))
+		{
+			Shown.push_back(State->Text);
+		}
+		return Shown;
+	}
 };
 } // namespace
 
@@ -119,4 +142,77 @@ TEST(ScriptUndo, TypingJoinsAStepOnlyWhereTheLastKeyLeftTheCaret)
 		EXPECT_EQ(Typist.CountUndoSteps(), Case.Steps) << Case.Name;
 		EXPECT_EQ(Typist.History.Current.Text, Case.Loaded) << Case.Name << ": undo goes back to the loaded text";
 	}
+}
+
+TEST(ScriptUndo, StepsFollowTheTypingHoweverTheFramesSplitIt)
+{
+	const std::string Line = "local ab = cd + 10";
+	const std::vector<std::string> Steps = {"local ab = cd + ", "local ab = cd", "local ab = ", "local ab",
+	                                        "local ",           "local",         ""};
+	// Characters a frame held, as a slow frame gathers them: one, a few, a whole line.
+	for (const std::size_t PerFrame : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, Line.size()})
+	{
+		FTypist Typist("", 0);
+		for (std::size_t At = 0; At < Line.size(); At += PerFrame)
+		{
+			Typist.Frame(std::string_view(Line).substr(At, PerFrame));
+		}
+		ASSERT_EQ(Typist.Text, Line);
+		EXPECT_EQ(Typist.UndoAll(), Steps) << PerFrame << " characters a frame";
+		for (const std::string& Expected :
+		     {std::string("local"), std::string("local "), std::string("local ab"), std::string("local ab = ")})
+		{
+			ASSERT_TRUE(RedoScriptEdit(Typist.History).has_value());
+			EXPECT_EQ(Typist.History.Current.Text, Expected) << PerFrame << " characters a frame: redo";
+		}
+	}
+}
+
+TEST(ScriptUndo, APauseOrACaretMoveEndsTheStepAndAShortStopDoesNot)
+{
+	struct FCase
+	{
+		const char* Name;
+		// Seconds from the frame that took "abc" to the one before the frame that takes "def".
+		double Gap;
+		bool bCaretMoved;
+		std::vector<std::string> Steps;
+	};
+	const FCase Cases[] = {
+	    {"typing on", 0.0, false, {""}},
+	    {"a stop shorter than the pause", 0.9, false, {""}},
+	    {"a pause", 1.1, false, {"abc", ""}},
+	    {"the caret moved away and back", 0.0, true, {"abc", ""}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FTypist Typist("", 0);
+		Typist.History.PauseSeconds = 1.0;
+		Typist.Frame("abc");
+		if (Case.bCaretMoved)
+		{
+			EndScriptTypingRun(Typist.History);
+		}
+		Typist.Clock += Case.Gap;
+		Typist.Frame("def");
+		EXPECT_EQ(Typist.UndoAll(), Case.Steps) << Case.Name;
+	}
+}
+
+TEST(ScriptUndo, AChangeThatIsNoTypingIsAStepOfItsOwn)
+{
+	FScriptUndoHistory History;
+	ResetScriptHistory(History, "ab");
+	RecordScriptEdit(History, FScriptTextState{"abc", 3, 3}, 2, 2, EScriptEditKind::Typed, {});
+	// A paste lands at the caret like typing, but the view records it as a command.
+	RecordScriptEdit(History, FScriptTextState{"abcdef", 6, 6}, 3, 3, EScriptEditKind::Command, {});
+	RecordScriptEdit(History, FScriptTextState{"abcdefg", 7, 7}, 6, 6, EScriptEditKind::Typed, {});
+	// Characters typed over a selection replace it: a step of its own.
+	RecordScriptEdit(History, FScriptTextState{"xg", 1, 1}, 0, 6, EScriptEditKind::Typed, {});
+	std::vector<std::string> Shown;
+	while (const std::optional<FScriptTextState> State = UndoScriptEdit(History))
+	{
+		Shown.push_back(State->Text);
+	}
+	EXPECT_EQ(Shown, (std::vector<std::string>{"abcdefg", "abcdef", "abc", "ab"}));
 }

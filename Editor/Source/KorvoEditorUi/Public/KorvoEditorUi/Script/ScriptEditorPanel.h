@@ -182,8 +182,8 @@ private:
 	// cannot write the old text back on the next keystroke; the view re-activates it.
 	void ReleaseTextInput(FOpenScript& Script) const;
 	void SetLoadedText(FOpenScript& Script, std::string Text) const;
-	// Records a change of Text made outside the text box as one step.
-	void RecordCommandEdit(FOpenScript& Script) const;
+	// Records a change of Text made outside the text box as one step, at ImGui time Now.
+	void RecordCommandEdit(FOpenScript& Script, double Now) const;
 };
 
 // Why a text cannot go through the 16-bit text box unchanged (invalid UTF-8, a character above
