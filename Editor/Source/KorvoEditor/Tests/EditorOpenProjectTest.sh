@@ -53,13 +53,20 @@ click_in() {
 "$editor" --project "$project" --scene "$project/Content/Scenes/Showcase.kmap" "${run[@]}" >"$work/out" 2>"$work/log" &
 pid=$!
 wait_for_title "$title" "$pid" || fail "the editor did not open"
-sleep 3
+# Frames through the endpoint before each click: the menu bar is laid out, then the menu that
+# the click on File opened is drawn.
+wait_for_port "$work/out" "$pid"
+wait_frames 3
+is_browser_shown() {
+	xwininfo -root -tree | grep -qF "\"$browser\":"
+}
 # File, then its second entry, Open Project...
 for _ in 1 2 3; do
 	click_in "$title" 22 12 1
-	sleep 0.5
+	wait_frames 5
 	click_in "$title" 57 63 1
-	wait_for_title "$browser" "$$" && break
+	wait_until 60 is_browser_shown && break
+	kill -0 "$pid" 2>/dev/null || break
 done
 wait_for_title "$browser" "$$" || fail "File > Open Project... started no project browser"
 wait "$pid"
@@ -67,19 +74,26 @@ pid=
 [ "$(arguments_of "$browser")" = "$editor --project-browser ${run[*]} " ] ||
 	fail "the project browser was started as: $(arguments_of "$browser")"
 
-# The project is first in the browser's recent list: a double click opens it.
-sleep 2
-for _ in 1 2 3; do
+# The project is first in the browser's recent list: a double click opens it. The browser has
+# no endpoint to say when its list is drawn, so the double click is made again until an editor
+# shows; once it has started one, the browser shows its splash and ends.
+is_editor_shown() {
+	xwininfo -root -tree | grep -qF "\"$title\":"
+}
+open_recent() {
+	is_editor_shown && return 0
 	click_in "$browser" 100 138 2
-	wait_for_title "$title" "$$" && break
-done
+	wait_until 5 is_editor_shown
+}
+wait_until 120 open_recent
 wait_for_title "$title" "$$" || fail "the browser started no editor on the project"
 [ "$(arguments_of "$title")" = "$editor --project $project ${run[*]} " ] ||
 	fail "the editor was started as: $(arguments_of "$title")"
-for _ in $(seq 1 600); do
-	[ "$(grep -c '^KORVO_API_PORT=' "$work/out")" -ge 2 ] && break
-	sleep 0.1
-done
+# The new editor writes to the output it inherited: its port is the second line there.
+has_second_port() {
+	[ "$(grep -c '^KORVO_API_PORT=' "$work/out")" -ge 2 ]
+}
+wait_until 120 has_second_port
 port=$(sed -n 's/^KORVO_API_PORT=\([0-9]*\)$/\1/p' "$work/out" | tail -n 1)
 [ -n "$port" ] && [ "$(grep -c '^KORVO_API_PORT=' "$work/out")" -ge 2 ] || fail "the new editor opened no control endpoint"
 call '{"id":1,"cmd":"quit","params":{"discard":true}}'

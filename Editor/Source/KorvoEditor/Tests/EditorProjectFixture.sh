@@ -23,16 +23,25 @@ make_project() {
 }
 
 # wait_for_title <title> <pid>: true once a window of exactly that title shows, false when the
-# program ends or a minute passes first.
+# program ends or two minutes pass first.
 wait_for_title() {
-	for _ in $(seq 1 600); do
-		if xwininfo -root -tree | grep -qF "\"$1\":"; then
-			return 0
-		fi
+	local deadline=$((SECONDS + 120))
+	until xwininfo -root -tree | grep -qF "\"$1\":"; do
 		kill -0 "$2" 2>/dev/null || return 1
+		[ "$SECONDS" -lt "$deadline" ] || return 1
 		sleep 0.1
 	done
-	return 1
+}
+
+# wait_until <seconds> <command> [<argument>...]: true once the command succeeds, false when
+# that many seconds pass first.
+wait_until() {
+	local deadline=$((SECONDS + $1))
+	shift
+	until "$@"; do
+		[ "$SECONDS" -lt "$deadline" ] || return 1
+		sleep 0.1
+	done
 }
 
 # use_validation_layer: the Khronos layer reports through the loader when the test runner asks
@@ -89,6 +98,12 @@ call() {
 	*'"ok":true'*) ;;
 	*) fail "the request $1 was answered '$reply'" ;;
 	esac
+}
+
+# wait_frames <count>: the endpoint at $port answers once a frame, so that many answers in a row
+# span that many frames of the editor: what was sent to its window before is handled by then.
+wait_frames() {
+	for _ in $(seq 1 "$1"); do call '{"id":0,"cmd":"ping"}'; done
 }
 
 # end_cleanly [<least frames>] [<pattern>]: waits for the editor started as $pid to end and

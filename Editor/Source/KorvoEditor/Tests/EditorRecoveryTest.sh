@@ -35,34 +35,37 @@ click_in() {
 	xdotool windowraise "$window" mousemove --window "$window" "$1" "$2" click 1
 }
 
-"$editor" --project "$project" --no-audio 2>"$work/log1" &
+# True once the window's title marks the scene unsaved.
+is_marked_unsaved() {
+	xwininfo -root -tree | grep -qF "\"$title *\":"
+}
+
+# Each editor is asked for a few frames through its endpoint before a click, so its panels are
+# laid out; a click it has not acted on within a loaded machine's frames is made again.
+"$editor" --project "$project" --no-audio --api-port 0 >"$work/out1" 2>"$work/log1" &
 pids+=($!)
 wait_for_title "$title" "${pids[0]}" || fail "the editor did not open"
-sleep 3
+wait_for_port "$work/out1" "${pids[0]}"
+wait_frames 3
 for _ in 1 2 3; do
 	click_in 77 283
-	sleep 1
-	xwininfo -root -tree | grep -qF "\"$title *\":" && break
+	wait_until 20 is_marked_unsaved && break
 done
-xwininfo -root -tree | grep -qF "\"$title *\":" || fail "adding a cube did not mark the scene unsaved"
-for _ in $(seq 1 900); do
-	[ -f "$project/.korvo/Recovery/Recovery.json" ] && break
-	sleep 0.1
-done
-[ -f "$project/.korvo/Recovery/Recovery.json" ] || fail "no recovery copy was written"
+is_marked_unsaved || fail "adding a cube did not mark the scene unsaved"
+wait_until 120 test -f "$project/.korvo/Recovery/Recovery.json" || fail "no recovery copy was written"
 kill -9 "${pids[0]}"
 wait "${pids[0]}" 2>/dev/null
 
 "$editor" --project "$project" --no-audio --api-port 0 2>"$work/log2" >"$work/out2" &
 pids+=($!)
 wait_for_title "$title" "${pids[1]}" || fail "the editor did not open again"
-sleep 3
+wait_for_port "$work/out2" "${pids[1]}"
+wait_frames 3
 grep -q "Scenes/Showcase.kmap" "$project/.korvo/Recovery/Recovery.json" || fail "the recovery record names another scene"
 # The prompt is centred: its Recover button sits left of the centre, below it.
 for _ in 1 2 3; do
 	click_in 522 496
-	sleep 1
-	[ -d "$project/Backups" ] && break
+	wait_until 20 test -d "$project/Backups" && break
 done
 [ -d "$project/Backups" ] || fail "Recover did not keep the old scene under Backups"
 wait "${pids[1]}"
@@ -88,9 +91,9 @@ case "$arguments" in
 *" --api-port 0 "*) ;;
 *) fail "the editor started by Recover dropped --api-port: $arguments" ;;
 esac
-for _ in $(seq 1 300); do
-	[ "$(grep -c '^KORVO_API_PORT=' "$work/out2")" -ge 2 ] && break
-	sleep 0.1
-done
-[ "$(grep -c '^KORVO_API_PORT=' "$work/out2")" -ge 2 ] || fail "the restarted editor opened no control endpoint"
+# The restarted editor writes to the output it inherited: its port is the second line there.
+has_second_port() {
+	[ "$(grep -c '^KORVO_API_PORT=' "$work/out2")" -ge 2 ]
+}
+wait_until 120 has_second_port || fail "the restarted editor opened no control endpoint"
 echo "PASS"
