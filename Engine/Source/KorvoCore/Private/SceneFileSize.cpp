@@ -6,7 +6,7 @@ FStatus CheckSceneFileSize(std::uint64_t Bytes)
 {
 	if (Bytes > MaxSceneFileBytes)
 	{
-		return FStatus::Failure(fmt::format("The scene would have {} bytes, more than the limit of {} bytes (32 MiB) a "
+		return FStatus::Failure(fmt::format("The scene would have {} bytes, more than the limit of {} bytes (1 GiB) a "
 		                                    "scene file may have, so nothing was written",
 		                                    Bytes, MaxSceneFileBytes));
 	}

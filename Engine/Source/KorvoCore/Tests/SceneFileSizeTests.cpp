@@ -10,40 +10,82 @@
 #include <string>
 #include <vector>
 
-// A scene of exactly the readers' limit is saved and opens again; one byte more is refused
-// before anything is written, and an earlier file stays as it was.
-TEST(SceneFileSizeTests, TheWriterRefusesWhatTheReaderWouldRefuse)
+namespace
 {
+// What a large level holds: named cubes placed on a grid, each with its own tint.
+void FillWithCubes(FRegistry& Registry, std::size_t Count)
+{
+	for (std::size_t Index = 0; Index < Count; ++Index)
+	{
+		const FEntity Entity = Registry.CreateEntity();
+		Registry.Add<FNameComponent>(Entity).Name = fmt::format("Cube {}", Index);
+		FTransformComponent& Transform = Registry.Add<FTransformComponent>(Entity);
+		Transform.Position = {static_cast<float>(Index % 1000) * 1.5f, 0.25f, static_cast<float>(Index / 1000) * 1.5f};
+		Transform.Scale = {0.75f, 1.25f, 0.75f};
+		Registry.Add<FModelComponent>(Entity).Tint = {0.5f, static_cast<float>(Index % 7) / 7.0f, 0.25f};
+	}
+}
+} // namespace
+
+// A scene far past the 32 MiB that once bounded scene files saves and opens again whole: the
+// bound sits above what a scene the editor can hold reaches.
+TEST(SceneFileSizeTests, ASceneOfOverAHundredThousandEntitiesSavesAndOpensAgain)
+{
+	constexpr std::size_t Cubes = 120'000;
 	FTypeRegistry Types;
 	RegisterBuiltinComponents(Types);
 	FRegistry Registry;
-	FNameComponent& Name = Registry.Add<FNameComponent>(Registry.CreateEntity());
-	Name.Name = "x";
-	const std::size_t Overhead = SaveSceneToString(Registry, Types).Value.size() - 1;
-	Name.Name.assign(MaxSceneFileBytes - Overhead, 'x');
+	FillWithCubes(Registry, Cubes);
 
 	const FTempFolder Folder;
-	const std::filesystem::path Target = Folder.Get() / "Level.kmap";
+	const std::filesystem::path Target = Folder.Write("Level.kmap", "earlier");
 	const FStatus Saved = SaveSceneToFile(Registry, Types, Target);
 	ASSERT_TRUE(Saved) << Saved.Error;
-	ASSERT_EQ(std::filesystem::file_size(Target), MaxSceneFileBytes);
+	ASSERT_GT(std::filesystem::file_size(Target), 32ull << 20);
+
 	FRegistry Reloaded;
 	const TResult<std::vector<FEntity>> Loaded = LoadSceneFromFile(Reloaded, Types, Target);
 	ASSERT_TRUE(Loaded) << Loaded.Error;
+	ASSERT_EQ(Loaded.Value.size(), Cubes);
+	EXPECT_EQ(Reloaded.Get<FNameComponent>(Loaded.Value.back()).Name, fmt::format("Cube {}", Cubes - 1));
+	EXPECT_EQ(Reloaded.Get<FTransformComponent>(Loaded.Value.back()).Position.z, 119 * 1.5f);
+	const TResult<std::string> Again = SaveSceneToString(Reloaded, Types);
+	ASSERT_TRUE(Again) << Again.Error;
+	EXPECT_TRUE(Again.Value == FTempFolder::Read(Target)) << "the scene came back as it was saved";
+}
 
-	Folder.Write("Level.kmap", "earlier");
-	Name.Name.push_back('x');
-	EXPECT_EQ(SaveSceneToFile(Registry, Types, Target).Error,
-	          fmt::format("The scene would have {} bytes, more than the limit of {} bytes (32 MiB) a scene file may "
+// Every scene writer asks the bound before writing, so no saved scene is one the readers
+// refuse; a file above it is refused by its size alone, at once, with a sentence.
+TEST(SceneFileSizeTests, TheBoundIsTheSameForWritersAndReadersAndAHugeFileIsRefusedUnread)
+{
+	EXPECT_TRUE(CheckSceneFileSize(MaxSceneFileBytes));
+	EXPECT_EQ(CheckSceneFileSize(MaxSceneFileBytes + 1).Error,
+	          fmt::format("The scene would have {} bytes, more than the limit of {} bytes (1 GiB) a scene file may "
 	                      "have, so nothing was written",
 	                      MaxSceneFileBytes + 1, MaxSceneFileBytes));
-	EXPECT_EQ(FTempFolder::Read(Target), "earlier");
-	std::vector<std::string> Names;
-	for (const std::filesystem::directory_entry& Entry : std::filesystem::directory_iterator(Folder.Get()))
+	EXPECT_TRUE(CheckSceneFileSize(400ull << 20)) << "a scene of a million entities";
+
+	FTypeRegistry Types;
+	RegisterBuiltinComponents(Types);
+	const FTempFolder Folder;
+	struct FCase
 	{
-		Names.push_back(Entry.path().filename().string());
+		const char* Name;
+		std::uint64_t Bytes;
+	};
+	const FCase Cases[] = {
+	    {"one byte over", MaxSceneFileBytes + 1},
+	    {"far over", 64ull << 30},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		// Sparse: reading it whole would take its size in memory and seconds.
+		const std::filesystem::path Huge = Folder.Write("Huge.kmap", "");
+		std::filesystem::resize_file(Huge, Case.Bytes);
+		FRegistry Registry;
+		EXPECT_EQ(LoadSceneFromFile(Registry, Types, Huge).Error,
+		          fmt::format("Scene file '{}' is larger than the limit of {} bytes", Huge.string(), MaxSceneFileBytes));
+		EXPECT_EQ(Registry.GetAliveCount(), 0u);
 	}
-	EXPECT_EQ(Names, std::vector<std::string>{"Level.kmap"}) << "no temporary file of any name was made";
-	EXPECT_FALSE(CheckSceneFileSize(MaxSceneFileBytes + 1));
-	EXPECT_TRUE(CheckSceneFileSize(MaxSceneFileBytes));
 }

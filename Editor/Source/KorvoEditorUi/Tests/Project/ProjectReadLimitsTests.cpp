@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -82,21 +83,32 @@ TEST(ProjectReadLimitsTests, EachProjectFileIsReadUpToItsBoundAndRefusedBeyond)
 	    {"the recovery copy", ".korvo/Recovery/Autosave.kmap", SceneText, MaxSceneFileBytes, FindTheCopy,
 	     "no copy offered"},
 	    {"a scene the upgrade looks at", "Content/Scenes/Main.kmap", SceneText, MaxSceneFileBytes, ScanTheScenes,
-	     "Content/Scenes/Main.kmap: is larger than the limit of 33554432 bytes"},
+	     "Content/Scenes/Main.kmap: is larger than the limit of 1073741824 bytes"},
 	};
+	// A file of a scene's bound is too large to write whole here: past its bound it is sparse.
+	constexpr std::uint64_t LargestWrittenWhole = 64ull << 20;
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
 		const FTempFolder Project;
 		MakeProject(Project);
-		const std::filesystem::path File = Project.Write(Case.File, PadTo(Case.Text, Case.Bound));
-		EXPECT_EQ(Case.Read(Project.Get()), std::nullopt) << "a file of exactly its bound is read";
+		const std::filesystem::path File = Project.Get() / Case.File;
+		if (Case.Bound <= LargestWrittenWhole)
+		{
+			Project.Write(Case.File, PadTo(Case.Text, Case.Bound));
+			EXPECT_EQ(Case.Read(Project.Get()), std::nullopt) << "a file of exactly its bound is read";
 
-		Project.Write(Case.File, PadTo(Case.Text, Case.Bound + 1));
-		EXPECT_EQ(Case.Read(Project.Get()), fmt::format(fmt::runtime(Case.Refusal), File.string()));
+			Project.Write(Case.File, PadTo(Case.Text, Case.Bound + 1));
+			EXPECT_EQ(Case.Read(Project.Get()), fmt::format(fmt::runtime(Case.Refusal), File.string()));
+		}
+		else
+		{
+			std::filesystem::resize_file(File, Case.Bound + 1);
+			EXPECT_EQ(Case.Read(Project.Get()), fmt::format(fmt::runtime(Case.Refusal), File.string()));
+		}
 
 		// Sparse: its size alone refuses it, so nothing of it is read.
-		std::filesystem::resize_file(File, 100ull << 20);
+		std::filesystem::resize_file(File, std::max<std::uint64_t>(100ull << 20, Case.Bound * 4));
 		EXPECT_EQ(Case.Read(Project.Get()), fmt::format(fmt::runtime(Case.Refusal), File.string()));
 	}
 }

@@ -37,9 +37,9 @@ FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, c
 TResult<std::vector<FEntity>> LoadSceneFromString(FRegistry& Registry, const FTypeRegistry& Types,
                                                   std::string_view Text);
 
-// Scenes of 50,000 entities stay far below this; it keeps a hostile file from taking the
-// process's memory before the text is even looked at.
-constexpr std::uint64_t MaxSceneFileBytes = 32ull << 20;
+// A scene of a million entities takes a few hundred megabytes of text, well below this; a file
+// above it is refused by its size alone, before any of it is read.
+constexpr std::uint64_t MaxSceneFileBytes = 1ull << 30;
 
 // Fails, naming the limit, for a scene text the readers would refuse: every scene writer asks
 // before writing, so no saved scene is one that opens nowhere.
