@@ -6,10 +6,13 @@
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/PathText.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
+#include "KorvoEditorUi/Content/RelocationRecord.h"
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -23,9 +26,8 @@ struct FRewrittenFile
 	const FScopedFile* File = nullptr;
 	std::string OldText;
 	std::string NewText;
-	std::filesystem::path After; // where the file stands once the items moved
-	bool bMoves = false;         // it is one of the moved items or lies inside one
-	FPreparedFile Prepared;
+	FPreparedFile Prepared;        // the new text beside the file
+	std::filesystem::path OldCopy; // a copy of the old text beside it, for an undo
 	FFileWriteResult Checked;
 };
 
@@ -46,7 +48,7 @@ struct FRelocation
 	std::string_view Verb; // "move" or "rename"
 	bool bMove = true;
 	bool bAcceptRisks = false;
-	const FBeforeCommit* BeforeCommit = nullptr;
+	const FRelocationSteps* Steps = nullptr;
 
 	const std::string& Item() const { return Plan.Changes.front().OldPath; }
 	std::string NothingChanged() const { return "'" + Item() + "' was not " + std::string(Verb) + "d: "; }
@@ -62,26 +64,6 @@ struct FRelocation
 		return NothingChanged() + What + " " + File.string() + (Reason ? ": " + Reason.message() : std::string());
 	}
 };
-
-// Where a file of the scope stands after the changes; the path itself when nothing moves it.
-std::filesystem::path MapFilePath(const FReferenceScope& Scope, const FScopedFile& File,
-                                  const std::vector<FContentPathChange>& Changes)
-{
-	const std::string Relative = File.FilePath.lexically_relative(Scope.ContentDirectory).generic_string();
-	if (Relative.empty() || LeavesItsFolder(Relative))
-	{
-		return File.FilePath;
-	}
-	for (const FContentPathChange& Change : Changes)
-	{
-		const std::string Mapped = MapContentPath(Relative, Change.OldPath, Change.NewPath);
-		if (Mapped != Relative)
-		{
-			return Scope.ContentDirectory / Mapped;
-		}
-	}
-	return File.FilePath;
-}
 
 std::string QuoteList(const std::vector<std::string>& Items)
 {
@@ -131,15 +113,49 @@ TResult<FRelocationTexts> RewriteTexts(const FRelocation& Relocation)
 		Entry.File = &File;
 		Entry.OldText = std::move(Text);
 		Entry.NewText = std::move(Rewritten);
-		Entry.After = Relocation.bMove ? MapFilePath(Relocation.Scope, File, Relocation.Plan.Changes) : File.FilePath;
-		Entry.bMoves = Entry.After != File.FilePath;
 	}
 	return FTexts::Success(std::move(Texts));
 }
 
-// Writes each new text beside its file, flushed. The flushes wait on the disk, so a few threads
-// run them side by side. A file that moves is only checked: its text is written once it stands
-// at its new place.
+// The copy's name is the writer's own temporary name with its digits turned over: a name of
+// that form that no record names is swept at open like any cut-short write.
+std::filesystem::path MakeOldCopyName(const std::filesystem::path& Temporary)
+{
+	std::string Name = Temporary.filename().string();
+	const std::size_t Digits = Name.size() - std::string_view(".tmp").size() - 16;
+	for (std::size_t Index = Digits; Index < Digits + 16; ++Index)
+	{
+		const char Digit = Name[Index];
+		const int Value = Digit <= '9' ? Digit - '0' : Digit - 'a' + 10;
+		Name[Index] = "fedcba9876543210"[Value];
+	}
+	return Temporary.parent_path() / Name;
+}
+
+// The old text's copy, written by the same writer so it keeps the file's permission bits, then
+// given a name of its own: the prepared file's end would remove it under the writer's name.
+FFileWriteResult KeepOldCopy(FRewrittenFile& File)
+{
+	FPreparedFile Copy;
+	if (const FFileWriteResult Written = PrepareFileWrite(File.File->FilePath, File.OldText, {}, Copy); !Written)
+	{
+		return Written;
+	}
+	const std::filesystem::path Kept = MakeOldCopyName(Copy.GetTemporary());
+	if (const std::error_code Renamed = RenameWithoutReplacing(Copy.GetTemporary(), Kept))
+	{
+		FFileWriteResult Failed;
+		Failed.FailedStep = EFileWriteStep::Replace;
+		Failed.Error = Renamed;
+		return Failed;
+	}
+	File.OldCopy = Kept;
+	return {};
+}
+
+// Writes each new text and a copy of each old text beside its file, flushed. The flushes wait on
+// the disk, so a few threads run them side by side. A text beside a file that moves moves with
+// it, or stays behind when the file is itself an item that moves; the record says where.
 void PrepareAll(std::vector<FRewrittenFile>& Files)
 {
 	std::atomic<std::size_t> Next = 0;
@@ -149,9 +165,9 @@ void PrepareAll(std::vector<FRewrittenFile>& Files)
 		{
 			FRewrittenFile& File = Files[Index];
 			File.Checked = PrepareFileWrite(File.File->FilePath, File.NewText, {}, File.Prepared);
-			if (File.bMoves)
+			if (File.Checked)
 			{
-				File.Prepared.Discard();
+				File.Checked = KeepOldCopy(File);
 			}
 		}
 	};
@@ -162,6 +178,62 @@ void PrepareAll(std::vector<FRewrittenFile>& Files)
 		Writers.emplace_back(PrepareSome);
 	}
 	PrepareSome();
+}
+
+void RemoveOldCopies(const std::vector<FRewrittenFile>& Files)
+{
+	for (const FRewrittenFile& File : Files)
+	{
+		if (!File.OldCopy.empty())
+		{
+			std::error_code Ignored;
+			std::filesystem::remove(File.OldCopy, Ignored);
+		}
+	}
+}
+
+FRelocationRecord MakeRecord(const FRelocation& Relocation, const std::vector<FRewrittenFile>& Files)
+{
+	FRelocationRecord Record;
+	Record.Verb = Relocation.Verb;
+	Record.Item = Relocation.Plan.Changes.front();
+	if (Relocation.bMove)
+	{
+		Record.Changes = Relocation.Plan.Changes;
+	}
+	for (const FRewrittenFile& File : Files)
+	{
+		struct stat Status = {};
+		::lstat(File.Prepared.GetTemporary().c_str(), &Status);
+		Record.Files.push_back({File.File->FilePath, File.Prepared.GetTemporary(), File.OldCopy,
+		                        static_cast<std::uint64_t>(Status.st_ino)});
+	}
+	return Record;
+}
+
+// What an undo after a failed relocation could not mend, as the end of its message.
+std::string DescribeUndo(const FRelocation& Relocation, const FRelocationUndo& Undo)
+{
+	std::string Text;
+	if (!Undo.Unrestored.empty())
+	{
+		Text = "; these files could not be given their old text back and keep the new one: ";
+		for (std::size_t Index = 0; Index < Undo.Unrestored.size(); ++Index)
+		{
+			Text += (Index == 0 ? "" : ", ") + Undo.Unrestored[Index].File.string() + " (its old text is kept in " +
+			        Undo.Unrestored[Index].OldText.string() + ")";
+		}
+		Text += "; the editor tries again to put them back when the project opens next";
+	}
+	if (!Undo.ItemsBack)
+	{
+		Text += "; " + Undo.ItemsBack.Error;
+	}
+	else if (Relocation.bMove)
+	{
+		Text += Undo.Unrestored.empty() ? "; it was put back" : "; the items were put back";
+	}
+	return Text + ".";
 }
 
 // The references follow the plan's changes; with bMove the items move too, between writing the
@@ -190,56 +262,66 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 		                        "writes through: " +
 		                        QuoteList(Texts.Value.KeptReferences) + ".");
 	}
+	const std::filesystem::path& Content = Relocation.Scope.ContentDirectory;
+	std::error_code Unknown;
+	if (std::filesystem::exists(std::filesystem::symlink_status(GetRelocationRecordPath(Content), Unknown)))
+	{
+		return FResult::Failure(Relocation.NothingChanged() +
+		                        "an earlier move or rename in this Content folder was cut short and is finished or "
+		                        "undone when the project opens next.");
+	}
 	PrepareAll(Files);
 	for (const FRewrittenFile& File : Files)
 	{
 		if (!File.Checked)
 		{
+			RemoveOldCopies(Files);
 			return FResult::Failure(Relocation.Describe("cannot write", File.File->FilePath, File.Checked.Error));
 		}
 	}
+	const auto Tell = [&](ERelocationStep Step, std::size_t Index)
+	{
+		if (Relocation.Steps != nullptr && *Relocation.Steps)
+		{
+			(*Relocation.Steps)(Step, Index);
+		}
+	};
+	Tell(ERelocationStep::Prepared, 0);
 
-	const std::filesystem::path& Content = Relocation.Scope.ContentDirectory;
-	if (const FStatus Moved =
-	        Relocation.bMove ? ApplyContentMovePlan(Content, Relocation.Plan, Relocation.Verb) : FStatus::Success();
-	    !Moved)
+	// From here on a crash leaves the record, and the next open finishes or undoes what it says.
+	const FRelocationRecord Record = MakeRecord(Relocation, Files);
+	if (const FStatus Recorded = WriteRelocationRecord(Content, Record); !Recorded)
 	{
-		return FResult::Failure(Moved.Error);
+		RemoveOldCopies(Files);
+		return FResult::Failure(Relocation.bMove ? Relocation.NothingChanged() + Recorded.Error + "."
+		                                         : "Cannot write " + GetRelocationRecordPath(Content).string());
 	}
-	if (Relocation.BeforeCommit != nullptr && *Relocation.BeforeCommit)
+	Tell(ERelocationStep::Recorded, 0);
+	const FRelocationFailure Failure = FinishRelocation(Content, Record, Tell);
+	if (!Failure.IsFailed())
 	{
-		(*Relocation.BeforeCommit)();
-	}
-
-	// Then each new text takes its file's place; should one fail, the project goes back to how it was.
-	for (std::size_t Index = 0; Index < Files.size(); ++Index)
-	{
-		FRewrittenFile& File = Files[Index];
-		const FFileWriteResult Written =
-		    File.bMoves ? WriteFileThroughTemporary(File.After, File.NewText) : File.Prepared.Commit();
-		if (Written)
+		for (const FRewrittenFile& File : Files)
 		{
 			Report.UpdatedFiles.push_back(File.File->DisplayName);
-			continue;
 		}
-		for (std::size_t Done = 0; Done < Index; ++Done)
-		{
-			WriteFileThroughTemporary(Files[Done].After, Files[Done].OldText);
-		}
-		if (!Relocation.bMove)
-		{
-			return FResult::Failure(Relocation.Describe("cannot write", File.After, Written.Error));
-		}
-		const FStatus Back = RevertContentMovePlan(Content, Relocation.Plan);
-		const std::string Reason = "cannot write " + File.After.string() + ": " + Written.Error.message();
-		if (!Back)
-		{
-			return FResult::Failure("'" + Relocation.Item() + "' was " + std::string(Relocation.Verb) + "d but " +
-			                        Reason + "; " + Back.Error);
-		}
-		return FResult::Failure(Relocation.NothingChanged() + Reason + "; it was put back.");
+		return FResult::Success(std::move(Report));
 	}
-	return FResult::Success(std::move(Report));
+	const FRelocationUndo Undo = UndoRelocation(Content, Record);
+	if (!Failure.Moved)
+	{
+		return FResult::Failure(Undo.IsWhole() ? Failure.Moved.Error
+		                                       : Failure.Moved.Error + DescribeUndo(Relocation, Undo));
+	}
+	if (!Relocation.bMove)
+	{
+		const std::string Reason = Relocation.Describe("cannot write", Failure.File, Failure.Error);
+		return FResult::Failure(Undo.IsWhole() ? Reason : Reason + DescribeUndo(Relocation, Undo));
+	}
+	const std::string Reason = "cannot write " + Failure.File.string() + ": " + Failure.Error.message();
+	const std::string Start = Undo.ItemsBack
+	                              ? Relocation.NothingChanged()
+	                              : "'" + Relocation.Item() + "' was " + std::string(Relocation.Verb) + "d but ";
+	return FResult::Failure(Start + Reason + DescribeUndo(Relocation, Undo));
 }
 
 TResult<FRelocationRisks> Preview(const FReferenceScope& Scope, const TResult<FContentMovePlan>& Plan,
@@ -265,6 +347,17 @@ TResult<FRelocationRisks> Preview(const FReferenceScope& Scope, const TResult<FC
 	Risks.KeptReferences = std::move(Texts.Value.KeptReferences);
 	return FRisks::Success(std::move(Risks));
 }
+// The tests' hook just before the first new text takes its file's place.
+FRelocationSteps BeforeCommitting(const FBeforeCommit& BeforeCommit)
+{
+	return [&BeforeCommit](ERelocationStep Step, std::size_t)
+	{
+		if (Step == ERelocationStep::Committing && BeforeCommit)
+		{
+			BeforeCommit();
+		}
+	};
+}
 } // namespace
 
 TResult<FRelocationRisks> PreviewMoveContent(const FReferenceScope& Scope, std::string_view Path,
@@ -281,37 +374,51 @@ TResult<FRelocationRisks> PreviewRenameContent(const FReferenceScope& Scope, std
 
 TResult<FRelocationReport> ContentPaths::MoveContentAndReferences(const FReferenceScope& Scope, std::string_view Path,
                                                                   std::string_view TargetFolder, bool bAcceptRisks,
-                                                                  const FBeforeCommit& BeforeCommit)
+                                                                  const FRelocationSteps& Steps)
 {
 	const TResult<FContentMovePlan> Plan = PlanMoveContent(Scope.ContentDirectory, Path, TargetFolder, bAcceptRisks);
 	if (!Plan)
 	{
 		return FResult::Failure(Plan.Error);
 	}
-	return Relocate({Scope, Plan.Value, "move", true, bAcceptRisks, &BeforeCommit});
+	return Relocate({Scope, Plan.Value, "move", true, bAcceptRisks, &Steps});
 }
 
-TResult<FRelocationReport> MoveContentAndReferences(const FReferenceScope& Scope, std::string_view Path,
-                                                    std::string_view TargetFolder, bool bAcceptRisks)
+TResult<FRelocationReport> ContentPaths::MoveContentAndReferences(const FReferenceScope& Scope, std::string_view Path,
+                                                                  std::string_view TargetFolder, bool bAcceptRisks,
+                                                                  const FBeforeCommit& BeforeCommit)
 {
-	return ContentPaths::MoveContentAndReferences(Scope, Path, TargetFolder, bAcceptRisks, {});
+	return MoveContentAndReferences(Scope, Path, TargetFolder, bAcceptRisks, BeforeCommitting(BeforeCommit));
 }
 
-TResult<FRelocationReport> RenameContentAndReferences(const FReferenceScope& Scope, std::string_view Path,
-                                                      std::string_view NewName, bool bAcceptRisks)
+TResult<FRelocationReport> ContentPaths::RenameContentAndReferences(const FReferenceScope& Scope, std::string_view Path,
+                                                                    std::string_view NewName, bool bAcceptRisks,
+                                                                    const FRelocationSteps& Steps)
 {
 	const TResult<FContentMovePlan> Plan = PlanRenameContent(Scope.ContentDirectory, Path, NewName, bAcceptRisks);
 	if (!Plan)
 	{
 		return FResult::Failure(Plan.Error);
 	}
-	return Relocate({Scope, Plan.Value, "rename", true, bAcceptRisks, nullptr});
+	return Relocate({Scope, Plan.Value, "rename", true, bAcceptRisks, &Steps});
+}
+
+TResult<FRelocationReport> MoveContentAndReferences(const FReferenceScope& Scope, std::string_view Path,
+                                                    std::string_view TargetFolder, bool bAcceptRisks)
+{
+	return ContentPaths::MoveContentAndReferences(Scope, Path, TargetFolder, bAcceptRisks, FRelocationSteps());
+}
+
+TResult<FRelocationReport> RenameContentAndReferences(const FReferenceScope& Scope, std::string_view Path,
+                                                      std::string_view NewName, bool bAcceptRisks)
+{
+	return ContentPaths::RenameContentAndReferences(Scope, Path, NewName, bAcceptRisks, FRelocationSteps());
 }
 
 TResult<std::vector<std::string>> ContentPaths::RewriteContentReferences(const FReferenceScope& Scope,
                                                                          std::string_view OldPath,
                                                                          std::string_view NewPath,
-                                                                         const FBeforeCommit& BeforeCommit)
+                                                                         const FRelocationSteps& Steps)
 {
 	using FNames = TResult<std::vector<std::string>>;
 	if (OldPath.empty() || NewPath.empty() || OldPath == NewPath)
@@ -320,7 +427,7 @@ TResult<std::vector<std::string>> ContentPaths::RewriteContentReferences(const F
 	}
 	FContentMovePlan Plan;
 	Plan.Changes.push_back({std::string(OldPath), std::string(NewPath)});
-	TResult<FRelocationReport> Rewritten = Relocate({Scope, Plan, "", false, false, &BeforeCommit});
+	TResult<FRelocationReport> Rewritten = Relocate({Scope, Plan, "", false, false, &Steps});
 	if (!Rewritten)
 	{
 		return FNames::Failure(Rewritten.Error);
@@ -328,8 +435,16 @@ TResult<std::vector<std::string>> ContentPaths::RewriteContentReferences(const F
 	return FNames::Success(std::move(Rewritten.Value.UpdatedFiles));
 }
 
+TResult<std::vector<std::string>> ContentPaths::RewriteContentReferences(const FReferenceScope& Scope,
+                                                                         std::string_view OldPath,
+                                                                         std::string_view NewPath,
+                                                                         const FBeforeCommit& BeforeCommit)
+{
+	return RewriteContentReferences(Scope, OldPath, NewPath, BeforeCommitting(BeforeCommit));
+}
+
 TResult<std::vector<std::string>> RewriteContentReferences(const FReferenceScope& Scope, std::string_view OldPath,
                                                            std::string_view NewPath)
 {
-	return ContentPaths::RewriteContentReferences(Scope, OldPath, NewPath, {});
+	return ContentPaths::RewriteContentReferences(Scope, OldPath, NewPath, FRelocationSteps());
 }

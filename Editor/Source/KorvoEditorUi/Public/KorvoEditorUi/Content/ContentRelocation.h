@@ -3,9 +3,12 @@
 // Moving or renaming a content item together with every reference to it, as one step that
 // happens whole or not at all: every file that names the item (or its side files), by any path
 // that reaches it through links inside Content too, is rewritten in memory and its new text
-// written beside it before anything moves, so a file that cannot be written stops the move with
-// nothing changed; should a rewrite still fail after the move, the files already replaced get
-// their old text back and the items are put back. What a move would leave broken (files other
+// written beside it, with a copy of its old text, before anything moves, so a file that cannot
+// be written stops the move with nothing changed. A record of the relocation is written next
+// (RelocationRecord.h), so that a crash at any later step is finished or undone at the next
+// open; should a rewrite still fail after the move, the files already replaced get their old
+// text back and the items are put back, and a file that cannot be is named with where its old
+// text is kept. What a move would leave broken (files other
 // models use too, links that would reach nothing, files that name the item but are links and so
 // are never written) is named before anything moves, and the move runs only once the user
 // agreed. Main thread.

@@ -1,0 +1,492 @@
+#include "KorvoEditorUi/Content/RelocationRecord.h"
+
+#include "Content/ContentPaths.h"
+#include "KorvoCore/FileWrite.h"
+#include "KorvoEditorUi/Content/ContentNames.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+using namespace ContentPaths;
+
+constexpr std::string_view RecordFileName = ".KorvoRelocation";
+constexpr std::string_view RecordHeader = "korvo-relocation 1";
+constexpr std::string_view ProjectFolderPrefix = "../";
+
+// Names made elsewhere may hold any byte but '/' and NUL; tabs and line ends would break the
+// record's lines, so those (and the escape itself) are written as %XX.
+std::string Escape(std::string_view Text)
+{
+	std::string Escaped;
+	for (const char Character : Text)
+	{
+		const auto Byte = static_cast<unsigned char>(Character);
+		if (Byte < 0x20 || Byte == 0x7F || Character == '%')
+		{
+			char Code[4];
+			std::snprintf(Code, sizeof(Code), "%%%02X", Byte);
+			Escaped += Code;
+			continue;
+		}
+		Escaped += Character;
+	}
+	return Escaped;
+}
+
+bool Unescape(std::string_view Text, std::string& OutText)
+{
+	OutText.clear();
+	for (std::size_t Index = 0; Index < Text.size(); ++Index)
+	{
+		if (Text[Index] != '%')
+		{
+			OutText += Text[Index];
+			continue;
+		}
+		unsigned Byte = 0;
+		if (Index + 2 >= Text.size() ||
+		    std::from_chars(Text.data() + Index + 1, Text.data() + Index + 3, Byte, 16).ptr != Text.data() + Index + 3)
+		{
+			return false;
+		}
+		OutText += static_cast<char>(Byte);
+		Index += 2;
+	}
+	return true;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view Line)
+{
+	std::vector<std::string_view> Fields;
+	for (std::size_t Start = 0;;)
+	{
+		const std::size_t Tab = Line.find('\t', Start);
+		Fields.push_back(Line.substr(Start, Tab == std::string_view::npos ? std::string_view::npos : Tab - Start));
+		if (Tab == std::string_view::npos)
+		{
+			return Fields;
+		}
+		Start = Tab + 1;
+	}
+}
+
+// A relative path of plain names, none of them "." or "..".
+bool IsPlainRelativePath(std::string_view Path)
+{
+	if (Path.empty() || Path.front() == '/' || Path.back() == '/')
+	{
+		return false;
+	}
+	for (std::size_t Start = 0; Start <= Path.size();)
+	{
+		const std::size_t Slash = std::min(Path.find('/', Start), Path.size());
+		const std::string_view Part = Path.substr(Start, Slash - Start);
+		if (Part.empty() || Part == "." || Part == "..")
+		{
+			return false;
+		}
+		Start = Slash + 1;
+	}
+	return true;
+}
+
+// Content paths as they are; the project's own files beside the Content folder as "../<name>".
+TResult<std::string> MakeRecordPath(const std::filesystem::path& ContentFolder, const std::filesystem::path& Path)
+{
+	if (Path.parent_path() == ContentFolder.parent_path() && Path.filename() != ContentFolder.filename())
+	{
+		return TResult<std::string>::Success(std::string(ProjectFolderPrefix) + Path.filename().string());
+	}
+	const std::string Relative = Path.lexically_relative(ContentFolder).generic_string();
+	if (!IsPlainRelativePath(Relative))
+	{
+		return TResult<std::string>::Failure(Path.string() + " lies neither in the Content folder nor beside it.");
+	}
+	return TResult<std::string>::Success(Relative);
+}
+
+bool ReadRecordPath(const std::filesystem::path& ContentFolder, std::string_view Field, std::filesystem::path& OutPath)
+{
+	std::string Text;
+	if (!Unescape(Field, Text))
+	{
+		return false;
+	}
+	if (Text.starts_with(ProjectFolderPrefix))
+	{
+		const std::string Name = Text.substr(ProjectFolderPrefix.size());
+		OutPath = ContentFolder.parent_path() / Name;
+		return IsPlainRelativePath(Name) && Name.find('/') == std::string::npos;
+	}
+	OutPath = ContentFolder / Text;
+	return IsPlainRelativePath(Text) && !LeadsOutside(ContentFolder, OutPath.parent_path());
+}
+
+// A copy beside the file under a temporary name, so the sweep at open removes one that no
+// record names any more.
+bool IsBesideItsFile(const std::filesystem::path& Copy, const std::filesystem::path& File)
+{
+	return Copy.parent_path() == File.parent_path() && IsTemporaryFileName(Copy.filename().string());
+}
+
+bool Exists(const std::filesystem::path& Path)
+{
+	struct stat Status = {};
+	return ::lstat(Path.c_str(), &Status) == 0;
+}
+
+bool IsMoveApplied(const std::filesystem::path& ContentFolder, const FContentPathChange& Change)
+{
+	return !Exists(ContentFolder / Change.OldPath) && Exists(ContentFolder / Change.NewPath);
+}
+
+// Where a path of the record stands now: a path inside an item that moved moved along.
+std::filesystem::path Locate(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
+                             const std::filesystem::path& Path)
+{
+	const std::string Relative = Path.lexically_relative(ContentFolder).generic_string();
+	for (const FContentPathChange& Change : Record.Changes)
+	{
+		const std::string Mapped = MapContentPath(Relative, Change.OldPath, Change.NewPath);
+		if (Mapped != Relative)
+		{
+			return IsMoveApplied(ContentFolder, Change) ? ContentFolder / Mapped : Path;
+		}
+	}
+	return Path;
+}
+
+bool IsCommitted(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
+                 const FRelocatedFile& File)
+{
+	struct stat Status = {};
+	return ::lstat(Locate(ContentFolder, Record, File.File).c_str(), &Status) == 0 &&
+	       static_cast<std::uint64_t>(Status.st_ino) == File.NewInode;
+}
+
+// Only a regular file is ever removed: whatever else stands at the name is not ours.
+void RemoveFile(const std::filesystem::path& Path)
+{
+	struct stat Status = {};
+	if (::lstat(Path.c_str(), &Status) == 0 && S_ISREG(Status.st_mode))
+	{
+		::unlink(Path.c_str());
+	}
+}
+
+void SyncFolder(const std::filesystem::path& Folder)
+{
+	const int Descriptor = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (Descriptor >= 0)
+	{
+		::fsync(Descriptor);
+		::close(Descriptor);
+	}
+}
+
+std::error_code RenameOver(const std::filesystem::path& From, const std::filesystem::path& To)
+{
+	if (::rename(From.c_str(), To.c_str()) != 0)
+	{
+		return std::error_code(errno, std::generic_category());
+	}
+	SyncFolder(To.parent_path());
+	if (From.parent_path() != To.parent_path())
+	{
+		SyncFolder(From.parent_path());
+	}
+	return {};
+}
+
+void RemoveRecord(const std::filesystem::path& ContentFolder)
+{
+	RemoveFile(GetRelocationRecordPath(ContentFolder));
+	SyncFolder(ContentFolder);
+}
+
+FContentMovePlan MakeOneMove(const FContentPathChange& Change)
+{
+	FContentMovePlan Plan;
+	Plan.Changes.push_back(Change);
+	return Plan;
+}
+
+TResult<FRelocationRecord> ReadRecord(const std::filesystem::path& ContentFolder)
+{
+	using FRead = TResult<FRelocationRecord>;
+	const std::filesystem::path Path = GetRelocationRecordPath(ContentFolder);
+	bool bOpened = false;
+	const std::string Text = ReadText(Path, bOpened);
+	const std::string Unreadable = "The record of an interrupted move or rename, " + Path.string() + ", ";
+	if (!bOpened)
+	{
+		return FRead::Failure(Unreadable + "cannot be opened.");
+	}
+	std::istringstream Lines(Text);
+	std::string Line;
+	if (!std::getline(Lines, Line) || Line != RecordHeader)
+	{
+		return FRead::Failure(Unreadable + "is not one this editor writes.");
+	}
+	FRelocationRecord Record;
+	for (std::size_t Number = 2; std::getline(Lines, Line); ++Number)
+	{
+		const std::size_t Space = Line.find(' ');
+		const std::string_view Key = std::string_view(Line).substr(0, Space);
+		const std::vector<std::string_view> Fields =
+		    SplitFields(Space == std::string::npos ? std::string_view() : std::string_view(Line).substr(Space + 1));
+		bool bRead = false;
+		if (Key == "verb" && Fields.size() == 1)
+		{
+			bRead = Fields[0].empty() || Fields[0] == "move" || Fields[0] == "rename";
+			Record.Verb = Fields[0];
+		}
+		else if (Key == "item" && Fields.size() == 2)
+		{
+			bRead = Unescape(Fields[0], Record.Item.OldPath) && Unescape(Fields[1], Record.Item.NewPath) &&
+			        !Record.Item.OldPath.empty();
+		}
+		else if (Key == "move" && Fields.size() == 2)
+		{
+			FContentPathChange& Change = Record.Changes.emplace_back();
+			bRead = Unescape(Fields[0], Change.OldPath) && Unescape(Fields[1], Change.NewPath) &&
+			        IsPlainRelativePath(Change.OldPath) && IsPlainRelativePath(Change.NewPath);
+		}
+		else if (Key == "file" && Fields.size() == 4)
+		{
+			FRelocatedFile& File = Record.Files.emplace_back();
+			bRead = ReadRecordPath(ContentFolder, Fields[0], File.File) &&
+			        ReadRecordPath(ContentFolder, Fields[1], File.NewText) &&
+			        ReadRecordPath(ContentFolder, Fields[2], File.OldText) &&
+			        IsBesideItsFile(File.NewText, File.File) && IsBesideItsFile(File.OldText, File.File) &&
+			        std::from_chars(Fields[3].data(), Fields[3].data() + Fields[3].size(), File.NewInode).ptr ==
+			            Fields[3].data() + Fields[3].size();
+		}
+		if (!bRead)
+		{
+			return FRead::Failure(Unreadable + "cannot be read at line " + std::to_string(Number) + ".");
+		}
+	}
+	if (Record.Item.OldPath.empty())
+	{
+		return FRead::Failure(Unreadable + "does not name what it moves.");
+	}
+	return FRead::Success(std::move(Record));
+}
+
+// "rename of 'Box' to 'Crates'", "move of 'Box' to 'Props/Box'", or for a rewrite alone
+// "update of the references to 'Box' to name 'Crates'".
+std::string NameOperation(const FRelocationRecord& Record)
+{
+	if (Record.Verb.empty())
+	{
+		return "update of the references to '" + Record.Item.OldPath + "' to name '" + Record.Item.NewPath + "'";
+	}
+	return Record.Verb + " of '" + Record.Item.OldPath + "' to '" + Record.Item.NewPath + "'";
+}
+
+std::string DescribeUndoProblem(const FRelocationUndo& Undo)
+{
+	if (!Undo.ItemsBack)
+	{
+		return Undo.ItemsBack.Error;
+	}
+	std::string Files;
+	for (const FUnrestoredFile& File : Undo.Unrestored)
+	{
+		Files +=
+		    (Files.empty() ? "" : ", ") + File.File.string() + " (its old text is in " + File.OldText.string() + ")";
+	}
+	return "these files keep their new text: " + Files;
+}
+} // namespace
+
+std::filesystem::path GetRelocationRecordPath(const std::filesystem::path& ContentFolder)
+{
+	return ContentFolder / RecordFileName;
+}
+
+FStatus WriteRelocationRecord(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record)
+{
+	std::string Text = std::string(RecordHeader) + "\nverb " + Record.Verb + "\nitem " + Escape(Record.Item.OldPath) +
+	                   "\t" + Escape(Record.Item.NewPath) + "\n";
+	for (const FContentPathChange& Change : Record.Changes)
+	{
+		Text += "move " + Escape(Change.OldPath) + "\t" + Escape(Change.NewPath) + "\n";
+	}
+	for (const FRelocatedFile& File : Record.Files)
+	{
+		Text += "file";
+		char Separator = ' ';
+		for (const std::filesystem::path* Path : {&File.File, &File.NewText, &File.OldText})
+		{
+			const TResult<std::string> Recorded = MakeRecordPath(ContentFolder, *Path);
+			if (!Recorded)
+			{
+				return FStatus::Failure(Recorded.Error);
+			}
+			Text += Separator + Escape(Recorded.Value);
+			Separator = '\t';
+		}
+		Text += "\t" + std::to_string(File.NewInode) + "\n";
+	}
+	const std::filesystem::path Path = GetRelocationRecordPath(ContentFolder);
+	if (const FFileWriteResult Written = WriteFileThroughTemporary(Path, Text); !Written)
+	{
+		return FStatus::Failure("cannot write " + Path.string() + ": " + Written.Error.message());
+	}
+	return FStatus::Success();
+}
+
+FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
+                                    const FRelocationSteps& Steps)
+{
+	const auto Tell = [&](ERelocationStep Step, std::size_t Index)
+	{
+		if (Steps)
+		{
+			Steps(Step, Index);
+		}
+	};
+	FRelocationFailure Failure;
+	const std::string Verb = Record.Verb.empty() ? std::string("move") : Record.Verb;
+	for (std::size_t Index = 0; Index < Record.Changes.size(); ++Index)
+	{
+		if (!IsMoveApplied(ContentFolder, Record.Changes[Index]))
+		{
+			Failure.Moved = ApplyContentMovePlan(ContentFolder, MakeOneMove(Record.Changes[Index]), Verb);
+			if (!Failure.Moved)
+			{
+				return Failure;
+			}
+		}
+		Tell(ERelocationStep::Moved, Index);
+	}
+	Tell(ERelocationStep::Committing, 0);
+	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
+	{
+		const FRelocatedFile& File = Record.Files[Index];
+		if (!IsCommitted(ContentFolder, Record, File))
+		{
+			const std::filesystem::path Target = Locate(ContentFolder, Record, File.File);
+			if (const std::error_code Renamed = RenameOver(Locate(ContentFolder, Record, File.NewText), Target))
+			{
+				Failure.File = Target;
+				Failure.Error = Renamed;
+				return Failure;
+			}
+		}
+		Tell(ERelocationStep::Committed, Index);
+	}
+	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
+	{
+		RemoveFile(Locate(ContentFolder, Record, Record.Files[Index].OldText));
+		Tell(ERelocationStep::Cleared, Index);
+	}
+	RemoveRecord(ContentFolder);
+	return Failure;
+}
+
+FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record)
+{
+	// The new texts go first: an undo cut short then finds one missing and is undone again.
+	std::vector<bool> Committed;
+	for (const FRelocatedFile& File : Record.Files)
+	{
+		Committed.push_back(IsCommitted(ContentFolder, Record, File));
+		if (!Committed.back())
+		{
+			RemoveFile(Locate(ContentFolder, Record, File.NewText));
+		}
+	}
+	std::vector<std::size_t> Unrestored;
+	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
+	{
+		const FRelocatedFile& File = Record.Files[Index];
+		const std::filesystem::path OldText = Locate(ContentFolder, Record, File.OldText);
+		if (!Committed[Index])
+		{
+			RemoveFile(OldText);
+		}
+		else if (RenameOver(OldText, Locate(ContentFolder, Record, File.File)))
+		{
+			Unrestored.push_back(Index);
+		}
+	}
+	FRelocationUndo Undo;
+	for (std::size_t Index = Record.Changes.size(); Index-- > 0;)
+	{
+		if (IsMoveApplied(ContentFolder, Record.Changes[Index]))
+		{
+			const FStatus Back = RevertContentMovePlan(ContentFolder, MakeOneMove(Record.Changes[Index]));
+			if (!Back && Undo.ItemsBack)
+			{
+				Undo.ItemsBack = Back;
+			}
+		}
+	}
+	// Named where they stand once the items are back.
+	for (const std::size_t Index : Unrestored)
+	{
+		const FRelocatedFile& File = Record.Files[Index];
+		Undo.Unrestored.push_back(
+		    {Locate(ContentFolder, Record, File.File), Locate(ContentFolder, Record, File.OldText)});
+	}
+	if (Undo.IsWhole())
+	{
+		RemoveRecord(ContentFolder);
+	}
+	return Undo;
+}
+
+TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolder)
+{
+	if (!Exists(GetRelocationRecordPath(ContentFolder)))
+	{
+		return TResult<std::string>::Success({});
+	}
+	const TResult<FRelocationRecord> Record = ReadRecord(ContentFolder);
+	if (!Record)
+	{
+		return TResult<std::string>::Failure(Record.Error + " It was left as it is.");
+	}
+	const std::string Operation = "An interrupted " + NameOperation(Record.Value);
+	// Forward only when no new text is lost: each stands ready or is already in place.
+	bool bForward = true;
+	for (const FRelocatedFile& File : Record.Value.Files)
+	{
+		bForward = bForward && (IsCommitted(ContentFolder, Record.Value, File) ||
+		                        Exists(Locate(ContentFolder, Record.Value, File.NewText)));
+	}
+	std::string Reason;
+	if (bForward)
+	{
+		const FRelocationFailure Failure = FinishRelocation(ContentFolder, Record.Value, {});
+		if (!Failure.IsFailed())
+		{
+			return TResult<std::string>::Success(Operation + " was finished: every reference in " +
+			                                     std::to_string(Record.Value.Files.size()) +
+			                                     " rewritten files uses the new path.");
+		}
+		Reason = !Failure.Moved ? Failure.Moved.Error
+		                        : "cannot write " + Failure.File.string() + ": " + Failure.Error.message();
+	}
+	const FRelocationUndo Undo = UndoRelocation(ContentFolder, Record.Value);
+	if (Undo.IsWhole())
+	{
+		return TResult<std::string>::Success(
+		    Operation + " was undone: every item and every reference is as it was " + "before" +
+		    (Reason.empty() ? "" : " (it could not be finished: " + Reason + ")") + ".");
+	}
+	return TResult<std::string>::Failure(Operation + " could not be finished or undone: " + DescribeUndoProblem(Undo) +
+	                                     "; its record " + GetRelocationRecordPath(ContentFolder).string() +
+	                                     " stays, and the editor tries again when the project opens next.");
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// A move, rename or reference rewrite changes many files, and a crash can come between any two
+// of those changes. So before anything moves the relocation writes a small record into the
+// Content folder, atomically: what moves where, and for each file it rewrites where its new text
+// and a copy of its old text wait, each written in full beside the file. The record is removed
+// last, so one found at the next open says the relocation was cut short: RecoverRelocation then
+// finishes it when every new text is still there or already in place, and undoes it otherwise,
+// so the project ends with every reference old and the items back, or every reference new and
+// the items moved. Paths in the record are relative to the Content folder, "../<name>" for the
+// project's own files beside it. Main thread; no state.
+
+#include "KorvoCore/Result.h"
+#include "KorvoEditorUi/Content/ContentOperations.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+// One rewritten file; each path is where it stands before anything moves.
+struct FRelocatedFile
+{
+	std::filesystem::path File;
+	std::filesystem::path NewText; // the new text, a temporary file beside File
+	std::filesystem::path OldText; // a copy of the old text, beside File too
+	std::uint64_t NewInode = 0;    // the new text's file: once in place, File is that file
+};
+
+struct FRelocationRecord
+{
+	std::string Verb;                        // "move" or "rename"; empty for a rewrite of references alone
+	FContentPathChange Item;                 // what the user moved, renamed or rewrote the references to
+	std::vector<FContentPathChange> Changes; // what moves: the item, then its side files
+	std::vector<FRelocatedFile> Files;
+};
+
+// The points between the steps of a relocation, for tests that cut one short there.
+enum class ERelocationStep : std::uint8_t
+{
+	Prepared,   // every new text and old copy written; no record yet
+	Recorded,   // the record written; nothing moved
+	Moved,      // the item of that index moved
+	Committing, // every item moved; no new text in place yet
+	Committed,  // the file of that index has its new text
+	Cleared,    // the old copy of that file removed
+};
+using FRelocationSteps = std::function<void(ERelocationStep Step, std::size_t Index)>;
+
+// Where a relocation failed, and why: a move ("Cannot rename ..."), or the commit of a file.
+struct FRelocationFailure
+{
+	FStatus Moved = FStatus::Success();
+	std::filesystem::path File; // the file whose new text could not take its place
+	std::error_code Error;
+
+	bool IsFailed() const { return !Moved || !File.empty(); }
+};
+
+// A file the undo could not give its old text back, and where that old text is kept.
+struct FUnrestoredFile
+{
+	std::filesystem::path File;
+	std::filesystem::path OldText;
+};
+
+struct FRelocationUndo
+{
+	std::vector<FUnrestoredFile> Unrestored;
+	FStatus ItemsBack = FStatus::Success(); // the first item that could not be put back
+
+	bool IsWhole() const { return Unrestored.empty() && ItemsBack; }
+};
+
+std::filesystem::path GetRelocationRecordPath(const std::filesystem::path& ContentFolder);
+
+// Written through a temporary file and flushed, folder and all.
+FStatus WriteRelocationRecord(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record);
+
+// Moves what has not moved yet, puts each new text in place and removes the old copies, then
+// the record. Steps is told of each step done; it may be empty.
+FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
+                                    const FRelocationSteps& Steps);
+
+// Throws away the new texts not yet in place, gives each file that has its new text its old
+// one back, and puts every moved item back. The record is removed only when all of it worked;
+// otherwise it stays, so the next open tries again.
+FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record);
+
+// Finishes or undoes the relocation a record in ContentFolder says was cut short. Gives one
+// sentence for the Log naming the operation and what became of it, empty when there was no
+// record; fails with a sentence when the record cannot be read or the project could not be made
+// whole (the record then stays).
+TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolder);

@@ -1,0 +1,296 @@
+#include "KorvoEditorUi/Content/RelocationRecord.h"
+
+#include "Content/ContentRelocationSeam.h"
+
+#include "KorvoCore/FileWrite.h"
+#include "KorvoTest/DeathTestChild.h"
+#include "KorvoTest/OrdinaryUser.h"
+#include "KorvoTest/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace
+{
+using FFiles = std::map<std::string, std::string>;
+
+std::string Scene(const std::string& Asset)
+{
+	return "{\n\t\"format\": \"korvo-scene\",\n\t\"version\": 1,\n\t\"entities\": [\n\t\t{\"components\": "
+	       "{\"Name\": {\"Name\": \"Box\"}, \"Model\": {\"Asset\": \"" +
+	       Asset + "\"}}}\n\t]\n}\n";
+}
+
+// Every file and folder below the project with its bytes, hidden ones too, so a leftover shows.
+FFiles Snapshot(const std::filesystem::path& Folder)
+{
+	FFiles Files;
+	for (const auto& Entry : std::filesystem::recursive_directory_iterator(Folder))
+	{
+		Files[Entry.path().lexically_relative(Folder).generic_string()] =
+		    Entry.is_regular_file() ? FTempFolder::Read(Entry.path()) : std::string("<folder>");
+	}
+	return Files;
+}
+
+// The paths one snapshot holds otherwise than the other, so a failure names files, not bytes.
+std::vector<std::string> ListDifferences(const FFiles& Expected, const FFiles& Found)
+{
+	std::vector<std::string> Paths;
+	for (const auto& [Path, Bytes] : Expected)
+	{
+		if (const auto Match = Found.find(Path); Match == Found.end() || Match->second != Bytes)
+		{
+			Paths.push_back(Path);
+		}
+	}
+	for (const auto& [Path, Bytes] : Found)
+	{
+		if (!Expected.contains(Path))
+		{
+			Paths.push_back(Path);
+		}
+	}
+	return Paths;
+}
+
+// A project where what moves is named from files that stay, from a file inside the moving
+// folder, from a script that names itself, and from the project file beside Content.
+struct FProject
+{
+	FTempFolder Folder;
+
+	FProject()
+	{
+		Folder.Write("Content/Box/Crate.gltf", "{}");
+		Folder.Write("Content/Box/Inner.kmap", Scene("Box/Crate.gltf"));
+		Folder.Write("Content/Box/Sub/Deep.lua", "return 'Box/Crate.gltf'");
+		Folder.Write("Content/Models/Oak.glb", "oak");
+		Folder.Write("Content/Models/Oak.glb.kanim", R"({"Clips": [{"Name": "Box"}], "Model": "Models/Oak.glb"})");
+		Folder.Write("Content/Scenes/A.kmap", Scene("Box/Crate.gltf"));
+		Folder.Write("Content/Scenes/B.kmap", Scene("Models/Oak.glb"));
+		Folder.Write("Content/Scenes/C.kmap", Scene("Box/Sub/Deep.lua"));
+		Folder.Write("Content/Scripts/Restart.lua", "return 'Scripts/Restart.lua'");
+		Folder.Write("Project.vandproj", R"({"name": "Box", "include": ["Box", "Scripts/Restart.lua"]})");
+		std::filesystem::create_directories(Content() / "Props");
+	}
+
+	std::filesystem::path Content() const { return Folder.Get() / "Content"; }
+	FReferenceScope Scope() const { return {Content(), {Folder.Get() / "Project.vandproj"}}; }
+	// What the next open does first: finish or undo, then sweep what cut-short writes left.
+	TResult<std::string> Open() const
+	{
+		TResult<std::string> Recovered = RecoverRelocation(Content());
+		RemoveLeftoverTemporaryFiles(Folder.Get(),
+		                             std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+		return Recovered;
+	}
+};
+
+struct FOperation
+{
+	const char* Name;
+	std::function<bool(const FProject&, const FRelocationSteps&)> Run;
+	const char* Finished; // the Log's sentence when the next open finishes it
+	const char* Undone;   // and when it undoes it
+};
+
+const FOperation Operations[] = {
+    {"a folder renamed",
+     [](const FProject& Project, const FRelocationSteps& Steps)
+     { return bool(ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false, Steps)); },
+     "An interrupted rename of 'Box' to 'Crates' was finished: every reference in 5 rewritten files uses the new path.",
+     "An interrupted rename of 'Box' to 'Crates' was undone: every item and every reference is as it was before."},
+    {"a script that names itself moved",
+     [](const FProject& Project, const FRelocationSteps& Steps) {
+	     return bool(
+	         ContentPaths::MoveContentAndReferences(Project.Scope(), "Scripts/Restart.lua", "Props", false, Steps));
+     },
+     "An interrupted move of 'Scripts/Restart.lua' to 'Props/Restart.lua' was finished: every reference in 2 "
+     "rewritten files uses the new path.",
+     "An interrupted move of 'Scripts/Restart.lua' to 'Props/Restart.lua' was undone: every item and every reference "
+     "is as it was before."},
+    {"references rewritten alone",
+     [](const FProject& Project, const FRelocationSteps& Steps)
+     { return bool(ContentPaths::RewriteContentReferences(Project.Scope(), "Box", "Props/Box", Steps)); },
+     "An interrupted update of the references to 'Box' to name 'Props/Box' was finished: every reference in 5 "
+     "rewritten files uses the new path.",
+     "An interrupted update of the references to 'Box' to name 'Props/Box' was undone: every item and every "
+     "reference is as it was before."},
+};
+
+// A new text that waits beside its file and is not in place yet: a temporary file holding what
+// the finished relocation gives a file that still holds its old text. Empty when none is left.
+std::filesystem::path FindWaitingNewText(const FProject& Project, const FFiles& Whole)
+{
+	for (const auto& Entry : std::filesystem::recursive_directory_iterator(Project.Folder.Get()))
+	{
+		const std::string Text = Entry.is_regular_file() ? FTempFolder::Read(Entry.path()) : std::string();
+		if (!IsTemporaryFileName(Entry.path().filename().string()))
+		{
+			continue;
+		}
+		for (const auto& [Path, Bytes] : Whole)
+		{
+			const std::filesystem::path File = Project.Folder.Get() / Path;
+			if (Bytes == Text && std::filesystem::exists(File) && FTempFolder::Read(File) != Text)
+			{
+				return Entry.path();
+			}
+		}
+	}
+	return {};
+}
+
+// Each operation is cut short after each of its steps, as a crash or kill -9 would: the child
+// ends there without a word, and the next open must find the project whole, either as it was or
+// as the finished operation leaves it, and say which. Once more with one waiting new text lost
+// (another program removed it): then only an undo is whole.
+TEST(RelocationRecord, AnOperationCutShortAtAnyStepIsFinishedOrUndoneAtTheNextOpen)
+{
+	for (const FOperation& Operation : Operations)
+	{
+		SCOPED_TRACE(Operation.Name);
+		const FProject Untouched;
+		const FFiles Before = Snapshot(Untouched.Folder.Get());
+		std::size_t StepCount = 0;
+		const FProject Done;
+		ASSERT_TRUE(Operation.Run(Done, [&](ERelocationStep, std::size_t) { ++StepCount; }));
+		const FFiles After = Snapshot(Done.Folder.Get());
+		ASSERT_FALSE(ListDifferences(Before, After).empty());
+
+		for (std::size_t Cut = 0; Cut < StepCount; ++Cut)
+		{
+			for (const bool bLoseANewText : {false, true})
+			{
+				SCOPED_TRACE("cut after step " + std::to_string(Cut) + (bLoseANewText ? ", a new text lost" : ""));
+				const FProject Project;
+				EXPECT_EXIT(
+				    {
+					    std::size_t Step = 0;
+					    Operation.Run(Project,
+					                  [&](ERelocationStep, std::size_t)
+					                  {
+						                  if (Step++ == Cut)
+						                  {
+							                  EndDeathTestChild(0);
+						                  }
+					                  });
+					    EndDeathTestChild(1);
+				    },
+				    testing::ExitedWithCode(0), "");
+				const std::filesystem::path Lost = bLoseANewText ? FindWaitingNewText(Project, After) : "";
+				if (bLoseANewText && Lost.empty())
+				{
+					continue;
+				}
+				std::filesystem::remove(Lost);
+				const bool bRecorded = std::filesystem::exists(GetRelocationRecordPath(Project.Content()));
+				const TResult<std::string> Opened = Project.Open();
+				ASSERT_TRUE(Opened) << Opened.Error;
+				const FFiles Now = Snapshot(Project.Folder.Get());
+				if (!bRecorded)
+				{
+					EXPECT_EQ(ListDifferences(Before, Now), std::vector<std::string>{}) << "nothing had moved";
+					EXPECT_EQ(Opened.Value, "");
+				}
+				else if (bLoseANewText)
+				{
+					EXPECT_EQ(ListDifferences(Before, Now), std::vector<std::string>{});
+					EXPECT_EQ(Opened.Value, Operation.Undone);
+				}
+				else
+				{
+					EXPECT_EQ(ListDifferences(After, Now), std::vector<std::string>{});
+					EXPECT_EQ(Opened.Value, Operation.Finished);
+				}
+				EXPECT_EQ(Project.Open().Value, "") << "the record is gone once the project is whole";
+			}
+		}
+	}
+}
+
+// The temporary files of files that move are put in place or removed, wherever the move took
+// them: beside a file inside the folder that moves, and beside a file that moves alone.
+TEST(RelocationRecord, AFileThatMovesAndIsRewrittenLeavesNoTemporaryFileBehind)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::size_t Operation;
+		const char* MovedFile;
+		std::string Expected;
+	};
+	const FCase Cases[] = {
+	    {"inside a renamed folder", 0, "Content/Crates/Inner.kmap", Scene("Crates/Crate.gltf")},
+	    {"a file moved alone", 1, "Content/Props/Restart.lua", "return 'Props/Restart.lua'"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const FProject Project;
+		ASSERT_TRUE(Operations[Case.Operation].Run(Project, {}));
+		EXPECT_EQ(FTempFolder::Read(Project.Folder.Get() / Case.MovedFile), Case.Expected);
+		for (const auto& Entry : std::filesystem::recursive_directory_iterator(Project.Folder.Get()))
+		{
+			EXPECT_FALSE(IsTemporaryFileName(Entry.path().filename().string())) << Entry.path();
+		}
+		EXPECT_FALSE(std::filesystem::exists(GetRelocationRecordPath(Project.Content())));
+	}
+}
+
+// When a new text cannot take its place and a file already rewritten cannot be given its old
+// text back, the message names that file and where its old text is kept, and the record stays,
+// so the next open puts it back.
+TEST(RelocationRecord, AnUndoThatCannotRestoreAFileNamesItAndWhereItsOldTextIsKept)
+{
+	const FProject Project;
+	const std::filesystem::path Box = Project.Content() / "Box";
+	const auto ReadOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec;
+	EXPECT_EXIT(
+	    {
+		    BecomeOrdinaryUser(Project.Folder.Get());
+		    // Committed in name order: Box/Inner.kmap, Box/Sub/Deep.lua, Project.vandproj, then the
+		    // scenes. Once the first two are in place, the scenes' folder and the one Deep.lua moved
+		    // to refuse every change.
+		    const TResult<FRelocationReport> Renamed = ContentPaths::RenameContentAndReferences(
+		        Project.Scope(), "Box", "Crates", false,
+		        [&](ERelocationStep Step, std::size_t Index)
+		        {
+			        if (Step == ERelocationStep::Committed && Index == 1)
+			        {
+				        std::filesystem::permissions(Project.Content() / "Scenes", ReadOnly);
+				        std::filesystem::permissions(Project.Content() / "Crates/Sub", ReadOnly);
+			        }
+		        });
+		    std::fprintf(stderr, "%s", Renamed.Error.c_str());
+		    EndDeathTestChild(0);
+	    },
+	    testing::ExitedWithCode(0),
+	    "^'Box' was not renamed: cannot write " + (Project.Content() / "Scenes/A.kmap").string() +
+	        ": Permission denied; these files could not be given their old text back and keep the new one: " +
+	        (Box / "Sub/Deep.lua").string() + " \\(its old text is kept in " + (Box / "Sub").string() +
+	        "/\\.Deep\\.lua\\.[0-9a-f]{16}\\.tmp\\); the editor tries again to put them back when the project "
+	        "opens next; the items were put back\\.$");
+	std::filesystem::permissions(Box / "Sub", std::filesystem::perms::owner_all);
+	std::filesystem::permissions(Project.Content() / "Scenes", std::filesystem::perms::owner_all);
+	std::size_t OldTexts = 0;
+	for (const auto& [Path, Bytes] : Snapshot(Box / "Sub"))
+	{
+		OldTexts += Path.starts_with(".Deep.lua.") && Bytes == "return 'Box/Crate.gltf'" ? 1 : 0;
+	}
+	EXPECT_EQ(OldTexts, 1u) << "the old text stands where the message says";
+	EXPECT_EQ(FTempFolder::Read(Box / "Sub/Deep.lua"), "return 'Crates/Crate.gltf'");
+	EXPECT_EQ(FTempFolder::Read(Box / "Inner.kmap"), Scene("Box/Crate.gltf")) << "what could be restored was";
+
+	const TResult<std::string> Opened = Project.Open();
+	EXPECT_EQ(Opened.Value, "An interrupted rename of 'Box' to 'Crates' was undone: every item and every reference "
+	                        "is as it was before.");
+	EXPECT_EQ(ListDifferences(Snapshot(FProject().Folder.Get()), Snapshot(Project.Folder.Get())),
+	          std::vector<std::string>{});
+}
+} // namespace
