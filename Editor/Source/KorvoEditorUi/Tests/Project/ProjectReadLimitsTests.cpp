@@ -112,3 +112,20 @@ TEST(ProjectReadLimitsTests, EachProjectFileIsReadUpToItsBoundAndRefusedBeyond)
 		EXPECT_EQ(Case.Read(Project.Get()), fmt::format(fmt::runtime(Case.Refusal), File.string()));
 	}
 }
+
+// A scene past the 32 MiB that once bounded scene files is copied aside, offered back and put
+// in its place whole: recovery protects every scene the editor can save.
+TEST(ProjectReadLimitsTests, ARecoveryCopyOfALargeSceneIsKeptOfferedAndApplied)
+{
+	const FTempFolder Project;
+	MakeProject(Project);
+	const std::string Text = PadTo(SceneText, 40ull << 20);
+	const FStatus Written = WriteRecovery(Project.Get(), "Content/Scenes/Main.kmap", Text, "20240102-030405");
+	ASSERT_TRUE(Written) << Written.Error;
+	std::string Problem;
+	const std::optional<FRecoveryInfo> Found = FindRecovery(Project.Get(), &Problem);
+	ASSERT_TRUE(Found) << Problem;
+	const FStatus Applied = ApplyRecovery(Project.Get(), *Found, "20240102-030406");
+	ASSERT_TRUE(Applied) << Applied.Error;
+	EXPECT_TRUE(FTempFolder::Read(Project.Get() / "Content/Scenes/Main.kmap") == Text);
+}
