@@ -1,6 +1,9 @@
 // Every template the project browser offers makes a project that the real editor opens: from an
-// installed copy of the program, with the content planner the program hands the browser.
+// installed copy of the program, with the content planner the program hands the browser. Each
+// editor is asked through its control endpoint which scene it opened and is then told to quit,
+// so a template costs the program's start-up and a few frames.
 
+#include "Control/ControlTestClient.h"
 #include "KorvoEditorUi/Export/ContentPlan.h"
 #include "KorvoEditorUi/Project/ProjectBrowserModel.h"
 #include "KorvoEditorUi/Project/ProjectTemplates.h"
@@ -9,10 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -46,6 +57,104 @@ std::filesystem::path MakeInstall(const std::filesystem::path& Root)
 	}
 	return Program;
 }
+
+// A loaded sanitizer run can take this long to start the editor or to end it.
+constexpr auto ProgramDeadline = std::chrono::seconds(120);
+
+// The installed editor started on a project as a child, its settings below Home, its standard
+// output read through a pipe (so no earlier run's output is ever read) and its errors in LogFile.
+class FEditorChild
+{
+public:
+	FEditorChild(const std::filesystem::path& Program, const std::filesystem::path& Project,
+	             const std::filesystem::path& Home, const std::filesystem::path& LogFile)
+	{
+		int Pipe[2] = {-1, -1};
+		if (::pipe(Pipe) != 0)
+		{
+			return;
+		}
+		Child = ::fork();
+		if (Child == 0)
+		{
+			::setenv("HOME", Home.c_str(), 1);
+			::setenv("XDG_CONFIG_HOME", (Home / "Settings").c_str(), 1);
+			::dup2(Pipe[1], STDOUT_FILENO);
+			const int Errors = ::open(LogFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+			::dup2(Errors, STDERR_FILENO);
+			::close(Pipe[0]);
+			::execl(Program.c_str(), Program.c_str(), "--project", Project.c_str(), "--no-audio", "--api-port", "0",
+			        static_cast<char*>(nullptr));
+			::_exit(127);
+		}
+		::close(Pipe[1]);
+		Output = Pipe[0];
+	}
+	~FEditorChild()
+	{
+		if (Child > 0 && !bReaped)
+		{
+			::kill(Child, SIGKILL);
+			::waitpid(Child, nullptr, 0);
+		}
+		if (Output >= 0)
+		{
+			::close(Output);
+		}
+	}
+	FEditorChild(const FEditorChild&) = delete;
+	FEditorChild& operator=(const FEditorChild&) = delete;
+
+	// The port the editor printed, or 0 when it ended or the deadline passed first.
+	std::uint16_t WaitForPort()
+	{
+		const std::string Key = "KORVO_API_PORT=";
+		const auto Deadline = std::chrono::steady_clock::now() + ProgramDeadline;
+		while (std::chrono::steady_clock::now() < Deadline)
+		{
+			const std::size_t Start = Printed.find(Key);
+			if (Start != std::string::npos && Printed.find('\n', Start) != std::string::npos)
+			{
+				return static_cast<std::uint16_t>(std::stoul(Printed.substr(Start + Key.size())));
+			}
+			pollfd Poll{Output, POLLIN, 0};
+			if (::poll(&Poll, 1, 100) > 0)
+			{
+				char Chunk[512];
+				const ssize_t Count = ::read(Output, Chunk, sizeof(Chunk));
+				if (Count <= 0)
+				{
+					return 0;
+				}
+				Printed.append(Chunk, static_cast<std::size_t>(Count));
+			}
+		}
+		return 0;
+	}
+
+	// The exit status, 128 + the signal when one ended it, or -1 when it did not end in time.
+	int WaitForExit()
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + ProgramDeadline;
+		while (std::chrono::steady_clock::now() < Deadline)
+		{
+			int Status = 0;
+			if (::waitpid(Child, &Status, WNOHANG) == Child)
+			{
+				bReaped = true;
+				return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
+		return -1;
+	}
+
+private:
+	pid_t Child = -1;
+	bool bReaped = false;
+	int Output = -1;
+	std::string Printed;
+};
 
 std::string ReadText(const std::filesystem::path& File)
 {
@@ -88,12 +197,19 @@ TEST(TemplateProjectsProgramTest, EveryTemplateOfAnInstallOpensInTheEditor)
 
 		// The editor's state goes below the test's folder, never into the user's.
 		const std::filesystem::path Log = Temp.Get() / ("editor-" + std::to_string(Index) + ".log");
-		const std::string Command = "HOME='" + Temp.Get().string() + "' XDG_CONFIG_HOME='" +
-		                            (Temp.Get() / "Settings").string() + "' '" + Program.string() + "' --project '" +
-		                            Made.Value.Directory.string() + "' --smoke-test >'" + Log.string() + "' 2>&1";
-		const int Status = std::system(Command.c_str());
+		FEditorChild Editor(Program, Made.Value.Directory, Temp.Get(), Log);
+		const std::uint16_t Port = Editor.WaitForPort();
+		ASSERT_NE(Port, 0) << "the editor opened no control endpoint\n" << ReadText(Log);
+		FControlTestClient Client(Port);
+		const std::string State = Client.Request(R"({"id":1,"cmd":"get_state"})");
+		const std::filesystem::path Scene = Made.Value.GetContentDirectory() / Made.Value.DefaultScene;
+		EXPECT_NE(State.find("\"save_path\":\"" + Scene.string() + "\""), std::string::npos)
+		    << "the editor holds the template's scene " << Scene << ": " << State;
+		EXPECT_EQ(Client.Request(R"({"id":2,"cmd":"quit","params":{"discard":true}})"),
+		          R"({"id":2,"ok":true,"result":{}})");
+		EXPECT_EQ(Editor.WaitForExit(), 0) << ReadText(Log);
 		const std::string Output = ReadText(Log);
-		EXPECT_EQ(Status, 0) << Output;
-		EXPECT_NE(Output.find("Exited after presenting 120 frames"), std::string::npos) << Output;
+		EXPECT_NE(Output.find("Exited after presenting"), std::string::npos) << Output;
+		EXPECT_EQ(Output.find("[Error]"), std::string::npos) << Output;
 	}
 }
