@@ -2,6 +2,7 @@
 
 #include "KorvoGame/InstalledGame.h"
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/WaitForEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace
 {
@@ -65,10 +64,7 @@ struct FProbeRecord
 
 FProbeRecord WaitForProbe(const std::filesystem::path& Output)
 {
-	for (int Try = 0; Try < 500 && !std::filesystem::exists(Output); ++Try)
-	{
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	}
+	WaitForEvent([&Output] { return std::filesystem::exists(Output); });
 	FProbeRecord Record;
 	std::ifstream Stream(Output, std::ios::binary);
 	std::string Line;
@@ -93,16 +89,7 @@ FProbeRecord WaitForProbe(const std::filesystem::path& Output)
 // A zombie still has its /proc entry in state Z; a reaped child has none.
 bool IsReaped(pid_t Id)
 {
-	for (int Try = 0; Try < 500; ++Try)
-	{
-		std::ifstream Stat("/proc/" + std::to_string(Id) + "/stat");
-		if (!Stat)
-		{
-			return true;
-		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	}
-	return false;
+	return WaitForEvent([Id] { return !std::ifstream("/proc/" + std::to_string(Id) + "/stat"); });
 }
 } // namespace
 
@@ -141,23 +128,17 @@ TEST(ProcessStartTests, WatchedChildReportsItsExitCodeOrSignal)
 	const TResult<FChildProcess> Exits = StartChildProcess("/bin/sh", {"-c", "exit 7"});
 	ASSERT_TRUE(Exits) << Exits.Error;
 	std::optional<FChildExit> End;
-	for (int Try = 0; Try < 500 && !End; ++Try, std::this_thread::sleep_for(std::chrono::milliseconds(10)))
-	{
-		End = PollChildExit(Exits.Value);
-	}
+	WaitForEvent([&] { return (End = PollChildExit(Exits.Value)).has_value(); });
 	ASSERT_TRUE(End);
 	EXPECT_FALSE(End->bSignalled);
 	EXPECT_EQ(End->Code, 7);
 
-	const TResult<FChildProcess> Runs = StartChildProcess("/bin/sleep", {"5"});
+	const TResult<FChildProcess> Runs = StartChildProcess("/bin/sleep", {"600"});
 	ASSERT_TRUE(Runs) << Runs.Error;
 	EXPECT_FALSE(PollChildExit(Runs.Value)) << "a running child has not ended";
 	::kill(Runs.Value.Id, SIGKILL);
 	End.reset();
-	for (int Try = 0; Try < 500 && !End; ++Try, std::this_thread::sleep_for(std::chrono::milliseconds(10)))
-	{
-		End = PollChildExit(Runs.Value);
-	}
+	WaitForEvent([&] { return (End = PollChildExit(Runs.Value)).has_value(); });
 	ASSERT_TRUE(End);
 	EXPECT_TRUE(End->bSignalled);
 	EXPECT_EQ(End->Code, SIGKILL);

@@ -5,6 +5,7 @@
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoTest/TestWindow.h"
+#include "KorvoTest/WaitForEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 namespace
 {
@@ -21,7 +21,8 @@ constexpr const char* FakeRecordVariable = "KORVO_FAKE_EDITOR_RECORD";
 constexpr const char* FakeExitVariable = "KORVO_FAKE_EDITOR_EXIT";
 
 // Started as a fake editor, this test program writes its arguments one a line and then either
-// ends at once with the given code or stays for a few seconds, as a starting editor would.
+// ends at once with the given code or stays, as a starting editor would, until the test program
+// that started it ends: however late a loaded machine lets the test look, it is still running.
 const bool bFakeEditorChecked = []
 {
 	const char* Record = std::getenv(FakeRecordVariable);
@@ -44,7 +45,8 @@ const bool bFakeEditorChecked = []
 	{
 		std::_Exit(std::atoi(Exit));
 	}
-	std::this_thread::sleep_for(std::chrono::seconds(4));
+	const pid_t Starter = ::getppid();
+	WaitForEvent([Starter] { return ::getppid() != Starter; }, std::chrono::minutes(10));
 	std::_Exit(0);
 }();
 
@@ -89,25 +91,16 @@ private:
 
 std::string WaitForFile(const std::filesystem::path& File)
 {
-	for (int Try = 0; Try < 500 && !std::filesystem::exists(File); ++Try)
-	{
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	}
+	WaitForEvent([&File] { return std::filesystem::exists(File); });
 	return FTempFolder::Read(File);
 }
 
-// Asks FinishLaunch until it answers or the editor has had time to end.
+// Asks FinishLaunch until it answers true or the launch is over, ended by the editor.
 bool FinishWithin(FProjectBrowserUi& Ui, FEditorLaunch& Launch, double Now)
 {
-	for (int Try = 0; Try < 300 && Launch.LaunchTime >= 0.0; ++Try)
-	{
-		if (FinishLaunch(Ui, Launch, Now))
-		{
-			return true;
-		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	}
-	return false;
+	bool bFinished = false;
+	WaitForEvent([&] { return (bFinished = FinishLaunch(Ui, Launch, Now)) || Launch.LaunchTime < 0.0; });
+	return bFinished;
 }
 } // namespace
 

@@ -2,14 +2,13 @@
 
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/WaitForEvent.h"
 #include "KorvoUI/UiFile.h"
 #include "Support/ImguiFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <stdexcept>
-#include <thread>
 
 namespace
 {
@@ -28,11 +27,12 @@ FSystemFont Font(std::string Name, std::string Path)
 
 void WaitForScan(FUiEditorPanel& Panel)
 {
-	for (int Try = 0; Try < 500 && !Panel.bSystemFontsReady; ++Try)
-	{
-		Panel.PollFonts();
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	}
+	WaitForEvent(
+	    [&Panel]
+	    {
+		    Panel.PollFonts();
+		    return Panel.bSystemFontsReady;
+	    });
 }
 
 TEST(UiFontFieldTests, SearchesCompareInLowerCaseAgainstTheDisplayName)
