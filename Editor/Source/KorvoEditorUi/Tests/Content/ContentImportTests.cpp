@@ -179,6 +179,15 @@ TEST_F(ContentImport, AModelsSideFilesCountTowardTheLimitsAndTheProgress)
 	EXPECT_EQ(Progress.FilesTotal.load(), 3u);
 	EXPECT_EQ(Progress.FilesDone.load(), 4u + 3u);
 
+	// Side files that are missing, outside the model's folder or folders are not copied, so
+	// they are not counted either: the progress still reaches its total.
+	Source.Write("Part.gltf", R"({"buffers": [{"uri": "Tree.bin"}, {"uri": "gone.bin"}, {"uri": "../x.bin"}, )"
+	                          R"({"uri": "tex"}], "images": [{"uri": "tex/bark.png"}]})");
+	const FImportReport Part = ImportContentFiles(Content.Get(), "Models", {Source.Get() / "Part.gltf"}, &Progress);
+	EXPECT_EQ(Part.Imported, (FList{"Models/Part.gltf"}));
+	EXPECT_EQ(Progress.FilesTotal.load(), 3u) << "the model, Tree.bin and tex/bark.png";
+	EXPECT_EQ(Progress.FilesDone.load(), 4u + 3u + 3u);
+
 	// A sparse buffer: as large as a film to the size query, and made at once.
 	Source.Write("Huge.gltf", R"({"buffers": [{"uri": "Huge.bin"}]})");
 	std::filesystem::resize_file(Source.Write("Huge.bin", ""), MaxImportBytes);

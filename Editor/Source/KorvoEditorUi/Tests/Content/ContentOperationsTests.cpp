@@ -87,6 +87,55 @@ TEST_F(ContentOperations, RenamesWithoutReplacing)
 	EXPECT_EQ(FTempFolder::Read(Root() / "Models/Forest/Pine.glb"), "pine");
 }
 
+// A link inside Content that leads to a file a model takes along (its sidecar, a buffer its
+// glTF names) breaks when the model moves or is renamed: the plan asks first, naming the link,
+// whichever of the plan's files it leads to. A link to what stays asks nothing.
+TEST_F(ContentOperations, ALinkToAnyFileAModelTakesAlongIsNamedBeforeItBreaks)
+{
+	Content.Write("Models/Tree.gltf", R"({"buffers": [{"uri": "Tree.bin"}]})");
+	Content.Write("Models/Tree.bin", "bin");
+	Content.Write("Models/Tree.gltf.kanim", R"({"Clips": []})");
+	std::filesystem::create_directories(Root() / "Links");
+	struct FCase
+	{
+		const char* Link;
+		const char* Leads; // relative to the link's folder
+		std::string Refusal;
+	};
+	const FCase Cases[] = {
+	    {"Links/Tree.gltf", "../Models/Tree.gltf", "'Links/Tree.gltf'"},
+	    {"Links/Tree.kanim", "../Models/Tree.gltf.kanim", "'Links/Tree.kanim'"},
+	    {"Links/Tree.bin", "../Models/Tree.bin", "'Links/Tree.bin'"},
+	    {"Links/Readme.txt", "../Models/Readme.txt", ""},
+	};
+	for (const FCase& Case : Cases)
+	{
+		std::filesystem::create_symlink(Case.Leads, Root() / Case.Link);
+		const TResult<FContentMovePlan> Move = PlanMoveContent(Root(), "Models/Tree.gltf", "Props");
+		const TResult<FContentMovePlan> Rename = PlanRenameContent(Root(), "Models/Tree.gltf", "Oak.gltf");
+		if (Case.Refusal.empty())
+		{
+			EXPECT_TRUE(Move) << Case.Link << ": " << Move.Error;
+			EXPECT_TRUE(Rename) << Case.Link << ": " << Rename.Error;
+		}
+		else
+		{
+			EXPECT_EQ(Move.Error,
+			          "Moving 'Models/Tree.gltf' would break these links inside Content: " + Case.Refusal + ".");
+			const bool bRenameBreaks = std::string_view(Case.Link) != "Links/Tree.bin";
+			EXPECT_EQ(Rename.Error, bRenameBreaks ? "Renaming 'Models/Tree.gltf' would break these links inside "
+			                                        "Content: " +
+			                                            Case.Refusal + "."
+			                                      : std::string())
+			    << "a rename leaves the files the model names where they are";
+			const TResult<FContentMovePlan> Agreed = PlanMoveContent(Root(), "Models/Tree.gltf", "Props", true);
+			ASSERT_TRUE(Agreed) << Agreed.Error;
+			EXPECT_EQ(Agreed.Value.BrokenLinks, std::vector<std::string>{Case.Link});
+		}
+		std::filesystem::remove(Root() / Case.Link);
+	}
+}
+
 TEST_F(ContentOperations, APlanWhoseSecondRenameFailsLeavesTheFirstItemWhereItWas)
 {
 	// The second change meets the folder that stands at Props/Oak.glb.
