@@ -94,14 +94,27 @@ void ClearApiLine(FApiClientActivity& Activity)
 
 bool IsApiClientKept(const FApiClientActivity& Activity, std::int64_t NowMs, const FApiConnectionLimits& Limits)
 {
-	return Activity.bAnswering || NowMs - Activity.LastAskedMs < Limits.IdleGraceMs ||
-	       (Activity.LineStartedMs >= 0 && KeepsPace(Activity, NowMs, Limits));
+	if (Activity.ReplyProgressMs >= 0)
+	{
+		return NowMs - Activity.ReplyProgressMs < Limits.ReplyStallMs;
+	}
+	if (Activity.bAnswering)
+	{
+		// The command's own time-out bounds this.
+		return true;
+	}
+	if (Activity.LineStartedMs >= 0)
+	{
+		return KeepsPace(Activity, NowMs, Limits);
+	}
+	return NowMs - Activity.LastAskedMs < Limits.IdleGraceMs;
 }
 
 std::optional<FApiCutChoice> ChooseApiClientToCut(std::span<const FApiClientActivity> Clients, std::int64_t NowMs,
                                                   const FApiConnectionLimits& Limits)
 {
 	std::optional<std::size_t> Idlest;
+	std::optional<std::size_t> Stalled;
 	std::optional<std::size_t> Slowest;
 	std::uint64_t SlowestBytes = 0;
 	for (std::size_t Index = 0; Index < Clients.size(); ++Index)
@@ -109,6 +122,14 @@ std::optional<FApiCutChoice> ChooseApiClientToCut(std::span<const FApiClientActi
 		const FApiClientActivity& Client = Clients[Index];
 		if (IsApiClientKept(Client, NowMs, Limits))
 		{
+			continue;
+		}
+		if (Client.ReplyProgressMs >= 0)
+		{
+			if (!Stalled || Client.ReplyProgressMs < Clients[*Stalled].ReplyProgressMs)
+			{
+				Stalled = Index;
+			}
 			continue;
 		}
 		if (Client.LineStartedMs < 0)
@@ -130,6 +151,10 @@ std::optional<FApiCutChoice> ChooseApiClientToCut(std::span<const FApiClientActi
 	if (Idlest)
 	{
 		return FApiCutChoice{*Idlest, EApiCutReason::Idle};
+	}
+	if (Stalled)
+	{
+		return FApiCutChoice{*Stalled, EApiCutReason::StalledReply};
 	}
 	if (Slowest)
 	{
@@ -159,6 +184,7 @@ std::string DescribeApiCut(EApiCutReason Reason, const FApiConnectionLimits& Lim
 	case EApiCutReason::SlowLine:
 		return fmt::format("Closed to make room for another client: the request line came slower than {}",
 		                   FormatBytes(Limits.MinLineBytesPerSecond) + "/s");
+	case EApiCutReason::StalledReply:
 	case EApiCutReason::None:
 		break;
 	}
@@ -169,11 +195,19 @@ std::string DescribeApiConnectionRule(const FApiConnectionLimits& Limits)
 {
 	const std::string Grace = FormatSeconds(Limits.IdleGraceMs);
 	const std::string Size = FormatBytes(Limits.MinLineBytesPerSecond);
+	const std::string Stall = FormatSeconds(Limits.ReplyStallMs);
 	return fmt::format(
-	    "A client is never cut off while it is being answered, within {0} of connecting or of its last reply, or "
-	    "while its request line arrives at {1}/s or faster. When all {2} connections are taken, a newcomer gets the "
-	    "place of the client idle longest beyond {0}, else of the slowest request line below {1}/s, else of a client "
-	    "that leaves within a quarter of a second, and is refused otherwise. A request line may take {3} plus 1 s for "
-	    "every {1} of its size. A client that is cut is sent the reason first.",
-	    Grace, Size, ApiMaxConnections, FormatSeconds(Limits.LineGraceMs));
+	    "A client is never cut off while its command runs, while it reads its reply (some of it at least every {4}), "
+	    "while its request line arrives at {1}/s or faster (over the last {5}; a younger line is not judged), or, "
+	    "before it begins a line, within {0} of connecting or of its last reply. When all {2} connections are taken, "
+	    "a newcomer gets the place of the client idle longest beyond {0}, else of the reply left unread longest "
+	    "beyond {4}, else of the slowest request line below {1}/s; otherwise up to {6} newcomers wait {7} for a "
+	    "place, and those whose wait ends and any more are refused at once (\"Too many connections\"). A request "
+	    "line may take {3} plus 1 s for every {1} of its size and may hold {8} MiB ({9} bytes) before its line feed; a longer "
+	    "one is refused (\"Request line is too long\"). A client that is cut is sent the reason first, unless it "
+	    "left its reply unread; a connection whose first line looks like HTTP, or that comes from another user, is "
+	    "closed without a reason line.",
+	    Grace, Size, ApiMaxConnections, FormatSeconds(Limits.LineGraceMs), Stall, FormatSeconds(Limits.RateWindowMs),
+	    ApiMaxWaitingNewcomers, FormatSeconds(ApiNewcomerWaitMs), ApiMaxLineBytes >> 20,
+	    ApiMaxLineBytes);
 }

@@ -22,13 +22,7 @@ constexpr std::int64_t StopGraceMs = 500;
 constexpr std::int64_t LingerMs = 2000;
 constexpr std::size_t MaxLingering = 32;
 constexpr std::size_t LingerBytesPerTurn = 1 << 20;
-// How long a newcomer that finds every slot held, and no client to cut, waits for a slot before
-// it is refused: a client that has just closed holds its slot until its own thread sees the
-// close, which on a loaded machine can take a while, and a tool that reconnects at once must not
-// be refused for that. How many wait at once (more are refused at once), and the accept loop's
-// turn while some wait.
-constexpr std::int64_t NewcomerWaitMs = 250;
-constexpr std::size_t MaxWaitingNewcomers = 16;
+// The accept loop's turn while newcomers wait for a slot.
 constexpr int WaitingPollMs = 2;
 
 std::int64_t NowMs()
@@ -46,6 +40,13 @@ bool IsTokenCharacter(char Character)
 bool IsBlank(std::string_view Line)
 {
 	return Line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// The line a client picked for a newcomer is sent; empty closes quietly.
+std::string MakeFarewell(EApiCutReason Reason, const FApiConnectionLimits& Limits)
+{
+	const std::string Why = DescribeApiCut(Reason, Limits);
+	return Why.empty() ? std::string() : MakeApiErrorLine(Why);
 }
 } // namespace
 
@@ -154,9 +155,9 @@ void FApiServer::Admit(KorvoTcp::FSocket Client)
 	{
 		return;
 	}
-	if (Newcomers.size() < MaxWaitingNewcomers)
+	if (Newcomers.size() < ApiMaxWaitingNewcomers)
 	{
-		Newcomers.push_back({Client, Now + NewcomerWaitMs});
+		Newcomers.push_back({Client, Now + ApiNewcomerWaitMs});
 		return;
 	}
 	SayFarewell(Client, MakeApiErrorLine("Too many connections"));
@@ -195,8 +196,11 @@ bool FApiServer::TakeSlot(KorvoTcp::FSocket Client, std::int64_t Now)
 			return false;
 		}
 		ReapedLog.Write(*Cut == EApiCutReason::Idle ? "Closed an idle control connection to make room for a new one"
-		                                            : "Closed the control connection whose request line came slowest "
-		                                              "to make room for a new one",
+		                : *Cut == EApiCutReason::StalledReply
+		                    ? "Closed the control connection whose client left its reply unread longest to make room "
+		                      "for a new one"
+		                    : "Closed the control connection whose request line came slowest to make room for a new "
+		                      "one",
 		                Now);
 	}
 	auto Connection = std::make_unique<FConnection>();
@@ -272,7 +276,7 @@ void FApiServer::ConnectionLoop(FConnection& Connection)
 	{
 		if (const EApiCutReason Picked = ReadPick(Connection); Picked != EApiCutReason::None)
 		{
-			Farewell = MakeApiErrorLine(DescribeApiCut(Picked, GetConnectionLimits()));
+			Farewell = MakeFarewell(Picked, GetConnectionLimits());
 			break;
 		}
 		const std::int64_t Count = KorvoTcp::Receive(Connection.Socket, Chunk.data(), Chunk.size(), PollMs);
@@ -293,6 +297,13 @@ void FApiServer::ConnectionLoop(FConnection& Connection)
 		{
 			std::string_view Line(Buffer.data() + LineStart, Feed - LineStart);
 			LineStart = Feed + 1;
+			// The same limit as for a line still coming, however the reads cut it.
+			if (Line.size() > ApiMaxLineBytes)
+			{
+				Farewell = MakeApiErrorLine("Request line is too long");
+				bEnd = true;
+				break;
+			}
 			if (!Line.empty() && Line.back() == '\r')
 			{
 				Line.remove_suffix(1);
@@ -318,7 +329,7 @@ void FApiServer::ConnectionLoop(FConnection& Connection)
 			std::string Reply;
 			const bool bGoOn = Execute(std::string(Line), Reply);
 			Reply.push_back('\n');
-			const bool bSent = KorvoTcp::SendAll(Connection.Socket, Reply.data(), Reply.size());
+			const bool bSent = WriteReply(Connection, Reply);
 			EndAnswer(Connection);
 			if (!bSent || !bGoOn)
 			{
@@ -357,7 +368,7 @@ bool FApiServer::BeginAnswer(FConnection& Connection, std::string& OutFarewell)
 	std::lock_guard Lock(Connection.ActivityMutex);
 	if (Connection.Picked != EApiCutReason::None)
 	{
-		OutFarewell = MakeApiErrorLine(DescribeApiCut(Connection.Picked, Current));
+		OutFarewell = MakeFarewell(Connection.Picked, Current);
 		return false;
 	}
 	// From here until its reply is written the client is kept, whatever was recorded of the line
@@ -366,10 +377,43 @@ bool FApiServer::BeginAnswer(FConnection& Connection, std::string& OutFarewell)
 	return true;
 }
 
+bool FApiServer::WriteReply(FConnection& Connection, const std::string& Reply)
+{
+	const auto NoteProgress = [&Connection]
+	{
+		std::lock_guard Lock(Connection.ActivityMutex);
+		Connection.Activity.ReplyProgressMs = NowMs();
+	};
+	NoteProgress();
+	// Never a blocking send: a client that stops reading must not hold its slot and this thread
+	// for as long as it lives, so each wait for room ends within a poll to see whether the slot
+	// has been given to a newcomer.
+	for (std::size_t Sent = 0; Sent < Reply.size();)
+	{
+		if (ReadPick(Connection) != EApiCutReason::None)
+		{
+			return false;
+		}
+		const std::int64_t Count =
+		    KorvoTcp::SendSome(Connection.Socket, Reply.data() + Sent, Reply.size() - Sent, PollMs);
+		if (Count < 0)
+		{
+			return false;
+		}
+		if (Count > 0)
+		{
+			Sent += static_cast<std::size_t>(Count);
+			NoteProgress();
+		}
+	}
+	return true;
+}
+
 void FApiServer::EndAnswer(FConnection& Connection)
 {
 	std::lock_guard Lock(Connection.ActivityMutex);
 	Connection.Activity.bAnswering = false;
+	Connection.Activity.ReplyProgressMs = -1;
 	Connection.Activity.LastAskedMs = NowMs();
 }
 

@@ -29,13 +29,13 @@ sockaddr_in MakeLoopbackAddress(std::uint16_t Port)
 	return Address;
 }
 
-// 1 readable, 0 time-out, -1 failure. A signal restarts the wait with the whole time-out again,
+// 1 ready, 0 time-out, -1 failure. A signal restarts the wait with the whole time-out again,
 // which only lengthens an idle poll.
-int WaitReadable(FSocket Socket, int TimeoutMs)
+int WaitFor(FSocket Socket, short Events, int TimeoutMs)
 {
 	pollfd Poll{};
 	Poll.fd = static_cast<int>(Socket);
-	Poll.events = POLLIN;
+	Poll.events = Events;
 	while (true)
 	{
 		const int Ready = ::poll(&Poll, 1, TimeoutMs);
@@ -102,7 +102,7 @@ FSocket Listen(std::uint16_t Port, std::uint16_t& OutBoundPort, std::string& Out
 
 FSocket Accept(FSocket Listener, int TimeoutMs)
 {
-	if (WaitReadable(Listener, TimeoutMs) <= 0)
+	if (WaitFor(Listener, POLLIN, TimeoutMs) <= 0)
 	{
 		return InvalidSocket;
 	}
@@ -122,7 +122,7 @@ FSocket Accept(FSocket Listener, int TimeoutMs)
 
 std::int64_t Receive(FSocket Socket, void* Buffer, std::size_t Size, int TimeoutMs)
 {
-	const int Ready = WaitReadable(Socket, TimeoutMs);
+	const int Ready = WaitFor(Socket, POLLIN, TimeoutMs);
 	if (Ready <= 0)
 	{
 		return Ready;
@@ -145,6 +145,34 @@ std::int64_t Receive(FSocket Socket, void* Buffer, std::size_t Size, int Timeout
 bool SendAll(FSocket Socket, const void* Data, std::size_t Size)
 {
 	return SendWithFlags(Socket, Data, Size, 0);
+}
+
+std::int64_t SendSome(FSocket Socket, const void* Data, std::size_t Size, int TimeoutMs)
+{
+	if (Size == 0)
+	{
+		return 0;
+	}
+	// A peer that has gone shows as ready too; the send then reports it.
+	const int Ready = WaitFor(Socket, POLLOUT, TimeoutMs);
+	if (Ready <= 0)
+	{
+		return Ready;
+	}
+	while (true)
+	{
+		const ssize_t Sent = ::send(static_cast<int>(Socket), Data, Size, MSG_NOSIGNAL | MSG_DONTWAIT);
+		if (Sent > 0)
+		{
+			return Sent;
+		}
+		if (Sent < 0 && errno == EINTR)
+		{
+			continue;
+		}
+		// Room seen by the poll can be gone by the send.
+		return Sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : -1;
+	}
 }
 
 bool SendWithoutWaiting(FSocket Socket, const void* Data, std::size_t Size)

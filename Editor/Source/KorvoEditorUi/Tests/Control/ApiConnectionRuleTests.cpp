@@ -35,6 +35,35 @@ FApiClientActivity Answering(FApiClientActivity Activity)
 	Activity.bAnswering = true;
 	return Activity;
 }
+
+// A client whose reply is being written and last took some of it Ms ago.
+FApiClientActivity ReplyTakenAgo(std::int64_t Ms)
+{
+	FApiClientActivity Activity = Answering(AskedAgo(60000));
+	Activity.ReplyProgressMs = Now - Ms;
+	return Activity;
+}
+
+// A client that asked just now and began a line of BytesPerSecond StartedAgo.
+FApiClientActivity FreshLineAt(std::uint64_t BytesPerSecond, std::int64_t StartedAgo)
+{
+	FApiClientActivity Activity = LineAt(BytesPerSecond, StartedAgo);
+	Activity.LastAskedMs = Now;
+	return Activity;
+}
+
+// A line of BytesPerSecond written every 10 ms for three seconds up to EndMs, as a client writing
+// at a steady rate does.
+FApiClientActivity SteadyLine(double BytesPerSecond, std::int64_t EndMs)
+{
+	FApiClientActivity Activity;
+	Activity.LastAskedMs = EndMs - 60000;
+	for (std::int64_t At = EndMs - 3000; At <= EndMs; At += 10)
+	{
+		AddApiLineBytes(Activity, static_cast<std::uint64_t>(BytesPerSecond / 100), At, Limits);
+	}
+	return Activity;
+}
 } // namespace
 
 TEST(ApiConnectionRuleTests, NewcomerTakesTheSlotTheRuleGivesUp)
@@ -68,14 +97,23 @@ TEST(ApiConnectionRuleTests, NewcomerTakesTheSlotTheRuleGivesUp)
 	    {"a client being answered is kept whatever its line showed",
 	     {Answering(LineAt(10, 5000)), Answering(AskedAgo(90000))},
 	     std::nullopt},
-	    {"a slow line of a client that asked within the grace is kept",
-	     {[]
-	      {
-		      FApiClientActivity Line = LineAt(10, 5000);
-		      Line.LastAskedMs = Now - 3000;
-		      return Line;
-	      }()},
+	    {"the grace does not cover a begun line below the floor", {FreshLineAt(10, 5000)}, 0, EApiCutReason::SlowLine},
+	    {"a begun line above the floor within the grace is kept", {FreshLineAt(80000, 5000)}, std::nullopt},
+	    {"a client that has sent nothing is kept for the grace", {AskedAgo(9999), FreshLineAt(80000, 5000)},
 	     std::nullopt},
+	    {"a reply its client takes is kept however long it runs", {ReplyTakenAgo(0), ReplyTakenAgo(9999)},
+	     std::nullopt},
+	    {"a reply left unread for the stall limit gives way", {ReplyTakenAgo(9999), ReplyTakenAgo(10000)}, 1,
+	     EApiCutReason::StalledReply},
+	    {"the reply unread longest goes first",
+	     {ReplyTakenAgo(20000), ReplyTakenAgo(90000), ReplyTakenAgo(30000)},
+	     1,
+	     EApiCutReason::StalledReply},
+	    {"an idle client goes before an unread reply", {ReplyTakenAgo(90000), AskedAgo(15000)}, 1,
+	     EApiCutReason::Idle},
+	    {"an unread reply goes before a slow line", {LineAt(100, 5000), ReplyTakenAgo(15000)}, 1,
+	     EApiCutReason::StalledReply},
+	    {"a command still running is kept", {Answering(AskedAgo(90000))}, std::nullopt},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -86,6 +124,33 @@ TEST(ApiConnectionRuleTests, NewcomerTakesTheSlotTheRuleGivesUp)
 			EXPECT_EQ(Choice->Index, *Case.Cut) << Case.Name;
 			EXPECT_EQ(Choice->Reason, Case.Reason) << Case.Name;
 		}
+	}
+}
+
+// Lines just above and just below the floor, measured at a slice's start and in its middle: the
+// window must be measured over exactly its own span, or a line at the floor is cut.
+TEST(ApiConnectionRuleTests, LinesNearTheRateFloorAreJudgedByTheirRate)
+{
+	struct FCase
+	{
+		double Floors;
+		std::int64_t NowMs;
+		bool bKept;
+	};
+	const double Floor = static_cast<double>(Limits.MinLineBytesPerSecond);
+	const std::int64_t Slice = Limits.RateWindowMs / static_cast<std::int64_t>(ApiRateSlices);
+	const std::vector<FCase> Cases = {
+	    {1.05, Now, true},
+	    {0.95, Now, false},
+	    {1.05, Now + Slice / 2, true},
+	    {0.95, Now + Slice / 2, false},
+	    {1.05, Now + Slice - 1, true},
+	    {0.95, Now + Slice - 1, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(IsApiClientKept(SteadyLine(Case.Floors * Floor, Case.NowMs), Case.NowMs, Limits), Case.bKept)
+		    << Case.Floors << " times the floor, " << Case.NowMs - Now << " ms into a slice";
 	}
 }
 

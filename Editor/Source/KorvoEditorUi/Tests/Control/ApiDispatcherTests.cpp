@@ -102,12 +102,17 @@ TEST(ApiDispatcherTests, HelpListsCommandsByNameWithTheirDescriptions)
 	    R"({"id":1,"ok":true,"result":{"commands":[{"name":"Zed","description":"Upper case sorts first."},)"
 	    R"({"name":"a_first","description":"First."},{"name":"echo","description":"Replaced."},)"
 	    R"({"name":"help","description":"Lists every command with a short description."}],)"
-	    R"("connections":"A client is never cut off while it is being answered, within 10 s of connecting or of )"
-	    R"(its last reply, or while its request line arrives at 64 KiB/s or faster. When all 16 connections are )"
-	    R"(taken, a newcomer gets the place of the client idle longest beyond 10 s, else of the slowest request )"
-	    R"(line below 64 KiB/s, else of a client that leaves within a quarter of a second, and is refused )"
-	    R"(otherwise. A request line may take 10 s plus 1 s for every 64 KiB of its size. A client that is cut is )"
-	    R"(sent the reason first."}})");
+	    R"("connections":"A client is never cut off while its command runs, while it reads its reply (some of it )"
+	    R"(at least every 10 s), while its request line arrives at 64 KiB/s or faster (over the last 2 s; a )"
+	    R"(younger line is not judged), or, before it begins a line, within 10 s of connecting or of its last )"
+	    R"(reply. When all 16 connections are taken, a newcomer gets the place of the client idle longest beyond )"
+	    R"(10 s, else of the reply left unread longest beyond 10 s, else of the slowest request line below 64 )"
+	    R"(KiB/s; otherwise up to 16 newcomers wait 0.25 s for a place, and those whose wait ends and any more are )"
+	    R"(refused at once (\"Too many connections\"). A request line may take 10 s plus 1 s for every 64 KiB of )"
+	    R"(its size and may hold 4 MiB (4194304 bytes) before its line feed; a longer one is refused (\"Request )"
+	    R"(line is too long\"). A client that is cut is sent the reason first, unless it left its reply unread; a )"
+	    R"(connection whose first line looks like HTTP, or that comes from another user, is closed without a )"
+	    R"(reason line."}})");
 	Dispatcher.RegisterSync("help", "Mine.", [](const FOrderedJson&) { return FApiResult::Success(1); });
 	EXPECT_EQ(HandleAll(Dispatcher, R"({"cmd":"help"})").at(0), R"({"id":null,"ok":true,"result":1})");
 }

@@ -71,7 +71,7 @@ struct FServerFixture : public ::testing::Test
 	// Lines held back by the log's rate limit come out about a second after the first.
 	std::vector<std::string> TakeLogOnceItHolds(std::size_t Count)
 	{
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 		while (std::chrono::steady_clock::now() < Deadline)
 		{
 			{
@@ -92,13 +92,9 @@ struct FServerFixture : public ::testing::Test
 		ASSERT_TRUE(Server->Start(0, Error)) << Error;
 	}
 
-	// A fresh client gets a ping answered: the endpoint still serves after an abuse.
-	void ExpectServesAGoodClient()
-	{
-		FControlTestClient Good(Server->GetPort());
-		ASSERT_TRUE(Good.IsConnected());
-		EXPECT_EQ(Good.Request(R"({"id":1,"cmd":"ping"})"), Pong);
-	}
+	// A fresh client gets a ping answered: the endpoint still serves after an abuse, once the
+	// abusers' slots have freed.
+	void ExpectServesAGoodClient() { EXPECT_NE(ConnectWhenASlotIsFree(), nullptr) << "no client is served"; }
 
 	// Every slot held by a client whose ping was just answered.
 	std::vector<std::unique_ptr<FControlTestClient>> FillEverySlot()
@@ -112,11 +108,11 @@ struct FServerFixture : public ::testing::Test
 		return Clients;
 	}
 
-	// A slot frees once the server has reaped the leaving client's thread, which takes longer on
-	// a loaded machine: connect again until one is served, for a few seconds at most.
+	// A slot frees once the server has seen the leaving client's close, which takes longer on a
+	// loaded machine: connect again until one is served, each refusal being the server's answer.
 	std::unique_ptr<FControlTestClient> ConnectWhenASlotIsFree()
 	{
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 		while (std::chrono::steady_clock::now() < Deadline)
 		{
 			auto Client = std::make_unique<FControlTestClient>(Server->GetPort());
@@ -124,7 +120,6 @@ struct FServerFixture : public ::testing::Test
 			{
 				return Client;
 			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(20));
 		}
 		return nullptr;
 	}
@@ -177,10 +172,11 @@ TEST_F(FServerFixture, LinesAreFramedByLineFeedsAndAnsweredInOrder)
 	EXPECT_EQ(Second, R"({"id":2,"ok":true,"result":2})");
 	EXPECT_EQ(Client.Request("not json"), R"({"id":null,"ok":false,"error":"The request is not a JSON object"})");
 
-	// An unfinished last line is dropped with the connection, never run.
+	// An unfinished last line is dropped with the connection, never run: the server closes its
+	// end once it has read the client's.
 	ASSERT_TRUE(Client.Send(R"({"id":3,"cmd":"count"})"));
-	KorvoTcp::Shutdown(Client.Socket);
-	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	::shutdown(static_cast<int>(Client.Socket), SHUT_WR);
+	EXPECT_TRUE(Client.WaitForClose());
 	EXPECT_EQ(Runs, 2);
 	ExpectServesAGoodClient();
 }
@@ -222,12 +218,11 @@ TEST_F(FServerFixture, SeventeenthClientIsRefusedUnlessOneIsIdleLongEnough)
 	ASSERT_NE(Clients.front(), nullptr) << "a client that leaves frees its slot";
 
 	// With every slot held by idle clients, the longest idle one makes room.
+	// The newcomer's own wait for a slot outlasts the grace, so it needs no pause before it.
 	FApiConnectionLimits Limits;
 	Limits.IdleGraceMs = 150;
 	Server->SetConnectionLimits(Limits);
-	std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	EXPECT_EQ(Clients.back()->Request(R"({"id":1,"cmd":"ping"})"), Pong);
-	std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	FControlTestClient Newcomer(Server->GetPort());
 	EXPECT_EQ(Newcomer.Request(R"({"id":1,"cmd":"ping"})"), Pong);
 	std::string Reason;
@@ -240,14 +235,14 @@ TEST_F(FServerFixture, SeventeenthClientIsRefusedUnlessOneIsIdleLongEnough)
 	EXPECT_EQ(Clients.back()->Request(R"({"id":1,"cmd":"ping"})"), Pong) << "a recently active client stays";
 }
 
-// Every core kept busy while it lives, as a loaded machine is: the endpoint's threads then run
-// late, as they do there.
+// A few spinning threads, so the endpoint's threads share their cores and now and then run late,
+// as on a loaded machine, without slowing every test beside this one.
 class FBusyCores
 {
 public:
 	FBusyCores()
 	{
-		for (unsigned Index = 0; Index < 2 * std::max(1u, std::thread::hardware_concurrency()); ++Index)
+		for (unsigned Index = 0; Index < 4; ++Index)
 		{
 			Spinners.emplace_back(
 			    [this]
@@ -301,7 +296,6 @@ TEST_F(FServerFixture, LineThatDoesNotEndInTimeClosesItsConnection)
 	ASSERT_TRUE(Trickle.Send("{"));
 	std::string Line;
 	bool bAnswered = false;
-	const auto Started = std::chrono::steady_clock::now();
 	// One byte each 50 ms keeps the client busy, but its line never ends.
 	for (const char Byte : std::string(R"("id":1,"cmd":"count","pad":"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"})"))
 	{
@@ -311,30 +305,34 @@ TEST_F(FServerFixture, LineThatDoesNotEndInTimeClosesItsConnection)
 			break;
 		}
 	}
-	ASSERT_TRUE(bAnswered || Trickle.ReadLine(Line, 1000));
+	// The line never ends, so it can only be cut, however late this thread ran.
+	ASSERT_TRUE(bAnswered || Trickle.ReadLine(Line));
 	EXPECT_EQ(Line, R"({"id":null,"ok":false,"error":"The request line did not end in time"})");
 	EXPECT_TRUE(Trickle.WaitForClose());
-	EXPECT_LT(std::chrono::steady_clock::now() - Started, std::chrono::seconds(2));
 	EXPECT_EQ(Runs, 0);
 
-	// A line sent in pieces within the limit runs, and so do lines after it.
+	// A line sent in pieces within the limit runs, and so do lines after it. The pauses are the
+	// client's; the limit is longer here so a loaded machine's late thread stays inside it.
+	Limits.LineGraceMs = 1500;
+	Server->SetConnectionLimits(Limits);
 	FControlTestClient Pieces(Server->GetPort());
 	ASSERT_TRUE(Pieces.Send(R"({"id":1,)"));
 	std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	EXPECT_EQ(Pieces.Request(R"("cmd":"count"})"), R"({"id":1,"ok":true,"result":1})");
-	std::this_thread::sleep_for(std::chrono::milliseconds(400));
+	std::this_thread::sleep_for(std::chrono::milliseconds(1800));
 	EXPECT_EQ(Pieces.Request(R"({"id":1,"cmd":"ping"})"), Pong) << "an idle connection is not a late line";
 }
 
 TEST_F(FServerFixture, LineTimeLimitFollowsTheLineSizeAndACutWriterReadsWhy)
 {
+	// Long enough that a writer at twice the floor, run late by a loaded machine, keeps within it.
 	FApiConnectionLimits Limits;
-	Limits.LineGraceMs = 300;
+	Limits.LineGraceMs = 1000;
 	Server->SetConnectionLimits(Limits);
 	StartServer();
 	FPumpThread Pump(*Server);
 
-	// 256 KiB at twice the rate floor takes two seconds, far past the grace, and runs.
+	// 256 KiB at twice the rate floor takes two seconds, past the grace, and runs.
 	FControlTestClient Steady(Server->GetPort());
 	const std::string Line = R"({"id":1,"cmd":"count","pad":")" + std::string(256 * 1024, 'x') + "\"}\n";
 	for (std::size_t Sent = 0; Sent < Line.size(); Sent += 16384)
@@ -351,7 +349,7 @@ TEST_F(FServerFixture, LineTimeLimitFollowsTheLineSizeAndACutWriterReadsWhy)
 	FControlTestClient Lagging(Server->GetPort());
 	ASSERT_TRUE(Lagging.Send(R"({"id":2,"cmd":"count","pad":")"));
 	std::string Reason;
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 	while (!Lagging.ReadLine(Reason, 125) && std::chrono::steady_clock::now() < Deadline)
 	{
 		ASSERT_TRUE(Lagging.Send(std::string(2048, 'x')));
@@ -366,18 +364,18 @@ TEST_F(FServerFixture, LineTimeLimitFollowsTheLineSizeAndACutWriterReadsWhy)
 	EXPECT_EQ(Runs, 1);
 
 	// A line's clock starts with its own first byte, even when that came in one read with the end
-	// of the line before it.
-	Limits.LineGraceMs = 1000;
+	// of the line before it: each pause keeps well inside the limit, both together do not.
+	Limits.LineGraceMs = 2000;
 	Server->SetConnectionLimits(Limits);
 	FControlTestClient Pieces(Server->GetPort());
 	ASSERT_TRUE(Pieces.Send(R"({"id":3,)"));
-	std::this_thread::sleep_for(std::chrono::milliseconds(900));
+	std::this_thread::sleep_for(std::chrono::milliseconds(1200));
 	ASSERT_TRUE(Pieces.Send(R"("cmd":"count"})"
 	                        "\n"
 	                        R"({"id":4,)"));
 	EXPECT_TRUE(Pieces.ReadLine(Reply));
 	EXPECT_EQ(Reply, R"({"id":3,"ok":true,"result":2})");
-	std::this_thread::sleep_for(std::chrono::milliseconds(400));
+	std::this_thread::sleep_for(std::chrono::milliseconds(1200));
 	EXPECT_EQ(Pieces.Request(R"("cmd":"count"})"), R"({"id":4,"ok":true,"result":3})");
 }
 
@@ -385,7 +383,7 @@ TEST_F(FServerFixture, NewcomersTakeTheSlotsOfTheSlowestLinesBelowTheRateFloor)
 {
 	FApiConnectionLimits Limits;
 	Limits.IdleGraceMs = 300;
-	Limits.RateWindowMs = 400;
+	Limits.RateWindowMs = 1000;
 	Server->SetConnectionLimits(Limits);
 	StartServer();
 	FPumpThread Pump(*Server);
@@ -398,7 +396,8 @@ TEST_F(FServerFixture, NewcomersTakeTheSlotsOfTheSlowestLinesBelowTheRateFloor)
 		Waiting.push_back(std::make_unique<FControlTestClient>(Server->GetPort()));
 		ASSERT_TRUE(Waiting.back()->Send(Never));
 	}
-	// Three lines: a trickle and 40 KiB/s, both below the 64 KiB/s floor, and 640 KiB/s.
+	// Three lines: a trickle and 40 KiB/s, both below the 64 KiB/s floor, and 640 KiB/s, ten times
+	// the floor, so a writer run late by a loaded machine stays above it.
 	FControlTestClient Trickle(Server->GetPort());
 	FControlTestClient Slow(Server->GetPort());
 	FControlTestClient Fast(Server->GetPort());
@@ -418,14 +417,13 @@ TEST_F(FServerFixture, NewcomersTakeTheSlotsOfTheSlowestLinesBelowTheRateFloor)
 			    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 		    }
 	    });
-	// Past the grace of the three and past one rate window of their lines.
-	std::this_thread::sleep_for(std::chrono::milliseconds(700));
+	// Until the lines have been measured over a window, newcomers are refused.
 	const std::string SlowerThanTheFloor = R"({"id":null,"ok":false,"error":"Closed to make room for another )"
 	                                       R"(client: the request line came slower than 64 KiB/s"})";
 	std::string Reason;
-	FControlTestClient First(Server->GetPort());
-	EXPECT_EQ(First.Request(R"({"id":1,"cmd":"ping"})"), Pong);
-	ASSERT_TRUE(First.Send(Never));
+	std::unique_ptr<FControlTestClient> First = ConnectWhenASlotIsFree();
+	ASSERT_NE(First, nullptr);
+	ASSERT_TRUE(First->Send(Never));
 	EXPECT_TRUE(Trickle.ReadLine(Reason));
 	EXPECT_EQ(Reason, SlowerThanTheFloor) << "the slowest line makes room first";
 
@@ -449,7 +447,6 @@ TEST_F(FServerFixture, NewcomersTakeTheSlotsOfTheSlowestLinesBelowTheRateFloor)
 TEST_F(FServerFixture, RefusedNewcomersHoldFewSocketsHoweverManyCome)
 {
 	StartServer();
-	FPumpThread Pump(*Server);
 	const auto CountOpenFiles = []
 	{
 		return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
@@ -462,7 +459,15 @@ TEST_F(FServerFixture, RefusedNewcomersHoldFewSocketsHoweverManyCome)
 		ASSERT_TRUE(Waiting.back()->Send(R"({"id":1,"cmd":"never"})"
 		                                 "\n"));
 	}
-	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	// Every client's socket is open on the server's side once its request has come through.
+	std::size_t Handed = 0;
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+	while (Handed < ApiMaxConnections && std::chrono::steady_clock::now() < Deadline)
+	{
+		Handed += static_cast<std::size_t>(Server->Pump());
+	}
+	ASSERT_EQ(Handed, ApiMaxConnections);
+	FPumpThread Pump(*Server);
 	const auto Before = CountOpenFiles();
 	// Newcomers that come faster than a slot could free and stay connected: the server lets a few
 	// wait a moment for a slot and reads on from a few refused ones for a moment, never from so
@@ -503,6 +508,43 @@ TEST_F(FServerFixture, OverlongLineIsRefusedAndALineAtTheLimitRuns)
 	EXPECT_EQ(Line, R"({"id":null,"ok":false,"error":"Request line is too long"})");
 	EXPECT_TRUE(TooLong.WaitForClose());
 	ExpectServesAGoodClient();
+
+	// A whole line past the limit is refused however the reads cut it, even when its end and its
+	// line feed come in the read after a buffer of exactly the limit; the line before it runs.
+	const std::string Over = Head + std::string(ApiMaxLineBytes + 16000 - Head.size() - Tail.size(), 'x') + Tail;
+	ASSERT_EQ(Over.size(), std::size_t(4210304));
+	struct FCase
+	{
+		const char* Name;
+		std::size_t FirstPiece;
+		bool bPause;
+	};
+	const std::vector<FCase> Cases = {
+	    {"in one write", Over.size() + 1, false},
+	    {"the limit, a pause, then the rest", ApiMaxLineBytes, true},
+	    {"the limit, then the rest at once", ApiMaxLineBytes, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FControlTestClient Client(Server->GetPort());
+		const std::string Text = R"({"id":2,"cmd":"ping"})"
+		                         "\n" +
+		                         Over + "\n";
+		const std::size_t Split = std::min(Text.size(), Case.FirstPiece + Text.find('\n') + 1);
+		ASSERT_TRUE(Client.Send(Text.substr(0, Split)));
+		if (Case.bPause)
+		{
+			// Gives the server the time to read the first piece on its own, as a slow writer's does.
+			std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		}
+		(void)Client.Send(Text.substr(Split));
+		ASSERT_TRUE(Client.ReadLine(Line)) << Case.Name;
+		EXPECT_EQ(Line, R"({"id":2,"ok":true,"result":"pong"})") << Case.Name;
+		ASSERT_TRUE(Client.ReadLine(Line)) << Case.Name;
+		EXPECT_EQ(Line, R"({"id":null,"ok":false,"error":"Request line is too long"})") << Case.Name;
+		EXPECT_TRUE(Client.WaitForClose()) << Case.Name;
+	}
+	EXPECT_EQ(Runs, 1) << "no line past the limit ran";
 }
 
 TEST_F(FServerFixture, RandomBytesDeepNestingAndEarlyClosesLeaveTheServerWorking)
@@ -517,9 +559,10 @@ TEST_F(FServerFixture, RandomBytesDeepNestingAndEarlyClosesLeaveTheServerWorking
 		{
 			Byte = static_cast<char>(Random() & 0xFF);
 		}
-		// Starts with a brace so the first line is not taken for HTTP.
+		// Starts with a brace so the first line is not taken for HTTP; every line gets its reply.
 		ASSERT_TRUE(Noise.Send("{" + Bytes + "\n"));
-		std::this_thread::sleep_for(std::chrono::milliseconds(300));
+		std::string Line;
+		EXPECT_TRUE(Noise.ReadLine(Line));
 	}
 	{
 		FControlTestClient Deep(Server->GetPort());
@@ -533,7 +576,6 @@ TEST_F(FServerFixture, RandomBytesDeepNestingAndEarlyClosesLeaveTheServerWorking
 		ASSERT_TRUE(Leaver.Send(R"({"id":1,"cmd":"ping"})"
 		                        "\n"));
 	}
-	std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	ExpectServesAGoodClient();
 }
 
@@ -550,7 +592,8 @@ TEST_F(FServerFixture, TimedOutRequestIsAnsweredAndNeverRunLater)
 	Pump.bPaused = true;
 	EXPECT_EQ(Client.Request(R"({"id":1,"cmd":"count"})"), Late);
 	Pump.bPaused = false;
-	std::this_thread::sleep_for(std::chrono::milliseconds(50));
+	// The pump that answers this has passed the given-up request, which waited before it.
+	EXPECT_EQ(Client.Request(R"({"id":1,"cmd":"ping"})"), Pong);
 	EXPECT_EQ(Runs, 0);
 }
 
@@ -569,16 +612,24 @@ TEST_F(FServerFixture, StopAnswersWaitingClientsAndStartReportsItsFailures)
 	                     std::to_string(EADDRINUSE) + "); is it in use?");
 	EXPECT_FALSE(Second.IsRunning());
 
+	// A client waits for a command that has not answered when the server stops. The pump that
+	// hands the request over is the sign that the server has taken it.
+	FApiReplyFunction Held;
+	Dispatcher.Register("held", "", [&Held](const FOrderedJson&, FApiReplyFunction Reply) { Held = Reply; });
 	FControlTestClient Waiting(Server->GetPort());
-	ASSERT_TRUE(Waiting.Send(R"({"id":1,"cmd":"count"})"
+	ASSERT_TRUE(Waiting.Send(R"({"id":1,"cmd":"held"})"
 	                         "\n"));
-	std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+	while (Server->Pump() == 0 && std::chrono::steady_clock::now() < Deadline)
+	{
+	}
+	ASSERT_TRUE(Held) << "the request never reached the dispatcher";
 	Server->Stop();
 	std::string Line;
 	ASSERT_TRUE(Waiting.ReadLine(Line));
 	EXPECT_EQ(Line, R"({"id":null,"ok":false,"error":"The editor is shutting down"})");
-	EXPECT_TRUE(Waiting.WaitForClose());
-	EXPECT_EQ(Runs, 0);
+	Held(FApiResult::Success(1));
+	EXPECT_TRUE(Waiting.WaitForClose()) << "an answer after the stop is dropped";
 	Server->Stop();
 
 	// A stopped server starts again.

@@ -243,37 +243,77 @@ void WellBehavedFastLargeRequest(FProbeFixture& Fixture)
 	EXPECT_EQ(Reply.rfind(R"({"id":2,"ok":true)", 0), 0u) << Reply.substr(0, 200);
 }
 
+// The tool's pauses are what the row is about, well inside the full grace a loaded machine still
+// keeps: they are not how the test waits for the server.
 void WellBehavedLateFirstRequest(FProbeFixture& Fixture)
 {
 	const auto Others = Fixture.ConnectAsking(15);
 	FControlTestClient Thinker(Fixture.Server->GetPort());
-	std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+	std::this_thread::sleep_for(std::chrono::seconds(1));
 	Fixture.ExpectNewcomerRefused();
-	std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+	std::this_thread::sleep_for(std::chrono::seconds(1));
 	EXPECT_EQ(Thinker.Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
 }
 
-// Sixteen clients that asked and sit idle keep a newcomer out only for a while; then the one
-// idle longest is told why and closed. The first to connect asked again since, so it stays.
-void WellBehavedNewcomerAfterIdleClients(FProbeFixture& Fixture)
+// A newcomer until one is served, or "(no reply)" and the last refusal once the time is up.
+std::string RequestUntilServed(FProbeFixture& Fixture, const std::string& Line, std::chrono::seconds Within)
 {
-	const auto Idle = Fixture.ConnectAsking(16);
-	std::this_thread::sleep_for(std::chrono::seconds(2));
-	EXPECT_EQ(Idle.front()->Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(11);
+	const auto Deadline = std::chrono::steady_clock::now() + Within;
 	std::string Reply;
 	do
 	{
-		std::this_thread::sleep_for(std::chrono::milliseconds(500));
-		Reply = Fixture.Request(R"({"id":1,"cmd":"ping"})");
-	} while (Reply.rfind(R"({"id":1,"ok":true)", 0) != 0 && std::chrono::steady_clock::now() < Deadline);
+		Reply = Fixture.Request(Line);
+	} while (Reply.find(R"(,"ok":true,)") == std::string::npos && std::chrono::steady_clock::now() < Deadline);
+	return Reply;
+}
+
+// Sixteen clients that asked and sit idle keep a newcomer out only for the grace, shortened here;
+// then the one idle longest is told why and closed. The first to connect asked again since, so
+// it stays.
+void WellBehavedNewcomerAfterIdleClients(FProbeFixture& Fixture)
+{
+	FApiConnectionLimits Limits;
+	Limits.IdleGraceMs = 1000;
+	Fixture.Server->SetConnectionLimits(Limits);
+	const auto Idle = Fixture.ConnectAsking(16);
+	EXPECT_EQ(Idle.front()->Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
+	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"ping"})", std::chrono::seconds(30));
 	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
 	std::string Reason;
 	EXPECT_TRUE(Idle[1]->ReadLine(Reason, 5000));
 	EXPECT_EQ(Reason, R"({"id":null,"ok":false,"error":"Closed to make room for another client: this connection )"
-	                  R"(asked nothing for 10 s"})");
+	                  R"(asked nothing for 1 s"})");
 	EXPECT_TRUE(Idle[1]->WaitForClose());
 	EXPECT_EQ(Idle.front()->Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
+}
+
+// Entities whose names make list_entities answer with about 3 MB each, far more than a socket
+// holds for a client that does not read.
+void MakeLargeScene(FProbeFixture& Fixture, int Entities)
+{
+	const std::string Name(3000000, 'n');
+	FControlTestClient Maker(Fixture.Server->GetPort());
+	for (int Index = 0; Index < Entities; ++Index)
+	{
+		const std::string Made = Maker.Request(R"({"id":1,"cmd":"create_entity","params":{"name":")" + Name + "\"}}");
+		ASSERT_EQ(Made.rfind(R"({"id":1,"ok":true)", 0), 0u) << Made.substr(0, 300);
+	}
+}
+
+// Reads up to Count reply lines, each larger than Bytes: false when the server closed the
+// connection before all had come.
+bool ReadWholeReplies(FControlTestClient& Client, int Count, std::size_t Bytes)
+{
+	for (int Index = 0; Index < Count; ++Index)
+	{
+		std::string Line;
+		if (!Client.ReadLine(Line, 60000))
+		{
+			return false;
+		}
+		EXPECT_GT(Line.size(), Bytes) << "reply " << Index << " is cut short";
+	}
+	return true;
 }
 
 // A request sent in two pieces whose reply is larger than the sockets hold, read only after a
@@ -281,16 +321,7 @@ void WellBehavedNewcomerAfterIdleClients(FProbeFixture& Fixture)
 void WellBehavedSlowReaderOfALargeReply(FProbeFixture& Fixture)
 {
 	constexpr int Entities = 5;
-	const std::string Name(3000000, 'n');
-	{
-		FControlTestClient Maker(Fixture.Server->GetPort());
-		for (int Index = 0; Index < Entities; ++Index)
-		{
-			const std::string Made =
-			    Maker.Request(R"({"id":1,"cmd":"create_entity","params":{"name":")" + Name + "\"}}");
-			ASSERT_EQ(Made.rfind(R"({"id":1,"ok":true)", 0), 0u) << Made.substr(0, 300);
-		}
-	}
+	MakeLargeScene(Fixture, Entities);
 	const auto Others = Fixture.ConnectAsking(15);
 	FControlTestClient Reader(Fixture.Server->GetPort());
 	ASSERT_TRUE(Reader.Send(R"({"id":7,)"));
@@ -306,6 +337,145 @@ void WellBehavedSlowReaderOfALargeReply(FProbeFixture& Fixture)
 	ASSERT_TRUE(Parsed.contains("result")) << Reply.substr(0, 300);
 	EXPECT_EQ(Parsed["result"]["entities"].size(), std::size_t(Entities));
 	EXPECT_EQ(Reader.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
+}
+
+// Every slot is held by a tool that asked for large replies and stopped reading them (paused in a
+// debugger, stopped by a signal): three replies of 3 MB are more than the sockets hold. A newcomer
+// is served all the same once one reply has made no progress for the stall limit, shortened
+// here, and the tool whose reply waited longest loses its connection. The others still get their
+// whole replies when they read again.
+void ProbeClientsThatStopReading(FProbeFixture& Fixture)
+{
+	FApiConnectionLimits Limits;
+	Limits.ReplyStallMs = 500;
+	Fixture.Server->SetConnectionLimits(Limits);
+	MakeLargeScene(Fixture, 1);
+	const std::string Requests = R"({"id":5,"cmd":"list_entities"})"
+	                             "\n"
+	                             R"({"id":6,"cmd":"list_entities"})"
+	                             "\n"
+	                             R"({"id":7,"cmd":"list_entities"})"
+	                             "\n";
+	std::vector<std::unique_ptr<FControlTestClient>> Stopped;
+	for (std::size_t Index = 0; Index < ApiMaxConnections; ++Index)
+	{
+		Stopped.push_back(std::make_unique<FControlTestClient>(Fixture.Server->GetPort()));
+		ASSERT_TRUE(Stopped.back()->Send(Requests));
+	}
+	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"get_state"})", std::chrono::seconds(30));
+	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << Reply;
+	int Cut = 0;
+	for (const std::unique_ptr<FControlTestClient>& Client : Stopped)
+	{
+		Cut += ReadWholeReplies(*Client, 3, 3000000) ? 0 : 1;
+	}
+	EXPECT_EQ(Cut, 1) << "one newcomer takes one slot";
+	EXPECT_EQ(Fixture.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
+}
+
+// A reader that pauses twice the stall limit with nobody waiting for its slot gets its whole
+// reply; so does one that reads at 1 MB/s while newcomers keep coming, at the full stall limit,
+// which a reader of that speed meets with the sockets' buffers full. Only a newcomer's need and
+// a reply without progress cost a slot.
+void WellBehavedPausedAndSlowReaders(FProbeFixture& Fixture)
+{
+	FApiConnectionLimits Limits;
+	Limits.ReplyStallMs = 1000;
+	Fixture.Server->SetConnectionLimits(Limits);
+	MakeLargeScene(Fixture, 2);
+	const std::string List = R"({"id":5,"cmd":"list_entities"})"
+	                         "\n";
+	{
+		FControlTestClient Paused(Fixture.Server->GetPort());
+		ASSERT_TRUE(Paused.Send(List));
+		std::this_thread::sleep_for(std::chrono::seconds(2));
+		EXPECT_TRUE(ReadWholeReplies(Paused, 1, 6000000)) << "the paused reader lost its connection";
+	}
+	Fixture.Server->SetConnectionLimits(FApiConnectionLimits{});
+	const auto Others = Fixture.ConnectAsking(15);
+	FControlTestClient Slow(Fixture.Server->GetPort());
+	ASSERT_TRUE(Slow.Send(List));
+	std::atomic<bool> bReading{true};
+	std::thread Newcomers(
+	    [&]
+	    {
+		    while (bReading)
+		    {
+			    FControlTestClient Newcomer(Fixture.Server->GetPort());
+			    std::string Line;
+			    (void)Newcomer.ReadLine(Line, 1000);
+		    }
+	    });
+	std::string Line;
+	char Chunk[16384];
+	bool bClosed = false;
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	while (Line.find('\n') == std::string::npos && !bClosed && std::chrono::steady_clock::now() < Deadline)
+	{
+		// 16 KiB each 16 ms: about 1 MB/s.
+		const std::int64_t Count = KorvoTcp::Receive(Slow.Socket, Chunk, sizeof(Chunk), 1000);
+		bClosed = Count < 0;
+		Line.append(Chunk, static_cast<std::size_t>(std::max<std::int64_t>(Count, 0)));
+		std::this_thread::sleep_for(std::chrono::milliseconds(16));
+	}
+	bReading = false;
+	Newcomers.join();
+	EXPECT_FALSE(bClosed) << "the slow reader lost its connection after " << Line.size() << " bytes";
+	EXPECT_GT(Line.size(), std::size_t(6000000));
+	EXPECT_EQ(Slow.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
+}
+
+// Every slot is taken by clients that dribble a byte at a time into a line that never ends, and
+// reconnect at once when cut. The grace, made a minute here so that it would cover the whole
+// probe, protects no begun line slower than the floor: once a dribbler's line has been measured
+// over the rate window it gives way, so ordinary one-request tools beside them are served.
+void ProbeDribblersThatReconnect(FProbeFixture& Fixture)
+{
+	FApiConnectionLimits Limits;
+	Limits.IdleGraceMs = 60000;
+	Fixture.Server->SetConnectionLimits(Limits);
+	const std::uint16_t Port = Fixture.Server->GetPort();
+	std::atomic<bool> bDribble{true};
+	std::atomic<bool> bFilled{false};
+	std::thread Dribblers(
+	    [&]
+	    {
+		    std::vector<std::unique_ptr<FControlTestClient>> Clients;
+		    while (bDribble)
+		    {
+			    while (Clients.size() < ApiMaxConnections)
+			    {
+				    Clients.push_back(std::make_unique<FControlTestClient>(Port));
+				    (void)Clients.back()->Send("{");
+			    }
+			    bFilled = true;
+			    for (std::unique_ptr<FControlTestClient>& Client : Clients)
+			    {
+				    char Byte = 0;
+				    // A reason line or the close: the dribbler was cut and comes back at once.
+				    if (KorvoTcp::Receive(Client->Socket, &Byte, 1, 0) != 0 || !Client->Send(" "))
+				    {
+					    Client = std::make_unique<FControlTestClient>(Port);
+					    (void)Client->Send("{");
+				    }
+			    }
+			    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+		    }
+	    });
+	// The tools connect after every dribbler, so each finds every slot taken.
+	while (!bFilled)
+	{
+		std::this_thread::yield();
+	}
+	constexpr int Tools = 8;
+	for (int Tool = 0; Tool < Tools; ++Tool)
+	{
+		const std::string Reply =
+		    RequestUntilServed(Fixture, R"({"id":1,"cmd":"get_state"})", std::chrono::seconds(30));
+		EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << "tool " << Tool << ": " << Reply;
+	}
+	bDribble = false;
+	Dribblers.join();
 }
 
 // Another user connects as fast as it can; the log gets a line a second with the count.
@@ -373,9 +543,12 @@ TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
 	    {"20 clients each trickling an unfinished line", &ProbeSlowClients},
 	    {"well-behaved: a 2 MB request at loopback speed while the slots fill", &WellBehavedFastLargeRequest},
 	    {"20 clients each sending only blank lines", &ProbeBlankLineClients},
-	    {"well-behaved: a client that waits 5 s before its first request", &WellBehavedLateFirstRequest},
+	    {"well-behaved: a client that waits 2 s before its first request", &WellBehavedLateFirstRequest},
 	    {"well-behaved: 16 idle clients and a newcomer", &WellBehavedNewcomerAfterIdleClients},
 	    {"well-behaved: a slow reader of a large reply", &WellBehavedSlowReaderOfALargeReply},
+	    {"16 tools that stop reading their large replies", &ProbeClientsThatStopReading},
+	    {"well-behaved: a reader that pauses and one that reads at 1 MB/s", &WellBehavedPausedAndSlowReaders},
+	    {"16 clients dribbling unfinished lines that reconnect when cut", &ProbeDribblersThatReconnect},
 	    {"another user connecting hundreds of times", &ProbeRefusedFlood},
 	};
 	for (const FProbe& Probe : Probes)

@@ -2,12 +2,15 @@
 
 // The rule by which the control endpoint keeps or cuts its clients, as plain data and free
 // functions (the server calls them under its own locks):
-// - A client is never cut off while it is being answered, while less than IdleGraceMs have
-//   passed since it connected or last got a reply, or while its unfinished request line arrives
-//   at MinLineBytesPerSecond or faster over the last RateWindowMs (a line younger than that is
-//   not judged yet).
+// - A client is never cut off while its command runs, while its reply is being written and the
+//   client took some of it within the last ReplyStallMs, while it has sent nothing since it
+//   connected or last got a reply less than IdleGraceMs ago, or while its unfinished request
+//   line arrives at MinLineBytesPerSecond or faster over the last RateWindowMs (a line younger
+//   than that is not judged yet). The grace does not cover a begun line below the floor: a
+//   trickle of bytes must not hold a slot for ten seconds at a time.
 // - When every slot is taken, a newcomer gets the slot of the client idle longest beyond the
-//   grace, else that of the slowest unfinished line below the rate floor; else it is refused.
+//   grace, else of the reply that has waited longest for its reader, else of the slowest
+//   unfinished line below the rate floor; else it is refused.
 // - A request line ends its connection once it lags LineGraceMs behind the rate floor, so its
 //   time limit grows with its size: LineGraceMs plus one second per MinLineBytesPerSecond bytes.
 
@@ -19,6 +22,14 @@
 #include <string>
 
 inline constexpr std::size_t ApiMaxConnections = 16;
+// The most a request line may hold before its line feed, whatever the reads bring at once.
+inline constexpr std::size_t ApiMaxLineBytes = 4194304;
+// How long a newcomer that finds every slot held, and no client to cut, waits for a slot before
+// it is refused: a client that has just closed holds its slot until its own thread sees the
+// close, which on a loaded machine can take a while, and a tool that reconnects at once must not
+// be refused for that. How many wait at once; more are refused at once.
+inline constexpr std::int64_t ApiNewcomerWaitMs = 250;
+inline constexpr std::size_t ApiMaxWaitingNewcomers = 16;
 
 struct FApiConnectionLimits
 {
@@ -26,6 +37,7 @@ struct FApiConnectionLimits
 	std::int64_t MinLineBytesPerSecond = 65536;
 	std::int64_t RateWindowMs = 2000;
 	std::int64_t LineGraceMs = 10000;
+	std::int64_t ReplyStallMs = 10000;
 };
 
 inline constexpr std::size_t ApiRateSlices = 8;
@@ -38,6 +50,8 @@ struct FApiClientActivity
 	std::int64_t LastAskedMs = 0;
 	// From the end of a request line until its reply has been written.
 	bool bAnswering = false;
+	// While the reply is being written: when the client last took some of it (-1: not writing).
+	std::int64_t ReplyProgressMs = -1;
 	// The unfinished line: when its first byte came (-1: none is pending), its size so far, and
 	// its bytes per slice of the rate window, the newest slice being NewestSlice.
 	std::int64_t LineStartedMs = -1;
@@ -51,6 +65,7 @@ enum class EApiCutReason : std::uint8_t
 	None,
 	Idle,     // idle beyond the grace, for a newcomer
 	SlowLine, // an unfinished line below the rate floor, for a newcomer
+	StalledReply, // a reply its client has not read for ReplyStallMs, for a newcomer
 };
 
 struct FApiCutChoice
@@ -73,7 +88,8 @@ std::optional<FApiCutChoice> ChooseApiClientToCut(std::span<const FApiClientActi
 // True once the unfinished line has lagged LineGraceMs behind the rate floor.
 bool HasApiLineRunOutOfTime(const FApiClientActivity& Activity, std::int64_t NowMs, const FApiConnectionLimits& Limits);
 
-// The line a cut client is sent before its connection closes.
+// The line a cut client is sent before its connection closes; empty for a stalled reply, whose
+// client would read it as the end of its reply.
 std::string DescribeApiCut(EApiCutReason Reason, const FApiConnectionLimits& Limits);
 // The rule in a few sentences, as the endpoint's help states it.
 std::string DescribeApiConnectionRule(const FApiConnectionLimits& Limits);

@@ -7,10 +7,12 @@
 //
 // Who may talk to it: only processes of the editor's own user (the peer's socket owner is
 // looked up in the kernel's table; an unknown owner is refused), and never a web page: a
-// connection whose first line looks like HTTP is closed before anything runs. Which clients keep
-// their slot, and how long a request line may take, follow ApiConnectionRule.h. A client that is
-// cut is sent the reason, then the server stops sending and reads on for a moment before it
-// closes, so a client still writing its request is not met by a reset before it can read why.
+// connection whose first line looks like HTTP is closed before anything runs, without a reason
+// line, as is one from another user. Which clients keep their slot, and how long a request line
+// may take, follow ApiConnectionRule.h. A client that is cut is sent the reason (unless it left
+// its reply unread), then the server stops sending and reads on for a moment before it closes,
+// so a client still writing its request is not met by a reset before it can read why. Replies
+// are written without blocking, so a client that stops reading holds no thread.
 // Refusals are logged at most once a second, with their count. A request whose client gave up
 // waiting is not run later.
 //
@@ -39,8 +41,6 @@
 #include <string_view>
 #include <thread>
 #include <vector>
-
-inline constexpr std::size_t ApiMaxLineBytes = 4194304;
 
 class FApiServer
 {
@@ -119,6 +119,9 @@ private:
 	static EApiCutReason ReadPick(FConnection& Connection);
 	// False, with the reason in OutFarewell, when the connection was picked for a newcomer.
 	bool BeginAnswer(FConnection& Connection, std::string& OutFarewell);
+	// Writes the reply as the client takes it; false when the client has gone, or when its slot
+	// was given to a newcomer while the client left the reply unread.
+	bool WriteReply(FConnection& Connection, const std::string& Reply);
 	void EndAnswer(FConnection& Connection);
 	// Records the unfinished line after a read; false once it has run out of time.
 	bool TrackLine(FConnection& Connection, bool bNewLine, std::size_t Pending, std::size_t Received);

@@ -25,6 +25,9 @@ FSocket Accept(FSocket Listener, int TimeoutMs);
 std::int64_t Receive(FSocket Socket, void* Buffer, std::size_t Size, int TimeoutMs);
 // True when every byte went out; an empty buffer sends nothing and succeeds.
 bool SendAll(FSocket Socket, const void* Data, std::size_t Size);
+// Waits up to the time-out for room, then sends what fits without waiting: the bytes sent (above
+// 0), 0 when no room came in time, -1 on error or when the peer has gone.
+std::int64_t SendSome(FSocket Socket, const void* Data, std::size_t Size, int TimeoutMs);
 // True when every byte went out at once; sends what fits and never waits for room.
 bool SendWithoutWaiting(FSocket Socket, const void* Data, std::size_t Size);
 // Ends both directions; a thread blocked in Receive or SendAll on the socket returns.
