@@ -18,13 +18,6 @@ std::string FileNameOf(std::string_view Path)
 	return std::string(Slash == std::string_view::npos ? Path : Path.substr(Slash + 1));
 }
 
-std::filesystem::file_time_type ReadWriteTime(const std::filesystem::path& Path)
-{
-	std::error_code Error;
-	const std::filesystem::file_time_type Time = std::filesystem::last_write_time(Path, Error);
-	return Error ? std::filesystem::file_time_type::min() : Time;
-}
-
 // Length of the UTF-8 sequence starting at Offset that the 16-bit text box keeps unchanged,
 // or 0 when it would rewrite it (bad lead or trail bytes, overlong forms, surrogates and
 // characters above U+FFFF).
@@ -120,14 +113,14 @@ void FScriptEditorPanel::Open(const std::string& Path, FEditorSession& Session)
 	}
 	FOpenScript Script;
 	Script.Path = Path;
-	const TResult<std::string> Read = ReadScriptFile(FullPath(Script));
+	TResult<FScriptFileRead> Read = ReadScriptFileWithStamp(FullPath(Script), AfterScriptRead);
 	if (!Read)
 	{
 		Session.Log.Add(EEditorLogLevel::Error, Read.Error);
 		return;
 	}
-	SetLoadedText(Script, Read.Value);
-	Script.DiskWriteTime = ReadWriteTime(FullPath(Script));
+	SetLoadedText(Script, std::move(Read.Value.Text));
+	Script.DiskStamp = Read.Value.Stamp;
 	Script.bSelectRequest = true;
 	Check(Script);
 	OpenScripts.push_back(std::move(Script));
@@ -158,7 +151,10 @@ bool FScriptEditorPanel::Save(FOpenScript& Script, FEditorSession& Session)
 	Script.SavedText = Script.Text;
 	Script.bChangedOnDisk = false;
 	Script.bMissingOnDisk = false;
-	Script.DiskWriteTime = ReadWriteTime(Path);
+	// Another program may write between the rename and a look at the file: the stamp counts only
+	// when the file still holds what was written, else the next disk check takes the file's text.
+	const TResult<FScriptFileRead> OnDisk = ReadScriptFileWithStamp(Path, AfterScriptRead);
+	Script.DiskStamp = OnDisk && OnDisk.Value.Text == Script.Text ? OnDisk.Value.Stamp : FScriptFileStamp{};
 	Check(Script);
 	Script.bNewFile = false;
 	Session.Log.Add(EEditorLogLevel::Info, "Saved Content/" + Script.Path);
@@ -192,13 +188,13 @@ bool FScriptEditorPanel::SaveAll(FEditorSession& Session)
 
 bool FScriptEditorPanel::Reload(FOpenScript& Script)
 {
-	const TResult<std::string> Read = ReadScriptFile(FullPath(Script));
+	TResult<FScriptFileRead> Read = ReadScriptFileWithStamp(FullPath(Script), AfterScriptRead);
 	if (!Read)
 	{
 		return false;
 	}
-	SetLoadedText(Script, Read.Value);
-	Script.DiskWriteTime = ReadWriteTime(FullPath(Script));
+	SetLoadedText(Script, std::move(Read.Value.Text));
+	Script.DiskStamp = Read.Value.Stamp;
 	Script.ScrolledCaret = ScriptNoOffset;
 	Script.bChangedOnDisk = false;
 	Script.bMissingOnDisk = false;
@@ -216,15 +212,15 @@ void FScriptEditorPanel::CheckDisk(FOpenScript& Script)
 		return;
 	}
 	Script.bMissingOnDisk = false;
-	const std::filesystem::file_time_type Time = std::filesystem::last_write_time(Path, Error);
-	if (Error || Time == Script.DiskWriteTime)
+	const FScriptFileStamp Stamp = ReadScriptFileStamp(Path);
+	if (Stamp == FScriptFileStamp{} || Stamp == Script.DiskStamp)
 	{
 		return;
 	}
 	if (Script.HasUnsavedChanges())
 	{
 		Script.bChangedOnDisk = true;
-		Script.DiskWriteTime = Time;
+		Script.DiskStamp = Stamp;
 		return;
 	}
 	Reload(Script);
@@ -311,14 +307,14 @@ void FScriptEditorPanel::OpenUiHandler(const std::string& ScreenName, const std:
 		std::error_code Error;
 		if (std::filesystem::is_regular_file(FullPath(Started), Error))
 		{
-			const TResult<std::string> Read = ReadScriptFile(FullPath(Started));
+			TResult<FScriptFileRead> Read = ReadScriptFileWithStamp(FullPath(Started), AfterScriptRead);
 			if (!Read)
 			{
 				Session.Log.Add(EEditorLogLevel::Error, Read.Error);
 				return;
 			}
-			SetLoadedText(Started, Read.Value);
-			Started.DiskWriteTime = ReadWriteTime(FullPath(Started));
+			SetLoadedText(Started, std::move(Read.Value.Text));
+			Started.DiskStamp = Read.Value.Stamp;
 		}
 		else
 		{

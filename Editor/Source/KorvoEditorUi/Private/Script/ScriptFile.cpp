@@ -70,6 +70,45 @@ TResult<std::string> ReadScriptFile(const std::filesystem::path& Path)
 	return TResult<std::string>::Success(NormaliseLineEnds(Content));
 }
 
+FScriptFileStamp ReadScriptFileStamp(const std::filesystem::path& Path)
+{
+	std::error_code Error;
+	FScriptFileStamp Stamp;
+	Stamp.WriteTime = std::filesystem::last_write_time(Path, Error);
+	if (Error)
+	{
+		return FScriptFileStamp{};
+	}
+	Stamp.Size = std::filesystem::file_size(Path, Error);
+	return Error ? FScriptFileStamp{} : Stamp;
+}
+
+TResult<FScriptFileRead> ReadScriptFileWithStamp(const std::filesystem::path& Path,
+                                                 const std::function<void(const std::filesystem::path&)>& AfterRead)
+{
+	// A few tries: a writer that goes on longer is seen at the next look.
+	constexpr int MaxReads = 4;
+	FScriptFileStamp Stamp = ReadScriptFileStamp(Path);
+	for (int Reads = 1;; ++Reads)
+	{
+		TResult<std::string> Read = ReadScriptFile(Path);
+		if (AfterRead)
+		{
+			AfterRead(Path);
+		}
+		if (!Read)
+		{
+			return TResult<FScriptFileRead>::Failure(std::move(Read.Error));
+		}
+		const FScriptFileStamp After = ReadScriptFileStamp(Path);
+		if (After == Stamp || Reads == MaxReads)
+		{
+			return TResult<FScriptFileRead>::Success(FScriptFileRead{std::move(Read.Value), Stamp});
+		}
+		Stamp = After;
+	}
+}
+
 FStatus WriteScriptFile(const std::filesystem::path& Path, std::string_view Text)
 {
 	const bool bAddLineFeed = !Text.empty() && Text.back() != '\n';

@@ -1,11 +1,14 @@
 #include "KorvoEditorUi/Script/ScriptEditorPanel.h"
 
 #include "KorvoEditorUi/Script/ScriptFile.h"
+#include "KorvoEditorUi/Script/UiScriptStub.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -310,4 +313,89 @@ TEST_F(ScriptEditorPanelTests, TabsFollowFilesAndFoldersTheContentBrowserMoves)
 	ASSERT_TRUE(Panel.Save(Renamed, Session));
 	EXPECT_EQ(FTempFolder::Read(Content / "Scripts/Renamed.lua"), "a = 2\n");
 	EXPECT_FALSE(std::filesystem::exists(Content / "Scripts/Edited.lua")) << "the old name is not written again";
+}
+
+TEST_F(ScriptEditorPanelTests, AWriteThatLandsWhileTheTabReadsIsAlwaysNoticed)
+{
+	enum class EWay
+	{
+		Open,
+		Reload,
+		Save,
+		Handler,
+	};
+	struct FCase
+	{
+		const char* Name;
+		EWay Way;
+		// The other program has cut the file to nothing when the tab looks again, and writes
+		// the rest within the same tick of the file clock.
+		bool bCutFirst;
+	};
+	const FCase Cases[] = {
+	    {"opening", EWay::Open, false},       {"opening, the file cut short", EWay::Open, true},
+	    {"reloading", EWay::Reload, false},   {"reloading, the file cut short", EWay::Reload, true},
+	    {"saving", EWay::Save, false},        {"saving, the file cut short", EWay::Save, true},
+	    {"a handler request", EWay::Handler, false},
+	};
+	const std::string Theirs = "-- written by another program\nlocal speed = 4\nreturn speed\n";
+	for (const FCase& Case : Cases)
+	{
+		Panel.OpenScripts.clear();
+		Panel.AfterScriptRead = {};
+		const std::string Path = Case.Way == EWay::Handler ? GetUiScreenScriptPath("Menu") : "Scripts/Door.lua";
+		const std::filesystem::path File = WriteScript(Path, "x = 1\n");
+		if (Case.Way == EWay::Reload || Case.Way == EWay::Save)
+		{
+			Panel.Open(Path, Session);
+		}
+		bool bWritten = false;
+		Panel.AfterScriptRead = [&](const std::filesystem::path& Read)
+		{
+			if (bWritten)
+			{
+				return;
+			}
+			bWritten = true;
+			// In place, as editors and generators do: open, truncate, write. The time moves on
+			// however coarse the file clock.
+			const auto Before = std::filesystem::last_write_time(Read);
+			std::ofstream(Read, std::ios::binary | std::ios::trunc) << (Case.bCutFirst ? "" : Theirs);
+			std::filesystem::last_write_time(Read, Before + std::chrono::seconds(2));
+		};
+		switch (Case.Way)
+		{
+		case EWay::Open:
+			Panel.Open(Path, Session);
+			break;
+		case EWay::Reload:
+			TouchLater(File, "x = 2\n");
+			Panel.CheckDisk(Panel.OpenScripts.front());
+			break;
+		case EWay::Save:
+			Panel.OpenScripts.front().Text = "x = 3\n";
+			ASSERT_TRUE(Panel.Save(Panel.OpenScripts.front(), Session)) << Case.Name;
+			break;
+		case EWay::Handler:
+			Panel.OpenUiHandler("Menu", "", EUiEventType::Click, Session);
+			break;
+		}
+		ASSERT_TRUE(bWritten) << Case.Name << ": the other program wrote while the tab read";
+		if (Case.bCutFirst)
+		{
+			const auto Cut = std::filesystem::last_write_time(File);
+			std::ofstream(File, std::ios::binary | std::ios::trunc) << Theirs;
+			std::filesystem::last_write_time(File, Cut);
+		}
+		ASSERT_EQ(Panel.OpenScripts.size(), 1u) << Case.Name;
+		FScriptEditorPanel::FOpenScript& Script = Panel.OpenScripts.front();
+		if (!Case.bCutFirst && Case.Way != EWay::Save)
+		{
+			EXPECT_EQ(Script.Text, Theirs) << Case.Name << ": a read that a write overtook is made again at once";
+		}
+		Panel.CheckDisk(Script);
+		EXPECT_EQ(Script.Text, Theirs) << Case.Name << ": the next disk check shows what the file holds";
+		EXPECT_FALSE(Script.HasUnsavedChanges()) << Case.Name;
+		EXPECT_FALSE(Script.bChangedOnDisk) << Case.Name;
+	}
 }

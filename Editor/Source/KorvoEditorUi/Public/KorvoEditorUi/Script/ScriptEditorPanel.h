@@ -10,6 +10,7 @@
 
 #include "KorvoEditorUi/Script/ScriptCompletion.h"
 #include "KorvoEditorUi/Script/ScriptDiagnostics.h"
+#include "KorvoEditorUi/Script/ScriptFile.h"
 #include "KorvoEditorUi/Script/ScriptSearch.h"
 #include "KorvoEditorUi/Script/ScriptSignature.h"
 #include "KorvoEditorUi/Script/ScriptTokenizer.h"
@@ -21,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -46,7 +48,8 @@ public:
 		std::string Path;
 		std::string Text;
 		std::string SavedText;
-		std::filesystem::file_time_type DiskWriteTime{};
+		// The file as the tab last read or wrote it; Text is never older than this.
+		FScriptFileStamp DiskStamp;
 		std::optional<FScriptDiagnostic> Diagnostic;
 		double CheckTime = -1.0;
 		std::uint64_t Caret = 0;
@@ -122,6 +125,10 @@ public:
 	double LastDiskCheckTime = 0.0;
 	bool bFocused = false;
 	bool bFocusRequest = false;
+	// Runs right after the panel read a script (or wrote one), before it looks at the file's
+	// stamp again: the moment another program's write could slip between the two. Empty in the
+	// editor; tests write the file there as another program would.
+	std::function<void(const std::filesystem::path&)> AfterScriptRead;
 
 	explicit FScriptEditorPanel(std::filesystem::path InContentDirectory);
 

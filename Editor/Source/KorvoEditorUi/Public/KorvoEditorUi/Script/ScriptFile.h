@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,32 @@ struct FTextPosition
 
 // The text normalised to line feeds, or a sentence naming the file.
 TResult<std::string> ReadScriptFile(const std::filesystem::path& Path);
+
+// What the disk says of a script file: a write changes its time, or its size where the file
+// clock ticks too coarsely to tell two writes apart. Empty when the file cannot be looked at.
+struct FScriptFileStamp
+{
+	std::filesystem::file_time_type WriteTime = std::filesystem::file_time_type::min();
+	std::uintmax_t Size = 0;
+
+	bool operator==(const FScriptFileStamp&) const = default;
+};
+
+FScriptFileStamp ReadScriptFileStamp(const std::filesystem::path& Path);
+
+struct FScriptFileRead
+{
+	std::string Text;
+	FScriptFileStamp Stamp;
+};
+
+// The text with the stamp of the file it came from, never a newer one: the stamp is taken
+// before the text and again after it, and the file is read again while another program writes
+// it meanwhile. When the writes go on, the text comes with the stamp from before it, so the next
+// look at the file sees the change. AfterRead (may be empty) runs between each read and the
+// stamp after it.
+TResult<FScriptFileRead> ReadScriptFileWithStamp(const std::filesystem::path& Path,
+                                                 const std::function<void(const std::filesystem::path&)>& AfterRead);
 
 // Writes the text and a final line feed (unless empty or already there) through a temporary file;
 // the folder must exist. A failure leaves the old file as it was.
