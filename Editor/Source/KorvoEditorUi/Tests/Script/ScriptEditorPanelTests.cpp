@@ -333,9 +333,12 @@ TEST_F(ScriptEditorPanelTests, AWriteThatLandsWhileTheTabReadsIsAlwaysNoticed)
 		bool bCutFirst;
 	};
 	const FCase Cases[] = {
-	    {"opening", EWay::Open, false},       {"opening, the file cut short", EWay::Open, true},
-	    {"reloading", EWay::Reload, false},   {"reloading, the file cut short", EWay::Reload, true},
-	    {"saving", EWay::Save, false},        {"saving, the file cut short", EWay::Save, true},
+	    {"opening", EWay::Open, false},
+	    {"opening, the file cut short", EWay::Open, true},
+	    {"reloading", EWay::Reload, false},
+	    {"reloading, the file cut short", EWay::Reload, true},
+	    {"saving", EWay::Save, false},
+	    {"saving, the file cut short", EWay::Save, true},
 	    {"a handler request", EWay::Handler, false},
 	};
 	const std::string Theirs = "-- written by another program\nlocal speed = 4\nreturn speed\n";

@@ -760,7 +760,9 @@ TEST_F(ScriptTextViewTests, UndoStepsFollowWhatWasTypedAtAnyFrameRate)
 	};
 	const FCase Cases[] = {
 	    {"a word typed slowly", "XYZ", 0.12, {"\n"}},
-	    {"words and signs", "local ab = cd + 10", 0.05,
+	    {"words and signs",
+	     "local ab = cd + 10",
+	     0.05,
 	     {"local ab = cd + \n", "local ab = cd\n", "local ab = \n", "local ab\n", "local \n", "local\n", "\n"}},
 	    {"a pause inside a word", "abc~def", 0.05, {"abc\n", "\n"}},
 	    {"a short stop inside a word", "abc^def", 0.05, {"\n"}},
@@ -835,7 +837,7 @@ TEST_F(ScriptTextViewTests, UndoKeysUndoAndRedoWhereverTheWindowHasTheKeyboard)
 		const char* Expected;
 	};
 	const FCase Cases[] = {
-	    {EFocus::TextBox, GLFW_KEY_Z, false, "x = 1\n"}, {EFocus::TextBox, GLFW_KEY_Z, true, "x = 1 + y\n"},
+	    {EFocus::TextBox, GLFW_KEY_Z, false, "x = 1\n"},     {EFocus::TextBox, GLFW_KEY_Z, true, "x = 1 + y\n"},
 	    {EFocus::TextBox, GLFW_KEY_Y, false, "x = 1 + y\n"}, {EFocus::FindBar, GLFW_KEY_Z, false, "x = 1\n"},
 	    {EFocus::FindBar, GLFW_KEY_Z, true, "x = 1 + y\n"},  {EFocus::FindBar, GLFW_KEY_Y, false, "x = 1 + y\n"},
 	    {EFocus::Button, GLFW_KEY_Z, false, "x = 1\n"},      {EFocus::Button, GLFW_KEY_Z, true, "x = 1 + y\n"},
@@ -849,8 +851,8 @@ TEST_F(ScriptTextViewTests, UndoKeysUndoAndRedoWhereverTheWindowHasTheKeyboard)
 	};
 	for (const FCase& Case : Cases)
 	{
-		const std::string Where = std::string(FocusNames[static_cast<int>(Case.Focus)]) +
-		                          (Case.Key == GLFW_KEY_Y ? ", Ctrl+Y" : Case.bShift ? ", Ctrl+Shift+Z" : ", Ctrl+Z");
+		const char* Keys = Case.Key == GLFW_KEY_Y ? ", Ctrl+Y" : Case.bShift ? ", Ctrl+Shift+Z" : ", Ctrl+Z";
+		const std::string Where = std::string(FocusNames[static_cast<int>(Case.Focus)]) + Keys;
 		OpenWith("x = 1\n", 5);
 		Type(" + y");
 		Tap(GLFW_KEY_Z, true);

@@ -147,8 +147,8 @@ TEST(ScriptUndo, TypingJoinsAStepOnlyWhereTheLastKeyLeftTheCaret)
 TEST(ScriptUndo, StepsFollowTheTypingHoweverTheFramesSplitIt)
 {
 	const std::string Line = "local ab = cd + 10";
-	const std::vector<std::string> Steps = {"local ab = cd + ", "local ab = cd", "local ab = ", "local ab",
-	                                        "local ",           "local",         ""};
+	const std::vector<std::string> Steps = {
+	    "local ab = cd + ", "local ab = cd", "local ab = ", "local ab", "local ", "local", ""};
 	// Characters a frame held, as a slow frame gathers them: one, a few, a whole line.
 	for (const std::size_t PerFrame : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, Line.size()})
 	{
