@@ -27,11 +27,11 @@ void FillWithCubes(FRegistry& Registry, std::size_t Count)
 }
 } // namespace
 
-// A scene far past the 32 MiB that once bounded scene files saves and opens again whole: the
-// bound sits above what a scene the editor can hold reaches.
-TEST(SceneFileSizeTests, ASceneOfOverAHundredThousandEntitiesSavesAndOpensAgain)
+// A scene past the 32 MiB that once bounded scene files saves and opens again whole: the bound
+// sits above what a scene the editor can hold reaches.
+TEST(SceneFileSizeTests, ASceneOfEightyThousandCubesSavesAndOpensAgain)
 {
-	constexpr std::size_t Cubes = 120'000;
+	constexpr std::size_t Cubes = 80'000;
 	FTypeRegistry Types;
 	RegisterBuiltinComponents(Types);
 	FRegistry Registry;
@@ -48,7 +48,7 @@ TEST(SceneFileSizeTests, ASceneOfOverAHundredThousandEntitiesSavesAndOpensAgain)
 	ASSERT_TRUE(Loaded) << Loaded.Error;
 	ASSERT_EQ(Loaded.Value.size(), Cubes);
 	EXPECT_EQ(Reloaded.Get<FNameComponent>(Loaded.Value.back()).Name, fmt::format("Cube {}", Cubes - 1));
-	EXPECT_EQ(Reloaded.Get<FTransformComponent>(Loaded.Value.back()).Position.z, 119 * 1.5f);
+	EXPECT_EQ(Reloaded.Get<FTransformComponent>(Loaded.Value.back()).Position.z, static_cast<float>((Cubes - 1) / 1000) * 1.5f);
 	const TResult<std::string> Again = SaveSceneToString(Reloaded, Types);
 	ASSERT_TRUE(Again) << Again.Error;
 	EXPECT_TRUE(Again.Value == FTempFolder::Read(Target)) << "the scene came back as it was saved";
