@@ -6,15 +6,14 @@
 
 #include "KorvoCore/Components.h"
 #include "KorvoCore/SceneFile.h"
+#include "KorvoTest/WaitForEvent.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -646,12 +645,12 @@ TEST_F(EditorUiDrawing, AutosaveOfALargeSceneCopiesItAsItWasWhenTheCopyStarted)
 	{
 		Session.Registry.Get<FNameComponent>(Entities[Index]).Name = "Changed";
 	}
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-	while (!Window->bRecoveryWritten && std::chrono::steady_clock::now() < Deadline)
-	{
-		std::this_thread::sleep_for(std::chrono::milliseconds(5));
-		Ui.RunFrame(Draw);
-	}
+	WaitForEvent(
+	    [&]
+	    {
+		    Ui.RunFrame(Draw);
+		    return Window->bRecoveryWritten;
+	    });
 	ASSERT_TRUE(Window->bRecoveryWritten);
 	const std::optional<FRecoveryInfo> Found = FindRecovery(ProjectFolder);
 	ASSERT_TRUE(Found.has_value());

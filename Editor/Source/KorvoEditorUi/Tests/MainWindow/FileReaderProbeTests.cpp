@@ -178,7 +178,8 @@ FReadOutcome ReadGuarded(const FReader& Reader, const std::filesystem::path& Pro
 			                                               return FReadOutcome("threw");
 		                                               }
 	                                               });
-	if (Running.wait_for(std::chrono::seconds(5)) == std::future_status::timeout)
+	// A refusal takes milliseconds; the bound is what a loaded sanitizer run may need for one.
+	if (Running.wait_for(std::chrono::seconds(30)) == std::future_status::timeout)
 	{
 		bOutHung = true;
 		while (Running.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout)

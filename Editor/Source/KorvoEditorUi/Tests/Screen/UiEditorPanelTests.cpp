@@ -4,13 +4,11 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Session/UiFile.h"
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/WaitForEvent.h"
 #include "KorvoUI/UiFile.h"
 #include "Support/ImguiFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace
 {
@@ -177,12 +175,13 @@ TEST_F(UiEditorPanelTest, TheExportDialogProposesAFileAndExportsOnAWorker)
 	ASSERT_NE(Ui.FindWindow("Export picture"), nullptr);
 
 	Panel.StartExport();
-	// The window keeps drawing while the worker runs; give it up to half a minute.
-	for (int Frame = 0; Frame < 3000 && Panel.Export != nullptr; ++Frame)
-	{
-		Ui.RunFrame(Draw);
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	}
+	// The window keeps drawing while the worker runs.
+	WaitForEvent(
+	    [&]
+	    {
+		    Ui.RunFrame(Draw);
+		    return Panel.Export == nullptr;
+	    });
 	ASSERT_EQ(Panel.Export, nullptr) << "the export finished";
 	EXPECT_FALSE(Panel.bExportFailed) << Panel.ExportStatus;
 	EXPECT_EQ(Panel.ExportStatus, "Saved " + Expected.string());
