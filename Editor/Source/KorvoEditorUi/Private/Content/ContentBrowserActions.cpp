@@ -617,8 +617,18 @@ std::string FContentBrowserPanel::AfterRelocation(const FRelocationReport& Repor
 	{
 		Also += (Index == 0 ? "; updated references in " : ", ") + Report.UpdatedFiles[Index];
 	}
-	const std::string OpenScene = GetOpenScenePath(Session, ContentModel.GetRoot());
 	Selection.Clear();
+	// The open scene follows its file first: a clean scene is saved again where its file is now.
+	const std::string OpenScene = GetOpenScenePath(Session, ContentModel.GetRoot());
+	for (const FContentPathChange& Change : Report.Changes)
+	{
+		const std::string Mapped = MapContentPath(OpenScene, Change.OldPath, Change.NewPath);
+		if (!OpenScene.empty() && Mapped != OpenScene)
+		{
+			Session->SetSavePath(ContentModel.GetRoot() / Mapped);
+			break;
+		}
+	}
 	if (Session != nullptr)
 	{
 		if (const TResult<std::int32_t> Scene = RewriteSessionAssetReferences(
@@ -630,14 +640,6 @@ std::string FContentBrowserPanel::AfterRelocation(const FRelocationReport& Repor
 	}
 	for (const FContentPathChange& Change : Report.Changes)
 	{
-		if (!OpenScene.empty())
-		{
-			const std::string Mapped = MapContentPath(OpenScene, Change.OldPath, Change.NewPath);
-			if (Mapped != OpenScene)
-			{
-				Session->SetSavePath(ContentModel.GetRoot() / Mapped);
-			}
-		}
 		const std::string Current = ContentModel.GetCurrent();
 		const std::string MappedCurrent = MapContentPath(Current, Change.OldPath, Change.NewPath);
 		if (MappedCurrent != Current)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 using FList = std::vector<std::string>;
@@ -91,6 +93,83 @@ TEST_F(ContentBrowserActions, ARenameFollowsTheOpenSceneAndTheFolderShown)
 	const std::size_t Lines = Session.Log.Lines.size();
 	EXPECT_TRUE(Panel.RunRename("Maps", "Maps"));
 	EXPECT_EQ(Session.Log.Lines.size(), Lines) << "the same name is silent";
+}
+
+// The open scene Level1/Level1.kmap uses Level1/Crate.gltf; each row moves or renames its
+// folder or its file. The scene follows its file: it is saved at its new place with the new
+// paths when it had nothing unsaved, keeps its unsaved changes otherwise, and nothing claims a
+// failure.
+TEST_F(ContentBrowserActions, TheOpenSceneFollowsItsFileWithWhatItUses)
+{
+	struct FCase
+	{
+		const char* Name;
+		bool bUnsaved;
+		std::function<FStatus(FContentBrowserPanel&)> Run;
+		const char* Scene; // where the scene is afterwards
+		const char* Crate;
+	};
+	const FCase Cases[] = {
+	    {"the folder renamed", false, [](FContentBrowserPanel& P) { return P.RunRename("Level1", "Forest"); },
+	     "Forest/Level1.kmap", "Forest/Crate.gltf"},
+	    {"the folder moved", false, [](FContentBrowserPanel& P) { return P.RunMove("Level1", "Levels"); },
+	     "Levels/Level1/Level1.kmap", "Levels/Level1/Crate.gltf"},
+	    {"the scene renamed", false,
+	     [](FContentBrowserPanel& P) { return P.RunRename("Level1/Level1.kmap", "Start.kmap"); },
+	     "Level1/Start.kmap", "Level1/Crate.gltf"},
+	    {"the folder renamed with unsaved changes", true,
+	     [](FContentBrowserPanel& P) { return P.RunRename("Level1", "Forest"); }, "Forest/Level1.kmap",
+	     "Forest/Crate.gltf"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FTempFolder Folder;
+		FEditorSession Scene;
+		FContentBrowserPanel Browser{Folder.Get() / "Content"};
+		Browser.Session = &Scene;
+		Folder.Write("Content/Level1/Crate.gltf", "{}");
+		std::filesystem::create_directories(Folder.Get() / "Content/Levels");
+		{
+			FEditorSession Writer;
+			Writer.SetContentDirectory(Folder.Get() / "Content");
+			const TResult<FEntity> Crate = Writer.CreateWithComponents("Crate", {"Model"});
+			ASSERT_TRUE(Crate) << Crate.Error;
+			ASSERT_TRUE(Writer.SetField(Crate.Value, "Model", "Asset", FFieldValue(std::string("Level1/Crate.gltf")),
+			                            false));
+			Writer.SetSavePath(Folder.Get() / "Content/Level1/Level1.kmap");
+			ASSERT_TRUE(Writer.Save());
+		}
+		Scene.SetContentDirectory(Folder.Get() / "Content");
+		Scene.SetSavePath(Folder.Get() / "Content/Level1/Level1.kmap");
+		ASSERT_TRUE(Scene.LoadScene(Scene.SavePath));
+		if (Case.bUnsaved)
+		{
+			ASSERT_TRUE(Scene.SetField(Scene.Commands.ListEntities().front(), "Name", "Name",
+			                           FFieldValue(std::string("Box")), false));
+		}
+		Scene.Log.Clear();
+
+		const FStatus Ran = Case.Run(Browser);
+		ASSERT_TRUE(Ran) << Ran.Error;
+		std::string Lines;
+		for (const FEditorLogLine& Line : Scene.Log.Lines)
+		{
+			Lines += (Line.Level == EEditorLogLevel::Info ? "" : "problem: ") + Line.Text + "\n";
+		}
+		EXPECT_EQ(Lines.find("problem: "), std::string::npos) << Lines;
+		EXPECT_EQ(Lines.find("old path"), std::string::npos) << Lines;
+		EXPECT_EQ(Scene.SavePath, Folder.Get() / "Content" / Case.Scene);
+		EXPECT_EQ(Scene.IsDirty(), Case.bUnsaved);
+		const TResult<FFieldValue> Asset =
+		    Scene.Commands.GetField(Scene.Commands.ListEntities().front(), "Model", "Asset");
+		ASSERT_TRUE(Asset) << Asset.Error;
+		EXPECT_EQ(std::get<std::string>(Asset.Value), Case.Crate);
+		const std::string Saved = FTempFolder::Read(Scene.SavePath);
+		EXPECT_NE(Saved.find(std::string("\"") + Case.Crate + "\""), std::string::npos) << Saved;
+		EXPECT_EQ(Saved.find("\"Box\""), std::string::npos) << "unsaved changes stay unsaved";
+		EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "Content/Level1/Level1.kmap"));
+	}
 }
 
 TEST_F(ContentBrowserActions, DeletesButNeverTheOpenScene)
