@@ -96,40 +96,144 @@ bool IsProgramOf(const std::string& FileName, const std::string& GameName)
 	return Extension.empty() || EqualsNoCase(Extension, ".exe");
 }
 
-// An earlier export's manifest names its game, and the program of that name stands beside it.
-bool HoldsExportIn(const fs::path& ContentRoot, const fs::path& ProgramFolder, bool bBundle)
+// What an earlier export in the output folder made, as paths relative to that folder: for the
+// plain export and for each bundle, the manifest, the program of the game the manifest names and
+// every file the manifest lists. An export counts only when its program stands beside its
+// manifest. Listed paths are only ever compared with what the folder holds, so a manifest that
+// names paths elsewhere cannot make anything outside the folder look like the export's own.
+bool CollectEarlierExports(const fs::path& Output, const std::vector<std::string>& Names, std::set<fs::path>& OutOwn)
 {
-	const TResult<FGameManifest> Earlier = LoadGameManifest(ContentRoot / GameManifestFileName);
-	if (!Earlier)
+	bool bFound = false;
+	const auto AddExport = [&](const fs::path& Root, const fs::path& ProgramFolder, const fs::path& Bundle)
+	{
+		const TResult<FGameManifest> Earlier = LoadGameManifest(Output / Root / GameManifestFileName);
+		if (!Earlier)
+		{
+			return;
+		}
+		std::vector<fs::path> Programs;
+		if (!Bundle.empty())
+		{
+			if (IsRegularFile(Output / ProgramFolder / Earlier.Value.Name))
+			{
+				Programs.push_back(ProgramFolder / Earlier.Value.Name);
+			}
+		}
+		else
+		{
+			for (const std::string& Name : Names)
+			{
+				if (IsProgramOf(Name, Earlier.Value.Name) && IsRegularFile(Output / Name))
+				{
+					Programs.push_back(Name);
+				}
+			}
+		}
+		if (Programs.empty())
+		{
+			return;
+		}
+		bFound = true;
+		OutOwn.insert(Programs.begin(), Programs.end());
+		OutOwn.insert((Root / GameManifestFileName).lexically_normal());
+		if (!Bundle.empty())
+		{
+			OutOwn.insert(Bundle / "Contents" / "Info.plist");
+		}
+		for (const FGameFile& File : Earlier.Value.Files)
+		{
+			OutOwn.insert((Root / ProjectContentFolderName / fs::path(File.Path)).lexically_normal());
+		}
+	};
+	AddExport({}, {}, {});
+	for (const std::string& Name : Names)
+	{
+		if (fs::path(Name).extension() == ".app")
+		{
+			AddExport(fs::path(Name) / "Contents" / "Resources", fs::path(Name) / "Contents" / "MacOS", Name);
+		}
+	}
+	return bFound;
+}
+
+// Walks the folder Relative below Output without following links and plans the removal of an
+// earlier export: its own files, system files, and the folders that lead to its own files, each
+// folder after what it holds. Every other entry (a user's file, a folder of theirs, a link)
+// goes to OutOthers and is not looked into. False when a listing broke off.
+bool PlanEarlierExportRemoval(const fs::path& Output, const fs::path& Relative, const std::set<fs::path>& Own,
+                              const std::set<fs::path>& OwnFolders, std::vector<fs::path>& OutRemove,
+                              std::vector<fs::path>& OutOthers)
+{
+	std::vector<std::string> Names;
+	if (!ListNames(Output / Relative, Names))
 	{
 		return false;
 	}
-	if (bBundle)
+	std::sort(Names.begin(), Names.end());
+	for (const std::string& Name : Names)
 	{
-		return IsRegularFile(ProgramFolder / Earlier.Value.Name);
+		const fs::path Entry = Relative / Name;
+		std::error_code Error;
+		const fs::file_status Status = fs::symlink_status(Output / Entry, Error);
+		if (fs::is_directory(Status) && OwnFolders.contains(Entry))
+		{
+			if (!PlanEarlierExportRemoval(Output, Entry, Own, OwnFolders, OutRemove, OutOthers))
+			{
+				return false;
+			}
+			OutRemove.push_back(Entry);
+		}
+		else if (fs::is_regular_file(Status) && (Own.contains(Entry) || IsSystemFileName(Name)))
+		{
+			OutRemove.push_back(Entry);
+		}
+		else
+		{
+			OutOthers.push_back(Entry);
+		}
 	}
-	std::vector<std::string> Names;
-	ListNames(ProgramFolder, Names);
-	return std::any_of(Names.begin(), Names.end(),
-	                   [&](const std::string& Name)
-	                   { return IsProgramOf(Name, Earlier.Value.Name) && IsRegularFile(ProgramFolder / Name); });
+	return true;
 }
 
-bool HoldsEarlierExport(const fs::path& Folder, const std::vector<std::string>& Names)
+// Removes an earlier export's own files from Output, or, when the folder holds anything else,
+// removes nothing and names what is there.
+FStatus RemoveEarlierExport(const fs::path& Output, const std::set<fs::path>& Own)
 {
-	if (HoldsExportIn(Folder, Folder, false))
+	std::set<fs::path> OwnFolders;
+	for (const fs::path& File : Own)
 	{
-		return true;
+		for (fs::path Folder = File.parent_path(); !Folder.empty(); Folder = Folder.parent_path())
+		{
+			OwnFolders.insert(Folder);
+		}
 	}
-	return std::any_of(Names.begin(), Names.end(),
-	                   [&Folder](const std::string& Name)
-	                   {
-		                   const fs::path Bundle = Folder / Name;
-		                   return fs::path(Name).extension() == ".app" &&
-		                          HoldsExportIn(Bundle / "Contents" / "Resources", Bundle / "Contents" / "MacOS", true);
-	                   });
+	std::vector<fs::path> Remove;
+	std::vector<fs::path> Others;
+	if (!PlanEarlierExportRemoval(Output, {}, Own, OwnFolders, Remove, Others))
+	{
+		return FStatus::Failure("Cannot read the folder '" + Output.string() + "'");
+	}
+	if (!Others.empty())
+	{
+		const std::string More = Others.size() == 1 ? std::string()
+		                                            : fmt::format(" and {} more {}", Others.size() - 1,
+		                                                          Others.size() == 2 ? "entry" : "entries");
+		return FStatus::Failure(fmt::format("'{}' holds an earlier export and '{}'{}, which the earlier export did not "
+		                                    "make: move {} out of the folder or choose another folder",
+		                                    Output.string(), Others.front().generic_string(), More,
+		                                    Others.size() == 1 ? "it" : "them"));
+	}
+	for (const fs::path& Entry : Remove)
+	{
+		std::error_code Error;
+		fs::remove(Output / Entry, Error);
+		if (Error)
+		{
+			return FStatus::Failure("Cannot replace '" + Output.string() + "': " + Error.message());
+		}
+	}
+	return FStatus::Success();
 }
-
 
 // Removes the folder it was given when the export fails, whatever way it leaves.
 class FOutputCleanup
@@ -295,17 +399,23 @@ FStatus PrepareOutputFolder(const FExportOptions& Options)
 		return FStatus::Failure("Cannot read the folder '" + Output.string() + "'");
 	}
 	const bool bEmpty = std::all_of(Names.begin(), Names.end(), IsSystemFileName);
-	if (!bEmpty && !HoldsEarlierExport(Output, Names))
+	std::set<fs::path> Earlier;
+	if (!bEmpty && CollectEarlierExports(Output, Names, Earlier))
+	{
+		return RemoveEarlierExport(Output, Earlier);
+	}
+	if (!bEmpty)
 	{
 		const bool bLooksLikeExport =
-		    std::any_of(Names.begin(), Names.end(), [](const std::string& Name)
+		    std::any_of(Names.begin(), Names.end(),
+		                [](const std::string& Name)
 		                { return Name == GameManifestFileName || fs::path(Name).extension() == ".app"; });
 		return FStatus::Failure("'" + Output.string() + "' is not empty and is not an earlier export (" +
 		                        (bLooksLikeExport ? "no program of the game its Game.json names stands beside it"
 		                                          : "it has no Game.json or .app") +
 		                        "): choose another folder");
 	}
-	// remove_all takes links away without following them.
+	// Only system files are left; remove_all takes links away without following them.
 	fs::remove_all(Output, Error);
 	if (Error)
 	{

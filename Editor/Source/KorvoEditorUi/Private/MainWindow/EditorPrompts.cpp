@@ -47,7 +47,12 @@ void FEditorUi::SetProjectContext(std::string Name, std::string Folder, std::vec
 	{
 		const std::filesystem::path Project(ProjectFolder);
 		ContentBrowser.ExtraFiles = {Project / "Project.vandproj", Project / "Game.json"};
-		Recovery = FindRecovery(Project);
+		std::string Problem;
+		Recovery = FindRecovery(Project, &Problem);
+		if (!Problem.empty())
+		{
+			Session.Log.Add(EEditorLogLevel::Warning, "No unsaved work of an earlier run is offered: " + Problem);
+		}
 	}
 	bRecoveryPromptRequested = Recovery.has_value();
 	if (ProjectFolder.empty())

@@ -5,10 +5,16 @@
 #include "KorvoCore/PathText.h"
 #include "KorvoEditorUi/Project/FileText.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <system_error>
 
 namespace
@@ -23,6 +29,62 @@ bool IsDirectory(const std::filesystem::path& Path)
 {
 	std::error_code Error;
 	return std::filesystem::is_directory(Path, Error);
+}
+
+// What a kind of entry that is no regular file is, and why it is not read as a project file.
+std::string DescribeRefusedKind(mode_t Mode)
+{
+	if (S_ISDIR(Mode))
+	{
+		return "a folder, not a project file (a project file is a text file)";
+	}
+	if (S_ISFIFO(Mode))
+	{
+		return "a pipe (FIFO), not a project file: it is not read, since reading a pipe waits for whatever "
+		       "writes into it";
+	}
+	if (S_ISCHR(Mode) || S_ISBLK(Mode))
+	{
+		return "a device, not a project file: it is not read, since a device such as /dev/zero never ends";
+	}
+	if (S_ISSOCK(Mode))
+	{
+		return "a socket, not a project file: only a regular file is read as one";
+	}
+	return "not a regular file, so it is not read as a project file";
+}
+
+// The kind is judged before anything opens the file (the reader then opens it without waiting
+// and checks the open file again), so the sentence can say what stands there instead.
+FStatus CheckProjectFileKind(const std::filesystem::path& File)
+{
+	struct stat Own = {};
+	if (::lstat(File.c_str(), &Own) != 0)
+	{
+		return errno == ENOENT || errno == ENOTDIR
+		           ? FStatus::Failure(fmt::format("There is no project file at {}", File.string()))
+		           : FStatus::Failure(fmt::format("Cannot read {}: {}", File.string(), std::strerror(errno)));
+	}
+	if (!S_ISLNK(Own.st_mode))
+	{
+		return S_ISREG(Own.st_mode)
+		           ? FStatus::Success()
+		           : FStatus::Failure(fmt::format("{} is {}", File.string(), DescribeRefusedKind(Own.st_mode)));
+	}
+	std::error_code Error;
+	const std::string Target = std::filesystem::read_symlink(File, Error).string();
+	struct stat Led = {};
+	if (::stat(File.c_str(), &Led) != 0)
+	{
+		return errno == ENOENT || errno == ENOTDIR
+		           ? FStatus::Failure(fmt::format("There is no project file at {}: it is a link to '{}', which does "
+		                                          "not exist",
+		                                          File.string(), Target))
+		           : FStatus::Failure(fmt::format("Cannot read {}: {}", File.string(), std::strerror(errno)));
+	}
+	return S_ISREG(Led.st_mode) ? FStatus::Success()
+	                            : FStatus::Failure(fmt::format("{} is a link to '{}', which is {}", File.string(),
+	                                                           Target, DescribeRefusedKind(Led.st_mode)));
 }
 
 bool EndsWith(std::string_view Text, std::string_view Suffix)
@@ -234,9 +296,9 @@ TResult<FProject> LoadProject(const std::filesystem::path& Path, ELegacyProject 
 		}
 		Migration = Converted.Value;
 	}
-	if (!IsRegularFile(ProjectFile))
+	if (FStatus Kind = CheckProjectFileKind(ProjectFile); !Kind)
 	{
-		return FResult::Failure(fmt::format("There is no project file at {}", ProjectFile.string()));
+		return FResult::Failure(std::move(Kind.Error));
 	}
 	std::string Text;
 	if (const FStatus Read = ReadWholeFile(ProjectFile, MaxProjectFileBytes, Text); !Read)

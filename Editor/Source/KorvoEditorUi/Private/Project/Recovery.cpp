@@ -5,6 +5,7 @@
 #include "KorvoCore/JsonObjectReader.h"
 #include "KorvoCore/SceneFile.h"
 #include "KorvoEditorUi/Project/FileText.h"
+#include "KorvoEditorUi/Shell/EditorPaths.h"
 #include "KorvoEditorUi/Shell/SceneNames.h"
 
 #include <fmt/format.h>
@@ -49,6 +50,24 @@ bool IsInsideProject(const std::filesystem::path& ProjectFolder, const std::stri
 	return !Relative.empty() && *Relative.begin() != ".." && Relative.is_relative();
 }
 
+// The check of every folder the editor keeps its own files in: ".korvo" and "Recovery" must be
+// real folders of this user's, or a received project's link would lead the copy's writes, and
+// the removals after a save, into a folder elsewhere. Makes what is missing.
+FStatus PrepareRecoveryFolder(const std::filesystem::path& ProjectFolder)
+{
+	return PrepareEditorFolder(GetRecoveryFolder(ProjectFolder), ProjectFolder / ".korvo", "recovery folder");
+}
+
+// As PrepareRecoveryFolder, making nothing: false in OutPresent when nothing stands at the
+// recovery folder's place, so there is nothing to read or remove.
+FStatus CheckRecoveryFolder(const std::filesystem::path& ProjectFolder, bool& OutPresent)
+{
+	std::error_code Error;
+	OutPresent = std::filesystem::exists(std::filesystem::symlink_status(ProjectFolder / ".korvo", Error)) &&
+	             std::filesystem::exists(std::filesystem::symlink_status(GetRecoveryFolder(ProjectFolder), Error));
+	return OutPresent ? PrepareRecoveryFolder(ProjectFolder) : FStatus::Success();
+}
+
 bool IsStampDigit(char Character)
 {
 	return Character >= '0' && Character <= '9';
@@ -88,28 +107,7 @@ std::filesystem::path GetRecoveryFolder(const std::filesystem::path& ProjectFold
 
 bool IsSafeScenePath(const std::string& Scene)
 {
-	constexpr std::string_view Extension = ".kmap";
-	if (Scene.size() <= Extension.size() || Scene.front() == '/' ||
-	    Scene.compare(Scene.size() - Extension.size(), Extension.size(), Extension) != 0)
-	{
-		return false;
-	}
-	std::size_t Start = 0;
-	while (true)
-	{
-		const std::size_t End = Scene.find('/', Start);
-		const std::string_view Element =
-		    std::string_view(Scene).substr(Start, End == std::string::npos ? std::string::npos : End - Start);
-		if (Element.empty() || Element == "." || Element == ".." || !IsStorableSceneName(Element))
-		{
-			return false;
-		}
-		if (End == std::string::npos)
-		{
-			return true;
-		}
-		Start = End + 1;
-	}
+	return IsRecordableScenePath(Scene);
 }
 
 FStatus WriteRecovery(const std::filesystem::path& ProjectFolder, const std::string& Scene,
@@ -123,13 +121,12 @@ FStatus WriteRecovery(const std::filesystem::path& ProjectFolder, const std::str
 	{
 		return Fits;
 	}
+	if (FStatus Prepared = PrepareRecoveryFolder(ProjectFolder); !Prepared)
+	{
+		return Prepared;
+	}
 	const std::filesystem::path Folder = GetRecoveryFolder(ProjectFolder);
 	std::error_code Error;
-	std::filesystem::create_directories(Folder, Error);
-	if (Error)
-	{
-		return FStatus::Failure(fmt::format("Cannot create {}", Folder.string()));
-	}
 	// The old description goes first: it may name another scene than the copy about to replace
 	// the old one, and a description that outlived its copy would send "Recover" to that scene.
 	const std::filesystem::path Info = Folder / InfoFileName;
@@ -157,38 +154,61 @@ FStatus WriteRecovery(const std::filesystem::path& ProjectFolder, const std::str
 	return WriteAtomic(Info, Text);
 }
 
-std::optional<FRecoveryInfo> FindRecovery(const std::filesystem::path& ProjectFolder)
+std::optional<FRecoveryInfo> FindRecovery(const std::filesystem::path& ProjectFolder, std::string* OutProblem)
 {
+	const auto Refuse = [OutProblem](std::string Problem) -> std::optional<FRecoveryInfo>
+	{
+		if (OutProblem)
+		{
+			*OutProblem = std::move(Problem);
+		}
+		return std::nullopt;
+	};
+	bool bPresent = false;
+	if (FStatus Own = CheckRecoveryFolder(ProjectFolder, bPresent); !Own)
+	{
+		return Refuse(std::move(Own.Error));
+	}
 	const std::filesystem::path Folder = GetRecoveryFolder(ProjectFolder);
-	std::string InfoText;
-	std::string CopyText;
-	if (!ReadWholeFile(Folder / InfoFileName, MaxRecoveryInfoBytes, InfoText) ||
-	    !ReadWholeFile(Folder / AutosaveFileName, MaxSceneFileBytes, CopyText))
+	const std::filesystem::path InfoFile = Folder / InfoFileName;
+	const std::filesystem::path CopyFile = Folder / AutosaveFileName;
+	std::error_code Error;
+	// No record is the usual case (the last run ended well, or its save cleared the copy).
+	if (!bPresent || !std::filesystem::exists(std::filesystem::symlink_status(InfoFile, Error)))
 	{
 		return std::nullopt;
+	}
+	std::string InfoText;
+	if (FStatus Read = ReadWholeFile(InfoFile, MaxRecoveryInfoBytes, InfoText); !Read)
+	{
+		return Refuse(std::move(Read.Error));
 	}
 	FOrderedJson Info;
 	ParseOrderedJsonText(InfoText, Info);
-	if (Info.is_discarded() || !Info.is_object())
+	const auto Scene = Info.is_object() ? Info.find("scene") : Info.end();
+	const auto Time = Info.is_object() ? Info.find("time") : Info.end();
+	if (!Info.is_object() || Scene == Info.end() || !Scene->is_string() || Time == Info.end() || !Time->is_string())
 	{
-		return std::nullopt;
+		return Refuse(fmt::format("'{}' is not a recovery record (a JSON object with the texts \"scene\" and "
+		                          "\"time\")",
+		                          InfoFile.string()));
 	}
-	const auto Scene = Info.find("scene");
-	const auto Time = Info.find("time");
-	if (Scene == Info.end() || !Scene->is_string() || Time == Info.end() || !Time->is_string())
+	std::string CopyText;
+	if (FStatus Read = ReadWholeFile(CopyFile, MaxSceneFileBytes, CopyText); !Read)
 	{
-		return std::nullopt;
+		return Refuse(std::move(Read.Error));
 	}
 	FOrderedJson Copy;
 	ParseOrderedJsonText(CopyText, Copy);
 	if (Copy.is_discarded() || !Copy.is_object())
 	{
-		return std::nullopt;
+		return Refuse(fmt::format("'{}' is not a scene file (not a JSON object)", CopyFile.string()));
 	}
-	FRecoveryInfo Found{Scene->get<std::string>(), Time->get<std::string>(), Folder / AutosaveFileName};
+	FRecoveryInfo Found{Scene->get<std::string>(), Time->get<std::string>(), CopyFile};
 	if (!IsSafeScenePath(Found.Scene) || !IsInsideProject(ProjectFolder, Found.Scene))
 	{
-		return std::nullopt;
+		return Refuse(
+		    fmt::format("'{}' names '{}', which is not a scene inside the project", InfoFile.string(), Found.Scene));
 	}
 	return Found;
 }
@@ -198,6 +218,11 @@ FStatus ApplyRecovery(const std::filesystem::path& ProjectFolder, const FRecover
 	if (!IsSafeScenePath(Info.Scene) || !IsInsideProject(ProjectFolder, Info.Scene))
 	{
 		return FStatus::Failure(fmt::format("'{}' is not a scene in the project", Info.Scene));
+	}
+	bool bPresent = false;
+	if (FStatus Own = CheckRecoveryFolder(ProjectFolder, bPresent); !Own)
+	{
+		return Own;
 	}
 	std::string CopyText;
 	if (!ReadWholeFile(Info.AutosaveFile, MaxSceneFileBytes, CopyText))
@@ -225,6 +250,11 @@ FStatus ApplyRecovery(const std::filesystem::path& ProjectFolder, const FRecover
 
 FStatus ClearRecovery(const std::filesystem::path& ProjectFolder)
 {
+	bool bPresent = false;
+	if (FStatus Own = CheckRecoveryFolder(ProjectFolder, bPresent); !Own || !bPresent)
+	{
+		return Own;
+	}
 	const std::filesystem::path Folder = GetRecoveryFolder(ProjectFolder);
 	for (const char* Name : {InfoFileName, AutosaveFileName})
 	{

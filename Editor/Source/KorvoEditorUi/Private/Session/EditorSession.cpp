@@ -369,10 +369,14 @@ FStatus FEditorSession::Save()
 	{
 		return Report(FStatus::Failure("There is no file to save to"));
 	}
-	// A scene is saved only under names that crash recovery can keep a copy of.
+	// A scene is saved only under names that crash recovery can keep a copy of; a file that is
+	// already there keeps its name, a new one takes the rule for names the editor makes.
 	const std::filesystem::path Content =
 	    ContentDirectory.has_filename() ? ContentDirectory : ContentDirectory.parent_path();
-	if (const FStatus Named = CheckSceneSaveNames(SavePath, Content.parent_path()); !Named)
+	std::error_code StatusError;
+	const ESceneSaveTarget Target =
+	    std::filesystem::is_regular_file(SavePath, StatusError) ? ESceneSaveTarget::Existing : ESceneSaveTarget::New;
+	if (const FStatus Named = CheckSceneSaveNames(SavePath, Content.parent_path(), Target); !Named)
 	{
 		return Report(FStatus::Failure(fmt::format("Cannot save '{}': {}", SavePath.string(), Named.Error)));
 	}

@@ -116,6 +116,21 @@ TEST(ExportWindow, ExportsForThisComputerAndOffersTheGameOnlyForThatExport)
 	Fixture.Window.WaitForExport();
 	Fixture.Frames();
 	EXPECT_TRUE(Fixture.Window.IsResultOk()) << Fixture.Window.GetResultMessage();
+
+	// As the window says: a file of the user's beside the earlier export stops the next one.
+	const fs::path Output = Fixture.Folder.Get() / "Export/Ubuntu";
+	Fixture.Folder.Write("Export/Ubuntu/notes.txt", "mine");
+	Fixture.Window.StartExport();
+	Fixture.Window.WaitForExport();
+	Fixture.Frames();
+	EXPECT_FALSE(Fixture.Window.IsResultOk());
+	EXPECT_EQ(
+	    Fixture.Window.GetResultMessage(),
+	    "'" + Output.string() +
+	        "' holds an earlier export and 'notes.txt', which the earlier export did not make: move it out of the "
+	        "folder or choose another folder");
+	EXPECT_EQ(FTempFolder::Read(Output / "notes.txt"), "mine");
+	EXPECT_TRUE(fs::is_regular_file(Output / "Racer"));
 }
 
 TEST(ExportWindow, AForeignOutputFolderStopsTheExportWithItsMessage)

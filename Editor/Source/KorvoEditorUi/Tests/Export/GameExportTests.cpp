@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Export/GameExport.h"
 
 #include "Export/ExportTestProject.h"
+#include "KorvoEditorUi/Export/ExportJob.h"
 #include "KorvoGame/InstalledGame.h"
 #include "KorvoTest/TempFolder.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 namespace
 {
@@ -202,27 +204,124 @@ TEST(GameExport, AGameWhoseManifestThePlayerWouldNotReadIsRefusedBeforeWriting)
 	const fs::path Output = Project.Root.Get() / "Out";
 	const TResult<FExportReport> Report = ExportGame(Project.Manifest, Project.Options(Output));
 	ASSERT_FALSE(Report);
-	EXPECT_TRUE(Report.Error.starts_with(fmt::format("The game's {} files are too many for its Game.json: ", Count + 1)))
+	EXPECT_TRUE(
+	    Report.Error.starts_with(fmt::format("The game's {} files are too many for its Game.json: ", Count + 1)))
 	    << Report.Error;
-	EXPECT_TRUE(Report.Error.ends_with(fmt::format("more than the limit of {} bytes the player reads",
-	                                               MaxGameManifestBytes)))
+	EXPECT_TRUE(
+	    Report.Error.ends_with(fmt::format("more than the limit of {} bytes the player reads", MaxGameManifestBytes)))
 	    << Report.Error;
 	EXPECT_FALSE(fs::exists(Output)) << "nothing was written";
 }
 
-TEST(GameExport, AnEarlierExportWithOtherFilesIsReplacedWithoutFollowingLinks)
+TEST(GameExport, AnEarlierExportLosesOnlyItsOwnFilesAndAnythingElseStopsTheExport)
 {
-	FProjectFixture Project;
-	const fs::path Output = Project.Root.Get() / "Out";
-	ASSERT_TRUE(ExportGame(Project.Manifest, Project.Options(Output)));
-	Project.Root.Write("Out/notes.txt", "old notes");
-	const fs::path Precious = Project.Root.Write("Precious/keep.txt", "keep");
-	fs::create_symlink(Precious.parent_path(), Output / "Link");
+	struct FCase
+	{
+		const char* Name;
+		bool bBundle;
+		// The game the earlier export was made for.
+		const char* EarlierName;
+		// Added below the output folder after the earlier export: a path ending in "/" is a
+		// folder, "->" makes a link to the user's precious folder, anything else a file.
+		std::vector<std::string> Added;
+		// Empty: the export replaces the earlier one; else what the refusal names after the folder.
+		std::string Refusal;
+	};
+	const std::string Move =
+	    ", which the earlier export did not make: move it out of the folder or choose another folder";
+	const FCase Cases[] = {
+	    {"an earlier export alone", false, "My Game", {}, ""},
+	    {"an earlier export of the game under its old name", false, "Old Game", {}, ""},
+	    {"system files in the export's folders",
+	     false,
+	     "My Game",
+	     {".DS_Store", "Content/Pics/.DS_Store", "._Game.json"},
+	     ""},
+	    {"the user's notes beside it",
+	     false,
+	     "My Game",
+	     {"notes.txt"},
+	     " holds an earlier export and 'notes.txt'" + Move},
+	    {"the user's picture among the export's",
+	     false,
+	     "My Game",
+	     {"Content/Pics/Mine.png"},
+	     " holds an earlier export and 'Content/Pics/Mine.png'" + Move},
+	    {"an empty folder of the user's", false, "My Game", {"Docs/"}, " holds an earlier export and 'Docs'" + Move},
+	    {"a link to the user's folder", false, "My Game", {"Link->"}, " holds an earlier export and 'Link'" + Move},
+	    {"a link where the export's own file was",
+	     false,
+	     "My Game",
+	     {"Content/Pics/A.png->"},
+	     " holds an earlier export and 'Content/Pics/A.png'" + Move},
+	    {"several things of the user's",
+	     false,
+	     "My Game",
+	     {"notes.txt", "Docs/plan.txt", "Zip.zip"},
+	     " holds an earlier export and 'Docs' and 2 more entries, which the earlier export did not make: move them out "
+	     "of the folder or choose another folder"},
+	    {"an earlier bundle alone", true, "My Game", {"My Game.app/Contents/.DS_Store"}, ""},
+	    {"the user's notes beside a bundle",
+	     true,
+	     "My Game",
+	     {"notes.txt"},
+	     " holds an earlier export and 'notes.txt'" + Move},
+	    {"the user's file inside a bundle",
+	     true,
+	     "My Game",
+	     {"My Game.app/Contents/Resources/Icon.icns"},
+	     " holds an earlier export and 'My Game.app/Contents/Resources/Icon.icns'" + Move},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FProjectFixture Project(Case.bBundle ? "KorvoRuntime" : "Player.exe");
+		const fs::path Output = Project.Root.Get() / "Out";
+		const fs::path Precious = Project.Root.Write("Precious/keep.txt", "keep");
+		FExportOptions Options = Project.Options(Output);
+		Options.bMacBundle = Case.bBundle;
+		FGameManifest Earlier = Project.Manifest;
+		Earlier.Name = Case.EarlierName;
+		ASSERT_TRUE(ExportGame(Earlier, Options));
+		for (const std::string& Added : Case.Added)
+		{
+			if (Added.ends_with("->"))
+			{
+				const fs::path Link = Output / Added.substr(0, Added.size() - 2);
+				fs::remove(Link);
+				fs::create_directory_symlink(Precious.parent_path(), Link);
+			}
+			else if (Added.ends_with("/"))
+			{
+				fs::create_directories(Output / Added);
+			}
+			else
+			{
+				Project.Root.Write("Out/" + Added, "the user's");
+			}
+		}
+		const std::vector<std::string> Before = ListTree(Output);
 
-	const TResult<FExportReport> Again = ExportGame(Project.Manifest, Project.Options(Output));
-	ASSERT_TRUE(Again) << Again.Error;
-	EXPECT_FALSE(fs::exists(Output / "notes.txt"));
-	EXPECT_TRUE(fs::exists(Precious));
+		FExportJob Job;
+		ASSERT_TRUE(Job.Start(Project.Manifest, Options));
+		Job.Wait();
+		const std::optional<TResult<FExportReport>> Result = Job.TakeResult();
+		ASSERT_TRUE(Result);
+		EXPECT_EQ(FTempFolder::Read(Precious), "keep");
+		if (!Case.Refusal.empty())
+		{
+			EXPECT_EQ(Result->Error, "'" + Output.string() + "'" + Case.Refusal);
+			EXPECT_EQ(ListTree(Output), Before) << "nothing is removed";
+			continue;
+		}
+		ASSERT_TRUE(*Result) << Result->Error;
+		// Exactly what an export into a new folder holds: the earlier files, old program and
+		// system files included, are gone.
+		FExportOptions FreshOptions = Options;
+		FreshOptions.OutputFolder = Project.Root.Get() / "Fresh";
+		ASSERT_TRUE(ExportGame(Project.Manifest, FreshOptions));
+		EXPECT_EQ(ListTree(Output), ListTree(FreshOptions.OutputFolder));
+	}
 }
 
 TEST(GameExport, GameNamesThatTakeTheLayoutsPlaceAreRefused)

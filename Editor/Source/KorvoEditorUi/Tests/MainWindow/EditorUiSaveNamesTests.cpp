@@ -1,6 +1,7 @@
 // One rule for the scenes the editor saves and the scenes crash recovery keeps: a scene the
-// session saves under some name gets its recovery copy under that name, and a name recovery
-// could not keep is refused by the save, with the content browser's sentence.
+// session saves under some name gets its recovery copy under that name. A new name takes the
+// content browser's rule; a scene made elsewhere is saved where it is under any name recovery
+// keeps, and otherwise the save says the way out.
 
 #include "MainWindow/EditorUiFixture.h"
 
@@ -33,36 +34,65 @@ TEST_F(EditorUiSaveNames, EverySceneSavedIsOneRecoveryKeeps)
 		const char* Name;
 		// Below the project folder.
 		const char* Scene;
+		// The file is there before the save, made elsewhere and opened in the editor.
+		bool bMadeElsewhere;
 		bool bSaved;
+		// Unsaved changes are copied aside: every saved scene, and unsaved work under any name
+		// recovery can write back.
+		bool bKept;
 	};
 	const FCase Cases[] = {
-	    {"a plain name", "Content/Scenes/Boss Final.kmap", true},
-	    {"a name other systems dislike but recovery keeps", "Content/Scenes/Boss*Final.kmap", true},
-	    {"a colon in the name", "Content/Scenes/Boss: Final.kmap", false},
-	    {"a backslash in the name", "Content/Scenes/Boss\\Final.kmap", false},
-	    {"a tab in the name", "Content/Scenes/Boss\tFinal.kmap", false},
-	    {"a colon in a folder's name", "Content/Old: Levels/Boss.kmap", false},
-	    {"an upper-case ending", "Content/Scenes/Boss.KMAP", false},
+	    {"a plain name", "Content/Scenes/Boss Final.kmap", false, true, true},
+	    {"a name other systems dislike but recovery keeps", "Content/Scenes/Boss*Final.kmap", false, true, true},
+	    {"a colon in a new name", "Content/Scenes/Boss: Final.kmap", false, false, true},
+	    {"a backslash in a new name", "Content/Scenes/Boss\\Final.kmap", false, false, false},
+	    {"a tab in a new name", "Content/Scenes/Boss\tFinal.kmap", false, false, false},
+	    {"a colon in a new folder's name", "Content/Old: Levels/Boss.kmap", false, false, true},
+	    {"a new upper-case ending", "Content/Scenes/Boss.KMAP", false, false, true},
+	    {"an upper-case ending made elsewhere", "Content/Scenes/Boss.KMAP", true, true, true},
+	    {"a mixed-case ending made elsewhere", "Content/Scenes/Boss.Kmap", true, true, true},
+	    {"a colon in a name made elsewhere", "Content/Scenes/Level:1.kmap", true, true, true},
+	    {"a colon in a folder made elsewhere", "Content/Old: Levels/Boss.kmap", true, true, true},
+	    {"a backslash in a name made elsewhere", "Content/Scenes/Boss\\Final.kmap", true, false, false},
+	    {"a tab in a name made elsewhere", "Content/Scenes/Boss\tFinal.kmap", true, false, false},
 	};
+	const std::string Elsewhere = "{\"format\": \"korvo-scene\", \"version\": 1, \"entities\": []}";
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
 		ClearRecovery(ProjectFolder);
 		const std::filesystem::path Scene = ProjectFolder / Case.Scene;
+		std::filesystem::remove_all(ProjectFolder / "Content/Old: Levels");
+		std::filesystem::remove(Scene);
+		if (Case.bMadeElsewhere)
+		{
+			Temp.Write(std::filesystem::relative(Scene, Temp.Get()), Elsewhere);
+		}
 		std::filesystem::create_directories(Scene.parent_path());
 		Session.SetSavePath(Scene);
 		ASSERT_TRUE(Session.CreateCube());
 
 		const FStatus Saved = Session.Save();
-		const std::string Reason = Scene.extension() == ".kmap" ? ContentNameCharactersError : SceneExtensionCaseError;
+		std::string Reason = Scene.extension() == ".kmap" ? ContentNameCharactersError : SceneExtensionCaseError;
+		if (Case.bMadeElsewhere)
+		{
+			Reason = "Crash recovery cannot keep a copy of a scene at '" + std::string(Case.Scene) +
+			         "' (a name in it holds a backslash or a control character, or it starts like a Windows drive): "
+			         "rename it in the Content Browser (F2), then save";
+		}
 		EXPECT_EQ(Saved.Error, Case.bSaved ? std::string() : "Cannot save '" + Scene.string() + "': " + Reason);
-		EXPECT_EQ(std::filesystem::exists(Scene), Case.bSaved);
+		EXPECT_EQ(std::filesystem::exists(Scene), Case.bSaved || Case.bMadeElsewhere);
+		if (Case.bMadeElsewhere)
+		{
+			EXPECT_EQ(FTempFolder::Read(Scene) != Elsewhere, Case.bSaved) << "saved where it is, or left as it was";
+		}
 
-		// Unsaved changes under that name are copied aside within a few frames, or not at all.
+		// Unsaved changes under that name are copied aside once the interval has passed, or not at all.
 		ASSERT_TRUE(Session.CreateCube());
 		Ui.RunFrames(10, Draw);
 		const std::optional<FRecoveryInfo> Found = FindRecovery(ProjectFolder);
-		EXPECT_EQ(Found.has_value(), Case.bSaved) << "a saved scene is a kept scene";
+		EXPECT_EQ(Found.has_value(), Case.bKept);
+		EXPECT_TRUE(Found.has_value() || !Case.bSaved) << "a saved scene is a kept scene";
 		if (Found)
 		{
 			EXPECT_EQ(Found->Scene, Case.Scene);

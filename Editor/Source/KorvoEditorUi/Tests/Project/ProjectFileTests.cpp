@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
+#include <sys/stat.h>
 
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,74 @@ TEST(ProjectFileTests, LoadsFromTheFolderEitherProjectFileNameOrAnyFile)
 	std::filesystem::current_path(WorkingFolder);
 	ASSERT_TRUE(Bare) << Bare.Error;
 	EXPECT_EQ(Bare.Value.Directory, ".");
+}
+
+TEST(ProjectFileTests, AProjectFileThatIsNoFileIsNamedForWhatItIsAndNeverWaitedOn)
+{
+	struct FCase
+	{
+		const char* What;
+		// Puts something at the project file's path.
+		std::function<void(const FTempFolder& Temp, const std::filesystem::path& File)> Place;
+		// {} is the project file's path; empty: the project loads.
+		std::string Error;
+	};
+	const FCase Cases[] = {
+	    {"a project file",
+	     [](const FTempFolder& Temp, const std::filesystem::path&)
+	     { Temp.Write("Racer/Project.vandproj", BlankProjectText); },
+	     ""},
+	    {"a read-only project file",
+	     [](const FTempFolder& Temp, const std::filesystem::path& File)
+	     {
+		     Temp.Write("Racer/Project.vandproj", BlankProjectText);
+		     std::filesystem::permissions(File, std::filesystem::perms::owner_read |
+		                                            std::filesystem::perms::group_read |
+		                                            std::filesystem::perms::others_read);
+	     },
+	     ""},
+	    {"a link to a project file elsewhere",
+	     [](const FTempFolder& Temp, const std::filesystem::path& File)
+	     { std::filesystem::create_symlink(Temp.Write("Shared/Project.vandproj", BlankProjectText), File); },
+	     ""},
+	    {"a pipe",
+	     [](const FTempFolder&, const std::filesystem::path& File) { ASSERT_EQ(::mkfifo(File.c_str(), 0600), 0); },
+	     "{} is a pipe (FIFO), not a project file: it is not read, since reading a pipe waits for whatever writes into "
+	     "it"},
+	    {"a link to /dev/zero",
+	     [](const FTempFolder&, const std::filesystem::path& File)
+	     { std::filesystem::create_symlink("/dev/zero", File); },
+	     "{} is a link to '/dev/zero', which is a device, not a project file: it is not read, since a device such as "
+	     "/dev/zero never ends"},
+	    {"a folder",
+	     [](const FTempFolder&, const std::filesystem::path& File) { std::filesystem::create_directory(File); },
+	     "{} is a folder, not a project file (a project file is a text file)"},
+	    {"a link to nothing",
+	     [](const FTempFolder&, const std::filesystem::path& File)
+	     { std::filesystem::create_symlink("Gone.vandproj", File); },
+	     "There is no project file at {}: it is a link to 'Gone.vandproj', which does not exist"},
+	    {"nothing", [](const FTempFolder&, const std::filesystem::path&) {}, "There is no project file at {}"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		FTempFolder Temp;
+		Temp.Write("Racer/Content/Scenes/Main.kmap", "{}");
+		const std::filesystem::path File = Temp.Get() / "Racer/Project.vandproj";
+		Case.Place(Temp, File);
+		std::string Expected = Case.Error;
+		if (const std::size_t At = Expected.find("{}"); At != std::string::npos)
+		{
+			Expected.replace(At, 2, File.string());
+		}
+		EXPECT_EQ(LoadProject(Temp.Get() / "Racer").Error, Expected);
+		// Named directly, the same sentence; a folder named so is taken for a project folder.
+		std::error_code Error;
+		if (!std::filesystem::is_directory(File, Error))
+		{
+			EXPECT_EQ(LoadProject(File).Error, Expected);
+		}
+	}
 }
 
 TEST(ProjectFileTests, LoadingNeedsTheContentFolderAndTheDefaultScene)

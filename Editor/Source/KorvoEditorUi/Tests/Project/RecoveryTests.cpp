@@ -7,14 +7,17 @@
 #include "KorvoTest/FileSizeLimit.h"
 #include "KorvoTest/TempFolder.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -74,12 +77,15 @@ TEST(RecoveryTests, AutosaveIsDueAfterTheIntervalForAChangeCounterWithoutACopy)
 
 TEST(RecoveryTests, ScenePathsAndStampsFollowTheirRules)
 {
-	for (const char* Safe : {"Content/Scenes/Main.kmap", "a.kmap", "Content/.hidden.kmap"})
+	// Scenes made elsewhere are kept too: any letter case of the ending, a colon inside a name.
+	for (const char* Safe : {"Content/Scenes/Main.kmap", "a.kmap", "Content/.hidden.kmap", "Main.KMAP",
+	                         "Content/Scenes/Boss.KmAp", "Content/Scenes/Level:1.kmap", "Content/Old: Levels/a.kmap"})
 	{
 		EXPECT_TRUE(IsSafeScenePath(Safe)) << Safe;
 	}
-	for (const char* Unsafe : {"", ".kmap", "/a.kmap", "a\\b.kmap", "C:a.kmap", "a//b.kmap", "./a.kmap", "a/./b.kmap",
-	                           "../Outside.kmap", "a/../b.kmap", "Main.KMAP", "Main.kmap/", "Main.kmapx"})
+	for (const char* Unsafe :
+	     {"", ".kmap", "/a.kmap", "a\\b.kmap", "C:a.kmap", "c:/a.kmap", "a//b.kmap", "./a.kmap", "a/./b.kmap",
+	      "../Outside.kmap", "a/../b.kmap", "Main.kmap/", "Main.kmapx", "Content/a\tb.kmap", "Content/a\x7f.kmap"})
 	{
 		EXPECT_FALSE(IsSafeScenePath(Unsafe)) << Unsafe;
 	}
@@ -122,42 +128,179 @@ TEST(RecoveryTests, WrittenCopyIsFoundWithItsDescriptionInTheExactText)
 	EXPECT_EQ(FTempFolder::Read(Folder / "Autosave.kmap"), "{\"format\": \"korvo-scene\"}");
 }
 
-TEST(RecoveryTests, NothingIsOfferedForMissingDamagedOrUnsafeFiles)
+TEST(RecoveryTests, NothingIsOfferedForMissingDamagedOrUnsafeFilesAndTheProblemIsNamed)
 {
 	const std::string Copy = "{\"format\": \"korvo-scene\"}";
+	const std::string NotARecord =
+	    "'{i}' is not a recovery record (a JSON object with the texts \"scene\" and \"time\")";
+	const std::string NotAScene = "'{c}' is not a scene file (not a JSON object)";
+	const auto Outside = [](const char* Scene)
+	{
+		return fmt::format("'{{i}}' names '{}', which is not a scene inside the project", Scene);
+	};
 	struct FCase
 	{
 		const char* What;
 		std::string Info;
-		std::string Copy;
+		std::optional<std::string> Copy; // none: there is no copy
+		// The sentence FindRecovery gives; {i} and {c} stand for the record's and the copy's paths.
+		std::string Problem;
+		// Puts something else than a file of Info's text at the record's place.
+		std::function<void(const std::filesystem::path&)> PlaceInfo;
 	};
 	const std::vector<FCase> Cases = {
-	    {"time is a number", "{\"scene\": \"a.kmap\", \"time\": 5}", Copy},
-	    {"scene is missing", "{\"time\": \"20240102-030405\"}", Copy},
-	    {"description is not JSON", "scene=a.kmap", Copy},
-	    {"copy is empty", "{\"scene\": \"a.kmap\", \"time\": \"t\"}", ""},
-	    {"copy is a list", "{\"scene\": \"a.kmap\", \"time\": \"t\"}", "[]"},
-	    {"scene leaves the project", "{\"scene\": \"../Outside.kmap\", \"time\": \"t\"}", Copy},
-	    {"scene is absolute", "{\"scene\": \"/etc/x.kmap\", \"time\": \"t\"}", Copy},
-	    {"scene goes through a link out", "{\"scene\": \"Out/x.kmap\", \"time\": \"t\"}", Copy},
+	    {"time is a number", "{\"scene\": \"a.kmap\", \"time\": 5}", Copy, NotARecord, nullptr},
+	    {"scene is missing", "{\"time\": \"20240102-030405\"}", Copy, NotARecord, nullptr},
+	    {"description is not JSON", "scene=a.kmap", Copy, NotARecord, nullptr},
+	    {"copy is empty", "{\"scene\": \"a.kmap\", \"time\": \"t\"}", "", NotAScene, nullptr},
+	    {"copy is a list", "{\"scene\": \"a.kmap\", \"time\": \"t\"}", "[]", NotAScene, nullptr},
+	    {"scene leaves the project", "{\"scene\": \"../Outside.kmap\", \"time\": \"t\"}", Copy,
+	     Outside("../Outside.kmap"), nullptr},
+	    {"scene is absolute", "{\"scene\": \"/etc/x.kmap\", \"time\": \"t\"}", Copy, Outside("/etc/x.kmap"), nullptr},
+	    {"scene goes through a link out", "{\"scene\": \"Out/x.kmap\", \"time\": \"t\"}", Copy, Outside("Out/x.kmap"),
+	     nullptr},
+	    {"description of 65 KiB", "{\"scene\": \"a.kmap\", \"time\": \"t\"}" + std::string(65 * 1024, ' '), Copy,
+	     "'{i}' is larger than the limit of 65536 bytes", nullptr},
+	    {"description is a pipe", "", Copy, "'{i}' is not a regular file (a folder, device or pipe)",
+	     [](const std::filesystem::path& Info)
+	     {
+		     ASSERT_EQ(::mkfifo(Info.c_str(), 0600), 0);
+	     }},
+	    {"description the system refuses to read", "", Copy, "'{i}' cannot be read",
+	     [](const std::filesystem::path& Info)
+	     {
+		     std::filesystem::create_symlink("/proc/self/mem", Info);
+	     }},
+	    {"copy is missing", "{\"scene\": \"a.kmap\", \"time\": \"t\"}", std::nullopt, "'{c}' does not exist", nullptr},
 	};
-	FTempFolder Outside;
+	FTempFolder Outer;
 	for (const FCase& Case : Cases)
 	{
+		SCOPED_TRACE(Case.What);
 		FTempFolder Temp;
-		std::filesystem::create_directory_symlink(Outside.Get(), Temp.Get() / "Out");
-		Temp.Write(".korvo/Recovery/Recovery.json", Case.Info);
-		Temp.Write(".korvo/Recovery/Autosave.kmap", Case.Copy);
-		EXPECT_FALSE(FindRecovery(Temp.Get())) << Case.What;
-		EXPECT_EQ(ApplyRecovery(Temp.Get(),
-		                        FRecoveryInfo{"Out/x.kmap", "t", Temp.Get() / ".korvo/Recovery/Autosave.kmap"}, "s")
-		              .Error,
+		std::filesystem::create_directory_symlink(Outer.Get(), Temp.Get() / "Out");
+		const std::filesystem::path Folder = Temp.Get() / ".korvo/Recovery";
+		std::filesystem::create_directories(Folder);
+		if (Case.PlaceInfo)
+		{
+			Case.PlaceInfo(Folder / "Recovery.json");
+		}
+		else
+		{
+			Temp.Write(".korvo/Recovery/Recovery.json", Case.Info);
+		}
+		if (Case.Copy)
+		{
+			Temp.Write(".korvo/Recovery/Autosave.kmap", *Case.Copy);
+		}
+		std::string Problem;
+		EXPECT_FALSE(FindRecovery(Temp.Get(), &Problem));
+		std::string Expected = Case.Problem;
+		for (const auto& [Mark, File] :
+		     {std::pair<std::string, std::string>{"{i}", (Folder / "Recovery.json").string()},
+		      std::pair<std::string, std::string>{"{c}", (Folder / "Autosave.kmap").string()}})
+		{
+			if (const std::size_t At = Expected.find(Mark); At != std::string::npos)
+			{
+				Expected.replace(At, Mark.size(), File);
+			}
+		}
+		EXPECT_EQ(Problem, Expected);
+		EXPECT_EQ(ApplyRecovery(Temp.Get(), FRecoveryInfo{"Out/x.kmap", "t", Folder / "Autosave.kmap"}, "s").Error,
 		          "'Out/x.kmap' is not a scene in the project");
 	}
-	EXPECT_TRUE(std::filesystem::is_empty(Outside.Get()));
-	FTempFolder OnlyInfo;
-	OnlyInfo.Write(".korvo/Recovery/Recovery.json", "{\"scene\": \"a.kmap\", \"time\": \"t\"}");
-	EXPECT_FALSE(FindRecovery(OnlyInfo.Get()));
+	EXPECT_TRUE(std::filesystem::is_empty(Outer.Get()));
+
+	// Without a record there is nothing to offer and nothing to say: no recovery folder, or the
+	// copy an interrupted clearing left behind.
+	FTempFolder Nothing;
+	FTempFolder OnlyCopy;
+	OnlyCopy.Write(".korvo/Recovery/Autosave.kmap", Copy);
+	for (const FTempFolder* Project : {&Nothing, &OnlyCopy})
+	{
+		std::string Problem;
+		EXPECT_FALSE(FindRecovery(Project->Get(), &Problem));
+		EXPECT_EQ(Problem, "");
+	}
+	FTempFolder Offered;
+	Offered.Write(".korvo/Recovery/Recovery.json", "{\"scene\": \"a.kmap\", \"time\": \"t\"}");
+	Offered.Write(".korvo/Recovery/Autosave.kmap", Copy);
+	std::string Problem;
+	EXPECT_TRUE(FindRecovery(Offered.Get(), &Problem));
+	EXPECT_EQ(Problem, "");
+}
+
+TEST(RecoveryTests, ALinkedRecoveryFolderIsNeitherReadNorWrittenNorEmptied)
+{
+	struct FCase
+	{
+		const char* What;
+		// Below the project folder: what is a link to the folder elsewhere, or empty for none.
+		const char* Link;
+	};
+	const FCase Cases[] = {
+	    {"an ordinary project", ""},
+	    {"a linked .korvo", ".korvo"},
+	    {"a linked .korvo/Recovery", ".korvo/Recovery"},
+	};
+	const std::string Record = "{\"scene\": \"Content/Scenes/Main.kmap\", \"time\": \"20240102-030405\"}";
+	const std::string Earlier = "{\"format\": \"korvo-scene\", \"copy\": \"elsewhere\"}";
+	const std::string Saved = "{\"format\": \"korvo-scene\", \"saved\": 1}";
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.What);
+		FTempFolder Project;
+		FTempFolder Elsewhere;
+		Project.Write("Content/Scenes/Main.kmap", Saved);
+		const std::string Link = Case.Link;
+		// The files a link leads to: another project's recovery files, or anything of the user's.
+		const std::filesystem::path Files = Link == ".korvo" ? Elsewhere.Get() / "Recovery" : Elsewhere.Get();
+		std::filesystem::create_directories(Files);
+		Elsewhere.Write(std::filesystem::relative(Files / "Recovery.json", Elsewhere.Get()), Record);
+		Elsewhere.Write(std::filesystem::relative(Files / "Autosave.kmap", Elsewhere.Get()), Earlier);
+		if (Link.empty())
+		{
+			std::filesystem::create_directories(Project.Get() / ".korvo");
+			std::filesystem::copy(Elsewhere.Get(), GetRecoveryFolder(Project.Get()));
+		}
+		else
+		{
+			std::filesystem::create_directories((Project.Get() / Link).parent_path());
+			std::filesystem::create_directory_symlink(Elsewhere.Get(), Project.Get() / Link);
+		}
+		const std::string Refusal =
+		    "Cannot use the recovery folder '" + (Project.Get() / Link).string() + "': it is a symbolic link";
+
+		std::string Problem;
+		const std::optional<FRecoveryInfo> Found = FindRecovery(Project.Get(), &Problem);
+		EXPECT_EQ(Found.has_value(), Link.empty());
+		EXPECT_EQ(Problem.substr(0, Link.empty() ? 0 : Refusal.size()), Link.empty() ? "" : Refusal) << Problem;
+
+		const FStatus Written = WriteRecovery(Project.Get(), "Content/Scenes/Main.kmap", "{\"copy\": 2}", "s");
+		const FStatus Applied = ApplyRecovery(
+		    Project.Get(),
+		    FRecoveryInfo{"Content/Scenes/Main.kmap", "s", GetRecoveryFolder(Project.Get()) / "Autosave.kmap"},
+		    "20240102-030406");
+		const FStatus Cleared = ClearRecovery(Project.Get());
+		if (Link.empty())
+		{
+			EXPECT_TRUE(Written) << Written.Error;
+			EXPECT_TRUE(Applied) << Applied.Error;
+			EXPECT_TRUE(Cleared) << Cleared.Error;
+			EXPECT_EQ(FTempFolder::Read(Project.Get() / "Content/Scenes/Main.kmap"), "{\"copy\": 2}");
+			EXPECT_TRUE(std::filesystem::is_empty(GetRecoveryFolder(Project.Get())));
+			continue;
+		}
+		for (const FStatus* Refused : {&Written, &Applied, &Cleared})
+		{
+			EXPECT_EQ(Refused->Error.substr(0, Refusal.size()), Refusal) << Refused->Error;
+		}
+		EXPECT_EQ(FTempFolder::Read(Project.Get() / "Content/Scenes/Main.kmap"), Saved);
+		EXPECT_FALSE(std::filesystem::exists(Project.Get() / "Backups"));
+		EXPECT_EQ(FTempFolder::Read(Files / "Recovery.json"), Record) << "nothing removed or written through the link";
+		EXPECT_EQ(FTempFolder::Read(Files / "Autosave.kmap"), Earlier);
+		EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Files), std::filesystem::directory_iterator()), 2);
+	}
 }
 
 TEST(RecoveryTests, ApplyingKeepsTheSavedSceneInBackupsAndClearsTheRecoveryFiles)

@@ -3,9 +3,11 @@
 // Exporting a game: the planned Content files, each copy proved against its source's size and
 // hash, the player program under the game's name, and "Game.json" listing every file, laid out
 // as a plain folder or as a macOS application bundle; the result is then opened and verified
-// the way the player does. An existing output folder is replaced only when it is empty apart
-// from system files or holds an earlier export (its manifest and program); a failed export
-// removes what it created and nothing else. Blocks; touches no user-interface state; any thread.
+// the way the player does. An existing output folder that is empty apart from system files is
+// replaced; from one that holds an earlier export (its manifest and program) only that export's
+// own files go (the manifest, the program, the files the manifest lists), and any other content
+// stops the export with a sentence naming it. A failed export removes what it created and
+// nothing else. Blocks; touches no user-interface state; any thread.
 
 #include "KorvoCore/Result.h"
 #include "KorvoGame/GameManifest.h"

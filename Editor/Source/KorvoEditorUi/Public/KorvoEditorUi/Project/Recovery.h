@@ -5,8 +5,9 @@
 // saved or the editor exits normally. A copy still there at the next open is offered back. The
 // copy's description names its scene; it is removed before the copy is replaced, so at any
 // moment the description on disk describes the copy on disk or there is none. A description
-// read from disk is outside input: its scene must be a safe path inside the project.
-// Main thread; blocks.
+// read from disk is outside input: its scene must be a safe path inside the project. The
+// recovery folder and ".korvo" above it must be real folders of this user's: nothing is read,
+// written or removed through a link there. Main thread; blocks.
 
 #include "KorvoCore/Result.h"
 
@@ -40,20 +41,26 @@ struct FRecoveryInfo
 
 std::filesystem::path GetRecoveryFolder(const std::filesystem::path& ProjectFolder);
 
-// Not empty, relative, no backslash or colon, no empty, "." or ".." element, ends in ".kmap".
+// The scenes recovery records: IsRecordableScenePath (any letter case of ".kmap", no backslash,
+// no drive, no empty, "." or ".." element).
 bool IsSafeScenePath(const std::string& Scene);
 
 FStatus WriteRecovery(const std::filesystem::path& ProjectFolder, const std::string& Scene,
                       const std::string& SceneText, const std::string& Stamp);
 
-// The copy, when both files are there, valid, and name a safe scene inside the project.
-std::optional<FRecoveryInfo> FindRecovery(const std::filesystem::path& ProjectFolder);
+// The copy, when both files are there, valid, and name a safe scene inside the project. When a
+// record is there but no copy can be offered (the recovery folder is a link, a file is too
+// large, no regular file, unreadable or damaged), OutProblem, when given, receives the sentence
+// that names the file and why; without a record there is nothing to say.
+std::optional<FRecoveryInfo> FindRecovery(const std::filesystem::path& ProjectFolder,
+                                          std::string* OutProblem = nullptr);
 
 // Keeps the scene as it is in Backups/Recovery-{Stamp}, puts the copy in its place and clears
 // the recovery files.
 FStatus ApplyRecovery(const std::filesystem::path& ProjectFolder, const FRecoveryInfo& Info, const std::string& Stamp);
 
-// Removes the recovery files; always succeeds.
+// Removes the recovery files; fails, removing nothing, only when the recovery folder is refused
+// (a link, or not this user's).
 FStatus ClearRecovery(const std::filesystem::path& ProjectFolder);
 
 // "YYYY-MM-DD HH:MM:SS" for a stamp; any other text unchanged.
