@@ -1,7 +1,8 @@
 // Saving a scene of a million entities to its file and opening it again, as the editor and the
 // player do: the time of one save or one load, and the memory each takes. PeakMiB is the
 // process's resident peak during the call (the peak is reset before it), AddedMiB that peak
-// less what was resident before the call, FileMiB the scene file's size.
+// less what was resident before the call (-1 where the peak cannot be reset), FileMiB the scene
+// file's size.
 
 #include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/Components.h"
@@ -11,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -121,6 +123,8 @@ void TimeWithPeak(benchmark::State& State, const FRun& Run, const FAfter& After)
 	for (auto _ : State)
 	{
 		State.PauseTiming();
+		// What an earlier call freed goes back to the system first, so it is not counted as held.
+		::malloc_trim(0);
 		bReset = ResetPeak() && bReset;
 		const double Before = ReadStatusBytes("VmRSS:");
 		State.ResumeTiming();
