@@ -18,8 +18,9 @@ use_work_folder
 project="$work/Textured"
 make_project "$project" "Textured Play Test" "$content"
 use_validation_layer
-# Seconds a request may wait: a frame of this scene takes well under one on a software GPU.
-bound=20
+# Seconds a request may wait: a frame of this scene takes well under one on a software GPU, and
+# a few on a loaded sanitizer run; the filter that once took minutes a frame still passes it.
+bound=60
 
 python3 - "$project/Content" <<'EOF' || fail "the textured scene could not be written"
 import json, math, os, random, struct, sys, zlib
