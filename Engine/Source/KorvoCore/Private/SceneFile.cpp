@@ -383,17 +383,26 @@ struct FEntityTextPart
 	std::string Error;
 };
 
+// The scene text in pieces: the head, the entity parts in order, the tail.
+struct FSceneTextPieces
+{
+	std::string Head;
+	std::vector<FEntityTextPart> Parts;
+	std::string Tail;
+	std::size_t Bytes = 0;
+};
+
 // Written as the JSON library's dump of the scene document would be, one tab per level, but
 // straight from the registry and without building a document. Parts of the entity list are
 // written side by side on the shared workers, which only read the registry.
-TResult<std::string> WriteSceneText(const FRegistry& Registry, const FTypeRegistry& Types)
+TResult<FSceneTextPieces> WriteSceneTextPieces(const FRegistry& Registry, const FTypeRegistry& Types)
 {
 	const FFormatInfo& Format = GetSceneFormatInfo();
 	CORE_CHECK(Format.Indent == 1 && Format.IndentChar == '\t', "Scene text is written one tab per level");
 	constexpr std::size_t EntitiesPerPart = 2048;
 	const std::vector<FEntity> Entities = Registry.GetAliveEntities();
 	std::mutex PartsMutex;
-	std::vector<FEntityTextPart> Parts;
+	FSceneTextPieces Pieces;
 	GetSharedWorkerPool().ParallelForRanges(
 	    Entities.size(), EntitiesPerPart,
 	    [&](std::size_t Begin, std::size_t End)
@@ -406,43 +415,62 @@ TResult<std::string> WriteSceneText(const FRegistry& Registry, const FTypeRegist
 			    Part.bFailed = !AppendEntityText(Part.Text, Registry, Types, Entities[Index], Index == 0, Part.Error);
 		    }
 		    const std::lock_guard Lock(PartsMutex);
-		    Parts.push_back(std::move(Part));
+		    Pieces.Parts.push_back(std::move(Part));
 	    });
-	std::ranges::sort(Parts, {}, &FEntityTextPart::Begin);
-	std::size_t Bytes = 64;
-	for (const FEntityTextPart& Part : Parts)
+	std::ranges::sort(Pieces.Parts, {}, &FEntityTextPart::Begin);
+	for (const FEntityTextPart& Part : Pieces.Parts)
 	{
 		// The first entity that cannot be saved is the one reported.
 		if (Part.bFailed)
 		{
-			return TResult<std::string>::Failure(Part.Error);
+			return TResult<FSceneTextPieces>::Failure(Part.Error);
 		}
-		Bytes += Part.Text.size();
+		Pieces.Bytes += Part.Text.size();
 	}
-	std::string Text;
-	Text.reserve(Bytes);
-	Text += "{\n\t\"format\": ";
-	AppendJsonString(Text, SceneFormatName);
-	Text += ",\n\t\"version\": ";
-	AppendJsonInteger(Text, SceneFormatVersion);
-	Text += ",\n\t\"entities\": ";
-	Text += Entities.empty() ? "[]" : "[\n";
-	for (const FEntityTextPart& Part : Parts)
+	Pieces.Head = "{\n\t\"format\": ";
+	AppendJsonString(Pieces.Head, SceneFormatName);
+	Pieces.Head += ",\n\t\"version\": ";
+	AppendJsonInteger(Pieces.Head, SceneFormatVersion);
+	Pieces.Head += ",\n\t\"entities\": ";
+	Pieces.Head += Entities.empty() ? "[]" : "[\n";
+	Pieces.Tail = Entities.empty() ? "\n}\n" : "\n\t]\n}\n";
+	Pieces.Bytes += Pieces.Head.size() + Pieces.Tail.size();
+	return TResult<FSceneTextPieces>::Success(std::move(Pieces));
+}
+
+// A part that runs out of memory on a worker reaches this thread only after every part has
+// stopped, so the scene being edited is still whole and can be saved again.
+TResult<FSceneTextPieces> WriteSceneTextPiecesWithinMemory(const FRegistry& Registry, const FTypeRegistry& Types)
+{
+	try
 	{
-		Text += Part.Text;
+		return WriteSceneTextPieces(Registry, Types);
 	}
-	Text += Entities.empty() ? "\n}\n" : "\n\t]\n}\n";
-	return TResult<std::string>::Success(std::move(Text));
+	catch (const std::bad_alloc&)
+	{
+		return TResult<FSceneTextPieces>::Failure("The scene cannot be saved: there is not enough memory for its text");
+	}
 }
 } // namespace
 
 TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeRegistry& Types)
 {
-	// A part that runs out of memory on a worker reaches this thread only after every part
-	// has stopped, so the scene being edited is still whole and can be saved again.
+	TResult<FSceneTextPieces> Pieces = WriteSceneTextPiecesWithinMemory(Registry, Types);
+	if (!Pieces)
+	{
+		return TResult<std::string>::Failure(std::move(Pieces.Error));
+	}
 	try
 	{
-		return WriteSceneText(Registry, Types);
+		std::string Text;
+		Text.reserve(Pieces.Value.Bytes);
+		Text += Pieces.Value.Head;
+		for (const FEntityTextPart& Part : Pieces.Value.Parts)
+		{
+			Text += Part.Text;
+		}
+		Text += Pieces.Value.Tail;
+		return TResult<std::string>::Success(std::move(Text));
 	}
 	catch (const std::bad_alloc&)
 	{
@@ -450,18 +478,36 @@ TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeReg
 	}
 }
 
+// The pieces go to the file one after another, each freed once written, so the whole text is
+// never held twice.
 FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, const std::filesystem::path& Path)
 {
-	const TResult<std::string> Text = SaveSceneToString(Registry, Types);
-	if (!Text)
+	TResult<FSceneTextPieces> Pieces = WriteSceneTextPiecesWithinMemory(Registry, Types);
+	if (!Pieces)
 	{
-		return Text.ToStatus();
+		return Pieces.ToStatus();
 	}
-	if (FStatus Fits = CheckSceneFileSize(Text.Value.size()); !Fits)
+	if (FStatus Fits = CheckSceneFileSize(Pieces.Value.Bytes); !Fits)
 	{
 		return Fits;
 	}
-	const FFileWriteResult Written = WriteFileThroughTemporary(Path, Text.Value);
+	const FFileProducer Produce = [&Pieces](const FFileByteSink& Sink)
+	{
+		if (!Sink(Pieces.Value.Head))
+		{
+			return false;
+		}
+		for (FEntityTextPart& Part : Pieces.Value.Parts)
+		{
+			if (!Sink(Part.Text))
+			{
+				return false;
+			}
+			std::string().swap(Part.Text);
+		}
+		return Sink(Pieces.Value.Tail);
+	};
+	const FFileWriteResult Written = WriteFileThroughTemporary(Path, Produce);
 	if (Written.FailedStep == EFileWriteStep::Open)
 	{
 		return FStatus::Failure(
