@@ -36,8 +36,8 @@ void FillScene(FRegistry& Registry)
 		const FEntity Entity = Registry.CreateEntity();
 		Registry.Add<FNameComponent>(Entity, fmt::format("Cube {}", Index));
 		FTransformComponent& Transform = Registry.Add<FTransformComponent>(Entity);
-		Transform.Position = glm::vec3(static_cast<float>(Index % 1000) * 1.5f, 0.5f,
-		                               static_cast<float>(Index / 1000) * -1.5f);
+		Transform.Position =
+		    glm::vec3(static_cast<float>(Index % 1000) * 1.5f, 0.5f, static_cast<float>(Index / 1000) * -1.5f);
 		Transform.Rotation = glm::normalize(glm::quat(0.9f, 0.1f, static_cast<float>(Index % 13) * 0.03f, 0.2f));
 		Registry.Add<FModelComponent>(Entity).Tint = glm::vec3(0.5f, static_cast<float>(Index % 7) / 7.0f, 0.25f);
 	}

@@ -48,7 +48,8 @@ TEST(SceneFileSizeTests, ASceneOfEightyThousandCubesSavesAndOpensAgain)
 	ASSERT_TRUE(Loaded) << Loaded.Error;
 	ASSERT_EQ(Loaded.Value.size(), Cubes);
 	EXPECT_EQ(Reloaded.Get<FNameComponent>(Loaded.Value.back()).Name, fmt::format("Cube {}", Cubes - 1));
-	EXPECT_EQ(Reloaded.Get<FTransformComponent>(Loaded.Value.back()).Position.z, static_cast<float>((Cubes - 1) / 1000) * 1.5f);
+	EXPECT_EQ(Reloaded.Get<FTransformComponent>(Loaded.Value.back()).Position.z,
+	          static_cast<float>((Cubes - 1) / 1000) * 1.5f);
 	const TResult<std::string> Again = SaveSceneToString(Reloaded, Types);
 	ASSERT_TRUE(Again) << Again.Error;
 	EXPECT_TRUE(Again.Value == FTempFolder::Read(Target)) << "the scene came back as it was saved";
@@ -84,8 +85,9 @@ TEST(SceneFileSizeTests, TheBoundIsTheSameForWritersAndReadersAndAHugeFileIsRefu
 		const std::filesystem::path Huge = Folder.Write("Huge.kmap", "");
 		std::filesystem::resize_file(Huge, Case.Bytes);
 		FRegistry Registry;
-		EXPECT_EQ(LoadSceneFromFile(Registry, Types, Huge).Error,
-		          fmt::format("Scene file '{}' is larger than the limit of {} bytes", Huge.string(), MaxSceneFileBytes));
+		EXPECT_EQ(
+		    LoadSceneFromFile(Registry, Types, Huge).Error,
+		    fmt::format("Scene file '{}' is larger than the limit of {} bytes", Huge.string(), MaxSceneFileBytes));
 		EXPECT_EQ(Registry.GetAliveCount(), 0u);
 	}
 }
