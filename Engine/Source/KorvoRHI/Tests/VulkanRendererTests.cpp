@@ -5,6 +5,7 @@
 #include "KorvoPlatform/Window.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TestWindow.h"
+#include "KorvoTest/WaitForEvent.h"
 
 #include <GLFW/glfw3.h>
 #include <gmock/gmock.h>
@@ -100,12 +101,15 @@ TEST_F(FVulkanRendererTest, ResizedWindowGetsANewSwapchainGeneration)
 	ASSERT_TRUE(PresentFrame(Target));
 	ASSERT_EQ(Target.Generation, 1u);
 	glfwSetWindowSize(Window->GetNativeHandle(), 400, 300);
+	// The display server resizes the window in its own time, which a loaded machine stretches.
 	FFrameTarget Resized;
-	for (int Attempt = 0; Attempt < 200 && Resized.Generation < 2; ++Attempt)
-	{
-		FWindow::PollEvents();
-		PresentFrame(Resized);
-	}
+	WaitForEvent(
+	    [&]
+	    {
+		    FWindow::PollEvents();
+		    PresentFrame(Resized);
+		    return Resized.Generation >= 2;
+	    });
 	EXPECT_EQ(Resized.Generation, 2u);
 	EXPECT_EQ(Resized.Width, 400u);
 	EXPECT_EQ(Resized.Height, 300u);
