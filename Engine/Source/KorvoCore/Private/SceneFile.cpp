@@ -383,8 +383,8 @@ struct FEntityTextPart
 	std::string Error;
 };
 
-// The scene text in pieces: the head, the entity parts in order, the tail.
-struct FSceneTextPieces
+// The scene text in blocks: the head, the entity parts in order, the tail.
+struct FSceneTextBlocks
 {
 	std::string Head;
 	std::vector<FEntityTextPart> Parts;
@@ -395,14 +395,14 @@ struct FSceneTextPieces
 // Written as the JSON library's dump of the scene document would be, one tab per level, but
 // straight from the registry and without building a document. Parts of the entity list are
 // written side by side on the shared workers, which only read the registry.
-TResult<FSceneTextPieces> WriteSceneTextPieces(const FRegistry& Registry, const FTypeRegistry& Types)
+TResult<FSceneTextBlocks> WriteSceneTextBlocks(const FRegistry& Registry, const FTypeRegistry& Types)
 {
 	const FFormatInfo& Format = GetSceneFormatInfo();
 	CORE_CHECK(Format.Indent == 1 && Format.IndentChar == '\t', "Scene text is written one tab per level");
 	constexpr std::size_t EntitiesPerPart = 2048;
 	const std::vector<FEntity> Entities = Registry.GetAliveEntities();
 	std::mutex PartsMutex;
-	FSceneTextPieces Pieces;
+	FSceneTextBlocks Blocks;
 	GetSharedWorkerPool().ParallelForRanges(
 	    Entities.size(), EntitiesPerPart,
 	    [&](std::size_t Begin, std::size_t End)
@@ -415,61 +415,61 @@ TResult<FSceneTextPieces> WriteSceneTextPieces(const FRegistry& Registry, const 
 			    Part.bFailed = !AppendEntityText(Part.Text, Registry, Types, Entities[Index], Index == 0, Part.Error);
 		    }
 		    const std::lock_guard Lock(PartsMutex);
-		    Pieces.Parts.push_back(std::move(Part));
+		    Blocks.Parts.push_back(std::move(Part));
 	    });
-	std::ranges::sort(Pieces.Parts, {}, &FEntityTextPart::Begin);
-	for (const FEntityTextPart& Part : Pieces.Parts)
+	std::ranges::sort(Blocks.Parts, {}, &FEntityTextPart::Begin);
+	for (const FEntityTextPart& Part : Blocks.Parts)
 	{
 		// The first entity that cannot be saved is the one reported.
 		if (Part.bFailed)
 		{
-			return TResult<FSceneTextPieces>::Failure(Part.Error);
+			return TResult<FSceneTextBlocks>::Failure(Part.Error);
 		}
-		Pieces.Bytes += Part.Text.size();
+		Blocks.Bytes += Part.Text.size();
 	}
-	Pieces.Head = "{\n\t\"format\": ";
-	AppendJsonString(Pieces.Head, SceneFormatName);
-	Pieces.Head += ",\n\t\"version\": ";
-	AppendJsonInteger(Pieces.Head, SceneFormatVersion);
-	Pieces.Head += ",\n\t\"entities\": ";
-	Pieces.Head += Entities.empty() ? "[]" : "[\n";
-	Pieces.Tail = Entities.empty() ? "\n}\n" : "\n\t]\n}\n";
-	Pieces.Bytes += Pieces.Head.size() + Pieces.Tail.size();
-	return TResult<FSceneTextPieces>::Success(std::move(Pieces));
+	Blocks.Head = "{\n\t\"format\": ";
+	AppendJsonString(Blocks.Head, SceneFormatName);
+	Blocks.Head += ",\n\t\"version\": ";
+	AppendJsonInteger(Blocks.Head, SceneFormatVersion);
+	Blocks.Head += ",\n\t\"entities\": ";
+	Blocks.Head += Entities.empty() ? "[]" : "[\n";
+	Blocks.Tail = Entities.empty() ? "\n}\n" : "\n\t]\n}\n";
+	Blocks.Bytes += Blocks.Head.size() + Blocks.Tail.size();
+	return TResult<FSceneTextBlocks>::Success(std::move(Blocks));
 }
 
 // A part that runs out of memory on a worker reaches this thread only after every part has
 // stopped, so the scene being edited is still whole and can be saved again.
-TResult<FSceneTextPieces> WriteSceneTextPiecesWithinMemory(const FRegistry& Registry, const FTypeRegistry& Types)
+TResult<FSceneTextBlocks> WriteSceneTextBlocksWithinMemory(const FRegistry& Registry, const FTypeRegistry& Types)
 {
 	try
 	{
-		return WriteSceneTextPieces(Registry, Types);
+		return WriteSceneTextBlocks(Registry, Types);
 	}
 	catch (const std::bad_alloc&)
 	{
-		return TResult<FSceneTextPieces>::Failure("The scene cannot be saved: there is not enough memory for its text");
+		return TResult<FSceneTextBlocks>::Failure("The scene cannot be saved: there is not enough memory for its text");
 	}
 }
 } // namespace
 
 TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeRegistry& Types)
 {
-	TResult<FSceneTextPieces> Pieces = WriteSceneTextPiecesWithinMemory(Registry, Types);
-	if (!Pieces)
+	TResult<FSceneTextBlocks> Blocks = WriteSceneTextBlocksWithinMemory(Registry, Types);
+	if (!Blocks)
 	{
-		return TResult<std::string>::Failure(std::move(Pieces.Error));
+		return TResult<std::string>::Failure(std::move(Blocks.Error));
 	}
 	try
 	{
 		std::string Text;
-		Text.reserve(Pieces.Value.Bytes);
-		Text += Pieces.Value.Head;
-		for (const FEntityTextPart& Part : Pieces.Value.Parts)
+		Text.reserve(Blocks.Value.Bytes);
+		Text += Blocks.Value.Head;
+		for (const FEntityTextPart& Part : Blocks.Value.Parts)
 		{
 			Text += Part.Text;
 		}
-		Text += Pieces.Value.Tail;
+		Text += Blocks.Value.Tail;
 		return TResult<std::string>::Success(std::move(Text));
 	}
 	catch (const std::bad_alloc&)
@@ -478,26 +478,26 @@ TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeReg
 	}
 }
 
-// The pieces go to the file one after another, each freed once written, so the whole text is
+// The blocks go to the file one after another, each freed once written, so the whole text is
 // never held twice.
 FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, const std::filesystem::path& Path)
 {
-	TResult<FSceneTextPieces> Pieces = WriteSceneTextPiecesWithinMemory(Registry, Types);
-	if (!Pieces)
+	TResult<FSceneTextBlocks> Blocks = WriteSceneTextBlocksWithinMemory(Registry, Types);
+	if (!Blocks)
 	{
-		return Pieces.ToStatus();
+		return Blocks.ToStatus();
 	}
-	if (FStatus Fits = CheckSceneFileSize(Pieces.Value.Bytes); !Fits)
+	if (FStatus Fits = CheckSceneFileSize(Blocks.Value.Bytes); !Fits)
 	{
 		return Fits;
 	}
-	const FFileProducer Produce = [&Pieces](const FFileByteSink& Sink)
+	const FFileProducer Produce = [&Blocks](const FFileByteSink& Sink)
 	{
-		if (!Sink(Pieces.Value.Head))
+		if (!Sink(Blocks.Value.Head))
 		{
 			return false;
 		}
-		for (FEntityTextPart& Part : Pieces.Value.Parts)
+		for (FEntityTextPart& Part : Blocks.Value.Parts)
 		{
 			if (!Sink(Part.Text))
 			{
@@ -505,7 +505,7 @@ FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, c
 			}
 			std::string().swap(Part.Text);
 		}
-		return Sink(Pieces.Value.Tail);
+		return Sink(Blocks.Value.Tail);
 	};
 	const FFileWriteResult Written = WriteFileThroughTemporary(Path, Produce);
 	if (Written.FailedStep == EFileWriteStep::Open)
