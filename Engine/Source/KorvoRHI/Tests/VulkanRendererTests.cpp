@@ -136,11 +136,13 @@ TEST_F(FVulkanRendererTest, MinimisedWindowSkipsFramesWithoutTouchingTheSwapchai
 	EXPECT_EQ(Skipped.Texture, nullptr) << "nothing is filled in for a minimised window";
 	glfwRestoreWindow(Window->GetNativeHandle());
 	FFrameTarget Restored;
-	for (int Attempt = 0; Attempt < 100 && Restored.Texture == nullptr; ++Attempt)
-	{
-		FWindow::WaitEventsTimeout(0.01);
-		PresentFrame(Restored);
-	}
+	WaitForEvent(
+	    [&]
+	    {
+		    FWindow::WaitEventsTimeout(0.01);
+		    PresentFrame(Restored);
+		    return Restored.Texture != nullptr;
+	    });
 	EXPECT_EQ(Restored.Generation, 1u) << "the swapchain was not rebuilt while minimised";
 }
 
