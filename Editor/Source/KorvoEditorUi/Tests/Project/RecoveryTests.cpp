@@ -328,6 +328,19 @@ TEST(RecoveryTests, ApplyingKeepsTheSavedSceneInBackupsAndClearsTheRecoveryFiles
 	EXPECT_EQ(FTempFolder::Read(Temp.Get() / "Content/New/Gone.kmap"), "{\"copy\": 3}");
 	EXPECT_FALSE(std::filesystem::exists(Temp.Get() / "Backups/Recovery-later"));
 
+	// Scenes made elsewhere under names the editor would not give a new scene come back too.
+	for (const char* Scene : {"Content/Scenes/Boss.KMAP", "Content/Scenes/Level:1.kmap"})
+	{
+		Temp.Write(Scene, "saved");
+		ASSERT_TRUE(WriteRecovery(Temp.Get(), Scene, "{\"copy\": 4}", "s")) << Scene;
+		const std::optional<FRecoveryInfo> Kept = FindRecovery(Temp.Get());
+		ASSERT_TRUE(Kept) << Scene;
+		EXPECT_EQ(Kept->Scene, Scene);
+		ASSERT_TRUE(ApplyRecovery(Temp.Get(), *Kept, "made-elsewhere"));
+		EXPECT_EQ(FTempFolder::Read(Temp.Get() / Scene), "{\"copy\": 4}");
+		EXPECT_EQ(FTempFolder::Read(Temp.Get() / "Backups/Recovery-made-elsewhere" / Scene), "saved");
+	}
+
 	Found->AutosaveFile = Temp.Get() / "missing.kmap";
 	EXPECT_EQ(ApplyRecovery(Temp.Get(), *Found, "s").Error, "The recovered copy cannot be read");
 
