@@ -8,6 +8,7 @@
 #include "KorvoEditorUi/Content/SessionReferences.h"
 #include "KorvoEditorUi/Project/FolderNames.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/ContentKind.h"
 #include "KorvoCore/PathText.h"
 #include "KorvoGame/UserFolders.h"
 
@@ -98,10 +99,32 @@ void BulletNames(const std::vector<std::string>& Names, bool bNameOnly)
 	}
 }
 
+// Selects the name without its extension once the rename field has the keyboard, so typing
+// replaces the name and keeps what the file is.
+int SelectRenameStem(ImGuiInputTextCallbackData* Data)
+{
+	auto* Panel = static_cast<FContentBrowserPanel*>(Data->UserData);
+	if (Panel->RenameSelection >= 0)
+	{
+		const int End = std::min(Panel->RenameSelection, Data->BufTextLen);
+		Data->SelectionStart = 0;
+		Data->SelectionEnd = End;
+		Data->CursorPos = End;
+		Panel->RenameSelection = -1;
+	}
+	return 0;
+}
+
 // What the move or rename that waits for the user's answer would leave broken.
 void DrawRisks(const FContentBrowserPanel& Panel)
 {
 	const std::string Name = ContentPaths::NameOf(Panel.ActionPath);
+	if (!Panel.ExtensionChange.empty())
+	{
+		ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420.0f);
+		ImGui::TextColored(WarningColor, "%s", Panel.ExtensionChange.c_str());
+		ImGui::PopTextWrapPos();
+	}
 	if (!Panel.FilesLeftBehind.empty())
 	{
 		ImGui::Text("Moving '%s' alone leaves these files behind, because other models use them too:", Name.c_str());
@@ -126,6 +149,48 @@ void DrawRisks(const FContentBrowserPanel& Panel)
 const char* GetActionTitle(FContentBrowserPanel::EAction Action)
 {
 	return GetActionText(Action).Title;
+}
+
+std::size_t GetRenameSelectionLength(const std::filesystem::path& ContentFolder, std::string_view Path)
+{
+	const std::string Name = ContentPaths::NameOf(Path);
+	std::error_code Error;
+	if (std::filesystem::is_directory(ContentFolder / std::string(Path), Error))
+	{
+		return Name.size();
+	}
+	std::string Stem;
+	std::string Extension;
+	SplitContentName(Name, Stem, Extension);
+	return Stem.size();
+}
+
+std::string DescribeExtensionChange(const std::filesystem::path& ContentFolder, std::string_view Path,
+                                    std::string_view NewName)
+{
+	std::error_code Error;
+	if (std::filesystem::is_directory(ContentFolder / std::string(Path), Error))
+	{
+		return {};
+	}
+	const std::string OldName = ContentPaths::NameOf(Path);
+	std::string Stem;
+	std::string OldExtension;
+	std::string NewExtension;
+	SplitContentName(OldName, Stem, OldExtension);
+	SplitContentName(NewName, Stem, NewExtension);
+	if (ContentPaths::ToLower(OldExtension) == ContentPaths::ToLower(NewExtension))
+	{
+		return {};
+	}
+	const auto Ending = [](const std::string& Name, const std::string& Extension)
+	{ return "'" + Name + (Extension.empty() ? "' has no extension" : "' ends in " + Extension); };
+	const std::string OldKind = ContentKindName(ClassifyContentFile(OldName));
+	const std::string NewKind = ContentKindName(ClassifyContentFile(NewName));
+	const std::string Kind = OldKind == NewKind ? "it stays of the kind " + OldKind
+	                                            : "its kind changes from " + OldKind + " to " + NewKind;
+	return Ending(std::string(NewName), NewExtension) + " where " + Ending(OldName, OldExtension) + ": " + Kind +
+	       ", and the engine and the editor know a file by its extension, so what uses it may no longer load it.";
 }
 
 FReferenceScope FContentBrowserPanel::MakeScope() const
@@ -161,6 +226,9 @@ void FContentBrowserPanel::BeginAction(EAction NewAction, const std::string& Pat
 	ActionPath = Path;
 	ActionError.clear();
 	UsedBy.clear();
+	RenameSelection = NewAction == EAction::Rename
+	                      ? static_cast<int>(GetRenameSelectionLength(ContentModel.GetRoot(), Path))
+	                      : -1;
 	bOpenActionPopup = true;
 	bFocusActionText = true;
 	const std::filesystem::path Shown =
@@ -295,8 +363,12 @@ void FContentBrowserPanel::DrawActionPopup()
 			bFocusActionText = false;
 		}
 		ImGui::SetNextItemWidth(380.0f);
-		bConfirm = ImGui::InputText("##ActionText", ActionText, sizeof(ActionText),
-		                            ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+		const bool bRename = Action == EAction::Rename;
+		const ImGuiInputTextFlags Flags =
+		    ImGuiInputTextFlags_EnterReturnsTrue |
+		    (bRename ? ImGuiInputTextFlags_CallbackAlways : ImGuiInputTextFlags_AutoSelectAll);
+		bConfirm = ImGui::InputText("##ActionText", ActionText, sizeof(ActionText), Flags,
+		                            bRename ? SelectRenameStem : nullptr, this);
 	}
 	if (!ActionError.empty())
 	{
@@ -455,9 +527,11 @@ FStatus FContentBrowserPanel::RunRename(const std::string& Path, const std::stri
 		{
 			return Risks.ToStatus();
 		}
-		if (!Risks.Value.IsEmpty())
+		std::string Extension = DescribeExtensionChange(ContentModel.GetRoot(), Path, Name);
+		if (!Risks.Value.IsEmpty() || !Extension.empty())
 		{
 			AskFirst(EAction::ConfirmRename, Path, Risks.Value);
+			ExtensionChange = std::move(Extension);
 			RenameTo = Name;
 			return FStatus::Success();
 		}
@@ -660,6 +734,7 @@ void FContentBrowserPanel::AskFirst(EAction Question, const std::string& Path, c
 	FilesLeftBehind = Risks.SharedFilesLeft;
 	LinksBroken = Risks.BrokenLinks;
 	ReferencesKept = Risks.KeptReferences;
+	ExtensionChange.clear();
 	ActionError.clear();
 	bOpenActionPopup = true;
 }

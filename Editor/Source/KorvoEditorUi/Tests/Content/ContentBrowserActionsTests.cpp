@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Content/ContentBrowserPanel.h"
 
+#include "Content/ContentPaths.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoTest/TempFolder.h"
 
@@ -169,6 +170,85 @@ TEST_F(ContentBrowserActions, TheOpenSceneFollowsItsFileWithWhatItUses)
 		EXPECT_NE(Saved.find(std::string("\"") + Case.Crate + "\""), std::string::npos) << Saved;
 		EXPECT_EQ(Saved.find("\"Box\""), std::string::npos) << "unsaved changes stay unsaved";
 		EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "Content/Level1/Level1.kmap"));
+	}
+}
+
+// A rename that changes, adds or drops a file's extension changes what the file is: it asks
+// first, names the change, and renames only once the user agreed. Letter case alone and folders
+// whose names hold a dot ask nothing.
+TEST_F(ContentBrowserActions, ARenameThatChangesTheExtensionAsksFirst)
+{
+	Project.Write("Content/BigChecker.kmat", "{}");
+	Project.Write("Content/Readme", "r");
+	std::filesystem::create_directories(Content() / "Box.v1");
+	struct FCase
+	{
+		std::string Path;
+		std::string Name;
+		std::string Question; // empty: renamed at once
+	};
+	const FCase Cases[] = {
+	    {"BigChecker.kmat", "Checker4k",
+	     "'Checker4k' has no extension where 'BigChecker.kmat' ends in .kmat: its kind changes from Material to "
+	     "File, and the engine and the editor know a file by its extension, so what uses it may no longer load it."},
+	    {"BigChecker.kmat", "Checker4k.png",
+	     "'Checker4k.png' ends in .png where 'BigChecker.kmat' ends in .kmat: its kind changes from Material to "
+	     "Image, and the engine and the editor know a file by its extension, so what uses it may no longer load it."},
+	    {"Models/Tree.glb", "Tree.gltf",
+	     "'Tree.gltf' ends in .gltf where 'Tree.glb' ends in .glb: it stays of the kind Model, and the engine and "
+	     "the editor know a file by its extension, so what uses it may no longer load it."},
+	    {"Models/Tree.glb", "Tree.glb.bak",
+	     "'Tree.glb.bak' ends in .bak where 'Tree.glb' ends in .glb: its kind changes from Model to File, and the "
+	     "engine and the editor know a file by its extension, so what uses it may no longer load it."},
+	    {"Readme", "Readme.txt",
+	     "'Readme.txt' ends in .txt where 'Readme' has no extension: it stays of the kind File, and the engine and "
+	     "the editor know a file by its extension, so what uses it may no longer load it."},
+	    {"BigChecker.kmat", "Checker4k.KMAT", ""},
+	    {"Box.v1", "Box.v2", ""},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Path + " to " + Case.Name);
+		const std::string NewPath = ContentPaths::Join(ContentPaths::ParentOf(Case.Path), Case.Name);
+		Panel.Action = EAction::Rename;
+		ASSERT_TRUE(Panel.RunRename(Case.Path, Case.Name));
+		if (!Case.Question.empty())
+		{
+			EXPECT_EQ(Panel.Action, EAction::ConfirmRename);
+			EXPECT_EQ(Panel.ExtensionChange, Case.Question);
+			EXPECT_EQ(Panel.RenameTo, Case.Name);
+			EXPECT_TRUE(std::filesystem::exists(Content() / Case.Path)) << "nothing renamed before the answer";
+			ASSERT_TRUE(Panel.RunRename(Case.Path, Case.Name, true));
+		}
+		else
+		{
+			EXPECT_EQ(Panel.Action, EAction::Rename) << "no question";
+		}
+		EXPECT_TRUE(std::filesystem::exists(Content() / NewPath));
+		ASSERT_TRUE(Panel.RunRename(NewPath, ContentPaths::NameOf(Case.Path), true)) << "and back";
+	}
+	// A move that asks keeps no word of an earlier rename's extension.
+	ASSERT_TRUE(Panel.RunRename("BigChecker.kmat", "Checker4k"));
+	std::filesystem::create_symlink("Models/Tree.glb", Content() / "Tree.glb");
+	ASSERT_TRUE(Panel.RunMove("Models/Tree.glb", "Levels"));
+	EXPECT_EQ(Panel.Action, EAction::MoveLeavingFiles);
+	EXPECT_EQ(Panel.ExtensionChange, "");
+}
+
+TEST(ContentBrowserRename, TheFieldStartsWithTheNameSelectedWithoutItsExtension)
+{
+	FTempFolder Content;
+	Content.Write("BigChecker.kmat", "{}");
+	Content.Write("Oak.glb.kanim", "{}");
+	Content.Write("Readme", "r");
+	Content.Write(".gitkeep", "");
+	std::filesystem::create_directories(Content.Get() / "Box.v1");
+	const std::pair<const char*, std::size_t> Cases[] = {
+	    {"BigChecker.kmat", 10}, {"Oak.glb.kanim", 7}, {"Readme", 6}, {".gitkeep", 8}, {"Box.v1", 6},
+	};
+	for (const auto& [Path, Length] : Cases)
+	{
+		EXPECT_EQ(GetRenameSelectionLength(Content.Get(), Path), Length) << Path;
 	}
 }
 

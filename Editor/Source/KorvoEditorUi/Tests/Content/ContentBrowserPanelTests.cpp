@@ -137,7 +137,7 @@ TEST_F(ContentBrowserPanelDrawing, RenamesThroughThePopup)
 	EXPECT_EQ(Panel.Action, EAction::Rename);
 	EXPECT_STREQ(Panel.ActionText, "Alpha.png");
 	Ui.RunFrames(2, Draw);
-	Ui.TypeText("Beta.png", Draw);
+	Ui.TypeText("Beta", Draw);
 	Ui.TapKey(GLFW_KEY_ENTER, Draw);
 	Ui.RunFrames(2, Draw);
 	EXPECT_EQ(Panel.Action, EAction::None);
@@ -153,7 +153,7 @@ TEST_F(ContentBrowserPanelDrawing, ARenameThatWouldBreakALinkAsksInThePopupFirst
 	Ui.Click(TileCentre(1), Draw);
 	Ui.TapKey(GLFW_KEY_F2, Draw);
 	Ui.RunFrames(2, Draw);
-	Ui.TypeText("Beta.png", Draw);
+	Ui.TypeText("Beta", Draw);
 	Ui.TapKey(GLFW_KEY_ENTER, Draw);
 	Ui.RunFrames(2, Draw);
 	EXPECT_EQ(Panel.Action, EAction::ConfirmRename) << "the popup stays for the question";
@@ -169,6 +169,53 @@ TEST_F(ContentBrowserPanelDrawing, ARenameThatWouldBreakALinkAsksInThePopupFirst
 	EXPECT_EQ(Panel.Action, EAction::None);
 	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Beta.png"));
 	EXPECT_TRUE(std::filesystem::is_symlink(Content.Get() / "Shortcut.png"));
+}
+
+// The rename field opens with the name selected without its extension, so typing a new name
+// keeps what the file is; a name typed over the extension asks first in the same popup.
+TEST_F(ContentBrowserPanelDrawing, TheRenameFieldSelectsTheNameWithoutItsExtension)
+{
+	Content.Write("BigChecker.kmat", "{}");
+	Content.Write("Levels/Main.kmap", R"({"Material": "BigChecker.kmat"})");
+	Panel.bListValid = false;
+	Ui.RunFrames(2, Draw); // Levels, Props, Alpha.png, BigChecker.kmat, Oak.glb, Pine.glb
+	Ui.Click(TileCentre(3), Draw);
+	ASSERT_EQ(Panel.Selection.Paths, (FList{"BigChecker.kmat"}));
+	Ui.TapKey(GLFW_KEY_F2, Draw);
+	Ui.RunFrames(2, Draw);
+	const ImGuiInputTextState& Field = Ui.GetContext()->InputTextState;
+	ASSERT_EQ(Field.ID, Ui.GetContext()->ActiveId) << "the field has the keyboard";
+	EXPECT_EQ(std::min(Field.Stb.select_start, Field.Stb.select_end), 0);
+	EXPECT_EQ(std::max(Field.Stb.select_start, Field.Stb.select_end), 10) << "'BigChecker' and not '.kmat'";
+	Ui.TypeText("Checker4k", Draw);
+	Ui.TapKey(GLFW_KEY_ENTER, Draw);
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(Panel.Action, EAction::None) << Panel.ActionError;
+	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Checker4k.kmat"));
+	EXPECT_EQ(FTempFolder::Read(Content.Get() / "Levels/Main.kmap"), R"({"Material": "Checker4k.kmat"})");
+
+	// The whole name selected and typed over: the extension goes, so the popup asks.
+	Ui.TapKey(GLFW_KEY_F2, Draw);
+	Ui.RunFrames(2, Draw);
+	Ui.SetModifiers(true, false);
+	Ui.TapKey(GLFW_KEY_A, Draw);
+	Ui.SetModifiers(false, false);
+	Ui.TypeText("Checker4k", Draw);
+	Ui.TapKey(GLFW_KEY_ENTER, Draw);
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(Panel.Action, EAction::ConfirmRename) << "the popup stays for the question";
+	EXPECT_EQ(Panel.RenameTo, "Checker4k");
+	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Checker4k.kmat")) << "nothing renamed before the answer";
+	ImGuiWindow* Popup = Ui.FindWindow("Rename###ContentAction");
+	ASSERT_NE(Popup, nullptr);
+	const std::optional<ImVec2> Cancel = FindItemPoint(Ui, Draw, Popup->GetID("Cancel"), Popup->Pos.x + 150.0f,
+	                                                   Popup->Pos.y, Popup->Pos.y + Popup->Size.y);
+	ASSERT_TRUE(Cancel.has_value());
+	Ui.Click(*Cancel, Draw);
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(Panel.Action, EAction::None);
+	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Checker4k.kmat"));
+	EXPECT_EQ(FTempFolder::Read(Content.Get() / "Levels/Main.kmap"), R"({"Material": "Checker4k.kmat"})");
 }
 
 TEST_F(ContentBrowserPanelDrawing, KeysChangeNoFileWhileTheGameRuns)

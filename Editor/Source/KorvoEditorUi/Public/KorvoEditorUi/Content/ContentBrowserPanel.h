@@ -42,7 +42,7 @@ public:
 		Delete = 7,
 		Import = 8,
 		MoveLeavingFiles = 9, // asks before a move leaves something behind or broken
-		ConfirmRename = 10,   // asks before a rename leaves something broken
+		ConfirmRename = 10,   // asks before a rename leaves something broken or changes the file's extension
 	};
 
 	static constexpr float TileWidth = 96.0f;
@@ -63,8 +63,9 @@ public:
 	void BeginAction(EAction NewAction, const std::string& Path);
 	FStatus RunCreate(EAction CreateAction, const std::string& Name);
 	// A move or rename that would leave something broken (files other models use too, links
-	// inside Content, references in files that are links) is not run at once: the panel asks
-	// first, and runs it with bAcceptRisks once the user agreed.
+	// inside Content, references in files that are links), or a rename that changes or drops a
+	// file's extension, is not run at once: the panel asks first, and runs it with bAcceptRisks
+	// once the user agreed.
 	FStatus RunRename(const std::string& Path, const std::string& Name, bool bAcceptRisks = false);
 	FStatus RunMove(const std::string& Path, const std::string& Folder, bool bAcceptRisks = false);
 	FStatus RunDuplicate(const std::string& Path);
@@ -112,8 +113,12 @@ public:
 	std::vector<std::string> FilesLeftBehind; // what MoveLeavingFiles and ConfirmRename name
 	std::vector<std::string> LinksBroken;
 	std::vector<std::string> ReferencesKept;
+	std::string ExtensionChange; // what ConfirmRename says of a new extension; empty when it keeps it
 	std::string ActionError;
 	bool bFocusActionText = false;
+	// How many bytes of the rename field to select once it takes the keyboard (the name without
+	// its extension); -1 once done, and for every other action.
+	int RenameSelection = -1;
 
 private:
 	struct FListedFolders
@@ -144,3 +149,12 @@ private:
 };
 
 const char* GetActionTitle(FContentBrowserPanel::EAction Action);
+
+// The part of an item's name that a rename starts with selected: a file's name without its
+// extension, a folder's whole name.
+std::size_t GetRenameSelectionLength(const std::filesystem::path& ContentFolder, std::string_view Path);
+
+// The sentence that asks before a rename changes, adds or drops a file's extension (it changes
+// what the file is); empty for a folder and for a change of letter case alone.
+std::string DescribeExtensionChange(const std::filesystem::path& ContentFolder, std::string_view Path,
+                                    std::string_view NewName);
