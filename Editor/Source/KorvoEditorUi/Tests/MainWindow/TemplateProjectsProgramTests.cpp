@@ -23,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -69,24 +70,40 @@ public:
 	FEditorChild(const std::filesystem::path& Program, const std::filesystem::path& Project,
 	             const std::filesystem::path& Home, const std::filesystem::path& LogFile)
 	{
-		int Pipe[2] = {-1, -1};
-		if (::pipe(Pipe) != 0)
+		// Everything the child needs is made before the fork: after it only descriptors change.
+		std::vector<std::string> Environment = {"HOME=" + Home.string(),
+		                                        "XDG_CONFIG_HOME=" + (Home / "Settings").string()};
+		for (char** Each = environ; *Each != nullptr; ++Each)
 		{
+			const std::string_view Entry = *Each;
+			if (!Entry.starts_with("HOME=") && !Entry.starts_with("XDG_CONFIG_HOME="))
+			{
+				Environment.emplace_back(Entry);
+			}
+		}
+		std::vector<char*> EnvironmentPointers;
+		for (std::string& Entry : Environment)
+		{
+			EnvironmentPointers.push_back(Entry.data());
+		}
+		EnvironmentPointers.push_back(nullptr);
+		const int Errors = ::open(LogFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+		int Pipe[2] = {-1, -1};
+		if (Errors < 0 || ::pipe2(Pipe, O_CLOEXEC) != 0)
+		{
+			::close(Errors);
 			return;
 		}
 		Child = ::fork();
 		if (Child == 0)
 		{
-			::setenv("HOME", Home.c_str(), 1);
-			::setenv("XDG_CONFIG_HOME", (Home / "Settings").c_str(), 1);
 			::dup2(Pipe[1], STDOUT_FILENO);
-			const int Errors = ::open(LogFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 			::dup2(Errors, STDERR_FILENO);
-			::close(Pipe[0]);
-			::execl(Program.c_str(), Program.c_str(), "--project", Project.c_str(), "--no-audio", "--api-port", "0",
-			        static_cast<char*>(nullptr));
+			::execle(Program.c_str(), Program.c_str(), "--project", Project.c_str(), "--no-audio", "--api-port", "0",
+			         static_cast<char*>(nullptr), EnvironmentPointers.data());
 			::_exit(127);
 		}
+		::close(Errors);
 		::close(Pipe[1]);
 		Output = Pipe[0];
 	}
