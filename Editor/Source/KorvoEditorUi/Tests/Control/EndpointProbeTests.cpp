@@ -426,13 +426,14 @@ void WellBehavedPausedAndSlowReaders(FProbeFixture& Fixture)
 }
 
 // Every slot is taken by clients that dribble a byte at a time into a line that never ends, and
-// reconnect at once when cut. The grace, made a minute here so that it would cover the whole
-// probe, protects no begun line slower than the floor: once a dribbler's line has been measured
-// over the rate window it gives way, so ordinary one-request tools beside them are served.
+// reconnect at once when cut. The grace and the line's own time limit, made a minute here so that
+// they cover the whole probe, protect no begun line slower than the floor: once a dribbler's line
+// has been measured over the rate window it gives way, so ordinary tools beside them are served.
 void ProbeDribblersThatReconnect(FProbeFixture& Fixture)
 {
 	FApiConnectionLimits Limits;
 	Limits.IdleGraceMs = 60000;
+	Limits.LineGraceMs = 60000;
 	Fixture.Server->SetConnectionLimits(Limits);
 	const std::uint16_t Port = Fixture.Server->GetPort();
 	std::atomic<bool> bDribble{true};
@@ -462,16 +463,26 @@ void ProbeDribblersThatReconnect(FProbeFixture& Fixture)
 			    std::this_thread::sleep_for(std::chrono::milliseconds(250));
 		    }
 	    });
-	// The tools connect after every dribbler, so each finds every slot taken.
 	while (!bFilled)
 	{
 		std::this_thread::yield();
 	}
-	constexpr int Tools = 8;
-	for (int Tool = 0; Tool < Tools; ++Tool)
+	// Once a newcomer is refused the dribblers hold every slot; from then on, as the tools stay
+	// connected, each tool must take a dribbler's slot.
+	const std::string Refused = R"({"id":null,"ok":false,"error":"Too many connections"})";
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+	while (Fixture.Request(R"({"id":1,"cmd":"ping"})") != Refused && std::chrono::steady_clock::now() < Deadline)
 	{
-		const std::string Reply =
-		    RequestUntilServed(Fixture, R"({"id":1,"cmd":"get_state"})", std::chrono::seconds(30));
+	}
+	std::vector<std::unique_ptr<FControlTestClient>> Tools;
+	for (int Tool = 0; Tool < 8; ++Tool)
+	{
+		std::string Reply;
+		do
+		{
+			Tools.push_back(std::make_unique<FControlTestClient>(Port));
+			Reply = Tools.back()->Request(R"({"id":1,"cmd":"get_state"})");
+		} while (Reply.rfind(R"({"id":1,"ok":true,)", 0) != 0 && std::chrono::steady_clock::now() < Deadline);
 		EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << "tool " << Tool << ": " << Reply;
 	}
 	bDribble = false;
