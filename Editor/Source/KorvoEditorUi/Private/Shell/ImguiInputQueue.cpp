@@ -1,7 +1,9 @@
 #include "KorvoEditorUi/Shell/ImguiInputQueue.h"
 
 #include <GLFW/glfw3.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -45,6 +47,7 @@ bool IsKnown(const FImguiInputEvent& Event)
 	case EImguiInputKind::Key:
 		return Event.Code < static_cast<unsigned int>(KeyCount);
 	case EImguiInputKind::Character:
+	case EImguiInputKind::MouseMove:
 		return true;
 	}
 	return false;
@@ -69,10 +72,13 @@ EOrderedKind OrderedKindOf(const FImguiInputEvent& Event, unsigned char Modifier
 		return EOrderedKind::Characters;
 	case EImguiInputKind::MouseButton:
 		return EOrderedKind::Buttons;
+	case EImguiInputKind::MouseMove:
+		return EOrderedKind::None;
 	case EImguiInputKind::Key:
-		// A letter or sign typed without Ctrl, Alt or Super does nothing a character does not
-		// do, so its key's changes may come and go in any frame.
-		if (!Event.bDown || IsModifierKey(Event.Code) ||
+		// A key that types a character (AltGr and its Ctrl+Alt form included), or a letter or
+		// sign pressed without Ctrl, Alt or Super, does nothing a character does not do, so its
+		// key's changes may come and go in any frame.
+		if (!Event.bDown || IsModifierKey(Event.Code) || Event.bTypesCharacter ||
 		    (IsTextKey(Event.Code) && (Modifiers & (CtrlBits | AltBits | SuperBits)) == 0))
 		{
 			return EOrderedKind::None;
@@ -133,6 +139,7 @@ bool HoldsModifiers(const FImguiInputEvent& Event)
 struct FFrameShare
 {
 	bool KeyChanged[KeyCount] = {};
+	bool KeyRepeated[KeyCount] = {};
 	bool ButtonChanged[ButtonCount] = {};
 	// The modifiers of the first press or character taken: the frame shows them.
 	bool bModifiersSet = false;
@@ -142,6 +149,11 @@ struct FFrameShare
 	// Something before the event at hand stays for a later frame.
 	bool bAnythingWaits = false;
 	bool bButtonTaken = false;
+	// The pointer's latest move taken.
+	bool bPointerMoved = false;
+	ImVec2 Pointer = ImVec2(0.0f, 0.0f);
+	// A button stays for a later frame: every later one stays behind it, and the frame shows the
+	// pointer where the first of them was made.
 	bool bButtonWaits = false;
 	ImVec2 WaitingPointer = ImVec2(0.0f, 0.0f);
 };
@@ -150,6 +162,12 @@ struct FFrameShare
 // queue) are Modifiers.
 bool CanTake(const FFrameShare& Share, const ImGuiIO& Io, const FImguiInputEvent& Event, unsigned char Modifiers)
 {
+	// The pointer a frame shows is where its first waiting button, or its last button taken, was
+	// made, so a move in the same frame changes nothing ImGui sees of a button.
+	if (Event.Kind == EImguiInputKind::MouseMove)
+	{
+		return true;
+	}
 	const EOrderedKind Kind = OrderedKindOf(Event, Modifiers);
 	if (Kind != EOrderedKind::None)
 	{
@@ -200,6 +218,7 @@ void TakeEvent(FImguiInputQueue& Queue, FFrameShare& Share, ImGuiIO& Io, const F
 		break;
 	case EImguiInputKind::Key:
 		Share.KeyChanged[Event.Code] = true;
+		Share.KeyRepeated[Event.Code] = Event.bRepeat && Io.KeysDown[Event.Code];
 		Io.KeysDown[Event.Code] = Event.bDown;
 		if (Event.bDown)
 		{
@@ -210,6 +229,10 @@ void TakeEvent(FImguiInputQueue& Queue, FFrameShare& Share, ImGuiIO& Io, const F
 		Share.ButtonChanged[Event.Code] = true;
 		Share.bButtonTaken = true;
 		ApplyButton(Queue, Io, Event);
+		break;
+	case EImguiInputKind::MouseMove:
+		Share.bPointerMoved = true;
+		Share.Pointer = Event.MousePosition;
 		break;
 	}
 }
@@ -248,10 +271,102 @@ void ShowModifiers(ImGuiIO& Io, unsigned char Modifiers)
 	Io.KeyAlt = (Modifiers & AltBits) != 0;
 	Io.KeySuper = (Modifiers & SuperBits) != 0;
 }
+
+// ImGui reckons a held key's repeats from how long it has been down, by its own frame clock;
+// after its frame start the queue puts each held key at a time that gives one repeat in a
+// frame the platform repeated the key in and none in any other.
+void HoldKeysAsQueued(ImGuiContext*, ImGuiContextHook*)
+{
+	const FImguiInputTimes* Times = FindImguiInputTimes();
+	if (Times == nullptr)
+	{
+		return;
+	}
+	ImGuiIO& Io = ImGui::GetIO();
+	for (int Key = 0; Key < KeyCount; ++Key)
+	{
+		if (Io.KeysDown[Key] && Times->HeldDurations[Key] >= 0.0f)
+		{
+			Io.KeysDownDuration[Key] = Times->HeldDurations[Key];
+		}
+	}
+}
+
+void HoldKeysAsQueuedInEveryFrame()
+{
+	ImGuiContext& Context = *ImGui::GetCurrentContext();
+	for (const ImGuiContextHook& Hook : Context.Hooks)
+	{
+		if (Hook.Callback == &HoldKeysAsQueued)
+		{
+			return;
+		}
+	}
+	ImGuiContextHook Hook;
+	Hook.Type = ImGuiContextHookType_NewFramePost;
+	Hook.Callback = &HoldKeysAsQueued;
+	ImGui::AddContextHook(&Context, &Hook);
+}
+
+// How long each key held since before this frame is to count as held: short of the repeat
+// delay when the platform did not repeat it, just past the delay (one repeat, none of ImGui's
+// further ones) when it did.
+void ReckonHeldKeys(FImguiInputTimes& Times, const FFrameShare& Share, const ImGuiIO& Io, const bool* WasDown)
+{
+	const float Delay = Io.KeyRepeatDelay;
+	const float Step = Io.KeyRepeatRate > 0.0f ? std::min(Io.DeltaTime, Io.KeyRepeatRate) : Io.DeltaTime;
+	for (int Key = 0; Key < KeyCount; ++Key)
+	{
+		if (!Io.KeysDown[Key] || !WasDown[Key])
+		{
+			Times.HeldDurations[Key] = -1.0f;
+		}
+		else
+		{
+			Times.HeldDurations[Key] = Share.KeyRepeated[Key] ? Delay + 0.5f * Step : 0.5f * Delay;
+		}
+	}
+}
 } // namespace
 
 void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event)
 {
+	switch (Event.Kind)
+	{
+	case EImguiInputKind::MouseMove:
+		Queue.bPointerQueued = true;
+		Queue.QueuedPointer = Event.MousePosition;
+		break;
+	case EImguiInputKind::MouseButton:
+		if (Queue.bPointerQueued)
+		{
+			FImguiInputEvent Stamped = Event;
+			Stamped.MousePosition = Queue.QueuedPointer;
+			Queue.Pending.push_back(Stamped);
+			return;
+		}
+		break;
+	case EImguiInputKind::Character:
+		// The platform reports a key's press and then the character it types.
+		if (!Queue.Pending.empty())
+		{
+			FImguiInputEvent& Press = Queue.Pending.back();
+			if (Press.Kind == EImguiInputKind::Key && Press.bDown && !IsModifierKey(Press.Code))
+			{
+				if (Press.bRepeat)
+				{
+					Queue.Pending.pop_back();
+				}
+				else
+				{
+					Press.bTypesCharacter = true;
+				}
+			}
+		}
+		break;
+	case EImguiInputKind::Key:
+		break;
+	}
 	Queue.Pending.push_back(Event);
 }
 
@@ -260,6 +375,10 @@ void ApplyQueuedImguiInput(FImguiInputQueue& Queue, ImGuiIO& Io, double Now)
 	Queue.Times.Frame = ImGui::GetFrameCount() + 1;
 	Queue.Times.FrameTime = Now;
 	Io.UserData = &Queue.Times;
+
+	HoldKeysAsQueuedInEveryFrame();
+	bool WasDown[KeyCount];
+	std::copy(std::begin(Io.KeysDown), std::end(Io.KeysDown), WasDown);
 
 	FFrameShare Share;
 	std::deque<FImguiInputEvent> Left;
@@ -297,16 +416,25 @@ void ApplyQueuedImguiInput(FImguiInputQueue& Queue, ImGuiIO& Io, double Now)
 	}
 	Queue.Pending = std::move(Left);
 
-	// A button change that waits for the pointer to get there shows the pointer there now.
-	if (Share.bButtonWaits && !Share.bButtonTaken)
+	// A taken button showed the pointer where it was made; a waiting one shows it there now, so
+	// the next frame can take it; otherwise the pointer is where its latest move taken went.
+	if (!Share.bButtonTaken)
 	{
-		Io.MousePos = Share.WaitingPointer;
+		if (Share.bButtonWaits)
+		{
+			Io.MousePos = Share.WaitingPointer;
+		}
+		else if (Share.bPointerMoved)
+		{
+			Io.MousePos = Share.Pointer;
+		}
 	}
 	for (int Button = 0; Button < ButtonCount; ++Button)
 	{
 		Io.MouseDown[Button] = Queue.ButtonsDown[Button];
 	}
 	ShowModifiers(Io, Share.bModifiersSet ? Share.Modifiers : Queue.Modifiers);
+	ReckonHeldKeys(Queue.Times, Share, Io, WasDown);
 }
 
 const FImguiInputTimes* FindImguiInputTimes()

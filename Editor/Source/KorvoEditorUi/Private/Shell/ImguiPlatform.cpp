@@ -18,6 +18,7 @@ struct FPlatformWindow
 	ImGuiContext* Context = nullptr;
 	FImguiInputQueue Queue;
 	GLFWmousebuttonfun PreviousMouseButton = nullptr;
+	GLFWcursorposfun PreviousCursorPos = nullptr;
 	GLFWkeyfun PreviousKey = nullptr;
 	GLFWcharfun PreviousChar = nullptr;
 	GLFWwindowfocusfun PreviousFocus = nullptr;
@@ -55,6 +56,8 @@ FPlatformWindow* FindByContext(const ImGuiContext* Context)
 	return nullptr;
 }
 
+// On X11 this asks the server where the pointer is now, which may be far from where it was when
+// an event now being polled happened; it stands only for a pointer that has not moved yet.
 ImVec2 GetCursor(GLFWwindow* Window)
 {
 	double X = 0.0;
@@ -81,6 +84,21 @@ void OnMouseButton(GLFWwindow* Window, int Button, int Action, int Mods)
 	}
 }
 
+void OnCursorPos(GLFWwindow* Window, double X, double Y)
+{
+	FPlatformWindow* Entry = FindByWindow(Window);
+	if (Entry == nullptr)
+	{
+		return;
+	}
+	if (Entry->PreviousCursorPos != nullptr)
+	{
+		Entry->PreviousCursorPos(Window, X, Y);
+	}
+	QueueImguiInput(Entry->Queue, FImguiInputEvent{EImguiInputKind::MouseMove, 0, false, glfwGetTime(),
+	                                               ImVec2(static_cast<float>(X), static_cast<float>(Y))});
+}
+
 void OnKey(GLFWwindow* Window, int Key, int Scancode, int Action, int Mods)
 {
 	FPlatformWindow* Entry = FindByWindow(Window);
@@ -92,11 +110,13 @@ void OnKey(GLFWwindow* Window, int Key, int Scancode, int Action, int Mods)
 	{
 		Entry->PreviousKey(Window, Key, Scancode, Action, Mods);
 	}
-	// Held keys repeat in ImGui's own time, so the platform's repeats are not needed.
-	if (Key >= 0 && (Action == GLFW_PRESS || Action == GLFW_RELEASE))
+	// A held key repeats when the platform repeats it, at the platform's rate.
+	if (Key >= 0 && (Action == GLFW_PRESS || Action == GLFW_RELEASE || Action == GLFW_REPEAT))
 	{
-		QueueImguiInput(Entry->Queue, FImguiInputEvent{EImguiInputKind::Key, static_cast<unsigned int>(Key),
-		                                               Action == GLFW_PRESS, glfwGetTime(), ImVec2(0.0f, 0.0f)});
+		FImguiInputEvent Event{EImguiInputKind::Key, static_cast<unsigned int>(Key), Action != GLFW_RELEASE,
+		                       glfwGetTime(), ImVec2(0.0f, 0.0f)};
+		Event.bRepeat = Action == GLFW_REPEAT;
+		QueueImguiInput(Entry->Queue, Event);
 	}
 }
 
@@ -180,6 +200,7 @@ bool StartImguiPlatform(GLFWwindow* Window)
 	Entry->Window = Window;
 	Entry->Context = ImGui::GetCurrentContext();
 	Entry->PreviousMouseButton = glfwSetMouseButtonCallback(Window, &OnMouseButton);
+	Entry->PreviousCursorPos = glfwSetCursorPosCallback(Window, &OnCursorPos);
 	Entry->PreviousKey = glfwSetKeyCallback(Window, &OnKey);
 	Entry->PreviousChar = glfwSetCharCallback(Window, &OnCharacter);
 	Entry->PreviousFocus = glfwSetWindowFocusCallback(Window, &OnFocus);
@@ -203,6 +224,7 @@ void StopImguiPlatform()
 	// The frame times it published go with the queue.
 	ImGui::GetIO().UserData = nullptr;
 	glfwSetMouseButtonCallback(Window, (*Found)->PreviousMouseButton);
+	glfwSetCursorPosCallback(Window, (*Found)->PreviousCursorPos);
 	glfwSetKeyCallback(Window, (*Found)->PreviousKey);
 	glfwSetCharCallback(Window, (*Found)->PreviousChar);
 	glfwSetWindowFocusCallback(Window, (*Found)->PreviousFocus);

@@ -5,6 +5,7 @@
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <string>
@@ -87,6 +88,24 @@ TEST(ImguiInputQueue, ClicksBetweenFramesReachTheButtonWithDoubleClicksJudgedByE
 	     {Button(true, 1.00), Button(false, 1.05), Button(true, 1.80), Button(false, 1.85)},
 	     2,
 	     0},
+	    {"a quick triple click at 2 fps: the third press starts a new click",
+	     SlowFrame,
+	     {Button(true, 1.00), Button(false, 1.05), Button(true, 1.15), Button(false, 1.20), Button(true, 1.30),
+	      Button(false, 1.35)},
+	     3,
+	     1},
+	    {"a quick triple click in quick frames",
+	     1.0f / 60.0f,
+	     {Button(true, 1.00), Button(false, 1.05), Button(true, 1.15), Button(false, 1.20), Button(true, 1.30),
+	      Button(false, 1.35)},
+	     3,
+	     1},
+	    {"four quick presses at 2 fps: two double clicks",
+	     SlowFrame,
+	     {Button(true, 1.00), Button(false, 1.05), Button(true, 1.15), Button(false, 1.20), Button(true, 1.30),
+	      Button(false, 1.35), Button(true, 1.45), Button(false, 1.50)},
+	     4,
+	     2},
 	    {"a quick second press far away",
 	     SlowFrame,
 	     {Button(true, 1.00), Button(false, 1.05), Button(true, 1.15, ImVec2(300, 300)), Button(false, 1.20)},
@@ -108,7 +127,7 @@ TEST(ImguiInputQueue, ClicksBetweenFramesReachTheButtonWithDoubleClicksJudgedByE
 		{
 			QueueImguiInput(Queue, Event);
 		}
-		RunQueuedFrames(Fixture, Queue, Case.FrameSeconds, 6, Draw);
+		RunQueuedFrames(Fixture, Queue, Case.FrameSeconds, 12, Draw);
 		EXPECT_EQ(Counts.Clicks, Case.Clicks) << Case.Name;
 		EXPECT_EQ(Counts.DoubleClicks, Case.DoubleClicks) << Case.Name;
 		EXPECT_TRUE(Queue.Pending.empty()) << Case.Name;
@@ -357,4 +376,297 @@ TEST(ImguiInputQueue, APressLandsOnWhatIsUnderThePointerWhenItWasPressed)
 		EXPECT_EQ(Clicked, 2) << Case.Name;
 		EXPECT_EQ(bShift, Case.bShift) << Case.Name;
 	}
+}
+
+namespace
+{
+// A checkbox above three rows that allow a later item over them, as the outliner's do, each
+// item's rectangle noted as it is drawn.
+struct FPointerTargets
+{
+	bool bChecked = false;
+	int Toggles = 0;
+	int Selected = -1;
+	ImRect CheckboxRect;
+	ImRect RowRects[3];
+
+	void Draw()
+	{
+		ImGui::SetNextWindowPos(ImVec2(0, 0));
+		ImGui::SetNextWindowSize(ImVec2(300, 200));
+		ImGui::Begin("Targets", nullptr, ImGuiWindowFlags_NoDecoration);
+		if (ImGui::Checkbox("Snap", &bChecked))
+		{
+			++Toggles;
+		}
+		CheckboxRect = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+		for (int Row = 0; Row < 3; ++Row)
+		{
+			ImGui::PushID(Row);
+			if (ImGui::Selectable("##row", Selected == Row, ImGuiSelectableFlags_AllowItemOverlap, ImVec2(0, 20)))
+			{
+				Selected = Row;
+			}
+			RowRects[Row] = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+			ImGui::PopID();
+		}
+		ImGui::End();
+	}
+};
+} // namespace
+
+// As hands click: the pointer comes, the button goes down and up, and the pointer moves on at
+// once, all between two frames at 2 frames a second and over a few at 60. X11 tells where the
+// pointer is when the frame polls, by then on the next item.
+TEST(ImguiInputQueue, AClickActsOnWhatWasUnderThePointerHoweverSoonThePointerMovesOn)
+{
+	enum class ETarget
+	{
+		Checkbox,
+		FirstRow,
+		ThirdRow,
+	};
+	struct FCase
+	{
+		const char* Name;
+		ETarget Pressed;
+		// Where the pointer is when the button comes up, and where it goes at once after.
+		ETarget Released;
+		ETarget After;
+		// The checkbox's toggles and the selected row.
+		int Toggles;
+		int Selected;
+	};
+	const FCase Cases[] = {
+	    {"the checkbox, then on to the first row", ETarget::Checkbox, ETarget::Checkbox, ETarget::FirstRow, 1, -1},
+	    {"the third row, then on to the first", ETarget::ThirdRow, ETarget::ThirdRow, ETarget::FirstRow, 0, 2},
+	    {"the first row, then up to the checkbox", ETarget::FirstRow, ETarget::FirstRow, ETarget::Checkbox, 0, 0},
+	    {"pressed on the checkbox and let go on the third row", ETarget::Checkbox, ETarget::ThirdRow, ETarget::ThirdRow,
+	     0, -1},
+	};
+	for (const double Rate : FrameRates)
+	{
+		for (const FCase& Case : Cases)
+		{
+			SCOPED_TRACE(testing::Message() << Case.Name << " at " << Rate << " frames a second");
+			FImguiFixture Ui;
+			FTimedInput Input(Ui, 1.0 / Rate);
+			FPointerTargets Targets;
+			const auto Draw = [&]
+			{
+				Targets.Draw();
+			};
+			Input.Move(ImVec2(250, 180), Input.Now() - 1.0);
+			Input.RunFrames(3, Draw);
+			const auto Centre = [&](ETarget Target)
+			{
+				return Target == ETarget::Checkbox   ? Targets.CheckboxRect.GetCenter()
+				       : Target == ETarget::FirstRow ? Targets.RowRects[0].GetCenter()
+				                                     : Targets.RowRects[2].GetCenter();
+			};
+			const double Time = Input.Now() + 0.01;
+			Input.Move(Centre(Case.Pressed), Time);
+			Input.Button(true, Centre(Case.Pressed), Time + 0.01);
+			// A hand's small wobble while the button is down.
+			Input.Move(ImVec2(Centre(Case.Pressed).x + 2, Centre(Case.Pressed).y + 1), Time + 0.03);
+			Input.Button(false, Centre(Case.Released), Time + 0.06);
+			Input.Move(Centre(Case.After), Time + 0.061);
+			Input.RunUntilDone(Draw);
+			EXPECT_EQ(Targets.Toggles, Case.Toggles);
+			EXPECT_EQ(Targets.Selected, Case.Selected);
+			EXPECT_TRUE(Input.Queue.Pending.empty());
+		}
+	}
+}
+
+namespace
+{
+// A sign typed on a German keyboard, with the key that carries it.
+struct FSign
+{
+	unsigned int Character;
+	int GlfwKey;
+};
+} // namespace
+
+// Braces, brackets and the at sign need AltGr on German and most European layouts, which X11
+// reports as Right Alt held, and some systems as Ctrl and Alt; each such key types a character,
+// so it is as quick as a plain one. A shortcut made with the same modifiers and no character
+// stays a shortcut.
+TEST(ImguiInputQueue, CharactersTypedWithAltGrArriveWithThePlainOnes)
+{
+	const FSign Signs[] = {
+	    {'@', GLFW_KEY_Q},       {0x20AC, GLFW_KEY_E}, {'{', GLFW_KEY_7},      {'[', GLFW_KEY_8},
+	    {']', GLFW_KEY_9},       {'}', GLFW_KEY_0},    {'\\', GLFW_KEY_MINUS}, {'~', GLFW_KEY_RIGHT_BRACKET},
+	    {'|', GLFW_KEY_WORLD_2},
+	};
+	const std::string Expected = "a@b\xE2\x82\xAC"
+	                             "c{d[e]f}g\\h~i|j";
+	struct FCase
+	{
+		const char* Name;
+		std::initializer_list<int> Modifiers;
+	};
+	const FCase Cases[] = {
+	    {"AltGr as Right Alt", {GLFW_KEY_RIGHT_ALT}},
+	    {"AltGr as Ctrl and Alt", {GLFW_KEY_LEFT_CONTROL, GLFW_KEY_LEFT_ALT}},
+	};
+	for (const double Rate : FrameRates)
+	{
+		for (const FCase& Case : Cases)
+		{
+			SCOPED_TRACE(testing::Message() << Case.Name << " at " << Rate << " frames a second");
+			FImguiFixture Ui;
+			FTimedInput Input(Ui, 1.0 / Rate);
+			FTextBox Box;
+			const auto Draw = [&]
+			{
+				Box.Draw();
+			};
+			Input.RunFrames(2, Draw);
+			// A plain letter, then a sign, one every 20 ms, and Ctrl+S once they are typed.
+			const double Start = Input.Now() + 0.01;
+			const double Step = 0.02;
+			double Time = Start;
+			char Letter = 'a';
+			for (const FSign& Sign : Signs)
+			{
+				Time = Input.Type(std::string(1, Letter++), Time, Step);
+				Input.TypeWith(Case.Modifiers, Sign.GlfwKey, Sign.Character, Time);
+				Time += Step;
+			}
+			Time = Input.Type(std::string(1, Letter), Time, Step);
+			Input.Chord({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_S, Time);
+			while (Input.Now() <= Time)
+			{
+				Input.RunFrame(Draw);
+			}
+			Input.RunFrame(Draw);
+			EXPECT_EQ(Box.Text, Expected) << "every character is in by the first frame after the last";
+			Input.RunUntilDone(Draw);
+			EXPECT_EQ(Box.Text, Expected);
+			EXPECT_EQ(Box.Saves, 1);
+			EXPECT_FALSE(Ui.GetIo().KeyCtrl);
+			EXPECT_FALSE(Ui.GetIo().KeyAlt);
+		}
+	}
+}
+
+namespace
+{
+// A platform repeating a held key after half a second, 25 times a second.
+constexpr double RepeatDelay = 0.5;
+constexpr double RepeatRate = 0.04;
+} // namespace
+
+// A held key repeats as often as the platform repeats it, whatever the frame rate, and ImGui's
+// own repeat adds none: a key let go before the platform's first repeat acts once, however long
+// ImGui's frames saw it down. Presses that must not repeat (Delete's) see one press.
+TEST(ImguiInputQueue, AHeldKeyRepeatsAtThePlatformsRateAtAnyFrameRate)
+{
+	struct FCase
+	{
+		const char* Name;
+		int GlfwKey;
+		unsigned int Character;
+		double Seconds;
+	};
+	const FCase Cases[] = {
+	    {"Backspace held for a second", GLFW_KEY_BACKSPACE, 0, 1.0},
+	    {"Backspace held short of the first repeat", GLFW_KEY_BACKSPACE, 0, 0.45},
+	    {"the left arrow held for a second", GLFW_KEY_LEFT, 0, 1.0},
+	    {"a letter held for a second", GLFW_KEY_X, 'x', 1.0},
+	};
+	const std::string Loaded = "abcdefghijklmnopqrstuvwxyz0123456789";
+	for (const double Rate : FrameRates)
+	{
+		for (const FCase& Case : Cases)
+		{
+			SCOPED_TRACE(testing::Message() << Case.Name << " at " << Rate << " frames a second");
+			FImguiFixture Ui;
+			FTimedInput Input(Ui, 1.0 / Rate);
+			FTextBox Box{Loaded};
+			int DeletePresses = 0;
+			const auto Draw = [&]
+			{
+				Box.Draw();
+				DeletePresses += ImGui::IsKeyPressed(GLFW_KEY_BACKSPACE, false) ? 1 : 0;
+			};
+			Input.RunFrames(2, Draw);
+			// The caret starts at the end of the loaded text.
+			Input.Tap(GLFW_KEY_END, Input.Now() + 0.01);
+			Input.RunUntilDone(Draw);
+			const double Pressed = Input.Now() + 0.01;
+			const int Repeats =
+			    Input.Hold(Case.GlfwKey, Pressed, Case.Seconds, RepeatDelay, RepeatRate, Case.Character);
+			const double Released = Pressed + Case.Seconds;
+			// A letter typed after shows where the caret went.
+			Input.Type("!", Released + 0.1, 0.0);
+			if (Case.Character != 0)
+			{
+				// Its characters carry a typing key's repeats, so none of them keeps a frame.
+				while (Input.Now() < Released + 2.0 / Rate)
+				{
+					Input.RunFrame(Draw);
+				}
+				EXPECT_FALSE(Ui.GetIo().KeysDown[Case.GlfwKey]) << "the letter is up in the second frame after";
+			}
+			Input.RunUntilDone(Draw);
+			const std::size_t Acts = static_cast<std::size_t>(Repeats) + 1;
+			std::string Expected = Loaded;
+			if (Case.GlfwKey == GLFW_KEY_BACKSPACE)
+			{
+				Expected = Loaded.substr(0, Loaded.size() - Acts) + "!";
+			}
+			else if (Case.GlfwKey == GLFW_KEY_LEFT)
+			{
+				Expected.insert(Loaded.size() - Acts, "!");
+			}
+			else
+			{
+				Expected = Loaded + std::string(Acts, 'x') + "!";
+			}
+			EXPECT_EQ(Box.Text, Expected) << "the key acts " << Acts << " times";
+			EXPECT_EQ(DeletePresses, Case.GlfwKey == GLFW_KEY_BACKSPACE ? 1 : 0)
+			    << "a press that must not repeat is seen once";
+			EXPECT_FALSE(Ui.GetIo().KeysDown[Case.GlfwKey]) << "the key is let go in the end";
+		}
+	}
+}
+
+// A left click on one button and, at once, a right click on another where the pointer rested
+// before: the right click waits for the left one, which waits for ImGui to see the pointer.
+TEST(ImguiInputQueue, ClicksOfTwoButtonsKeepTheirOrder)
+{
+	FImguiFixture Ui;
+	FTimedInput Input(Ui, SlowFrame);
+	std::string Clicked;
+	ImRect Rects[2];
+	const auto Draw = [&]
+	{
+		ImGui::SetNextWindowPos(ImVec2(0, 0));
+		ImGui::SetNextWindowSize(ImVec2(300, 200));
+		ImGui::Begin("Buttons", nullptr, ImGuiWindowFlags_NoDecoration);
+		if (ImGui::Button("Left", ImVec2(80, 30)))
+		{
+			Clicked += "L";
+		}
+		Rects[0] = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+		ImGui::Button("Right", ImVec2(80, 30));
+		if (ImGui::IsItemClicked(ImGuiMouseButton_Right))
+		{
+			Clicked += "R";
+		}
+		Rects[1] = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+		ImGui::End();
+	};
+	Input.RunFrame(Draw);
+	Input.Move(Rects[1].GetCenter(), Input.Now() - 0.1);
+	Input.RunFrames(3, Draw);
+	const double Time = Input.Now() + 0.01;
+	Input.Click(Rects[0].GetCenter(), Time);
+	Input.Button(true, Rects[1].GetCenter(), Time + 0.1, 1);
+	Input.Button(false, Rects[1].GetCenter(), Time + 0.15, 1);
+	Input.RunUntilDone(Draw);
+	EXPECT_EQ(Clicked, "LR");
 }

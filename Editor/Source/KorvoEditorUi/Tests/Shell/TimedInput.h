@@ -2,11 +2,12 @@
 
 // Input as the platform hands it to a program drawing at a fixed frame rate, through the real
 // input queue: each event has a time on the platform's clock and reaches the queue when the
-// first frame starting after it polls; that frame takes its share and draws. The pointer moves
-// without events, as GLFW's does: each frame starts with it where it last moved before the
-// frame, as the back end reads it. Keys are typed the way a keyboard sends them: a key press,
-// its character, the key's release (US layout). Header only, so the tests of every area above
-// the shell can use it.
+// first frame starting after it polls; that frame takes its share and draws. As on X11, each
+// frame starts with the back end reading the pointer where it is by then, a button event is
+// stamped with that reading too, and every move is an event of its own. Keys are typed the way
+// a keyboard sends them: a key press, its character, the key's release (US layout, or a German
+// one's AltGr signs); a held key repeats as the platform repeats it. Header only, so the tests
+// of every area above the shell can use it.
 
 #include "KorvoEditorUi/Shell/ImguiInputQueue.h"
 #include "Support/ImguiFixture.h"
@@ -14,6 +15,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +64,7 @@ public:
 		const auto Later = std::upper_bound(Moves.begin(), Moves.end(), Time,
 		                                    [](double Before, const FMove& Other) { return Before < Other.Time; });
 		Moves.insert(Later, FMove{At, Time});
+		Add(FImguiInputEvent{EImguiInputKind::MouseMove, 0, false, Time, At});
 	}
 	// The pointer goes to At and the button is pressed and let go there.
 	void Button(bool bDown, ImVec2 At, double Time, unsigned int Button = 0)
@@ -73,6 +76,41 @@ public:
 	{
 		Button(true, At, Time);
 		Button(false, At, Time + 0.05);
+	}
+	// Holds GlfwKey from Time for Seconds: the press, then the platform's repeats every Rate
+	// seconds from Delay on (a character with each when Character is not 0), then the release.
+	// Returns the number of repeats.
+	int Hold(int GlfwKey, double Time, double Seconds, double Delay, double Rate, unsigned int Character = 0)
+	{
+		int Repeats = 0;
+		for (double At = Time; At < Time + Seconds; At = Time + Delay + Rate * Repeats++)
+		{
+			FImguiInputEvent Press{EImguiInputKind::Key, static_cast<unsigned int>(GlfwKey), true, At, ImVec2(0, 0)};
+			Press.bRepeat = At > Time;
+			Add(Press);
+			if (Character != 0)
+			{
+				Add(FImguiInputEvent{EImguiInputKind::Character, Character, true, At, ImVec2(0, 0)});
+			}
+		}
+		Key(GlfwKey, false, Time + Seconds);
+		return Repeats - 1;
+	}
+	// Types Character with the modifiers that make it on its key: AltGr (Right Alt), or Left
+	// Ctrl and Left Alt as some systems send AltGr.
+	void TypeWith(std::initializer_list<int> Modifiers, int GlfwKey, unsigned int Character, double Time)
+	{
+		for (const int Modifier : Modifiers)
+		{
+			Key(Modifier, true, Time);
+		}
+		Key(GlfwKey, true, Time + CharacterDelay);
+		Add(FImguiInputEvent{EImguiInputKind::Character, Character, true, Time + CharacterDelay, ImVec2(0, 0)});
+		Key(GlfwKey, false, Time + 0.003);
+		for (const int Modifier : Modifiers)
+		{
+			Key(Modifier, false, Time + 0.004);
+		}
 	}
 	// Types Text from Time on, one character every Step seconds; a line feed is Enter. Returns
 	// the time after the last one.
@@ -100,18 +138,28 @@ public:
 	// One frame: what happened before it starts goes in, the frame takes its share and draws.
 	void RunFrame(const FImguiFixture::FDrawFunction& Draw)
 	{
+		while (!Moves.empty() && Moves.front().Time < Clock)
+		{
+			Reading = Moves.front().At;
+			Moves.erase(Moves.begin());
+		}
+		if (Reading)
+		{
+			Ui.MoveMouse(*Reading);
+		}
+		const ImVec2 Pointer = Ui.GetIo().MousePos;
 		auto Due = Scheduled.begin();
 		while (Due != Scheduled.end() && Due->Time < Clock)
 		{
-			QueueImguiInput(Queue, *Due);
+			FImguiInputEvent Event = *Due;
+			if (Event.Kind == EImguiInputKind::MouseButton)
+			{
+				Event.MousePosition = Pointer;
+			}
+			QueueImguiInput(Queue, Event);
 			++Due;
 		}
 		Scheduled.erase(Scheduled.begin(), Due);
-		while (!Moves.empty() && Moves.front().Time < Clock)
-		{
-			Ui.MoveMouse(Moves.front().At);
-			Moves.erase(Moves.begin());
-		}
 		Ui.GetIo().DeltaTime = static_cast<float>(FrameSeconds);
 		ApplyQueuedImguiInput(Queue, Ui.GetIo(), Clock);
 		Ui.RunFrame(Draw);
@@ -214,6 +262,8 @@ private:
 	FImguiFixture& Ui;
 	double FrameSeconds;
 	double Clock;
+	// Where the back end reads the pointer at a frame's start, once it has moved.
+	std::optional<ImVec2> Reading;
 	std::vector<FImguiInputEvent> Scheduled;
 	std::vector<FMove> Moves;
 };

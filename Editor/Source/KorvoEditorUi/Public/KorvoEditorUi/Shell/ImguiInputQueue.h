@@ -1,15 +1,19 @@
 #pragma once
 
-// Mouse buttons, keys and characters on their way to Dear ImGui. This ImGui reads input once a
-// frame, as state, so the queue hands each frame what it can hold without changing what the
-// user did, and keeps the rest, in order, for the frames after:
+// Pointer moves, mouse buttons, keys and characters on their way to Dear ImGui. This ImGui reads
+// input once a frame, as state, so the queue hands each frame what it can hold without changing
+// what the user did, and keeps the rest, in order, for the frames after:
 // - characters go in the first frame that comes, however many there are;
 // - a key or button changes at most once a frame, so a tap is a frame down and a frame up;
 // - a key press or click is seen with the modifiers held when it was made;
 // - characters, editing keys (Enter, Backspace, arrows, shortcuts ...) and clicks keep their
-//   order, one kind a frame, since ImGui reads each kind at its own time in a frame;
-// - a button changes only where the frame before showed the pointer, so what is under the
-//   pointer when it was pressed is what gets the press.
+//   order, one kind a frame, since ImGui reads each kind at its own time in a frame; a key
+//   whose press types a character is a character, whatever modifier (AltGr) typed it;
+// - a button goes down and up where the pointer was when it did (the latest move queued
+//   before it), and only where the frame before showed the pointer, so what was under the
+//   pointer gets the press and the release however soon the pointer moves on;
+// - a held key repeats when the platform repeats it, one repeat a frame, and never by
+//   ImGui's own clock, so it repeats at the platform's rate whatever the frame rate.
 // Double clicks are judged by the times the platform gave the two presses, not by the frames
 // that saw them, so they work at any frame rate. Keys are GLFW key codes.
 
@@ -23,6 +27,7 @@ enum class EImguiInputKind : unsigned char
 	MouseButton,
 	Key,
 	Character,
+	MouseMove,
 };
 
 struct FImguiInputEvent
@@ -33,8 +38,13 @@ struct FImguiInputEvent
 	bool bDown = false;
 	// Seconds, on the platform's clock.
 	double Time = 0.0;
-	// Where the mouse was, for buttons.
+	// Where the pointer went, for moves; for buttons, where the platform read the pointer, which
+	// counts only until the first move is queued.
 	ImVec2 MousePosition = ImVec2(0.0f, 0.0f);
+	// A press of a key already held, as the platform repeats it.
+	bool bRepeat = false;
+	// Set by the queue on a key press that a character follows.
+	bool bTypesCharacter = false;
 };
 
 // When the input a frame holds was made, on the platform's clock: what a widget needs to tell a
@@ -45,8 +55,11 @@ struct FImguiInputTimes
 	int Frame = -1;
 	// When the frame took its input.
 	double FrameTime = 0.0;
-	// When each key's press that the frame holds was made.
+	// When each key's press that the frame holds was made (its latest repeat for a held key).
 	double KeyPressTimes[512] = {};
+	// How long ImGui is to take each held key as held once the frame has started, so that it
+	// repeats exactly when the platform did; negative leaves ImGui's own reckoning.
+	float HeldDurations[512] = {};
 };
 
 struct FImguiInputQueue
@@ -55,12 +68,18 @@ struct FImguiInputQueue
 	bool ButtonsDown[5] = {};
 	double LastPressTime[5] = {-1.0e9, -1.0e9, -1.0e9, -1.0e9, -1.0e9};
 	ImVec2 LastPressPosition[5] = {};
+	// The latest pointer move queued, where the buttons queued after it happened.
+	bool bPointerQueued = false;
+	ImVec2 QueuedPointer = ImVec2(0.0f, 0.0f);
 	// The modifier keys (left and right Shift, Control, Alt, Super, one bit each) after every
 	// modifier change taken from the queue so far.
 	unsigned char Modifiers = 0;
 	FImguiInputTimes Times;
 };
 
+// Adds Event in the order the platform reported it: a button is stamped with the latest pointer
+// move queued before it, a character marks the key press just before it as typing it, and a
+// repeat of a key that types is left to its character.
 void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event);
 
 // Hands the coming frame its share of the queue: call after the platform back end's frame start

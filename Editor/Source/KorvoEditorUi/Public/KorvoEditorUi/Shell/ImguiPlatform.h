@@ -1,7 +1,7 @@
 #pragma once
 
-// Dear ImGui's GLFW back end for one window, with the window's mouse buttons, keys and
-// characters going through an input queue so none is lost however slow the frames are. Start
+// Dear ImGui's GLFW back end for one window, with the window's pointer moves, mouse buttons, keys
+// and characters going through an input queue so none is lost however slow the frames are. Start
 // with the window's ImGui context current; every frame begins with BeginImguiPlatformFrame
 // instead of the back end's own frame start, then ImGui::NewFrame. Main thread only.
 
