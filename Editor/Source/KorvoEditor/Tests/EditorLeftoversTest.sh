@@ -12,17 +12,29 @@ use_work_folder
 project="$work/Leftovers"
 make_project "$project" "Leftovers" "$content"
 
-# file below the project | when it was last written | what opening the project does with it
+# file below the project | the file it was made for stands beside it | when it was last written |
+# what opening the project does with it. Only the folders the editor writes in are swept: Content,
+# its own .korvo folder and the project file's folder for the project file itself.
 cases=(
-	"Content/Scenes/.Showcase.kmap.0123456789abcdef.tmp|1 hour ago|removed"
-	".Project.vandproj.fedcba9876543210.tmp|1 hour ago|removed"
-	"Content/.notes.0123456789abcdef.tmp|1 hour ago|kept"
-	"Docs/.draft.fedcba9876543210.tmp|1 hour ago|kept"
-	"Content/Scenes/.Showcase.kmap.1111111111111111.tmp|1 hour|kept"
+	"Content/Scenes/.Showcase.kmap.0123456789abcdef.tmp|beside|1 hour ago|removed"
+	".Project.vandproj.fedcba9876543210.tmp|beside|1 hour ago|removed"
+	".korvo/Recovery/.Autosave.kmap.0123456789abcdef.tmp|beside|1 hour ago|removed"
+	"Content/.notes.0123456789abcdef.tmp|alone|1 hour ago|kept"
+	"Docs/.draft.fedcba9876543210.tmp|alone|1 hour ago|kept"
+	"Docs/.readme.md.0123456789abcdef.tmp|beside|1 hour ago|kept"
+	".git/.HEAD.fedcba9876543210.tmp|beside|1 hour ago|kept"
+	"Content/.git/.index.0123456789abcdef.tmp|beside|1 hour ago|kept"
+	"Content/Scenes/.Showcase.kmap.1111111111111111.tmp|beside|1 hour|kept"
 )
 for entry in "${cases[@]}"; do
-	IFS='|' read -r file written _ <<<"$entry"
+	IFS='|' read -r file target written _ <<<"$entry"
 	mkdir -p "$(dirname "$project/$file")"
+	if [ "$target" = beside ]; then
+		name=$(basename "$file")
+		name=${name#.}
+		beside="$(dirname "$project/$file")/${name%.????????????????.tmp}"
+		[ -e "$beside" ] || printf 'the user'"'"'s' >"$beside"
+	fi
 	printf 'cut short' >"$project/$file"
 	touch -d "$written" "$project/$file"
 done
@@ -31,10 +43,10 @@ HOME="$work" XDG_CONFIG_HOME="$work/config" "$editor" --project "$project" --smo
 code=$?
 [ "$code" = 0 ] || fail "the editor ended with $code"
 for entry in "${cases[@]}"; do
-	IFS='|' read -r file written fate <<<"$entry"
+	IFS='|' read -r file _ written fate <<<"$entry"
 	if [ -e "$project/$file" ]; then now=kept; else now=removed; fi
 	[ "$now" = "$fate" ] || fail "$file (written $written) was $now"
 done
-grep -q "Removed 2 unfinished temporary files that an interrupted save left in the project" "$work/log" ||
-	fail "the Log does not count the two removed files"
+grep -q "Removed 3 unfinished temporary files that an interrupted save left in the project" "$work/log" ||
+	fail "the Log does not count the three removed files"
 echo "PASS"

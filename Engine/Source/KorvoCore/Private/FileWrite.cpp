@@ -412,7 +412,8 @@ bool IsTemporaryFileName(std::string_view Name)
 	return true;
 }
 
-std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, std::filesystem::file_time_type StartedAt)
+std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, std::filesystem::file_time_type StartedAt,
+                                         ELeftoverSweep Sweep)
 {
 	std::size_t Removed = 0;
 	std::error_code Error;
@@ -422,6 +423,12 @@ std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, st
 	{
 		std::error_code TypeError;
 		const std::string Name = Walk->path().filename().string();
+		// A hidden folder (".git", a tool's cache) is the user's; the writer never makes one.
+		if (Walk->is_directory(TypeError) && (Sweep == ELeftoverSweep::FolderOnly || Name.starts_with(".")))
+		{
+			Walk.disable_recursion_pending();
+			continue;
+		}
 		if (Walk->is_symlink(TypeError) || !Walk->is_regular_file(TypeError) || !IsTemporaryFileName(Name))
 		{
 			continue;

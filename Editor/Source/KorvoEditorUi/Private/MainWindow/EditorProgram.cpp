@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/Control/ApiServer.h"
 #include "KorvoEditorUi/Control/EditorApiCommands.h"
 #include "KorvoEditorUi/Control/EditorAppApi.h"
+#include "KorvoEditorUi/Content/RelocationRecord.h"
 #include "KorvoEditorUi/Export/ContentPlan.h"
 #include "KorvoEditorUi/Export/ExportTargets.h"
 #include "KorvoEditorUi/Export/ExporterApp.h"
@@ -716,8 +717,28 @@ TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, con
 		Plan.ProjectName = Project.Name;
 		Plan.StartScreens = Project.StartScreens;
 		Plan.ProjectFolder = NormalizeProjectFolder(Project.Directory);
-		// A save the system cut short (a crash, a kill) leaves its temporary file behind.
-		if (const std::size_t Removed = RemoveLeftoverTemporaryFiles(Project.Directory, StartedAt); Removed > 0)
+		// A move or rename cut short is finished or undone first: the sweep would take the new
+		// texts it still needs. While its record stays, so do the files it names.
+		const TResult<std::string> Relocated = RecoverRelocation(Plan.ContentFolder);
+		if (!Relocated)
+		{
+			FLog::Write(ELogVerbosity::Warning, "Editor", Relocated.Error);
+		}
+		else if (!Relocated.Value.empty())
+		{
+			LogInfo(Relocated.Value);
+		}
+		// A save the system cut short (a crash, a kill) leaves its temporary file behind, in one
+		// of the folders the editor writes in: Content, its own ".korvo" folder, and the project
+		// file's folder, for the project file alone. Other folders (".git", "Docs") are the user's.
+		const std::filesystem::path OwnFolder = Project.Directory / ".korvo";
+		std::error_code Unknown;
+		const bool bOwnFolder = std::filesystem::is_directory(std::filesystem::symlink_status(OwnFolder, Unknown));
+		const std::size_t Removed =
+		    (Relocated ? RemoveLeftoverTemporaryFiles(Plan.ContentFolder, StartedAt) : 0) +
+		    (bOwnFolder ? RemoveLeftoverTemporaryFiles(OwnFolder, StartedAt) : 0) +
+		    RemoveLeftoverTemporaryFiles(Project.Directory, StartedAt, ELeftoverSweep::FolderOnly);
+		if (Removed > 0)
 		{
 			LogInfo(fmt::format("Removed {} unfinished temporary {} that an interrupted save left in the project",
 			                    Removed, Removed == 1 ? "file" : "files"));

@@ -293,4 +293,59 @@ TEST(RelocationRecord, AnUndoThatCannotRestoreAFileNamesItAndWhereItsOldTextIsKe
 	EXPECT_EQ(ListDifferences(Snapshot(FProject().Folder.Get()), Snapshot(Project.Folder.Get())),
 	          std::vector<std::string>{});
 }
+// A record the next open cannot trust is left alone with a sentence naming it, and nothing it
+// names is touched: a record from another program, one cut short, and paths that would reach
+// outside the project, directly or through a link inside Content.
+TEST(RelocationRecord, ARecordThatCannotBeTrustedChangesNothing)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::string Text;
+		std::string Problem;
+	};
+	const std::string Start = "korvo-relocation 1\nverb rename\nitem Box\tCrates\n";
+	const FCase Cases[] = {
+	    {"another program's", "relocation 2\n", "is not one this editor writes."},
+	    {"empty", "", "is not one this editor writes."},
+	    {"without its item", "korvo-relocation 1\nverb rename\n", "does not name what it moves."},
+	    {"a move out of Content", Start + "move Box\t../Crates\n", "cannot be read at line 4."},
+	    {"a file above the project",
+	     Start + "file ../../Victim\t../../.Victim.0123456789abcdef.tmp\t../../"
+	             ".Victim.fedcba9876543210.tmp\t1\n",
+	     "cannot be read at line 4."},
+	    {"a new text that is no temporary file",
+	     Start + "file Scenes/A.kmap\tScenes/B.kmap\tScenes/"
+	             ".A.kmap.fedcba9876543210.tmp\t1\n",
+	     "cannot be read at line 4."},
+	    {"a file through a link out of Content",
+	     Start + "file Out/Victim\tOut/.Victim.0123456789abcdef.tmp\tOut/"
+	             ".Victim.fedcba9876543210.tmp\t1\n",
+	     "cannot be read at line 4."},
+	    {"a broken escape", Start + "move Box%2\tCrates\n", "cannot be read at line 4."},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const FProject Project;
+		const FTempFolder Outside;
+		Outside.Write("Victim", "the user's");
+		Outside.Write(".Victim.0123456789abcdef.tmp", "planted");
+		std::filesystem::create_directory_symlink(Outside.Get(), Project.Content() / "Out");
+		const std::filesystem::path Record = GetRelocationRecordPath(Project.Content());
+		Project.Folder.Write(Record.lexically_relative(Project.Folder.Get()), Case.Text);
+		const FFiles Before = Snapshot(Project.Folder.Get());
+		const TResult<std::string> Recovered = RecoverRelocation(Project.Content());
+		EXPECT_EQ(Recovered.Error, "The record of an interrupted move or rename, " + Record.string() + ", " +
+		                               Case.Problem + " It was left as it is.");
+		EXPECT_EQ(ListDifferences(Before, Snapshot(Project.Folder.Get())), std::vector<std::string>{});
+		EXPECT_EQ(FTempFolder::Read(Outside.Get() / "Victim"), "the user's");
+		EXPECT_EQ(FTempFolder::Read(Outside.Get() / ".Victim.0123456789abcdef.tmp"), "planted");
+		EXPECT_EQ(ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false, {}).Error,
+		          "'Box' was not renamed: an earlier move or rename in this Content folder was cut short and is "
+		          "finished or undone when the project opens next.")
+		    << "a new relocation never writes over a record still standing";
+		EXPECT_EQ(ListDifferences(Before, Snapshot(Project.Folder.Get())), std::vector<std::string>{});
+	}
+}
 } // namespace

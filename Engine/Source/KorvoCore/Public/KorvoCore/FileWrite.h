@@ -118,9 +118,15 @@ FFileWriteResult CopyFileThroughTemporary(const std::filesystem::path& Source, c
 // True for the names this routine gives its temporary files.
 bool IsTemporaryFileName(std::string_view Name);
 
-// Removes the temporary files that writes cut short (a killed program) left anywhere below
-// Folder, and only what is certainly such a file: a regular file (never a link, never followed)
-// of a temporary name, beside the file of the name it was made for, last written before
-// StartedAt, so a write another program is making now keeps its file. Gives how many.
-std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder,
-                                         std::filesystem::file_time_type StartedAt);
+enum class ELeftoverSweep : std::uint8_t
+{
+	Tree,       // Folder and every folder below it, but hidden ones and links
+	FolderOnly, // Folder's own files
+};
+
+// Removes the temporary files that writes cut short (a killed program) left in Folder (or below
+// it), and only what is certainly such a file: a regular file (never a link, never followed) of
+// a temporary name, beside the file of the name it was made for, last written before StartedAt,
+// so a write another program is making now keeps its file. Gives how many.
+std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, std::filesystem::file_time_type StartedAt,
+                                         ELeftoverSweep Sweep = ELeftoverSweep::Tree);
