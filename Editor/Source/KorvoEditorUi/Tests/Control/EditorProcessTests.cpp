@@ -202,11 +202,18 @@ TEST_F(EditorProcessTests, ControlledSessionSurvivesAbuseAndEndsInTheSavedScene)
 	EXPECT_EQ(Names.back(), "undo");
 	const std::uint64_t StartCount = Parse(Client.Request(R"({"id":3,"cmd":"get_state"})"))["result"]["entity_count"];
 
-	// Abuse, each followed by a client that is still served.
+	// Abuse, each followed by a client that is still served once the abusers' slots have freed
+	// (the server sees each close in its own time), every refusal being the server's answer.
 	const auto ExpectServed = [Port](const char* After)
 	{
-		FControlTestClient Good(Port);
-		EXPECT_EQ(Good.Request(R"({"id":9,"cmd":"ping"})").rfind(R"({"id":9,"ok":true)", 0), 0u) << After;
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+		std::string Reply;
+		do
+		{
+			FControlTestClient Good(Port);
+			Reply = Good.Request(R"({"id":9,"cmd":"ping"})");
+		} while (Reply.rfind(R"({"id":9,"ok":true)", 0) != 0 && std::chrono::steady_clock::now() < Deadline);
+		EXPECT_EQ(Reply.rfind(R"({"id":9,"ok":true)", 0), 0u) << After << ": " << Reply;
 	};
 	{
 		FControlTestClient Browser(Port);
@@ -217,19 +224,36 @@ TEST_F(EditorProcessTests, ControlledSessionSurvivesAbuseAndEndsInTheSavedScene)
 		ExpectServed("an HTTP POST");
 	}
 	{
+		// 15 clients and then the first one hold every slot. A 17th is refused while each of them
+		// asked within the 10 s grace; on a machine slow enough that the first of the 15 has been
+		// idle longer by the time the 17th comes, the rule gives the 17th its slot instead and tells
+		// that client why. The clock here brackets the server's: the ping was sent before the
+		// server's reply to it ended, and the 17th's answer came after the server judged it.
 		std::vector<std::unique_ptr<FControlTestClient>> Idle;
+		const auto FirstAsked = std::chrono::steady_clock::now();
 		for (int Index = 0; Index < 15; ++Index)
 		{
 			Idle.push_back(std::make_unique<FControlTestClient>(Port));
 			ASSERT_EQ(Idle.back()->Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
 		}
+		ASSERT_EQ(Client.Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
 		FControlTestClient Extra(Port);
-		std::string Line;
-		ASSERT_TRUE(Extra.ReadLine(Line));
-		EXPECT_EQ(Line, R"({"id":null,"ok":false,"error":"Too many connections"})");
-		EXPECT_TRUE(Extra.WaitForClose());
+		const std::string Answer = Extra.Request(R"({"id":1,"cmd":"ping"})");
+		const bool bWithinGrace = std::chrono::steady_clock::now() - FirstAsked < std::chrono::seconds(10);
+		if (Answer == R"({"id":null,"ok":false,"error":"Too many connections"})")
+		{
+			EXPECT_TRUE(Extra.WaitForClose());
+		}
+		else
+		{
+			EXPECT_FALSE(bWithinGrace) << "a client within the grace lost its slot: " << Answer;
+			EXPECT_EQ(Answer.rfind(R"({"id":1,"ok":true)", 0), 0u) << Answer;
+			std::string Reason;
+			EXPECT_TRUE(Idle.front()->ReadLine(Reason));
+			EXPECT_EQ(Reason, R"({"id":null,"ok":false,"error":"Closed to make room for another client: this )"
+			                  R"(connection asked nothing for 10 s"})");
+		}
 	}
-	std::this_thread::sleep_for(std::chrono::milliseconds(200));
 	ExpectServed("16 idle clients");
 	{
 		FControlTestClient Long(Port);
@@ -254,7 +278,8 @@ TEST_F(EditorProcessTests, ControlledSessionSurvivesAbuseAndEndsInTheSavedScene)
 			Bytes.push_back(static_cast<char>(Random() & 0xFF));
 		}
 		Noise.Send(Bytes + "\n");
-		std::this_thread::sleep_for(std::chrono::milliseconds(200));
+		std::string Line;
+		EXPECT_TRUE(Noise.ReadLine(Line)) << "every line gets its reply";
 	}
 	ExpectServed("random bytes");
 	{
