@@ -150,10 +150,10 @@ public:
 	}
 
 	// The exit status, 128 + the signal when one ended it, or -1 when it did not end in time.
-	int WaitForExit()
+	int WaitForExit(std::chrono::milliseconds Wait = ProgramDeadline)
 	{
-		const auto Deadline = std::chrono::steady_clock::now() + ProgramDeadline;
-		while (std::chrono::steady_clock::now() < Deadline)
+		const auto Deadline = std::chrono::steady_clock::now() + Wait;
+		do
 		{
 			int Status = 0;
 			if (::waitpid(Child, &Status, WNOHANG) == Child)
@@ -162,7 +162,7 @@ public:
 				return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
 			}
 			std::this_thread::sleep_for(std::chrono::milliseconds(20));
-		}
+		} while (std::chrono::steady_clock::now() < Deadline);
 		return -1;
 	}
 
@@ -216,7 +216,9 @@ TEST(TemplateProjectsProgramTest, EveryTemplateOfAnInstallOpensInTheEditor)
 		const std::filesystem::path Log = Temp.Get() / ("editor-" + std::to_string(Index) + ".log");
 		FEditorChild Editor(Program, Made.Value.Directory, Temp.Get(), Log);
 		const std::uint16_t Port = Editor.WaitForPort();
-		ASSERT_NE(Port, 0) << "the editor opened no control endpoint\n" << ReadText(Log);
+		ASSERT_NE(Port, 0) << "the editor opened no control endpoint (exit status "
+		                   << Editor.WaitForExit(std::chrono::milliseconds(0)) << ")\n"
+		                   << ReadText(Log);
 		FControlTestClient Client(Port);
 		const std::string State = Client.Request(R"({"id":1,"cmd":"get_state"})");
 		const std::filesystem::path Scene = Made.Value.GetContentDirectory() / Made.Value.DefaultScene;
