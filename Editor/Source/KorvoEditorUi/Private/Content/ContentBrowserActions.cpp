@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Content/ContentBrowserPanel.h"
 
 #include "Content/ContentPaths.h"
+#include "KorvoCore/PathText.h"
 #include "KorvoEditorUi/Content/ContentCreation.h"
 #include "KorvoEditorUi/Content/ContentImport.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
@@ -9,7 +10,6 @@
 #include "KorvoEditorUi/Project/FolderNames.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/ContentKind.h"
-#include "KorvoCore/PathText.h"
 #include "KorvoGame/UserFolders.h"
 
 #include <imgui.h>
@@ -184,11 +184,13 @@ std::string DescribeExtensionChange(const std::filesystem::path& ContentFolder, 
 		return {};
 	}
 	const auto Ending = [](const std::string& Name, const std::string& Extension)
-	{ return "'" + Name + (Extension.empty() ? "' has no extension" : "' ends in " + Extension); };
+	{
+		return "'" + Name + (Extension.empty() ? "' has no extension" : "' ends in " + Extension);
+	};
 	const std::string OldKind = ContentKindName(ClassifyContentFile(OldName));
 	const std::string NewKind = ContentKindName(ClassifyContentFile(NewName));
-	const std::string Kind = OldKind == NewKind ? "it stays of the kind " + OldKind
-	                                            : "its kind changes from " + OldKind + " to " + NewKind;
+	const std::string Kind =
+	    OldKind == NewKind ? "it stays of the kind " + OldKind : "its kind changes from " + OldKind + " to " + NewKind;
 	return Ending(std::string(NewName), NewExtension) + " where " + Ending(OldName, OldExtension) + ": " + Kind +
 	       ", and the engine and the editor know a file by its extension, so what uses it may no longer load it.";
 }
@@ -226,9 +228,8 @@ void FContentBrowserPanel::BeginAction(EAction NewAction, const std::string& Pat
 	ActionPath = Path;
 	ActionError.clear();
 	UsedBy.clear();
-	RenameSelection = NewAction == EAction::Rename
-	                      ? static_cast<int>(GetRenameSelectionLength(ContentModel.GetRoot(), Path))
-	                      : -1;
+	RenameSelection =
+	    NewAction == EAction::Rename ? static_cast<int>(GetRenameSelectionLength(ContentModel.GetRoot(), Path)) : -1;
 	bOpenActionPopup = true;
 	bFocusActionText = true;
 	const std::filesystem::path Shown =

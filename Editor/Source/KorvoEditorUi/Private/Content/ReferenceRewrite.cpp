@@ -215,22 +215,22 @@ std::string RewriteScene(std::string_view Text, const FTextRewrite& Rewrite, con
 std::string RewriteMembers(std::string_view Text, const FTextRewrite& Rewrite,
                            const std::function<bool(const FJsonTextValue&)>& IsPath, bool bScriptKeys)
 {
-	const std::optional<std::string> Rewritten = ReplaceJsonValues(
-	    Text,
-	    [&](const FJsonTextValue& Value) -> std::optional<std::string>
-	    {
-		    const std::string_view Raw = Text.substr(Value.Begin, Value.End - Value.Begin);
-		    if (IsPath(Value))
-		    {
-			    return MapValue(Raw, Rewrite);
-		    }
-		    if (bScriptKeys && Value.Member == "Script" && !Rewrite.OldScript.empty() &&
-		        DecodeJsonText(Raw) == Rewrite.OldScript)
-		    {
-			    return Rewrite.NewScript;
-		    }
-		    return std::nullopt;
-	    });
+	const std::optional<std::string> Rewritten =
+	    ReplaceJsonValues(Text,
+	                      [&](const FJsonTextValue& Value) -> std::optional<std::string>
+	                      {
+		                      const std::string_view Raw = Text.substr(Value.Begin, Value.End - Value.Begin);
+		                      if (IsPath(Value))
+		                      {
+			                      return MapValue(Raw, Rewrite);
+		                      }
+		                      if (bScriptKeys && Value.Member == "Script" && !Rewrite.OldScript.empty() &&
+		                          DecodeJsonText(Raw) == Rewrite.OldScript)
+		                      {
+			                      return Rewrite.NewScript;
+		                      }
+		                      return std::nullopt;
+	                      });
 	return Rewritten ? *Rewritten : std::string(Text);
 }
 

@@ -116,8 +116,8 @@ TEST_F(ContentBrowserActions, TheOpenSceneFollowsItsFileWithWhatItUses)
 	    {"the folder moved", false, [](FContentBrowserPanel& P) { return P.RunMove("Level1", "Levels"); },
 	     "Levels/Level1/Level1.kmap", "Levels/Level1/Crate.gltf"},
 	    {"the scene renamed", false,
-	     [](FContentBrowserPanel& P) { return P.RunRename("Level1/Level1.kmap", "Start.kmap"); },
-	     "Level1/Start.kmap", "Level1/Crate.gltf"},
+	     [](FContentBrowserPanel& P) { return P.RunRename("Level1/Level1.kmap", "Start.kmap"); }, "Level1/Start.kmap",
+	     "Level1/Crate.gltf"},
 	    {"the folder renamed with unsaved changes", true,
 	     [](FContentBrowserPanel& P) { return P.RunRename("Level1", "Forest"); }, "Forest/Level1.kmap",
 	     "Forest/Crate.gltf"},
@@ -136,8 +136,8 @@ TEST_F(ContentBrowserActions, TheOpenSceneFollowsItsFileWithWhatItUses)
 			Writer.SetContentDirectory(Folder.Get() / "Content");
 			const TResult<FEntity> Crate = Writer.CreateWithComponents("Crate", {"Model"});
 			ASSERT_TRUE(Crate) << Crate.Error;
-			ASSERT_TRUE(Writer.SetField(Crate.Value, "Model", "Asset", FFieldValue(std::string("Level1/Crate.gltf")),
-			                            false));
+			ASSERT_TRUE(
+			    Writer.SetField(Crate.Value, "Model", "Asset", FFieldValue(std::string("Level1/Crate.gltf")), false));
 			Writer.SetSavePath(Folder.Get() / "Content/Level1/Level1.kmap");
 			ASSERT_TRUE(Writer.Save());
 		}

@@ -1,9 +1,9 @@
 #include "KorvoEditorUi/Content/ContentReferences.h"
 
 #include "Content/ContentRelocationSeam.h"
-#include "KorvoEditorUi/Content/ContentRelocation.h"
 #include "Content/ReferenceRewrite.h"
 #include "KorvoCore/FileWrite.h"
+#include "KorvoEditorUi/Content/ContentRelocation.h"
 #include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
@@ -295,8 +295,7 @@ TEST(ContentReferenceMembers, ARenamedFolderChangesOnlyTheMembersThatHoldContent
 	     R"("game": {"company": "Box/Open"}, "files": [{"path": "Crate2/A.png", "size": 1, "hash": "00"}, )"
 	     R"({"path": "Crate2", "size": 1, "hash": "00"}], "notes": [{"path": "Box"}, {"path": "Box/A.png"}]})"},
 	    // Scripts have no members: a path changes where it stands in quotes, a bare name never.
-	    {"Content/Scripts/Crate.lua",
-	     R"(local Model = "Box/Walker.gltf" local Shape = 'Box' -- Box/Open)",
+	    {"Content/Scripts/Crate.lua", R"(local Model = "Box/Walker.gltf" local Shape = 'Box' -- Box/Open)",
 	     R"(local Model = "Crate2/Walker.gltf" local Shape = 'Box' -- Box/Open)"},
 	};
 	for (const FCase& Case : Cases)
@@ -313,8 +312,8 @@ TEST(ContentReferenceMembers, ARenamedFolderChangesOnlyTheMembersThatHoldContent
 		// Content's files are shown by their content paths, the project's own by their names.
 		const std::string File = Case.File;
 		const std::string Shown = File.starts_with("Content/") ? File.substr(8) : File;
-		const std::vector<std::string> Users = After == Case.Before ? std::vector<std::string>{}
-		                                                            : std::vector<std::string>{Shown};
+		const std::vector<std::string> Users =
+		    After == Case.Before ? std::vector<std::string>{} : std::vector<std::string>{Shown};
 		EXPECT_EQ(FindContentReferences(Scope, "Box"), Users) << Case.File;
 		const TResult<FRelocationReport> Renamed = RenameContentAndReferences(Scope, "Box", "Crate2");
 		ASSERT_TRUE(Renamed) << Renamed.Error;

@@ -48,7 +48,7 @@ TEST(JsonTextValues, DecodesEscapesAndSurrogatePairsAtTheirEdges)
 	    {R"(\udbff\udc00)", "\xF4\x8F\xB0\x80"},
 	    {R"(\udbff\udfff)", "\xF4\x8F\xBF\xBF"},
 	    // A high half without its low half stays one unit of its own.
-	    {R"(\ud800\u0041)", "\xED\xA0\x80" "A"},
+	    {R"(\ud800\u0041)", "\xED\xA0\x80\x41"},
 	    {R"(\ud800\ue000)", "\xED\xA0\x80\xEE\x80\x80"},
 	    {R"(\u12)", "\\u12"},
 	};
@@ -60,8 +60,7 @@ TEST(JsonTextValues, DecodesEscapesAndSurrogatePairsAtTheirEdges)
 
 TEST(JsonTextValues, NamesTheMemberAndItsEnclosingMemberOfEachValue)
 {
-	const std::string Text =
-	    R"({"a": "1", "b": {"c": ["2", {"d": "3"}]}, "e": [], "f": 5, "g": "4\"}"})";
+	const std::string Text = R"({"a": "1", "b": {"c": ["2", {"d": "3"}]}, "e": [], "f": 5, "g": "4\"}"})";
 	std::vector<std::string> Seen;
 	ASSERT_TRUE(VisitJsonTextValues(Text,
 	                                [&](const FJsonTextValue& Value)
