@@ -1,15 +1,16 @@
 #pragma once
 
-// Keeping the project's files pointing at items that move. In a scene a reference is the value
-// of a component field that holds a content path; elsewhere it is a content path standing whole
-// in double or single quotes, or the quoted start of a path below a folder, but a top-level
-// folder's bare name (or an extensionless file's) counts only in the project file's and the game
-// manifest's path lists. An item is named by every path that reaches it, through links inside
-// Content too; scripts directly in Scripts are also named by module in "Script" values. Every
-// text kind of the project is searched: scenes, scripts, materials, screens, animation and
-// collision sidecars, plus the extra files (the project file and the game manifest); a file that
-// is a link is read through, never written. A rewrite prepares every changed file before it
-// replaces any, so it changes all of them or none. Main thread.
+// Keeping the project's files pointing at items that move. A reference is the value of a member
+// that holds a content path: a scene's component fields so marked, a material's textures, a
+// screen's pictures and fonts, the project file's and the game manifest's scene and file lists;
+// names, labels, clip names and titles never count, however they look. In scripts it is a
+// content path standing whole in double or single quotes, or the quoted start of a path below a
+// folder, but never a top-level folder's bare name (or an extensionless file's). An item is named
+// by every path that reaches it, through links inside Content too; scripts directly in Scripts
+// are also named by module in "Script" values. Searched are scenes, scripts, materials, screens
+// and the extra files (the project file and the game manifest); animation and collision sidecars
+// name no content. A file that is a link is read through, never written. A rewrite prepares
+// every changed file before it replaces any, so it changes all of them or none. Main thread.
 
 #include "KorvoCore/Result.h"
 
