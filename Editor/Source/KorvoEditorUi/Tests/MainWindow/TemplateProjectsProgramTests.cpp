@@ -217,7 +217,7 @@ TEST(TemplateProjectsProgramTest, EveryTemplateOfAnInstallOpensInTheEditor)
 		FEditorChild Editor(Program, Made.Value.Directory, Temp.Get(), Log);
 		const std::uint16_t Port = Editor.WaitForPort();
 		ASSERT_NE(Port, 0) << "the editor opened no control endpoint (exit status "
-		                   << Editor.WaitForExit(std::chrono::milliseconds(0)) << ")\n"
+		                   << Editor.WaitForExit(std::chrono::seconds(5)) << ")\n"
 		                   << ReadText(Log);
 		FControlTestClient Client(Port);
 		const std::string State = Client.Request(R"({"id":1,"cmd":"get_state"})");
