@@ -6,6 +6,7 @@
 #include "KorvoGame/InstalledGame.h"
 #include "KorvoTest/FileSizeLimit.h"
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/WaitForEvent.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -383,10 +384,8 @@ TEST(RecoveryTests, AWriterKilledAtAnyMomentLeavesNoCopyOrACopyThatMatchesItsDes
 		const TResult<FChildProcess> Writer = StartChildProcess(GetExecutablePath(), {});
 		::unsetenv(WriterVariable);
 		ASSERT_TRUE(Writer) << Writer.Error;
-		for (int Try = 0; Try < 5000 && !std::filesystem::exists(Temp.Get() / "Running"); ++Try)
-		{
-			std::this_thread::sleep_for(std::chrono::milliseconds(1));
-		}
+		ASSERT_TRUE(WaitForEvent([&] { return std::filesystem::exists(Temp.Get() / "Running"); }))
+		    << "the writer did not start";
 		std::this_thread::sleep_for(std::chrono::microseconds(Delay(Random)));
 		::kill(Writer.Value.Id, SIGKILL);
 		std::optional<FChildExit> End;
