@@ -15,9 +15,18 @@ float MeasureText(std::string_view Text)
 	return ImGui::CalcTextSize(Text.data(), Text.data() + Text.size()).x;
 }
 
-// The longest start of Label that fits Width with the ellipsis after it, cut between whole
-// UTF-8 characters.
-std::string_view FitWithEllipsis(std::string_view Label, float Width)
+// Wrapped, so that a long line reads whole however narrow the display.
+void ShowWholeInTooltip(std::string_view Label)
+{
+	ImGui::BeginTooltip();
+	ImGui::PushTextWrapPos(ImGui::GetFontSize() * 40.0f);
+	ImGui::TextUnformatted(Label.data(), Label.data() + Label.size());
+	ImGui::PopTextWrapPos();
+	ImGui::EndTooltip();
+}
+} // namespace
+
+std::string_view CutLabelToFit(std::string_view Label, float Width)
 {
 	const float Room = Width - MeasureText(Ellipsis);
 	std::size_t Fits = 0;
@@ -35,17 +44,6 @@ std::string_view FitWithEllipsis(std::string_view Label, float Width)
 	}
 	return Label.substr(0, Fits);
 }
-
-// Wrapped, so that a long line reads whole however narrow the display.
-void ShowWholeInTooltip(std::string_view Label)
-{
-	ImGui::BeginTooltip();
-	ImGui::PushTextWrapPos(ImGui::GetFontSize() * 40.0f);
-	ImGui::TextUnformatted(Label.data(), Label.data() + Label.size());
-	ImGui::PopTextWrapPos();
-	ImGui::EndTooltip();
-}
-} // namespace
 
 float MeasureLabelColumn(std::span<const std::string_view> Labels, float Available, float MaxShare)
 {
@@ -71,7 +69,7 @@ bool DrawFieldLabel(std::string_view Label, float Width)
 		DrawList->AddText(At, Colour, Label.data(), Label.data() + Label.size());
 		return false;
 	}
-	const std::string Shown = std::string(FitWithEllipsis(Label, Width)) + std::string(Ellipsis);
+	const std::string Shown = std::string(CutLabelToFit(Label, Width)) + std::string(Ellipsis);
 	DrawList->AddText(At, Colour, Shown.c_str());
 	if (ImGui::IsItemHovered())
 	{
@@ -115,7 +113,7 @@ bool DrawFittedButton(std::string_view Label)
 		DrawList->AddText(At, Colour, Label.data(), Label.data() + Label.size());
 		return bPressed;
 	}
-	const std::string Shown = std::string(FitWithEllipsis(Label, TextRoom)) + std::string(Ellipsis);
+	const std::string Shown = std::string(CutLabelToFit(Label, TextRoom)) + std::string(Ellipsis);
 	DrawList->AddText(At, Colour, Shown.c_str());
 	if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
 	{

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -203,4 +204,88 @@ TEST(FieldLabels, AButtonTooWideForItsRowIsCutAndShownWholeInATooltip)
 		Ui.Click(On, Draw);
 		EXPECT_EQ(Presses, 1);
 	}
+}
+
+namespace
+{
+// Whether Text is whole UTF-8: every lead byte followed by as many continuation bytes as it
+// announces.
+bool IsWholeUtf8(std::string_view Text)
+{
+	for (std::size_t At = 0; At < Text.size();)
+	{
+		const unsigned char Lead = static_cast<unsigned char>(Text[At]);
+		const std::size_t Length = Lead < 0x80             ? 1
+		                           : (Lead & 0xE0) == 0xC0 ? 2
+		                           : (Lead & 0xF0) == 0xE0 ? 3
+		                           : (Lead & 0xF8) == 0xF0 ? 4
+		                                                   : 0;
+		if (Length == 0 || At + Length > Text.size())
+		{
+			return false;
+		}
+		for (std::size_t Next = At + 1; Next < At + Length; ++Next)
+		{
+			if ((static_cast<unsigned char>(Text[Next]) & 0xC0) != 0x80)
+			{
+				return false;
+			}
+		}
+		At += Length;
+	}
+	return true;
+}
+} // namespace
+
+// At every width, a cut label keeps whole characters of two, three and four bytes, and as many
+// of them as fit with the ellipsis after. The editor's font, with the euro sign, draws a part
+// of a character narrower than the whole one, so a cut inside one would fit where the whole
+// does not.
+TEST(FieldLabels, ACutLabelEndsBetweenWholeCharacters)
+{
+	const std::filesystem::path Font = GetEditorPaths().FontFile;
+	if (!std::filesystem::is_regular_file(Font))
+	{
+		GTEST_SKIP() << "The editor's font " << Font << " is not installed.";
+	}
+	FImguiFixture Ui;
+	static const ImWchar Ranges[] = {0x0020, 0x00FF, 0x20AC, 0x20AC, 0};
+	bool bLoaded = false;
+	Ui.ReplaceFonts(
+	    [&](ImGuiIO& Io)
+	    { bLoaded = Io.Fonts->AddFontFromFileTTF(Font.string().c_str(), 16.0f, nullptr, Ranges) != nullptr; });
+	ASSERT_TRUE(bLoaded);
+	const std::vector<std::string> Labels = {
+	    "Grün und Blau, Größe",
+	    "Preis \xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC in Euro",
+	    "Emoji \xF0\x9F\x98\x80\xF0\x9F\x98\x80 row",
+	    "\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80",
+	};
+	Ui.RunFrame(
+	    [&]
+	    {
+		    for (const std::string& Label : Labels)
+		    {
+			    const float Whole = Measure(Label) + Measure("...");
+			    for (float Width = 0.0f; Width <= Whole; Width += 0.25f)
+			    {
+				    const std::string_view Cut = CutLabelToFit(Label, Width);
+				    ASSERT_TRUE(std::string_view(Label).starts_with(Cut)) << Label;
+				    ASSERT_TRUE(IsWholeUtf8(Cut)) << Label << " cut to " << Cut.size() << " bytes at " << Width;
+				    EXPECT_LE(Measure(Cut) + Measure("..."), std::max(Width, Measure("...")))
+				        << Label << " at " << Width;
+				    // The next whole character would not fit.
+				    std::size_t Next = Cut.size() + 1;
+				    while (Next < Label.size() && (static_cast<unsigned char>(Label[Next]) & 0xC0) == 0x80)
+				    {
+					    ++Next;
+				    }
+				    if (Cut.size() < Label.size())
+				    {
+					    EXPECT_GT(Measure(std::string_view(Label).substr(0, Next)) + Measure("..."), Width)
+					        << Label << " at " << Width << " keeps less than fits";
+				    }
+			    }
+		    }
+	    });
 }

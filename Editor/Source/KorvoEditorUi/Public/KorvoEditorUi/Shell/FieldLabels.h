@@ -16,6 +16,10 @@ inline constexpr float MaxLabelColumnShare = 0.5f;
 float MeasureLabelColumn(std::span<const std::string_view> Labels, float Available,
                          float MaxShare = MaxLabelColumnShare);
 
+// The longest start of Label that fits Width at the current font with "..." after it, cut
+// between whole UTF-8 characters; empty when not even one character fits.
+std::string_view CutLabelToFit(std::string_view Label, float Width);
+
 // Label as an item Width wide and one frame high at the cursor, its text on the line of the
 // fields beside it; when it is longer than Width it ends in "...", and hovering it shows it
 // whole in a tooltip. Returns whether it was cut.
