@@ -262,6 +262,10 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 		                        "writes through: " +
 		                        QuoteList(Texts.Value.KeptReferences) + ".");
 	}
+	if (Files.empty() && !Relocation.bMove)
+	{
+		return FResult::Success(std::move(Report));
+	}
 	const std::filesystem::path& Content = Relocation.Scope.ContentDirectory;
 	std::error_code Unknown;
 	if (std::filesystem::exists(std::filesystem::symlink_status(GetRelocationRecordPath(Content), Unknown)))
