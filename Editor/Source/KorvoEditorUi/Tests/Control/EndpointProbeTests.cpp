@@ -375,12 +375,13 @@ void ProbeClientsThatStopReading(FProbeFixture& Fixture)
 
 // A reader that pauses twice the stall limit with nobody waiting for its slot gets its whole
 // reply; so does one that reads at 1 MB/s while newcomers keep coming, at the full stall limit,
-// which a reader of that speed meets with the sockets' buffers full. Only a newcomer's need and
-// a reply without progress cost a slot.
+// which a reader of that speed meets with the sockets' buffers full. It reads the first 2.5 MB
+// so, by when the server has written the last of the 6 MB into the buffers, and the rest at
+// once. Only a newcomer's need and a reply without progress cost a slot.
 void WellBehavedPausedAndSlowReaders(FProbeFixture& Fixture)
 {
 	FApiConnectionLimits Limits;
-	Limits.ReplyStallMs = 1000;
+	Limits.ReplyStallMs = 500;
 	Fixture.Server->SetConnectionLimits(Limits);
 	MakeLargeScene(Fixture, 2);
 	const std::string List = R"({"id":5,"cmd":"list_entities"})"
@@ -388,7 +389,7 @@ void WellBehavedPausedAndSlowReaders(FProbeFixture& Fixture)
 	{
 		FControlTestClient Paused(Fixture.Server->GetPort());
 		ASSERT_TRUE(Paused.Send(List));
-		std::this_thread::sleep_for(std::chrono::seconds(2));
+		std::this_thread::sleep_for(std::chrono::seconds(1));
 		EXPECT_TRUE(ReadWholeReplies(Paused, 1, 6000000)) << "the paused reader lost its connection";
 	}
 	Fixture.Server->SetConnectionLimits(FApiConnectionLimits{});
@@ -416,7 +417,10 @@ void WellBehavedPausedAndSlowReaders(FProbeFixture& Fixture)
 		const std::int64_t Count = KorvoTcp::Receive(Slow.Socket, Chunk, sizeof(Chunk), 1000);
 		bClosed = Count < 0;
 		Line.append(Chunk, static_cast<std::size_t>(std::max<std::int64_t>(Count, 0)));
-		std::this_thread::sleep_for(std::chrono::milliseconds(16));
+		if (Line.size() < 2500000)
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(16));
+		}
 	}
 	bReading = false;
 	Newcomers.join();
