@@ -93,7 +93,10 @@ bool IsDoubleClick(const FImguiInputQueue& Queue, const ImGuiIO& Io, const FImgu
 	const ImVec2 Previous = Queue.LastPressPosition[Press.Code];
 	const float Dx = Press.MousePosition.x - Previous.x;
 	const float Dy = Press.MousePosition.y - Previous.y;
-	return Press.Time - Queue.LastPressTime[Press.Code] < static_cast<double>(Io.MouseDoubleClickTime) &&
+	// A slow frame's poll reports presses long after they were made: the second may have come
+	// at any time since the poll before it.
+	const double Earliest = Press.EarliestTime >= 0.0 ? std::min(Press.EarliestTime, Press.Time) : Press.Time;
+	return Earliest - Queue.LastPressTime[Press.Code] < static_cast<double>(Io.MouseDoubleClickTime) &&
 	       Dx * Dx + Dy * Dy < Io.MouseDoubleClickMaxDist * Io.MouseDoubleClickMaxDist;
 }
 

@@ -17,6 +17,8 @@ struct FPlatformWindow
 	GLFWwindow* Window = nullptr;
 	ImGuiContext* Context = nullptr;
 	FImguiInputQueue Queue;
+	// When the frame before took its input, just after the poll before the coming one.
+	double LastPollTime = -1.0;
 	GLFWmousebuttonfun PreviousMouseButton = nullptr;
 	GLFWcursorposfun PreviousCursorPos = nullptr;
 	GLFWkeyfun PreviousKey = nullptr;
@@ -79,8 +81,10 @@ void OnMouseButton(GLFWwindow* Window, int Button, int Action, int Mods)
 	}
 	if (Button >= 0 && (Action == GLFW_PRESS || Action == GLFW_RELEASE))
 	{
-		QueueImguiInput(Entry->Queue, FImguiInputEvent{EImguiInputKind::MouseButton, static_cast<unsigned int>(Button),
-		                                               Action == GLFW_PRESS, glfwGetTime(), GetCursor(Window)});
+		FImguiInputEvent Event{EImguiInputKind::MouseButton, static_cast<unsigned int>(Button), Action == GLFW_PRESS,
+		                       glfwGetTime(), GetCursor(Window)};
+		Event.EarliestTime = Entry->LastPollTime;
+		QueueImguiInput(Entry->Queue, Event);
 	}
 }
 
@@ -239,6 +243,7 @@ void BeginImguiPlatformFrame()
 	ImGui_ImplGlfw_NewFrame();
 	if (FPlatformWindow* Entry = FindByContext(ImGui::GetCurrentContext()))
 	{
-		ApplyQueuedImguiInput(Entry->Queue, ImGui::GetIO(), glfwGetTime());
+		Entry->LastPollTime = glfwGetTime();
+		ApplyQueuedImguiInput(Entry->Queue, ImGui::GetIO(), Entry->LastPollTime);
 	}
 }

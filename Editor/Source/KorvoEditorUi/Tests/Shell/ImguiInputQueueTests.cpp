@@ -22,6 +22,13 @@ FImguiInputEvent Button(bool bDown, double Time, ImVec2 Position = ButtonCentre)
 	return FImguiInputEvent{EImguiInputKind::MouseButton, 0, bDown, Time, Position};
 }
 
+// Event as the platform reports it: at the poll at its Time, after the poll at Earliest.
+FImguiInputEvent Polled(FImguiInputEvent Event, double Earliest)
+{
+	Event.EarliestTime = Earliest;
+	return Event;
+}
+
 FImguiInputEvent Key(int GlfwKey, bool bDown)
 {
 	return FImguiInputEvent{EImguiInputKind::Key, static_cast<unsigned int>(GlfwKey), bDown, 0.0, ImVec2(0, 0)};
@@ -106,6 +113,16 @@ TEST(ImguiInputQueue, ClicksBetweenFramesReachTheButtonWithDoubleClicksJudgedByE
 	      Button(false, 1.35), Button(true, 1.45), Button(false, 1.50)},
 	     4,
 	     2},
+	    {"a double click whose presses two polls of slow frames reported",
+	     SlowFrame,
+	     {Button(true, 1.00), Button(false, 1.00), Polled(Button(true, 1.50), 1.00), Polled(Button(false, 1.50), 1.00)},
+	     2,
+	     1},
+	    {"two clicks that polls a frame apart reported",
+	     SlowFrame,
+	     {Button(true, 1.00), Button(false, 1.00), Polled(Button(true, 2.00), 1.50), Polled(Button(false, 2.00), 1.50)},
+	     2,
+	     0},
 	    {"a quick second press far away",
 	     SlowFrame,
 	     {Button(true, 1.00), Button(false, 1.05), Button(true, 1.15, ImVec2(300, 300)), Button(false, 1.20)},

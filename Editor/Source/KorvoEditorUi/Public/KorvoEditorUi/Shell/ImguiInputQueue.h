@@ -15,7 +15,9 @@
 // - a held key repeats when the platform repeats it, one repeat a frame, and never by
 //   ImGui's own clock, so it repeats at the platform's rate whatever the frame rate.
 // Double clicks are judged by the times the platform gave the two presses, not by the frames
-// that saw them, so they work at any frame rate. Keys are GLFW key codes.
+// that saw them, so they work at any frame rate; where the platform knows only the polls that
+// reported them, two presses that may have come as close as a double click's are one. Keys are
+// GLFW key codes.
 
 #include <imgui.h>
 
@@ -36,7 +38,7 @@ struct FImguiInputEvent
 	// The button, the key code or the character.
 	unsigned int Code = 0;
 	bool bDown = false;
-	// Seconds, on the platform's clock.
+	// Seconds, on the platform's clock: when the platform reported it, at the first poll after it.
 	double Time = 0.0;
 	// Where the pointer went, for moves; for buttons, where the platform read the pointer, which
 	// counts only until the first move is queued.
@@ -45,6 +47,8 @@ struct FImguiInputEvent
 	bool bRepeat = false;
 	// Set by the queue on a key press that a character follows.
 	bool bTypesCharacter = false;
+	// The poll before the one that reported it, which it came after; negative when unknown.
+	double EarliestTime = -1.0;
 };
 
 // When the input a frame holds was made, on the platform's clock: what a widget needs to tell a
