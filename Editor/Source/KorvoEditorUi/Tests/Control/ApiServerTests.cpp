@@ -235,14 +235,14 @@ TEST_F(FServerFixture, SeventeenthClientIsRefusedUnlessOneIsIdleLongEnough)
 	EXPECT_EQ(Clients.back()->Request(R"({"id":1,"cmd":"ping"})"), Pong) << "a recently active client stays";
 }
 
-// A few spinning threads, so the endpoint's threads share their cores and now and then run late,
-// as on a loaded machine, without slowing every test beside this one.
+// A fixed number of spinning threads for the second or so the test runs, so the endpoint's threads
+// now and then run late, as on a loaded machine, however many cores it has.
 class FBusyCores
 {
 public:
 	FBusyCores()
 	{
-		for (unsigned Index = 0; Index < 4; ++Index)
+		for (unsigned Index = 0; Index < 16; ++Index)
 		{
 			Spinners.emplace_back(
 			    [this]
@@ -276,7 +276,7 @@ TEST_F(FServerFixture, AClientThatReconnectsAtOnceIsServedWhileTheOtherSlotsAreH
 	FPumpThread Pump(*Server);
 	std::vector<std::unique_ptr<FControlTestClient>> Clients = FillEverySlot();
 	const FBusyCores Load;
-	for (int Round = 0; Round < 100; ++Round)
+	for (int Round = 0; Round < 300; ++Round)
 	{
 		SCOPED_TRACE(testing::Message() << "round " << Round);
 		Clients.back().reset();
@@ -386,21 +386,33 @@ TEST_F(FServerFixture, NewcomersTakeTheSlotsOfTheSlowestLinesBelowTheRateFloor)
 	Limits.RateWindowMs = 1000;
 	Server->SetConnectionLimits(Limits);
 	StartServer();
-	FPumpThread Pump(*Server);
 	const std::string Never = R"({"id":1,"cmd":"never"})"
 	                          "\n";
-	// Clients waiting for their answer are kept however long it takes.
+	// Clients waiting for their answer are kept however long it takes, once the server has their
+	// requests: a burst of connections can be accepted late, and until then each is only idle.
 	std::vector<std::unique_ptr<FControlTestClient>> Waiting;
 	for (int Index = 0; Index < 13; ++Index)
 	{
 		Waiting.push_back(std::make_unique<FControlTestClient>(Server->GetPort()));
 		ASSERT_TRUE(Waiting.back()->Send(Never));
 	}
+	int Handed = 0;
+	const auto HandedBy = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+	while (Handed < 13 && std::chrono::steady_clock::now() < HandedBy)
+	{
+		Handed += Server->Pump();
+	}
+	ASSERT_EQ(Handed, 13);
+	FPumpThread Pump(*Server);
 	// Three lines: a trickle and 40 KiB/s, both below the 64 KiB/s floor, and 640 KiB/s, ten times
 	// the floor, so a writer run late by a loaded machine stays above it.
 	FControlTestClient Trickle(Server->GetPort());
 	FControlTestClient Slow(Server->GetPort());
 	FControlTestClient Fast(Server->GetPort());
+	for (FControlTestClient* Client : {&Trickle, &Slow, &Fast})
+	{
+		ASSERT_EQ(Client->Request(R"({"id":1,"cmd":"ping"})"), Pong) << "each line's client has been accepted";
+	}
 	ASSERT_TRUE(Trickle.Send(R"({"id":1,"cmd":"ping","pad":")"));
 	ASSERT_TRUE(Slow.Send(R"({"id":2,"cmd":"ping","pad":")"));
 	ASSERT_TRUE(Fast.Send(R"({"id":3,"cmd":"ping","pad":")"));
