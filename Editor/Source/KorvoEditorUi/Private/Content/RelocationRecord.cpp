@@ -108,7 +108,8 @@ TResult<std::string> MakeRecordPath(const std::filesystem::path& ContentFolder, 
 	const std::string Relative = Path.lexically_relative(ContentFolder).generic_string();
 	if (!IsPlainRelativePath(Relative))
 	{
-		return TResult<std::string>::Failure(Path.string() + " lies neither in the Content folder nor beside it.");
+		return TResult<std::string>::Failure("cannot record " + Path.string() +
+		                                     ", which lies neither in the Content folder nor beside it");
 	}
 	return TResult<std::string>::Success(Relative);
 }
