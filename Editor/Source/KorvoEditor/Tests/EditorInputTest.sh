@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Quick input in the real program, at the few frames a second a software GPU draws: a click sent
 # together with the pointer's move selects the outliner row it lands on, not the row the pointer
-# rested on before; and after a Replace all in the Script Editor, Ctrl+Z and Ctrl+Shift+Z undo
-# and redo the script while its window has the keyboard, never the scene's new entity, which
-# Ctrl+Z takes back once the keyboard is elsewhere. The log has no error or validation line,
-# and quitting ends the program with exit code 0.
+# rested on before, and a click whose pointer leaves at once for another row selects the row it
+# was made on; after a Replace all in the Script Editor, Ctrl+Z and Ctrl+Shift+Z undo and redo
+# the script while its window has the keyboard, never the scene's new entity, which Ctrl+Z
+# takes back once the keyboard is elsewhere. Each check waits for the state or the saved script
+# it needs. The log has no error or validation line, and quitting ends the program with exit
+# code 0.
 # Usage: EditorInputTest.sh <KorvoEditor> <content folder>; needs an X display and xdotool.
 set -uo pipefail
 editor=$1
@@ -19,52 +21,74 @@ script="$project/Content/Scripts/Bobber.lua"
 cp "$script" "$work/Bobber.lua"
 use_validation_layer
 
-window_id() { xdotool search --pid "$pid" --name "^$title( \\*)?\$" | head -n 1; }
-# frames <count>: the endpoint answers once a frame, after the frame has read the window's input.
-frames() {
-	for _ in $(seq 1 "$1"); do request '{"id":0,"cmd":"ping"}' >/dev/null; done
+# xdo <arguments>: xdotool, tried again while it fails: a window query that meets a window
+# vanishing meanwhile (BadWindow) is no reason to lose the step.
+xdo() {
+	local deadline=$((SECONDS + 60))
+	until xdotool "$@" 2>>"$work/xdotool-errors"; do
+		[ "$SECONDS" -lt "$deadline" ] || fail "xdotool $* kept failing: $(tail -n 1 "$work/xdotool-errors")"
+		sleep 0.1
+	done
+}
+window_id() {
+	local id=
+	wait_until 60 eval 'id=$(xdotool search --pid "$pid" --name "^$title( \\*)?\$" 2>/dev/null | head -n 1); [ -n "$id" ]' ||
+		fail "the editor's window is gone"
+	printf '%s\n' "$id"
+}
+# settle: xdotool has ended, so the X server has handled what it sent (its last call waits for
+# that) and the events are on their way to the editor; the first answer of the endpoint may
+# come from a frame that polled before they arrived, the later ones from frames after. Three
+# frames hand the queue's share of a click to ImGui: the pointer, the press, the release.
+settle() {
+	wait_frames 4
 }
 # state_value <key>: that value of the editor's state.
 state_value() {
 	request '{"id":1,"cmd":"get_state"}' | sed -n "s/.*\"$1\":\\([^,}]*\\).*/\\1/p"
 }
-# Points in the window's default layout, each step held over a few frames.
+is_state() { [ "$(state_value "$1")" = "$2" ]; }
+# wait_for_state <key> <value> <message>: fails with the message unless that value of the
+# editor's state comes within a minute.
+wait_for_state() {
+	wait_until 60 is_state "$1" "$2" || fail "$3 (the $1 is $(state_value "$1"))"
+}
+# Points in the window's default layout.
 point() {
-	xdotool mousemove --window "$(window_id)" "$1" "$2"
-	frames 3
+	xdo mousemove --window "$(window_id)" "$1" "$2"
+	settle
 }
 click_at() {
 	point "$1" "$2"
-	xdotool click 1
-	frames 3
-}
-# quick_click_at <x> <y>: the move and the click in one go, as a hand does it.
-quick_click_at() {
-	xdotool mousemove --window "$(window_id)" "$1" "$2" click 1
-	frames 3
+	xdo click 1
+	settle
 }
 keys() {
-	xdotool "$@"
-	frames 4
+	xdo "$@"
+	settle
 }
+# saved_with <pattern>: true once the script file on disk holds the pattern.
+saved_with() { grep -q "$1" "$script"; }
+saved_as_before() { cmp -s "$script" "$work/Bobber.lua"; }
 
-"$editor" --project "$project" --no-audio --api-port 0 >"$work/out" 2>"$work/log" &
-pid=$!
+start_editor "$editor" --project "$project" --no-audio --api-port 0
 wait_for_port "$work/out" "$pid"
 wait_for_title "$title" "$pid" || fail "the editor did not open"
-xdotool windowraise "$(window_id)"
+xdo windowraise "$(window_id)"
 
 # The outliner's rows of the shipped scene: Sky (0), Sun (1) and Camera (2).
 sky_y=183
 sun_y=207
 camera_y=230
 click_at 1327 $sky_y
-[ "$(state_value selection)" = 0 ] || fail "a click on the Sky row at rest did not select it"
-quick_click_at 1327 $camera_y
-[ "$(state_value selection)" = 2 ] || fail "a quick click on the Camera row left $(state_value selection) selected"
-point 1327 $camera_y
-quick_click_at 1327 $sun_y
-[ "$(state_value selection)" = 1 ] || fail "a quick click on the Sun row left $(state_value selection) selected"
+wait_for_state selection 0 "a click on the Sky row at rest did not select it"
+# The move and the click in one go, as a hand does it.
+xdo mousemove --window "$(window_id)" 1327 $camera_y click 1
+wait_for_state selection 2 "a quick click on the Camera row did not select it"
+# A click whose pointer leaves at once, here for the Sky row, selects the row it was made on.
+xdo mousemove --window "$(window_id)" 1327 $sun_y click 1 mousemove --window "$(window_id)" 1327 $sky_y
+wait_until 60 eval '[ "$(state_value selection)" != 2 ]' || fail "a click on the Sun row selected nothing"
+[ "$(state_value selection)" = 1 ] || fail "a click on the Sun row whose pointer left at once selected $(state_value selection)"
 
 # A scene edit, then Bobber.lua opened from the content browser's Scripts folder.
 call '{"id":2,"cmd":"create_entity","params":{"name":"Extra","components":{"Transform":{"Position":[0,1,0]}}}}'
@@ -73,7 +97,6 @@ point 747 765
 keys click --repeat 2 --delay 80 1
 point 540 765
 keys click --repeat 2 --delay 80 1
-frames 4
 # Find, the find text, the replace field, its text, then "Replace all".
 click_at 118 262
 keys type --delay 40 "self"
@@ -81,19 +104,23 @@ click_at 200 328
 keys type --delay 40 "me"
 click_at 432 328
 
-keys key ctrl+z
-[ "$(state_value entity_count)" = "$entities" ] || fail "Ctrl+Z in the Script Editor undid the scene"
+# Each save shows that the keys before it reached the Script Editor, and that the scene saw none.
 keys key ctrl+s
-cmp -s "$script" "$work/Bobber.lua" || fail "Ctrl+Z did not take back the Replace all (Ctrl+S saved a changed script)"
+wait_until 60 saved_with "me.base" ||
+	fail "Ctrl+S did not save the Replace all: the Script Editor did not open Bobber.lua or has not the keyboard"
+keys key ctrl+z
+keys key ctrl+s
+wait_until 60 saved_as_before || fail "Ctrl+Z did not take back the Replace all (Ctrl+S saved a changed script)"
+[ "$(state_value entity_count)" = "$entities" ] || fail "Ctrl+Z in the Script Editor undid the scene"
 keys key ctrl+shift+z
 keys key ctrl+s
-grep -q "me.base" "$script" || fail "Ctrl+Shift+Z did not redo the Replace all, or it never happened"
+wait_until 60 saved_with "me.base" || fail "Ctrl+Shift+Z did not redo the Replace all"
 [ "$(state_value entity_count)" = "$entities" ] || fail "Ctrl+Shift+Z in the Script Editor changed the scene"
 
 # With the keyboard in the outliner the keys are the scene's.
 click_at 1300 345
 keys key ctrl+z
-[ "$(state_value entity_count)" = $((entities - 1)) ] || fail "Ctrl+Z outside the Script Editor did not undo the scene"
+wait_for_state entity_count $((entities - 1)) "Ctrl+Z outside the Script Editor did not undo the scene"
 
 call '{"id":3,"cmd":"quit","params":{"discard":true}}'
 end_cleanly

@@ -20,28 +20,45 @@ cp "$here/SkinnedLegs.gltf" "$project/Content/Models/Legs.gltf"
 use_validation_layer
 
 is_dirty() { request '{"id":1,"cmd":"get_state"}' | grep -q '"dirty":true'; }
+is_saved() { request '{"id":1,"cmd":"get_state"}' | grep -q '"dirty":false'; }
 # instances_length <entity>: the length of the foliage's instance data as the endpoint gives it.
 instances_length() {
 	call "{\"id\":1,\"cmd\":\"get_field\",\"params\":{\"entity\":$1,\"component\":\"Foliage\",\"field\":\"Instances\"}}"
 	length=$(printf '%s' "$reply" | sed -n 's/.*"value":"\([^"]*\)".*/\1/p' | tr -d '\n' | wc -c)
 }
 
-window_id() { xdotool search --pid "$pid" --name "^$title( \\*)?\$" | head -n 1; }
-# frames <count>: waits for that many frames. The endpoint answers once a frame, after the
-# frame has read the window's input, so a second answer comes from a frame that saw whatever
-# was sent before the first.
-frames() {
-	for _ in $(seq 1 "$1"); do request '{"id":0,"cmd":"ping"}' >/dev/null; done
+# xdo <arguments>: xdotool, tried again while it fails: a window query that meets a window
+# vanishing meanwhile (BadWindow) is no reason to lose the step.
+xdo() {
+	local deadline=$((SECONDS + 60))
+	until xdotool "$@" 2>>"$work/xdotool-errors"; do
+		[ "$SECONDS" -lt "$deadline" ] || fail "xdotool $* kept failing: $(tail -n 1 "$work/xdotool-errors")"
+		sleep 0.1
+	done
 }
-# Points and keys go to the window's default layout, each step held over a few frames (a
-# software GPU draws only a few a second).
+window_id() {
+	local id=
+	wait_until 60 eval 'id=$(xdotool search --pid "$pid" --name "^$title( \\*)?\$" 2>/dev/null | head -n 1); [ -n "$id" ]' ||
+		fail "the editor's window is gone"
+	printf '%s\n' "$id"
+}
+# settle: xdotool has ended, so the X server has handled what it sent (its last call waits for
+# that) and the events are on their way to the editor; the first answer of the endpoint may
+# come from a frame that polled before they arrived, the later ones from frames after, which
+# hand the input to ImGui: the pointer, then a button's or a key's change.
+settle() {
+	wait_frames 4
+}
+# Points and keys go to the window's default layout.
 point() {
-	xdotool windowraise "$(window_id)" mousemove --window "$(window_id)" "$1" "$2"
-	frames 3
+	local id
+	id=$(window_id)
+	xdo windowraise "$id" mousemove --window "$id" "$1" "$2"
+	settle
 }
 press() {
-	xdotool "$@"
-	frames 3
+	xdo "$@"
+	settle
 }
 click_at() {
 	point "$1" "$2"
@@ -61,8 +78,7 @@ toggle_animation_editor() {
 	click_at 277 90
 }
 
-"$editor" --project "$project" --no-audio --api-port 0 >"$work/out" 2>"$work/log" &
-pid=$!
+start_editor "$editor" --project "$project" --no-audio --api-port 0
 wait_for_port "$work/out" "$pid"
 wait_for_title "$title" "$pid" || fail "the editor did not open"
 
@@ -75,7 +91,6 @@ is_dirty || fail "creating an entity did not mark the scene unsaved"
 
 # With the animation editor focused, Ctrl+S is its own: the scene stays unsaved.
 toggle_animation_editor
-frames 30
 hold_keys 800 300 ctrl s
 is_dirty || fail "Ctrl+S saved the scene: the animation editor did not open or does not have the keyboard"
 shot="$work/tools.png"
@@ -85,7 +100,7 @@ kill -0 "$pid" 2>/dev/null || fail "the editor ended with the animation editor o
 # Closed again, the key saves the scene.
 toggle_animation_editor
 hold_keys 800 300 ctrl s
-is_dirty && fail "Ctrl+S did not save the scene once the animation editor was closed"
+wait_until 60 is_saved || fail "Ctrl+S did not save the scene once the animation editor was closed"
 grep -q '"Models/Legs.gltf"' "$project/Content/Scenes/Showcase.kmap" || fail "the saved scene has no Legs model"
 
 # Foliage: the Shrubs type is picked by selecting it, the camera looks down on the hills, the
@@ -105,9 +120,11 @@ point 770 410
 point 800 420
 point 830 420
 press mouseup 1
-instances_length "$shrubs"
-after=$length
-[ "$after" -gt "$before" ] || fail "painting in the foliage tool added no instances ($before then $after characters)"
+painted() {
+	instances_length "$shrubs"
+	[ "$length" -gt "$before" ]
+}
+wait_until 60 painted || fail "painting in the foliage tool added no instances ($before then $length characters)"
 is_dirty || fail "painting foliage did not mark the scene unsaved"
 kill -0 "$pid" 2>/dev/null || fail "the editor ended in the foliage tool"
 
