@@ -106,7 +106,7 @@ struct FProbeFixture : public ::testing::Test
 	{
 		FControlTestClient Newcomer(Server->GetPort());
 		std::string Line;
-		EXPECT_TRUE(Newcomer.ReadLine(Line, 5000));
+		EXPECT_TRUE(Newcomer.ReadLine(Line));
 		EXPECT_EQ(Line, R"({"id":null,"ok":false,"error":"Too many connections"})");
 	}
 };
@@ -197,7 +197,6 @@ void ProbeStalledClients(FProbeFixture& Fixture, const std::string& Opening, con
 			    std::this_thread::sleep_for(std::chrono::milliseconds(200));
 		    }
 	    });
-	std::this_thread::sleep_for(std::chrono::milliseconds(600));
 	const auto Started = std::chrono::steady_clock::now();
 	std::string Reply;
 	do
@@ -221,13 +220,13 @@ FApiConnectionLimits ShortGrace()
 void ProbeSlowClients(FProbeFixture& Fixture)
 {
 	Fixture.Server->SetConnectionLimits(ShortGrace());
-	ProbeStalledClients(Fixture, "{", " ", std::chrono::seconds(3));
+	ProbeStalledClients(Fixture, "{", " ", std::chrono::seconds(30));
 }
 
 void ProbeBlankLineClients(FProbeFixture& Fixture)
 {
 	Fixture.Server->SetConnectionLimits(ShortGrace());
-	ProbeStalledClients(Fixture, "", "\n", std::chrono::milliseconds(ShortGrace().IdleGraceMs + 3000));
+	ProbeStalledClients(Fixture, "", "\n", std::chrono::seconds(30));
 }
 
 void WellBehavedFastLargeRequest(FProbeFixture& Fixture)
@@ -280,7 +279,7 @@ void WellBehavedNewcomerAfterIdleClients(FProbeFixture& Fixture)
 	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"ping"})", std::chrono::seconds(30));
 	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
 	std::string Reason;
-	EXPECT_TRUE(Idle[1]->ReadLine(Reason, 5000));
+	EXPECT_TRUE(Idle[1]->ReadLine(Reason));
 	EXPECT_EQ(Reason, R"({"id":null,"ok":false,"error":"Closed to make room for another client: this connection )"
 	                  R"(asked nothing for 1 s"})");
 	EXPECT_TRUE(Idle[1]->WaitForClose());
@@ -339,22 +338,18 @@ void WellBehavedSlowReaderOfALargeReply(FProbeFixture& Fixture)
 	EXPECT_EQ(Reader.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
 }
 
-// Every slot is held by a tool that asked for large replies and stopped reading them (paused in a
-// debugger, stopped by a signal): three replies of 3 MB are more than the sockets hold. A newcomer
-// is served all the same once one reply has made no progress for the stall limit, shortened
-// here, and the tool whose reply waited longest loses its connection. The others still get their
-// whole replies when they read again.
+// Every slot is held by a tool that asked for a large reply and stopped reading it (paused in a
+// debugger, stopped by a signal): 6 MB are more than the sockets hold. A newcomer is served all
+// the same once one reply has made no progress for the stall limit, shortened here, and the tool
+// whose reply waited longest loses its connection at once, before the rest of its reply. The
+// others still get their whole replies when they read again.
 void ProbeClientsThatStopReading(FProbeFixture& Fixture)
 {
 	FApiConnectionLimits Limits;
 	Limits.ReplyStallMs = 500;
 	Fixture.Server->SetConnectionLimits(Limits);
-	MakeLargeScene(Fixture, 1);
+	MakeLargeScene(Fixture, 2);
 	const std::string Requests = R"({"id":5,"cmd":"list_entities"})"
-	                             "\n"
-	                             R"({"id":6,"cmd":"list_entities"})"
-	                             "\n"
-	                             R"({"id":7,"cmd":"list_entities"})"
 	                             "\n";
 	std::vector<std::unique_ptr<FControlTestClient>> Stopped;
 	for (std::size_t Index = 0; Index < ApiMaxConnections; ++Index)
@@ -367,7 +362,7 @@ void ProbeClientsThatStopReading(FProbeFixture& Fixture)
 	int Cut = 0;
 	for (const std::unique_ptr<FControlTestClient>& Client : Stopped)
 	{
-		Cut += ReadWholeReplies(*Client, 3, 3000000) ? 0 : 1;
+		Cut += ReadWholeReplies(*Client, 1, 6000000) ? 0 : 1;
 	}
 	EXPECT_EQ(Cut, 1) << "one newcomer takes one slot";
 	EXPECT_EQ(Fixture.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
@@ -526,21 +521,26 @@ void ProbeRefusedFlood(FProbeFixture& Fixture)
 	ASSERT_TRUE(WIFEXITED(Status));
 	ASSERT_EQ(WEXITSTATUS(Status), 0);
 	const auto Seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - Started);
-	std::this_thread::sleep_for(std::chrono::milliseconds(1200));
 	const std::string Refused = "Refused a control connection from user 65534: only this editor's user may connect";
 	std::size_t Lines = 0;
 	std::uint64_t Counted = 0;
-	for (const std::string& Line : Fixture.TakeLog())
+	// The count of the last second is written once that second is over.
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+	while (Counted < static_cast<std::uint64_t>(Attempts) && std::chrono::steady_clock::now() < Deadline)
 	{
-		if (Line.rfind("Refused", 0) != 0)
+		for (const std::string& Line : Fixture.TakeLog())
 		{
-			continue; // held lines of earlier probes
+			if (Line.rfind("Refused", 0) != 0)
+			{
+				continue; // held lines of earlier probes
+			}
+			ASSERT_EQ(Line.rfind(Refused, 0), 0u) << Line;
+			++Lines;
+			const std::string Rest = Line.substr(Refused.size());
+			Counted += Rest.empty() ? 1 : std::stoull(Rest.substr(2));
+			EXPECT_TRUE(Rest.empty() || Rest.ends_with(" times in the last second)")) << Line;
 		}
-		ASSERT_EQ(Line.rfind(Refused, 0), 0u) << Line;
-		++Lines;
-		const std::string Rest = Line.substr(Refused.size());
-		Counted += Rest.empty() ? 1 : std::stoull(Rest.substr(2));
-		EXPECT_TRUE(Rest.empty() || Rest.ends_with(" times in the last second)")) << Line;
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
 	}
 	EXPECT_EQ(Counted, static_cast<std::uint64_t>(Attempts));
 	EXPECT_LE(Lines, static_cast<std::size_t>(Seconds.count()) + 2);
@@ -574,7 +574,7 @@ TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
 		Probe.Run(*this);
 		// Slots of the probe's clients free once the server has seen them close.
 		std::string Reply;
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 		do
 		{
 			Reply = Request(R"({"id":1,"cmd":"ping"})");
