@@ -450,6 +450,20 @@ FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const
 
 TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolder)
 {
+	// A record cut short while it was written: nothing had moved yet. The sweep at open keeps
+	// it, as no record stands beside it.
+	const std::string CutShort = "." + std::string(RecordFileName) + ".";
+	std::error_code Error;
+	for (std::filesystem::directory_iterator Entry(ContentFolder, Error), End; !Error && Entry != End;
+	     Entry.increment(Error))
+	{
+		const std::string Name = Entry->path().filename().string();
+		if (Name.starts_with(CutShort) && IsTemporaryFileName(Name) &&
+		    Name.size() == CutShort.size() + std::string_view("0123456789abcdef.tmp").size())
+		{
+			RemoveFile(Entry->path());
+		}
+	}
 	if (!Exists(GetRelocationRecordPath(ContentFolder)))
 	{
 		return TResult<std::string>::Success({});

@@ -293,6 +293,26 @@ TEST(RelocationRecord, AnUndoThatCannotRestoreAFileNamesItAndWhereItsOldTextIsKe
 	EXPECT_EQ(ListDifferences(Snapshot(FProject().Folder.Get()), Snapshot(Project.Folder.Get())),
 	          std::vector<std::string>{});
 }
+// A kill while the record itself is written leaves the record's own temporary file, which the
+// sweep keeps (no record stands beside it): the next open removes it, and only it.
+TEST(RelocationRecord, ARecordCutShortWhileWrittenIsRemovedAtTheNextOpen)
+{
+	const FProject Project;
+	const std::filesystem::path Record = GetRelocationRecordPath(Project.Content());
+	const std::string Name = Record.filename().string();
+	const std::filesystem::path CutShort = Project.Content() / ("." + Name + ".0123456789abcdef.tmp");
+	const std::filesystem::path Other = Project.Content() / ("." + Name + "Notes.0123456789abcdef.tmp");
+	std::filesystem::last_write_time(
+	    Project.Folder.Write(CutShort.lexically_relative(Project.Folder.Get()), "korvo-relocation 1\nverb ren"),
+	    std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+	Project.Folder.Write(Other.lexically_relative(Project.Folder.Get()), "the user's");
+	const FFiles Before = Snapshot(Project.Folder.Get());
+	EXPECT_EQ(Project.Open().Value, "");
+	EXPECT_EQ(ListDifferences(Before, Snapshot(Project.Folder.Get())),
+	          std::vector<std::string>{CutShort.lexically_relative(Project.Folder.Get()).generic_string()});
+	EXPECT_FALSE(std::filesystem::exists(CutShort));
+}
+
 // A record the next open cannot trust is left alone with a sentence naming it, and nothing it
 // names is touched: a record from another program, one cut short, and paths that would reach
 // outside the project, directly or through a link inside Content.
