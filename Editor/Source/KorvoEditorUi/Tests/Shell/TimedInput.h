@@ -26,6 +26,17 @@ public:
 	    : Ui(InUi), FrameSeconds(InFrameSeconds), Clock(Start)
 	{
 	}
+	// The queue publishes its frame times through io.UserData; frames the fixture runs later
+	// must not find them, as the platform's stop sees to in the editor.
+	~FTimedInput()
+	{
+		if (Ui.GetIo().UserData == &Queue.Times)
+		{
+			Ui.GetIo().UserData = nullptr;
+		}
+	}
+	FTimedInput(const FTimedInput&) = delete;
+	FTimedInput& operator=(const FTimedInput&) = delete;
 
 	// When the next frame starts.
 	double Now() const { return Clock; }
