@@ -663,7 +663,6 @@ TEST_F(FServerFixture, OnlyLoopbackIpv4IsServed)
 	::close(Socket);
 
 	FControlTestClient Own(Server->GetPort());
-	std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	std::string Error;
 	std::uint16_t Bound = 0;
 	const KorvoTcp::FSocket Listener = KorvoTcp::Listen(0, Bound, Error);
