@@ -203,11 +203,10 @@ std::string DescribeApiConnectionRule(const FApiConnectionLimits& Limits)
 	    "a newcomer gets the place of the client idle longest beyond {0}, else of the reply left unread longest "
 	    "beyond {4}, else of the slowest request line below {1}/s; otherwise up to {6} newcomers wait {7} for a "
 	    "place, and those whose wait ends and any more are refused at once (\"Too many connections\"). A request "
-	    "line may take {3} plus 1 s for every {1} of its size and may hold {8} MiB ({9} bytes) before its line feed; a longer "
-	    "one is refused (\"Request line is too long\"). A client that is cut is sent the reason first, unless it "
-	    "left its reply unread; a connection whose first line looks like HTTP, or that comes from another user, is "
-	    "closed without a reason line.",
+	    "line may take {3} plus 1 s for every {1} of its size and may hold {8} MiB ({9} bytes) before its line "
+	    "feed; a longer one is refused (\"Request line is too long\"). A client that is cut is sent the reason "
+	    "first, unless it left its reply unread; a connection whose first line looks like HTTP, or that comes from "
+	    "another user, is closed without a reason line.",
 	    Grace, Size, ApiMaxConnections, FormatSeconds(Limits.LineGraceMs), Stall, FormatSeconds(Limits.RateWindowMs),
-	    ApiMaxWaitingNewcomers, FormatSeconds(ApiNewcomerWaitMs), ApiMaxLineBytes >> 20,
-	    ApiMaxLineBytes);
+	    ApiMaxWaitingNewcomers, FormatSeconds(ApiNewcomerWaitMs), ApiMaxLineBytes >> 20, ApiMaxLineBytes);
 }

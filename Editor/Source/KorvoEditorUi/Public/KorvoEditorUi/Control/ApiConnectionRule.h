@@ -63,8 +63,8 @@ struct FApiClientActivity
 enum class EApiCutReason : std::uint8_t
 {
 	None,
-	Idle,     // idle beyond the grace, for a newcomer
-	SlowLine, // an unfinished line below the rate floor, for a newcomer
+	Idle,         // idle beyond the grace, for a newcomer
+	SlowLine,     // an unfinished line below the rate floor, for a newcomer
 	StalledReply, // a reply its client has not read for ReplyStallMs, for a newcomer
 };
 
