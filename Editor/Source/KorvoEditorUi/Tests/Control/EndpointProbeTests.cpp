@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -299,6 +300,14 @@ void MakeLargeScene(FProbeFixture& Fixture, int Entities)
 	}
 }
 
+// A tool's own choice of a small receive buffer: the system would otherwise grow it, on some
+// runs past what a reply holds, and a tool that stops reading would hold no reply back.
+void KeepReceiveBufferSmall(FControlTestClient& Client)
+{
+	const int Bytes = 65536;
+	ASSERT_EQ(::setsockopt(static_cast<int>(Client.Socket), SOL_SOCKET, SO_RCVBUF, &Bytes, sizeof(Bytes)), 0);
+}
+
 // Reads up to Count reply lines, each larger than Bytes: false when the server closed the
 // connection before all had come.
 bool ReadWholeReplies(FControlTestClient& Client, int Count, std::size_t Bytes)
@@ -355,6 +364,7 @@ void ProbeClientsThatStopReading(FProbeFixture& Fixture)
 	for (std::size_t Index = 0; Index < ApiMaxConnections; ++Index)
 	{
 		Stopped.push_back(std::make_unique<FControlTestClient>(Fixture.Server->GetPort()));
+		KeepReceiveBufferSmall(*Stopped.back());
 		ASSERT_TRUE(Stopped.back()->Send(Requests));
 	}
 	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"get_state"})", std::chrono::seconds(30));
@@ -383,6 +393,7 @@ void WellBehavedPausedAndSlowReaders(FProbeFixture& Fixture)
 	                         "\n";
 	{
 		FControlTestClient Paused(Fixture.Server->GetPort());
+		KeepReceiveBufferSmall(Paused);
 		ASSERT_TRUE(Paused.Send(List));
 		std::this_thread::sleep_for(std::chrono::seconds(1));
 		EXPECT_TRUE(ReadWholeReplies(Paused, 1, 6000000)) << "the paused reader lost its connection";
@@ -390,6 +401,7 @@ void WellBehavedPausedAndSlowReaders(FProbeFixture& Fixture)
 	Fixture.Server->SetConnectionLimits(FApiConnectionLimits{});
 	const auto Others = Fixture.ConnectAsking(15);
 	FControlTestClient Slow(Fixture.Server->GetPort());
+	KeepReceiveBufferSmall(Slow);
 	ASSERT_TRUE(Slow.Send(List));
 	std::atomic<bool> bReading{true};
 	std::thread Newcomers(
