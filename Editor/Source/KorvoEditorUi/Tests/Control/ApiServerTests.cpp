@@ -384,6 +384,9 @@ TEST_F(FServerFixture, NewcomersTakeTheSlotsOfTheSlowestLinesBelowTheRateFloor)
 	FApiConnectionLimits Limits;
 	Limits.IdleGraceMs = 300;
 	Limits.RateWindowMs = 1000;
+	// The lines must end only by the rate floor, however long a loaded machine takes to fill
+	// the other slots: the line time limit is kept out of reach.
+	Limits.LineGraceMs = 600000;
 	Server->SetConnectionLimits(Limits);
 	StartServer();
 	const std::string Never = R"({"id":1,"cmd":"never"})"
