@@ -21,28 +21,6 @@ script="$project/Content/Scripts/Bobber.lua"
 cp "$script" "$work/Bobber.lua"
 use_validation_layer
 
-# xdo <arguments>: xdotool, tried again while it fails: a window query that meets a window
-# vanishing meanwhile (BadWindow) is no reason to lose the step.
-xdo() {
-	local deadline=$((SECONDS + 60))
-	until xdotool "$@" 2>>"$work/xdotool-errors"; do
-		[ "$SECONDS" -lt "$deadline" ] || fail "xdotool $* kept failing: $(tail -n 1 "$work/xdotool-errors")"
-		sleep 0.1
-	done
-}
-window_id() {
-	local id=
-	wait_until 60 eval 'id=$(xdotool search --pid "$pid" --name "^$title( \\*)?\$" 2>/dev/null | head -n 1); [ -n "$id" ]' ||
-		fail "the editor's window is gone"
-	printf '%s\n' "$id"
-}
-# settle: xdotool has ended, so the X server has handled what it sent (its last call waits for
-# that) and the events are on their way to the editor; the first answer of the endpoint may
-# come from a frame that polled before they arrived, the later ones from frames after. Three
-# frames hand the queue's share of a click to ImGui: the pointer, the press, the release.
-settle() {
-	wait_frames 4
-}
 # state_value <key>: that value of the editor's state.
 state_value() {
 	request '{"id":1,"cmd":"get_state"}' | sed -n "s/.*\"$1\":\\([^,}]*\\).*/\\1/p"

@@ -106,6 +106,33 @@ wait_frames() {
 	for _ in $(seq 1 "$1"); do call '{"id":0,"cmd":"ping"}'; done
 }
 
+# xdo <arguments>: xdotool, tried again while it fails: a window query that meets a window
+# vanishing meanwhile (BadWindow) is no reason to lose the step.
+xdo() {
+	local deadline=$((SECONDS + 60))
+	until xdotool "$@" 2>>"$work/xdotool-errors"; do
+		[ "$SECONDS" -lt "$deadline" ] || fail "xdotool $* kept failing: $(tail -n 1 "$work/xdotool-errors")"
+		sleep 0.1
+	done
+}
+
+# window_id: the window of the editor started as $pid, titled $title (with or without the
+# unsaved mark), waited for up to a minute.
+window_id() {
+	local id=
+	wait_until 60 eval 'id=$(xdotool search --pid "$pid" --name "^$title( \\*)?\$" 2>/dev/null | head -n 1); [ -n "$id" ]' ||
+		fail "the editor's window is gone"
+	printf '%s\n' "$id"
+}
+
+# settle: xdotool has ended, so the X server has handled what it sent (its last call waits for
+# that) and the events are on their way to the editor; the first answer of the endpoint may
+# come from a frame that polled before they arrived, the later ones from frames after, which
+# hand the queue's share of the input to ImGui: the pointer, then a button's or a key's change.
+settle() {
+	wait_frames 4
+}
+
 # end_cleanly [<least frames>] [<pattern>]: waits for the editor started as $pid to end and
 # fails unless it ended with exit code 0 after presenting at least that many frames (one by
 # default), with no error or validation line, nor one matching the pattern, in its out and log

@@ -27,28 +27,6 @@ instances_length() {
 	length=$(printf '%s' "$reply" | sed -n 's/.*"value":"\([^"]*\)".*/\1/p' | tr -d '\n' | wc -c)
 }
 
-# xdo <arguments>: xdotool, tried again while it fails: a window query that meets a window
-# vanishing meanwhile (BadWindow) is no reason to lose the step.
-xdo() {
-	local deadline=$((SECONDS + 60))
-	until xdotool "$@" 2>>"$work/xdotool-errors"; do
-		[ "$SECONDS" -lt "$deadline" ] || fail "xdotool $* kept failing: $(tail -n 1 "$work/xdotool-errors")"
-		sleep 0.1
-	done
-}
-window_id() {
-	local id=
-	wait_until 60 eval 'id=$(xdotool search --pid "$pid" --name "^$title( \\*)?\$" 2>/dev/null | head -n 1); [ -n "$id" ]' ||
-		fail "the editor's window is gone"
-	printf '%s\n' "$id"
-}
-# settle: xdotool has ended, so the X server has handled what it sent (its last call waits for
-# that) and the events are on their way to the editor; the first answer of the endpoint may
-# come from a frame that polled before they arrived, the later ones from frames after, which
-# hand the input to ImGui: the pointer, then a button's or a key's change.
-settle() {
-	wait_frames 4
-}
 # Points and keys go to the window's default layout.
 point() {
 	local id
