@@ -234,6 +234,23 @@ struct FTextBox
 };
 
 constexpr double FrameRates[] = {2.0, 60.0};
+
+// Runs Check for every case at every frame rate, each on a fresh ImGui context, with the case
+// and the rate named in any failure.
+template <typename FCase, std::size_t Count, typename FCheck>
+void CheckEachCaseAtEachFrameRate(const FCase (&Cases)[Count], const FCheck& Check)
+{
+	for (const double Rate : FrameRates)
+	{
+		for (const FCase& Case : Cases)
+		{
+			SCOPED_TRACE(testing::Message() << Case.Name << " at " << Rate << " frames a second");
+			FImguiFixture Ui;
+			FTimedInput Input(Ui, 1.0 / Rate);
+			Check(Case, Rate, Ui, Input);
+		}
+	}
+}
 } // namespace
 
 TEST(ImguiInputQueue, EveryCharacterReachesTheTextInTheFirstFrameAfterItWasTyped)
@@ -461,39 +478,34 @@ TEST(ImguiInputQueue, AClickActsOnWhatWasUnderThePointerHoweverSoonThePointerMov
 	    {"pressed on the checkbox and let go on the third row", ETarget::Checkbox, ETarget::ThirdRow, ETarget::ThirdRow,
 	     0, -1},
 	};
-	for (const double Rate : FrameRates)
+	const auto Check = [&](const FCase& Case, double, FImguiFixture&, FTimedInput& Input)
 	{
-		for (const FCase& Case : Cases)
+		FPointerTargets Targets;
+		const auto Draw = [&]
 		{
-			SCOPED_TRACE(testing::Message() << Case.Name << " at " << Rate << " frames a second");
-			FImguiFixture Ui;
-			FTimedInput Input(Ui, 1.0 / Rate);
-			FPointerTargets Targets;
-			const auto Draw = [&]
-			{
-				Targets.Draw();
-			};
-			Input.Move(ImVec2(250, 180), Input.Now() - 1.0);
-			Input.RunFrames(3, Draw);
-			const auto Centre = [&](ETarget Target)
-			{
-				return Target == ETarget::Checkbox   ? Targets.CheckboxRect.GetCenter()
-				       : Target == ETarget::FirstRow ? Targets.RowRects[0].GetCenter()
-				                                     : Targets.RowRects[2].GetCenter();
-			};
-			const double Time = Input.Now() + 0.01;
-			Input.Move(Centre(Case.Pressed), Time);
-			Input.Button(true, Centre(Case.Pressed), Time + 0.01);
-			// A hand's small wobble while the button is down.
-			Input.Move(ImVec2(Centre(Case.Pressed).x + 2, Centre(Case.Pressed).y + 1), Time + 0.03);
-			Input.Button(false, Centre(Case.Released), Time + 0.06);
-			Input.Move(Centre(Case.After), Time + 0.061);
-			Input.RunUntilDone(Draw);
-			EXPECT_EQ(Targets.Toggles, Case.Toggles);
-			EXPECT_EQ(Targets.Selected, Case.Selected);
-			EXPECT_TRUE(Input.Queue.Pending.empty());
-		}
-	}
+			Targets.Draw();
+		};
+		Input.Move(ImVec2(250, 180), Input.Now() - 1.0);
+		Input.RunFrames(3, Draw);
+		const auto Centre = [&](ETarget Target)
+		{
+			return Target == ETarget::Checkbox   ? Targets.CheckboxRect.GetCenter()
+			       : Target == ETarget::FirstRow ? Targets.RowRects[0].GetCenter()
+			                                     : Targets.RowRects[2].GetCenter();
+		};
+		const double Time = Input.Now() + 0.01;
+		Input.Move(Centre(Case.Pressed), Time);
+		Input.Button(true, Centre(Case.Pressed), Time + 0.01);
+		// A hand's small wobble while the button is down.
+		Input.Move(ImVec2(Centre(Case.Pressed).x + 2, Centre(Case.Pressed).y + 1), Time + 0.03);
+		Input.Button(false, Centre(Case.Released), Time + 0.06);
+		Input.Move(Centre(Case.After), Time + 0.061);
+		Input.RunUntilDone(Draw);
+		EXPECT_EQ(Targets.Toggles, Case.Toggles);
+		EXPECT_EQ(Targets.Selected, Case.Selected);
+		EXPECT_TRUE(Input.Queue.Pending.empty());
+	};
+	CheckEachCaseAtEachFrameRate(Cases, Check);
 }
 
 namespace
@@ -528,45 +540,40 @@ TEST(ImguiInputQueue, CharactersTypedWithAltGrArriveWithThePlainOnes)
 	    {"AltGr as Right Alt", {GLFW_KEY_RIGHT_ALT}},
 	    {"AltGr as Ctrl and Alt", {GLFW_KEY_LEFT_CONTROL, GLFW_KEY_LEFT_ALT}},
 	};
-	for (const double Rate : FrameRates)
+	const auto Check = [&](const FCase& Case, double, FImguiFixture& Ui, FTimedInput& Input)
 	{
-		for (const FCase& Case : Cases)
+		FTextBox Box;
+		const auto Draw = [&]
 		{
-			SCOPED_TRACE(testing::Message() << Case.Name << " at " << Rate << " frames a second");
-			FImguiFixture Ui;
-			FTimedInput Input(Ui, 1.0 / Rate);
-			FTextBox Box;
-			const auto Draw = [&]
-			{
-				Box.Draw();
-			};
-			Input.RunFrames(2, Draw);
-			// A plain letter, then a sign, one every 20 ms, and Ctrl+S once they are typed.
-			const double Start = Input.Now() + 0.01;
-			const double Step = 0.02;
-			double Time = Start;
-			char Letter = 'a';
-			for (const FSign& Sign : Signs)
-			{
-				Time = Input.Type(std::string(1, Letter++), Time, Step);
-				Input.TypeWith(Case.Modifiers, Sign.GlfwKey, Sign.Character, Time);
-				Time += Step;
-			}
-			Time = Input.Type(std::string(1, Letter), Time, Step);
-			Input.Chord({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_S, Time);
-			while (Input.Now() <= Time)
-			{
-				Input.RunFrame(Draw);
-			}
-			Input.RunFrame(Draw);
-			EXPECT_EQ(Box.Text, Expected) << "every character is in by the first frame after the last";
-			Input.RunUntilDone(Draw);
-			EXPECT_EQ(Box.Text, Expected);
-			EXPECT_EQ(Box.Saves, 1);
-			EXPECT_FALSE(Ui.GetIo().KeyCtrl);
-			EXPECT_FALSE(Ui.GetIo().KeyAlt);
+			Box.Draw();
+		};
+		Input.RunFrames(2, Draw);
+		// A plain letter, then a sign, one every 20 ms, and Ctrl+S once they are typed.
+		const double Start = Input.Now() + 0.01;
+		const double Step = 0.02;
+		double Time = Start;
+		char Letter = 'a';
+		for (const FSign& Sign : Signs)
+		{
+			Time = Input.Type(std::string(1, Letter++), Time, Step);
+			Input.TypeWith(Case.Modifiers, Sign.GlfwKey, Sign.Character, Time);
+			Time += Step;
 		}
-	}
+		Time = Input.Type(std::string(1, Letter), Time, Step);
+		Input.Chord({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_S, Time);
+		while (Input.Now() <= Time)
+		{
+			Input.RunFrame(Draw);
+		}
+		Input.RunFrame(Draw);
+		EXPECT_EQ(Box.Text, Expected) << "every character is in by the first frame after the last";
+		Input.RunUntilDone(Draw);
+		EXPECT_EQ(Box.Text, Expected);
+		EXPECT_EQ(Box.Saves, 1);
+		EXPECT_FALSE(Ui.GetIo().KeyCtrl);
+		EXPECT_FALSE(Ui.GetIo().KeyAlt);
+	};
+	CheckEachCaseAtEachFrameRate(Cases, Check);
 }
 
 namespace
@@ -595,60 +602,54 @@ TEST(ImguiInputQueue, AHeldKeyRepeatsAtThePlatformsRateAtAnyFrameRate)
 	    {"a letter held for a second", GLFW_KEY_X, 'x', 1.0},
 	};
 	const std::string Loaded = "abcdefghijklmnopqrstuvwxyz0123456789";
-	for (const double Rate : FrameRates)
+	const auto Check = [&](const FCase& Case, double Rate, FImguiFixture& Ui, FTimedInput& Input)
 	{
-		for (const FCase& Case : Cases)
+		FTextBox Box{Loaded};
+		int DeletePresses = 0;
+		const auto Draw = [&]
 		{
-			SCOPED_TRACE(testing::Message() << Case.Name << " at " << Rate << " frames a second");
-			FImguiFixture Ui;
-			FTimedInput Input(Ui, 1.0 / Rate);
-			FTextBox Box{Loaded};
-			int DeletePresses = 0;
-			const auto Draw = [&]
+			Box.Draw();
+			DeletePresses += ImGui::IsKeyPressed(GLFW_KEY_BACKSPACE, false) ? 1 : 0;
+		};
+		Input.RunFrames(2, Draw);
+		// The caret starts at the end of the loaded text.
+		Input.Tap(GLFW_KEY_END, Input.Now() + 0.01);
+		Input.RunUntilDone(Draw);
+		const double Pressed = Input.Now() + 0.01;
+		const int Repeats = Input.Hold(Case.GlfwKey, Pressed, Case.Seconds, RepeatDelay, RepeatRate, Case.Character);
+		const double Released = Pressed + Case.Seconds;
+		// A letter typed after shows where the caret went.
+		Input.Type("!", Released + 0.1, 0.0);
+		if (Case.Character != 0)
+		{
+			// Its characters carry a typing key's repeats, so none of them keeps a frame.
+			while (Input.Now() < Released + 2.0 / Rate)
 			{
-				Box.Draw();
-				DeletePresses += ImGui::IsKeyPressed(GLFW_KEY_BACKSPACE, false) ? 1 : 0;
-			};
-			Input.RunFrames(2, Draw);
-			// The caret starts at the end of the loaded text.
-			Input.Tap(GLFW_KEY_END, Input.Now() + 0.01);
-			Input.RunUntilDone(Draw);
-			const double Pressed = Input.Now() + 0.01;
-			const int Repeats =
-			    Input.Hold(Case.GlfwKey, Pressed, Case.Seconds, RepeatDelay, RepeatRate, Case.Character);
-			const double Released = Pressed + Case.Seconds;
-			// A letter typed after shows where the caret went.
-			Input.Type("!", Released + 0.1, 0.0);
-			if (Case.Character != 0)
-			{
-				// Its characters carry a typing key's repeats, so none of them keeps a frame.
-				while (Input.Now() < Released + 2.0 / Rate)
-				{
-					Input.RunFrame(Draw);
-				}
-				EXPECT_FALSE(Ui.GetIo().KeysDown[Case.GlfwKey]) << "the letter is up in the second frame after";
+				Input.RunFrame(Draw);
 			}
-			Input.RunUntilDone(Draw);
-			const std::size_t Acts = static_cast<std::size_t>(Repeats) + 1;
-			std::string Expected = Loaded;
-			if (Case.GlfwKey == GLFW_KEY_BACKSPACE)
-			{
-				Expected = Loaded.substr(0, Loaded.size() - Acts) + "!";
-			}
-			else if (Case.GlfwKey == GLFW_KEY_LEFT)
-			{
-				Expected.insert(Loaded.size() - Acts, "!");
-			}
-			else
-			{
-				Expected = Loaded + std::string(Acts, 'x') + "!";
-			}
-			EXPECT_EQ(Box.Text, Expected) << "the key acts " << Acts << " times";
-			EXPECT_EQ(DeletePresses, Case.GlfwKey == GLFW_KEY_BACKSPACE ? 1 : 0)
-			    << "a press that must not repeat is seen once";
-			EXPECT_FALSE(Ui.GetIo().KeysDown[Case.GlfwKey]) << "the key is let go in the end";
+			EXPECT_FALSE(Ui.GetIo().KeysDown[Case.GlfwKey]) << "the letter is up in the second frame after";
 		}
-	}
+		Input.RunUntilDone(Draw);
+		const std::size_t Acts = static_cast<std::size_t>(Repeats) + 1;
+		std::string Expected = Loaded;
+		if (Case.GlfwKey == GLFW_KEY_BACKSPACE)
+		{
+			Expected = Loaded.substr(0, Loaded.size() - Acts) + "!";
+		}
+		else if (Case.GlfwKey == GLFW_KEY_LEFT)
+		{
+			Expected.insert(Loaded.size() - Acts, "!");
+		}
+		else
+		{
+			Expected = Loaded + std::string(Acts, 'x') + "!";
+		}
+		EXPECT_EQ(Box.Text, Expected) << "the key acts " << Acts << " times";
+		EXPECT_EQ(DeletePresses, Case.GlfwKey == GLFW_KEY_BACKSPACE ? 1 : 0)
+		    << "a press that must not repeat is seen once";
+		EXPECT_FALSE(Ui.GetIo().KeysDown[Case.GlfwKey]) << "the key is let go in the end";
+	};
+	CheckEachCaseAtEachFrameRate(Cases, Check);
 }
 
 // A left click on one button and, at once, a right click on another where the pointer rested
