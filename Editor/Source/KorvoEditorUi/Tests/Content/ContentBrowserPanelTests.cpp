@@ -68,6 +68,19 @@ protected:
 		return ImVec2();
 	}
 
+	// Clicks the rename popup's button Label, found down the column Across pixels into the popup,
+	// and lets the popup answer.
+	void ClickRenamePopupButton(const char* Label, float Across)
+	{
+		ImGuiWindow* Popup = Ui.FindWindow("Rename###ContentAction");
+		ASSERT_NE(Popup, nullptr);
+		const std::optional<ImVec2> Point = FindItemPoint(Ui, Draw, Popup->GetID(Label), Popup->Pos.x + Across,
+		                                                  Popup->Pos.y, Popup->Pos.y + Popup->Size.y);
+		ASSERT_TRUE(Point.has_value()) << "no button " << Label << " in the popup";
+		Ui.Click(*Point, Draw);
+		Ui.RunFrames(2, Draw);
+	}
+
 	FList LogLines() const
 	{
 		FList Lines;
@@ -159,13 +172,7 @@ TEST_F(ContentBrowserPanelDrawing, ARenameThatWouldBreakALinkAsksInThePopupFirst
 	EXPECT_EQ(Panel.Action, EAction::ConfirmRename) << "the popup stays for the question";
 	EXPECT_EQ(Panel.LinksBroken, FList{"Shortcut.png"});
 	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Alpha.png"));
-	ImGuiWindow* Popup = Ui.FindWindow("Rename###ContentAction");
-	ASSERT_NE(Popup, nullptr);
-	const std::optional<ImVec2> Anyway = FindItemPoint(Ui, Draw, Popup->GetID("Rename anyway"), Popup->Pos.x + 40.0f,
-	                                                   Popup->Pos.y, Popup->Pos.y + Popup->Size.y);
-	ASSERT_TRUE(Anyway.has_value());
-	Ui.Click(*Anyway, Draw);
-	Ui.RunFrames(2, Draw);
+	ASSERT_NO_FATAL_FAILURE(ClickRenamePopupButton("Rename anyway", 40.0f));
 	EXPECT_EQ(Panel.Action, EAction::None);
 	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Beta.png"));
 	EXPECT_TRUE(std::filesystem::is_symlink(Content.Get() / "Shortcut.png"));
@@ -206,13 +213,7 @@ TEST_F(ContentBrowserPanelDrawing, TheRenameFieldSelectsTheNameWithoutItsExtensi
 	EXPECT_EQ(Panel.Action, EAction::ConfirmRename) << "the popup stays for the question";
 	EXPECT_EQ(Panel.RenameTo, "Checker4k");
 	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Checker4k.kmat")) << "nothing renamed before the answer";
-	ImGuiWindow* Popup = Ui.FindWindow("Rename###ContentAction");
-	ASSERT_NE(Popup, nullptr);
-	const std::optional<ImVec2> Cancel = FindItemPoint(Ui, Draw, Popup->GetID("Cancel"), Popup->Pos.x + 150.0f,
-	                                                   Popup->Pos.y, Popup->Pos.y + Popup->Size.y);
-	ASSERT_TRUE(Cancel.has_value());
-	Ui.Click(*Cancel, Draw);
-	Ui.RunFrames(2, Draw);
+	ASSERT_NO_FATAL_FAILURE(ClickRenamePopupButton("Cancel", 150.0f));
 	EXPECT_EQ(Panel.Action, EAction::None);
 	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Checker4k.kmat"));
 	EXPECT_EQ(FTempFolder::Read(Content.Get() / "Levels/Main.kmap"), R"({"Material": "Checker4k.kmat"})");
