@@ -308,6 +308,24 @@ void KeepReceiveBufferSmall(FControlTestClient& Client)
 	ASSERT_EQ(::setsockopt(static_cast<int>(Client.Socket), SOL_SOCKET, SO_RCVBUF, &Bytes, sizeof(Bytes)), 0);
 }
 
+// A scene of two large entities, whose list is about 6 MB, with the stall limit shortened to
+// half a second.
+void MakeLargeReplyWithAShortStallLimit(FProbeFixture& Fixture)
+{
+	FApiConnectionLimits Limits;
+	Limits.ReplyStallMs = 500;
+	Fixture.Server->SetConnectionLimits(Limits);
+	MakeLargeScene(Fixture, 2);
+}
+
+// Asks for the whole scene's list as a tool with its own small receive buffer does.
+void AskForTheLargeReply(FControlTestClient& Client)
+{
+	KeepReceiveBufferSmall(Client);
+	ASSERT_TRUE(Client.Send(R"({"id":5,"cmd":"list_entities"})"
+	                        "\n"));
+}
+
 // Reads up to Count reply lines, each larger than Bytes: false when the server closed the
 // connection before all had come.
 bool ReadWholeReplies(FControlTestClient& Client, int Count, std::size_t Bytes)
@@ -354,18 +372,12 @@ void WellBehavedSlowReaderOfALargeReply(FProbeFixture& Fixture)
 // others still get their whole replies when they read again.
 void ProbeClientsThatStopReading(FProbeFixture& Fixture)
 {
-	FApiConnectionLimits Limits;
-	Limits.ReplyStallMs = 500;
-	Fixture.Server->SetConnectionLimits(Limits);
-	MakeLargeScene(Fixture, 2);
-	const std::string Requests = R"({"id":5,"cmd":"list_entities"})"
-	                             "\n";
+	MakeLargeReplyWithAShortStallLimit(Fixture);
 	std::vector<std::unique_ptr<FControlTestClient>> Stopped;
 	for (std::size_t Index = 0; Index < ApiMaxConnections; ++Index)
 	{
 		Stopped.push_back(std::make_unique<FControlTestClient>(Fixture.Server->GetPort()));
-		KeepReceiveBufferSmall(*Stopped.back());
-		ASSERT_TRUE(Stopped.back()->Send(Requests));
+		ASSERT_NO_FATAL_FAILURE(AskForTheLargeReply(*Stopped.back()));
 	}
 	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"get_state"})", std::chrono::seconds(30));
 	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << Reply;
@@ -385,24 +397,17 @@ void ProbeClientsThatStopReading(FProbeFixture& Fixture)
 // once. Only a newcomer's need and a reply without progress cost a slot.
 void WellBehavedPausedAndSlowReaders(FProbeFixture& Fixture)
 {
-	FApiConnectionLimits Limits;
-	Limits.ReplyStallMs = 500;
-	Fixture.Server->SetConnectionLimits(Limits);
-	MakeLargeScene(Fixture, 2);
-	const std::string List = R"({"id":5,"cmd":"list_entities"})"
-	                         "\n";
+	MakeLargeReplyWithAShortStallLimit(Fixture);
 	{
 		FControlTestClient Paused(Fixture.Server->GetPort());
-		KeepReceiveBufferSmall(Paused);
-		ASSERT_TRUE(Paused.Send(List));
+		ASSERT_NO_FATAL_FAILURE(AskForTheLargeReply(Paused));
 		std::this_thread::sleep_for(std::chrono::seconds(1));
 		EXPECT_TRUE(ReadWholeReplies(Paused, 1, 6000000)) << "the paused reader lost its connection";
 	}
 	Fixture.Server->SetConnectionLimits(FApiConnectionLimits{});
 	const auto Others = Fixture.ConnectAsking(15);
 	FControlTestClient Slow(Fixture.Server->GetPort());
-	KeepReceiveBufferSmall(Slow);
-	ASSERT_TRUE(Slow.Send(List));
+	ASSERT_NO_FATAL_FAILURE(AskForTheLargeReply(Slow));
 	std::atomic<bool> bReading{true};
 	std::thread Newcomers(
 	    [&]
