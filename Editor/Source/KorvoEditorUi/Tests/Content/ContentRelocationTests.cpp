@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Content/ContentRelocation.h"
 
+#include "Content/FileSnapshotDifferences.h"
 #include "KorvoAudio/AudioSource.h"
 #include "KorvoEditorUi/Content/ContentBrowserPanel.h"
 #include "KorvoEditorUi/Content/ContentImport.h"
@@ -12,7 +13,6 @@
 
 #include <functional>
 #include <future>
-#include <map>
 
 namespace
 {
@@ -31,9 +31,9 @@ std::string SceneText(const FList& Entities)
 }
 
 // Every file below a folder with its bytes, links as what they say.
-std::map<std::string, std::string> Snapshot(const std::filesystem::path& Folder)
+FFileSnapshot Snapshot(const std::filesystem::path& Folder)
 {
-	std::map<std::string, std::string> Files;
+	FFileSnapshot Files;
 	for (const auto& Entry : std::filesystem::recursive_directory_iterator(Folder))
 	{
 		const std::string Relative = Entry.path().lexically_relative(Folder).generic_string();
@@ -42,28 +42,6 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& Folder)
 		                                            : std::string("<folder>");
 	}
 	return Files;
-}
-
-// The paths that one snapshot holds otherwise than the other, so a failure names files, not bytes.
-FList ListDifferences(const std::map<std::string, std::string>& Before, const std::map<std::string, std::string>& After)
-{
-	FList Paths;
-	for (const auto& [Path, Bytes] : Before)
-	{
-		const auto Found = After.find(Path);
-		if (Found == After.end() || Found->second != Bytes)
-		{
-			Paths.push_back(Path);
-		}
-	}
-	for (const auto& [Path, Bytes] : After)
-	{
-		if (!Before.contains(Path))
-		{
-			Paths.push_back(Path);
-		}
-	}
-	return Paths;
 }
 
 // One project with the editor's open scene and content browser, as the editor holds them.

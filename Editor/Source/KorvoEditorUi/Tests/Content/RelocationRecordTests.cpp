@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Content/RelocationRecord.h"
 
 #include "Content/ContentRelocationSeam.h"
+#include "Content/FileSnapshotDifferences.h"
 
 #include "KorvoCore/FileWrite.h"
 #include "KorvoTest/DeathTestChild.h"
@@ -12,12 +13,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <map>
 
 namespace
 {
-using FFiles = std::map<std::string, std::string>;
-
 std::string Scene(const std::string& Asset)
 {
 	return "{\n\t\"format\": \"korvo-scene\",\n\t\"version\": 1,\n\t\"entities\": [\n\t\t{\"components\": "
@@ -26,36 +24,15 @@ std::string Scene(const std::string& Asset)
 }
 
 // Every file and folder below the project with its bytes, hidden ones too, so a leftover shows.
-FFiles Snapshot(const std::filesystem::path& Folder)
+FFileSnapshot Snapshot(const std::filesystem::path& Folder)
 {
-	FFiles Files;
+	FFileSnapshot Files;
 	for (const auto& Entry : std::filesystem::recursive_directory_iterator(Folder))
 	{
 		Files[Entry.path().lexically_relative(Folder).generic_string()] =
 		    Entry.is_regular_file() ? FTempFolder::Read(Entry.path()) : std::string("<folder>");
 	}
 	return Files;
-}
-
-// The paths one snapshot holds otherwise than the other, so a failure names files, not bytes.
-std::vector<std::string> ListDifferences(const FFiles& Expected, const FFiles& Found)
-{
-	std::vector<std::string> Paths;
-	for (const auto& [Path, Bytes] : Expected)
-	{
-		if (const auto Match = Found.find(Path); Match == Found.end() || Match->second != Bytes)
-		{
-			Paths.push_back(Path);
-		}
-	}
-	for (const auto& [Path, Bytes] : Found)
-	{
-		if (!Expected.contains(Path))
-		{
-			Paths.push_back(Path);
-		}
-	}
-	return Paths;
 }
 
 // A project where what moves is named from files that stay, from a file inside the moving
@@ -125,7 +102,7 @@ const FOperation Operations[] = {
 
 // A new text that waits beside its file and is not in place yet: a temporary file holding what
 // the finished relocation gives a file that still holds its old text. Empty when none is left.
-std::filesystem::path FindWaitingNewText(const FProject& Project, const FFiles& Whole)
+std::filesystem::path FindWaitingNewText(const FProject& Project, const FFileSnapshot& Whole)
 {
 	for (const auto& Entry : std::filesystem::recursive_directory_iterator(Project.Folder.Get()))
 	{
@@ -156,11 +133,11 @@ TEST(RelocationRecord, AnOperationCutShortAtAnyStepIsFinishedOrUndoneAtTheNextOp
 	{
 		SCOPED_TRACE(Operation.Name);
 		const FProject Untouched;
-		const FFiles Before = Snapshot(Untouched.Folder.Get());
+		const FFileSnapshot Before = Snapshot(Untouched.Folder.Get());
 		std::size_t StepCount = 0;
 		const FProject Done;
 		ASSERT_TRUE(Operation.Run(Done, [&](ERelocationStep, std::size_t) { ++StepCount; }));
-		const FFiles After = Snapshot(Done.Folder.Get());
+		const FFileSnapshot After = Snapshot(Done.Folder.Get());
 		ASSERT_FALSE(ListDifferences(Before, After).empty());
 
 		for (std::size_t Cut = 0; Cut < StepCount; ++Cut)
@@ -192,7 +169,7 @@ TEST(RelocationRecord, AnOperationCutShortAtAnyStepIsFinishedOrUndoneAtTheNextOp
 				const bool bRecorded = std::filesystem::exists(GetRelocationRecordPath(Project.Content()));
 				const TResult<std::string> Opened = Project.Open();
 				ASSERT_TRUE(Opened) << Opened.Error;
-				const FFiles Now = Snapshot(Project.Folder.Get());
+				const FFileSnapshot Now = Snapshot(Project.Folder.Get());
 				if (!bRecorded)
 				{
 					EXPECT_EQ(ListDifferences(Before, Now), std::vector<std::string>{}) << "nothing had moved";
@@ -306,7 +283,7 @@ TEST(RelocationRecord, ARecordCutShortWhileWrittenIsRemovedAtTheNextOpen)
 	    Project.Folder.Write(CutShort.lexically_relative(Project.Folder.Get()), "korvo-relocation 1\nverb ren"),
 	    std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
 	Project.Folder.Write(Other.lexically_relative(Project.Folder.Get()), "the user's");
-	const FFiles Before = Snapshot(Project.Folder.Get());
+	const FFileSnapshot Before = Snapshot(Project.Folder.Get());
 	EXPECT_EQ(Project.Open().Value, "");
 	EXPECT_EQ(ListDifferences(Before, Snapshot(Project.Folder.Get())),
 	          std::vector<std::string>{CutShort.lexically_relative(Project.Folder.Get()).generic_string()});
@@ -354,7 +331,7 @@ TEST(RelocationRecord, ARecordThatCannotBeTrustedChangesNothing)
 		std::filesystem::create_directory_symlink(Outside.Get(), Project.Content() / "Out");
 		const std::filesystem::path Record = GetRelocationRecordPath(Project.Content());
 		Project.Folder.Write(Record.lexically_relative(Project.Folder.Get()), Case.Text);
-		const FFiles Before = Snapshot(Project.Folder.Get());
+		const FFileSnapshot Before = Snapshot(Project.Folder.Get());
 		const TResult<std::string> Recovered = RecoverRelocation(Project.Content());
 		EXPECT_EQ(Recovered.Error, "The record of an interrupted move or rename, " + Record.string() + ", " +
 		                               Case.Problem + " It was left as it is.");
