@@ -54,6 +54,10 @@ const bool bWriterChecked = []
 		const std::string Scene = Step % 3 == 0 ? "Content/Scenes/A.kmap" : "Content/Scenes/Long/B.kmap";
 		const std::string Stamp = MakeStepStamp(Step);
 		WriteRecovery(Project, Scene, MakeCopyText(Scene, Stamp), Stamp);
+		if (Step == 0)
+		{
+			std::ofstream(std::filesystem::path(Project) / "Written") << "";
+		}
 		// An editor pauses between copies; the kills should land in pauses as well as in writes.
 		std::this_thread::sleep_for(std::chrono::microseconds(300));
 	}
@@ -380,12 +384,16 @@ TEST(RecoveryTests, AWriterKilledAtAnyMomentLeavesNoCopyOrACopyThatMatchesItsDes
 	for (int Kill = 0; Kill < 40; ++Kill)
 	{
 		std::filesystem::remove(Temp.Get() / "Running");
+		std::filesystem::remove(Temp.Get() / "Written");
 		::setenv(WriterVariable, Temp.Get().c_str(), 1);
 		const TResult<FChildProcess> Writer = StartChildProcess(GetExecutablePath(), {});
 		::unsetenv(WriterVariable);
 		ASSERT_TRUE(Writer) << Writer.Error;
-		ASSERT_TRUE(WaitForEvent([&] { return std::filesystem::exists(Temp.Get() / "Running"); }))
-		    << "the writer did not start";
+		// Every other kill waits for a first whole copy, so that however slowly a loaded machine
+		// runs the writer, some kills land among later copies and not only before the first.
+		const char* Marker = Kill % 2 == 0 ? "Running" : "Written";
+		ASSERT_TRUE(WaitForEvent([&] { return std::filesystem::exists(Temp.Get() / Marker); }))
+		    << "the writer did not reach '" << Marker << "'";
 		std::this_thread::sleep_for(std::chrono::microseconds(Delay(Random)));
 		::kill(Writer.Value.Id, SIGKILL);
 		std::optional<FChildExit> End;
