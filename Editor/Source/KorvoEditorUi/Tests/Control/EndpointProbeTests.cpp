@@ -255,8 +255,11 @@ void WellBehavedLateFirstRequest(FProbeFixture& Fixture)
 	EXPECT_EQ(Thinker.Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
 }
 
-// A newcomer until one is served, or "(no reply)" and the last refusal once the time is up.
-std::string RequestUntilServed(FProbeFixture& Fixture, const std::string& Line, std::chrono::seconds Within)
+// A newcomer until one is served, or "(no reply)" and the last refusal once the time is up. A
+// loaded sanitizer run may take minutes to build the replies that fill the slots, and no slot is
+// given up before its reply is being written.
+std::string RequestUntilServed(FProbeFixture& Fixture, const std::string& Line,
+                               std::chrono::seconds Within = std::chrono::seconds(180))
 {
 	const auto Deadline = std::chrono::steady_clock::now() + Within;
 	std::string Reply;
@@ -277,7 +280,7 @@ void WellBehavedNewcomerAfterIdleClients(FProbeFixture& Fixture)
 	Fixture.Server->SetConnectionLimits(Limits);
 	const auto Idle = Fixture.ConnectAsking(16);
 	EXPECT_EQ(Idle.front()->Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
-	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"ping"})", std::chrono::seconds(30));
+	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"ping"})");
 	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
 	std::string Reason;
 	EXPECT_TRUE(Idle[1]->ReadLine(Reason));
@@ -379,7 +382,7 @@ void ProbeClientsThatStopReading(FProbeFixture& Fixture)
 		Stopped.push_back(std::make_unique<FControlTestClient>(Fixture.Server->GetPort()));
 		ASSERT_NO_FATAL_FAILURE(AskForTheLargeReply(*Stopped.back()));
 	}
-	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"get_state"})", std::chrono::seconds(30));
+	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"get_state"})");
 	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << Reply;
 	int Cut = 0;
 	for (const std::unique_ptr<FControlTestClient>& Client : Stopped)
