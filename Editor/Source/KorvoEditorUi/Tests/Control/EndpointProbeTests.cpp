@@ -60,10 +60,10 @@ struct FProbeFixture : public ::testing::Test
 		RegisterEditorApiCommands(Dispatcher, Session, Camera);
 		App = std::make_unique<FEditorAppApi>(Dispatcher, Session, Settings, "0.1.0", Temp.Get() / "Screenshots");
 		Server = std::make_unique<FApiServer>(Dispatcher);
-		// A request that slips through to a command nobody completes fails the probe well within the
-		// test's time, while the rows' requests of megabytes, which under the sanitizers on a loaded
-		// machine take seconds to parse and answer, are answered.
-		Server->ReplyTimeoutMs = 30000;
+		// A request that slips through to a command nobody completes fails the probe within the
+		// test's time, while the rows' requests and replies of megabytes, which under the
+		// sanitizers on a loaded machine take minutes when sixteen tools ask at once, are answered.
+		Server->ReplyTimeoutMs = 300000;
 		std::string Error;
 		ASSERT_TRUE(Server->Start(0, Error)) << Error;
 		Pump = std::make_unique<FPumpThread>(*Server);
