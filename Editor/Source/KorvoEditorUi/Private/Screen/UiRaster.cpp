@@ -571,13 +571,11 @@ FUiRasterImage RasterizeUiDrawList(const FUiDrawList& List, std::uint32_t Width,
 	{
 		Helper.join();
 	}
-	if (bStop)
+	// The helpers may have taken every band before this thread took one, so the last report is
+	// the caller's only chance to stop, and its answer counts like the others'.
+	if (bStop || (Progress && !Progress(Bands, Bands)))
 	{
 		return FUiRasterImage();
-	}
-	if (Progress)
-	{
-		Progress(Bands, Bands);
 	}
 	return Image;
 }
