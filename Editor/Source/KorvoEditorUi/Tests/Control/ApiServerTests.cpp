@@ -384,6 +384,9 @@ TEST_F(FServerFixture, NewcomersTakeTheSlotsOfTheSlowestLinesBelowTheRateFloor)
 	FApiConnectionLimits Limits;
 	Limits.IdleGraceMs = 300;
 	Limits.RateWindowMs = 1000;
+	// A low floor keeps the fast line far below the 4 MiB line limit however long a loaded
+	// machine takes over the test.
+	Limits.MinLineBytesPerSecond = 16384;
 	// The lines must end only by the rate floor, however long a loaded machine takes to fill
 	// the other slots: the line time limit is kept out of reach.
 	Limits.LineGraceMs = 600000;
@@ -407,8 +410,9 @@ TEST_F(FServerFixture, NewcomersTakeTheSlotsOfTheSlowestLinesBelowTheRateFloor)
 	}
 	ASSERT_EQ(Handed, 13);
 	FPumpThread Pump(*Server);
-	// Three lines: a trickle and 40 KiB/s, both below the 64 KiB/s floor, and 640 KiB/s, ten times
-	// the floor, so a writer run late by a loaded machine stays above it.
+	// Three lines: a trickle and 10 KiB/s, both below the 16 KiB/s floor, and 160 KiB/s, ten times
+	// the floor, so a writer run late by a loaded machine stays above it. One writer sends all three
+	// in turn, so a late turn slows them alike and the slow lines never pass the floor.
 	FControlTestClient Trickle(Server->GetPort());
 	FControlTestClient Slow(Server->GetPort());
 	FControlTestClient Fast(Server->GetPort());
@@ -427,28 +431,47 @@ TEST_F(FServerFixture, NewcomersTakeTheSlotsOfTheSlowestLinesBelowTheRateFloor)
 		    {
 			    // Writes to a cut client may fail once it is closed; the others never do.
 			    (void)Trickle.Send("xx");
-			    (void)Slow.Send(std::string(2048, 'x'));
-			    (void)Fast.Send(std::string(32768, 'x'));
+			    (void)Slow.Send(std::string(512, 'x'));
+			    (void)Fast.Send(std::string(8192, 'x'));
 			    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 		    }
 	    });
-	// Until the lines have been measured over a window, newcomers are refused.
+	// Until the lines have been measured over a window, newcomers are refused. Which slow line is
+	// judged first depends on when the server saw each begin, so the first cut may take either;
+	// the order among judged lines is the rule's, checked on its own.
 	const std::string SlowerThanTheFloor = R"({"id":null,"ok":false,"error":"Closed to make room for another )"
-	                                       R"(client: the request line came slower than 64 KiB/s"})";
-	std::string Reason;
+	                                       R"(client: the request line came slower than 16 KiB/s"})";
+	const auto TakeReason = [&SlowerThanTheFloor](std::vector<FControlTestClient*>& Lines)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+		while (std::chrono::steady_clock::now() < Deadline)
+		{
+			for (auto It = Lines.begin(); It != Lines.end(); ++It)
+			{
+				std::string Reason;
+				if ((*It)->ReadLine(Reason, 20))
+				{
+					EXPECT_EQ(Reason, SlowerThanTheFloor);
+					Lines.erase(It);
+					return true;
+				}
+			}
+		}
+		return false;
+	};
+	std::vector<FControlTestClient*> SlowLines = {&Trickle, &Slow};
 	std::unique_ptr<FControlTestClient> First = ConnectWhenASlotIsFree();
 	ASSERT_NE(First, nullptr);
 	ASSERT_TRUE(First->Send(Never));
-	EXPECT_TRUE(Trickle.ReadLine(Reason));
-	EXPECT_EQ(Reason, SlowerThanTheFloor) << "the slowest line makes room first";
+	EXPECT_TRUE(TakeReason(SlowLines)) << "a line below the floor makes room";
 
 	FControlTestClient Second(Server->GetPort());
 	EXPECT_EQ(Second.Request(R"({"id":1,"cmd":"ping"})"), Pong);
 	ASSERT_TRUE(Second.Send(Never));
-	EXPECT_TRUE(Slow.ReadLine(Reason));
-	EXPECT_EQ(Reason, SlowerThanTheFloor);
+	EXPECT_TRUE(TakeReason(SlowLines)) << "the other line below the floor makes room";
 
 	FControlTestClient Third(Server->GetPort());
+	std::string Reason;
 	EXPECT_TRUE(Third.ReadLine(Reason));
 	EXPECT_EQ(Reason, R"({"id":null,"ok":false,"error":"Too many connections"})") << "a line above the floor stays";
 	bWriting = false;
