@@ -43,12 +43,11 @@ click_at() {
 	press mousedown 1
 	press mouseup 1
 }
-hold_keys() {
+# Ctrl+S as a hand types it, with the pointer at that place. A key held across the waits between
+# steps would repeat for as long as a loaded machine takes over them.
+save_keys_at() {
 	point "$1" "$2"
-	press keydown "$3"
-	press keydown "$4"
-	press keyup "$4"
-	press keyup "$3"
+	press key ctrl+s
 }
 # The Window menu sits on the menu bar; Animation Editor is its third entry, below a separator.
 toggle_animation_editor() {
@@ -69,7 +68,7 @@ is_dirty || fail "creating an entity did not mark the scene unsaved"
 
 # With the animation editor focused, Ctrl+S is its own: the scene stays unsaved.
 toggle_animation_editor
-hold_keys 800 300 ctrl s
+save_keys_at 800 300
 is_dirty || fail "Ctrl+S saved the scene: the animation editor did not open or does not have the keyboard"
 shot="$work/tools.png"
 call "{\"id\":5,\"cmd\":\"screenshot\",\"params\":{\"width\":640,\"height\":360,\"path\":\"$shot\"}}"
@@ -77,7 +76,7 @@ kill -0 "$pid" 2>/dev/null || fail "the editor ended with the animation editor o
 
 # Closed again, the key saves the scene.
 toggle_animation_editor
-hold_keys 800 300 ctrl s
+save_keys_at 800 300
 wait_until 60 is_saved || fail "Ctrl+S did not save the scene once the animation editor was closed"
 grep -q '"Models/Legs.gltf"' "$project/Content/Scenes/Showcase.kmap" || fail "the saved scene has no Legs model"
 

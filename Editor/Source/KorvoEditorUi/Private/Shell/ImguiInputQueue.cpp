@@ -26,6 +26,11 @@ constexpr unsigned char CtrlBits = Bit(GLFW_KEY_LEFT_CONTROL) | Bit(GLFW_KEY_RIG
 constexpr unsigned char AltBits = Bit(GLFW_KEY_LEFT_ALT) | Bit(GLFW_KEY_RIGHT_ALT);
 constexpr unsigned char SuperBits = Bit(GLFW_KEY_LEFT_SUPER) | Bit(GLFW_KEY_RIGHT_SUPER);
 
+// A key held far longer than slow frames can follow must not act for as long again after it is
+// let go, with every later key and click waiting behind its repeats: about a second of a
+// platform's repeats may wait for their frames, and later ones are dropped.
+constexpr std::ptrdiff_t MaxWaitingRepeats = 30;
+
 bool IsModifierKey(unsigned int Key)
 {
 	return Key >= FirstModifierKey && Key <= LastModifierKey;
@@ -368,6 +373,16 @@ void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event)
 		}
 		break;
 	case EImguiInputKind::Key:
+		if (Event.bRepeat && Event.bDown &&
+		    std::count_if(Queue.Pending.begin(), Queue.Pending.end(),
+		                  [&Event](const FImguiInputEvent& Waiting)
+		                  {
+			                  return Waiting.Kind == EImguiInputKind::Key && Waiting.Code == Event.Code &&
+			                         Waiting.bRepeat;
+		                  }) >= MaxWaitingRepeats)
+		{
+			return;
+		}
 		break;
 	}
 	Queue.Pending.push_back(Event);

@@ -652,6 +652,42 @@ TEST(ImguiInputQueue, AHeldKeyRepeatsAtThePlatformsRateAtAnyFrameRate)
 	CheckEachCaseAtEachFrameRate(Cases, Check);
 }
 
+// A key held for far longer than slow frames can follow: at 2 fps twenty seconds of Backspace
+// are some 490 repeats, one a frame. The key must stop soon after it is let go and the letter
+// typed after it must not wait behind the rest of its repeats.
+TEST(ImguiInputQueue, AKeyHeldLongAtAFewFramesASecondStopsSoonAfterItIsLetGo)
+{
+	FImguiFixture Ui;
+	FTimedInput Input(Ui, SlowFrame);
+	FTextBox Box{std::string(2000, 'a')};
+	const auto Draw = [&] { Box.Draw(); };
+	Input.RunFrames(2, Draw);
+	Input.Tap(GLFW_KEY_END, Input.Now() + 0.01);
+	Input.RunUntilDone(Draw);
+	const double Pressed = Input.Now() + 0.01;
+	const double Seconds = 20.0;
+	const int Repeats = Input.Hold(GLFW_KEY_BACKSPACE, Pressed, Seconds, RepeatDelay, RepeatRate);
+	const double Released = Pressed + Seconds;
+	Input.Type("!", Released + 0.1, 0.0);
+	while (Input.Now() < Released)
+	{
+		Input.RunFrame(Draw);
+	}
+	const std::size_t LeftAtRelease = Box.Text.size();
+	// About a second of repeats may still be waiting; at 2 fps that is some fifteen seconds.
+	int Frames = 0;
+	while (Box.Text.empty() || Box.Text.back() != '!')
+	{
+		ASSERT_LT(++Frames, 40) << "the letter typed after the key waits behind its repeats";
+		Input.RunFrame(Draw);
+	}
+	Input.RunUntilDone(Draw);
+	EXPECT_EQ(Box.Text.back(), '!');
+	EXPECT_GT(Box.Text.size(), 2000u - static_cast<std::size_t>(Repeats))
+	    << "the repeats past those that may wait are dropped";
+	EXPECT_LT(LeftAtRelease - (Box.Text.size() - 1), 40u) << "the key went on acting long after it was let go";
+}
+
 // A left click on one button and, at once, a right click on another where the pointer rested
 // before: the right click waits for the left one, which waits for ImGui to see the pointer.
 TEST(ImguiInputQueue, ClicksOfTwoButtonsKeepTheirOrder)

@@ -13,7 +13,9 @@
 //   before it), and only where the frame before showed the pointer, so what was under the
 //   pointer gets the press and the release however soon the pointer moves on;
 // - a held key repeats when the platform repeats it, one repeat a frame, and never by
-//   ImGui's own clock, so it repeats at the platform's rate whatever the frame rate.
+//   ImGui's own clock, so it repeats at the platform's rate whatever the frame rate; at most
+//   about a second of its repeats wait for frames, so a key held long at a few frames a second
+//   stops soon after it is let go and keeps no later input waiting.
 // Double clicks are judged by the times the platform gave the two presses, not by the frames
 // that saw them, so they work at any frame rate; where the platform knows only the polls that
 // reported them, two presses that may have come as close as a double click's are one. Keys are
