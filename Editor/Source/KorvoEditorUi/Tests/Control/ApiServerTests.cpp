@@ -335,10 +335,13 @@ TEST_F(FServerFixture, LineTimeLimitFollowsTheLineSizeAndACutWriterReadsWhy)
 	// 256 KiB at twice the rate floor takes two seconds, past the grace, and runs.
 	FControlTestClient Steady(Server->GetPort());
 	const std::string Line = R"({"id":1,"cmd":"count","pad":")" + std::string(256 * 1024, 'x') + "\"}\n";
+	// Each piece is due at its own time from the start, so a wake-up that comes late is made up
+	// by the next and the rate holds.
+	const auto SteadyStart = std::chrono::steady_clock::now();
 	for (std::size_t Sent = 0; Sent < Line.size(); Sent += 16384)
 	{
 		ASSERT_TRUE(Steady.Send(Line.substr(Sent, 16384)));
-		std::this_thread::sleep_for(std::chrono::milliseconds(125));
+		std::this_thread::sleep_until(SteadyStart + std::chrono::milliseconds(125) * (Sent / 16384 + 1));
 	}
 	std::string Reply;
 	EXPECT_TRUE(Steady.ReadLine(Reply));
