@@ -375,8 +375,7 @@ void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event)
 	case EImguiInputKind::Key:
 		if (Event.bRepeat && Event.bDown &&
 		    std::count_if(Queue.Pending.begin(), Queue.Pending.end(),
-		                  [&Event](const FImguiInputEvent& Waiting)
-		                  {
+		                  [&Event](const FImguiInputEvent& Waiting) {
 			                  return Waiting.Kind == EImguiInputKind::Key && Waiting.Code == Event.Code &&
 			                         Waiting.bRepeat;
 		                  }) >= MaxWaitingRepeats)

@@ -660,7 +660,10 @@ TEST(ImguiInputQueue, AKeyHeldLongAtAFewFramesASecondStopsSoonAfterItIsLetGo)
 	FImguiFixture Ui;
 	FTimedInput Input(Ui, SlowFrame);
 	FTextBox Box{std::string(2000, 'a')};
-	const auto Draw = [&] { Box.Draw(); };
+	const auto Draw = [&]
+	{
+		Box.Draw();
+	};
 	Input.RunFrames(2, Draw);
 	Input.Tap(GLFW_KEY_END, Input.Now() + 0.01);
 	Input.RunUntilDone(Draw);
