@@ -23,9 +23,10 @@ make_project() {
 }
 
 # wait_for_title <title> <pid>: true once a window of exactly that title shows, false when the
-# program ends or two minutes pass first.
+# program ends or five minutes pass first: a program started under a loaded sanitizer run may
+# take minutes to show its window.
 wait_for_title() {
-	local deadline=$((SECONDS + 120))
+	local deadline=$((SECONDS + 300))
 	until xwininfo -root -tree | grep -qF "\"$1\":"; do
 		kill -0 "$2" 2>/dev/null || return 1
 		[ "$SECONDS" -lt "$deadline" ] || return 1

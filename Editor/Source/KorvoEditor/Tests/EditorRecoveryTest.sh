@@ -41,17 +41,14 @@ is_marked_unsaved() {
 }
 
 # Each editor is asked for a few frames through its endpoint before a click, so its panels are
-# laid out; a click it has not acted on within a loaded machine's frames is made again.
+# laid out where the click lands; the click is made once and its effect waited for.
 "$editor" --project "$project" --no-audio --api-port 0 >"$work/out1" 2>"$work/log1" &
 pids+=($!)
 wait_for_title "$title" "${pids[0]}" || fail "the editor did not open"
 wait_for_port "$work/out1" "${pids[0]}"
 wait_frames 3
-for _ in 1 2 3; do
-	click_in 77 283
-	wait_until 20 is_marked_unsaved && break
-done
-is_marked_unsaved || fail "adding a cube did not mark the scene unsaved"
+click_in 77 283 || fail "the editor's window is gone"
+wait_until 300 is_marked_unsaved || fail "adding a cube did not mark the scene unsaved"
 wait_until 120 test -f "$project/.korvo/Recovery/Recovery.json" || fail "no recovery copy was written"
 kill -9 "${pids[0]}"
 wait "${pids[0]}" 2>/dev/null
@@ -63,11 +60,8 @@ wait_for_port "$work/out2" "${pids[1]}"
 wait_frames 3
 grep -q "Scenes/Showcase.kmap" "$project/.korvo/Recovery/Recovery.json" || fail "the recovery record names another scene"
 # The prompt is centred: its Recover button sits left of the centre, below it.
-for _ in 1 2 3; do
-	click_in 522 496
-	wait_until 20 test -d "$project/Backups" && break
-done
-[ -d "$project/Backups" ] || fail "Recover did not keep the old scene under Backups"
+click_in 522 496 || fail "the recovering editor's window is gone"
+wait_until 300 test -d "$project/Backups" || fail "Recover did not keep the old scene under Backups"
 wait "${pids[1]}"
 code=$?
 [ "$code" = 0 ] || fail "the recovering editor ended with $code"

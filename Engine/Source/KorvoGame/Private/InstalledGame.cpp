@@ -6,6 +6,9 @@
 #include <fmt/format.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #if defined(__APPLE__)
@@ -160,7 +163,16 @@ std::filesystem::path GetExecutablePath()
 		}
 		if (static_cast<std::size_t>(Length) < Buffer.size())
 		{
-			return std::filesystem::path(std::string(Buffer.data(), static_cast<std::size_t>(Length)));
+			std::string Found(Buffer.data(), static_cast<std::size_t>(Length));
+			// A program whose file was replaced while it runs (rebuilt, upgraded) reads as
+			// "<path> (deleted)": the program at <path> now is its replacement, the one to start.
+			constexpr std::string_view Replaced = " (deleted)";
+			std::error_code Error;
+			if (Found.ends_with(Replaced) && !std::filesystem::exists(Found, Error))
+			{
+				Found.resize(Found.size() - Replaced.size());
+			}
+			return std::filesystem::path(Found);
 		}
 		Buffer.resize(Buffer.size() * 2);
 	}

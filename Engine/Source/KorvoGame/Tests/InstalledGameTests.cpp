@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -101,7 +103,8 @@ TEST(InstalledGame, DescribesFilesAcrossBlockBoundaries)
 		EXPECT_EQ(Described.Value.Hash, HashInOnePass(Bytes)) << Size;
 	}
 	const std::filesystem::path Missing = Folder.Get() / "missing";
-	EXPECT_EQ(DescribeFile(Missing, "missing").Error, "Cannot read a game file: '" + Missing.string() + "' does not exist");
+	EXPECT_EQ(DescribeFile(Missing, "missing").Error,
+	          "Cannot read a game file: '" + Missing.string() + "' does not exist");
 	const std::filesystem::path Folded = Folder.Get() / "folder";
 	std::filesystem::create_directories(Folded);
 	EXPECT_EQ(DescribeFile(Folded, "folder").Error,
@@ -183,5 +186,28 @@ TEST(InstalledGame, ExecutablePathLongerThanTheFirstBuffer)
 	const std::string Command =
 	    "'" + Copy.string() + "' --gtest_filter=InstalledGame.ExecutablePathIsThisProgram >/dev/null";
 	EXPECT_EQ(std::system(Command.c_str()), 0) << "the copy found its own long path";
+}
+
+// A program whose file is replaced while it runs, as a rebuild or an upgrade does, still names
+// the place it was started from, where its replacement now is: the editor starts itself again
+// from there. Run in a copy of this program, which replaces its own file.
+TEST(InstalledGame, ExecutablePathOfAReplacedProgramIsWhereItWasStarted)
+{
+	if (std::getenv("KORVO_TEST_REPLACE_OWN_FILE") != nullptr)
+	{
+		const std::filesystem::path Started = GetExecutablePath();
+		const std::filesystem::path Replacement = Started.string() + ".new";
+		std::filesystem::copy_file(Started, Replacement);
+		std::filesystem::rename(Replacement, Started);
+		EXPECT_EQ(GetExecutablePath(), Started);
+		return;
+	}
+	const FTempFolder Folder;
+	const std::filesystem::path Copy = Folder.Get() / "KorvoGameTests";
+	std::filesystem::copy_file(GetExecutablePath(), Copy);
+	const std::string Command = "KORVO_TEST_REPLACE_OWN_FILE=1 '" + Copy.string() +
+	                            "' --gtest_filter=InstalledGame.ExecutablePathOfAReplacedProgramIsWhereItWasStarted "
+	                            ">/dev/null";
+	EXPECT_EQ(std::system(Command.c_str()), 0) << "the replaced copy named another path";
 }
 } // namespace
