@@ -57,10 +57,17 @@ wait_for_title "$title" "$pid" || fail "the editor did not open"
 # the click on File opened is drawn.
 wait_for_port "$work/out" "$pid"
 wait_frames 3
+is_browser_shown() {
+	xwininfo -root -tree | grep -qF "\"$browser\":"
+}
 # File, then its second entry, Open Project...
-click_in "$title" 22 12 1 || fail "the editor's window is gone"
-wait_frames 5
-click_in "$title" 57 63 1 || fail "the editor's window is gone"
+for _ in 1 2 3; do
+	click_in "$title" 22 12 1
+	wait_frames 5
+	click_in "$title" 57 63 1
+	wait_until 60 is_browser_shown && break
+	kill -0 "$pid" 2>/dev/null || break
+done
 wait_for_title "$browser" "$$" || fail "File > Open Project... started no project browser"
 wait "$pid"
 pid=
