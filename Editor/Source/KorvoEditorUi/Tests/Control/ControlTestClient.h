@@ -57,10 +57,10 @@ public:
 		}
 	}
 
-	std::string Request(const std::string& Line)
+	std::string Request(const std::string& Line, int TimeoutMs = 30000)
 	{
 		std::string Reply;
-		if (!Send(Line + "\n") || !ReadLine(Reply))
+		if (!Send(Line + "\n") || !ReadLine(Reply, TimeoutMs))
 		{
 			return "(no reply)";
 		}

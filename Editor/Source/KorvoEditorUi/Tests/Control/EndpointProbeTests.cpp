@@ -268,14 +268,10 @@ std::string RequestUntilServed(FProbeFixture& Fixture, const std::string& Line,
 		// A refusal comes at once; a newcomer given a slot may wait long for its answer behind
 		// the large replies still being built, and must not be taken for refused: the next
 		// newcomer would take another slot.
-		FControlTestClient Newcomer(Fixture.Server->GetPort());
 		const auto Left =
 		    std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
-		if (!Newcomer.Send(Line + "\n") ||
-		    !Newcomer.ReadLine(Reply, static_cast<int>(std::max<std::int64_t>(Left.count(), 1))))
-		{
-			Reply = "(no reply)";
-		}
+		Reply = FControlTestClient(Fixture.Server->GetPort())
+		            .Request(Line, static_cast<int>(std::max<std::int64_t>(Left.count(), 1)));
 	} while (Reply.find(R"(,"ok":true,)") == std::string::npos && std::chrono::steady_clock::now() < Deadline);
 	return Reply;
 }
