@@ -460,6 +460,8 @@ CASES = [
                     '#include "../Content/ContentCopy.h"\n#else\n#include "KorvoEditorUi/Shell/Window.h"\n#endif\n'
                     '#  if false\n#include "../Content/ContentCopy.h"\n#  endif\n'
                     '#if !1\n#include "../Content/ContentCopy.h"\n#endif\n'
+                    '#if ((0))\n#include "../Content/ContentCopy.h"\n#endif\n'
+                    '#if !( (1) )\n#include "../Content/ContentCopy.h"\n#endif\n'
                     '#ifdef KORVO_EXTRA\n#elif 0\n#include "../Content/ContentCopy.h"\n#endif\n',
       "Public/KorvoEditorUi/Shell/Window.h": "#pragma once\n"}, True, ""),
     ("the branch that follows a false one is compiled",
