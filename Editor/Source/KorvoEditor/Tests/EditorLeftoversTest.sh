@@ -9,6 +9,7 @@ content=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
 use_work_folder
+install_editor "$editor" "$content"
 project="$work/Leftovers"
 make_project "$project" "Leftovers" "$content"
 
@@ -39,7 +40,7 @@ for entry in "${cases[@]}"; do
 	touch -d "$written" "$project/$file"
 done
 
-HOME="$work" XDG_CONFIG_HOME="$work/config" "$editor" --project "$project" --smoke-test >"$work/out" 2>"$work/log"
+"$editor" --project "$project" --smoke-test >"$work/out" 2>"$work/log"
 code=$?
 [ "$code" = 0 ] || fail "the editor ended with $code"
 for entry in "${cases[@]}"; do

@@ -31,7 +31,7 @@ use_validation_layer
 project="$work/Open"
 make_project "$project" "Open Test" "$content"
 # The recent list the browser shows lives below the test's folder, never in the user's.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config"
+install_editor "$editor" "$content"
 run=(--no-audio --api-port 0 --environment builtin:sky)
 
 # The arguments of the process showing the window of exactly that title, spaces between.
@@ -60,14 +60,16 @@ wait_frames 3
 is_browser_shown() {
 	xwininfo -root -tree | grep -qF "\"$browser\":"
 }
-# File, then its second entry, Open Project...
-for _ in 1 2 3; do
+# File, then its second entry, Open Project..., clicked again while no browser shows within a
+# minute and the editor still runs: on a loaded machine a click can come before the menu is drawn.
+open_browser() {
+	kill -0 "$pid" 2>/dev/null || return 0
 	click_in "$title" 22 12 1
 	wait_frames 5
 	click_in "$title" 57 63 1
-	wait_until 60 is_browser_shown && break
-	kill -0 "$pid" 2>/dev/null || break
-done
+	wait_until 60 is_browser_shown
+}
+wait_until 300 open_browser
 wait_for_title "$browser" "$$" || fail "File > Open Project... started no project browser"
 wait "$pid"
 pid=

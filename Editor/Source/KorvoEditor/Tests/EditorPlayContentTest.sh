@@ -11,6 +11,7 @@ content=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
 use_work_folder
+install_editor "$editor" "$content"
 project="$work/Play"
 make_project "$project" "Play Test" "$content"
 use_validation_layer

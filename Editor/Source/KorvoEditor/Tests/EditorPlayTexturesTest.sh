@@ -15,6 +15,7 @@ content=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
 use_work_folder
+install_editor "$editor" "$content"
 project="$work/Textured"
 make_project "$project" "Textured Play Test" "$content"
 use_validation_layer

@@ -45,6 +45,25 @@ wait_until() {
 	done
 }
 
+# install_editor <program> <content folder>: an unpacked release of the program in
+# $work/Install, set as $editor, with $HOME and the config folder below $work. The marker beside
+# the program makes the editor keep its panel layout below that config folder, which is new,
+# where a program run from the build tree keeps it in the build's EditorState folder: so the
+# editor starts from the default layout that fixed clicks aim at, whatever split an earlier run
+# or a user dragged there. The font is the one the build tree's program uses, so text and panels
+# stand where they stand there.
+install_editor() {
+	local install="$work/Install"
+	mkdir -p "$install/Fonts" "$work/home/config"
+	: >"$install/KorvoInstall.json"
+	cp -r "$2" "$install/Content"
+	local font=/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf
+	[ ! -f "$font" ] || cp "$font" "$install/Fonts/Roboto-Medium.ttf"
+	ln "$1" "$install/KorvoEditor" 2>/dev/null || cp "$1" "$install/KorvoEditor"
+	editor="$install/KorvoEditor"
+	export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config"
+}
+
 # use_validation_layer: the Khronos layer reports through the loader when the test runner asks
 # for validation.
 use_validation_layer() {
@@ -63,12 +82,14 @@ start_editor() {
 }
 
 # wait_for_port <output file> <pid>: sets $port once the editor printed its control port;
-# calls the sourcing script's fail when the program ends or two minutes pass first. The file is
-# read only once it is the program's own output: before the child has opened it, it may be an
-# earlier run's, with that run's port.
+# calls the sourcing script's fail when the program ends or five minutes pass first, the time a
+# program started under a loaded sanitizer run may take. The file is read only once it is the
+# program's own output: before the child has opened it, it may be an earlier run's, with that
+# run's port.
 wait_for_port() {
 	port=
-	for _ in $(seq 1 1200); do
+	local deadline=$((SECONDS + 300))
+	while [ "$SECONDS" -lt "$deadline" ]; do
 		if [ "$1" -ef "/proc/$2/fd/1" ]; then
 			port=$(sed -n 's/^KORVO_API_PORT=\([0-9]*\)$/\1/p' "$1")
 			[ -n "$port" ] && return 0
@@ -76,7 +97,7 @@ wait_for_port() {
 		kill -0 "$2" 2>/dev/null || fail "the editor ended before its control endpoint listened"
 		sleep 0.1
 	done
-	fail "the editor printed no control port"
+	fail "the editor printed no control port within five minutes"
 }
 
 # request <json>: one request on a fresh connection to $port; prints the reply line (empty

@@ -20,6 +20,7 @@ cleanup() {
 	rm -rf "$work"
 }
 trap cleanup EXIT
+install_editor "$editor" "$content"
 fail() { echo "FAIL: $1"; cat "$work"/log* 2>/dev/null; exit 1; }
 project="$work/Recovery"
 title="KORVO Editor - Recovery Test"

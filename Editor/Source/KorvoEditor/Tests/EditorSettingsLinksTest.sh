@@ -13,11 +13,7 @@ use_work_folder
 use_validation_layer
 
 # An unpacked release: the marker beside the program makes it use the user's folders.
-install="$work/Install"
-mkdir -p "$install"
-: >"$install/KorvoInstall.json"
-cp -r "$content" "$install/Content"
-ln "$editor" "$install/KorvoEditor" 2>/dev/null || cp "$editor" "$install/KorvoEditor"
+install_editor "$editor" "$content"
 make_project "$work/Links" "Links Test" "$content"
 settings="$work/home/config/korvo"
 
@@ -36,8 +32,7 @@ for entry in "${cases[@]}"; do
 		mkdir -p "$(dirname "$work/home/$linked")"
 		ln -s "$work/outside" "$work/home/$linked"
 	fi
-	TMPDIR="$work/tmp" HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
-		start_editor "$install/KorvoEditor" --project "$work/Links" --no-audio --api-port 0
+	TMPDIR="$work/tmp" start_editor "$editor" --project "$work/Links" --no-audio --api-port 0
 	wait_for_port "$work/out" "$pid"
 	shot=$(request '{"id":1,"cmd":"screenshot","params":{"width":64,"height":64}}')
 	call '{"id":2,"cmd":"quit","params":{"discard":true}}'

@@ -9,6 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+install_editor "$editor" "$content"
 make_project "$work/Smoke" "Smoke Test" "$content"
 
 "$editor" --project "$work/Smoke" --smoke-test 2>"$work/log" &

@@ -13,6 +13,7 @@ content=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
 use_work_folder
+install_editor "$editor" "$content"
 project="$work/Tools"
 title="KORVO Editor - Tools Test"
 make_project "$project" "Tools Test" "$content"

@@ -5,6 +5,7 @@
 #include "MainWindow/EditorUiFixture.h"
 
 #include "KorvoEditorUi/Project/Recovery.h"
+#include "KorvoTest/WaitForEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -84,10 +85,13 @@ TEST_P(EditorUiRecoveryFolder, IsNamedAtOpenAndALinkedFolderIsLeftAsItWas)
 	ASSERT_TRUE(Session.CreateCube());
 	const std::string Refused = "Cannot keep a copy of the unsaved scene: Cannot use the recovery folder '" +
 	                            (ProjectFolder / Case.Link).string() + "': it is a symbolic link";
-	for (int Frame = 0; Frame < 600 && !Window->bRecoveryWritten && !HasLine(Refused); ++Frame)
-	{
-		Ui.RunFrame(Draw);
-	}
+	// A large scene is copied by a thread of its own, so the copy is waited for, not a count of frames.
+	WaitForEvent(
+	    [&]
+	    {
+		    Ui.RunFrame(Draw);
+		    return Window->bRecoveryWritten || HasLine(Refused);
+	    });
 	EXPECT_EQ(Window->bRecoveryWritten, Case.Link.empty());
 	EXPECT_EQ(HasLine(Refused), !Case.Link.empty());
 	ASSERT_TRUE(Session.Save());
