@@ -15,7 +15,7 @@ std::string MapContentPath(std::string_view Path, std::string_view OldPath, std:
 
 bool FollowContentPath(std::string& Path, std::string_view OldPath, std::string_view NewPath)
 {
-	if (NewPath.empty() || Path.empty())
+	if (NewPath.empty())
 	{
 		return false;
 	}
