@@ -29,22 +29,6 @@ cp "$content/Models/Crate.png" "$project/Content/importset/BigRock.png"
 material="$project/Content/RockMat.kmat"
 printf '{\n  "Type": "Material",\n  "Version": 1,\n  "BaseColorTexture": "importset/BigRock.png"\n}\n' >"$material"
 
-# Points and keys go to the window's default layout.
-point() {
-	local id
-	id=$(window_id)
-	xdo windowraise "$id" mousemove --window "$id" "$1" "$2"
-	settle
-}
-press() {
-	xdo "$@"
-	settle
-}
-click_at() {
-	point "$1" "$2"
-	press click 1
-}
-
 TMPDIR="$work/tmp" HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
 	start_editor "$install/KorvoEditor" --project "$project" --no-audio --api-port 0
 wait_for_port "$work/out" "$pid"
