@@ -458,3 +458,44 @@ TEST_P(EditorUiFollowRelocation, TheOpenEditorShowsAndSavesTheNewPathsWithItsEdi
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorUiFollowRelocation, testing::ValuesIn(MakeRows()), GetRowName);
+
+// The material names its texture through "Linked", a link inside Content to the folder
+// importset. The texture is renamed where it lies: the open material shows the path the rename
+// wrote into its file, and its next save keeps it.
+TEST_F(EditorUiFixture, AnOpenMaterialFollowsATextureItNamesThroughALink)
+{
+	ASSERT_NO_FATAL_FAILURE(OpenDemoProject());
+	ASSERT_NO_FATAL_FAILURE(OpenWindowOnGpu());
+	if (IsSkipped())
+	{
+		return;
+	}
+	const std::vector<std::uint8_t> Png = EncodePngRgba8(4, 4, std::vector<std::uint8_t>(64, 90));
+	std::filesystem::create_directories(Content / "importset");
+	std::ofstream(Content / "importset/BigRock.png", std::ios::binary)
+	    .write(reinterpret_cast<const char*>(Png.data()), static_cast<std::streamsize>(Png.size()));
+	std::filesystem::create_directory_symlink("importset", Content / "Linked");
+	FMaterialAsset Rock;
+	Rock.TexturePaths[static_cast<std::size_t>(EMaterialTexture::BaseColor)] = "Linked/BigRock.png";
+	ASSERT_TRUE(SaveMaterialAssetFile(Content / "RockMat.kmat", Rock));
+	Window->ContentBrowser.MaterialToOpen = "RockMat.kmat";
+	Ui.RunFrames(2, Draw);
+	ASSERT_TRUE(Window->MaterialEditor->bOpen);
+
+	const FStatus Renamed = Window->ContentBrowser.RunRename("importset/BigRock.png", "Boulder.png", true);
+	ASSERT_TRUE(Renamed) << Renamed.Error;
+	Ui.RunFrames(2, Draw);
+	const TResult<FMaterialAsset> Rewritten = LoadMaterialAsset("RockMat.kmat", Content);
+	ASSERT_TRUE(Rewritten) << Rewritten.Error;
+	const std::string Written = Rewritten.Value.TexturePaths[static_cast<std::size_t>(EMaterialTexture::BaseColor)];
+	ASSERT_NE(Written, "Linked/BigRock.png") << "the rename rewrote the file";
+	EXPECT_EQ(Window->MaterialEditor->EditedAsset.TexturePaths[0], Written);
+
+	FMaterialAsset Asset = Window->MaterialEditor->EditedAsset;
+	Asset.Roughness = 0.25f;
+	Window->MaterialEditor->Edit(Asset);
+	ASSERT_TRUE(Window->SaveDocuments());
+	const TResult<FMaterialAsset> Saved = LoadMaterialAsset("RockMat.kmat", Content);
+	ASSERT_TRUE(Saved) << Saved.Error;
+	EXPECT_EQ(Saved.Value.TexturePaths[0], Written) << "the save keeps the path the rename wrote";
+}
