@@ -239,6 +239,7 @@ void FScriptEditorPanel::FollowPathChange(std::string_view OldPath, std::string_
 		}
 	}
 	FollowContentPath(PendingClosePath, OldPath, NewPath);
+	FollowContentPath(PendingRevertPath, OldPath, NewPath);
 }
 
 void FScriptEditorPanel::Check(FOpenScript& Script) const

@@ -462,7 +462,11 @@ INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorUiFollowRelocation, testing::ValuesI
 // The material names its texture through "Linked", a link inside Content to the folder
 // importset. The texture is renamed where it lies: the open material shows the path the rename
 // wrote into its file, and its next save keeps it.
-TEST_F(EditorUiFixture, AnOpenMaterialFollowsATextureItNamesThroughALink)
+class EditorUiFollowLink : public EditorUiFixture
+{
+};
+
+TEST_F(EditorUiFollowLink, AnOpenMaterialFollowsATextureItNamesThroughALink)
 {
 	ASSERT_NO_FATAL_FAILURE(OpenDemoProject());
 	ASSERT_NO_FATAL_FAILURE(OpenWindowOnGpu());
