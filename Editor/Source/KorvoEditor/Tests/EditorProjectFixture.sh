@@ -171,3 +171,22 @@ end_cleanly() {
 		fail "the log has errors"
 	fi
 }
+
+# point <x> <y>: raises the editor's window and moves the pointer to that place in it; press
+# <xdotool arguments>: sends them; click_at <x> <y>: a click of the left button there. Each
+# settles before it returns.
+point() {
+	local id
+	id=$(window_id)
+	xdo windowraise "$id" mousemove --window "$id" "$1" "$2"
+	settle
+}
+press() {
+	xdo "$@"
+	settle
+}
+click_at() {
+	point "$1" "$2"
+	press mousedown 1
+	press mouseup 1
+}

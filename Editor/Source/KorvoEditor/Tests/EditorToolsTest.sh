@@ -28,22 +28,6 @@ instances_length() {
 	length=$(printf '%s' "$reply" | sed -n 's/.*"value":"\([^"]*\)".*/\1/p' | tr -d '\n' | wc -c)
 }
 
-# Points and keys go to the window's default layout.
-point() {
-	local id
-	id=$(window_id)
-	xdo windowraise "$id" mousemove --window "$id" "$1" "$2"
-	settle
-}
-press() {
-	xdo "$@"
-	settle
-}
-click_at() {
-	point "$1" "$2"
-	press mousedown 1
-	press mouseup 1
-}
 # Ctrl+S as a hand types it, with the pointer at that place. A key held across the waits between
 # steps would repeat for as long as a loaded machine takes over them.
 save_keys_at() {

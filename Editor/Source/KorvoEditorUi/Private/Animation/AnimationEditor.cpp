@@ -3,6 +3,7 @@
 #include "KorvoAssets/AnimationSidecar.h"
 #include "KorvoCore/Components.h"
 #include "KorvoCore/Log.h"
+#include "KorvoEditorUi/Session/ContentPathChange.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoRHI/ModelRenderer.h"
 
@@ -13,16 +14,6 @@
 
 namespace
 {
-// Whether Path is Prefix itself or lies below it as a folder.
-bool IsPathAtOrBelow(std::string_view Path, std::string_view Prefix)
-{
-	if (Prefix.empty() || !Path.starts_with(Prefix))
-	{
-		return false;
-	}
-	return Path.size() == Prefix.size() || Path[Prefix.size()] == '/';
-}
-
 bool HasClipNamed(const std::vector<FModelRenderer::FClipInfo>& Clips, const std::string& Name)
 {
 	return std::any_of(Clips.begin(), Clips.end(),
@@ -327,11 +318,10 @@ bool FAnimationEditor::IsModelChangedUnderEdits(std::uint32_t InModelIndex, std:
 void FAnimationEditor::FollowPathChange(std::string_view OldPath, std::string_view NewPath)
 {
 	// A deleted model keeps its edits: a save writes its animation file again.
-	if (!EditModel.bOpen || NewPath.empty() || !IsPathAtOrBelow(EditModel.ModelPath, OldPath))
+	if (EditModel.bOpen)
 	{
-		return;
+		FollowContentPath(EditModel.ModelPath, OldPath, NewPath);
 	}
-	EditModel.ModelPath = std::string(NewPath) + EditModel.ModelPath.substr(OldPath.size());
 }
 
 void FAnimationEditor::RunPendingAction(FEditorSession& Session)

@@ -1,6 +1,6 @@
 #include "KorvoEditorUi/Collision/CollisionTool.h"
 
-#include "KorvoEditorUi/Content/ContentNames.h"
+#include "KorvoEditorUi/Session/ContentPathChange.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Session/GizmoTransform.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
@@ -252,10 +252,7 @@ void FCollisionTool::CloseNow()
 
 void FCollisionTool::FollowPathChange(std::string_view OldPath, std::string_view NewPath)
 {
-	if (!Editor.ModelPath.empty() && !NewPath.empty())
-	{
-		Editor.ModelPath = MapContentPath(Editor.ModelPath, OldPath, NewPath);
-	}
+	FollowContentPath(Editor.ModelPath, OldPath, NewPath);
 }
 
 void FCollisionTool::DrawPanel(FEditorSession& Session, ImTextureID PreviewTexture, bool bPreviewRendered)

@@ -704,11 +704,13 @@ std::string FContentBrowserPanel::AfterRelocation(const FRelocationReport& Repor
 			break;
 		}
 	}
+	// The open scene and the open editors follow every path by which references reached what
+	// moved, links inside Content too, as the files on disk did.
+	const std::vector<FContentPathChange>& ReferenceChanges =
+	    Report.ReferenceChanges.empty() ? Report.Changes : Report.ReferenceChanges;
 	if (Session != nullptr)
 	{
-		if (const TResult<std::int32_t> Scene = RewriteSessionAssetReferences(
-		        *Session, Report.ReferenceChanges.empty() ? Report.Changes : Report.ReferenceChanges);
-		    !Scene)
+		if (const TResult<std::int32_t> Scene = RewriteSessionAssetReferences(*Session, ReferenceChanges); !Scene)
 		{
 			Also += "; the open scene still uses the old path: " + Scene.Error;
 		}
@@ -721,8 +723,8 @@ std::string FContentBrowserPanel::AfterRelocation(const FRelocationReport& Repor
 		{
 			ContentModel.Navigate(MappedCurrent);
 		}
-		PathChanges.push_back({Change.OldPath, Change.NewPath});
 	}
+	PathChanges.insert(PathChanges.end(), ReferenceChanges.begin(), ReferenceChanges.end());
 	Selection.Add(Report.Changes.front().NewPath);
 	bListValid = false;
 	return Also;

@@ -90,17 +90,3 @@ std::string GetScriptName(std::string_view ContentPath)
 	}
 	return std::string(Name);
 }
-
-std::string MapContentPath(std::string_view Path, std::string_view OldPath, std::string_view NewPath)
-{
-	if (Path == OldPath)
-	{
-		return std::string(NewPath);
-	}
-	if (!OldPath.empty() && Path.size() > OldPath.size() && ContentPaths::StartsWith(Path, OldPath) &&
-	    Path[OldPath.size()] == '/')
-	{
-		return std::string(NewPath) + std::string(Path.substr(OldPath.size()));
-	}
-	return std::string(Path);
-}

@@ -2,6 +2,7 @@
 
 #include "KorvoEditorUi/Material/MaterialSwatch.h"
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
+#include "KorvoEditorUi/Session/ContentPathChange.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/FieldLabels.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
@@ -25,11 +26,6 @@ constexpr const char* UnsavedPopup = "Unsaved material";
 constexpr double FileCheckSeconds = 0.5;
 constexpr std::array<std::string_view, 8> ValueLabels = {
     "Base Color", "Opacity", "Metallic", "Roughness", "Emissive", "Emissive Intensity", "Double Sided", "Tiling"};
-
-bool IsBelow(std::string_view Path, std::string_view Folder)
-{
-	return Path.size() > Folder.size() && Path.compare(0, Folder.size(), Folder) == 0 && Path[Folder.size()] == '/';
-}
 
 void AddLog(FEditorSession& Session, EEditorLogLevel Level, std::string Text)
 {
@@ -183,12 +179,17 @@ bool FMaterialEditorPanel::DropTexture(EMaterialTexture Slot, std::string_view P
 
 void FMaterialEditorPanel::FollowPathChange(std::string_view OldPath, std::string_view NewPath, FEditorSession& Session)
 {
-	if (!bOpen || (MaterialPath != OldPath && !IsBelow(MaterialPath, OldPath)))
+	if (!bOpen)
 	{
 		return;
 	}
 	if (NewPath.empty())
 	{
+		// Neither the material nor a folder above it was deleted.
+		if (MapContentPath(MaterialPath, OldPath, NewPath) == MaterialPath)
+		{
+			return;
+		}
 		if (!bDirty)
 		{
 			AddLog(Session, EEditorLogLevel::Info, "Closed the Material Editor: Content/" + MaterialPath + " is gone.");
@@ -201,9 +202,20 @@ void FMaterialEditorPanel::FollowPathChange(std::string_view OldPath, std::strin
 		       "Content/" + MaterialPath + " was deleted; its unsaved changes stay open until saved or discarded.");
 		return;
 	}
-	const std::string Moved = std::string(NewPath) + MaterialPath.substr(OldPath.size());
-	Renderer.ForgetMaterial(MaterialPath);
-	MaterialPath = Moved;
+	FollowContentPath(PendingOpenPath, OldPath, NewPath);
+	// The saved copy follows too: the move rewrote the file, so it still equals what is on disk.
+	const std::string OldMaterialPath = MaterialPath;
+	bool bMoved = FollowContentPath(MaterialPath, OldPath, NewPath);
+	for (std::size_t Slot = 0; Slot < MaterialTextureCount; ++Slot)
+	{
+		FollowContentPath(SavedAsset.TexturePaths[Slot], OldPath, NewPath);
+		bMoved = FollowContentPath(EditedAsset.TexturePaths[Slot], OldPath, NewPath) || bMoved;
+	}
+	if (!bMoved)
+	{
+		return;
+	}
+	Renderer.ForgetMaterial(OldMaterialPath);
 	if (bDirty)
 	{
 		Apply();

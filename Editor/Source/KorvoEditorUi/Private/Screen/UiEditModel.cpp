@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Screen/UiEditModel.h"
 
+#include "KorvoEditorUi/Session/ContentPathChange.h"
 #include "KorvoUI/UiValidation.h"
 
 namespace
@@ -35,6 +36,16 @@ bool HitsWidened(const FUiRect& Rect, const glm::vec2& Point, float MinimumSize)
 		Hit.Max.y += (MinimumSize - Size.y) * 0.5f;
 	}
 	return Hit.Contains(Point);
+}
+
+void FollowWidgetPaths(FUiWidget& Widget, std::string_view OldPath, std::string_view NewPath)
+{
+	FollowContentPath(Widget.Image, OldPath, NewPath);
+	FollowContentPath(Widget.Font, OldPath, NewPath);
+	for (FUiWidget& Child : Widget.Children)
+	{
+		FollowWidgetPaths(Child, OldPath, NewPath);
+	}
 }
 } // namespace
 
@@ -80,6 +91,25 @@ void FUiEditModel::Close()
 	LastMergeKey.clear();
 	++ChangeCount;
 	SavedChangeCount = ChangeCount;
+}
+
+void FUiEditModel::FollowPathChange(std::string_view OldPath, std::string_view NewPath)
+{
+	if (!bOpen)
+	{
+		return;
+	}
+	FollowContentPath(Path, OldPath, NewPath);
+	// The history follows too, so an undo never brings an old path back.
+	FollowWidgetPaths(Document.Root, OldPath, NewPath);
+	FollowWidgetPaths(PendingStep.Document.Root, OldPath, NewPath);
+	for (std::vector<FStep>* Steps : {&UndoSteps, &RedoSteps})
+	{
+		for (FStep& Step : *Steps)
+		{
+			FollowWidgetPaths(Step.Document.Root, OldPath, NewPath);
+		}
+	}
 }
 
 bool FUiEditModel::Select(std::string_view Name)

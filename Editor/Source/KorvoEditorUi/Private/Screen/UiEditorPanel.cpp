@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Screen/UiEditorIcons.h"
 #include "KorvoEditorUi/Screen/UiExport.h"
+#include "KorvoEditorUi/Session/ContentPathChange.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Session/UiFile.h"
 
@@ -166,15 +167,8 @@ void FUiEditorPanel::CloseNow()
 
 void FUiEditorPanel::FollowPathChange(std::string_view OldPath, std::string_view NewPath)
 {
-	if (NewPath.empty())
-	{
-		return;
-	}
-	if (Model.bOpen)
-	{
-		Model.Path = MapContentPath(Model.Path, OldPath, NewPath);
-	}
-	QuestionPath = MapContentPath(QuestionPath, OldPath, NewPath);
+	Model.FollowPathChange(OldPath, NewPath);
+	FollowContentPath(QuestionPath, OldPath, NewPath);
 }
 
 glm::vec2 FUiEditorPanel::GetPreviewSize() const

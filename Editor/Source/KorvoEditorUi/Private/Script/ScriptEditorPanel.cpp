@@ -3,6 +3,7 @@
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Script/ScriptFile.h"
 #include "KorvoEditorUi/Script/UiScriptStub.h"
+#include "KorvoEditorUi/Session/ContentPathChange.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoGame/GameManifest.h"
 
@@ -228,22 +229,17 @@ void FScriptEditorPanel::CheckDisk(FOpenScript& Script)
 
 void FScriptEditorPanel::FollowPathChange(std::string_view OldPath, std::string_view NewPath)
 {
-	if (NewPath.empty())
-	{
-		return;
-	}
 	for (FOpenScript& Script : OpenScripts)
 	{
-		std::string Moved = MapContentPath(Script.Path, OldPath, NewPath);
-		if (Moved != Script.Path)
+		// The tab's ImGui id is made from its path, so the renamed tab is chosen again.
+		if (FollowContentPath(Script.Path, OldPath, NewPath))
 		{
-			// The tab's ImGui id is made from its path, so the renamed tab is chosen again.
-			Script.Path = std::move(Moved);
 			Script.bSelectRequest = true;
 			Script.bMissingOnDisk = false;
 		}
 	}
-	PendingClosePath = MapContentPath(PendingClosePath, OldPath, NewPath);
+	FollowContentPath(PendingClosePath, OldPath, NewPath);
+	FollowContentPath(PendingRevertPath, OldPath, NewPath);
 }
 
 void FScriptEditorPanel::Check(FOpenScript& Script) const

@@ -274,11 +274,16 @@ TEST(ContentReferenceMembers, ARenamedFolderChangesOnlyTheMembersThatHoldContent
 	     R"("Children": [{"Name": "Title", "Type": "Text", "Text": "Box/Open", "Font": "Crate2/Font.ttf"}, )"
 	     R"({"Name": "Go", "Type": "Button", "Text": "Tex/A.png", "Action": "Box/Open", "Children": [)"
 	     R"({"Name": "Icon", "Type": "Image", "Image": "Crate2/B.png", "Text": "Box/B.png"}]}]}})"},
+	    // Each of the five texture slots.
 	    {"Content/Wood.kmat",
 	     R"({"Type": "Material", "Version": 1, "Note": "Box/A.png", "BaseColorTexture": "Box/A.png", )"
-	     R"("NormalTexture": "Box/\ud800\udc00.png", "EmissiveTexture": "Boxes/A.png"})",
+	     R"("MetallicRoughnessTexture": "Box/B.png", "NormalTexture": "Box/\ud800\udc00.png", )"
+	     R"("OcclusionTexture": "Box/B.png", "EmissiveTexture": "Box/A.png"})",
 	     R"({"Type": "Material", "Version": 1, "Note": "Box/A.png", "BaseColorTexture": "Crate2/A.png", )"
-	     "\"NormalTexture\": \"Crate2/\xF0\x90\x80\x80.png\", \"EmissiveTexture\": \"Boxes/A.png\"}"},
+	     R"("MetallicRoughnessTexture": "Crate2/B.png", )"
+	     "\"NormalTexture\": \"Crate2/\xF0\x90\x80\x80.png\", "
+	     R"("OcclusionTexture": "Crate2/B.png", "EmissiveTexture": "Crate2/A.png"})"},
+	    {"Content/Glow.kmat", R"({"Type": "Material", "Version": 1, "EmissiveTexture": "Boxes/A.png"})", ""},
 	    {"Content/Models/Walker.gltf.collision", R"({"Boxes": [], "Note": "Box/Walker.gltf", "Version": 1})", ""},
 	    {"Project.vandproj",
 	     R"({"format": "korvo-project", "version": 1, "name": "Box", "defaultScene": "Box/Level.kmap", )"

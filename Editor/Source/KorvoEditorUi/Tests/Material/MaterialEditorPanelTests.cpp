@@ -143,6 +143,30 @@ TEST_F(MaterialEditorPanelTest, NoUnsavedEditIsDroppedSilently)
 	EXPECT_EQ(LoadMaterialAsset("Surfaces/Brick.kmat", Content.Get()).Value.BaseColor.r, 0.9f);
 }
 
+// Brick names a texture and has unsaved edits while Stone waits to open; then the texture's
+// folder and the materials' folder are renamed. The texture path, the saved values a revert
+// goes back to and the material waiting to open all follow.
+TEST_F(MaterialEditorPanelTest, RenamesCarryTheTexturesTheSavedValuesAndTheWaitingMaterial)
+{
+	Panel->Open("Materials/Brick.kmat", Session);
+	ASSERT_TRUE(Panel->DropTexture(EMaterialTexture::Emissive, "Textures/Wall Glow.png"));
+	ASSERT_TRUE(Panel->SaveIfChanged(Session));
+	Panel->Edit(Edited(0.9f));
+	Panel->Open("Materials/Stone.kmat", Session);
+
+	Panel->FollowPathChange("Textures", "Pictures", Session);
+	Panel->FollowPathChange("Materials", "Surfaces", Session);
+	EXPECT_EQ(Panel->EditedAsset.TexturePaths[4], "Pictures/Wall Glow.png");
+	EXPECT_EQ(Panel->MaterialPath, "Surfaces/Brick.kmat");
+	EXPECT_EQ(Panel->PendingOpenPath, "Surfaces/Stone.kmat");
+	EXPECT_TRUE(Panel->HasUnsavedEdits());
+	Panel->Revert();
+	EXPECT_EQ(Panel->EditedAsset.TexturePaths[4], "Pictures/Wall Glow.png") << "the saved values followed too";
+
+	Panel->FollowPathChange("Pictures/Wall Glow.png", "", Session);
+	EXPECT_EQ(Panel->EditedAsset.TexturePaths[4], "Pictures/Wall Glow.png") << "a deleted texture stays named";
+}
+
 TEST_F(MaterialEditorPanelTest, CleanMaterialClosesWhenItsFileGoes)
 {
 	Panel->Open("Materials/Stone.kmat", Session);

@@ -56,6 +56,47 @@ TEST(UiEditModelTests, OpeningAndClosingSetTheCountersAndHistories)
 	EXPECT_TRUE(Model.Path.empty() && Model.Selection.empty() && Model.UndoSteps.empty() && Model.RedoSteps.empty());
 }
 
+// Pictures and a font are set in two steps, a third change is made and undone, so the screen,
+// its undo steps and its redo step each name files in Art. Art is renamed: every one of them
+// follows, without counting as a change; a deletion leaves every path as it is.
+TEST(UiEditModelTests, ARenamedFolderCarriesEveryPathOfTheScreenAndItsHistory)
+{
+	FUiEditModel Model = OpenMenu();
+	const auto SetPictures = [&Model](const std::string& Name, const std::string& Image, const std::string& Font)
+	{
+		return Model.EditWidget(Name,
+		                        [&](FUiWidget& Widget)
+		                        {
+			                        Widget.Image = Image;
+			                        Widget.Font = Font;
+			                        return FStatus::Success();
+		                        },
+		                        {});
+	};
+	ASSERT_TRUE(SetPictures("Title", "Art/Sky.png", "Art/Title.ttf"));
+	ASSERT_TRUE(SetPictures("Play", "Art/Play.png", ""));
+	ASSERT_TRUE(SetOpacity(Model, "Play", 0.5f, {}));
+	ASSERT_TRUE(Model.Undo());
+	const std::uint64_t Changes = Model.ChangeCount;
+
+	Model.FollowPathChange("Art", "Art 2");
+	EXPECT_EQ(Model.ChangeCount, Changes) << "following a rename is no edit";
+	EXPECT_EQ(Model.Path, "UI/Menu.kui");
+	EXPECT_EQ(Model.Find("Title")->Image, "Art 2/Sky.png");
+	EXPECT_EQ(Model.Find("Title")->Font, "Art 2/Title.ttf");
+	EXPECT_EQ(Model.Find("Play")->Image, "Art 2/Play.png");
+	ASSERT_TRUE(Model.Redo());
+	EXPECT_EQ(Model.Find("Play")->Image, "Art 2/Play.png") << "the redo step followed";
+	ASSERT_TRUE(Model.Undo());
+	ASSERT_TRUE(Model.Undo());
+	EXPECT_EQ(Model.Find("Title")->Font, "Art 2/Title.ttf") << "the undo step followed";
+
+	Model.FollowPathChange("Art 2/Title.ttf", "");
+	Model.FollowPathChange("UI", "");
+	EXPECT_EQ(Model.Find("Title")->Font, "Art 2/Title.ttf") << "a deleted font stays named";
+	EXPECT_EQ(Model.Path, "UI/Menu.kui");
+}
+
 TEST(UiEditModelTests, LookUpsFollowTheTree)
 {
 	FUiEditModel Model = OpenMenu();

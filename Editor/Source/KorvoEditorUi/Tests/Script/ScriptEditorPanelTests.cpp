@@ -278,6 +278,9 @@ TEST_F(ScriptEditorPanelTests, TabsFollowFilesAndFoldersTheContentBrowserMoves)
 	}
 	ASSERT_EQ(Panel.OpenScripts.size(), 4u);
 	Panel.OpenScripts[0].Text = "a = 2\n";
+	// Questions asked about two tabs wait for their answers meanwhile.
+	Panel.PendingClosePath = "Scripts/Edited.lua";
+	Panel.PendingRevertPath = "Scripts/Ai/Enemy.lua";
 
 	struct FMove
 	{
@@ -301,6 +304,8 @@ TEST_F(ScriptEditorPanelTests, TabsFollowFilesAndFoldersTheContentBrowserMoves)
 	EXPECT_EQ(Paths, (std::vector<std::string>{"Scripts/Renamed.lua", "Scripts/Clean.lua", "Scripts/Brains/Enemy.lua",
 	                                           "Scripts/Bolt.lua"}))
 	    << "a deletion and a name that only shares a prefix leave tabs where they are";
+	EXPECT_EQ(Panel.PendingClosePath, "Scripts/Renamed.lua");
+	EXPECT_EQ(Panel.PendingRevertPath, "Scripts/Brains/Enemy.lua");
 
 	FScriptEditorPanel::FOpenScript& Renamed = Panel.OpenScripts[0];
 	EXPECT_EQ(Renamed.Text, "a = 2\n") << "the unsaved edit stays";

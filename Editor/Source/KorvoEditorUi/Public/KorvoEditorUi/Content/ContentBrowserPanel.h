@@ -5,7 +5,8 @@
 // delete, import) with their one modal popup. Every change to files is refused while the game
 // runs. After a rename, move or delete the panel keeps the open scene's file name, the
 // references in other files, the open scene's fields, the folder shown and the selection in
-// step, and queues the change in PathChanges so the editors that have a file open can follow.
+// step, and queues the change in PathChanges (with every path that reached the item through a
+// link inside Content) so the editors that have a file open can follow.
 // The editor window owns one panel, calls Draw once a frame, takes the three open requests
 // and the path changes after it, and hands dropped files to ImportDropped. Main thread only.
 

@@ -1,11 +1,12 @@
 #pragma once
 
-// Names of content items and how content paths change: which names a new file or folder may
-// have, how a free name is found in a folder, a script's module name, and where a path lies
-// after a move or rename. Content paths are '/'-separated, relative to the Content folder and
+// Names of content items: which names a new file or folder may have, how a free name is found
+// in a folder and a script's module name; where a path lies after a move or rename comes with
+// ContentPathChange.h. Content paths are '/'-separated, relative to the Content folder and
 // compared byte by byte. No state; messages are complete sentences for the user.
 
 #include "KorvoCore/Result.h"
+#include "KorvoEditorUi/Session/ContentPathChange.h"
 
 #include <filesystem>
 #include <string>
@@ -25,6 +26,3 @@ std::string MakeUniqueContentName(const std::filesystem::path& Folder, std::stri
 
 // "Player" for "Scripts/Player.lua"; empty for scripts in subfolders and every other path.
 std::string GetScriptName(std::string_view ContentPath);
-
-// Where Path lies after the item at OldPath moved to NewPath (a folder takes its contents along).
-std::string MapContentPath(std::string_view Path, std::string_view OldPath, std::string_view NewPath);

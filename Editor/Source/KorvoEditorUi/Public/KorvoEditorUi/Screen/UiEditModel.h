@@ -58,6 +58,10 @@ struct FUiEditModel
 	void Open(std::string InPath, FUiDocument InDocument);
 	void OpenNew(std::string InPath, const std::string& ScreenName);
 	void Close();
+	// An item of Content moved from OldPath to NewPath (NewPath empty: it was deleted): the
+	// screen's own path and every widget's picture and font follow, in the history too, without
+	// counting as a change, since the move rewrote the file the same way.
+	void FollowPathChange(std::string_view OldPath, std::string_view NewPath);
 
 	bool Select(std::string_view Name);
 	const FUiWidget* Find(std::string_view Name) const;

@@ -213,8 +213,9 @@ public:
 	void Load(const std::string& Path, FEditorSession& Session);
 	void Revert(FEditorSession& Session);
 	void CloseNow();
-	// The open screen (or the one waiting to open) follows a file or folder the content browser
-	// moved, so unsaved changes save to the new path; a deletion is left to the file check.
+	// The open screen (or the one waiting to open) and every picture and font it names follow a
+	// file or folder the content browser moved, so unsaved changes save with the new paths; a
+	// deletion is left to the file check.
 	void FollowPathChange(std::string_view OldPath, std::string_view NewPath);
 	glm::vec2 GetPreviewSize() const;
 	void Report(const FStatus& Status);
