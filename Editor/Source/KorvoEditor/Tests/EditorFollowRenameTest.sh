@@ -14,13 +14,8 @@ use_work_folder
 title="KORVO Editor - Rock Test"
 use_validation_layer
 
-# An unpacked release with its own settings folder, so the window opens in the default layout
-# whatever layout an earlier run of this build left behind.
-install="$work/Install"
-mkdir -p "$install" "$work/home/config" "$work/tmp"
-: >"$install/KorvoInstall.json"
-cp -r "$content" "$install/Content"
-ln "$editor" "$install/KorvoEditor" 2>/dev/null || cp "$editor" "$install/KorvoEditor"
+install_editor "$editor" "$content"
+mkdir -p "$work/tmp"
 
 project="$work/Rock"
 make_project "$project" "Rock Test" "$content"
@@ -29,8 +24,7 @@ cp "$content/Models/Crate.png" "$project/Content/importset/BigRock.png"
 material="$project/Content/RockMat.kmat"
 printf '{\n  "Type": "Material",\n  "Version": 1,\n  "BaseColorTexture": "importset/BigRock.png"\n}\n' >"$material"
 
-TMPDIR="$work/tmp" HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
-	start_editor "$install/KorvoEditor" --project "$project" --no-audio --api-port 0
+TMPDIR="$work/tmp" start_editor "$editor" --project "$project" --no-audio --api-port 0
 wait_for_port "$work/out" "$pid"
 wait_for_title "$title" "$pid" || fail "the editor did not open"
 
