@@ -412,6 +412,47 @@ bool IsTemporaryFileName(std::string_view Name)
 	return true;
 }
 
+namespace
+{
+bool IsFileOrLink(const std::filesystem::file_status& Status)
+{
+	return std::filesystem::is_regular_file(Status) || std::filesystem::is_symlink(Status);
+}
+
+// Whether a file (or a link) stands beside the temporary Temporary that the writer could have made
+// it for, given the name Kept that the temporary's name holds. A long name was cut to its first
+// bytes, so any longer name of those first bytes could have made it.
+bool HasFileMadeFor(const std::filesystem::path& Temporary, const std::string& Kept)
+{
+	const std::filesystem::path Folder = Temporary.parent_path();
+	std::error_code Error;
+	if (Kept.size() > MaxKeptNameBytes)
+	{
+		return false;
+	}
+	if (IsFileOrLink(std::filesystem::symlink_status(Folder / Kept, Error)))
+	{
+		return true;
+	}
+	if (Kept.size() < MaxKeptNameBytes)
+	{
+		return false;
+	}
+	std::filesystem::directory_iterator Listing(Folder, Error);
+	for (; !Error && Listing != std::filesystem::directory_iterator(); Listing.increment(Error))
+	{
+		const std::string Name = Listing->path().filename().string();
+		std::error_code TypeError;
+		if (Name.size() > Kept.size() && Name.starts_with(Kept) && Listing->path() != Temporary &&
+		    IsFileOrLink(Listing->symlink_status(TypeError)))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+} // namespace
+
 std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, std::filesystem::file_time_type StartedAt,
                                          ELeftoverSweep Sweep)
 {
@@ -433,15 +474,7 @@ std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, st
 		{
 			continue;
 		}
-		// The name it was made for; a cut name could have been made for several.
-		const std::string Target = Name.substr(1, Name.size() - 2 - SuffixDigits - TemporaryEnding.size());
-		if (Target.size() >= MaxKeptNameBytes)
-		{
-			continue;
-		}
-		const std::filesystem::file_status Beside =
-		    std::filesystem::symlink_status(Walk->path().parent_path() / Target, TypeError);
-		if (!std::filesystem::is_regular_file(Beside) && !std::filesystem::is_symlink(Beside))
+		if (!HasFileMadeFor(Walk->path(), Name.substr(1, Name.size() - 2 - SuffixDigits - TemporaryEnding.size())))
 		{
 			continue;
 		}

@@ -126,7 +126,8 @@ enum class ELeftoverSweep : std::uint8_t
 
 // Removes the temporary files that writes cut short (a killed program) left in Folder (or below
 // it), and only what is certainly such a file: a regular file (never a link, never followed) of
-// a temporary name, beside the file of the name it was made for, last written before StartedAt,
+// a temporary name, beside the file of the name it was made for (for a name the writer cut to
+// its first bytes, a file whose name begins with them), last written before StartedAt,
 // so a write another program is making now keeps its file. Gives how many.
 std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, std::filesystem::file_time_type StartedAt,
                                          ELeftoverSweep Sweep = ELeftoverSweep::Tree);
