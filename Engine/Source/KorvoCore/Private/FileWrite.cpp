@@ -412,6 +412,17 @@ bool IsTemporaryFileName(std::string_view Name)
 	return true;
 }
 
+std::filesystem::path MakeTemporaryPathBeside(const std::filesystem::path& File)
+{
+	return MakeTemporaryPath(File, MakeSuffixNumber());
+}
+
+bool IsTemporaryFileNameFor(std::string_view Name, std::string_view Target)
+{
+	return IsTemporaryFileName(Name) && Name.substr(1, Name.size() - 2 - SuffixDigits - TemporaryEnding.size()) ==
+	                                        Target.substr(0, MaxKeptNameBytes);
+}
+
 namespace
 {
 bool IsFileOrLink(const std::filesystem::file_status& Status)

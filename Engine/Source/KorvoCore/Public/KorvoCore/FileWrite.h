@@ -117,6 +117,11 @@ FFileWriteResult CopyFileThroughTemporary(const std::filesystem::path& Source, c
 
 // True for the names this routine gives its temporary files.
 bool IsTemporaryFileName(std::string_view Name);
+// A new temporary name beside File, of the kind the writer gives its own: for a caller that makes
+// something else (a folder) under such a name, so it is known as unfinished work by its name.
+std::filesystem::path MakeTemporaryPathBeside(const std::filesystem::path& File);
+// True when Name is a temporary name made for a file named Target.
+bool IsTemporaryFileNameFor(std::string_view Name, std::string_view Target);
 
 enum class ELeftoverSweep : std::uint8_t
 {
