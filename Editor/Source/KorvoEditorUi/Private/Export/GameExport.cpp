@@ -680,6 +680,8 @@ TResult<FExportReport> ExportGame(const FGameManifest& Manifest, const FExportOp
 		return FResult::Failure(Placed.Error);
 	}
 	Cleanup.Disarm();
+	// The swap reaches the disk before the earlier export goes: a power cut never leaves neither.
+	static_cast<void>(SyncFolderEntries(Parent));
 	// The earlier export, checked just now to hold nothing else; links in it are removed, never followed.
 	if (!Old.empty())
 	{

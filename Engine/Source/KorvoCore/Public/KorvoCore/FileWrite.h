@@ -122,6 +122,9 @@ bool IsTemporaryFileName(std::string_view Name);
 std::filesystem::path MakeTemporaryPathBeside(const std::filesystem::path& File);
 // True when Name is a temporary name made for a file named Target.
 bool IsTemporaryFileNameFor(std::string_view Name, std::string_view Target);
+// Flushes Folder's own entries (the names made, renamed or removed in it) to the disk; 0, or the
+// errno of its open or flush.
+int SyncFolderEntries(const std::filesystem::path& Folder);
 
 enum class ELeftoverSweep : std::uint8_t
 {
