@@ -135,18 +135,10 @@ bool WriteAll(int Descriptor, std::string_view Bytes)
 	return true;
 }
 
-// 0, or the errno of the folder's open or flush.
+// 0, or the errno of the open or flush of the folder File is in.
 int SyncFolder(const std::filesystem::path& File)
 {
-	const std::filesystem::path Folder = File.has_parent_path() ? File.parent_path() : std::filesystem::path(".");
-	const int Descriptor = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (Descriptor < 0)
-	{
-		return errno;
-	}
-	const int Result = ::fsync(Descriptor) == 0 ? 0 : errno;
-	::close(Descriptor);
-	return Result;
+	return SyncFolderEntries(File.has_parent_path() ? File.parent_path() : std::filesystem::path("."));
 }
 
 // Removes the temporary file only while it is still the one this write made: another program
@@ -164,6 +156,49 @@ void RemoveOwnFile(const std::filesystem::path& Path, dev_t Device, ino_t Inode)
 bool IsHexDigit(char Character)
 {
 	return (Character >= '0' && Character <= '9') || (Character >= 'a' && Character <= 'f');
+}
+// The name a temporary name of the writer's holds: its target's, or that name's first bytes.
+std::string_view GetKeptName(std::string_view TemporaryName)
+{
+	return TemporaryName.substr(1, TemporaryName.size() - 2 - SuffixDigits - TemporaryEnding.size());
+}
+
+bool IsFileOrLink(const std::filesystem::file_status& Status)
+{
+	return std::filesystem::is_regular_file(Status) || std::filesystem::is_symlink(Status);
+}
+
+// Whether a file (or a link) stands beside the temporary Temporary that the writer could have made
+// it for, given the name Kept that the temporary's name holds. A long name was cut to its first
+// bytes, so any longer name of those first bytes could have made it.
+bool HasFileMadeFor(const std::filesystem::path& Temporary, std::string_view Kept)
+{
+	const std::filesystem::path Folder = Temporary.parent_path();
+	std::error_code Error;
+	if (Kept.size() > MaxKeptNameBytes)
+	{
+		return false;
+	}
+	if (IsFileOrLink(std::filesystem::symlink_status(Folder / Kept, Error)))
+	{
+		return true;
+	}
+	if (Kept.size() < MaxKeptNameBytes)
+	{
+		return false;
+	}
+	std::filesystem::directory_iterator Listing(Folder, Error);
+	for (; !Error && Listing != std::filesystem::directory_iterator(); Listing.increment(Error))
+	{
+		const std::string Name = Listing->path().filename().string();
+		std::error_code TypeError;
+		if (Name.size() > Kept.size() && Name.starts_with(Kept) && Listing->path() != Temporary &&
+		    IsFileOrLink(Listing->symlink_status(TypeError)))
+		{
+			return true;
+		}
+	}
+	return false;
 }
 } // namespace
 
@@ -412,6 +447,28 @@ bool IsTemporaryFileName(std::string_view Name)
 	return true;
 }
 
+int SyncFolderEntries(const std::filesystem::path& Folder)
+{
+	const int Descriptor = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (Descriptor < 0)
+	{
+		return errno;
+	}
+	const int Result = ::fsync(Descriptor) == 0 ? 0 : errno;
+	::close(Descriptor);
+	return Result;
+}
+
+std::filesystem::path MakeTemporaryPathBeside(const std::filesystem::path& File)
+{
+	return MakeTemporaryPath(File, MakeSuffixNumber());
+}
+
+bool IsTemporaryFileNameFor(std::string_view Name, std::string_view Target)
+{
+	return IsTemporaryFileName(Name) && GetKeptName(Name) == Target.substr(0, MaxKeptNameBytes);
+}
+
 std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, std::filesystem::file_time_type StartedAt,
                                          ELeftoverSweep Sweep)
 {
@@ -433,15 +490,7 @@ std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, st
 		{
 			continue;
 		}
-		// The name it was made for; a cut name could have been made for several.
-		const std::string Target = Name.substr(1, Name.size() - 2 - SuffixDigits - TemporaryEnding.size());
-		if (Target.size() >= MaxKeptNameBytes)
-		{
-			continue;
-		}
-		const std::filesystem::file_status Beside =
-		    std::filesystem::symlink_status(Walk->path().parent_path() / Target, TypeError);
-		if (!std::filesystem::is_regular_file(Beside) && !std::filesystem::is_symlink(Beside))
+		if (!HasFileMadeFor(Walk->path(), GetKeptName(Name)))
 		{
 			continue;
 		}

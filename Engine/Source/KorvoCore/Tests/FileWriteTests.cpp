@@ -541,4 +541,85 @@ TEST_F(FileWriteTests, LeftoverTemporaryFilesAreRemovedAndNothingElse)
 	EXPECT_TRUE(std::filesystem::is_directory(NamedFolder)) << "folders stay";
 	EXPECT_EQ(FTempFolder::Read(Victim), "outside") << "links are never followed";
 }
+
+// A save of a file with a long name makes its temporary of the name's first bytes: a kill leaves
+// one the sweep still knows, whatever the length, and only while a file of that name stands.
+TEST_F(FileWriteTests, LeftoversOfLongNamesAreRemovedLikeAnyOther)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::string File;
+		bool bFileStays;
+	};
+	std::string German = "a";
+	for (int Index = 0; Index < 115; ++Index)
+	{
+		German += "\xc3\x9c";
+	}
+	const std::vector<FCase> Cases = {
+	    {"a short name", "Main.kmap", true},
+	    {"199 bytes", std::string(194, 'a') + ".kmap", true},
+	    {"200 bytes, kept whole", std::string(195, 'b') + ".kmap", true},
+	    {"201 bytes, cut by one", std::string(196, 'c') + ".kmap", true},
+	    {"231 bytes", std::string(226, 'd') + ".kmap", true},
+	    {"255 bytes, the longest a name may be", std::string(250, 'e') + ".kmap", true},
+	    {"231 bytes cut inside a letter", German, true},
+	    {"231 bytes whose file was renamed since", std::string(226, 'f') + ".kmap", false},
+	};
+	const std::filesystem::path Scenes = Folder.Get() / "Content/Scenes";
+	std::filesystem::create_directories(Scenes);
+	for (const FCase& Case : Cases)
+	{
+		ASSERT_TRUE(WriteFileThroughTemporary(Scenes / Case.File, "saved")) << Case.Name;
+	}
+	// A save of each, killed before it replaced its file.
+	EXPECT_EXIT(
+	    {
+		    std::vector<FPreparedFile> Unfinished(Cases.size());
+		    for (std::size_t Index = 0; Index < Cases.size(); ++Index)
+		    {
+			    static_cast<void>(PrepareFileWrite(Scenes / Cases[Index].File, "cut short", {}, Unfinished[Index]));
+		    }
+		    EndDeathTestChild(0);
+	    },
+	    testing::ExitedWithCode(0), "");
+	const auto FindLeftover = [&](const std::string& File)
+	{
+		const std::string Start = "." + File.substr(0, 200) + ".";
+		for (const auto& Entry : std::filesystem::directory_iterator(Scenes))
+		{
+			const std::string Name = Entry.path().filename().string();
+			if (IsTemporaryFileName(Name) && Name.starts_with(Start))
+			{
+				return Entry.path();
+			}
+		}
+		return std::filesystem::path();
+	};
+	const std::filesystem::file_time_type StartedAt = std::filesystem::file_time_type::clock::now();
+	std::vector<std::filesystem::path> Leftovers;
+	for (const FCase& Case : Cases)
+	{
+		Leftovers.push_back(FindLeftover(Case.File));
+		ASSERT_FALSE(Leftovers.back().empty()) << Case.Name << ": the killed save left its temporary";
+		std::filesystem::last_write_time(Leftovers.back(), StartedAt - std::chrono::hours(1));
+		if (!Case.bFileStays)
+		{
+			std::filesystem::rename(Scenes / Case.File, Scenes / "Renamed.kmap");
+		}
+	}
+
+	const std::size_t Expected = static_cast<std::size_t>(
+	    std::count_if(Cases.begin(), Cases.end(), [](const FCase& Case) { return Case.bFileStays; }));
+	EXPECT_EQ(RemoveLeftoverTemporaryFiles(Folder.Get(), StartedAt), Expected);
+	for (std::size_t Index = 0; Index < Cases.size(); ++Index)
+	{
+		EXPECT_EQ(std::filesystem::exists(Leftovers[Index]), !Cases[Index].bFileStays) << Cases[Index].Name;
+		if (Cases[Index].bFileStays)
+		{
+			EXPECT_EQ(FTempFolder::Read(Scenes / Cases[Index].File), "saved") << Cases[Index].Name;
+		}
+	}
+}
 } // namespace

@@ -11,10 +11,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <set>
 #include <system_error>
 #include <thread>
+
+#include <fcntl.h>
 
 namespace
 {
@@ -156,13 +160,25 @@ bool CollectEarlierExports(const fs::path& Output, const std::vector<std::string
 	return bFound;
 }
 
-// Walks the folder Relative below Output without following links and plans the removal of an
-// earlier export: its own files, system files, and the folders that lead to its own files, each
-// folder after what it holds. Every other entry (a user's file, a folder of theirs, a link)
-// goes to OutOthers and is not looked into. False when a listing broke off.
-bool PlanEarlierExportRemoval(const fs::path& Output, const fs::path& Relative, const std::set<fs::path>& Own,
-                              const std::set<fs::path>& OwnFolders, std::vector<fs::path>& OutRemove,
-                              std::vector<fs::path>& OutOthers)
+// True for the "._" twin (macOS keeps a file's extra data there on other disks) of one of the
+// earlier export's own files or folders.
+bool IsTwinOfOwn(const fs::path& Entry, const std::set<fs::path>& Own, const std::set<fs::path>& OwnFolders)
+{
+	const std::string Name = Entry.filename().string();
+	if (!Name.starts_with("._"))
+	{
+		return false;
+	}
+	const fs::path Twin = Entry.parent_path() / Name.substr(2);
+	return Own.contains(Twin) || OwnFolders.contains(Twin);
+}
+
+// Walks the folder Relative below Output without following links, into the folders that lead to
+// the earlier export's own files, and collects every entry that export did not make (a user's
+// file, a folder of theirs, a link, a system file its manifest does not list), not looked into.
+// False when a listing broke off.
+bool FindOthers(const fs::path& Output, const fs::path& Relative, const std::set<fs::path>& Own,
+                const std::set<fs::path>& OwnFolders, std::vector<fs::path>& OutOthers)
 {
 	std::vector<std::string> Names;
 	if (!ListNames(Output / Relative, Names))
@@ -177,17 +193,12 @@ bool PlanEarlierExportRemoval(const fs::path& Output, const fs::path& Relative, 
 		const fs::file_status Status = fs::symlink_status(Output / Entry, Error);
 		if (fs::is_directory(Status) && OwnFolders.contains(Entry))
 		{
-			if (!PlanEarlierExportRemoval(Output, Entry, Own, OwnFolders, OutRemove, OutOthers))
+			if (!FindOthers(Output, Entry, Own, OwnFolders, OutOthers))
 			{
 				return false;
 			}
-			OutRemove.push_back(Entry);
 		}
-		else if (fs::is_regular_file(Status) && (Own.contains(Entry) || IsSystemFileName(Name)))
-		{
-			OutRemove.push_back(Entry);
-		}
-		else
+		else if (!fs::is_regular_file(Status) || (!Own.contains(Entry) && !IsTwinOfOwn(Entry, Own, OwnFolders)))
 		{
 			OutOthers.push_back(Entry);
 		}
@@ -195,9 +206,9 @@ bool PlanEarlierExportRemoval(const fs::path& Output, const fs::path& Relative, 
 	return true;
 }
 
-// Removes an earlier export's own files from Output, or, when the folder holds anything else,
-// removes nothing and names what is there.
-FStatus RemoveEarlierExport(const fs::path& Output, const std::set<fs::path>& Own)
+// Success when Output holds the earlier export's own files and nothing else; otherwise the
+// sentence names what is there.
+FStatus CheckEarlierExportAlone(const fs::path& Output, const std::set<fs::path>& Own)
 {
 	std::set<fs::path> OwnFolders;
 	for (const fs::path& File : Own)
@@ -207,32 +218,22 @@ FStatus RemoveEarlierExport(const fs::path& Output, const std::set<fs::path>& Ow
 			OwnFolders.insert(Folder);
 		}
 	}
-	std::vector<fs::path> Remove;
 	std::vector<fs::path> Others;
-	if (!PlanEarlierExportRemoval(Output, {}, Own, OwnFolders, Remove, Others))
+	if (!FindOthers(Output, {}, Own, OwnFolders, Others))
 	{
 		return FStatus::Failure("Cannot read the folder '" + Output.string() + "'");
 	}
-	if (!Others.empty())
+	if (Others.empty())
 	{
-		const std::string More = Others.size() == 1 ? std::string()
-		                                            : fmt::format(" and {} more {}", Others.size() - 1,
-		                                                          Others.size() == 2 ? "entry" : "entries");
-		return FStatus::Failure(fmt::format("'{}' holds an earlier export and '{}'{}, which the earlier export did not "
-		                                    "make: move {} out of the folder or choose another folder",
-		                                    Output.string(), Others.front().generic_string(), More,
-		                                    Others.size() == 1 ? "it" : "them"));
+		return FStatus::Success();
 	}
-	for (const fs::path& Entry : Remove)
-	{
-		std::error_code Error;
-		fs::remove(Output / Entry, Error);
-		if (Error)
-		{
-			return FStatus::Failure("Cannot replace '" + Output.string() + "': " + Error.message());
-		}
-	}
-	return FStatus::Success();
+	const std::string More = Others.size() == 1 ? std::string()
+	                                            : fmt::format(" and {} more {}", Others.size() - 1,
+	                                                          Others.size() == 2 ? "entry" : "entries");
+	return FStatus::Failure(fmt::format("'{}' holds an earlier export and '{}'{}, which the earlier export did not "
+	                                    "make: move {} out of the folder or choose another folder",
+	                                    Output.string(), Others.front().generic_string(), More,
+	                                    Others.size() == 1 ? "it" : "them"));
 }
 
 // Removes the folder it was given when the export fails, whatever way it leaves.
@@ -376,9 +377,10 @@ fs::path FindFirstMissingFolder(const fs::path& Path)
 	return Missing;
 }
 
-FStatus PrepareOutputFolder(const FExportOptions& Options)
+// Success when the export may take Output's place: nothing stands there, or an empty folder (but
+// for system files), or an earlier export alone. Nothing is changed.
+FStatus CheckOutputFolder(const fs::path& Output)
 {
-	const fs::path& Output = Options.OutputFolder;
 	std::error_code Error;
 	const fs::file_status Own = fs::symlink_status(Output, Error);
 	if (Error || !fs::exists(Own))
@@ -398,29 +400,98 @@ FStatus PrepareOutputFolder(const FExportOptions& Options)
 	{
 		return FStatus::Failure("Cannot read the folder '" + Output.string() + "'");
 	}
-	const bool bEmpty = std::all_of(Names.begin(), Names.end(), IsSystemFileName);
+	if (std::all_of(Names.begin(), Names.end(), IsSystemFileName))
+	{
+		return FStatus::Success();
+	}
 	std::set<fs::path> Earlier;
-	if (!bEmpty && CollectEarlierExports(Output, Names, Earlier))
+	if (CollectEarlierExports(Output, Names, Earlier))
 	{
-		return RemoveEarlierExport(Output, Earlier);
+		return CheckEarlierExportAlone(Output, Earlier);
 	}
-	if (!bEmpty)
+	const bool bLooksLikeExport = std::any_of(
+	    Names.begin(), Names.end(),
+	    [](const std::string& Name) { return Name == GameManifestFileName || fs::path(Name).extension() == ".app"; });
+	return FStatus::Failure("'" + Output.string() + "' is not empty and is not an earlier export (" +
+	                        (bLooksLikeExport ? "no program of the game its Game.json names stands beside it"
+	                                          : "it has no Game.json or .app") +
+	                        "): choose another folder");
+}
+
+// Absolute and normal, without a trailing "/", so that its name and its parent are the folder's own.
+fs::path MakeOutputPath(const fs::path& Folder)
+{
+	std::error_code Error;
+	fs::path Made = fs::absolute(Folder, Error).lexically_normal();
+	return Made.has_filename() ? Made : Made.parent_path();
+}
+
+// An export is written into a hidden folder beside its output folder, named like the writer's
+// temporaries, and takes the output's place only once it is whole. One that a kill cut short
+// holds nothing but what it wrote (or the earlier export it had just replaced), so the next
+// export into the same folder takes it away; one started since this export began may be another
+// export at work.
+void RemoveUnfinishedExports(const fs::path& Output, fs::file_time_type StartedAt)
+{
+	const std::string Name = Output.filename().string();
+	std::error_code Error;
+	for (fs::directory_iterator Listing(Output.parent_path(), Error), End; !Error && Listing != End;
+	     Listing.increment(Error))
 	{
-		const bool bLooksLikeExport =
-		    std::any_of(Names.begin(), Names.end(),
-		                [](const std::string& Name)
-		                { return Name == GameManifestFileName || fs::path(Name).extension() == ".app"; });
-		return FStatus::Failure("'" + Output.string() + "' is not empty and is not an earlier export (" +
-		                        (bLooksLikeExport ? "no program of the game its Game.json names stands beside it"
-		                                          : "it has no Game.json or .app") +
-		                        "): choose another folder");
+		std::error_code EntryError;
+		if (!IsTemporaryFileNameFor(Listing->path().filename().string(), Name) ||
+		    !fs::is_directory(Listing->symlink_status(EntryError)))
+		{
+			continue;
+		}
+		const fs::file_time_type Written = fs::last_write_time(Listing->path(), EntryError);
+		if (!EntryError && Written < StartedAt)
+		{
+			fs::remove_all(Listing->path(), EntryError);
+		}
 	}
-	// Only system files are left; remove_all takes links away without following them.
-	fs::remove_all(Output, Error);
-	if (Error)
+}
+
+// Puts the whole new export at Staging in Output's place in one step; the earlier folder there, if
+// any, is then at OutOld.
+FStatus PutExportInPlace(const fs::path& Staging, const fs::path& Output, fs::path& OutOld)
+{
+	std::error_code Error;
+	const bool bReplace = fs::exists(fs::symlink_status(Output, Error));
+	const auto Failure = [&](int Errno)
 	{
-		return FStatus::Failure("Cannot replace '" + Output.string() + "': " + Error.message());
+		return FStatus::Failure("Cannot put the new export in place at '" + Output.string() +
+		                        "': " + std::generic_category().message(Errno));
+	};
+	if (!bReplace)
+	{
+		return ::renameat2(AT_FDCWD, Staging.c_str(), AT_FDCWD, Output.c_str(), RENAME_NOREPLACE) == 0
+		           ? FStatus::Success()
+		           : Failure(errno);
 	}
+	if (::renameat2(AT_FDCWD, Staging.c_str(), AT_FDCWD, Output.c_str(), RENAME_EXCHANGE) == 0)
+	{
+		OutOld = Staging;
+		return FStatus::Success();
+	}
+	if (errno != EINVAL)
+	{
+		return Failure(errno);
+	}
+	// A file system that cannot swap two names in one step: the earlier folder steps aside first,
+	// under a name the next export knows as unfinished work should a kill come between.
+	const fs::path Aside = MakeTemporaryPathBeside(Output);
+	if (::rename(Output.c_str(), Aside.c_str()) != 0)
+	{
+		return Failure(errno);
+	}
+	if (::rename(Staging.c_str(), Output.c_str()) != 0)
+	{
+		const int Errno = errno;
+		static_cast<void>(::rename(Aside.c_str(), Output.c_str()));
+		return Failure(Errno);
+	}
+	OutOld = Aside;
 	return FStatus::Success();
 }
 
@@ -469,6 +540,7 @@ FStatus CheckProgramName(const FGameManifest& Manifest, const FExportOptions& Op
 TResult<FExportReport> ExportGame(const FGameManifest& Manifest, const FExportOptions& Options)
 {
 	using FResult = TResult<FExportReport>;
+	const fs::file_time_type StartedAt = fs::file_time_type::clock::now();
 	if (FStatus Valid = ValidateGameManifest(Manifest); !Valid)
 	{
 		return FResult::Failure(Valid.Error);
@@ -499,22 +571,34 @@ TResult<FExportReport> ExportGame(const FGameManifest& Manifest, const FExportOp
 	{
 		return FResult::Failure(Fits.Error);
 	}
-	if (FStatus Prepared = PrepareOutputFolder(Options); !Prepared)
+	if (FStatus Checked = CheckOutputFolder(Options.OutputFolder); !Checked)
 	{
-		return FResult::Failure(Prepared.Error);
+		return FResult::Failure(Checked.Error);
 	}
 
-	const fs::path Created = FindFirstMissingFolder(fs::absolute(Options.OutputFolder));
+	// The earlier export stays whole and playable while the new one is written beside it.
+	const fs::path Output = MakeOutputPath(Options.OutputFolder);
+	RemoveUnfinishedExports(Output, StartedAt);
 	std::error_code Error;
-	fs::create_directories(Options.OutputFolder, Error);
+	const fs::path Parent = Output.parent_path();
+	const fs::path CreatedParent =
+	    fs::exists(fs::symlink_status(Parent, Error)) ? fs::path() : FindFirstMissingFolder(Parent);
+	fs::create_directories(Parent, Error);
 	if (Error)
 	{
-		return FResult::Failure("Cannot create '" + Options.OutputFolder.string() + "': " + Error.message());
+		return FResult::Failure("Cannot create '" + Parent.string() + "': " + Error.message());
 	}
-	FOutputCleanup Cleanup(Created);
+	const fs::path Staging = MakeTemporaryPathBeside(Output);
+	fs::create_directory(Staging, Error);
+	if (Error)
+	{
+		return FResult::Failure("Cannot create '" + Staging.string() + "' beside '" + Options.OutputFolder.string() +
+		                        "' to write the new export in: " + Error.message());
+	}
+	FOutputCleanup Cleanup(CreatedParent.empty() ? Staging : CreatedParent);
 
-	const fs::path Bundle = Options.OutputFolder / (Manifest.Name + ".app");
-	const fs::path ContentRoot = Options.bMacBundle ? Bundle / "Contents" / "Resources" : Options.OutputFolder;
+	const fs::path Bundle = Staging / (Manifest.Name + ".app");
+	const fs::path ContentRoot = Options.bMacBundle ? Bundle / "Contents" / "Resources" : Staging;
 	FGameManifest Written = Manifest;
 	Written.Files.clear();
 	FExportReport Report;
@@ -533,29 +617,28 @@ TResult<FExportReport> ExportGame(const FGameManifest& Manifest, const FExportOp
 	}
 	Report.FilesCopied = static_cast<std::uint32_t>(Written.Files.size());
 
+	const fs::path ProgramPath = Options.bMacBundle
+	                                 ? fs::path(Manifest.Name + ".app") / "Contents" / "MacOS" / Manifest.Name
+	                                 : fs::path(Manifest.Name + Options.RuntimeProgram.extension().string());
+	Report.ProgramPath = Options.OutputFolder / ProgramPath;
 	if (Options.bMacBundle)
 	{
-		Report.ProgramPath = Bundle / "Contents" / "MacOS" / Manifest.Name;
-		fs::create_directories(Report.ProgramPath.parent_path(), Error);
+		fs::create_directories((Staging / ProgramPath).parent_path(), Error);
 		if (Error)
 		{
-			return FResult::Failure("Cannot create '" + Report.ProgramPath.parent_path().string() +
+			return FResult::Failure("Cannot create '" + (Staging / ProgramPath).parent_path().string() +
 			                        "': " + Error.message());
 		}
 	}
-	else
-	{
-		Report.ProgramPath = Options.OutputFolder / (Manifest.Name + Options.RuntimeProgram.extension().string());
-	}
 	if (const FFileWriteResult Program =
-	        CopyFileThroughTemporary(Options.RuntimeProgram, Report.ProgramPath, {.Existing = EExistingFile::Keep});
+	        CopyFileThroughTemporary(Options.RuntimeProgram, Staging / ProgramPath, {.Existing = EExistingFile::Keep});
 	    !Program)
 	{
 		return FResult::Failure("Cannot copy the runtime program: " + Program.Error.message());
 	}
 	if (Options.bMacBundle)
 	{
-		fs::permissions(Report.ProgramPath, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+		fs::permissions(Staging / ProgramPath, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
 		                fs::perm_options::add, Error);
 		if (Error)
 		{
@@ -580,6 +663,29 @@ TResult<FExportReport> ExportGame(const FGameManifest& Manifest, const FExportOp
 	{
 		return FResult::Failure("The exported game does not verify: " + Verified.Error);
 	}
+
+	// What the user put in the folder while the export ran stops it too, before anything moves.
+	if (FStatus Checked = CheckOutputFolder(Options.OutputFolder); !Checked)
+	{
+		return FResult::Failure(Checked.Error);
+	}
+	const fs::perms Permissions = fs::symlink_status(Output, Error).permissions();
+	if (!Error && Permissions != fs::perms::unknown)
+	{
+		fs::permissions(Staging, Permissions, Error);
+	}
+	fs::path Old;
+	if (FStatus Placed = PutExportInPlace(Staging, Output, Old); !Placed)
+	{
+		return FResult::Failure(Placed.Error);
+	}
 	Cleanup.Disarm();
+	// The swap reaches the disk before the earlier export goes: a power cut never leaves neither.
+	static_cast<void>(SyncFolderEntries(Parent));
+	// The earlier export, checked just now to hold nothing else; links in it are removed, never followed.
+	if (!Old.empty())
+	{
+		fs::remove_all(Old, Error);
+	}
 	return FResult::Success(std::move(Report));
 }

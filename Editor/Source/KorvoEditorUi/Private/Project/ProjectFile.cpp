@@ -274,11 +274,17 @@ TResult<FProject> LoadProject(const std::filesystem::path& Path, ELegacyProject 
 	{
 		ProjectFile = Path;
 	}
-	std::filesystem::path Folder = ProjectFile.parent_path();
-	if (Folder.empty())
+	// Held in one form from here on, whatever the spelling ("MyGame", "./MyGame/", a link to it):
+	// every path made from it compares equal to every other made from the same folder.
+	std::error_code Unresolved;
+	const std::filesystem::path Spelled =
+	    std::filesystem::absolute(ProjectFile, Unresolved).parent_path().lexically_normal();
+	std::filesystem::path Folder = std::filesystem::weakly_canonical(Spelled, Unresolved);
+	if (Unresolved)
 	{
-		Folder = ".";
+		Folder = Spelled;
 	}
+	ProjectFile = Folder / ProjectFile.filename();
 
 	FLegacyMigrationReport Migration;
 	if (IsLegacyProjectFolder(Folder))

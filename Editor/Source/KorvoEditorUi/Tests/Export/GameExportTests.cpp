@@ -3,13 +3,18 @@
 #include "Export/ExportTestProject.h"
 #include "KorvoEditorUi/Export/ExportJob.h"
 #include "KorvoGame/InstalledGame.h"
+#include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <optional>
 
@@ -222,7 +227,8 @@ TEST(GameExport, AnEarlierExportLosesOnlyItsOwnFilesAndAnythingElseStopsTheExpor
 		// The game the earlier export was made for.
 		const char* EarlierName;
 		// Added below the output folder after the earlier export: a path ending in "/" is a
-		// folder, "->" makes a link to the user's precious folder, anything else a file.
+		// folder, "->" makes a link to the user's precious folder, "=>" one to the project's Content
+		// folder, anything else a file.
 		std::vector<std::string> Added;
 		// Empty: the export replaces the earlier one; else what the refusal names after the folder.
 		std::string Refusal;
@@ -232,11 +238,22 @@ TEST(GameExport, AnEarlierExportLosesOnlyItsOwnFilesAndAnythingElseStopsTheExpor
 	const FCase Cases[] = {
 	    {"an earlier export alone", false, "My Game", {}, ""},
 	    {"an earlier export of the game under its old name", false, "Old Game", {}, ""},
-	    {"system files in the export's folders",
+	    {"the twins macOS keeps of the export's own files and folders",
 	     false,
 	     "My Game",
-	     {".DS_Store", "Content/Pics/.DS_Store", "._Game.json"},
+	     {"._Game.json", "Content/Pics/._A.png", "._Content", "._My Game.exe"},
 	     ""},
+	    {"a twin of a file the export did not make",
+	     false,
+	     "My Game",
+	     {"._draft.txt"},
+	     " holds an earlier export and '._draft.txt'" + Move},
+	    {"system files its manifest does not list",
+	     false,
+	     "My Game",
+	     {"Content/Pics/Thumbs.db", "desktop.ini", ".DS_Store"},
+	     " holds an earlier export and '.DS_Store' and 2 more entries, which the earlier export did not make: move "
+	     "them out of the folder or choose another folder"},
 	    {"the user's notes beside it",
 	     false,
 	     "My Game",
@@ -249,6 +266,11 @@ TEST(GameExport, AnEarlierExportLosesOnlyItsOwnFilesAndAnythingElseStopsTheExpor
 	     " holds an earlier export and 'Content/Pics/Mine.png'" + Move},
 	    {"an empty folder of the user's", false, "My Game", {"Docs/"}, " holds an earlier export and 'Docs'" + Move},
 	    {"a link to the user's folder", false, "My Game", {"Link->"}, " holds an earlier export and 'Link'" + Move},
+	    {"a link named like the export's own folder, to the project's Content",
+	     false,
+	     "My Game",
+	     {"Content=>"},
+	     " holds an earlier export and 'Content'" + Move},
 	    {"a link where the export's own file was",
 	     false,
 	     "My Game",
@@ -260,7 +282,12 @@ TEST(GameExport, AnEarlierExportLosesOnlyItsOwnFilesAndAnythingElseStopsTheExpor
 	     {"notes.txt", "Docs/plan.txt", "Zip.zip"},
 	     " holds an earlier export and 'Docs' and 2 more entries, which the earlier export did not make: move them out "
 	     "of the folder or choose another folder"},
-	    {"an earlier bundle alone", true, "My Game", {"My Game.app/Contents/.DS_Store"}, ""},
+	    {"an earlier bundle alone", true, "My Game", {"My Game.app/Contents/._Info.plist"}, ""},
+	    {"a system file in a bundle",
+	     true,
+	     "My Game",
+	     {"My Game.app/Contents/.DS_Store"},
+	     " holds an earlier export and 'My Game.app/Contents/.DS_Store'" + Move},
 	    {"the user's notes beside a bundle",
 	     true,
 	     "My Game",
@@ -285,11 +312,11 @@ TEST(GameExport, AnEarlierExportLosesOnlyItsOwnFilesAndAnythingElseStopsTheExpor
 		ASSERT_TRUE(ExportGame(Earlier, Options));
 		for (const std::string& Added : Case.Added)
 		{
-			if (Added.ends_with("->"))
+			if (Added.ends_with("->") || Added.ends_with("=>"))
 			{
 				const fs::path Link = Output / Added.substr(0, Added.size() - 2);
-				fs::remove(Link);
-				fs::create_directory_symlink(Precious.parent_path(), Link);
+				fs::remove_all(Link);
+				fs::create_directory_symlink(Added.ends_with("->") ? Precious.parent_path() : Project.Content, Link);
 			}
 			else if (Added.ends_with("/"))
 			{
@@ -308,6 +335,8 @@ TEST(GameExport, AnEarlierExportLosesOnlyItsOwnFilesAndAnythingElseStopsTheExpor
 		const std::optional<TResult<FExportReport>> Result = Job.TakeResult();
 		ASSERT_TRUE(Result);
 		EXPECT_EQ(FTempFolder::Read(Precious), "keep");
+		EXPECT_EQ(FTempFolder::Read(Project.Content / "Pics/A.png"), "picture");
+		EXPECT_EQ(FTempFolder::Read(Project.Content / "Scenes/Main.kmap"), EmptyScene);
 		if (!Case.Refusal.empty())
 		{
 			EXPECT_EQ(Result->Error, "'" + Output.string() + "'" + Case.Refusal);
@@ -362,4 +391,95 @@ TEST(GameExport, AFailureAfterCreatingRemovesOnlyWhatItMade)
 	EXPECT_EQ(ExportGame(Project.Manifest, Options).Error, "The export was cancelled");
 	EXPECT_FALSE(fs::exists(Project.Root.Get() / "New"));
 	EXPECT_TRUE(fs::exists(Project.Root.Get()));
+}
+
+// The exporter killed while it copies (here by the system's own file-size limit, whose signal
+// ends the process at the write past it) leaves the earlier export playable, and a folder the
+// next export takes.
+TEST(GameExport, AnExportKilledWhileItCopiesLeavesTheEarlierOnePlayable)
+{
+	struct FCase
+	{
+		const char* Name;
+		bool bEarlier; // an earlier export stands in the folder
+		bool bBundle;
+		const char* BigFile; // what the kill comes in: "Build/Player.exe" or a Content file
+	};
+	const FCase Cases[] = {
+	    {"over an earlier export, in the player's copy", true, false, "Build/Player.exe"},
+	    {"over an earlier export, in a picture's copy", true, false, "Content/Pics/Big.png"},
+	    {"over an earlier bundle, in the player's copy", true, true, "Build/KorvoRuntime"},
+	    {"into a new folder, in the player's copy", false, false, "Build/Player.exe"},
+	};
+	constexpr std::size_t BigBytes = 4 << 20;
+	constexpr rlim_t KilledPast = 1 << 20;
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FProjectFixture Project(Case.bBundle ? "KorvoRuntime" : "Player.exe");
+		const fs::path Output = Project.Root.Get() / "Out";
+		FExportOptions Options = Project.Options(Output);
+		Options.bMacBundle = Case.bBundle;
+		const fs::path GameRoot = Case.bBundle ? Output / "My Game.app/Contents/Resources" : Output;
+		if (Case.bEarlier)
+		{
+			ASSERT_TRUE(ExportGame(Project.Manifest, Options));
+		}
+		const std::vector<std::string> Earlier = Case.bEarlier ? ListTree(Output) : std::vector<std::string>();
+		Project.Root.Write(Case.BigFile, std::string(BigBytes, 'b'));
+		Project.Root.Write("Content/Pics/A.png", "a newer picture");
+
+		EXPECT_EXIT(
+		    {
+			    rlimit Limit = {};
+			    ::getrlimit(RLIMIT_FSIZE, &Limit);
+			    Limit.rlim_cur = KilledPast;
+			    ::setrlimit(RLIMIT_FSIZE, &Limit);
+			    std::signal(SIGXFSZ, SIG_DFL);
+			    static_cast<void>(ExportGame(Project.Manifest, Options));
+			    EndDeathTestChild(0);
+		    },
+		    testing::KilledBySignal(SIGXFSZ), "");
+
+		if (Case.bEarlier)
+		{
+			EXPECT_EQ(ListTree(Output), Earlier) << "the earlier export is as it was";
+			const TResult<FInstalledGame> Game = OpenInstalledGame(GameRoot);
+			ASSERT_TRUE(Game) << Game.Error;
+			EXPECT_TRUE(VerifyGameContent(Game.Value)) << "the earlier export still plays";
+		}
+		else
+		{
+			EXPECT_FALSE(fs::exists(Output)) << "no half export stands at the output folder";
+		}
+
+		FExportJob Job;
+		ASSERT_TRUE(Job.Start(Project.Manifest, Options));
+		Job.Wait();
+		const std::optional<TResult<FExportReport>> Result = Job.TakeResult();
+		ASSERT_TRUE(Result);
+		ASSERT_TRUE(*Result) << Result->Error;
+		EXPECT_EQ(FTempFolder::Read(GameRoot / "Content/Pics/A.png"), "a newer picture");
+		FExportOptions FreshOptions = Options;
+		FreshOptions.OutputFolder = Project.Root.Get() / "Fresh";
+		ASSERT_TRUE(ExportGame(Project.Manifest, FreshOptions));
+		EXPECT_EQ(ListTree(Output), ListTree(FreshOptions.OutputFolder));
+		std::vector<std::string> Beside;
+		for (const auto& Entry : fs::directory_iterator(Project.Root.Get()))
+		{
+			Beside.push_back(Entry.path().filename().string());
+		}
+		std::sort(Beside.begin(), Beside.end());
+		EXPECT_EQ(Beside, (std::vector<std::string>{"Build", "Content", "Fresh", "Out"}))
+		    << "what the killed export wrote is gone";
+	}
+
+	// A folder of that kind made since the export started may be another export at work.
+	FProjectFixture Project;
+	const fs::path Output = Project.Root.Get() / "Out";
+	const fs::path Working = Project.Root.Write(".Out.0123456789abcdef.tmp/Content/Pics/A.png", "picture");
+	fs::last_write_time(Working.parent_path().parent_path().parent_path(),
+	                    fs::file_time_type::clock::now() + std::chrono::hours(1));
+	ASSERT_TRUE(ExportGame(Project.Manifest, Project.Options(Output)));
+	EXPECT_EQ(FTempFolder::Read(Working), "picture");
 }

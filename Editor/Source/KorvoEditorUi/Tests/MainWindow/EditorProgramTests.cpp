@@ -1,7 +1,13 @@
 #include "KorvoEditorUi/MainWindow/EditorProgram.h"
 
+#include "KorvoEditorUi/MainWindow/EditorOptions.h"
+#include "KorvoEditorUi/MainWindow/EditorUi.h"
 #include "KorvoEditorUi/Project/ProjectCreation.h"
+#include "KorvoEditorUi/Project/ProjectFile.h"
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Viewport/EditorCamera.h"
 #include "KorvoTest/TempFolder.h"
+#include "Support/ImguiFixture.h"
 
 #include "KorvoGame/RecentProjects.h"
 
@@ -28,6 +34,20 @@ struct FPlanFixture
 	}
 
 	std::filesystem::path Settings() const { return Temp.Get() / "Settings"; }
+};
+
+// The process works in Folder while the object lives, as the editor started from there does.
+struct FWorkingFolderScope
+{
+	explicit FWorkingFolderScope(const std::filesystem::path& Folder) : Saved(std::filesystem::current_path())
+	{
+		std::filesystem::current_path(Folder);
+	}
+	~FWorkingFolderScope() { std::filesystem::current_path(Saved); }
+	FWorkingFolderScope(const FWorkingFolderScope&) = delete;
+	FWorkingFolderScope& operator=(const FWorkingFolderScope&) = delete;
+
+	std::filesystem::path Saved;
 };
 } // namespace
 
@@ -174,4 +194,61 @@ TEST(EditorProgramTest, ProjectsThatCannotOpenAreRefused)
 	EXPECT_EQ(Bare.Error, "The project 'Bare' has no default scene (set \"defaultScene\" in Project.vandproj)");
 	Options.ScenePaths = {"/tmp/one.kmap"};
 	EXPECT_TRUE(PlanEditorStartup(Options, Fixture.Paths, Fixture.Settings())) << "a --scene opens it";
+}
+
+// However the command line spells the project folder, the editor holds it, and its Content
+// folder, in one form: a rename of the folder of the default scene, which the project file's
+// "include" names too, then keeps the project file in step, as with the absolute path.
+TEST(EditorProgramTest, EverySpellingOfTheProjectFolderRenamesLikeTheAbsolutePath)
+{
+	for (const std::string& Spelling :
+	     {std::string("MyGame"), std::string("./MyGame/"), std::string("MyGame/../MyGame"), std::string("Linked"),
+	      std::string("Linked/Project.vandproj"), std::string()})
+	{
+		SCOPED_TRACE("--project '" + Spelling + "'");
+		FTempFolder Temp;
+		FInstallPaths Paths;
+		Paths.ContentDirectory = Temp.Get() / "Install/Content";
+		std::filesystem::create_directories(Paths.ContentDirectory / "Scenes");
+		FNewProjectOptions Made;
+		Made.ParentDirectory = Temp.Get();
+		Made.Name = "MyGame";
+		TResult<FProject> Created = CreateProject(Made);
+		ASSERT_TRUE(Created) << Created.Error;
+		Created.Value.Include = {"Scenes"};
+		ASSERT_TRUE(SaveProject(Created.Value));
+		const std::filesystem::path Project = std::filesystem::canonical(Created.Value.Directory);
+		std::filesystem::create_directory_symlink("MyGame", Temp.Get() / "Linked");
+
+		const FWorkingFolderScope Working(Temp.Get());
+		const std::vector<std::string> Arguments = {"--project", Spelling.empty() ? Project.string() : Spelling};
+		const TResult<FEditorOptions> Options = ParseEditorOptions(Arguments);
+		ASSERT_TRUE(Options);
+		const TResult<FEditorStartupPlan> Plan = PlanEditorStartup(Options.Value, Paths, {});
+		ASSERT_TRUE(Plan) << Plan.Error;
+		EXPECT_EQ(Plan.Value.ContentFolder, Project / "Content");
+		EXPECT_EQ(Plan.Value.ProjectFolder, Project.string());
+
+		// The editor's own start: the session over the plan, the window over the session.
+		FEditorSession Session;
+		Session.SetScriptsDirectory(Plan.Value.ScriptsFolder);
+		Session.SetContentDirectory(Plan.Value.ContentFolder);
+		ASSERT_TRUE(Session.LoadScene(Plan.Value.Scenes.at(0)));
+		Session.SetSavePath(Plan.Value.SavePath);
+		FEditorCamera Camera;
+		FRenderSettings Settings;
+		FImguiFixture Ui;
+		FEditorUi Window(Session, Camera, nullptr, Settings, Plan.Value.ContentFolder);
+		Window.SetProjectContext(Plan.Value.ProjectName, Plan.Value.ProjectFolder, {});
+		Window.ContentBrowser.Session = &Session;
+
+		const FStatus Renamed = Window.ContentBrowser.RunRename("Scenes", "Levels");
+		EXPECT_TRUE(Renamed) << Renamed.Error;
+		const TResult<FProject> After = LoadProject(Project);
+		ASSERT_TRUE(After) << After.Error;
+		EXPECT_EQ(After.Value.DefaultScene, "Levels/Main.kmap");
+		EXPECT_EQ(After.Value.Include, (std::vector<std::string>{"Levels"}));
+		EXPECT_EQ(Session.SavePath, Project / "Content/Levels/Main.kmap") << "the open scene follows its folder";
+		EXPECT_TRUE(Window.WriteRecoveryCopy()) << "the unsaved work of the scene is still kept";
+	}
 }

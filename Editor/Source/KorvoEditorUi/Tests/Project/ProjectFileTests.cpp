@@ -173,7 +173,7 @@ TEST(ProjectFileTests, LoadsFromTheFolderEitherProjectFileNameOrAnyFile)
 	const TResult<FProject> Bare = LoadProject("Project.vandproj");
 	std::filesystem::current_path(WorkingFolder);
 	ASSERT_TRUE(Bare) << Bare.Error;
-	EXPECT_EQ(Bare.Value.Directory, ".");
+	EXPECT_EQ(Bare.Value.Directory, std::filesystem::canonical(Folder)) << "a relative path is made absolute";
 }
 
 TEST(ProjectFileTests, AProjectFileThatIsNoFileIsNamedForWhatItIsAndNeverWaitedOn)

@@ -117,6 +117,14 @@ FFileWriteResult CopyFileThroughTemporary(const std::filesystem::path& Source, c
 
 // True for the names this routine gives its temporary files.
 bool IsTemporaryFileName(std::string_view Name);
+// A new temporary name beside File, of the kind the writer gives its own: for a caller that makes
+// something else (a folder) under such a name, so it is known as unfinished work by its name.
+std::filesystem::path MakeTemporaryPathBeside(const std::filesystem::path& File);
+// True when Name is a temporary name made for a file named Target.
+bool IsTemporaryFileNameFor(std::string_view Name, std::string_view Target);
+// Flushes Folder's own entries (the names made, renamed or removed in it) to the disk; 0, or the
+// errno of its open or flush.
+int SyncFolderEntries(const std::filesystem::path& Folder);
 
 enum class ELeftoverSweep : std::uint8_t
 {
@@ -126,7 +134,8 @@ enum class ELeftoverSweep : std::uint8_t
 
 // Removes the temporary files that writes cut short (a killed program) left in Folder (or below
 // it), and only what is certainly such a file: a regular file (never a link, never followed) of
-// a temporary name, beside the file of the name it was made for, last written before StartedAt,
+// a temporary name, beside the file of the name it was made for (for a name the writer cut to
+// its first bytes, a file whose name begins with them), last written before StartedAt,
 // so a write another program is making now keeps its file. Gives how many.
 std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, std::filesystem::file_time_type StartedAt,
                                          ELeftoverSweep Sweep = ELeftoverSweep::Tree);

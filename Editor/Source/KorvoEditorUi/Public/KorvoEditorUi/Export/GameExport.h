@@ -3,11 +3,15 @@
 // Exporting a game: the planned Content files, each copy proved against its source's size and
 // hash, the player program under the game's name, and "Game.json" listing every file, laid out
 // as a plain folder or as a macOS application bundle; the result is then opened and verified
-// the way the player does. An existing output folder that is empty apart from system files is
-// replaced; from one that holds an earlier export (its manifest and program) only that export's
-// own files go (the manifest, the program, the files the manifest lists), and any other content
-// stops the export with a sentence naming it. A failed export removes what it created and
-// nothing else. Blocks; touches no user-interface state; any thread.
+// the way the player does. The new export is written into a hidden folder beside the output
+// folder and takes its place in one step once it is whole, so an export cut short (a kill, a
+// full disk) leaves the earlier one playable, and the next export removes what it left. An
+// existing output folder that is empty apart from system files is replaced; one that holds an
+// earlier export (its manifest and program) is replaced only when it holds nothing but that
+// export's own files (the manifest, the program, the files the manifest lists, and the "._"
+// twins of those), and any other content, system files included, stops the export with a
+// sentence naming it. A failed export removes what it created and nothing else. Blocks;
+// touches no user-interface state; any thread.
 
 #include "KorvoCore/Result.h"
 #include "KorvoGame/GameManifest.h"

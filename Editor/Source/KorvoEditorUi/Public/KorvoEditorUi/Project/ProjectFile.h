@@ -57,7 +57,8 @@ FStatus ValidateProject(const FProject& Project);
 FStatus SaveProject(const FProject& Project);
 
 // Path is the project folder, its project file, its old-style project file or any project file.
-// Relative paths stay relative.
+// Directory is then the folder absolute and canonical (the links in its path resolved), however
+// Path spells it; a link at the project file itself is read through, not resolved.
 TResult<FProject> LoadProject(const std::filesystem::path& Path, ELegacyProject Legacy = ELegacyProject::Refuse);
 
 FGameManifest MakeGameManifest(const FProject& Project);
