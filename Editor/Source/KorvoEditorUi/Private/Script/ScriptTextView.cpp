@@ -3,6 +3,7 @@
 #include "KorvoEditorUi/Script/ScriptEditCommands.h"
 #include "KorvoEditorUi/Script/ScriptHighlight.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/ImguiCompat.h"
 #include "KorvoEditorUi/Shell/ImguiInputQueue.h"
 #include "Script/ScriptInputMask.h"
 
@@ -337,9 +338,9 @@ void FScriptEditorPanel::HandleUndoKeys(FOpenScript& Script, double Now) const
 	{
 		return;
 	}
-	const bool bUndo = !Io.KeyShift && ImGui::IsKeyPressed(GLFW_KEY_Z, true);
+	const bool bUndo = !Io.KeyShift && ImguiCompat::IsLetterPressed('Z', true);
 	const bool bRedo =
-	    !bUndo && (ImGui::IsKeyPressed(GLFW_KEY_Y, true) || (Io.KeyShift && ImGui::IsKeyPressed(GLFW_KEY_Z, true)));
+	    !bUndo && (ImguiCompat::IsLetterPressed('Y', true) || (Io.KeyShift && ImguiCompat::IsLetterPressed('Z', true)));
 	if (!bUndo && !bRedo)
 	{
 		return;
@@ -496,8 +497,9 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 		// Undo and redo are the tab's own: the text box's records know nothing of the commands.
 		if (Io.KeyCtrl || Io.KeySuper)
 		{
-			const bool bUndo = !Io.KeyShift && TakeKey(GLFW_KEY_Z);
-			const bool bRedo = !bUndo && (TakeKey(GLFW_KEY_Y) || (Io.KeyShift && TakeKey(GLFW_KEY_Z)));
+			const bool bUndo = !Io.KeyShift && TakeKey(ImguiCompat::GetLetterKey('Z'));
+			const bool bRedo = !bUndo && (TakeKey(ImguiCompat::GetLetterKey('Y')) ||
+			                              (Io.KeyShift && TakeKey(ImguiCompat::GetLetterKey('Z'))));
 			if ((bUndo || bRedo) && !bReadOnly)
 			{
 				if (const std::optional<FScriptTextState> Shown =
@@ -796,7 +798,7 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 		}
 		const bool bCommand = Io.KeyCtrl || Io.KeySuper;
 		bool bFired = false;
-		if (bCommand && ImGui::IsKeyPressed(GLFW_KEY_F, false))
+		if (bCommand && ImguiCompat::IsLetterPressed('F', false))
 		{
 			bFired = true;
 			Script.bFindOpen = true;
@@ -813,7 +815,7 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 				Script.FindCurrent = ScriptNoOffset;
 			}
 		}
-		else if (bCommand && ImGui::IsKeyPressed(GLFW_KEY_G, false))
+		else if (bCommand && ImguiCompat::IsLetterPressed('G', false))
 		{
 			bFired = true;
 			Script.bFocusGoToLine = true;
@@ -823,7 +825,7 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 			RefreshFindResults(Script);
 			StepFind(Script, Io.KeyShift);
 		}
-		if (Io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_S, false) && Script.HasUnsavedChanges())
+		if (Io.KeyCtrl && ImguiCompat::IsLetterPressed('S', false) && Script.HasUnsavedChanges())
 		{
 			Save(Script, Session);
 		}

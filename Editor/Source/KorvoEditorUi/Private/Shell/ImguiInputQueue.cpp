@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -358,6 +359,17 @@ void ReckonHeldKeys(FImguiInputTimes& Times, const FFrameShare& Share, const ImG
 		}
 	}
 }
+// ImGui's own text boxes select, copy, cut, paste, undo and redo with the keys of these letters.
+void ShowShortcutLetters(ImGuiIO& Io, const FShortcutLetters& Letters)
+{
+	constexpr std::pair<ImGuiKey, char> ImguiLetters[] = {{ImGuiKey_A, 'A'}, {ImGuiKey_C, 'C'}, {ImGuiKey_V, 'V'},
+	                                                      {ImGuiKey_X, 'X'}, {ImGuiKey_Y, 'Y'}, {ImGuiKey_Z, 'Z'}};
+	for (const auto& [ImguiKey, Letter] : ImguiLetters)
+	{
+		const int Key = FindShortcutLetterKey(Letters, Letter);
+		Io.KeyMap[ImguiKey] = Key >= 0 && Key < KeyCount ? Key : -1;
+	}
+}
 } // namespace
 
 void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event)
@@ -434,7 +446,9 @@ void ApplyQueuedImguiInput(FImguiInputQueue& Queue, ImGuiIO& Io, double Now)
 {
 	Queue.Times.Frame = ImGui::GetFrameCount() + 1;
 	Queue.Times.FrameTime = Now;
+	Queue.Times.Letters = Queue.Letters;
 	Io.UserData = &Queue.Times;
+	ShowShortcutLetters(Io, Queue.Letters);
 
 	HoldKeysAsQueuedInEveryFrame();
 	bool WasDown[KeyCount];

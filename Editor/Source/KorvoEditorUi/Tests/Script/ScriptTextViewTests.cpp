@@ -1043,3 +1043,55 @@ TEST_F(ScriptTextViewTests, AClickRightAfterASaveActsOnTheRowItWasMadeOn)
 		Ui.RunFrames(2, Draw);
 	}
 }
+
+// Ctrl with the key a German or French layout labels Z undoes, wherever the key sits on a US
+// keyboard, and the text box's own Ctrl+A follows the layout too.
+TEST_F(ScriptTextViewTests, ShortcutsFollowTheLettersOfTheKeyboardsLayout)
+{
+	const auto Layout = [](std::vector<std::pair<int, const char*>> Changes)
+	{
+		return MapShortcutLetters(
+		    [Changes](int GlfwKey) -> const char*
+		    {
+			    for (const auto& [Key, Name] : Changes)
+			    {
+				    if (Key == GlfwKey)
+				    {
+					    return Name;
+				    }
+			    }
+			    return nullptr;
+		    });
+	};
+	const FShortcutLetters German = Layout({{GLFW_KEY_Y, "z"}, {GLFW_KEY_Z, "y"}});
+	const FShortcutLetters French =
+	    Layout({{GLFW_KEY_A, "q"}, {GLFW_KEY_Q, "a"}, {GLFW_KEY_Z, "w"}, {GLFW_KEY_W, "z"}});
+	struct FCase
+	{
+		const char* Name;
+		const FShortcutLetters& Letters;
+		// Pressed with Ctrl after "abc" is typed, then "x" is typed.
+		int GlfwKey;
+		const char* Text;
+	};
+	const FCase Cases[] = {
+	    {"German, the key labelled Z: undo", German, GLFW_KEY_Y, "x"},
+	    {"German, the key labelled Y: redo, with nothing to redo", German, GLFW_KEY_Z, "abcx"},
+	    {"French, the key labelled Z: undo", French, GLFW_KEY_W, "x"},
+	    {"French, the key labelled A: select all", French, GLFW_KEY_Q, "x"},
+	    {"French, the key labelled Q: nothing", French, GLFW_KEY_A, "abcx"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		OpenWith("", 0);
+		FTimedInput Input(Ui, 0.5);
+		Input.Queue.Letters = Case.Letters;
+		const double Time = Input.Type("abc", Input.Now() + 0.01, 0.05);
+		Input.Chord({GLFW_KEY_LEFT_CONTROL}, Case.GlfwKey, Time + 0.6);
+		Input.Type("x", Time + 1.2, 0.05);
+		Input.RunUntilDone(Draw);
+		EXPECT_EQ(Script().Text, Case.Text) << Case.Name;
+		Panel.OpenScripts.clear();
+		Ui.RunFrames(2, Draw);
+	}
+}

@@ -19,7 +19,10 @@
 // Double clicks are judged by the times the platform gave the two presses, not by the frames
 // that saw them, so they work at any frame rate; where the platform knows only the polls that
 // reported them, two presses that may have come as close as a double click's are one. Keys are
-// GLFW key codes.
+// GLFW key codes; the letters of shortcuts are the keys the layout gives them (the queue's
+// Letters, published with each frame and set as ImGui's own shortcut keys).
+
+#include "KorvoEditorUi/Shell/ShortcutLetters.h"
 
 #include <imgui.h>
 
@@ -73,6 +76,8 @@ struct FImguiInputTimes
 	// How long ImGui is to take each held key as held once the frame has started, so that it
 	// repeats exactly when the platform did; negative leaves ImGui's own reckoning.
 	float HeldDurations[512] = {};
+	// The keys of the letter shortcuts when the frame took its input.
+	FShortcutLetters Letters = MakeUsShortcutLetters();
 };
 
 struct FImguiInputQueue
@@ -87,6 +92,8 @@ struct FImguiInputQueue
 	// The modifier keys (left and right Shift, Control, Alt, Super, one bit each) after every
 	// modifier change taken from the queue so far.
 	unsigned char Modifiers = 0;
+	// The active layout's keys of the letter shortcuts, as the platform read them last.
+	FShortcutLetters Letters = MakeUsShortcutLetters();
 	FImguiInputTimes Times;
 };
 
