@@ -61,7 +61,13 @@ FPlatformWindow* FindByContext(const ImGuiContext* Context)
 // The letters the active layout puts on the keys, by GLFW's names of their scancodes.
 FShortcutLetters ReadLayoutLetters()
 {
-	return MapShortcutLetters([](int GlfwKey) { return glfwGetKeyName(GlfwKey, 0); });
+	// A key the keyboard lacks has no scancode, and GLFW would call naming it an error.
+	return MapShortcutLetters(
+	    [](int GlfwKey)
+	    {
+		    const int Scancode = glfwGetKeyScancode(GlfwKey);
+		    return Scancode == -1 ? nullptr : glfwGetKeyName(GLFW_KEY_UNKNOWN, Scancode);
+	    });
 }
 
 // On X11 this asks the server where the pointer is now, which may be far from where it was when
@@ -258,4 +264,10 @@ void BeginImguiPlatformFrame()
 		Entry->LastPollTime = glfwGetTime();
 		ApplyQueuedImguiInput(Entry->Queue, ImGui::GetIO(), Entry->LastPollTime);
 	}
+}
+
+bool HasWaitingImguiInput()
+{
+	const FPlatformWindow* Entry = FindByContext(ImGui::GetCurrentContext());
+	return Entry != nullptr && !Entry->Queue.Pending.empty();
 }
