@@ -27,24 +27,11 @@ xvfb=$!
 wait_until 60 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb-log")"
 export DISPLAY=":$(tr -d '\n' <"$work/display")"
 
-state_value() {
-	request '{"id":1,"cmd":"get_state"}' | sed -n "s/.*\"$1\":\\([^,}]*\\).*/\\1/p"
-}
-is_state() { [ "$(state_value "$1")" = "$2" ]; }
-point() {
-	xdo mousemove --window "$(window_id)" "$1" "$2"
-	settle
-}
-click_at() {
-	point "$1" "$2"
-	xdo click 1
-	settle
-}
 # saved_ending <text>: true once the script file on disk ends with the text.
 saved_ending() { tail -c "$(printf '%s' "$1" | wc -c)" "$script" | cmp -s - <(printf '%s' "$1"); }
 saved_differs() { ! cmp -s "$script" "$1"; }
 
-for layout in ${KORVO_TEST_LAYOUTS:-de fr}; do
+for layout in de fr; do
 	setxkbmap -layout "$layout" || fail "setxkbmap could not set the $layout layout"
 	setxkbmap -query | grep -q "^layout: *$layout\$" || fail "the display did not keep the $layout layout"
 	project="$work/Layout-$layout"
@@ -61,8 +48,7 @@ for layout in ${KORVO_TEST_LAYOUTS:-de fr}; do
 	entities=$(state_value entity_count)
 	click_at 1300 345
 	xdo key ctrl+z
-	wait_until 60 is_state entity_count $((entities - 1)) ||
-		fail "on the $layout layout Ctrl+Z did not undo the scene (the entity count is $(state_value entity_count))"
+	wait_for_state entity_count $((entities - 1)) "on the $layout layout Ctrl+Z did not undo the scene"
 
 	# Bobber.lua from the content browser's Scripts folder, the caret at the end of its text.
 	point 747 765

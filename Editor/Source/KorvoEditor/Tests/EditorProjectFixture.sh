@@ -150,3 +150,25 @@ end_cleanly() {
 		fail "the log has errors"
 	fi
 }
+
+# state_value <key>: that value of the editor's state.
+state_value() {
+	request '{"id":1,"cmd":"get_state"}' | sed -n "s/.*\"$1\":\\([^,}]*\\).*/\\1/p"
+}
+is_state() { [ "$(state_value "$1")" = "$2" ]; }
+# wait_for_state <key> <value> <message>: fails with the message unless that value of the
+# editor's state comes within a minute.
+wait_for_state() {
+	wait_until 60 is_state "$1" "$2" || fail "$3 (the $1 is $(state_value "$1"))"
+}
+# point <x> <y>, click_at <x> <y>: the pointer to, or a click at, a point of the editor's
+# window in its default layout.
+point() {
+	xdo mousemove --window "$(window_id)" "$1" "$2"
+	settle
+}
+click_at() {
+	point "$1" "$2"
+	xdo click 1
+	settle
+}

@@ -11,10 +11,17 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace
@@ -42,21 +49,91 @@ void CountButton(GLFWwindow*, int, int, int)
 	++Reported.Buttons;
 }
 
-// A real window under the test display with the editor's ImGui platform on it, and input sent
-// to it by xdotool through the X server, so it reaches the platform as GLFW reports it.
+// An X server of the test's own: windows of tests running beside it on the shared test display
+// would take the pointer's clicks and the keyboard. DISPLAY names it while it lives.
+class FOwnDisplay
+{
+public:
+	// False when the server could not start, with Error saying why.
+	bool Start(std::string& Error)
+	{
+		int Pipe[2] = {-1, -1};
+		if (pipe(Pipe) != 0)
+		{
+			Error = "no pipe for Xvfb's display number";
+			return false;
+		}
+		const std::string DisplayFd = std::to_string(Pipe[1]);
+		const char* Arguments[] = {"Xvfb", "-displayfd", DisplayFd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+		                           "tcp",  nullptr};
+		const int Spawned =
+		    posix_spawnp(&Server, "Xvfb", nullptr, nullptr, const_cast<char* const*>(Arguments), environ);
+		close(Pipe[1]);
+		if (Spawned != 0)
+		{
+			close(Pipe[0]);
+			Server = -1;
+			Error = "Xvfb could not be started";
+			return false;
+		}
+		// Xvfb writes the display's number once it takes clients.
+		std::string Number;
+		pollfd Ready{Pipe[0], POLLIN, 0};
+		char Byte = 0;
+		while (poll(&Ready, 1, 60000) == 1 && read(Pipe[0], &Byte, 1) == 1 && Byte != '\n')
+		{
+			Number += Byte;
+		}
+		close(Pipe[0]);
+		if (Number.empty())
+		{
+			Error = "Xvfb gave no display number within a minute";
+			return false;
+		}
+		if (const char* Shared = std::getenv("DISPLAY"))
+		{
+			SharedDisplay = Shared;
+		}
+		setenv("DISPLAY", (":" + Number).c_str(), 1);
+		return true;
+	}
+
+	~FOwnDisplay()
+	{
+		if (Server <= 0)
+		{
+			return;
+		}
+		if (SharedDisplay)
+		{
+			setenv("DISPLAY", SharedDisplay->c_str(), 1);
+		}
+		else
+		{
+			unsetenv("DISPLAY");
+		}
+		kill(Server, SIGTERM);
+		waitpid(Server, nullptr, 0);
+	}
+
+private:
+	pid_t Server = -1;
+	std::optional<std::string> SharedDisplay;
+};
+
+// A real window on a display of the test's own with the editor's ImGui platform on it, and input
+// sent to it by xdotool through the X server, so it reaches the platform as GLFW reports it.
 class ImguiPlatformTest : public testing::Test
 {
 protected:
 	void SetUp() override
 	{
-		if (std::getenv("DISPLAY") == nullptr)
+		if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
 		{
-			GTEST_SKIP() << "No display: run the window tests under xvfb-run.";
+			GTEST_SKIP() << "Xvfb or xdotool is not installed.";
 		}
-		if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
-		{
-			GTEST_SKIP() << "xdotool is not installed.";
-		}
+		std::string Error;
+		ASSERT_TRUE(Display.Start(Error)) << Error;
 		Reported = {};
 		FWindowDesc Desc;
 		Desc.Title = "Korvo Platform Test";
@@ -146,6 +223,7 @@ protected:
 		RunFrame(Draw);
 	}
 
+	FOwnDisplay Display;
 	std::unique_ptr<FWindow> Window;
 	ImGuiContext* Context = nullptr;
 	bool bPlatformStarted = false;
