@@ -359,6 +359,7 @@ void ReckonHeldKeys(FImguiInputTimes& Times, const FFrameShare& Share, const ImG
 		}
 	}
 }
+
 // ImGui's own text boxes select, copy, cut, paste, undo and redo with the keys of these letters.
 void ShowShortcutLetters(ImGuiIO& Io, const FShortcutLetters& Letters)
 {
