@@ -14,6 +14,7 @@ content=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
 use_work_folder
+install_editor "$editor" "$content"
 project="$work/Input"
 title="KORVO Editor - Input Test"
 make_project "$project" "Input Test" "$content"
@@ -21,26 +22,6 @@ script="$project/Content/Scripts/Bobber.lua"
 cp "$script" "$work/Bobber.lua"
 use_validation_layer
 
-# state_value <key>: that value of the editor's state.
-state_value() {
-	request '{"id":1,"cmd":"get_state"}' | sed -n "s/.*\"$1\":\\([^,}]*\\).*/\\1/p"
-}
-is_state() { [ "$(state_value "$1")" = "$2" ]; }
-# wait_for_state <key> <value> <message>: fails with the message unless that value of the
-# editor's state comes within a minute.
-wait_for_state() {
-	wait_until 60 is_state "$1" "$2" || fail "$3 (the $1 is $(state_value "$1"))"
-}
-# Points in the window's default layout.
-point() {
-	xdo mousemove --window "$(window_id)" "$1" "$2"
-	settle
-}
-click_at() {
-	point "$1" "$2"
-	xdo click 1
-	settle
-}
 keys() {
 	xdo "$@"
 	settle

@@ -172,6 +172,16 @@ end_cleanly() {
 	fi
 }
 
+# state_value <key>: that value of the editor's state.
+state_value() {
+	request '{"id":1,"cmd":"get_state"}' | sed -n "s/.*\"$1\":\\([^,}]*\\).*/\\1/p"
+}
+is_state() { [ "$(state_value "$1")" = "$2" ]; }
+# wait_for_state <key> <value> <message>: fails with the message unless that value of the
+# editor's state comes within a minute.
+wait_for_state() {
+	wait_until 60 is_state "$1" "$2" || fail "$3 (the $1 is $(state_value "$1"))"
+}
 # point <x> <y>: raises the editor's window and moves the pointer to that place in it; press
 # <xdotool arguments>: sends them; click_at <x> <y>: a click of the left button there. Each
 # settles before it returns.

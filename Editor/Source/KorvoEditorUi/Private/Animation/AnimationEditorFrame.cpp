@@ -103,15 +103,15 @@ void FAnimationEditor::Draw(FEditorSession& Session, FModelRenderer& Renderer,
 		}
 		if (bModelReady && bWindowFocused && ImguiCompat::IsShortcutModifierDown() && !Io.WantTextInput && !bPopupOpen)
 		{
-			if (ImguiCompat::IsKeyPressed(GLFW_KEY_S, false))
+			if (ImguiCompat::IsLetterPressed('S', false))
 			{
 				Save(ContentFolder);
 			}
-			if (ImguiCompat::IsKeyPressed(GLFW_KEY_Z, true))
+			if (ImguiCompat::IsLetterPressed('Z', true))
 			{
 				(void)(Io.KeyShift ? EditModel.Redo() : EditModel.Undo());
 			}
-			if (ImguiCompat::IsKeyPressed(GLFW_KEY_Y, true))
+			if (ImguiCompat::IsLetterPressed('Y', true))
 			{
 				(void)EditModel.Redo();
 			}

@@ -491,23 +491,23 @@ void FCollisionTool::HandleKeys(bool bMouseOverPreview)
 	}
 	const bool bCtrl = ImguiCompat::IsShortcutModifierDown();
 	const bool bShift = ImGui::GetIO().KeyShift;
-	if (bCtrl && ImguiCompat::IsKeyPressed(GLFW_KEY_Z, true))
+	if (bCtrl && ImguiCompat::IsLetterPressed('Z', true))
 	{
 		bShift ? Editor.Redo() : Editor.Undo();
 	}
-	else if (bCtrl && ImguiCompat::IsKeyPressed(GLFW_KEY_Y, true))
+	else if (bCtrl && ImguiCompat::IsLetterPressed('Y', true))
 	{
 		Editor.Redo();
 	}
-	else if (bCtrl && ImguiCompat::IsKeyPressed(GLFW_KEY_D))
+	else if (bCtrl && ImguiCompat::IsLetterPressed('D'))
 	{
 		Report(Editor.DuplicateSelected());
 	}
-	else if (bCtrl && IsVertexMode() && ImguiCompat::IsKeyPressed(GLFW_KEY_A))
+	else if (bCtrl && IsVertexMode() && ImguiCompat::IsLetterPressed('A'))
 	{
 		Editor.SelectAllVertices();
 	}
-	else if (bCtrl && ImguiCompat::IsKeyPressed(GLFW_KEY_S))
+	else if (bCtrl && ImguiCompat::IsLetterPressed('S'))
 	{
 		Report(SaveToLibrary());
 	}
@@ -529,23 +529,23 @@ void FCollisionTool::HandleKeys(bool bMouseOverPreview)
 	}
 	else if (!bCtrl && bMouseOverPreview)
 	{
-		if (ImguiCompat::IsKeyPressed(GLFW_KEY_W))
+		if (ImguiCompat::IsLetterPressed('W'))
 		{
 			Gizmo.Mode = EGizmoMode::Move;
 		}
-		else if (ImguiCompat::IsKeyPressed(GLFW_KEY_E))
+		else if (ImguiCompat::IsLetterPressed('E'))
 		{
 			Gizmo.Mode = EGizmoMode::Rotate;
 		}
-		else if (ImguiCompat::IsKeyPressed(GLFW_KEY_R))
+		else if (ImguiCompat::IsLetterPressed('R'))
 		{
 			Gizmo.Mode = EGizmoMode::Scale;
 		}
-		else if (ImguiCompat::IsKeyPressed(GLFW_KEY_F))
+		else if (ImguiCompat::IsLetterPressed('F'))
 		{
 			FocusView();
 		}
-		else if (ImguiCompat::IsKeyPressed(GLFW_KEY_V) && Editor.Selection.Kind == ECollisionShapeKind::Convex &&
+		else if (ImguiCompat::IsLetterPressed('V') && Editor.Selection.Kind == ECollisionShapeKind::Convex &&
 		         IsCollisionShapeRefValid(Editor.Collision, Editor.Selection))
 		{
 			bVertexMode = !bVertexMode;

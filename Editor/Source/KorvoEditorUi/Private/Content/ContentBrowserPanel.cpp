@@ -275,7 +275,7 @@ void FContentBrowserPanel::DrawShortcuts()
 	{
 		return;
 	}
-	if ((Io.KeyCtrl || Io.KeySuper) && ImguiCompat::IsKeyPressed(GLFW_KEY_A))
+	if ((Io.KeyCtrl || Io.KeySuper) && ImguiCompat::IsLetterPressed('A'))
 	{
 		Selection.Clear();
 		for (const FContentEntry& Entry : Entries)
@@ -299,7 +299,7 @@ void FContentBrowserPanel::DrawShortcuts()
 	{
 		BeginAction(EAction::Delete, Selection.GetPrimary());
 	}
-	else if (Io.KeyCtrl && ImguiCompat::IsKeyPressed(GLFW_KEY_D) && !IsBlocked())
+	else if (Io.KeyCtrl && ImguiCompat::IsLetterPressed('D') && !IsBlocked())
 	{
 		DuplicateSelected();
 	}

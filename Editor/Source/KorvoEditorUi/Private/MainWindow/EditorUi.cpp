@@ -398,7 +398,7 @@ void FEditorUi::HandleShortcuts()
 	{
 		return;
 	}
-	if (Io.KeyShift && ImguiCompat::IsKeyPressed(GLFW_KEY_F))
+	if (Io.KeyShift && ImguiCompat::IsLetterPressed('F'))
 	{
 		Viewport.bMaximized = !Viewport.bMaximized;
 	}
@@ -423,7 +423,7 @@ void FEditorUi::HandleShortcuts()
 		bToolHistory = bToolHistory || Window.bFocused;
 		bToolSaves = bToolSaves || (Window.bFocused && Window.bSavesItself);
 	}
-	if (ImguiCompat::IsKeyPressed(GLFW_KEY_P))
+	if (ImguiCompat::IsLetterPressed('P'))
 	{
 		Viewport.EndInteractions();
 		if (Session.bPlaying)
@@ -436,7 +436,7 @@ void FEditorUi::HandleShortcuts()
 		}
 		return;
 	}
-	if (ImguiCompat::IsKeyPressed(GLFW_KEY_S))
+	if (ImguiCompat::IsLetterPressed('S'))
 	{
 		if (!bToolSaves)
 		{
@@ -448,7 +448,7 @@ void FEditorUi::HandleShortcuts()
 	{
 		return;
 	}
-	if (ImguiCompat::IsKeyPressed(GLFW_KEY_Z, true))
+	if (ImguiCompat::IsLetterPressed('Z', true))
 	{
 		if (Io.KeyShift)
 		{
@@ -460,7 +460,7 @@ void FEditorUi::HandleShortcuts()
 		}
 		return;
 	}
-	if (ImguiCompat::IsKeyPressed(GLFW_KEY_Y, true))
+	if (ImguiCompat::IsLetterPressed('Y', true))
 	{
 		Session.Redo();
 	}

@@ -140,7 +140,16 @@ bool FScriptEditorPanel::Save(FOpenScript& Script, FEditorSession& Session)
 	}
 	if (!Script.Text.empty() && Script.Text.back() != '\n')
 	{
-		ReleaseTextInput(Script);
+		// Taking the keyboard from the box to hand it the new text would drop what is typed
+		// before it has the keyboard again.
+		if (HasTextInput(Script))
+		{
+			Script.bLineFeedForTextBox = true;
+		}
+		else
+		{
+			ReleaseTextInput(Script);
+		}
 		// The line feed a save adds is part of the text the last step made, not a step of its own.
 		const bool bWasCurrent = Script.History.Current.Text == Script.Text;
 		Script.Text.push_back('\n');

@@ -3,6 +3,7 @@
 #include "KorvoEditorUi/Script/ScriptEditCommands.h"
 #include "KorvoEditorUi/Script/ScriptHighlight.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/ImguiCompat.h"
 #include "KorvoEditorUi/Shell/ImguiInputQueue.h"
 #include "Script/ScriptInputMask.h"
 
@@ -29,6 +30,9 @@ struct FEditCallbackState
 	std::uint64_t PendingCaret = ScriptNoOffset;
 	std::optional<FTextEdit> PendingEdit;
 	bool bEditApplied = false;
+	// The final line feed a save added to the text, for the box's own copy.
+	bool bAppendLineFeed = false;
+	bool bLineFeedApplied = false;
 };
 
 ImU32 TokenColour(EScriptTokenKind Kind)
@@ -61,6 +65,22 @@ int EditCallback(ImGuiInputTextCallbackData* Data)
 		State.Text->resize(static_cast<std::size_t>(Data->BufTextLen));
 		Data->Buf = State.Text->data();
 		return 0;
+	}
+	// First, so the box's text is the text the keys' edits below were made for.
+	if (State.bAppendLineFeed)
+	{
+		State.bAppendLineFeed = false;
+		if (Data->BufTextLen == 0 || Data->Buf[Data->BufTextLen - 1] != '\n')
+		{
+			const int Caret = Data->CursorPos;
+			const int SelectionStart = Data->SelectionStart;
+			const int SelectionEnd = Data->SelectionEnd;
+			Data->InsertChars(Data->BufTextLen, "\n");
+			Data->CursorPos = Caret;
+			Data->SelectionStart = SelectionStart;
+			Data->SelectionEnd = SelectionEnd;
+			State.bLineFeedApplied = true;
+		}
 	}
 	if (State.PendingEdit)
 	{
@@ -144,6 +164,12 @@ std::uint64_t HashText(std::string_view Text)
 }
 } // namespace
 
+bool FScriptEditorPanel::HasTextInput(const FOpenScript& Script) const
+{
+	return ImGui::GetCurrentContext() != nullptr && Script.TextInputId != 0 &&
+	       ImGui::GetActiveID() == Script.TextInputId;
+}
+
 void FScriptEditorPanel::ReleaseTextInput(FOpenScript& Script) const
 {
 	if (ImGui::GetCurrentContext() == nullptr || Script.TextInputId == 0)
@@ -152,7 +178,8 @@ void FScriptEditorPanel::ReleaseTextInput(FOpenScript& Script) const
 	}
 	// The text box keeps its undo records for the next activation, and they describe the old text.
 	ForgetUndoHistory(Script.TextInputId);
-	if (ImGui::GetActiveID() == Script.TextInputId)
+	Script.bLineFeedForTextBox = false;
+	if (HasTextInput(Script))
 	{
 		ImGui::ClearActiveID();
 		Script.PendingCaret = Script.Caret;
@@ -311,9 +338,9 @@ void FScriptEditorPanel::HandleUndoKeys(FOpenScript& Script, double Now) const
 	{
 		return;
 	}
-	const bool bUndo = !Io.KeyShift && ImGui::IsKeyPressed(GLFW_KEY_Z, true);
+	const bool bUndo = !Io.KeyShift && ImguiCompat::IsLetterPressed('Z', true);
 	const bool bRedo =
-	    !bUndo && (ImGui::IsKeyPressed(GLFW_KEY_Y, true) || (Io.KeyShift && ImGui::IsKeyPressed(GLFW_KEY_Z, true)));
+	    !bUndo && (ImguiCompat::IsLetterPressed('Y', true) || (Io.KeyShift && ImguiCompat::IsLetterPressed('Z', true)));
 	if (!bUndo && !bRedo)
 	{
 		return;
@@ -439,6 +466,9 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	bool bAcceptedCompletion = false;
 	const bool bWasActive = ImGui::GetActiveID() == InputId;
 	const bool bTextTakesKeys = bWasActive && Script.PendingCaret == ScriptNoOffset;
+	// A box that lost the keyboard meanwhile takes Text, line feed and all, when it gets it back.
+	State.bAppendLineFeed = Script.bLineFeedForTextBox && bWasActive;
+	Script.bLineFeedForTextBox = false;
 	if (Script.PendingCaret != ScriptNoOffset)
 	{
 		State.PendingCaret = Script.PendingCaret;
@@ -467,8 +497,9 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 		// Undo and redo are the tab's own: the text box's records know nothing of the commands.
 		if (Io.KeyCtrl || Io.KeySuper)
 		{
-			const bool bUndo = !Io.KeyShift && TakeKey(GLFW_KEY_Z);
-			const bool bRedo = !bUndo && (TakeKey(GLFW_KEY_Y) || (Io.KeyShift && TakeKey(GLFW_KEY_Z)));
+			const bool bUndo = !Io.KeyShift && TakeKey(ImguiCompat::GetLetterKey('Z'));
+			const bool bRedo = !bUndo && (TakeKey(ImguiCompat::GetLetterKey('Y')) ||
+			                              (Io.KeyShift && TakeKey(ImguiCompat::GetLetterKey('Z'))));
 			if ((bUndo || bRedo) && !bReadOnly)
 			{
 				if (const std::optional<FScriptTextState> Shown =
@@ -616,14 +647,18 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	}
 	// A change the box makes in a frame without characters (a paste, a cut) is a command's.
 	const bool bCharactersTyped = bWasActive && !Io.InputQueueCharacters.empty();
-	const bool bChanged = ImGui::InputTextMultiline("##text", Script.Text.data(), Script.Text.capacity() + 1,
-	                                                ImVec2(TextWidth, ContentHeight), Flags, EditCallback, &State);
+	const std::size_t SizeBefore = Script.Text.size();
+	const bool bBoxChanged = ImGui::InputTextMultiline("##text", Script.Text.data(), Script.Text.capacity() + 1,
+	                                                   ImVec2(TextWidth, ContentHeight), Flags, EditCallback, &State);
+	// The saved line feed reaching the box's copy leaves Text as it was: no edit of the user's.
+	const bool bChanged = bBoxChanged && !(State.bLineFeedApplied && !State.bEditApplied && !bCharactersTyped &&
+	                                       Script.Text.size() == SizeBefore);
 	ImGui::PopStyleColor(2);
 	Mask.Restore();
 	const bool bActive = ImGui::IsItemActive();
 	const ImVec2 ItemMin = ImGui::GetItemRectMin();
 	const ImVec2 ItemMax = ImGui::GetItemRectMax();
-	if (State.bEditApplied)
+	if (State.bEditApplied || State.bLineFeedApplied)
 	{
 		ForgetUndoHistory(InputId);
 	}
@@ -763,7 +798,7 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 		}
 		const bool bCommand = Io.KeyCtrl || Io.KeySuper;
 		bool bFired = false;
-		if (bCommand && ImGui::IsKeyPressed(GLFW_KEY_F, false))
+		if (bCommand && ImguiCompat::IsLetterPressed('F', false))
 		{
 			bFired = true;
 			Script.bFindOpen = true;
@@ -780,7 +815,7 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 				Script.FindCurrent = ScriptNoOffset;
 			}
 		}
-		else if (bCommand && ImGui::IsKeyPressed(GLFW_KEY_G, false))
+		else if (bCommand && ImguiCompat::IsLetterPressed('G', false))
 		{
 			bFired = true;
 			Script.bFocusGoToLine = true;
@@ -790,7 +825,7 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 			RefreshFindResults(Script);
 			StepFind(Script, Io.KeyShift);
 		}
-		if (Io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_S, false) && Script.HasUnsavedChanges())
+		if (Io.KeyCtrl && ImguiCompat::IsLetterPressed('S', false) && Script.HasUnsavedChanges())
 		{
 			Save(Script, Session);
 		}

@@ -1,5 +1,7 @@
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
 
+#include "KorvoEditorUi/Shell/ImguiInputQueue.h"
+
 namespace ImguiCompat
 {
 void SeparatorText(const char* Label)
@@ -33,6 +35,17 @@ bool IsKeyPressed(int GlfwKey, bool bRepeat)
 bool IsKeyDown(int GlfwKey)
 {
 	return GlfwKey >= 0 && GlfwKey < IM_ARRAYSIZE(ImGui::GetIO().KeysDown) && ImGui::IsKeyDown(GlfwKey);
+}
+
+int GetLetterKey(char Letter)
+{
+	const FImguiInputTimes* Times = FindImguiInputTimes();
+	return FindShortcutLetterKey(Times != nullptr ? Times->Letters : MakeUsShortcutLetters(), Letter);
+}
+
+bool IsLetterPressed(char Letter, bool bRepeat)
+{
+	return IsKeyPressed(GetLetterKey(Letter), bRepeat);
 }
 
 bool IsShortcutModifierDown()

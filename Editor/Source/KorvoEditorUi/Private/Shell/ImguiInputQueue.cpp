@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -26,14 +27,37 @@ constexpr unsigned char CtrlBits = Bit(GLFW_KEY_LEFT_CONTROL) | Bit(GLFW_KEY_RIG
 constexpr unsigned char AltBits = Bit(GLFW_KEY_LEFT_ALT) | Bit(GLFW_KEY_RIGHT_ALT);
 constexpr unsigned char SuperBits = Bit(GLFW_KEY_LEFT_SUPER) | Bit(GLFW_KEY_RIGHT_SUPER);
 
-// A key held far longer than slow frames can follow must not act for as long again after it is
-// let go, with every later key and click waiting behind its repeats: about a second of a
-// platform's repeats may wait for their frames, and later ones are dropped.
-constexpr std::ptrdiff_t MaxWaitingRepeats = 30;
-
 bool IsModifierKey(unsigned int Key)
 {
 	return Key >= FirstModifierKey && Key <= LastModifierKey;
+}
+
+// The latest change of Key waiting in the queue; null when none waits.
+FImguiInputEvent* FindLatestWaiting(FImguiInputQueue& Queue, unsigned int Key)
+{
+	const auto Latest = std::find_if(Queue.Pending.rbegin(), Queue.Pending.rend(),
+	                                 [Key](const FImguiInputEvent& Waiting)
+	                                 { return Waiting.Kind == EImguiInputKind::Key && Waiting.Code == Key; });
+	return Latest == Queue.Pending.rend() ? nullptr : &*Latest;
+}
+
+// Alt and Ctrl held while a character is typed are AltGr (or its Ctrl+Alt form). Characters go
+// ahead of the key changes around them, so these modifiers' changes would come later on their
+// own: a bare Alt tap, which ImGui takes for a move to the window's menu layer, where the box
+// loses the keyboard and Space collapses the window. Their presses and releases are marked as
+// typing and never shown.
+constexpr unsigned int TypingModifierKeys[] = {GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL, GLFW_KEY_LEFT_ALT,
+                                               GLFW_KEY_RIGHT_ALT};
+
+void MarkTypingModifiers(FImguiInputQueue& Queue)
+{
+	for (const unsigned int Key : TypingModifierKeys)
+	{
+		if (FImguiInputEvent* Latest = FindLatestWaiting(Queue, Key); Latest != nullptr && Latest->bDown)
+		{
+			Latest->bTypesCharacter = true;
+		}
+	}
 }
 
 // Keys whose press only types a character in a text box.
@@ -335,6 +359,18 @@ void ReckonHeldKeys(FImguiInputTimes& Times, const FFrameShare& Share, const ImG
 		}
 	}
 }
+
+// ImGui's own text boxes select, copy, cut, paste, undo and redo with the keys of these letters.
+void ShowShortcutLetters(ImGuiIO& Io, const FShortcutLetters& Letters)
+{
+	constexpr std::pair<ImGuiKey, char> ImguiLetters[] = {{ImGuiKey_A, 'A'}, {ImGuiKey_C, 'C'}, {ImGuiKey_V, 'V'},
+	                                                      {ImGuiKey_X, 'X'}, {ImGuiKey_Y, 'Y'}, {ImGuiKey_Z, 'Z'}};
+	for (const auto& [ImguiKey, Letter] : ImguiLetters)
+	{
+		const int Key = FindShortcutLetterKey(Letters, Letter);
+		Io.KeyMap[ImguiKey] = Key >= 0 && Key < KeyCount ? Key : -1;
+	}
+}
 } // namespace
 
 void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event)
@@ -355,6 +391,7 @@ void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event)
 		}
 		break;
 	case EImguiInputKind::Character:
+		MarkTypingModifiers(Queue);
 		// The platform reports a key's press and then the character it types.
 		if (!Queue.Pending.empty())
 		{
@@ -373,16 +410,35 @@ void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event)
 		}
 		break;
 	case EImguiInputKind::Key:
-		if (Event.bRepeat && Event.bDown &&
-		    std::count_if(Queue.Pending.begin(), Queue.Pending.end(),
-		                  [&Event](const FImguiInputEvent& Waiting) {
-			                  return Waiting.Kind == EImguiInputKind::Key && Waiting.Code == Event.Code &&
-			                         Waiting.bRepeat;
-		                  }) >= MaxWaitingRepeats)
+	{
+		const auto IsWaitingRepeat = [&Event](const FImguiInputEvent& Waiting)
+		{
+			return Waiting.Kind == EImguiInputKind::Key && Waiting.Code == Event.Code && Waiting.bRepeat;
+		};
+		if (!Event.bDown && IsModifierKey(Event.Code))
+		{
+			const FImguiInputEvent* Press = FindLatestWaiting(Queue, Event.Code);
+			if (Press != nullptr && Press->bDown && Press->bTypesCharacter)
+			{
+				FImguiInputEvent Release = Event;
+				Release.bTypesCharacter = true;
+				Queue.Pending.push_back(Release);
+				return;
+			}
+		}
+		else if (!Event.bDown)
+		{
+			// Repeats still waiting for frames when the key is let go would act after the user
+			// stopped, with every later key and click behind them.
+			std::erase_if(Queue.Pending, IsWaitingRepeat);
+		}
+		else if (Event.bRepeat &&
+		         std::count_if(Queue.Pending.begin(), Queue.Pending.end(), IsWaitingRepeat) >= MaxWaitingKeyRepeats)
 		{
 			return;
 		}
 		break;
+	}
 	}
 	Queue.Pending.push_back(Event);
 }
@@ -391,7 +447,9 @@ void ApplyQueuedImguiInput(FImguiInputQueue& Queue, ImGuiIO& Io, double Now)
 {
 	Queue.Times.Frame = ImGui::GetFrameCount() + 1;
 	Queue.Times.FrameTime = Now;
+	Queue.Times.Letters = Queue.Letters;
 	Io.UserData = &Queue.Times;
+	ShowShortcutLetters(Io, Queue.Letters);
 
 	HoldKeysAsQueuedInEveryFrame();
 	bool WasDown[KeyCount];
@@ -403,6 +461,10 @@ void ApplyQueuedImguiInput(FImguiInputQueue& Queue, ImGuiIO& Io, double Now)
 	for (const FImguiInputEvent& Event : Queue.Pending)
 	{
 		if (!IsKnown(Event))
+		{
+			continue;
+		}
+		if (Event.Kind == EImguiInputKind::Key && IsModifierKey(Event.Code) && Event.bTypesCharacter)
 		{
 			continue;
 		}

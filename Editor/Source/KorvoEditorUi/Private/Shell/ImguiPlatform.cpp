@@ -58,6 +58,18 @@ FPlatformWindow* FindByContext(const ImGuiContext* Context)
 	return nullptr;
 }
 
+// The letters the active layout puts on the keys, by GLFW's names of their scancodes.
+FShortcutLetters ReadLayoutLetters()
+{
+	// A key the keyboard lacks has no scancode, and GLFW would call naming it an error.
+	return MapShortcutLetters(
+	    [](int GlfwKey)
+	    {
+		    const int Scancode = glfwGetKeyScancode(GlfwKey);
+		    return Scancode == -1 ? nullptr : glfwGetKeyName(GLFW_KEY_UNKNOWN, Scancode);
+	    });
+}
+
 // On X11 this asks the server where the pointer is now, which may be far from where it was when
 // an event now being polled happened; it stands only for a pointer that has not moved yet.
 ImVec2 GetCursor(GLFWwindow* Window)
@@ -113,6 +125,11 @@ void OnKey(GLFWwindow* Window, int Key, int Scancode, int Action, int Mods)
 	if (Entry->PreviousKey != nullptr)
 	{
 		Entry->PreviousKey(Window, Key, Scancode, Action, Mods);
+	}
+	// The layout may have changed since the last key; a press is where a shortcut needs it.
+	if (Action == GLFW_PRESS)
+	{
+		Entry->Queue.Letters = ReadLayoutLetters();
 	}
 	// A held key repeats when the platform repeats it, at the platform's rate.
 	if (Key >= 0 && (Action == GLFW_PRESS || Action == GLFW_RELEASE || Action == GLFW_REPEAT))
@@ -203,6 +220,7 @@ bool StartImguiPlatform(GLFWwindow* Window)
 	auto Entry = std::make_unique<FPlatformWindow>();
 	Entry->Window = Window;
 	Entry->Context = ImGui::GetCurrentContext();
+	Entry->Queue.Letters = ReadLayoutLetters();
 	Entry->PreviousMouseButton = glfwSetMouseButtonCallback(Window, &OnMouseButton);
 	Entry->PreviousCursorPos = glfwSetCursorPosCallback(Window, &OnCursorPos);
 	Entry->PreviousKey = glfwSetKeyCallback(Window, &OnKey);
@@ -246,4 +264,10 @@ void BeginImguiPlatformFrame()
 		Entry->LastPollTime = glfwGetTime();
 		ApplyQueuedImguiInput(Entry->Queue, ImGui::GetIO(), Entry->LastPollTime);
 	}
+}
+
+bool HasWaitingImguiInput()
+{
+	const FPlatformWindow* Entry = FindByContext(ImGui::GetCurrentContext());
+	return Entry != nullptr && !Entry->Queue.Pending.empty();
 }

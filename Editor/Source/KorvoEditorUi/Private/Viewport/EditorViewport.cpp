@@ -355,7 +355,7 @@ void FEditorViewport::HandleCamera(bool bHovered)
 			}
 		}
 	}
-	if (ImguiCompat::IsKeyPressed(GLFW_KEY_F))
+	if (ImguiCompat::IsLetterPressed('F'))
 	{
 		FocusOnSelection();
 	}

@@ -6,15 +6,15 @@
 
 void ApplyGizmoModeKeys(FGizmo& Gizmo)
 {
-	if (ImguiCompat::IsKeyPressed(GLFW_KEY_W))
+	if (ImguiCompat::IsLetterPressed('W'))
 	{
 		Gizmo.Mode = EGizmoMode::Move;
 	}
-	if (ImguiCompat::IsKeyPressed(GLFW_KEY_E))
+	if (ImguiCompat::IsLetterPressed('E'))
 	{
 		Gizmo.Mode = EGizmoMode::Rotate;
 	}
-	if (ImguiCompat::IsKeyPressed(GLFW_KEY_R))
+	if (ImguiCompat::IsLetterPressed('R'))
 	{
 		Gizmo.Mode = EGizmoMode::Scale;
 	}

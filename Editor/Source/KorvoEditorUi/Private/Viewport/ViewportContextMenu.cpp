@@ -256,13 +256,13 @@ void FViewportContextMenu::HandleShortcuts(FEditorSession& Session, FEditorClipb
 	const bool bSelected = !Session.Selection.GetPrimary(Session.Registry).IsNull();
 	if (bSelected && bCommand)
 	{
-		if (ImguiCompat::IsKeyPressed(GLFW_KEY_D))
+		if (ImguiCompat::IsLetterPressed('D'))
 		{
 			(void)RunReported(Session, "duplicate",
 			                  [&]() { return ToStatus(DuplicateSelection(Session, DuplicateOffset)); });
 			return;
 		}
-		if (ImguiCompat::IsKeyPressed(GLFW_KEY_C))
+		if (ImguiCompat::IsLetterPressed('C'))
 		{
 			(void)RunReported(Session, "copy", [&]() { return Clipboard.CopySelection(Session); });
 			return;
@@ -280,7 +280,7 @@ void FViewportContextMenu::HandleShortcuts(FEditorSession& Session, FEditorClipb
 	{
 		return;
 	}
-	if (!Clipboard.Snapshots.empty() && ImguiCompat::IsKeyPressed(GLFW_KEY_V))
+	if (!Clipboard.Snapshots.empty() && ImguiCompat::IsLetterPressed('V'))
 	{
 		Paste(Session, Clipboard, PastePosition);
 	}

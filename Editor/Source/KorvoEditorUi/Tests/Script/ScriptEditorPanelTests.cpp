@@ -144,6 +144,11 @@ TEST_F(ScriptEditorPanelTests, TheDiskCheckReloadsCleanTabsAndFlagsEditedOnes)
 	}
 	EXPECT_EQ(Panel.OpenScripts[0].Text, "a = 3\n");
 	EXPECT_FALSE(Panel.OpenScripts[0].bChangedOnDisk);
+	// An edit after the reload is the user's, not a change on disk.
+	Panel.OpenScripts[0].Text = "a = 4\n";
+	Panel.CheckDisk(Panel.OpenScripts[0]);
+	EXPECT_EQ(Panel.OpenScripts[0].Text, "a = 4\n");
+	EXPECT_FALSE(Panel.OpenScripts[0].bChangedOnDisk) << "the reload took the file's new stamp";
 	EXPECT_EQ(Panel.OpenScripts[1].Text, "b = 2\n");
 	EXPECT_TRUE(Panel.OpenScripts[1].bChangedOnDisk);
 

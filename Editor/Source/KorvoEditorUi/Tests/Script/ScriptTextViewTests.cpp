@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -888,6 +889,208 @@ TEST_F(ScriptTextViewTests, UndoKeysUndoAndRedoWhereverTheWindowHasTheKeyboard)
 
 		Tap(Case.Key, true, Case.bShift);
 		EXPECT_EQ(Script().Text, Case.Expected) << Where;
+		Panel.OpenScripts.clear();
+		Ui.RunFrames(2, Draw);
+	}
+}
+
+namespace
+{
+// What a German keyboard types and with which key: the umlauts and ß on keys of their own, the
+// signs of code with AltGr (Right Alt).
+struct FGermanKey
+{
+	char32_t Character;
+	int GlfwKey;
+	bool bAltGr;
+};
+constexpr FGermanKey GermanKeys[] = {
+    {U'ä', GLFW_KEY_APOSTROPHE, false}, {U'ö', GLFW_KEY_SEMICOLON, false}, {U'ü', GLFW_KEY_LEFT_BRACKET, false},
+    {U'ß', GLFW_KEY_MINUS, false},      {U'@', GLFW_KEY_Q, true},          {U'€', GLFW_KEY_E, true},
+    {U'{', GLFW_KEY_7, true},           {U'[', GLFW_KEY_8, true},          {U']', GLFW_KEY_9, true},
+    {U'}', GLFW_KEY_0, true},
+};
+
+std::string ToUtf8(std::u32string_view Text)
+{
+	std::string Utf8;
+	for (const char32_t Character : Text)
+	{
+		char Bytes[5] = {};
+		ImTextCharToUtf8(Bytes, static_cast<unsigned int>(Character));
+		Utf8 += Bytes;
+	}
+	return Utf8;
+}
+
+// Types Text as a German keyboard does from Time on, a character every Step seconds; returns
+// the time after the last.
+double TypeGerman(FTimedInput& Input, std::u32string_view Text, double Time, double Step)
+{
+	for (const char32_t Character : Text)
+	{
+		const FGermanKey* Key = std::find_if(std::begin(GermanKeys), std::end(GermanKeys),
+		                                     [&](const FGermanKey& Candidate)
+		                                     { return Candidate.Character == Character; });
+		if (Key == std::end(GermanKeys))
+		{
+			Input.Type(std::string(1, static_cast<char>(Character)), Time, 0.0);
+		}
+		else if (Key->bAltGr)
+		{
+			Input.TypeWith({GLFW_KEY_RIGHT_ALT}, Key->GlfwKey, static_cast<unsigned int>(Character), Time);
+		}
+		else
+		{
+			Input.TypeWith({}, Key->GlfwKey, static_cast<unsigned int>(Character), Time);
+		}
+		Time += Step;
+	}
+	return Time;
+}
+} // namespace
+
+// A typist saves with Ctrl+S and types on at once, twelve characters a second: the save adds the
+// final line feed, and every character typed after it still goes in, in order, with the window
+// open and the text box keeping the keyboard; the next save writes them all.
+TEST_F(ScriptTextViewTests, TypingGoesOnThroughASave)
+{
+	struct FCase
+	{
+		const char* Name;
+		const char* Loaded;
+		bool bCaretAtStart;
+		std::u32string_view Before;
+		std::u32string_view After;
+	};
+	const FCase Cases[] = {
+	    {"plain text on a new last line", "-- bobbing\n", false, U"local a = 1", U" + offset * 2"},
+	    {"plain text at the start", "x = 1", true, U"local ", U"b = 2; "},
+	    {"signs typed with AltGr", "-- signs\n", false, U"t = ", U"{ [1] = \"a@b\" } -- 5 €"},
+	    {"umlauts and sharp s at the start", "x = 1", true, U"-- ", U"Grüße, Äpfel öl süß "},
+	};
+	for (const double Rate : {2.0, 60.0})
+	{
+		for (const FCase& Case : Cases)
+		{
+			SCOPED_TRACE(testing::Message() << Case.Name << " at " << Rate << " frames a second");
+			const std::string Loaded = Case.Loaded;
+			OpenWith(Loaded, Case.bCaretAtStart ? 0 : Loaded.size());
+			FTimedInput Input(Ui, 1.0 / Rate);
+			const double Step = 1.0 / 12.0;
+			double Time = TypeGerman(Input, Case.Before, Input.Now() + 0.01, Step);
+			Input.Chord({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_S, Time);
+			Time = TypeGerman(Input, Case.After, Time + Step, Step);
+			Input.RunUntilDone(Draw);
+
+			const std::string Typed = ToUtf8(Case.Before) + ToUtf8(Case.After);
+			const std::string Expected =
+			    Case.bCaretAtStart ? Typed + Loaded + "\n" : Loaded + Typed + (Loaded.back() == '\n' ? "\n" : "");
+			EXPECT_EQ(Script().Text, Expected) << "every character typed after the save went in, in order";
+			EXPECT_TRUE(IsTextActive()) << "the text box kept the keyboard";
+			const ImGuiWindow* Window = ImGui::FindWindowByName("Script Editor");
+			ASSERT_NE(Window, nullptr);
+			EXPECT_FALSE(Window->Collapsed) << "typing collapsed the window";
+			Input.Chord({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_S, Input.Now() + 0.01);
+			Input.RunUntilDone(Draw);
+			EXPECT_EQ(FTempFolder::Read(File), Expected) << "the next save wrote what was typed";
+			EXPECT_FALSE(Script().HasUnsavedChanges());
+			Panel.OpenScripts.clear();
+			Ui.RunFrames(2, Draw);
+		}
+	}
+}
+
+// Ctrl+S in the Script Editor and at once a click on a row of another window, the pointer moving
+// on: the row is selected, as by any quick click.
+TEST_F(ScriptTextViewTests, AClickRightAfterASaveActsOnTheRowItWasMadeOn)
+{
+	for (const double Rate : {2.0, 60.0})
+	{
+		SCOPED_TRACE(testing::Message() << Rate << " frames a second");
+		int Selected = -1;
+		ImRect Rows[3];
+		const auto DrawBoth = [&]
+		{
+			Panel.Draw(Session);
+			ImGui::SetNextWindowPos(ImVec2(900, 100));
+			ImGui::SetNextWindowSize(ImVec2(300, 200));
+			ImGui::Begin("Rows");
+			for (int Row = 0; Row < 3; ++Row)
+			{
+				ImGui::PushID(Row);
+				if (ImGui::Selectable("##row", Selected == Row, ImGuiSelectableFlags_AllowItemOverlap, ImVec2(0, 20)))
+				{
+					Selected = Row;
+				}
+				Rows[Row] = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+				ImGui::PopID();
+			}
+			ImGui::End();
+		};
+		Draw = DrawBoth;
+		OpenWith("-- rows\n", 8);
+		FTimedInput Input(Ui, 1.0 / Rate);
+		const double Time = Input.Type("x = 1", Input.Now() + 0.01, 0.08);
+		Input.Chord({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_S, Time);
+		Input.Move(Rows[1].GetCenter(), Time + 0.02);
+		Input.Click(Rows[1].GetCenter(), Time + 0.03);
+		Input.Move(Rows[2].GetCenter(), Time + 0.09);
+		Input.RunUntilDone(Draw);
+		EXPECT_EQ(FTempFolder::Read(File), "-- rows\nx = 1\n") << "the save wrote the typing";
+		EXPECT_EQ(Selected, 1) << "the click selected the row it was made on";
+		Panel.OpenScripts.clear();
+		Ui.RunFrames(2, Draw);
+	}
+}
+
+// Ctrl with the key a German or French layout labels Z undoes, wherever the key sits on a US
+// keyboard, and the text box's own Ctrl+A follows the layout too.
+TEST_F(ScriptTextViewTests, ShortcutsFollowTheLettersOfTheKeyboardsLayout)
+{
+	const auto Layout = [](std::vector<std::pair<int, const char*>> Changes)
+	{
+		return MapShortcutLetters(
+		    [Changes](int GlfwKey) -> const char*
+		    {
+			    for (const auto& [Key, Name] : Changes)
+			    {
+				    if (Key == GlfwKey)
+				    {
+					    return Name;
+				    }
+			    }
+			    return nullptr;
+		    });
+	};
+	const FShortcutLetters German = Layout({{GLFW_KEY_Y, "z"}, {GLFW_KEY_Z, "y"}});
+	const FShortcutLetters French =
+	    Layout({{GLFW_KEY_A, "q"}, {GLFW_KEY_Q, "a"}, {GLFW_KEY_Z, "w"}, {GLFW_KEY_W, "z"}});
+	struct FCase
+	{
+		const char* Name;
+		const FShortcutLetters& Letters;
+		// Pressed with Ctrl after "abc" is typed, then "x" is typed.
+		int GlfwKey;
+		const char* Text;
+	};
+	const FCase Cases[] = {
+	    {"German, the key labelled Z: undo", German, GLFW_KEY_Y, "x"},
+	    {"German, the key labelled Y: redo, with nothing to redo", German, GLFW_KEY_Z, "abcx"},
+	    {"French, the key labelled Z: undo", French, GLFW_KEY_W, "x"},
+	    {"French, the key labelled A: select all", French, GLFW_KEY_Q, "x"},
+	    {"French, the key labelled Q: nothing", French, GLFW_KEY_A, "abcx"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		OpenWith("", 0);
+		FTimedInput Input(Ui, 0.5);
+		Input.Queue.Letters = Case.Letters;
+		const double Time = Input.Type("abc", Input.Now() + 0.01, 0.05);
+		Input.Chord({GLFW_KEY_LEFT_CONTROL}, Case.GlfwKey, Time + 0.6);
+		Input.Type("x", Time + 1.2, 0.05);
+		Input.RunUntilDone(Draw);
+		EXPECT_EQ(Script().Text, Case.Text) << Case.Name;
 		Panel.OpenScripts.clear();
 		Ui.RunFrames(2, Draw);
 	}

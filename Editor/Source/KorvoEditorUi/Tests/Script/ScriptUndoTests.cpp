@@ -216,3 +216,14 @@ TEST(ScriptUndo, AChangeThatIsNoTypingIsAStepOfItsOwn)
 	}
 	EXPECT_EQ(Shown, (std::vector<std::string>{"abcdefg", "abcdef", "abc", "ab"}));
 }
+
+// A line break is Enter's, a command: characters that bring one in a frame with them (a slow
+// frame, an input method) are a step of their own, not more of the word typed before.
+TEST(ScriptUndo, CharactersWithALineBreakInOneFrameAreAStepOfTheirOwn)
+{
+	FTypist Typist("", 0);
+	Typist.Frame("ab");
+	Typist.Frame("cd\nef");
+	ASSERT_EQ(Typist.Text, "abcd\nef");
+	EXPECT_EQ(Typist.UndoAll(), (std::vector<std::string>{"ab", ""}));
+}

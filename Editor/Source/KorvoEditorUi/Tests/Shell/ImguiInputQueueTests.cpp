@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -583,10 +584,11 @@ constexpr double RepeatDelay = 0.5;
 constexpr double RepeatRate = 0.04;
 } // namespace
 
-// A held key repeats as often as the platform repeats it, whatever the frame rate, and ImGui's
+// A held key repeats as often as the platform repeats it when the frames can follow, and ImGui's
 // own repeat adds none: a key let go before the platform's first repeat acts once, however long
-// ImGui's frames saw it down. Presses that must not repeat (Delete's) see one press.
-TEST(ImguiInputQueue, AHeldKeyRepeatsAtThePlatformsRateAtAnyFrameRate)
+// ImGui's frames saw it down. Once the key is let go, none of its repeats still waiting for
+// frames acts. Presses that must not repeat (Delete's) see one press.
+TEST(ImguiInputQueue, AHeldKeyRepeatsAtThePlatformsRateAndStopsWhenLetGo)
 {
 	struct FCase
 	{
@@ -606,10 +608,15 @@ TEST(ImguiInputQueue, AHeldKeyRepeatsAtThePlatformsRateAtAnyFrameRate)
 	{
 		FTextBox Box{Loaded};
 		int DeletePresses = 0;
+		std::size_t Acts = 0;
+		std::size_t RepeatActs = 0;
 		const auto Draw = [&]
 		{
 			Box.Draw();
 			DeletePresses += ImGui::IsKeyPressed(GLFW_KEY_BACKSPACE, false) ? 1 : 0;
+			const bool bActs = ImGui::IsKeyPressed(Case.GlfwKey, true);
+			Acts += bActs ? 1 : 0;
+			RepeatActs += bActs && !ImGui::IsKeyPressed(Case.GlfwKey, false) ? 1 : 0;
 		};
 		Input.RunFrames(2, Draw);
 		// The caret starts at the end of the loaded text.
@@ -620,6 +627,11 @@ TEST(ImguiInputQueue, AHeldKeyRepeatsAtThePlatformsRateAtAnyFrameRate)
 		const double Released = Pressed + Case.Seconds;
 		// A letter typed after shows where the caret went.
 		Input.Type("!", Released + 0.1, 0.0);
+		while (Input.Now() <= Released)
+		{
+			Input.RunFrame(Draw);
+		}
+		const std::size_t RepeatActsAtRelease = RepeatActs;
 		if (Case.Character != 0)
 		{
 			// Its characters carry a typing key's repeats, so none of them keeps a frame.
@@ -630,7 +642,6 @@ TEST(ImguiInputQueue, AHeldKeyRepeatsAtThePlatformsRateAtAnyFrameRate)
 			EXPECT_FALSE(Ui.GetIo().KeysDown[Case.GlfwKey]) << "the letter is up in the second frame after";
 		}
 		Input.RunUntilDone(Draw);
-		const std::size_t Acts = static_cast<std::size_t>(Repeats) + 1;
 		std::string Expected = Loaded;
 		if (Case.GlfwKey == GLFW_KEY_BACKSPACE)
 		{
@@ -642,9 +653,22 @@ TEST(ImguiInputQueue, AHeldKeyRepeatsAtThePlatformsRateAtAnyFrameRate)
 		}
 		else
 		{
+			Acts = static_cast<std::size_t>(Repeats) + 1;
 			Expected = Loaded + std::string(Acts, 'x') + "!";
 		}
 		EXPECT_EQ(Box.Text, Expected) << "the key acts " << Acts << " times";
+		if (Case.Character == 0)
+		{
+			EXPECT_EQ(RepeatActs, RepeatActsAtRelease) << "a repeat waiting when the key was let go acted";
+			if (Rate == 60.0)
+			{
+				EXPECT_EQ(Acts, static_cast<std::size_t>(Repeats) + 1) << "frames that follow take every repeat";
+			}
+			else
+			{
+				EXPECT_GE(Acts, Case.Seconds > RepeatDelay ? 2u : 1u) << "slow frames take a repeat each";
+			}
+		}
 		EXPECT_EQ(DeletePresses, Case.GlfwKey == GLFW_KEY_BACKSPACE ? 1 : 0)
 		    << "a press that must not repeat is seen once";
 		EXPECT_FALSE(Ui.GetIo().KeysDown[Case.GlfwKey]) << "the key is let go in the end";
@@ -652,43 +676,112 @@ TEST(ImguiInputQueue, AHeldKeyRepeatsAtThePlatformsRateAtAnyFrameRate)
 	CheckEachCaseAtEachFrameRate(Cases, Check);
 }
 
-// A key held for far longer than slow frames can follow: at 2 fps twenty seconds of Backspace
-// are some 490 repeats, one a frame. The key must stop soon after it is let go and the letter
-// typed after it must not wait behind the rest of its repeats.
-TEST(ImguiInputQueue, AKeyHeldLongAtAFewFramesASecondStopsSoonAfterItIsLetGo)
+// Backspace held for seconds at a few frames a second is far more repeats than the frames can
+// take. At its release none of them acts any more, and the key, the click or the letter that
+// comes next acts within a frame or two, at 2 frames a second as at 60.
+TEST(ImguiInputQueue, WhatComesAfterAKeyHeldLongActsAtOnce)
 {
-	FImguiFixture Ui;
-	FTimedInput Input(Ui, SlowFrame);
-	FTextBox Box{std::string(2000, 'a')};
-	const auto Draw = [&]
+	enum class ENext
 	{
-		Box.Draw();
+		Save,
+		Click,
+		Letter,
 	};
-	Input.RunFrames(2, Draw);
-	Input.Tap(GLFW_KEY_END, Input.Now() + 0.01);
-	Input.RunUntilDone(Draw);
-	const double Pressed = Input.Now() + 0.01;
-	const double Seconds = 20.0;
-	const int Repeats = Input.Hold(GLFW_KEY_BACKSPACE, Pressed, Seconds, RepeatDelay, RepeatRate);
-	const double Released = Pressed + Seconds;
-	Input.Type("!", Released + 0.1, 0.0);
-	while (Input.Now() < Released)
+	struct FCase
 	{
-		Input.RunFrame(Draw);
-	}
-	const std::size_t LeftAtRelease = Box.Text.size();
-	// About a second of repeats may still be waiting; at 2 fps that is some fifteen seconds.
-	int Frames = 0;
-	while (Box.Text.empty() || Box.Text.back() != '!')
+		const char* Name;
+		double Seconds;
+		ENext Next;
+	};
+	const FCase Cases[] = {
+	    {"Backspace held 3 s, then Ctrl+S", 3.0, ENext::Save},
+	    {"Backspace held 3 s, then a click", 3.0, ENext::Click},
+	    {"Backspace held 20 s, then a letter", 20.0, ENext::Letter},
+	};
+	const auto Check = [&](const FCase& Case, double, FImguiFixture&, FTimedInput& Input)
 	{
-		ASSERT_LT(++Frames, 40) << "the letter typed after the key waits behind its repeats";
-		Input.RunFrame(Draw);
+		FTextBox Box{std::string(2000, 'a')};
+		int Clicks = 0;
+		ImRect ButtonRect;
+		const auto Draw = [&]
+		{
+			Box.Draw();
+			ImGui::SetNextWindowPos(ImVec2(500, 0));
+			ImGui::SetNextWindowSize(ImVec2(200, 100));
+			ImGui::Begin("Other", nullptr, ImGuiWindowFlags_NoFocusOnAppearing);
+			Clicks += ImGui::Button("Press", ImVec2(80, 30)) ? 1 : 0;
+			ButtonRect = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+			ImGui::End();
+		};
+		Input.RunFrames(2, Draw);
+		Input.Tap(GLFW_KEY_END, Input.Now() + 0.01);
+		Input.RunUntilDone(Draw);
+		const double Pressed = Input.Now() + 0.01;
+		const int Repeats = Input.Hold(GLFW_KEY_BACKSPACE, Pressed, Case.Seconds, RepeatDelay, RepeatRate);
+		const double Released = Pressed + Case.Seconds;
+		const double Next = Released + 0.05;
+		switch (Case.Next)
+		{
+		case ENext::Save:
+			Input.Chord({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_S, Next);
+			break;
+		case ENext::Click:
+			Input.Click(ButtonRect.GetCenter(), Next);
+			break;
+		case ENext::Letter:
+			Input.Type("!", Next, 0.0);
+			break;
+		}
+		while (Input.Now() <= Released)
+		{
+			Input.RunFrame(Draw);
+		}
+		const std::size_t LeftAtRelease = Box.Text.size();
+		ASSERT_LT(LeftAtRelease, 2000u - 1) << "the key deleted while held";
+		const auto HasActed = [&]
+		{
+			return Case.Next == ENext::Save    ? Box.Saves == 1
+			       : Case.Next == ENext::Click ? Clicks == 1
+			                                   : Box.Text.back() == '!';
+		};
+		// The first frame after it may be busy with the key's release, the next takes it; a click
+		// needs a frame to show the pointer where it was pressed, and one more for its release.
+		const int FramesAllowed = Case.Next == ENext::Click ? 4 : 2;
+		int Frames = 0;
+		while (Input.Now() <= Next || !HasActed())
+		{
+			ASSERT_LE(Input.Now() > Next ? ++Frames : 0, FramesAllowed) << "what came after the key waited behind it";
+			Input.RunFrame(Draw);
+		}
+		Input.RunUntilDone(Draw);
+		EXPECT_EQ(Box.Text.size() - (Case.Next == ENext::Letter ? 1 : 0), LeftAtRelease)
+		    << "the key acted after it was let go";
+		EXPECT_GE(Box.Text.size(), 2000u - static_cast<std::size_t>(Repeats) - 1)
+		    << "the key acts no more than the platform pressed it";
+	};
+	CheckEachCaseAtEachFrameRate(Cases, Check);
+}
+
+// While a key is held, as many of its repeats as the queue lets wait do wait, and no more.
+TEST(ImguiInputQueue, AtMostTheLimitOfAHeldKeysRepeatsWait)
+{
+	FImguiInputQueue Queue;
+	QueueImguiInput(Queue, Key(GLFW_KEY_BACKSPACE, true));
+	for (int Repeat = 0; Repeat < 3 * MaxWaitingKeyRepeats; ++Repeat)
+	{
+		FImguiInputEvent Event = Key(GLFW_KEY_BACKSPACE, true);
+		Event.bRepeat = true;
+		QueueImguiInput(Queue, Event);
 	}
-	Input.RunUntilDone(Draw);
-	EXPECT_EQ(Box.Text.back(), '!');
-	EXPECT_GT(Box.Text.size(), 2000u - static_cast<std::size_t>(Repeats))
-	    << "the repeats past those that may wait are dropped";
-	EXPECT_LT(LeftAtRelease - (Box.Text.size() - 1), 40u) << "the key went on acting long after it was let go";
+	const auto CountRepeats = [&]
+	{
+		return std::count_if(Queue.Pending.begin(), Queue.Pending.end(),
+		                     [](const FImguiInputEvent& Event) { return Event.bRepeat; });
+	};
+	EXPECT_EQ(CountRepeats(), MaxWaitingKeyRepeats);
+	QueueImguiInput(Queue, Key(GLFW_KEY_BACKSPACE, false));
+	EXPECT_EQ(CountRepeats(), 0) << "the release leaves no repeat waiting";
+	EXPECT_EQ(Queue.Pending.size(), 2u) << "the press and the release stay";
 }
 
 // A left click on one button and, at once, a right click on another where the pointer rested

@@ -62,6 +62,9 @@ public:
 		std::string ReadOnlyReason;
 		std::uint64_t PendingCaret = ScriptNoOffset;
 		bool bActivateText = false;
+		// A save added the final line feed to Text while the text box had the keyboard: the box
+		// adds it to its own text in the next frame, keeping the keyboard and the caret.
+		bool bLineFeedForTextBox = false;
 		std::vector<FScriptToken> Tokens;
 		std::vector<std::uint64_t> LineStarts;
 		std::uint64_t TokensHash = 0;
@@ -188,6 +191,8 @@ private:
 	// Takes the text input back from ImGui before Text changes outside it, so ImGui's copy
 	// cannot write the old text back on the next keystroke; the view re-activates it.
 	void ReleaseTextInput(FOpenScript& Script) const;
+	// Whether the tab's text box has the keyboard.
+	bool HasTextInput(const FOpenScript& Script) const;
 	void SetLoadedText(FOpenScript& Script, std::string Text) const;
 	// Records a change of Text made outside the text box as one step, at ImGui time Now.
 	void RecordCommandEdit(FOpenScript& Script, double Now) const;

@@ -17,6 +17,11 @@ void SetItemTooltip(const char* Text);
 // True in the frame the key went down; bRepeat adds the keyboard's repeats while held.
 bool IsKeyPressed(int GlfwKey, bool bRepeat = false);
 bool IsKeyDown(int GlfwKey);
+// The key of a letter shortcut ('A' to 'Z') under the keyboard's active layout, as the frame's
+// input queue knows it; the letter's US place when the frame came through no queue.
+int GetLetterKey(char Letter);
+// IsKeyPressed for the key of a letter shortcut.
+bool IsLetterPressed(char Letter, bool bRepeat = false);
 
 // True when Ctrl (or Super, the macOS Command key) is held.
 bool IsShortcutModifierDown();

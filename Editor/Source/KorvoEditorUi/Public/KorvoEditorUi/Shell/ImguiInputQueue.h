@@ -14,17 +14,26 @@
 //   pointer gets the press and the release however soon the pointer moves on;
 // - a held key repeats when the platform repeats it, one repeat a frame, and never by
 //   ImGui's own clock, so it repeats at the platform's rate whatever the frame rate; at most
-//   about a second of its repeats wait for frames, so a key held long at a few frames a second
-//   stops soon after it is let go and keeps no later input waiting.
+//   about a second of its repeats wait for frames while it is held, and none once it is let
+//   go, so it stops at its release and keeps no later input waiting.
 // Double clicks are judged by the times the platform gave the two presses, not by the frames
 // that saw them, so they work at any frame rate; where the platform knows only the polls that
 // reported them, two presses that may have come as close as a double click's are one. Keys are
-// GLFW key codes.
+// GLFW key codes; the letters of shortcuts are the keys the layout gives them (the queue's
+// Letters, published with each frame and set as ImGui's own shortcut keys).
+
+#include "KorvoEditorUi/Shell/ShortcutLetters.h"
 
 #include <imgui.h>
 
+#include <cstddef>
 #include <deque>
 #include <optional>
+
+// How many repeats of a held key may wait for frames: about a second of a platform's repeats.
+// Later ones are dropped, so a key held long at a few frames a second acts for no longer than
+// that behind the user's hand.
+inline constexpr std::ptrdiff_t MaxWaitingKeyRepeats = 30;
 
 enum class EImguiInputKind : unsigned char
 {
@@ -47,7 +56,8 @@ struct FImguiInputEvent
 	ImVec2 MousePosition = ImVec2(0.0f, 0.0f);
 	// A press of a key already held, as the platform repeats it.
 	bool bRepeat = false;
-	// Set by the queue on a key press that a character follows.
+	// Set by the queue on a key press that a character follows, and on the presses and releases
+	// of the Alt and Ctrl keys held while a character was typed (AltGr's).
 	bool bTypesCharacter = false;
 	// The poll before the one that reported it, which it came after; negative when unknown.
 	double EarliestTime = -1.0;
@@ -66,6 +76,8 @@ struct FImguiInputTimes
 	// How long ImGui is to take each held key as held once the frame has started, so that it
 	// repeats exactly when the platform did; negative leaves ImGui's own reckoning.
 	float HeldDurations[512] = {};
+	// The keys of the letter shortcuts when the frame took its input.
+	FShortcutLetters Letters = MakeUsShortcutLetters();
 };
 
 struct FImguiInputQueue
@@ -80,6 +92,8 @@ struct FImguiInputQueue
 	// The modifier keys (left and right Shift, Control, Alt, Super, one bit each) after every
 	// modifier change taken from the queue so far.
 	unsigned char Modifiers = 0;
+	// The active layout's keys of the letter shortcuts, as the platform read them last.
+	FShortcutLetters Letters = MakeUsShortcutLetters();
 	FImguiInputTimes Times;
 };
 

@@ -11,3 +11,5 @@ bool StartImguiPlatform(GLFWwindow* Window);
 // Stops the back end of the current context and gives the window its callbacks back.
 void StopImguiPlatform();
 void BeginImguiPlatformFrame();
+// Whether input of the current context's window still waits for frames to take it.
+bool HasWaitingImguiInput();

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The real program on German and French keyboards, on an X display of its own that keeps the
+# layout setxkbmap gives it (-noreset): Ctrl with the key the layout labels Z undoes the scene
+# and the script (on a US keyboard that key is Y on a German layout and W on a French one), and
+# text typed at a typist's pace right after Ctrl+S in the Script Editor, AltGr signs and
+# umlauts among it, all goes in, in order, and the next Ctrl+S writes it. Each check waits for
+# the saved script or the editor's state it needs.
+# Usage: EditorKeyboardLayoutTest.sh <KorvoEditor> <content folder>; needs Xvfb, setxkbmap and
+# xdotool.
+set -uo pipefail
+editor=$1
+content=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/EditorProjectFixture.sh"
+use_work_folder
+install_editor "$editor" "$content"
+for tool in Xvfb setxkbmap xdotool; do
+	command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+use_validation_layer
+
+# A display of the test's own: a shared one resets to its default layout whenever its last
+# client leaves, and the layouts set here must not reach other tests.
+xvfb=
+trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+Xvfb -displayfd 5 -screen 0 1920x1080x24 -noreset -nolisten tcp 5>"$work/display" 2>"$work/xvfb-log" &
+xvfb=$!
+wait_until 60 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb-log")"
+export DISPLAY=":$(tr -d '\n' <"$work/display")"
+
+# saved_ending <text>: true once the script file on disk ends with the text.
+saved_ending() { tail -c "$(printf '%s' "$1" | wc -c)" "$script" | cmp -s - <(printf '%s' "$1"); }
+saved_differs() { ! cmp -s "$script" "$1"; }
+
+for layout in de fr; do
+	setxkbmap -layout "$layout" || fail "setxkbmap could not set the $layout layout"
+	setxkbmap -query | grep -q "^layout: *$layout\$" || fail "the display did not keep the $layout layout"
+	project="$work/Layout-$layout"
+	title="KORVO Editor - Layout $layout"
+	make_project "$project" "Layout $layout" "$content"
+	script="$project/Content/Scripts/Bobber.lua"
+	start_editor "$editor" --project "$project" --no-audio --api-port 0
+	wait_for_port "$work/out" "$pid"
+	wait_for_title "$title" "$pid" || fail "the editor did not open on the $layout layout"
+	xdo windowraise "$(window_id)"
+
+	# With the keyboard in the outliner, Ctrl and the key labelled Z undo the scene's edit.
+	call '{"id":2,"cmd":"create_entity","params":{"name":"Extra","components":{"Transform":{"Position":[0,1,0]}}}}'
+	entities=$(state_value entity_count)
+	click_at 1300 345
+	xdo key ctrl+z
+	wait_for_state entity_count $((entities - 1)) "on the $layout layout Ctrl+Z did not undo the scene"
+
+	# Bobber.lua from the content browser's Scripts folder, the caret at the end of its text.
+	point 747 765
+	xdo click --repeat 2 --delay 80 1
+	settle
+	point 540 765
+	xdo click --repeat 2 --delay 80 1
+	settle
+	click_at 300 520
+	xdo key ctrl+End
+	settle
+	# About twelve characters a second, Ctrl+S, and on at once: the save adds the final line feed.
+	# The letters are on keys of their own on the layout (xdotool cannot type with dead keys).
+	case $layout in
+	de) words='Grüße, süß' ;;
+	fr) words='été, où ça' ;;
+	esac
+	xdo type --delay 80 -- "-- ab"
+	xdo key ctrl+s
+	xdo type --delay 80 -- " t = { [1] = \"a@b\" } -- $words 5 €"
+	settle
+	xdo key ctrl+s
+	typed="-- ab t = { [1] = \"a@b\" } -- $words 5 €"
+	wait_until 60 saved_ending "return Bobber
+$typed
+" || fail "on the $layout layout the text typed after Ctrl+S did not all reach the script; it ends: $(tail -n 2 "$script")"
+	cp "$script" "$work/typed.lua"
+	# Ctrl and the key labelled Z undo the script's last step, and the scene keeps its entities.
+	xdo key ctrl+z
+	settle
+	xdo key ctrl+s
+	wait_until 60 saved_differs "$work/typed.lua" || fail "on the $layout layout Ctrl+Z did not undo the typing in the script"
+	[ "$(state_value entity_count)" = $((entities - 1)) ] || fail "Ctrl+Z in the Script Editor changed the scene"
+
+	call '{"id":3,"cmd":"quit","params":{"discard":true}}'
+	end_cleanly
+done
+echo "PASS"
