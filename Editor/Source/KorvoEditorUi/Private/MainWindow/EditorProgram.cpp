@@ -696,6 +696,24 @@ TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, con
 	bool bProjectScene = false;
 	if (!Options.ProjectPath.empty())
 	{
+		// A move or rename cut short is finished or undone before anything reads the project, its
+		// file included: that may name the default scene where it stands only once the move is
+		// whole. The sweep below would take the new texts it still needs; while its record stays,
+		// nothing is swept.
+		const std::filesystem::path RecoveredContent =
+		    FindProjectFolder(Options.ProjectPath) / ProjectContentFolderName;
+		const TResult<std::string> Relocated = RecoverRelocation(RecoveredContent);
+		if (!Relocated)
+		{
+			FLog::Write(ELogVerbosity::Warning, "Editor", Relocated.Error);
+		}
+		else if (!Relocated.Value.empty())
+		{
+			LogInfo(Relocated.Value);
+		}
+		std::error_code Unknown;
+		const bool bRecordStands = std::filesystem::exists(
+		    std::filesystem::symlink_status(GetRelocationRecordPath(RecoveredContent), Unknown));
 		const TResult<FProject> Loaded = LoadProject(Options.ProjectPath, ELegacyProject::Convert);
 		if (!Loaded)
 		{
@@ -717,27 +735,16 @@ TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, con
 		Plan.ProjectName = Project.Name;
 		Plan.StartScreens = Project.StartScreens;
 		Plan.ProjectFolder = NormalizeProjectFolder(Project.Directory);
-		// A move or rename cut short is finished or undone first: the sweep would take the new
-		// texts it still needs. While its record stays, so do the files it names.
-		const TResult<std::string> Relocated = RecoverRelocation(Plan.ContentFolder);
-		if (!Relocated)
-		{
-			FLog::Write(ELogVerbosity::Warning, "Editor", Relocated.Error);
-		}
-		else if (!Relocated.Value.empty())
-		{
-			LogInfo(Relocated.Value);
-		}
 		// A save the system cut short (a crash, a kill) leaves its temporary file behind, in one
 		// of the folders the editor writes in: Content, its own ".korvo" folder, and the project
 		// file's folder, for the project file alone. Other folders (".git", "Docs") are the user's.
 		const std::filesystem::path OwnFolder = Project.Directory / ".korvo";
-		std::error_code Unknown;
 		const bool bOwnFolder = std::filesystem::is_directory(std::filesystem::symlink_status(OwnFolder, Unknown));
 		const std::size_t Removed =
-		    (Relocated ? RemoveLeftoverTemporaryFiles(Plan.ContentFolder, StartedAt) : 0) +
+		    (bRecordStands ? 0 : RemoveLeftoverTemporaryFiles(Plan.ContentFolder, StartedAt)) +
 		    (bOwnFolder ? RemoveLeftoverTemporaryFiles(OwnFolder, StartedAt) : 0) +
-		    RemoveLeftoverTemporaryFiles(Project.Directory, StartedAt, ELeftoverSweep::FolderOnly);
+		    (bRecordStands ? 0
+		                   : RemoveLeftoverTemporaryFiles(Project.Directory, StartedAt, ELeftoverSweep::FolderOnly));
 		if (Removed > 0)
 		{
 			LogInfo(fmt::format("Removed {} unfinished temporary {} that an interrupted save left in the project",

@@ -258,27 +258,18 @@ FStatus SaveProject(const FProject& Project)
 	return FStatus::Success();
 }
 
+std::filesystem::path FindProjectFolder(const std::filesystem::path& Path)
+{
+	const std::filesystem::path Folder = IsDirectory(Path) ? (Path / ProjectFileName).parent_path() : Path.parent_path();
+	return Folder.empty() ? std::filesystem::path(".") : Folder;
+}
+
 TResult<FProject> LoadProject(const std::filesystem::path& Path, ELegacyProject Legacy)
 {
 	using FResult = TResult<FProject>;
-	std::filesystem::path ProjectFile;
-	if (IsDirectory(Path))
-	{
-		ProjectFile = Path / ProjectFileName;
-	}
-	else if (Path.filename() == LegacyProjectFileName)
-	{
-		ProjectFile = Path.parent_path() / ProjectFileName;
-	}
-	else
-	{
-		ProjectFile = Path;
-	}
-	std::filesystem::path Folder = ProjectFile.parent_path();
-	if (Folder.empty())
-	{
-		Folder = ".";
-	}
+	const std::filesystem::path Folder = FindProjectFolder(Path);
+	const std::filesystem::path ProjectFile =
+	    IsDirectory(Path) || Path.filename() == LegacyProjectFileName ? Folder / ProjectFileName : Path;
 
 	FLegacyMigrationReport Migration;
 	if (IsLegacyProjectFolder(Folder))

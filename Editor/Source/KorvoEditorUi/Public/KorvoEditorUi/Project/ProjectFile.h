@@ -56,8 +56,11 @@ FStatus ValidateProject(const FProject& Project);
 // Validates and replaces Directory's project file through a temporary file.
 FStatus SaveProject(const FProject& Project);
 
-// Path is the project folder, its project file, its old-style project file or any project file.
-// Relative paths stay relative.
+// The folder of the project Path names, read from the path alone: Path is the project folder,
+// its project file, its old-style project file or any project file. Relative paths stay relative.
+std::filesystem::path FindProjectFolder(const std::filesystem::path& Path);
+
+// Path is as FindProjectFolder takes it.
 TResult<FProject> LoadProject(const std::filesystem::path& Path, ELegacyProject Legacy = ELegacyProject::Refuse);
 
 FGameManifest MakeGameManifest(const FProject& Project);
