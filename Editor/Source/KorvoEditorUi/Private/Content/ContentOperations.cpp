@@ -370,7 +370,8 @@ FStatus ApplyContentMovePlan(const std::filesystem::path& ContentFolder, const F
 		if (!Link.empty())
 		{
 			return FStatus::Failure("Cannot " + std::string(Verb) + " '" + Change.OldPath + "' to '" + Change.NewPath +
-			                        "': '" + Link + "' on the way is a symbolic link, which the editor never moves "
+			                        "': '" + Link +
+			                        "' on the way is a symbolic link, which the editor never moves "
 			                        "anything through.");
 		}
 		if (Renamed == std::errc::file_exists)
@@ -400,7 +401,8 @@ FStatus RevertContentMovePlan(const std::filesystem::path& ContentFolder, const 
 		}
 		if (!Problem.empty() && Result)
 		{
-			Result = FStatus::Failure("Cannot put '" + Change.NewPath + "' back to '" + Change.OldPath + "': " + Problem);
+			Result =
+			    FStatus::Failure("Cannot put '" + Change.NewPath + "' back to '" + Change.OldPath + "': " + Problem);
 		}
 	}
 	return Result;

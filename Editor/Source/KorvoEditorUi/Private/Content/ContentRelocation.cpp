@@ -274,7 +274,8 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 	std::error_code Unknown;
 	if (std::filesystem::exists(std::filesystem::symlink_status(GetRelocationRecordPath(Content), Unknown)))
 	{
-		return FResult::Failure(Relocation.NothingChanged() + "the record of an earlier move or rename that was cut short, " +
+		return FResult::Failure(Relocation.NothingChanged() +
+		                        "the record of an earlier move or rename that was cut short, " +
 		                        GetRelocationRecordPath(Content).string() +
 		                        ", still stands. Reopen the project: the editor then finishes or undoes it, or says "
 		                        "in the Log why it cannot and what to do.");

@@ -337,30 +337,31 @@ TResult<FRelocationRecord> ReadRecord(const std::filesystem::path& ContentFolder
 		ELine Verdict = ELine::Malformed;
 		if (Key == "verb" && Fields.size() == 1)
 		{
-			Verdict = Fields[0].empty() || Fields[0] == "move" || Fields[0] == "rename" ? ELine::Read : ELine::Malformed;
+			Verdict =
+			    Fields[0].empty() || Fields[0] == "move" || Fields[0] == "rename" ? ELine::Read : ELine::Malformed;
 			Record.Verb = Fields[0];
 		}
 		else if (Key == "item" && Fields.size() == 2)
 		{
 			Verdict = Unescape(Fields[0], Record.Item.OldPath) && Unescape(Fields[1], Record.Item.NewPath) &&
-			               !Record.Item.OldPath.empty()
-			           ? ELine::Read
-			           : ELine::Malformed;
+			                  !Record.Item.OldPath.empty()
+			              ? ELine::Read
+			              : ELine::Malformed;
 		}
 		else if (Key == "move" && Fields.size() == 2)
 		{
 			FContentPathChange& Change = Record.Changes.emplace_back();
 			Verdict = Worse(ReadMovePath(ContentFolder, Fields[0], Change.OldPath),
-			             ReadMovePath(ContentFolder, Fields[1], Change.NewPath));
+			                ReadMovePath(ContentFolder, Fields[1], Change.NewPath));
 		}
 		else if (Key == "file" && Fields.size() == 5)
 		{
 			FRelocatedFile& File = Record.Files.emplace_back();
 			Verdict = Worse(Worse(ReadRecordPath(ContentFolder, Fields[0], File.File),
-			                   ReadRecordPath(ContentFolder, Fields[1], File.NewText)),
-			             ReadRecordPath(ContentFolder, Fields[2], File.OldText));
-			if (Verdict == ELine::Read && !(IsBesideItsFile(File.NewText, File.File) &&
-			                             IsBesideItsFile(File.OldText, File.File)))
+			                      ReadRecordPath(ContentFolder, Fields[1], File.NewText)),
+			                ReadRecordPath(ContentFolder, Fields[2], File.OldText));
+			if (Verdict == ELine::Read &&
+			    !(IsBesideItsFile(File.NewText, File.File) && IsBesideItsFile(File.OldText, File.File)))
 			{
 				Verdict = ELine::Malformed;
 			}
@@ -616,9 +617,10 @@ TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolde
 	for (const FRelocatedFile& File : Record.Value.Files)
 	{
 		const EHeld Held = FindHeld(ContentFolder, Record.Value, File);
-		bForward = bForward && (Held == EHeld::NewText ||
-		                        (Held == EHeld::OldText &&
-		                         Holds(Locate(ContentFolder, Record.Value, File.NewText), File.NewDigest)));
+		bForward =
+		    bForward &&
+		    (Held == EHeld::NewText ||
+		     (Held == EHeld::OldText && Holds(Locate(ContentFolder, Record.Value, File.NewText), File.NewDigest)));
 	}
 	std::string Reason;
 	if (bForward)

@@ -1,10 +1,10 @@
 #include "KorvoEditorUi/MainWindow/EditorProgram.h"
 
 #include "KorvoEditorUi/Animation/AnimationPreviewRender.h"
+#include "KorvoEditorUi/Content/RelocationRecord.h"
 #include "KorvoEditorUi/Control/ApiServer.h"
 #include "KorvoEditorUi/Control/EditorApiCommands.h"
 #include "KorvoEditorUi/Control/EditorAppApi.h"
-#include "KorvoEditorUi/Content/RelocationRecord.h"
 #include "KorvoEditorUi/Export/ContentPlan.h"
 #include "KorvoEditorUi/Export/ExportTargets.h"
 #include "KorvoEditorUi/Export/ExporterApp.h"
@@ -379,8 +379,8 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 		FScreenshotRequest Screenshot;
 		while (Loop.App->TakeScreenshotRequest(Screenshot))
 		{
-			CompleteScreenshot(Screenshot, *Loop.ScreenshotTarget, *Loop.Models, Session.Registry, View, Loop.Instances, Light,
-			                   Environment, *Loop.Settings);
+			CompleteScreenshot(Screenshot, *Loop.ScreenshotTarget, *Loop.Models, Session.Registry, View, Loop.Instances,
+			                   Light, Environment, *Loop.Settings);
 		}
 
 		if (Loop.bSmokeTest)
@@ -589,7 +589,9 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	if (IUiPreviewHost* Host = PreviewHost.get(); Host != nullptr)
 	{
 		Ui.Viewport.DrawPlayScreens = [&Session, Host](ImDrawList* List, ImVec2 Min, ImVec2 Size)
-		{ DrawPlayScreens(List, Session.PlayUi, *Host, Min, Size); };
+		{
+			DrawPlayScreens(List, Session.PlayUi, *Host, Min, Size);
+		};
 	}
 	FApiServer ApiServer(ApiDispatcher);
 	if (Options.ApiPort >= 0)
@@ -647,7 +649,8 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 }
 } // namespace
 
-std::unique_ptr<FModelRenderer> CreateEditorModelRenderer(FGpuDevice* Device, const std::filesystem::path& ContentFolder)
+std::unique_ptr<FModelRenderer> CreateEditorModelRenderer(FGpuDevice* Device,
+                                                          const std::filesystem::path& ContentFolder)
 {
 	std::unique_ptr<FModelRenderer> Models = FModelRenderer::Create(Device, ContentFolder);
 	if (Models != nullptr)

@@ -260,7 +260,8 @@ FStatus SaveProject(const FProject& Project)
 
 std::filesystem::path FindProjectFolder(const std::filesystem::path& Path)
 {
-	const std::filesystem::path Folder = IsDirectory(Path) ? (Path / ProjectFileName).parent_path() : Path.parent_path();
+	const std::filesystem::path Folder =
+	    IsDirectory(Path) ? (Path / ProjectFileName).parent_path() : Path.parent_path();
 	return Folder.empty() ? std::filesystem::path(".") : Folder;
 }
 

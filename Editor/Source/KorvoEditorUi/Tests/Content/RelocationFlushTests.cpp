@@ -205,7 +205,8 @@ void LoseANewText(const FProject& Project)
 {
 	for (const auto& Entry : std::filesystem::directory_iterator(Project.Content() / "Scenes"))
 	{
-		if (Entry.path().filename().string().starts_with(".B.kmap.") && FTempFolder::Read(Entry.path()).find("Crates") != std::string::npos)
+		if (Entry.path().filename().string().starts_with(".B.kmap.") &&
+		    FTempFolder::Read(Entry.path()).find("Crates") != std::string::npos)
 		{
 			std::filesystem::remove(Entry.path());
 			return;

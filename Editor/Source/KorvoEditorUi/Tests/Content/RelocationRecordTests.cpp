@@ -409,8 +409,9 @@ TEST(RelocationRecord, ARecordThatCannotBeTrustedChangesNothing)
 	     Start + "file ../../Victim\t../../.Victim.0123456789abcdef.tmp\t../../.Victim.fedcba9876543210.tmp" + Digests,
 	     Escapes},
 	    {"a file in a folder beside Content",
-	     Start + "file ../Beside/Victim\t../Beside/.Victim.0123456789abcdef.tmp\t../Beside/"
-	             ".Victim.fedcba9876543210.tmp" +
+	     Start +
+	         "file ../Beside/Victim\t../Beside/.Victim.0123456789abcdef.tmp\t../Beside/"
+	         ".Victim.fedcba9876543210.tmp" +
 	         Digests,
 	     Escapes},
 	    {"a new text that is no temporary file",

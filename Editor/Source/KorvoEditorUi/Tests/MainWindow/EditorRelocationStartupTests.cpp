@@ -27,8 +27,9 @@ struct FProject
 	{
 		Paths.ContentDirectory = Temp.Get() / "Install/Content";
 		std::filesystem::create_directories(Paths.ContentDirectory / "Scenes");
-		Temp.Write("Game/Project.vandproj", "{\n  \"format\": \"korvo-project\",\n  \"version\": 1,\n  \"name\": \"Files "
-		                                    "Probe\",\n  \"defaultScene\": \"Box/Start.kmap\"\n}\n");
+		Temp.Write("Game/Project.vandproj",
+		           "{\n  \"format\": \"korvo-project\",\n  \"version\": 1,\n  \"name\": \"Files "
+		           "Probe\",\n  \"defaultScene\": \"Box/Start.kmap\"\n}\n");
 		Temp.Write("Game/Content/Box/Start.kmap", Scene("Box/Crate.gltf"));
 		Temp.Write("Game/Content/Box/Crate.gltf", "{}");
 		Temp.Write("Game/Content/Scenes/Level.kmap", Scene("Box/Crate.gltf"));
@@ -97,14 +98,19 @@ TEST(EditorRelocationStartup, AMoveOfTheDefaultSceneCutShortAtAnyStepStillOpens)
 	const FOperationCase Cases[] = {
 	    {"its folder renamed",
 	     [](const FProject& Project, const FRelocationSteps& Steps)
-	     { return bool(ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false, Steps)); }},
+	     {
+		     return bool(ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false, Steps));
+	     }},
 	    {"its folder moved",
 	     [](const FProject& Project, const FRelocationSteps& Steps)
-	     { return bool(ContentPaths::MoveContentAndReferences(Project.Scope(), "Box", "Props", false, Steps)); }},
+	     {
+		     return bool(ContentPaths::MoveContentAndReferences(Project.Scope(), "Box", "Props", false, Steps));
+	     }},
 	    {"the scene moved alone",
-	     [](const FProject& Project, const FRelocationSteps& Steps) {
-		     return bool(ContentPaths::MoveContentAndReferences(Project.Scope(), "Box/Start.kmap", "Scenes", false,
-		                                                        Steps));
+	     [](const FProject& Project, const FRelocationSteps& Steps)
+	     {
+		     return bool(
+		         ContentPaths::MoveContentAndReferences(Project.Scope(), "Box/Start.kmap", "Scenes", false, Steps));
 	     }},
 	};
 	for (const FOperationCase& Case : Cases)
@@ -158,8 +164,10 @@ TEST(EditorRelocationStartup, WhileARecordStandsNothingItNamesIsSwept)
 	const std::string Warning = "The record of an interrupted move or rename, " + Record.string() +
 	                            ", cannot be read at line 4. It was left as it is, and nothing it names was changed";
 	EXPECT_TRUE(std::any_of(Lines.begin(), Lines.end(),
-	                        [&](const std::string& Line)
-	                        { return Line.starts_with(Warning) && Line.ends_with("then delete " + Record.string() + "."); }))
+	                        [&](const std::string& Line) {
+		                        return Line.starts_with(Warning) &&
+		                               Line.ends_with("then delete " + Record.string() + ".");
+	                        }))
 	    << testing::PrintToString(Lines);
 
 	// Once the user has looked and deleted it, the next open sweeps as ever.
