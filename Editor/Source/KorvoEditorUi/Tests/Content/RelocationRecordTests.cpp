@@ -254,6 +254,34 @@ TEST(RelocationRecord, AFileThatMovesAndIsRewrittenLeavesNoTemporaryFileBehind)
 	}
 }
 
+// Renames Box to Crates as the ordinary user, in a child: files are committed in name order,
+// Box/Inner.kmap, Box/Sub/Deep.lua, Project.vandproj, then the scenes, and once the first two hold
+// their new text the folders given refuse every change. The child's message must match Pattern.
+void RenameWithFoldersLockedAfterTwoCommits(const FProject& Project, const std::vector<std::filesystem::path>& Locked,
+                                            const std::string& Pattern)
+{
+	EXPECT_EXIT(
+	    {
+		    BecomeOrdinaryUser(Project.Folder.Get());
+		    const TResult<FRelocationReport> Renamed = ContentPaths::RenameContentAndReferences(
+		        Project.Scope(), "Box", "Crates", false,
+		        [&](ERelocationStep Step, std::size_t Index)
+		        {
+			        if (Step == ERelocationStep::Committed && Index == 1)
+			        {
+				        for (const std::filesystem::path& Folder : Locked)
+				        {
+					        std::filesystem::permissions(Folder, std::filesystem::perms::owner_read |
+					                                                 std::filesystem::perms::owner_exec);
+				        }
+			        }
+		        });
+		    std::fprintf(stderr, "%s", Renamed.Error.c_str());
+		    EndDeathTestChild(0);
+	    },
+	    testing::ExitedWithCode(0), Pattern);
+}
+
 // When a new text cannot take its place and a file already rewritten cannot be given its old
 // text back, the message names that file and where its old text is kept, and the record stays,
 // so the next open puts it back.
@@ -261,27 +289,9 @@ TEST(RelocationRecord, AnUndoThatCannotRestoreAFileNamesItAndWhereItsOldTextIsKe
 {
 	const FProject Project;
 	const std::filesystem::path Box = Project.Content() / "Box";
-	const auto ReadOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec;
-	EXPECT_EXIT(
-	    {
-		    BecomeOrdinaryUser(Project.Folder.Get());
-		    // Committed in name order: Box/Inner.kmap, Box/Sub/Deep.lua, Project.vandproj, then the
-		    // scenes. Once the first two are in place, the scenes' folder and the one Deep.lua moved
-		    // to refuse every change.
-		    const TResult<FRelocationReport> Renamed = ContentPaths::RenameContentAndReferences(
-		        Project.Scope(), "Box", "Crates", false,
-		        [&](ERelocationStep Step, std::size_t Index)
-		        {
-			        if (Step == ERelocationStep::Committed && Index == 1)
-			        {
-				        std::filesystem::permissions(Project.Content() / "Scenes", ReadOnly);
-				        std::filesystem::permissions(Project.Content() / "Crates/Sub", ReadOnly);
-			        }
-		        });
-		    std::fprintf(stderr, "%s", Renamed.Error.c_str());
-		    EndDeathTestChild(0);
-	    },
-	    testing::ExitedWithCode(0),
+	// The scenes' folder and the one Deep.lua moved to.
+	RenameWithFoldersLockedAfterTwoCommits(
+	    Project, {Project.Content() / "Scenes", Project.Content() / "Crates/Sub"},
 	    "^'Box' was not renamed: cannot write " + (Project.Content() / "Scenes/A.kmap").string() +
 	        ": Permission denied; these files could not be given their old text back and keep the new one: " +
 	        (Box / "Sub/Deep.lua").string() + " \\(its old text is kept in " + (Box / "Sub").string() +
@@ -304,31 +314,15 @@ TEST(RelocationRecord, AnUndoThatCannotRestoreAFileNamesItAndWhereItsOldTextIsKe
 	EXPECT_EQ(ListDifferences(Snapshot(FProject().Folder.Get()), Snapshot(Project.Folder.Get())),
 	          std::vector<std::string>{});
 }
+
 // When an item cannot be put back, the message says so, not that it was, and the record stays:
 // the next open puts it back.
 TEST(RelocationRecord, AnUndoThatCannotPutAnItemBackSaysSoAndTheNextOpenDoes)
 {
 	const FProject Project;
-	const auto ReadOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec;
-	EXPECT_EXIT(
-	    {
-		    BecomeOrdinaryUser(Project.Folder.Get());
-		    // Once the project file is next, the scenes' folder refuses its new texts and Content
-		    // refuses Crates its way back.
-		    const TResult<FRelocationReport> Renamed = ContentPaths::RenameContentAndReferences(
-		        Project.Scope(), "Box", "Crates", false,
-		        [&](ERelocationStep Step, std::size_t Index)
-		        {
-			        if (Step == ERelocationStep::Committed && Index == 1)
-			        {
-				        std::filesystem::permissions(Project.Content() / "Scenes", ReadOnly);
-				        std::filesystem::permissions(Project.Content(), ReadOnly);
-			        }
-		        });
-		    std::fprintf(stderr, "%s", Renamed.Error.c_str());
-		    EndDeathTestChild(0);
-	    },
-	    testing::ExitedWithCode(0),
+	// The scenes' folder refuses its new texts, and Content refuses Crates its way back.
+	RenameWithFoldersLockedAfterTwoCommits(
+	    Project, {Project.Content() / "Scenes", Project.Content()},
 	    "^'Box' was renamed but cannot write " + (Project.Content() / "Scenes/A.kmap").string() +
 	        ": Permission denied; Cannot put 'Crates' back to 'Box': Permission denied\\.$");
 	std::filesystem::permissions(Project.Content(), std::filesystem::perms::owner_all);
