@@ -702,10 +702,13 @@ TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, con
 		// A move or rename cut short is finished or undone before anything reads the project, its
 		// file included: that may name the default scene where it stands only once the move is
 		// whole. The sweep below would take the new texts it still needs; while its record stays,
-		// nothing is swept.
+		// nothing is swept. A path that names nothing names no project folder either.
+		std::error_code Unknown;
 		const std::filesystem::path RecoveredContent =
 		    FindProjectFolder(Options.ProjectPath) / ProjectContentFolderName;
-		const TResult<std::string> Relocated = RecoverRelocation(RecoveredContent);
+		const TResult<std::string> Relocated = std::filesystem::exists(Options.ProjectPath, Unknown)
+		                                           ? RecoverRelocation(RecoveredContent)
+		                                           : TResult<std::string>::Success({});
 		if (!Relocated)
 		{
 			FLog::Write(ELogVerbosity::Warning, "Editor", Relocated.Error);
@@ -714,7 +717,6 @@ TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, con
 		{
 			LogInfo(Relocated.Value);
 		}
-		std::error_code Unknown;
 		const bool bRecordStands = std::filesystem::exists(
 		    std::filesystem::symlink_status(GetRelocationRecordPath(RecoveredContent), Unknown));
 		const TResult<FProject> Loaded = LoadProject(Options.ProjectPath, ELegacyProject::Convert);
