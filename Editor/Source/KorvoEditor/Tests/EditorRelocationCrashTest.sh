@@ -1,35 +1,46 @@
 #!/usr/bin/env bash
-# A folder rename cut short by kill -9 leaves a project the next start makes whole. The folder
-# Box holds 300 models that 50 scenes name; in the content browser of the real editor it is
-# selected, F2 pressed and Crate2 typed, and the editor is killed at a random moment of the
-# rename: while its new texts are being written, or once its record stands. The next start must
-# find every reference old and Box in place, or every reference new and Crate2 in its place,
-# never a mix, with no temporary file left, and its Log must say which when a record was found.
+# A rename or move cut short by kill -9 leaves a project the next start makes whole. The folder
+# Box holds the project's default scene and 300 models that 50 scenes name, Kegs 30 more; in
+# the content browser of the real editor Box is renamed to Crate2 (F2), dragged into Props, or
+# dragged there together with Kegs (two moves, one after the other), and the editor is killed at
+# a random moment: while the new texts are being written, or once the record stands. The next
+# start must find each item with every reference old and the item in place, or every reference
+# new and the item moved, never a mix, the default scene where the project file says, no
+# temporary file left, and its Log must say which when a record was found. A copy of the killed
+# project (cp -a, as a backup or another disk holds it) must recover as the original does. The
+# test passes only when some kills landed while the record stood.
 # Usage: EditorRelocationCrashTest.sh <KorvoEditor> <content folder> [<kills>]; needs an X
 # display and xdotool.
 set -uo pipefail
 editor=$1
 content=$2
-kills=${3:-${KORVO_RELOCATION_KILLS:-3}}
+kills=${3:-${KORVO_RELOCATION_KILLS:-4}}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
 use_work_folder
+install_editor "$editor" "$content"
 title="KORVO Editor - Crash Test"
 use_validation_layer
 
 models=300
 scenes=50
-# The project as it stands before each rename, made once; every kill starts from a fresh copy.
+kegs=30
+# The project as it stands before each operation, made once; every kill starts from a fresh copy.
 template="$work/Template"
-mkdir -p "$template/Content/Box" "$template/Content/Scenes" "$template/Content/Sounds"
-cp "$content/Scenes/DemoGrid.kmap" "$template/Content/Scenes/Main.kmap"
+mkdir -p "$template/Content/Box" "$template/Content/Kegs" "$template/Content/Props" "$template/Content/Scenes" \
+	"$template/Content/Sounds"
+cp "$content/Scenes/DemoGrid.kmap" "$template/Content/Box/Start.kmap"
 cp "$content/Sounds/Chime.wav" "$template/Content/Sounds/"
-printf '{\n  "format": "korvo-project",\n  "version": 1,\n  "name": "Crash Test",\n  "defaultScene": "Scenes/Main.kmap"\n}\n' \
+printf '{\n  "format": "korvo-project",\n  "version": 1,\n  "name": "Crash Test",\n  "defaultScene": "Box/Start.kmap"\n}\n' \
 	>"$template/Project.vandproj"
 for model in $(seq -w 0 $((models - 1))); do
 	printf '{"asset": {"version": "2.0"}}' >"$template/Content/Box/Crate$model.gltf"
 done
-# Scene n names the six models from 6n: each model is named by one scene.
+for keg in $(seq -w 0 $((kegs - 1))); do
+	printf '{"asset": {"version": "2.0"}}' >"$template/Content/Kegs/Keg$keg.gltf"
+done
+# Scene n names the six models from 6n, and the first 30 scenes one keg each: each model is
+# named by one scene.
 for scene in $(seq 0 $((scenes - 1))); do
 	{
 		printf '{\n\t"format": "korvo-scene",\n\t"version": 1,\n\t"entities": [\n'
@@ -38,6 +49,9 @@ for scene in $(seq 0 $((scenes - 1))); do
 			[ "$slot" = 0 ] || printf ',\n'
 			printf '\t\t{"components": {"Name": {"Name": "Box"}, "Model": {"Asset": "Box/Crate%s.gltf"}}}' "$model"
 		done
+		if [ "$scene" -lt "$kegs" ]; then
+			printf ',\n\t\t{"components": {"Model": {"Asset": "Kegs/Keg%02d.gltf"}}}' "$scene"
+		fi
 		printf '\n\t]\n}\n'
 	} >"$template/Content/Scenes/Level$scene.kmap"
 done
@@ -51,33 +65,91 @@ keys() {
 	xdotool "$@"
 	frames 3
 }
+# The content browser shows Content's folders first, one tile each: Box, Kegs, Props.
+tile_y=765
+tile_x() { echo $((540 + $1 * 104)); }
+# drag <from tile> <to tile>: presses on the first, moves past the drag threshold and over the
+# second, frame by frame as a hand would; the button is let go by the caller.
+drag() {
+	local window
+	window=$(window_id)
+	keys mousemove --window "$window" "$(tile_x "$1")" "$tile_y"
+	keys mousedown 1
+	keys mousemove --window "$window" $(($(tile_x "$1") + 12)) $((tile_y + 12))
+	keys mousemove --window "$window" "$(tile_x "$2")" "$tile_y"
+	keys mousemove --window "$window" $(($(tile_x "$2") + 2)) "$tile_y"
+}
 
-# whole <run>: fails unless the project is one of the two whole states; sets $name to the
-# folder's name then.
-whole() {
+# whole_item <run> <old path> <new path> <files> <name pattern> <references>: fails unless exactly
+# one of the item's paths stands, holding its files, and the scenes name the files by that path
+# alone, <references> times; sets $standing to the path that stands.
+whole_item() {
 	local folder="$project/Content" other count
-	if [ -d "$folder/Box" ] && [ ! -e "$folder/Crate2" ]; then
-		name=Box other=Crate2
-	elif [ -d "$folder/Crate2" ] && [ ! -e "$folder/Box" ]; then
-		name=Crate2 other=Box
+	if [ -d "$folder/$2" ] && [ ! -e "$folder/$3" ]; then
+		standing=$2 other=$3
+	elif [ -d "$folder/$3" ] && [ ! -e "$folder/$2" ]; then
+		standing=$3 other=$2
 	else
-		fail "$1: neither Box nor Crate2 alone stands in Content: $(ls -a "$folder" | tr '\n' ' ')"
+		fail "$1: neither $2 nor $3 alone stands: $(find "$folder" -maxdepth 2 -type d | tr '\n' ' ')"
 	fi
-	count=$(find "$folder/$name" -type f | wc -l)
-	[ "$count" = "$models" ] || fail "$1: $name holds $count files, not $models"
+	count=$(find "$folder/$standing" -type f | wc -l)
+	[ "$count" = "$4" ] || fail "$1: $standing holds $count files, not $4"
 	if grep -l "\"$other/" "$folder"/Scenes/*.kmap >"$work/mixed"; then
-		fail "$1: $name stands, but $(wc -l <"$work/mixed") scenes still name $other: $(head -n 3 "$work/mixed" | tr '\n' ' ')"
+		fail "$1: $standing stands, but $(wc -l <"$work/mixed") scenes still name $other: $(head -n 3 "$work/mixed" | tr '\n' ' ')"
 	fi
-	count=$(cat "$folder"/Scenes/Level*.kmap | grep -c "\"$name/Crate[0-9]*\\.gltf\"")
-	[ "$count" = "$models" ] || fail "$1: the scenes name $count models in $name, not $models"
+	count=$(cat "$folder"/Scenes/Level*.kmap | grep -c "\"$standing/$5\"")
+	[ "$count" = "$6" ] || fail "$1: the scenes name $count files in $standing, not $6"
+}
+
+# whole <run> <operation>: the project is whole after the operation, finished or not; sets
+# $verdicts to what became of each item ("Box:<path> Kegs:<path>").
+whole() {
+	case "$2" in
+	rename) whole_item "$1" Box Crate2 $((models + 1)) 'Crate[0-9]*\.gltf' "$models" ;;
+	*) whole_item "$1" Box Props/Box $((models + 1)) 'Crate[0-9]*\.gltf' "$models" ;;
+	esac
+	verdicts="Box:$standing"
+	grep -q "\"defaultScene\": \"$standing/Start.kmap\"" "$project/Project.vandproj" ||
+		fail "$1: Box stands at $standing, but the project file says $(grep defaultScene "$project/Project.vandproj")"
+	if [ "$2" = multi ]; then
+		whole_item "$1" Kegs Props/Kegs "$kegs" 'Keg[0-9]*\.gltf' "$kegs"
+		verdicts="$verdicts Kegs:$standing"
+	else
+		whole_item "$1" Kegs Kegs/missing "$kegs" 'Keg[0-9]*\.gltf' "$kegs"
+	fi
 	find "$project" -name '.*.tmp' >"$work/left"
 	[ -s "$work/left" ] && fail "$1: temporary files were left: $(head -n 3 "$work/left" | tr '\n' ' ')"
-	[ -e "$folder/.KorvoRelocation" ] && fail "$1: the relocation record was left"
+	[ -e "$project/Content/.KorvoRelocation" ] && fail "$1: the relocation record was left"
 	return 0
 }
 
-started=0 recorded=0 finished=0 undone=0 before=0 after=0
+# reopen <run> <operation> <cut>: the next start, whose smoke test opens the project and ends by
+# itself, must end well with the project whole and a Log true to it; sets $verdicts.
+reopen() {
+	"$editor" --project "$project" --smoke-test >"$out.next" 2>"$log.next"
+	local code=$? line item target verdict
+	[ "$code" = 0 ] || fail "$1: the next start ended with $code: $(grep -v '^\[Info\]' "$log.next" | head -n 5)"
+	whole "$1 (killed with $3)" "$2"
+	line=$(grep -o "An interrupted [a-z]* of '[^']*' to '[^']*' was [a-z]*" "$log.next")
+	if [ "$3" = "no record" ]; then
+		[ -z "$line" ] || fail "$1: no record was left, yet the Log says '$line'"
+		return 0
+	fi
+	[ -n "$line" ] || fail "$1: a record was left, yet the Log says nothing of it"
+	item=$(echo "$line" | sed "s/^An interrupted [a-z]* of '\([^']*\)'.*/\1/")
+	target=$(echo "$line" | sed "s/.* to '\([^']*\)' was.*/\1/")
+	verdict=${line##* }
+	case "$verdict:$verdicts" in
+	"finished:"*"$item:$target"*) finished=$((finished + 1)) ;;
+	"undone:"*"$item:$item"*) undone=$((undone + 1)) ;;
+	*) fail "$1: the project ends as $verdicts but the Log says '$line'" ;;
+	esac
+}
+
+started=0 recorded=0 finished=0 undone=0 copies=0
+operations=(rename move multi)
 for run in $(seq 1 "$kills"); do
+	operation=${operations[$((run % 3))]}
 	project="$work/Project$run"
 	cp -a "$template" "$project"
 	# The files fail prints; removed first, so no line of an earlier run is read.
@@ -88,21 +160,36 @@ for run in $(seq 1 "$kills"); do
 	wait_for_port "$out" "$pid"
 	wait_for_title "$title" "$pid" || fail "run $run: the editor did not open"
 	xdotool windowraise "$(window_id)"
-	# The content browser shows Content: Box is its first tile. F2 opens the rename with the
-	# name selected, so typing replaces it.
-	xdotool mousemove --window "$(window_id)" 540 765
-	frames 3
-	keys click 1
-	keys key F2
-	keys type --delay 40 "Crate2"
-	# Half the kills come while the new texts are written, half once the record stands; each a
-	# random few milliseconds later.
-	if [ $((run % 2)) = 1 ]; then trigger="$project/Content/Scenes/.Level*.kmap.*.tmp"; else trigger="$project/Content/.KorvoRelocation"; fi
+	case "$operation" in
+	rename)
+		# F2 opens the rename with the name selected, so typing replaces it.
+		keys mousemove --window "$(window_id)" "$(tile_x 0)" "$tile_y"
+		keys click 1
+		keys key F2
+		keys type --delay 40 "Crate2"
+		done_when="$project/Content/Crate2"
+		;;
+	move)
+		drag 0 2
+		done_when="$project/Content/Props/Box"
+		;;
+	multi)
+		keys mousemove --window "$(window_id)" "$(tile_x 0)" "$tile_y"
+		keys click 1
+		keys mousemove --window "$(window_id)" "$(tile_x 1)" "$tile_y"
+		keys keydown ctrl click 1 keyup ctrl
+		drag 1 2
+		done_when="$project/Content/Props/Kegs"
+		;;
+	esac
+	# A quarter of the kills come while the new texts are written, the rest once the record
+	# stands; each a random few milliseconds later.
+	if [ $((run % 4)) = 1 ]; then trigger="$project/Content/Scenes/.Level*.kmap.*.tmp"; else trigger="$project/Content/.KorvoRelocation"; fi
 	delay=$(printf '0.%03d' $((RANDOM % 40)))
-	xdotool key Return
+	if [ "$operation" = rename ]; then xdotool key Return; else xdotool mouseup 1; fi
 	deadline=$((SECONDS + 60))
-	until compgen -G "$trigger" >/dev/null || [ -d "$project/Content/Crate2" ]; do
-		[ "$SECONDS" -lt "$deadline" ] || fail "run $run: the rename did not start within a minute"
+	until compgen -G "$trigger" >/dev/null || [ -d "$done_when" ]; do
+		[ "$SECONDS" -lt "$deadline" ] || fail "run $run: the $operation did not start within a minute"
 	done
 	sleep "$delay"
 	kill -9 "$pid"
@@ -115,22 +202,19 @@ for run in $(seq 1 "$kills"); do
 	else
 		cut="no record"
 	fi
-
-	# The next start: its smoke test opens the project and ends by itself.
-	HOME="$work" XDG_CONFIG_HOME="$work/config" "$editor" --project "$project" --smoke-test >"$out.next" 2>"$log.next"
-	code=$?
-	[ "$code" = 0 ] || fail "run $run: the next start ended with $code: $(grep -v '^\[Info\]' "$log.next" | head -n 5)"
-	whole "run $run (killed with $cut)"
-	line=$(grep -o "An interrupted rename of 'Box' to 'Crate2' was [a-z]*" "$log.next")
+	# With a record standing, a copy as the kill left it must recover as the original does
+	# (without one, it has nothing to recover).
+	copy="$work/Copy$run"
+	[ "$cut" = "a record" ] && cp -a "$project" "$copy"
+	reopen "run $run ($operation)" "$operation" "$cut"
 	if [ "$cut" = "a record" ]; then
-		case "$name:$line" in
-		"Crate2:An interrupted rename of 'Box' to 'Crate2' was finished") finished=$((finished + 1)) ;;
-		"Box:An interrupted rename of 'Box' to 'Crate2' was undone") undone=$((undone + 1)) ;;
-		*) fail "run $run: the project ends as $name but the Log says '$line'" ;;
-		esac
-	else
-		[ -z "$line" ] || fail "run $run: no record was left, yet the Log says '$line'"
-		if [ "$name" = Box ]; then before=$((before + 1)); else after=$((after + 1)); fi
+		original=$verdicts
+		project=$copy
+		reopen "run $run ($operation, a copy)" "$operation" "$cut"
+		[ "$verdicts" = "$original" ] || fail "run $run: the copy ends as $verdicts, the original as $original"
+		copies=$((copies + 1))
 	fi
+	rm -rf "$work/Project$run" "$copy"
 done
-echo "PASS: $started kills, $recorded of them with the record standing ($finished finished, $undone undone), $before before it was written, $after after it was removed; every one left the project whole"
+[ "$recorded" -gt 0 ] || fail "none of the $started kills landed while the record stood: nothing was tested"
+echo "PASS: $started kills over rename, move and a move of two items, $recorded of them with the record standing ($finished finished, $undone undone, counting their $copies copies); every one and each copy left the project whole"

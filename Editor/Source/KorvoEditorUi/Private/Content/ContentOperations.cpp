@@ -129,16 +129,57 @@ FStatus FindBrokenLinks(const std::filesystem::path& ContentFolder, std::string_
 	                        "' would break these links inside Content: " + QuoteList(Plan.BrokenLinks) + ".");
 }
 
+// Both folders are flushed once the entry moved, so a power cut cannot take the move back while
+// files that name its new path stay.
 std::error_code RenameEntry(const std::filesystem::path& From, const std::filesystem::path& To)
 {
 	// A new spelling of the same entry (letter case on a file system that ignores it) is the
 	// only rename allowed onto a name that answers.
+	std::error_code Renamed;
 	if (Exists(To) && IsSameEntry(From, To))
 	{
-		return ::rename(From.c_str(), To.c_str()) == 0 ? std::error_code()
-		                                               : std::error_code(errno, std::generic_category());
+		Renamed = ::rename(From.c_str(), To.c_str()) == 0 ? std::error_code()
+		                                                  : std::error_code(errno, std::generic_category());
 	}
-	return RenameWithoutReplacing(From, To);
+	else
+	{
+		Renamed = RenameWithoutReplacing(From, To);
+	}
+	if (!Renamed)
+	{
+		SyncFolder(To.parent_path());
+		if (From.parent_path() != To.parent_path())
+		{
+			SyncFolder(From.parent_path());
+		}
+	}
+	return Renamed;
+}
+
+// Makes the missing folders of a content path one by one, each flushed into its parent.
+void MakeFolders(const std::filesystem::path& ContentFolder, std::string_view Folder)
+{
+	for (std::size_t End = Folder.find('/');; End = Folder.find('/', End + 1))
+	{
+		const std::filesystem::path Path = ContentFolder / std::string(Folder.substr(0, End));
+		std::error_code Error;
+		if (std::filesystem::create_directory(Path, Error))
+		{
+			SyncFolder(Path.parent_path());
+		}
+		if (End == std::string_view::npos)
+		{
+			return;
+		}
+	}
+}
+
+// Why a change may not be made: a folder on the way of either path is a link, which could lead
+// anywhere; empty when it may.
+std::string FindLinkOnEitherWay(const std::filesystem::path& ContentFolder, const FContentPathChange& Change)
+{
+	std::string Link = FindLinkOnTheWay(ContentFolder, Change.OldPath);
+	return Link.empty() ? FindLinkOnTheWay(ContentFolder, Change.NewPath) : Link;
 }
 } // namespace
 
@@ -311,18 +352,27 @@ FStatus ApplyContentMovePlan(const std::filesystem::path& ContentFolder, const F
 	for (std::size_t Index = 0; Index < Plan.Changes.size(); ++Index)
 	{
 		const FContentPathChange& Change = Plan.Changes[Index];
-		const std::filesystem::path To = ContentFolder / Change.NewPath;
-		std::error_code Made;
-		std::filesystem::create_directories(To.parent_path(), Made);
-		const std::error_code Renamed = RenameEntry(ContentFolder / Change.OldPath, To);
-		if (!Renamed)
+		const std::string Link = FindLinkOnEitherWay(ContentFolder, Change);
+		std::error_code Renamed;
+		if (Link.empty())
 		{
-			continue;
+			MakeFolders(ContentFolder, ParentOf(Change.NewPath));
+			Renamed = RenameEntry(ContentFolder / Change.OldPath, ContentFolder / Change.NewPath);
+			if (!Renamed)
+			{
+				continue;
+			}
 		}
 		for (std::size_t Done = Index; Done-- > 0;)
 		{
-			RenameWithoutReplacing(ContentFolder / Plan.Changes[Done].NewPath,
-			                       ContentFolder / Plan.Changes[Done].OldPath);
+			RenameEntry(ContentFolder / Plan.Changes[Done].NewPath, ContentFolder / Plan.Changes[Done].OldPath);
+		}
+		if (!Link.empty())
+		{
+			return FStatus::Failure("Cannot " + std::string(Verb) + " '" + Change.OldPath + "' to '" + Change.NewPath +
+			                        "': '" + Link +
+			                        "' on the way is a symbolic link, which the editor never moves "
+			                        "anything through.");
 		}
 		if (Renamed == std::errc::file_exists)
 		{
@@ -339,11 +389,20 @@ FStatus RevertContentMovePlan(const std::filesystem::path& ContentFolder, const 
 	for (std::size_t Index = Plan.Changes.size(); Index-- > 0;)
 	{
 		const FContentPathChange& Change = Plan.Changes[Index];
-		const std::error_code Renamed = RenameEntry(ContentFolder / Change.NewPath, ContentFolder / Change.OldPath);
-		if (Renamed && Result)
+		std::string Problem = FindLinkOnEitherWay(ContentFolder, Change);
+		if (!Problem.empty())
 		{
-			Result = FStatus::Failure("Cannot put '" + Change.NewPath + "' back to '" + Change.OldPath +
-			                          "': " + Renamed.message());
+			Problem = "'" + Problem + "' on the way is a symbolic link";
+		}
+		else if (const std::error_code Renamed =
+		             RenameEntry(ContentFolder / Change.NewPath, ContentFolder / Change.OldPath))
+		{
+			Problem = Renamed.message();
+		}
+		if (!Problem.empty() && Result)
+		{
+			Result =
+			    FStatus::Failure("Cannot put '" + Change.NewPath + "' back to '" + Change.OldPath + "': " + Problem);
 		}
 	}
 	return Result;

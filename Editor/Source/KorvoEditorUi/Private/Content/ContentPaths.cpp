@@ -11,6 +11,9 @@
 #include <iterator>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace ContentPaths
 {
 TResult<std::filesystem::path> Resolve(const std::filesystem::path& ContentFolder, std::string_view ContentPath,
@@ -79,6 +82,35 @@ bool LeadsOutside(const std::filesystem::path& ContentFolder, const std::filesys
 		return true;
 	}
 	return !IsWithin(Resolved, Root);
+}
+
+std::string FindLinkOnTheWay(const std::filesystem::path& ContentFolder, std::string_view ContentPath)
+{
+	for (std::size_t Slash = ContentPath.find('/'); Slash != std::string_view::npos;
+	     Slash = ContentPath.find('/', Slash + 1))
+	{
+		const std::string Folder(ContentPath.substr(0, Slash));
+		struct stat Status = {};
+		if (::lstat((ContentFolder / Folder).c_str(), &Status) != 0)
+		{
+			return {};
+		}
+		if (S_ISLNK(Status.st_mode))
+		{
+			return Folder;
+		}
+	}
+	return {};
+}
+
+void SyncFolder(const std::filesystem::path& Folder)
+{
+	const int Descriptor = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (Descriptor >= 0)
+	{
+		::fsync(Descriptor);
+		::close(Descriptor);
+	}
 }
 
 std::string ReadText(const std::filesystem::path& File, bool& bOutOpened)

@@ -33,6 +33,13 @@ bool LeadsOutside(const std::filesystem::path& ContentFolder, const std::filesys
 // True when Path, made canonical, is Folder or lies below it; both must already be canonical.
 bool IsWithin(const std::filesystem::path& Path, const std::filesystem::path& Folder);
 
+// The first folder on a content path's way (the path's own name aside) that is a symbolic
+// link, as a content path; empty when none is. Folders that do not exist yet end the search.
+std::string FindLinkOnTheWay(const std::filesystem::path& ContentFolder, std::string_view ContentPath);
+
+// Flushes the folder's entries (names made, renamed or removed in it) to the disk.
+void SyncFolder(const std::filesystem::path& Folder);
+
 // Every byte of the file; the flag tells whether it could be opened.
 std::string ReadText(const std::filesystem::path& File, bool& bOutOpened);
 

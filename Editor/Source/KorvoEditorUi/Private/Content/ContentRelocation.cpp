@@ -10,9 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
-
-#include <sys/stat.h>
 
 namespace
 {
@@ -192,7 +191,8 @@ void RemoveOldCopies(const std::vector<FRewrittenFile>& Files)
 	}
 }
 
-FRelocationRecord MakeRecord(const FRelocation& Relocation, const std::vector<FRewrittenFile>& Files)
+// The digests are taken of the texts as they stand written, so the record holds what the disk does.
+TResult<FRelocationRecord> MakeRecord(const FRelocation& Relocation, const std::vector<FRewrittenFile>& Files)
 {
 	FRelocationRecord Record;
 	Record.Verb = Relocation.Verb;
@@ -203,12 +203,16 @@ FRelocationRecord MakeRecord(const FRelocation& Relocation, const std::vector<FR
 	}
 	for (const FRewrittenFile& File : Files)
 	{
-		struct stat Status = {};
-		::lstat(File.Prepared.GetTemporary().c_str(), &Status);
-		Record.Files.push_back({File.File->FilePath, File.Prepared.GetTemporary(), File.OldCopy,
-		                        static_cast<std::uint64_t>(Status.st_ino)});
+		const std::optional<FTextDigest> New = DigestFile(File.Prepared.GetTemporary());
+		const std::optional<FTextDigest> Old = DigestFile(File.OldCopy);
+		if (!New || !Old)
+		{
+			return TResult<FRelocationRecord>::Failure("cannot read back " +
+			                                           (New ? File.OldCopy : File.Prepared.GetTemporary()).string());
+		}
+		Record.Files.push_back({File.File->FilePath, File.Prepared.GetTemporary(), File.OldCopy, *New, *Old});
 	}
-	return Record;
+	return TResult<FRelocationRecord>::Success(std::move(Record));
 }
 
 // What an undo after a failed relocation could not mend, as the end of its message.
@@ -271,8 +275,10 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 	if (std::filesystem::exists(std::filesystem::symlink_status(GetRelocationRecordPath(Content), Unknown)))
 	{
 		return FResult::Failure(Relocation.NothingChanged() +
-		                        "an earlier move or rename in this Content folder was cut short and is finished or "
-		                        "undone when the project opens next.");
+		                        "the record of an earlier move or rename that was cut short, " +
+		                        GetRelocationRecordPath(Content).string() +
+		                        ", still stands. Reopen the project: the editor then finishes or undoes it, or says "
+		                        "in the Log why it cannot and what to do.");
 	}
 	PrepareAll(Files);
 	for (const FRewrittenFile& File : Files)
@@ -293,8 +299,10 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 	Tell(ERelocationStep::Prepared, 0);
 
 	// From here on a crash leaves the record, and the next open finishes or undoes what it says.
-	const FRelocationRecord Record = MakeRecord(Relocation, Files);
-	if (const FStatus Recorded = WriteRelocationRecord(Content, Record); !Recorded)
+	const TResult<FRelocationRecord> Made = MakeRecord(Relocation, Files);
+	const FRelocationRecord& Record = Made.Value;
+	if (const FStatus Recorded = Made ? WriteRelocationRecord(Content, Record) : FStatus::Failure(Made.Error);
+	    !Recorded)
 	{
 		RemoveOldCopies(Files);
 		return FResult::Failure(Relocation.bMove ? Relocation.NothingChanged() + Recorded.Error + "."

@@ -1,15 +1,17 @@
 #include "KorvoEditorUi/Content/RelocationRecord.h"
 
 #include "Content/ContentPaths.h"
+#include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
+#include "KorvoGame/InstalledGame.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <sstream>
+#include <set>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +20,9 @@ namespace
 using namespace ContentPaths;
 
 constexpr std::string_view RecordFileName = ".KorvoRelocation";
-constexpr std::string_view RecordHeader = "korvo-relocation 1";
+constexpr std::string_view RecordHeader = "korvo-relocation 2";
+// Records of this form told a finished file by its inode number, which a copy changes.
+constexpr std::string_view InodeRecordHeader = "korvo-relocation 1";
 constexpr std::string_view ProjectFolderPrefix = "../";
 
 // Names made elsewhere may hold any byte but '/' and NUL; tabs and line ends would break the
@@ -114,21 +118,66 @@ TResult<std::string> MakeRecordPath(const std::filesystem::path& ContentFolder, 
 	return TResult<std::string>::Success(Relative);
 }
 
-bool ReadRecordPath(const std::filesystem::path& ContentFolder, std::string_view Field, std::filesystem::path& OutPath)
+// How a line of the record reads: a path that leaves Content, or passes through a link on its
+// way, is told apart from a line that is no line of a record at all.
+enum class ELine : std::uint8_t
+{
+	Read,
+	Malformed,
+	Outside,
+};
+
+ELine Worse(ELine A, ELine B)
+{
+	return std::max(A, B);
+}
+
+// A content path with plain names only and no link among its folders.
+ELine CheckContentPath(const std::filesystem::path& ContentFolder, const std::string& Path)
+{
+	return IsPlainRelativePath(Path) && FindLinkOnTheWay(ContentFolder, Path).empty() ? ELine::Read : ELine::Outside;
+}
+
+ELine ReadRecordPath(const std::filesystem::path& ContentFolder, std::string_view Field, std::filesystem::path& OutPath)
 {
 	std::string Text;
 	if (!Unescape(Field, Text))
 	{
-		return false;
+		return ELine::Malformed;
 	}
 	if (Text.starts_with(ProjectFolderPrefix))
 	{
 		const std::string Name = Text.substr(ProjectFolderPrefix.size());
 		OutPath = ContentFolder.parent_path() / Name;
-		return IsPlainRelativePath(Name) && Name.find('/') == std::string::npos;
+		return IsPlainRelativePath(Name) && Name.find('/') == std::string::npos ? ELine::Read : ELine::Outside;
 	}
 	OutPath = ContentFolder / Text;
-	return IsPlainRelativePath(Text) && !LeadsOutside(ContentFolder, OutPath.parent_path());
+	return CheckContentPath(ContentFolder, Text);
+}
+
+ELine ReadMovePath(const std::filesystem::path& ContentFolder, std::string_view Field, std::string& OutPath)
+{
+	return Unescape(Field, OutPath) ? CheckContentPath(ContentFolder, OutPath) : ELine::Malformed;
+}
+
+// "<size>:<16 hex digits>"
+std::string FormatDigest(const FTextDigest& Digest)
+{
+	char Hash[17];
+	std::snprintf(Hash, sizeof(Hash), "%016llx", static_cast<unsigned long long>(Digest.Hash));
+	return std::to_string(Digest.Size) + ":" + Hash;
+}
+
+bool ParseDigest(std::string_view Field, FTextDigest& OutDigest)
+{
+	const std::size_t Colon = Field.find(':');
+	if (Colon == std::string_view::npos || Field.size() != Colon + 17)
+	{
+		return false;
+	}
+	const char* End = Field.data() + Field.size();
+	return std::from_chars(Field.data(), Field.data() + Colon, OutDigest.Size).ptr == Field.data() + Colon &&
+	       std::from_chars(Field.data() + Colon + 1, End, OutDigest.Hash, 16).ptr == End;
 }
 
 // A copy beside the file under a temporary name, so the sweep at open removes one that no
@@ -165,31 +214,45 @@ std::filesystem::path Locate(const std::filesystem::path& ContentFolder, const F
 	return Path;
 }
 
-bool IsCommitted(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
-                 const FRelocatedFile& File)
+bool Holds(const std::filesystem::path& Path, const FTextDigest& Digest)
 {
-	struct stat Status = {};
-	return ::lstat(Locate(ContentFolder, Record, File.File).c_str(), &Status) == 0 &&
-	       static_cast<std::uint64_t>(Status.st_ino) == File.NewInode;
+	return DigestFile(Path) == Digest;
 }
 
-// Only a regular file is ever removed: whatever else stands at the name is not ours.
-void RemoveFile(const std::filesystem::path& Path)
+// What a rewritten file holds where it stands now.
+enum class EHeld : std::uint8_t
+{
+	NewText,
+	OldText,
+	Other, // neither: someone else changed it since, or removed it, and it stays as they left it
+};
+
+EHeld FindHeld(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record, const FRelocatedFile& File)
+{
+	const std::optional<FTextDigest> Digest = DigestFile(Locate(ContentFolder, Record, File.File));
+	if (Digest == File.NewDigest)
+	{
+		return EHeld::NewText;
+	}
+	return Digest == File.OldDigest ? EHeld::OldText : EHeld::Other;
+}
+
+// Only a regular file is ever removed: whatever else stands at the name is not ours. Its folder
+// joins those to flush before the record goes.
+void RemoveFile(const std::filesystem::path& Path, std::set<std::filesystem::path>& ChangedFolders)
 {
 	struct stat Status = {};
-	if (::lstat(Path.c_str(), &Status) == 0 && S_ISREG(Status.st_mode))
+	if (::lstat(Path.c_str(), &Status) == 0 && S_ISREG(Status.st_mode) && ::unlink(Path.c_str()) == 0)
 	{
-		::unlink(Path.c_str());
+		ChangedFolders.insert(Path.parent_path());
 	}
 }
 
-void SyncFolder(const std::filesystem::path& Folder)
+void SyncFolders(const std::set<std::filesystem::path>& Folders)
 {
-	const int Descriptor = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (Descriptor >= 0)
+	for (const std::filesystem::path& Folder : Folders)
 	{
-		::fsync(Descriptor);
-		::close(Descriptor);
+		SyncFolder(Folder);
 	}
 }
 
@@ -207,9 +270,12 @@ std::error_code RenameOver(const std::filesystem::path& From, const std::filesys
 	return {};
 }
 
-void RemoveRecord(const std::filesystem::path& ContentFolder)
+// The folders the last steps changed are flushed first: the record covers them until it goes.
+void RemoveRecord(const std::filesystem::path& ContentFolder, const std::set<std::filesystem::path>& ChangedFolders)
 {
-	RemoveFile(GetRelocationRecordPath(ContentFolder));
+	SyncFolders(ChangedFolders);
+	std::set<std::filesystem::path> Content;
+	RemoveFile(GetRelocationRecordPath(ContentFolder), Content);
 	SyncFolder(ContentFolder);
 }
 
@@ -224,54 +290,92 @@ TResult<FRelocationRecord> ReadRecord(const std::filesystem::path& ContentFolder
 {
 	using FRead = TResult<FRelocationRecord>;
 	const std::filesystem::path Path = GetRelocationRecordPath(ContentFolder);
-	bool bOpened = false;
-	const std::string Text = ReadText(Path, bOpened);
 	const std::string Unreadable = "The record of an interrupted move or rename, " + Path.string() + ", ";
-	if (!bOpened)
+	struct stat Status = {};
+	if (::lstat(Path.c_str(), &Status) == 0 && !S_ISREG(Status.st_mode))
+	{
+		return FRead::Failure(Unreadable + "is not a regular file.");
+	}
+	const FFileReadResult Read = ReadFileWithinLimit(Path, MaxRelocationRecordBytes);
+	if (Read.FailedStep == EFileReadStep::TooLarge)
+	{
+		return FRead::Failure(Unreadable + "is larger than " + std::to_string(MaxRelocationRecordBytes) +
+		                      " bytes, more than any move or rename writes, so it was not read.");
+	}
+	if (!Read)
 	{
 		return FRead::Failure(Unreadable + "cannot be opened.");
 	}
-	std::istringstream Lines(Text);
-	std::string Line;
-	if (!std::getline(Lines, Line) || Line != RecordHeader)
+	std::string_view Text = Read.Bytes;
+	const auto NextLine = [&Text](std::string_view& OutLine)
 	{
-		return FRead::Failure(Unreadable + "is not one this editor writes.");
+		if (Text.empty())
+		{
+			return false;
+		}
+		const std::size_t End = std::min(Text.find('\n'), Text.size());
+		OutLine = Text.substr(0, End);
+		Text.remove_prefix(std::min(End + 1, Text.size()));
+		return true;
+	};
+	std::string_view Line;
+	if (!NextLine(Line) || Line != RecordHeader)
+	{
+		return FRead::Failure(Unreadable + (Line == InodeRecordHeader
+		                                        ? "was written by an earlier version of the editor, which told a "
+		                                          "finished file by where the disk stores it, and a copy of the "
+		                                          "project moves that; this version does not trust it."
+		                                        : "is not one this editor writes."));
 	}
 	FRelocationRecord Record;
-	for (std::size_t Number = 2; std::getline(Lines, Line); ++Number)
+	for (std::size_t Number = 2; NextLine(Line); ++Number)
 	{
 		const std::size_t Space = Line.find(' ');
-		const std::string_view Key = std::string_view(Line).substr(0, Space);
+		const std::string_view Key = Line.substr(0, Space);
 		const std::vector<std::string_view> Fields =
-		    SplitFields(Space == std::string::npos ? std::string_view() : std::string_view(Line).substr(Space + 1));
-		bool bRead = false;
+		    SplitFields(Space == std::string_view::npos ? std::string_view() : Line.substr(Space + 1));
+		ELine Verdict = ELine::Malformed;
 		if (Key == "verb" && Fields.size() == 1)
 		{
-			bRead = Fields[0].empty() || Fields[0] == "move" || Fields[0] == "rename";
+			Verdict =
+			    Fields[0].empty() || Fields[0] == "move" || Fields[0] == "rename" ? ELine::Read : ELine::Malformed;
 			Record.Verb = Fields[0];
 		}
 		else if (Key == "item" && Fields.size() == 2)
 		{
-			bRead = Unescape(Fields[0], Record.Item.OldPath) && Unescape(Fields[1], Record.Item.NewPath) &&
-			        !Record.Item.OldPath.empty();
+			Verdict = Unescape(Fields[0], Record.Item.OldPath) && Unescape(Fields[1], Record.Item.NewPath) &&
+			                  !Record.Item.OldPath.empty()
+			              ? ELine::Read
+			              : ELine::Malformed;
 		}
 		else if (Key == "move" && Fields.size() == 2)
 		{
 			FContentPathChange& Change = Record.Changes.emplace_back();
-			bRead = Unescape(Fields[0], Change.OldPath) && Unescape(Fields[1], Change.NewPath) &&
-			        IsPlainRelativePath(Change.OldPath) && IsPlainRelativePath(Change.NewPath);
+			Verdict = Worse(ReadMovePath(ContentFolder, Fields[0], Change.OldPath),
+			                ReadMovePath(ContentFolder, Fields[1], Change.NewPath));
 		}
-		else if (Key == "file" && Fields.size() == 4)
+		else if (Key == "file" && Fields.size() == 5)
 		{
 			FRelocatedFile& File = Record.Files.emplace_back();
-			bRead = ReadRecordPath(ContentFolder, Fields[0], File.File) &&
-			        ReadRecordPath(ContentFolder, Fields[1], File.NewText) &&
-			        ReadRecordPath(ContentFolder, Fields[2], File.OldText) &&
-			        IsBesideItsFile(File.NewText, File.File) && IsBesideItsFile(File.OldText, File.File) &&
-			        std::from_chars(Fields[3].data(), Fields[3].data() + Fields[3].size(), File.NewInode).ptr ==
-			            Fields[3].data() + Fields[3].size();
+			Verdict = Worse(Worse(ReadRecordPath(ContentFolder, Fields[0], File.File),
+			                      ReadRecordPath(ContentFolder, Fields[1], File.NewText)),
+			                ReadRecordPath(ContentFolder, Fields[2], File.OldText));
+			if (Verdict == ELine::Read &&
+			    !(IsBesideItsFile(File.NewText, File.File) && IsBesideItsFile(File.OldText, File.File)))
+			{
+				Verdict = ELine::Malformed;
+			}
+			if (!ParseDigest(Fields[3], File.NewDigest) || !ParseDigest(Fields[4], File.OldDigest))
+			{
+				Verdict = ELine::Malformed;
+			}
 		}
-		if (!bRead)
+		if (Verdict == ELine::Outside)
+		{
+			return FRead::Failure(Unreadable + "names at line " + std::to_string(Number) +
+			                      " a path outside the Content folder, or one through a symbolic link.");
+		}
+		if (Verdict == ELine::Malformed)
 		{
 			return FRead::Failure(Unreadable + "cannot be read at line " + std::to_string(Number) + ".");
 		}
@@ -306,13 +410,38 @@ std::string DescribeUndoProblem(const FRelocationUndo& Undo)
 		Files +=
 		    (Files.empty() ? "" : ", ") + File.File.string() + " (its old text is in " + File.OldText.string() + ")";
 	}
-	return "these files keep their new text: " + Files;
+	return "these files do not hold their old text: " + Files;
+}
+
+// What a record that is not obeyed leaves the user to do.
+std::string DescribeWayOut(const std::filesystem::path& Record)
+{
+	return " It was left as it is, and nothing it names was changed; while it stands no move or rename can be made "
+	       "in this Content folder. To go on, check that each file its 'file' lines name holds the text it should "
+	       "(the new and the old text wait beside it under the two names the line gives) and that each item of its "
+	       "'move' lines stands at one of its two paths, then delete " +
+	       Record.string() + ".";
 }
 } // namespace
 
 std::filesystem::path GetRelocationRecordPath(const std::filesystem::path& ContentFolder)
 {
 	return ContentFolder / RecordFileName;
+}
+
+std::optional<FTextDigest> DigestFile(const std::filesystem::path& File)
+{
+	struct stat Status = {};
+	if (::lstat(File.c_str(), &Status) != 0 || !S_ISREG(Status.st_mode))
+	{
+		return std::nullopt;
+	}
+	const TResult<FGameFile> Described = DescribeFile(File, {});
+	if (!Described)
+	{
+		return std::nullopt;
+	}
+	return FTextDigest{Described.Value.Size, Described.Value.Hash};
 }
 
 FStatus WriteRelocationRecord(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record)
@@ -337,9 +466,14 @@ FStatus WriteRelocationRecord(const std::filesystem::path& ContentFolder, const 
 			Text += Separator + Escape(Recorded.Value);
 			Separator = '\t';
 		}
-		Text += "\t" + std::to_string(File.NewInode) + "\n";
+		Text += "\t" + FormatDigest(File.NewDigest) + "\t" + FormatDigest(File.OldDigest) + "\n";
 	}
 	const std::filesystem::path Path = GetRelocationRecordPath(ContentFolder);
+	if (Text.size() > MaxRelocationRecordBytes)
+	{
+		return FStatus::Failure("it rewrites too many files for its record " + Path.string() + " to hold them (" +
+		                        std::to_string(Record.Files.size()) + ")");
+	}
 	if (const FFileWriteResult Written = WriteFileThroughTemporary(Path, Text); !Written)
 	{
 		return FStatus::Failure("cannot write " + Path.string() + ": " + Written.Error.message());
@@ -375,9 +509,9 @@ FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, 
 	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
 	{
 		const FRelocatedFile& File = Record.Files[Index];
-		if (!IsCommitted(ContentFolder, Record, File))
+		const std::filesystem::path Target = Locate(ContentFolder, Record, File.File);
+		if (!Holds(Target, File.NewDigest))
 		{
-			const std::filesystem::path Target = Locate(ContentFolder, Record, File.File);
 			if (const std::error_code Renamed = RenameOver(Locate(ContentFolder, Record, File.NewText), Target))
 			{
 				Failure.File = Target;
@@ -387,25 +521,27 @@ FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, 
 		}
 		Tell(ERelocationStep::Committed, Index);
 	}
+	std::set<std::filesystem::path> ChangedFolders;
 	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
 	{
-		RemoveFile(Locate(ContentFolder, Record, Record.Files[Index].OldText));
+		RemoveFile(Locate(ContentFolder, Record, Record.Files[Index].OldText), ChangedFolders);
 		Tell(ERelocationStep::Cleared, Index);
 	}
-	RemoveRecord(ContentFolder);
+	RemoveRecord(ContentFolder, ChangedFolders);
 	return Failure;
 }
 
 FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record)
 {
 	// The new texts go first: an undo cut short then finds one missing and is undone again.
-	std::vector<bool> Committed;
+	std::set<std::filesystem::path> ChangedFolders;
+	std::vector<EHeld> Held;
 	for (const FRelocatedFile& File : Record.Files)
 	{
-		Committed.push_back(IsCommitted(ContentFolder, Record, File));
-		if (!Committed.back())
+		Held.push_back(FindHeld(ContentFolder, Record, File));
+		if (Held.back() != EHeld::NewText)
 		{
-			RemoveFile(Locate(ContentFolder, Record, File.NewText));
+			RemoveFile(Locate(ContentFolder, Record, File.NewText), ChangedFolders);
 		}
 	}
 	std::vector<std::size_t> Unrestored;
@@ -413,11 +549,11 @@ FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const
 	{
 		const FRelocatedFile& File = Record.Files[Index];
 		const std::filesystem::path OldText = Locate(ContentFolder, Record, File.OldText);
-		if (!Committed[Index])
+		if (Held[Index] != EHeld::NewText)
 		{
-			RemoveFile(OldText);
+			RemoveFile(OldText, ChangedFolders);
 		}
-		else if (RenameOver(OldText, Locate(ContentFolder, Record, File.File)))
+		else if (!Holds(OldText, File.OldDigest) || RenameOver(OldText, Locate(ContentFolder, Record, File.File)))
 		{
 			Unrestored.push_back(Index);
 		}
@@ -443,7 +579,7 @@ FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const
 	}
 	if (Undo.IsWhole())
 	{
-		RemoveRecord(ContentFolder);
+		RemoveRecord(ContentFolder, ChangedFolders);
 	}
 	return Undo;
 }
@@ -453,6 +589,7 @@ TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolde
 	// A record cut short while it was written: nothing had moved yet. The sweep at open keeps
 	// it, as no record stands beside it.
 	const std::string CutShort = "." + std::string(RecordFileName) + ".";
+	std::set<std::filesystem::path> Ignored;
 	std::error_code Error;
 	for (std::filesystem::directory_iterator Entry(ContentFolder, Error), End; !Error && Entry != End;
 	     Entry.increment(Error))
@@ -461,7 +598,7 @@ TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolde
 		if (Name.starts_with(CutShort) && IsTemporaryFileName(Name) &&
 		    Name.size() == CutShort.size() + std::string_view("0123456789abcdef.tmp").size())
 		{
-			RemoveFile(Entry->path());
+			RemoveFile(Entry->path(), Ignored);
 		}
 	}
 	if (!Exists(GetRelocationRecordPath(ContentFolder)))
@@ -471,15 +608,19 @@ TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolde
 	const TResult<FRelocationRecord> Record = ReadRecord(ContentFolder);
 	if (!Record)
 	{
-		return TResult<std::string>::Failure(Record.Error + " It was left as it is.");
+		return TResult<std::string>::Failure(Record.Error + DescribeWayOut(GetRelocationRecordPath(ContentFolder)));
 	}
 	const std::string Operation = "An interrupted " + NameOperation(Record.Value);
-	// Forward only when no new text is lost: each stands ready or is already in place.
+	// Forward only when no new text is lost: each file holds it, or holds its old text with the
+	// new one waiting whole beside it.
 	bool bForward = true;
 	for (const FRelocatedFile& File : Record.Value.Files)
 	{
-		bForward = bForward && (IsCommitted(ContentFolder, Record.Value, File) ||
-		                        Exists(Locate(ContentFolder, Record.Value, File.NewText)));
+		const EHeld Held = FindHeld(ContentFolder, Record.Value, File);
+		bForward =
+		    bForward &&
+		    (Held == EHeld::NewText ||
+		     (Held == EHeld::OldText && Holds(Locate(ContentFolder, Record.Value, File.NewText), File.NewDigest)));
 	}
 	std::string Reason;
 	if (bForward)

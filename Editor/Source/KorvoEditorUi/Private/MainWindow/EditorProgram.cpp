@@ -1,10 +1,10 @@
 #include "KorvoEditorUi/MainWindow/EditorProgram.h"
 
 #include "KorvoEditorUi/Animation/AnimationPreviewRender.h"
+#include "KorvoEditorUi/Content/RelocationRecord.h"
 #include "KorvoEditorUi/Control/ApiServer.h"
 #include "KorvoEditorUi/Control/EditorApiCommands.h"
 #include "KorvoEditorUi/Control/EditorAppApi.h"
-#include "KorvoEditorUi/Content/RelocationRecord.h"
 #include "KorvoEditorUi/Export/ContentPlan.h"
 #include "KorvoEditorUi/Export/ExportTargets.h"
 #include "KorvoEditorUi/Export/ExporterApp.h"
@@ -379,8 +379,8 @@ ELoopEnd RunEditorLoop(FEditorLoop& Loop)
 		FScreenshotRequest Screenshot;
 		while (Loop.App->TakeScreenshotRequest(Screenshot))
 		{
-			CompleteScreenshot(Screenshot, *Loop.ScreenshotTarget, *Loop.Models, Session.Registry, View, Loop.Instances, Light,
-			                   Environment, *Loop.Settings);
+			CompleteScreenshot(Screenshot, *Loop.ScreenshotTarget, *Loop.Models, Session.Registry, View, Loop.Instances,
+			                   Light, Environment, *Loop.Settings);
 		}
 
 		if (Loop.bSmokeTest)
@@ -589,7 +589,9 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	if (IUiPreviewHost* Host = PreviewHost.get(); Host != nullptr)
 	{
 		Ui.Viewport.DrawPlayScreens = [&Session, Host](ImDrawList* List, ImVec2 Min, ImVec2 Size)
-		{ DrawPlayScreens(List, Session.PlayUi, *Host, Min, Size); };
+		{
+			DrawPlayScreens(List, Session.PlayUi, *Host, Min, Size);
+		};
 	}
 	FApiServer ApiServer(ApiDispatcher);
 	if (Options.ApiPort >= 0)
@@ -647,7 +649,8 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 }
 } // namespace
 
-std::unique_ptr<FModelRenderer> CreateEditorModelRenderer(FGpuDevice* Device, const std::filesystem::path& ContentFolder)
+std::unique_ptr<FModelRenderer> CreateEditorModelRenderer(FGpuDevice* Device,
+                                                          const std::filesystem::path& ContentFolder)
 {
 	std::unique_ptr<FModelRenderer> Models = FModelRenderer::Create(Device, ContentFolder);
 	if (Models != nullptr)
@@ -696,6 +699,26 @@ TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, con
 	bool bProjectScene = false;
 	if (!Options.ProjectPath.empty())
 	{
+		// A move or rename cut short is finished or undone before anything reads the project, its
+		// file included: that may name the default scene where it stands only once the move is
+		// whole. The sweep below would take the new texts it still needs; while its record stays,
+		// nothing is swept. A path that names nothing names no project folder either.
+		std::error_code Unknown;
+		const std::filesystem::path RecoveredContent =
+		    FindProjectFolder(Options.ProjectPath) / ProjectContentFolderName;
+		const TResult<std::string> Relocated = std::filesystem::exists(Options.ProjectPath, Unknown)
+		                                           ? RecoverRelocation(RecoveredContent)
+		                                           : TResult<std::string>::Success({});
+		if (!Relocated)
+		{
+			FLog::Write(ELogVerbosity::Warning, "Editor", Relocated.Error);
+		}
+		else if (!Relocated.Value.empty())
+		{
+			LogInfo(Relocated.Value);
+		}
+		const bool bRecordStands = std::filesystem::exists(
+		    std::filesystem::symlink_status(GetRelocationRecordPath(RecoveredContent), Unknown));
 		const TResult<FProject> Loaded = LoadProject(Options.ProjectPath, ELegacyProject::Convert);
 		if (!Loaded)
 		{
@@ -717,27 +740,16 @@ TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, con
 		Plan.ProjectName = Project.Name;
 		Plan.StartScreens = Project.StartScreens;
 		Plan.ProjectFolder = NormalizeProjectFolder(Project.Directory);
-		// A move or rename cut short is finished or undone first: the sweep would take the new
-		// texts it still needs. While its record stays, so do the files it names.
-		const TResult<std::string> Relocated = RecoverRelocation(Plan.ContentFolder);
-		if (!Relocated)
-		{
-			FLog::Write(ELogVerbosity::Warning, "Editor", Relocated.Error);
-		}
-		else if (!Relocated.Value.empty())
-		{
-			LogInfo(Relocated.Value);
-		}
 		// A save the system cut short (a crash, a kill) leaves its temporary file behind, in one
 		// of the folders the editor writes in: Content, its own ".korvo" folder, and the project
 		// file's folder, for the project file alone. Other folders (".git", "Docs") are the user's.
 		const std::filesystem::path OwnFolder = Project.Directory / ".korvo";
-		std::error_code Unknown;
 		const bool bOwnFolder = std::filesystem::is_directory(std::filesystem::symlink_status(OwnFolder, Unknown));
 		const std::size_t Removed =
-		    (Relocated ? RemoveLeftoverTemporaryFiles(Plan.ContentFolder, StartedAt) : 0) +
+		    (bRecordStands ? 0 : RemoveLeftoverTemporaryFiles(Plan.ContentFolder, StartedAt)) +
 		    (bOwnFolder ? RemoveLeftoverTemporaryFiles(OwnFolder, StartedAt) : 0) +
-		    RemoveLeftoverTemporaryFiles(Project.Directory, StartedAt, ELeftoverSweep::FolderOnly);
+		    (bRecordStands ? 0
+		                   : RemoveLeftoverTemporaryFiles(Project.Directory, StartedAt, ELeftoverSweep::FolderOnly));
 		if (Removed > 0)
 		{
 			LogInfo(fmt::format("Removed {} unfinished temporary {} that an interrupted save left in the project",

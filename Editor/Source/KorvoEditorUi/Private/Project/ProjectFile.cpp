@@ -258,33 +258,24 @@ FStatus SaveProject(const FProject& Project)
 	return FStatus::Success();
 }
 
+std::filesystem::path FindProjectFolder(const std::filesystem::path& Path)
+{
+	// Held in one form from here on, whatever the spelling ("MyGame", "./MyGame/", a link to it):
+	// every path made from it compares equal to every other made from the same folder.
+	const std::filesystem::path File = IsDirectory(Path) ? Path / ProjectFileName : Path;
+	std::error_code Unresolved;
+	const std::filesystem::path Spelled =
+	    std::filesystem::absolute(File, Unresolved).parent_path().lexically_normal();
+	std::filesystem::path Folder = std::filesystem::weakly_canonical(Spelled, Unresolved);
+	return Unresolved ? Spelled : Folder;
+}
+
 TResult<FProject> LoadProject(const std::filesystem::path& Path, ELegacyProject Legacy)
 {
 	using FResult = TResult<FProject>;
-	std::filesystem::path ProjectFile;
-	if (IsDirectory(Path))
-	{
-		ProjectFile = Path / ProjectFileName;
-	}
-	else if (Path.filename() == LegacyProjectFileName)
-	{
-		ProjectFile = Path.parent_path() / ProjectFileName;
-	}
-	else
-	{
-		ProjectFile = Path;
-	}
-	// Held in one form from here on, whatever the spelling ("MyGame", "./MyGame/", a link to it):
-	// every path made from it compares equal to every other made from the same folder.
-	std::error_code Unresolved;
-	const std::filesystem::path Spelled =
-	    std::filesystem::absolute(ProjectFile, Unresolved).parent_path().lexically_normal();
-	std::filesystem::path Folder = std::filesystem::weakly_canonical(Spelled, Unresolved);
-	if (Unresolved)
-	{
-		Folder = Spelled;
-	}
-	ProjectFile = Folder / ProjectFile.filename();
+	const std::filesystem::path Folder = FindProjectFolder(Path);
+	const std::filesystem::path ProjectFile =
+	    Folder / (IsDirectory(Path) || Path.filename() == LegacyProjectFileName ? ProjectFileName : Path.filename());
 
 	FLegacyMigrationReport Migration;
 	if (IsLegacyProjectFolder(Folder))

@@ -148,6 +148,43 @@ TEST_F(ContentOperations, APlanWhoseSecondRenameFailsLeavesTheFirstItemWhereItWa
 	EXPECT_TRUE(std::filesystem::is_directory(Root() / "Props/Oak.glb"));
 }
 
+// A plan's moves never pass through a link among a path's folders, wherever the link leads: in
+// from outside, out of Content, or into a folder that would be made behind it. The first item,
+// already moved, is put back.
+TEST_F(ContentOperations, APlanThatWouldMoveThroughALinkIsRefused)
+{
+	const FTempFolder Outside;
+	Outside.Write("secret.txt", "the user's");
+	std::filesystem::create_directory_symlink(Outside.Get(), Root() / "L");
+	std::filesystem::create_directory_symlink(Root() / "Models", Root() / "Short");
+	Content.Write("planted.txt", "planted");
+	struct FCase
+	{
+		FContentPathChange Change;
+		const char* Link;
+	};
+	const FCase Cases[] = {
+	    {{"L/secret.txt", "grabbed.txt"}, "L"},
+	    {{"planted.txt", "L/planted.txt"}, "L"},
+	    {{"planted.txt", "L/made/planted.txt"}, "L"},
+	    {{"Short/Readme.txt", "Readme.txt"}, "Short"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FContentMovePlan Plan;
+		Plan.Changes = {{"Oak.glb", "Props/Oak.glb/Oak.glb"}, Case.Change};
+		EXPECT_EQ(ApplyContentMovePlan(Root(), Plan, "move").Error,
+		          "Cannot move '" + Case.Change.OldPath + "' to '" + Case.Change.NewPath + "': '" + Case.Link +
+		              "' on the way is a symbolic link, which the editor never moves anything through.")
+		    << Case.Change.OldPath;
+		EXPECT_EQ(FTempFolder::Read(Root() / "Oak.glb"), "oak");
+		EXPECT_EQ(FTempFolder::Read(Root() / "planted.txt"), "planted");
+		EXPECT_EQ(FTempFolder::Read(Root() / "Models/Readme.txt"), "r");
+	}
+	EXPECT_EQ(FTempFolder::Read(Outside.Get() / "secret.txt"), "the user's");
+	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Outside.Get()), {}), 1) << "nothing made outside";
+}
+
 TEST_F(ContentOperations, DuplicatesUnderCopyNames)
 {
 	EXPECT_EQ(Describe(DuplicateContent(Root(), "Oak.glb")), "Oak Copy.glb");

@@ -5,6 +5,7 @@
 
 #include "KorvoCore/FileWrite.h"
 #include "KorvoTest/DeathTestChild.h"
+#include "KorvoTest/FileSizeLimit.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
 
@@ -16,6 +17,16 @@
 
 namespace
 {
+// The record's form of the digest of a file holding these bytes.
+std::string RecordDigest(std::string_view Bytes)
+{
+	const FTempFolder Folder;
+	const std::optional<FTextDigest> Digest = DigestFile(Folder.Write("File", Bytes));
+	char Hash[17];
+	std::snprintf(Hash, sizeof(Hash), "%016llx", static_cast<unsigned long long>(Digest.value().Hash));
+	return std::to_string(Digest.value().Size) + ":" + Hash;
+}
+
 std::string Scene(const std::string& Asset)
 {
 	return "{\n\t\"format\": \"korvo-scene\",\n\t\"version\": 1,\n\t\"entities\": [\n\t\t{\"components\": "
@@ -57,6 +68,16 @@ struct FProject
 	}
 
 	std::filesystem::path Content() const { return Folder.Get() / "Content"; }
+	// What another disk or a backup holds after a plain copy: the same bytes in new files.
+	void CopyFrom(const FProject& Source) const
+	{
+		for (const auto& Entry : std::filesystem::directory_iterator(Folder.Get()))
+		{
+			std::filesystem::remove_all(Entry.path());
+		}
+		std::filesystem::copy(Source.Folder.Get(), Folder.Get(),
+		                      std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+	}
 	FReferenceScope Scope() const { return {Content(), {Folder.Get() / "Project.vandproj"}}; }
 	// What the next open does first: finish or undo, then sweep what cut-short writes left.
 	TResult<std::string> Open() const
@@ -98,6 +119,12 @@ const FOperation Operations[] = {
      "rewritten files uses the new path.",
      "An interrupted update of the references to 'Box' to name 'Props/Box' was undone: every item and every "
      "reference is as it was before."},
+    {"a folder renamed to a name with a percent sign",
+     [](const FProject& Project, const FRelocationSteps& Steps)
+     { return bool(ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Box 100%", false, Steps)); },
+     "An interrupted rename of 'Box' to 'Box 100%' was finished: every reference in 5 rewritten files uses the new "
+     "path.",
+     "An interrupted rename of 'Box' to 'Box 100%' was undone: every item and every reference is as it was before."},
 };
 
 // A new text that waits beside its file and is not in place yet: a temporary file holding what
@@ -126,7 +153,8 @@ std::filesystem::path FindWaitingNewText(const FProject& Project, const FFileSna
 // Each operation is cut short after each of its steps, as a crash or kill -9 would: the child
 // ends there without a word, and the next open must find the project whole, either as it was or
 // as the finished operation leaves it, and say which. Once more with one waiting new text lost
-// (another program removed it): then only an undo is whole.
+// (another program removed it): then only an undo is whole. A copy of the project cut short
+// (another disk, a backup) recovers as the original does.
 TEST(RelocationRecord, AnOperationCutShortAtAnyStepIsFinishedOrUndoneAtTheNextOpen)
 {
 	for (const FOperation& Operation : Operations)
@@ -167,9 +195,15 @@ TEST(RelocationRecord, AnOperationCutShortAtAnyStepIsFinishedOrUndoneAtTheNextOp
 				}
 				std::filesystem::remove(Lost);
 				const bool bRecorded = std::filesystem::exists(GetRelocationRecordPath(Project.Content()));
+				const FProject Copy;
+				Copy.CopyFrom(Project);
 				const TResult<std::string> Opened = Project.Open();
 				ASSERT_TRUE(Opened) << Opened.Error;
 				const FFileSnapshot Now = Snapshot(Project.Folder.Get());
+				const TResult<std::string> CopyOpened = Copy.Open();
+				EXPECT_EQ(CopyOpened.Value, Opened.Value) << CopyOpened.Error;
+				EXPECT_EQ(ListDifferences(Now, Snapshot(Copy.Folder.Get())), std::vector<std::string>{})
+				    << "the copy ends as the original";
 				if (!bRecorded)
 				{
 					EXPECT_EQ(ListDifferences(Before, Now), std::vector<std::string>{}) << "nothing had moved";
@@ -220,6 +254,34 @@ TEST(RelocationRecord, AFileThatMovesAndIsRewrittenLeavesNoTemporaryFileBehind)
 	}
 }
 
+// Renames Box to Crates as the ordinary user, in a child: files are committed in name order,
+// Box/Inner.kmap, Box/Sub/Deep.lua, Project.vandproj, then the scenes, and once the first two hold
+// their new text the folders given refuse every change. The child's message must match Pattern.
+void RenameWithFoldersLockedAfterTwoCommits(const FProject& Project, const std::vector<std::filesystem::path>& Locked,
+                                            const std::string& Pattern)
+{
+	EXPECT_EXIT(
+	    {
+		    BecomeOrdinaryUser(Project.Folder.Get());
+		    const TResult<FRelocationReport> Renamed = ContentPaths::RenameContentAndReferences(
+		        Project.Scope(), "Box", "Crates", false,
+		        [&](ERelocationStep Step, std::size_t Index)
+		        {
+			        if (Step == ERelocationStep::Committed && Index == 1)
+			        {
+				        for (const std::filesystem::path& Folder : Locked)
+				        {
+					        std::filesystem::permissions(Folder, std::filesystem::perms::owner_read |
+					                                                 std::filesystem::perms::owner_exec);
+				        }
+			        }
+		        });
+		    std::fprintf(stderr, "%s", Renamed.Error.c_str());
+		    EndDeathTestChild(0);
+	    },
+	    testing::ExitedWithCode(0), Pattern);
+}
+
 // When a new text cannot take its place and a file already rewritten cannot be given its old
 // text back, the message names that file and where its old text is kept, and the record stays,
 // so the next open puts it back.
@@ -227,27 +289,9 @@ TEST(RelocationRecord, AnUndoThatCannotRestoreAFileNamesItAndWhereItsOldTextIsKe
 {
 	const FProject Project;
 	const std::filesystem::path Box = Project.Content() / "Box";
-	const auto ReadOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec;
-	EXPECT_EXIT(
-	    {
-		    BecomeOrdinaryUser(Project.Folder.Get());
-		    // Committed in name order: Box/Inner.kmap, Box/Sub/Deep.lua, Project.vandproj, then the
-		    // scenes. Once the first two are in place, the scenes' folder and the one Deep.lua moved
-		    // to refuse every change.
-		    const TResult<FRelocationReport> Renamed = ContentPaths::RenameContentAndReferences(
-		        Project.Scope(), "Box", "Crates", false,
-		        [&](ERelocationStep Step, std::size_t Index)
-		        {
-			        if (Step == ERelocationStep::Committed && Index == 1)
-			        {
-				        std::filesystem::permissions(Project.Content() / "Scenes", ReadOnly);
-				        std::filesystem::permissions(Project.Content() / "Crates/Sub", ReadOnly);
-			        }
-		        });
-		    std::fprintf(stderr, "%s", Renamed.Error.c_str());
-		    EndDeathTestChild(0);
-	    },
-	    testing::ExitedWithCode(0),
+	// The scenes' folder and the one Deep.lua moved to.
+	RenameWithFoldersLockedAfterTwoCommits(
+	    Project, {Project.Content() / "Scenes", Project.Content() / "Crates/Sub"},
 	    "^'Box' was not renamed: cannot write " + (Project.Content() / "Scenes/A.kmap").string() +
 	        ": Permission denied; these files could not be given their old text back and keep the new one: " +
 	        (Box / "Sub/Deep.lua").string() + " \\(its old text is kept in " + (Box / "Sub").string() +
@@ -270,6 +314,44 @@ TEST(RelocationRecord, AnUndoThatCannotRestoreAFileNamesItAndWhereItsOldTextIsKe
 	EXPECT_EQ(ListDifferences(Snapshot(FProject().Folder.Get()), Snapshot(Project.Folder.Get())),
 	          std::vector<std::string>{});
 }
+
+// When an item cannot be put back, the message says so, not that it was, and the record stays:
+// the next open puts it back.
+TEST(RelocationRecord, AnUndoThatCannotPutAnItemBackSaysSoAndTheNextOpenDoes)
+{
+	const FProject Project;
+	// The scenes' folder refuses its new texts, and Content refuses Crates its way back.
+	RenameWithFoldersLockedAfterTwoCommits(
+	    Project, {Project.Content() / "Scenes", Project.Content()},
+	    "^'Box' was renamed but cannot write " + (Project.Content() / "Scenes/A.kmap").string() +
+	        ": Permission denied; Cannot put 'Crates' back to 'Box': Permission denied\\.$");
+	std::filesystem::permissions(Project.Content(), std::filesystem::perms::owner_all);
+	std::filesystem::permissions(Project.Content() / "Scenes", std::filesystem::perms::owner_all);
+	EXPECT_TRUE(std::filesystem::exists(GetRelocationRecordPath(Project.Content()))) << "the record stays";
+	EXPECT_EQ(Project.Open().Value, "An interrupted rename of 'Box' to 'Crates' was undone: every item and every "
+	                                "reference is as it was before.");
+	EXPECT_EQ(ListDifferences(Snapshot(FProject().Folder.Get()), Snapshot(Project.Folder.Get())),
+	          std::vector<std::string>{});
+}
+
+// A relocation that cannot keep a copy of some file's old text goes no further: without it, it
+// could not be undone. Renamed to a shorter name every new text is shorter than its old one, so
+// a file-size limit just below the largest old text lets each new text be written, and not that
+// one copy.
+TEST(RelocationRecord, ARelocationThatCannotKeepAnOldTextChangesNothing)
+{
+	const FProject Project;
+	const FFileSnapshot Before = Snapshot(Project.Folder.Get());
+	const std::filesystem::path Largest = Project.Content() / "Scenes/C.kmap";
+	TResult<FRelocationReport> Renamed = TResult<FRelocationReport>::Failure("");
+	{
+		const FFileSizeLimit Limit(std::filesystem::file_size(Largest) - 1);
+		Renamed = ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "B", false, {});
+	}
+	EXPECT_EQ(Renamed.Error, "'Box' was not renamed: cannot write " + Largest.string() + ": File too large");
+	EXPECT_EQ(ListDifferences(Before, Snapshot(Project.Folder.Get())), std::vector<std::string>{});
+}
+
 // A kill while the record itself is written leaves the record's own temporary file, which the
 // sweep keeps (no record stands beside it): the next open removes it, and only it.
 TEST(RelocationRecord, ARecordCutShortWhileWrittenIsRemovedAtTheNextOpen)
@@ -290,9 +372,10 @@ TEST(RelocationRecord, ARecordCutShortWhileWrittenIsRemovedAtTheNextOpen)
 	EXPECT_FALSE(std::filesystem::exists(CutShort));
 }
 
-// A record the next open cannot trust is left alone with a sentence naming it, and nothing it
-// names is touched: a record from another program, one cut short, and paths that would reach
-// outside the project, directly or through a link inside Content.
+// A record the next open cannot trust is left alone with a sentence naming it and the way out,
+// and nothing it names is touched: a record from another program or an older editor, one cut
+// short or huge, and paths that would reach outside the project, directly, beside Content or
+// through a link inside Content, whichever kind of line names them.
 TEST(RelocationRecord, ARecordThatCannotBeTrustedChangesNothing)
 {
 	struct FCase
@@ -301,23 +384,38 @@ TEST(RelocationRecord, ARecordThatCannotBeTrustedChangesNothing)
 		std::string Text;
 		std::string Problem;
 	};
-	const std::string Start = "korvo-relocation 1\nverb rename\nitem Box\tCrates\n";
+	const std::string Start = "korvo-relocation 2\nverb rename\nitem Box\tCrates\n";
+	const std::string Escapes = "names at line 4 a path outside the Content folder, or one through a symbolic link.";
+	// Digests that would be obeyed: those of what the planted files hold.
+	const std::string Digests = "\t" + RecordDigest("the user's") + "\t" + RecordDigest("planted") + "\n";
 	const FCase Cases[] = {
 	    {"another program's", "relocation 2\n", "is not one this editor writes."},
 	    {"empty", "", "is not one this editor writes."},
-	    {"without its item", "korvo-relocation 1\nverb rename\n", "does not name what it moves."},
-	    {"a move out of Content", Start + "move Box\t../Crates\n", "cannot be read at line 4."},
+	    {"an older editor's", "korvo-relocation 1\nverb rename\nitem Box\tCrates\nmove Box\tCrates\n",
+	     "was written by an earlier version of the editor, which told a finished file by where the disk stores it, "
+	     "and a copy of the project moves that; this version does not trust it."},
+	    {"without its item", "korvo-relocation 2\nverb rename\n", "does not name what it moves."},
+	    {"a move out of Content", Start + "move Box\t../Crates\n", Escapes},
+	    {"a move in from a link out of Content", Start + "move Out/Victim\tGrabbed\n", Escapes},
+	    {"a move out through a link", Start + "move Box\tOut/Box\n", Escapes},
+	    {"a move into a folder it would make behind a link", Start + "move Box\tOut/Made/Box\n", Escapes},
 	    {"a file above the project",
-	     Start + "file ../../Victim\t../../.Victim.0123456789abcdef.tmp\t../../"
-	             ".Victim.fedcba9876543210.tmp\t1\n",
-	     "cannot be read at line 4."},
+	     Start + "file ../../Victim\t../../.Victim.0123456789abcdef.tmp\t../../.Victim.fedcba9876543210.tmp" + Digests,
+	     Escapes},
+	    {"a file in a folder beside Content",
+	     Start +
+	         "file ../Beside/Victim\t../Beside/.Victim.0123456789abcdef.tmp\t../Beside/"
+	         ".Victim.fedcba9876543210.tmp" +
+	         Digests,
+	     Escapes},
 	    {"a new text that is no temporary file",
-	     Start + "file Scenes/A.kmap\tScenes/B.kmap\tScenes/"
-	             ".A.kmap.fedcba9876543210.tmp\t1\n",
+	     Start + "file Scenes/A.kmap\tScenes/B.kmap\tScenes/.A.kmap.fedcba9876543210.tmp" + Digests,
 	     "cannot be read at line 4."},
 	    {"a file through a link out of Content",
-	     Start + "file Out/Victim\tOut/.Victim.0123456789abcdef.tmp\tOut/"
-	             ".Victim.fedcba9876543210.tmp\t1\n",
+	     Start + "file Out/Victim\tOut/.Victim.0123456789abcdef.tmp\tOut/.Victim.fedcba9876543210.tmp" + Digests,
+	     Escapes},
+	    {"a file without its digests",
+	     Start + "file Scenes/A.kmap\tScenes/.A.kmap.0123456789abcdef.tmp\tScenes/.A.kmap.fedcba9876543210.tmp\n",
 	     "cannot be read at line 4."},
 	    {"a broken escape", Start + "move Box%2\tCrates\n", "cannot be read at line 4."},
 	};
@@ -326,23 +424,51 @@ TEST(RelocationRecord, ARecordThatCannotBeTrustedChangesNothing)
 		SCOPED_TRACE(Case.Name);
 		const FProject Project;
 		const FTempFolder Outside;
-		Outside.Write("Victim", "the user's");
-		Outside.Write(".Victim.0123456789abcdef.tmp", "planted");
+		for (const FTempFolder* Folder : {&Outside, &Project.Folder})
+		{
+			const std::filesystem::path Beside = Folder == &Outside ? "" : "Beside";
+			Folder->Write(Beside / "Victim", "the user's");
+			Folder->Write(Beside / ".Victim.0123456789abcdef.tmp", "planted");
+			Folder->Write(Beside / ".Victim.fedcba9876543210.tmp", "planted");
+		}
 		std::filesystem::create_directory_symlink(Outside.Get(), Project.Content() / "Out");
 		const std::filesystem::path Record = GetRelocationRecordPath(Project.Content());
 		Project.Folder.Write(Record.lexically_relative(Project.Folder.Get()), Case.Text);
 		const FFileSnapshot Before = Snapshot(Project.Folder.Get());
+		const FFileSnapshot OutsideBefore = Snapshot(Outside.Get());
 		const TResult<std::string> Recovered = RecoverRelocation(Project.Content());
-		EXPECT_EQ(Recovered.Error, "The record of an interrupted move or rename, " + Record.string() + ", " +
-		                               Case.Problem + " It was left as it is.");
+		EXPECT_EQ(Recovered.Error,
+		          "The record of an interrupted move or rename, " + Record.string() + ", " + Case.Problem +
+		              " It was left as it is, and nothing it names was changed; while it stands no move or rename can "
+		              "be made in this Content folder. To go on, check that each file its 'file' lines name holds the "
+		              "text it should (the new and the old text wait beside it under the two names the line gives) "
+		              "and that each item of its 'move' lines stands at one of its two paths, then delete " +
+		              Record.string() + ".");
 		EXPECT_EQ(ListDifferences(Before, Snapshot(Project.Folder.Get())), std::vector<std::string>{});
-		EXPECT_EQ(FTempFolder::Read(Outside.Get() / "Victim"), "the user's");
-		EXPECT_EQ(FTempFolder::Read(Outside.Get() / ".Victim.0123456789abcdef.tmp"), "planted");
+		EXPECT_EQ(ListDifferences(OutsideBefore, Snapshot(Outside.Get())), std::vector<std::string>{});
 		EXPECT_EQ(ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false, {}).Error,
-		          "'Box' was not renamed: an earlier move or rename in this Content folder was cut short and is "
-		          "finished or undone when the project opens next.")
+		          "'Box' was not renamed: the record of an earlier move or rename that was cut short, " +
+		              Record.string() +
+		              ", still stands. Reopen the project: the editor then finishes or undoes it, or says in the Log "
+		              "why it cannot and what to do.")
 		    << "a new relocation never writes over a record still standing";
 		EXPECT_EQ(ListDifferences(Before, Snapshot(Project.Folder.Get())), std::vector<std::string>{});
 	}
+}
+
+// A record far larger than any operation writes (damaged, or planted) is refused by its size and
+// never read: it is sparse, so reading it would cost memory and no disk.
+TEST(RelocationRecord, AHugeRecordIsRefusedUnread)
+{
+	const FProject Project;
+	const std::filesystem::path Record = GetRelocationRecordPath(Project.Content());
+	Project.Folder.Write(Record.lexically_relative(Project.Folder.Get()), "korvo-relocation 2\n");
+	std::filesystem::resize_file(Record, std::uintmax_t(256) << 20);
+	const TResult<std::string> Recovered = RecoverRelocation(Project.Content());
+	EXPECT_TRUE(Recovered.Error.starts_with("The record of an interrupted move or rename, " + Record.string() +
+	                                        ", is larger than 33554432 bytes, more than any move or rename writes, so "
+	                                        "it was not read. It was left as it is"))
+	    << Recovered.Error;
+	EXPECT_TRUE(std::filesystem::exists(Record));
 }
 } // namespace

@@ -52,11 +52,12 @@ TResult<FContentMovePlan> PlanMoveContent(const std::filesystem::path& ContentFo
                                           std::string_view TargetFolder, bool bAcceptBreaks = false);
 TResult<FContentMovePlan> PlanRenameContent(const std::filesystem::path& ContentFolder, std::string_view Path,
                                             std::string_view NewName, bool bAcceptBreaks = false);
-// Renames every item of the plan; when one fails the others are put back and the plan's first
-// change names the error ("Cannot move '<path>': ...", with the verb given).
+// Renames every item of the plan, each flushed to the disk, folders and all; when one fails the
+// others are put back and the plan's first change names the error ("Cannot move '<path>': ...",
+// with the verb given). No change is made through a symbolic link among a path's folders.
 FStatus ApplyContentMovePlan(const std::filesystem::path& ContentFolder, const FContentMovePlan& Plan,
                              std::string_view Verb);
-// Puts every item of an applied plan back where it was.
+// Puts every item of an applied plan back where it was, flushed the same way.
 FStatus RevertContentMovePlan(const std::filesystem::path& ContentFolder, const FContentMovePlan& Plan);
 
 // Gives the item's new content path. An empty target folder is the Content folder itself.

@@ -3,12 +3,14 @@
 // A move, rename or reference rewrite changes many files, and a crash can come between any two
 // of those changes. So before anything moves the relocation writes a small record into the
 // Content folder, atomically: what moves where, and for each file it rewrites where its new text
-// and a copy of its old text wait, each written in full beside the file. The record is removed
-// last, so one found at the next open says the relocation was cut short: RecoverRelocation then
-// finishes it when every new text is still there or already in place, and undoes it otherwise,
-// so the project ends with every reference old and the items back, or every reference new and
-// the items moved. Paths in the record are relative to the Content folder, "../<name>" for the
-// project's own files beside it. Main thread; no state.
+// and a copy of its old text wait, each written in full beside the file, and a digest of each
+// text. The record is removed last, so one found at the next open says the relocation was cut
+// short: RecoverRelocation then finishes it when every file holds its new text or has it waiting
+// whole, and undoes it otherwise, so the project ends with every reference old and the items
+// back, or every reference new and the items moved. What each file holds decides, never where it
+// is stored on the disk, so a copied project recovers as the original would. Paths in the record
+// are relative to the Content folder, "../<name>" for the project's own files beside it; a record
+// naming any other place, or a path through a link, is not obeyed. Main thread; no state.
 
 #include "KorvoCore/Result.h"
 #include "KorvoEditorUi/Content/ContentOperations.h"
@@ -16,9 +18,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
+
+// A file's bytes in short: enough to tell a file's old text from its new one.
+struct FTextDigest
+{
+	std::uint64_t Size = 0;
+	std::uint64_t Hash = 0; // FNV-1a 64 of the bytes
+
+	bool operator==(const FTextDigest&) const = default;
+};
 
 // One rewritten file; each path is where it stands before anything moves.
 struct FRelocatedFile
@@ -26,8 +38,13 @@ struct FRelocatedFile
 	std::filesystem::path File;
 	std::filesystem::path NewText; // the new text, a temporary file beside File
 	std::filesystem::path OldText; // a copy of the old text, beside File too
-	std::uint64_t NewInode = 0;    // the new text's file: once in place, File is that file
+	FTextDigest NewDigest;         // of the new text
+	FTextDigest OldDigest;         // of the old text
 };
+
+// A record holds a few lines per rewritten file: this is room for tens of thousands of them with
+// long names. A larger record is none this editor wrote; it is refused by its size, unread.
+inline constexpr std::uint64_t MaxRelocationRecordBytes = std::uint64_t(32) << 20;
 
 struct FRelocationRecord
 {
@@ -76,21 +93,27 @@ struct FRelocationUndo
 
 std::filesystem::path GetRelocationRecordPath(const std::filesystem::path& ContentFolder);
 
-// Written through a temporary file and flushed, folder and all.
+// The digest of a regular file's bytes, a link never followed; empty when it cannot be read.
+std::optional<FTextDigest> DigestFile(const std::filesystem::path& File);
+
+// Written through a temporary file and flushed, folder and all; refused past the size bound.
 FStatus WriteRelocationRecord(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record);
 
 // Moves what has not moved yet, puts each new text in place and removes the old copies, then
-// the record. Steps is told of each step done; it may be empty.
+// the record; every folder a step changed is flushed before the record goes. Steps is told of
+// each step done; it may be empty.
 FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
                                     const FRelocationSteps& Steps);
 
-// Throws away the new texts not yet in place, gives each file that has its new text its old
-// one back, and puts every moved item back. The record is removed only when all of it worked;
-// otherwise it stays, so the next open tries again.
+// Throws away the new texts not yet in place, gives each file that holds its new text its old
+// one back, and puts every moved item back. An old copy is removed only once its file holds the
+// old text again. The record is removed only when all of it worked; otherwise it stays, so the
+// next open tries again.
 FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record);
 
 // Finishes or undoes the relocation a record in ContentFolder says was cut short. Gives one
 // sentence for the Log naming the operation and what became of it, empty when there was no
-// record; fails with a sentence when the record cannot be read or the project could not be made
-// whole (the record then stays).
+// record; fails with a sentence when the record cannot be trusted (nothing changes, and the
+// sentence says what to check and do) or the project could not be made whole (the record then
+// stays).
 TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolder);

@@ -56,9 +56,13 @@ FStatus ValidateProject(const FProject& Project);
 // Validates and replaces Directory's project file through a temporary file.
 FStatus SaveProject(const FProject& Project);
 
-// Path is the project folder, its project file, its old-style project file or any project file.
-// Directory is then the folder absolute and canonical (the links in its path resolved), however
-// Path spells it; a link at the project file itself is read through, not resolved.
+// The folder of the project Path names, read from the path alone: Path is the project folder,
+// its project file, its old-style project file or any project file. The folder is absolute and
+// canonical (the links in its path resolved), however Path spells it.
+std::filesystem::path FindProjectFolder(const std::filesystem::path& Path);
+
+// Path is as FindProjectFolder takes it; Directory is then FindProjectFolder's folder. A link at
+// the project file itself is read through, not resolved.
 TResult<FProject> LoadProject(const std::filesystem::path& Path, ELegacyProject Legacy = ELegacyProject::Refuse);
 
 FGameManifest MakeGameManifest(const FProject& Project);
