@@ -3,6 +3,7 @@
 #include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/JsonObjectReader.h"
+#include "KorvoCore/JsonTextCheck.h"
 #include "KorvoCore/WorkerPool.h"
 
 #include "JsonTextWalk.h"
@@ -192,27 +193,50 @@ FStagedScene StageEntities(const FTypeRegistry& Types, const FJsonTextObject& Ro
 	return FStagedScene::Success(std::move(Staged));
 }
 
-// For text the strict scan leaves to the parser, and for a root an upgrade rewrote: the whole
-// value is built, checked, brought to the current version and read again from its own text.
+FStagedScene RefuseUnknownRootKey(std::string_view Key)
+{
+	return FStagedScene::Failure(
+	    fmt::format("Unknown key '{}' in the scene (expected format, version and entities)", Key));
+}
+
+// For text the strict scan leaves to the parser. It is judged first without building
+// anything, so a file that is no scene is refused with the parser's sentence (line and
+// column) in memory that does not grow with it. Only a scene that passes is built whole,
+// brought to the current version and read again from its own text.
 FStagedScene StageParsedScene(const FTypeRegistry& Types, std::string_view Text)
 {
-	const auto UnknownKey = [](std::string_view Key)
+	const FJsonCheck Check =
+	    CheckJsonText(Text, {.Kept = {"format", "version"}, .Known = {"format", "version", "entities"}});
+	if (!Check.Parse)
 	{
-		return FStagedScene::Failure(
-		    fmt::format("Unknown key '{}' in the scene (expected format, version and entities)", Key));
-	};
-	FOrderedJson Document;
-	if (const FJsonParseResult Parsed = ParseOrderedJsonText(Text, Document); !Parsed)
-	{
-		return FStagedScene::Failure(fmt::format("Scene is not valid JSON: {}", Parsed.Detail));
+		return FStagedScene::Failure(fmt::format("Scene is not valid JSON: {}", Check.Parse.Detail));
 	}
-	if (!Document.is_object())
+	if (!Check.bObject)
 	{
 		return FStagedScene::Failure("Scene must be a JSON object");
 	}
-	if (const std::string* Unknown = FindUnknownJsonKey(Document, {"format", "version", "entities"}))
+	if (Check.FirstUnknown)
 	{
-		return UnknownKey(*Unknown);
+		return RefuseUnknownRootKey(*Check.FirstUnknown);
+	}
+	FOrderedJson Head = Check.Head;
+	if (const TResult<std::int32_t> Upgraded = CheckSceneHead(Head); !Upgraded)
+	{
+		return FStagedScene::Failure(Upgraded.Error);
+	}
+	FOrderedJson Document;
+	if (const FJsonParseResult Parsed =
+	        ParseOrderedJsonText(Text, Document, {.MaxBytes = Text.size() * MaxSceneDocumentBytesPerTextByte});
+	    !Parsed)
+	{
+		if (Parsed.Failure == EJsonParseFailure::OverBudget)
+		{
+			return FStagedScene::Failure(
+			    fmt::format("The scene cannot be read as a whole: it would take more than {} times its size in "
+			                "memory",
+			                MaxSceneDocumentBytesPerTextByte));
+		}
+		return FStagedScene::Failure(fmt::format("Scene is not valid JSON: {}", Parsed.Detail));
 	}
 	if (const TResult<std::int32_t> Upgraded = CheckSceneHead(Document); !Upgraded)
 	{
@@ -227,24 +251,26 @@ FStagedScene StageParsedScene(const FTypeRegistry& Types, std::string_view Text)
 	}
 	if (Unknown)
 	{
-		return UnknownKey(*Unknown);
+		return RefuseUnknownRootKey(*Unknown);
 	}
 	return StageEntities(Types, ListSceneRoot(Current));
 }
 
 FStagedScene StageSceneText(const FTypeRegistry& Types, std::string_view Text)
 {
+	// The JSON library takes a UTF-8 byte order mark before the root, so the quick path does too.
+	constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+	const std::string_view Body = Text.starts_with(ByteOrderMark) ? Text.substr(ByteOrderMark.size()) : Text;
 	std::optional<std::string> Unknown;
-	if (!ScanStrictJsonObject(Text, {"format", "version", "entities"}, Unknown))
+	if (!ScanStrictJsonObject(Body, {"format", "version", "entities"}, Unknown))
 	{
 		return StageParsedScene(Types, Text);
 	}
 	if (Unknown)
 	{
-		return FStagedScene::Failure(
-		    fmt::format("Unknown key '{}' in the scene (expected format, version and entities)", *Unknown));
+		return RefuseUnknownRootKey(*Unknown);
 	}
-	const FJsonTextObject Root = ListSceneRoot(Text);
+	const FJsonTextObject Root = ListSceneRoot(Body);
 	// The head checks run on a root of the format and version alone; other values are no text
 	// and no number, so stand-ins give the same answers.
 	FOrderedJson Head = FOrderedJson::object();
