@@ -24,9 +24,9 @@ struct FJsonCheckRequest
 {
 	// Root members whose values are kept; an array or object among them is kept as an empty
 	// object, which no head check takes for text or a number.
-	std::initializer_list<std::string_view> Kept;
+	std::initializer_list<std::string_view> Kept = {};
 	// Root keys a reader knows; the first other one is named. Empty: every key is known.
-	std::initializer_list<std::string_view> Known;
+	std::initializer_list<std::string_view> Known = {};
 	// Stop at the last kept member's value instead of reading to the end of the text. Then a
 	// duplicate kept key gives its first value, not its last as the parser would.
 	bool bStopAfterKept = false;
