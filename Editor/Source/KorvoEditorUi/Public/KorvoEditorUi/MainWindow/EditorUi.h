@@ -48,6 +48,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,6 +148,9 @@ public:
 	std::int32_t ScannedFileCount = 0;
 	std::string UpgradeMessage;
 	bool bUpgradeMessageIsError = false;
+	// An upgrade runs beside the frames, so the editor draws its progress and keeps answering.
+	std::future<TResult<FProjectUpgradeReport>> UpgradeRun;
+	FUpgradeProgress UpgradeProgress;
 	bool bResetLayoutRequested = false;
 	std::array<bool, EditorPanelCount> PanelVisible = {true, true, true, true, true, true};
 	bool bAboutRequested = false;
@@ -215,6 +219,7 @@ public:
 	// The upgrade window.
 	void OpenUpgradeWindow();
 	void DrawUpgradeWindow();
+	void FinishUpgrade(const TResult<FProjectUpgradeReport>& Report);
 
 	// Menus.
 	FMenuState MakeMenuState() const;
