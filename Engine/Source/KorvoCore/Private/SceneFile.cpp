@@ -405,6 +405,7 @@ struct FEntityTextPart
 {
 	std::size_t Begin = 0;
 	std::string Text;
+	std::size_t Bytes = 0; // of the text, also once it is let go
 	bool bFailed = false;
 	std::string Error;
 };
@@ -418,10 +419,16 @@ struct FSceneTextBlocks
 	std::size_t Bytes = 0;
 };
 
+enum class ESceneText : std::uint8_t
+{
+	Keep,
+	CountOnly, // each part is let go once counted, so only the size is known
+};
+
 // Written as the JSON library's dump of the scene document would be, one tab per level, but
 // straight from the registry and without building a document. Parts of the entity list are
 // written side by side on the shared workers, which only read the registry.
-TResult<FSceneTextBlocks> WriteSceneTextBlocks(const FRegistry& Registry, const FTypeRegistry& Types)
+TResult<FSceneTextBlocks> WriteSceneTextBlocks(const FRegistry& Registry, const FTypeRegistry& Types, ESceneText Kept)
 {
 	const FFormatInfo& Format = GetSceneFormatInfo();
 	CORE_CHECK(Format.Indent == 1 && Format.IndentChar == '\t', "Scene text is written one tab per level");
@@ -435,10 +442,21 @@ TResult<FSceneTextBlocks> WriteSceneTextBlocks(const FRegistry& Registry, const 
 	    {
 		    FEntityTextPart Part;
 		    Part.Begin = Begin;
-		    Part.Text.reserve((End - Begin) * 512);
+		    // Counted, each entity's text is let go at once, so a worker holds one entity's.
+		    const bool bKeep = Kept == ESceneText::Keep;
+		    Part.Text.reserve(bKeep ? (End - Begin) * 512 : 4096);
 		    for (std::size_t Index = Begin; Index < End && !Part.bFailed; ++Index)
 		    {
 			    Part.bFailed = !AppendEntityText(Part.Text, Registry, Types, Entities[Index], Index == 0, Part.Error);
+			    Part.Bytes = bKeep ? Part.Text.size() : Part.Bytes + Part.Text.size();
+			    if (!bKeep)
+			    {
+				    Part.Text.clear();
+			    }
+		    }
+		    if (!bKeep)
+		    {
+			    std::string().swap(Part.Text);
 		    }
 		    const std::lock_guard Lock(PartsMutex);
 		    Blocks.Parts.push_back(std::move(Part));
@@ -451,7 +469,7 @@ TResult<FSceneTextBlocks> WriteSceneTextBlocks(const FRegistry& Registry, const 
 		{
 			return TResult<FSceneTextBlocks>::Failure(Part.Error);
 		}
-		Blocks.Bytes += Part.Text.size();
+		Blocks.Bytes += Part.Bytes;
 	}
 	Blocks.Head = "{\n\t\"format\": ";
 	AppendJsonString(Blocks.Head, SceneFormatName);
@@ -466,11 +484,12 @@ TResult<FSceneTextBlocks> WriteSceneTextBlocks(const FRegistry& Registry, const 
 
 // A part that runs out of memory on a worker reaches this thread only after every part has
 // stopped, so the scene being edited is still whole and can be saved again.
-TResult<FSceneTextBlocks> WriteSceneTextBlocksWithinMemory(const FRegistry& Registry, const FTypeRegistry& Types)
+TResult<FSceneTextBlocks> WriteSceneTextBlocksWithinMemory(const FRegistry& Registry, const FTypeRegistry& Types,
+                                                           ESceneText Kept = ESceneText::Keep)
 {
 	try
 	{
-		return WriteSceneTextBlocks(Registry, Types);
+		return WriteSceneTextBlocks(Registry, Types, Kept);
 	}
 	catch (const std::bad_alloc&)
 	{
@@ -478,6 +497,16 @@ TResult<FSceneTextBlocks> WriteSceneTextBlocksWithinMemory(const FRegistry& Regi
 	}
 }
 } // namespace
+
+TResult<std::uint64_t> MeasureSceneText(const FRegistry& Registry, const FTypeRegistry& Types)
+{
+	const TResult<FSceneTextBlocks> Blocks = WriteSceneTextBlocksWithinMemory(Registry, Types, ESceneText::CountOnly);
+	if (!Blocks)
+	{
+		return TResult<std::uint64_t>::Failure(Blocks.Error);
+	}
+	return TResult<std::uint64_t>::Success(Blocks.Value.Bytes);
+}
 
 TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeRegistry& Types)
 {

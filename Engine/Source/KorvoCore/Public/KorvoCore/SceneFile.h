@@ -29,6 +29,10 @@ const FFormatInfo& GetSceneFormatInfo();
 // registry (the recovery copy saves a snapshot on its own thread).
 TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeRegistry& Types);
 
+// The size of the text SaveSceneToString would give, counted part by part without holding
+// it, so the editor can tell at open whether a scene can be saved; fails as the save would.
+TResult<std::uint64_t> MeasureSceneText(const FRegistry& Registry, const FTypeRegistry& Types);
+
 // Writes a temporary file beside Path and renames it over Path; on any failure the target is untouched
 // and the temporary file is gone.
 FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, const std::filesystem::path& Path);
