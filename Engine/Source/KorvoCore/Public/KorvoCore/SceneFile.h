@@ -47,8 +47,9 @@ constexpr std::uint64_t MaxSceneFileBytes = 1ull << 30;
 
 // A scene is built as a whole document only when an upgrade rewrites it (or when its text is
 // one the quick reader leaves to the parser); the document may then take this many bytes per
-// byte of text. A scene of the engine's own components takes a third of it or less; lists
-// of empty lists take more and are refused with a sentence instead of exhausting memory.
+// byte of text. A scene of the engine's own components takes a third of it in the editor's
+// layout, half written compactly; lists of empty lists take more and are refused with a
+// sentence instead of exhausting memory.
 constexpr std::size_t MaxSceneDocumentBytesPerTextByte = 12;
 
 // Fails, naming the limit, for a scene text the readers would refuse: every scene writer asks
