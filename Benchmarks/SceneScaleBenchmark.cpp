@@ -60,7 +60,8 @@ struct FScaleScene
 		Marked << "\xEF\xBB\xBF" << Saved.rdbuf();
 		Marked.close();
 		std::filesystem::copy_file(File, CutFile);
-		std::filesystem::resize_file(CutFile, std::min<std::uint64_t>(400'000'000, std::filesystem::file_size(File) - 1));
+		std::filesystem::resize_file(CutFile,
+		                             std::min<std::uint64_t>(400'000'000, std::filesystem::file_size(File) - 1));
 	}
 	~FScaleScene()
 	{

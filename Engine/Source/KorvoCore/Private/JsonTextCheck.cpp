@@ -168,8 +168,7 @@ private:
 	std::array<char, 64 * 1024> Buffer{};
 };
 
-template <typename FInput>
-void RunCheck(FInput&& Input, const FJsonCheckRequest& Request, FJsonCheck& Check)
+template <typename FInput> void RunCheck(FInput&& Input, const FJsonCheckRequest& Request, FJsonCheck& Check)
 {
 	try
 	{

@@ -1,6 +1,5 @@
 #include "KorvoCore/JsonTextCheck.h"
 
-#include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/SceneFile.h"
 #include "KorvoTest/CubeLevel.h"
 #include "KorvoTest/TempFolder.h"
@@ -10,19 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
 using FJson = nlohmann::ordered_json;
-
-std::string MakeLevelText(std::size_t Cubes)
-{
-	FTypeRegistry Types;
-	RegisterBuiltinComponents(Types);
-	FRegistry Registry;
-	FillWithCubes(Registry, Cubes);
-	return SaveSceneToString(Registry, Types).Value;
-}
-} // namespace
 
 // The check says what the full parse would say, sentence for sentence, without building.
 TEST(JsonTextCheckTests, AgreesWithTheFullParseOnWhetherTextIsJsonAndAnObject)
@@ -80,7 +67,7 @@ TEST(JsonTextCheckTests, KeepsTheNamedRootMembersAndNamesTheFirstUnknownRootKey)
 TEST(JsonTextCheckTests, AFileIsReadInPiecesAndNoFurtherThanItsHeadWhenThatIsAllThatIsAsked)
 {
 	const FTempFolder Folder;
-	const std::string Level = MakeLevelText(2000);
+	const std::string Level = WriteCubeLevelText(2000);
 	ASSERT_GT(Level.size(), 256u * 1024u) << "the level spans several pieces";
 	const std::filesystem::path Whole = Folder.Write("Whole.kmap", Level);
 	const std::filesystem::path Cut = Folder.Write("Cut.kmap", Level.substr(0, Level.size() / 2));
@@ -107,7 +94,7 @@ TEST(JsonTextCheckTests, AFileIsReadInPiecesAndNoFurtherThanItsHeadWhenThatIsAll
 // written by the editor or compactly, stay far below it; lists of empty lists pass it.
 TEST(JsonTextCheckTests, ADocumentIsBuiltWithinTheMultipleOfItsTextThatTheSceneReaderAllows)
 {
-	const std::string Level = MakeLevelText(2000);
+	const std::string Level = WriteCubeLevelText(2000);
 	std::string Compact;
 	{
 		FJson Parsed;

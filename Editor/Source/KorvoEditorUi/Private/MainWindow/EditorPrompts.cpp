@@ -460,23 +460,8 @@ void FEditorUi::OpenUpgradeWindow()
 		Session.Log.Add(EEditorLogLevel::Error, "Open a project to upgrade its files (File > Open Project).");
 		return;
 	}
-	UpgradeMessage.clear();
-	bUpgradeMessageIsError = false;
-	UpgradeFiles.clear();
-	UnusableFiles.clear();
-	ScannedFileCount = 0;
-	TResult<FProjectUpgradeScan> Scan = ScanProjectForUpgrade(ProjectFolder, GetProjectFormats());
-	if (Scan)
-	{
-		UpgradeFiles = std::move(Scan.Value.Files);
-		UnusableFiles = std::move(Scan.Value.Unusable);
-		ScannedFileCount = Scan.Value.FileCount;
-	}
-	else
-	{
-		UpgradeMessage = Scan.Error;
-		bUpgradeMessageIsError = true;
-	}
+	UpgradeMessage = RescanUpgradeFiles();
+	bUpgradeMessageIsError = !UpgradeMessage.empty();
 	bUpgradeWindowRequested = true;
 }
 
@@ -589,14 +574,21 @@ void FEditorUi::FinishUpgrade(const TResult<FProjectUpgradeReport>& Report)
 	                             Report.Value.BackupFolder.string());
 	bUpgradeMessageIsError = false;
 	Session.Log.Add(EEditorLogLevel::Info, UpgradeMessage);
+	RescanUpgradeFiles();
+}
+
+std::string FEditorUi::RescanUpgradeFiles()
+{
 	UpgradeFiles.clear();
 	UnusableFiles.clear();
 	ScannedFileCount = 0;
-	TResult<FProjectUpgradeScan> Rescan = ScanProjectForUpgrade(ProjectFolder, GetProjectFormats());
-	if (Rescan)
+	TResult<FProjectUpgradeScan> Scan = ScanProjectForUpgrade(ProjectFolder, GetProjectFormats());
+	if (!Scan)
 	{
-		UpgradeFiles = std::move(Rescan.Value.Files);
-		UnusableFiles = std::move(Rescan.Value.Unusable);
-		ScannedFileCount = Rescan.Value.FileCount;
+		return Scan.Error;
 	}
+	UpgradeFiles = std::move(Scan.Value.Files);
+	UnusableFiles = std::move(Scan.Value.Unusable);
+	ScannedFileCount = Scan.Value.FileCount;
+	return {};
 }

@@ -162,8 +162,8 @@ TResult<std::string> WriteUpgradedText(const std::filesystem::path& File, const 
 		return TResult<std::string>::Failure(DescribeFileReadFailure(Read.FailedStep, File, MaxUpgradeFileBytes));
 	}
 	FOrderedJson Document;
-	const FJsonParseResult Parsed = ParseOrderedJsonText(
-	    Read.Bytes, Document, {.MaxBytes = Read.Bytes.size() * MaxSceneDocumentBytesPerTextByte});
+	const FJsonParseResult Parsed =
+	    ParseOrderedJsonText(Read.Bytes, Document, {.MaxBytes = Read.Bytes.size() * MaxSceneDocumentBytesPerTextByte});
 	std::string().swap(Read.Bytes);
 	if (!Parsed || !Document.is_object())
 	{

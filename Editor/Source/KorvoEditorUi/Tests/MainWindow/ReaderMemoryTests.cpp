@@ -77,16 +77,6 @@ std::optional<FChildRead> ReadInChild(const std::function<std::string()>& Read)
 	return FChildRead{std::strtoull(Report.c_str(), nullptr, 10), Report.substr(Break + 1)};
 }
 
-// A level of named cubes, saved as the editor saves.
-std::string MakeLevelText(std::size_t Cubes)
-{
-	FTypeRegistry Types;
-	RegisterBuiltinComponents(Types);
-	FRegistry Registry;
-	FillWithCubes(Registry, Cubes);
-	return SaveSceneToString(Registry, Types).Value;
-}
-
 class ReaderMemory : public EditorUiFixture
 {
 protected:
@@ -94,7 +84,7 @@ protected:
 	{
 		ASSERT_NO_FATAL_FAILURE(OpenDemoProject());
 		OpenWindow();
-		Level = MakeLevelText(60'000);
+		Level = WriteCubeLevelText(60'000);
 		ASSERT_GT(Level.size(), 24 * MiB);
 	}
 
@@ -146,8 +136,7 @@ TEST_F(ReaderMemory, EachReaderTakesWhatItNeedsOfAFileOfTensOfMegabytes)
 	Misspelt[Misspelt.find(",\n", Misspelt.size() * 7 / 10)] = ';';
 
 	const std::string NotJsonAtLine = fmt::format(
-	    "{}: Scene is not valid JSON: [json.exception.parse_error.101] parse error at line ",
-	    Scene.string());
+	    "{}: Scene is not valid JSON: [json.exception.parse_error.101] parse error at line ", Scene.string());
 	struct FCase
 	{
 		const char* Name;
@@ -175,10 +164,8 @@ TEST_F(ReaderMemory, EachReaderTakesWhatItNeedsOfAFileOfTensOfMegabytes)
 	     OpenInEditor, "", 0.0, EditorOpen->AddedBytes},
 	    {"the player opens a scene with a byte order mark", "Content/Scenes/Level.kmap", ByteOrderMark + Level,
 	     OpenInPlayer, "", 0.0, PlayerOpen->AddedBytes},
-	    {"the editor opens a save cut short", "Content/Scenes/Level.kmap", CutShort, OpenInEditor,
-	     NotJsonAtLine, 1.0},
-	    {"the player opens a save cut short", "Content/Scenes/Level.kmap", CutShort, OpenInPlayer,
-	     NotJsonAtLine, 1.0},
+	    {"the editor opens a save cut short", "Content/Scenes/Level.kmap", CutShort, OpenInEditor, NotJsonAtLine, 1.0},
+	    {"the player opens a save cut short", "Content/Scenes/Level.kmap", CutShort, OpenInPlayer, NotJsonAtLine, 1.0},
 	    {"the editor opens a scene with a syntax error", "Content/Scenes/Level.kmap", Misspelt, OpenInEditor,
 	     NotJsonAtLine, 1.0},
 	    {"the player opens a scene with a syntax error", "Content/Scenes/Level.kmap", Misspelt, OpenInPlayer,

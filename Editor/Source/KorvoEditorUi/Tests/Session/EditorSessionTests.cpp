@@ -357,10 +357,11 @@ TEST(EditorSessionTests, ASceneTooLargeToSaveInTheEditorsLayoutIsNamedWhenItOpen
 	ASSERT_TRUE(Session.LoadScene(Folder.Write("Large.kmap", Compact)));
 	const std::vector<std::string> Log = TakeLogTexts(Session);
 	ASSERT_EQ(Log.size(), 2u);
-	EXPECT_EQ(Log.back(), fmt::format("This scene cannot be saved: written as the editor writes scenes it would have "
-	                                  "{} bytes, more than the limit of 1073741824 bytes (1 GiB) a scene file may have, "
-	                                  "so no edit of it can be kept",
-	                                  Saved));
+	EXPECT_EQ(Log.back(),
+	          fmt::format("This scene cannot be saved: written as the editor writes scenes it would have "
+	                      "{} bytes, more than the limit of 1073741824 bytes (1 GiB) a scene file may have, "
+	                      "so no edit of it can be kept",
+	                      Saved));
 
 	// One that a save can hold opens without a word beyond the count.
 	FEditorSession Small;

@@ -14,10 +14,10 @@
 // The animation editor, whose area has not landed, is reached through the seams DrawViewport
 // and HandleMenuAction name. Main thread only; neither copied nor moved.
 
-#include "KorvoEditorUi/Bake/NimbraBake.h"
-#include "KorvoEditorUi/Bake/NimbraStatus.h"
 #include "KorvoEditorUi/Animation/AnimationEditor.h"
 #include "KorvoEditorUi/Animation/AnimationPanel.h"
+#include "KorvoEditorUi/Bake/NimbraBake.h"
+#include "KorvoEditorUi/Bake/NimbraStatus.h"
 #include "KorvoEditorUi/Collision/CollisionTool.h"
 #include "KorvoEditorUi/Content/ContentBrowserPanel.h"
 #include "KorvoEditorUi/MainWindow/EditorOptions.h"
@@ -220,6 +220,8 @@ public:
 	void OpenUpgradeWindow();
 	void DrawUpgradeWindow();
 	void FinishUpgrade(const TResult<FProjectUpgradeReport>& Report);
+	// The upgrade window's lists from a new scan; the scan's failure, or empty text.
+	std::string RescanUpgradeFiles();
 
 	// Menus.
 	FMenuState MakeMenuState() const;
