@@ -1,7 +1,7 @@
 // What the editor's start-up, its scene open and the player's scene open take in memory for a
 // scene file of tens of megabytes they do not need, cannot take quickly, or must refuse. Each
-// case runs its reader in a forked child, whose resident peak is reset before the read, so
-// neither the test program's own memory nor a busy machine changes the figure.
+// case runs its reader in a forked child and counts what the read adds to its memory at the
+// peak, so neither the test program's own memory nor a busy machine changes the figure.
 
 #include "MainWindow/EditorUiFixture.h"
 
@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -29,9 +30,52 @@ namespace
 {
 constexpr std::uint64_t MiB = 1ull << 20;
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer the resident size also holds the freed blocks its quarantine keeps, so
+// there the growth of the live heap is counted instead, from the allocator's own hooks.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*));
+extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void*);
+
+std::atomic<std::int64_t> HeapGrowth = 0;
+std::atomic<std::int64_t> HeapGrowthPeak = 0;
+
+void NoteAllocation(const volatile void*, std::size_t Size)
+{
+	const std::int64_t Now = HeapGrowth += static_cast<std::int64_t>(Size);
+	for (std::int64_t Peak = HeapGrowthPeak; Now > Peak && !HeapGrowthPeak.compare_exchange_weak(Peak, Now);)
+	{
+	}
+}
+
+void NoteRelease(const volatile void* Block)
+{
+	HeapGrowth -= static_cast<std::int64_t>(__sanitizer_get_allocated_size(Block));
+}
+
+// What Read added to the live heap at its peak.
+std::uint64_t MeasureGrowth(const std::function<std::string()>& Read, std::string& OutSaid)
+{
+	__sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteRelease);
+	OutSaid = Read();
+	return static_cast<std::uint64_t>(HeapGrowthPeak.load());
+}
+#else
+// What Read added to the resident size at its peak.
+std::uint64_t MeasureGrowth(const std::function<std::string()>& Read, std::string& OutSaid)
+{
+	::malloc_trim(0);
+	ResetResidentPeak();
+	const std::uint64_t Before = ReadResidentBytes("VmRSS:");
+	OutSaid = Read();
+	const std::uint64_t Peak = ReadResidentPeakBytes();
+	return Peak > Before ? Peak - Before : 0;
+}
+#endif
+
 struct FChildRead
 {
-	std::uint64_t AddedBytes = 0; // the child's resident peak during the read, less what it held before
+	std::uint64_t AddedBytes = 0; // what the read added to the child's memory at its peak
 	std::string Said;             // the reader's failure, or empty
 };
 
@@ -47,12 +91,9 @@ std::optional<FChildRead> ReadInChild(const std::function<std::string()>& Read)
 	if (Child == 0)
 	{
 		::close(Pipe[0]);
-		::malloc_trim(0);
-		ResetResidentPeak();
-		const std::uint64_t Before = ReadResidentBytes("VmRSS:");
-		const std::string Said = Read();
-		const std::uint64_t Peak = ReadResidentPeakBytes();
-		const std::string Report = fmt::format("{}\n{}", Peak > Before ? Peak - Before : 0, Said);
+		std::string Said;
+		const std::uint64_t Added = MeasureGrowth(Read, Said);
+		const std::string Report = fmt::format("{}\n{}", Added, Said);
 		const bool bSent = ::write(Pipe[1], Report.data(), Report.size()) == static_cast<ssize_t>(Report.size());
 		EndDeathTestChild(bSent ? 0 : 1);
 	}
