@@ -1,5 +1,6 @@
 // Saving a scene of a million entities to its file and opening it again, as the editor and the
-// player do: the time of one save or one load, and the memory each takes. PeakMiB is the
+// player do, also with a byte order mark before it, and refusing a save of it cut short at
+// 400 MB: the time of one save, load or refusal, and the memory each takes. PeakMiB is the
 // process's resident peak during the call (the peak is reset before it), AddedMiB that peak
 // less what was resident before the call (-1 where the peak cannot be reset), FileMiB the scene
 // file's size.
@@ -7,6 +8,8 @@
 #include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/Components.h"
 #include "KorvoCore/SceneFile.h"
+#include "KorvoTest/CubeLevel.h"
+#include "KorvoTest/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,68 +31,21 @@ namespace
 constexpr int EntityCount = 1'000'000;
 constexpr double MiB = 1024.0 * 1024.0;
 
-// Named cubes on a grid, each turned and tinted its own way: what a large level holds.
-void FillScene(FRegistry& Registry)
-{
-	for (int Index = 0; Index < EntityCount; ++Index)
-	{
-		const FEntity Entity = Registry.CreateEntity();
-		Registry.Add<FNameComponent>(Entity, fmt::format("Cube {}", Index));
-		FTransformComponent& Transform = Registry.Add<FTransformComponent>(Entity);
-		Transform.Position =
-		    glm::vec3(static_cast<float>(Index % 1000) * 1.5f, 0.5f, static_cast<float>(Index / 1000) * -1.5f);
-		Transform.Rotation = glm::normalize(glm::quat(0.9f, 0.1f, static_cast<float>(Index % 13) * 0.03f, 0.2f));
-		Registry.Add<FModelComponent>(Entity).Tint = glm::vec3(0.5f, static_cast<float>(Index % 7) / 7.0f, 0.25f);
-	}
-}
-
-// A "Vm...:" line of /proc/self/status in bytes; 0 when it cannot be read.
-double ReadStatusBytes(const char* Key)
-{
-	std::ifstream Status("/proc/self/status");
-	for (std::string Line; std::getline(Status, Line);)
-	{
-		if (Line.rfind(Key, 0) == 0)
-		{
-			return std::strtod(Line.c_str() + std::string(Key).size(), nullptr) * 1024.0;
-		}
-	}
-	return 0.0;
-}
-
-// Resets the resident peak to what is resident now; false where the system does not allow it.
-bool ResetPeak()
-{
-	std::ofstream ClearRefs("/proc/self/clear_refs");
-	ClearRefs << "5";
-	ClearRefs.flush();
-	return static_cast<bool>(ClearRefs);
-}
-
-double ReadPeakBytes()
-{
-	const double Peak = ReadStatusBytes("VmHWM:");
-	if (Peak > 0.0)
-	{
-		return Peak;
-	}
-	rusage Usage = {};
-	::getrusage(RUSAGE_SELF, &Usage);
-	return static_cast<double>(Usage.ru_maxrss) * 1024.0;
-}
-
-// Built once for both benchmarks: the scene, and its file for the load.
+// Built once for every benchmark: the scene, its file for the load, the same text after a byte
+// order mark, and its first 400 MB.
 struct FScaleScene
 {
 	FTypeRegistry Types;
 	FRegistry Registry;
 	std::filesystem::path Folder;
 	std::filesystem::path File;
+	std::filesystem::path MarkedFile;
+	std::filesystem::path CutFile;
 
 	FScaleScene()
 	{
 		RegisterBuiltinComponents(Types);
-		FillScene(Registry);
+		FillWithCubes(Registry, EntityCount);
 		Folder = std::filesystem::temp_directory_path() / fmt::format("korvo-scene-scale-{}", ::getpid());
 		std::filesystem::create_directories(Folder);
 		File = Folder / "Level.kmap";
@@ -97,6 +53,15 @@ struct FScaleScene
 		{
 			std::abort();
 		}
+		MarkedFile = Folder / "Marked.kmap";
+		CutFile = Folder / "Cut.kmap";
+		std::ifstream Saved(File, std::ios::binary);
+		std::ofstream Marked(MarkedFile, std::ios::binary);
+		Marked << "\xEF\xBB\xBF" << Saved.rdbuf();
+		Marked.close();
+		std::filesystem::copy_file(File, CutFile);
+		std::filesystem::resize_file(CutFile,
+		                             std::min<std::uint64_t>(400'000'000, std::filesystem::file_size(File) - 1));
 	}
 	~FScaleScene()
 	{
@@ -115,7 +80,7 @@ FScaleScene& GetScene()
 
 // Times Run once an iteration and reports the largest peak any call reached.
 template <typename FRun, typename FAfter>
-void TimeWithPeak(benchmark::State& State, const FRun& Run, const FAfter& After)
+void TimeWithPeak(benchmark::State& State, const std::filesystem::path& File, const FRun& Run, const FAfter& After)
 {
 	double Peak = 0.0;
 	double Added = 0.0;
@@ -125,27 +90,41 @@ void TimeWithPeak(benchmark::State& State, const FRun& Run, const FAfter& After)
 		State.PauseTiming();
 		// What an earlier call freed goes back to the system first, so it is not counted as held.
 		::malloc_trim(0);
-		bReset = ResetPeak() && bReset;
-		const double Before = ReadStatusBytes("VmRSS:");
+		bReset = ResetResidentPeak() && bReset;
+		const auto Before = static_cast<double>(ReadResidentBytes("VmRSS:"));
 		State.ResumeTiming();
 		if (!Run())
 		{
-			State.SkipWithError("the scene could not be saved or opened");
+			State.SkipWithError("the scene was not saved, opened or refused as it should be");
 			break;
 		}
 		State.PauseTiming();
-		const double Reached = ReadPeakBytes();
+		const auto Reached = static_cast<double>(ReadResidentPeakBytes());
 		Peak = std::max(Peak, Reached);
 		Added = std::max(Added, Reached - Before);
 		After();
 		State.ResumeTiming();
 	}
-	const double FileBytes = static_cast<double>(std::filesystem::file_size(GetScene().File));
+	const auto FileBytes = static_cast<double>(std::filesystem::file_size(File));
 	State.counters["PeakMiB"] = Peak / MiB;
 	State.counters["AddedMiB"] = bReset ? Added / MiB : -1.0;
 	State.counters["FileMiB"] = FileBytes / MiB;
 	State.counters["Entities"] = EntityCount;
 	State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations()) * static_cast<std::int64_t>(FileBytes));
+}
+
+void TimeLoad(benchmark::State& State, const std::filesystem::path& File)
+{
+	FScaleScene& Scene = GetScene();
+	auto Target = std::make_unique<FRegistry>();
+	TimeWithPeak(
+	    State, File,
+	    [&]
+	    {
+		    const TResult<std::vector<FEntity>> Loaded = LoadSceneFromFile(*Target, Scene.Types, File);
+		    return Loaded && Loaded.Value.size() == static_cast<std::size_t>(EntityCount);
+	    },
+	    [&] { Target = std::make_unique<FRegistry>(); });
 }
 } // namespace
 
@@ -153,22 +132,36 @@ static void BM_SaveMillionEntityScene(benchmark::State& State)
 {
 	FScaleScene& Scene = GetScene();
 	TimeWithPeak(
-	    State, [&] { return static_cast<bool>(SaveSceneToFile(Scene.Registry, Scene.Types, Scene.File)); }, [] {});
+	    State, Scene.File, [&] { return static_cast<bool>(SaveSceneToFile(Scene.Registry, Scene.Types, Scene.File)); },
+	    [] {});
 }
 
 static void BM_LoadMillionEntityScene(benchmark::State& State)
 {
+	TimeLoad(State, GetScene().File);
+}
+
+static void BM_LoadMillionEntitySceneAfterAByteOrderMark(benchmark::State& State)
+{
+	TimeLoad(State, GetScene().MarkedFile);
+}
+
+static void BM_RefuseMillionEntitySceneCutShortAt400MB(benchmark::State& State)
+{
 	FScaleScene& Scene = GetScene();
-	auto Target = std::make_unique<FRegistry>();
+	FRegistry Target;
 	TimeWithPeak(
-	    State,
+	    State, Scene.CutFile,
 	    [&]
 	    {
-		    const TResult<std::vector<FEntity>> Loaded = LoadSceneFromFile(*Target, Scene.Types, Scene.File);
-		    return Loaded && Loaded.Value.size() == static_cast<std::size_t>(EntityCount);
+		    const TResult<std::vector<FEntity>> Loaded = LoadSceneFromFile(Target, Scene.Types, Scene.CutFile);
+		    return !Loaded && Loaded.Error.find("Scene is not valid JSON") != std::string::npos &&
+		           Target.GetAliveCount() == 0;
 	    },
-	    [&] { Target = std::make_unique<FRegistry>(); });
+	    [] {});
 }
 
 BENCHMARK(BM_SaveMillionEntityScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadMillionEntityScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadMillionEntitySceneAfterAByteOrderMark)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefuseMillionEntitySceneCutShortAt400MB)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -50,6 +50,27 @@ EFormatAge GetFormatAge(std::int32_t Version, const FFormatInfo& Format)
 	return Version < Format.CurrentVersion ? EFormatAge::Older : EFormatAge::Current;
 }
 
+FStatus CheckUpgradePath(std::int32_t Version, const FFormatInfo& Format)
+{
+	if (GetFormatAge(Version, Format) == EFormatAge::Newer)
+	{
+		return FStatus::Failure(
+		    fmt::format("The {} file has version {}, newer than the version {} that this KORVO reads: update KORVO to "
+		                "open it",
+		                Format.Name, Version, Format.CurrentVersion));
+	}
+	for (std::int32_t From = Version; From < Format.CurrentVersion; ++From)
+	{
+		if (FindUsableStep(Format, From) == nullptr)
+		{
+			return FStatus::Failure(
+			    fmt::format("The {} file has version {} and this KORVO cannot upgrade it (no step from version {})",
+			                Format.Name, Version, From));
+		}
+	}
+	return FStatus::Success();
+}
+
 TResult<std::int32_t> UpgradeFormat(FOrderedJson& Document, const FFormatInfo& Format)
 {
 	const TResult<std::int32_t> Version = ReadFormatVersion(Document, Format);
@@ -57,21 +78,9 @@ TResult<std::int32_t> UpgradeFormat(FOrderedJson& Document, const FFormatInfo& F
 	{
 		return Version;
 	}
-	if (GetFormatAge(Version.Value, Format) == EFormatAge::Newer)
+	if (FStatus Path = CheckUpgradePath(Version.Value, Format); !Path)
 	{
-		return TResult<std::int32_t>::Failure(
-		    fmt::format("The {} file has version {}, newer than the version {} that this KORVO reads: update KORVO to "
-		                "open it",
-		                Format.Name, Version.Value, Format.CurrentVersion));
-	}
-	for (std::int32_t From = Version.Value; From < Format.CurrentVersion; ++From)
-	{
-		if (FindUsableStep(Format, From) == nullptr)
-		{
-			return TResult<std::int32_t>::Failure(
-			    fmt::format("The {} file has version {} and this KORVO cannot upgrade it (no step from version {})",
-			                Format.Name, Version.Value, From));
-		}
+		return TResult<std::int32_t>::Failure(std::move(Path.Error));
 	}
 	std::int32_t StepsRun = 0;
 	for (std::int32_t From = Version.Value; From < Format.CurrentVersion; ++From)

@@ -90,14 +90,18 @@ struct FOpenValue
 class FOrderedJsonBuilder
 {
 public:
-	explicit FOrderedJsonBuilder(FJson& InRoot) : Root(InRoot) {}
+	FOrderedJsonBuilder(FJson& InRoot, std::size_t InMaxBytes) : Root(InRoot), MaxBytes(InMaxBytes) {}
 
 	bool null() { return Add(FJson()); }
 	bool boolean(bool Value) { return Add(FJson(Value)); }
 	bool number_integer(FJson::number_integer_t Value) { return Add(FJson(Value)); }
 	bool number_unsigned(FJson::number_unsigned_t Value) { return Add(FJson(Value)); }
 	bool number_float(FJson::number_float_t Value, const FJson::string_t&) { return Add(FJson(Value)); }
-	bool string(FJson::string_t& Value) { return Add(FJson(std::move(Value))); }
+	bool string(FJson::string_t& Value)
+	{
+		const std::size_t Heap = HeapBytes(Value);
+		return Add(FJson(std::move(Value)), Heap);
+	}
 	bool binary(FJson::binary_t& Value) { return Add(FJson::binary(std::move(Value))); }
 	bool start_object(std::size_t) { return Open(FJson::value_t::object); }
 	bool start_array(std::size_t) { return Open(FJson::value_t::array); }
@@ -138,6 +142,27 @@ private:
 	FJson& Root;
 	std::vector<FOpenValue> Stack; // innermost last
 	FJson::string_t PendingKey;
+	std::size_t MaxBytes = SIZE_MAX;
+	std::size_t Bytes = 0;
+
+	static std::size_t HeapBytes(const FJson::string_t& Text)
+	{
+		return Text.size() < sizeof(FJson::string_t) ? 0 : Text.size() + 1;
+	}
+
+	// Counts what a value placed in its parent takes; false once past the budget.
+	bool Spend(std::size_t Own)
+	{
+		const bool bMember = !Stack.empty() && !Stack.back().Value->is_array();
+		Bytes += Own + (bMember ? sizeof(std::pair<std::string, FJson>) + HeapBytes(PendingKey) : sizeof(FJson));
+		if (Bytes <= MaxBytes)
+		{
+			return true;
+		}
+		Result.Failure = EJsonParseFailure::OverBudget;
+		Result.Detail = fmt::format("the JSON value would take more than {} bytes", MaxBytes);
+		return false;
+	}
 
 	bool Open(FJson::value_t Type)
 	{
@@ -145,6 +170,10 @@ private:
 		{
 			Result.Failure = EJsonParseFailure::TooDeep;
 			Result.Detail = fmt::format("arrays and objects are nested deeper than {} levels", MaxJsonNestingDepth);
+			return false;
+		}
+		if (!Spend(Type == FJson::value_t::object ? sizeof(FObject) : sizeof(FJson::array_t)))
+		{
 			return false;
 		}
 		FJson* Placed = Place(FJson(Type));
@@ -158,8 +187,12 @@ private:
 		return true;
 	}
 
-	bool Add(FJson&& Value)
+	bool Add(FJson&& Value, std::size_t Heap = 0)
 	{
+		if (!Spend(Heap))
+		{
+			return false;
+		}
 		Place(std::move(Value));
 		return true;
 	}
@@ -200,6 +233,12 @@ private:
 
 FJsonParseResult ParseOrderedJsonText(std::string_view Text, nlohmann::ordered_json& OutDocument, bool bAllowComments)
 {
+	return ParseOrderedJsonText(Text, OutDocument, FJsonParseOptions{.bAllowComments = bAllowComments});
+}
+
+FJsonParseResult ParseOrderedJsonText(std::string_view Text, nlohmann::ordered_json& OutDocument,
+                                      const FJsonParseOptions& Options)
+{
 	OutDocument = FJson();
 	FJsonParseResult Result;
 	// The JSON library's reader takes a NUL byte for the end of the text, so whatever follows
@@ -213,9 +252,9 @@ FJsonParseResult ParseOrderedJsonText(std::string_view Text, nlohmann::ordered_j
 	}
 	try
 	{
-		FOrderedJsonBuilder Builder(OutDocument);
+		FOrderedJsonBuilder Builder(OutDocument, Options.MaxBytes);
 		const bool bParsed = FJson::sax_parse(Text.begin(), Text.end(), &Builder, nlohmann::json::input_format_t::json,
-		                                      true, bAllowComments);
+		                                      true, Options.bAllowComments);
 		Result = std::move(Builder.Result);
 		if (bParsed && Result)
 		{

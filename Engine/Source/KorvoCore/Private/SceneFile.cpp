@@ -3,6 +3,7 @@
 #include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/JsonObjectReader.h"
+#include "KorvoCore/JsonTextCheck.h"
 #include "KorvoCore/WorkerPool.h"
 
 #include "JsonTextWalk.h"
@@ -192,27 +193,50 @@ FStagedScene StageEntities(const FTypeRegistry& Types, const FJsonTextObject& Ro
 	return FStagedScene::Success(std::move(Staged));
 }
 
-// For text the strict scan leaves to the parser, and for a root an upgrade rewrote: the whole
-// value is built, checked, brought to the current version and read again from its own text.
+FStagedScene RefuseUnknownRootKey(std::string_view Key)
+{
+	return FStagedScene::Failure(
+	    fmt::format("Unknown key '{}' in the scene (expected format, version and entities)", Key));
+}
+
+// For text the strict scan leaves to the parser. It is judged first without building
+// anything, so a file that is no scene is refused with the parser's sentence (line and
+// column) in memory that does not grow with it. Only a scene that passes is built whole,
+// brought to the current version and read again from its own text.
 FStagedScene StageParsedScene(const FTypeRegistry& Types, std::string_view Text)
 {
-	const auto UnknownKey = [](std::string_view Key)
+	const FJsonCheck Check =
+	    CheckJsonText(Text, {.Kept = {"format", "version"}, .Known = {"format", "version", "entities"}});
+	if (!Check.Parse)
 	{
-		return FStagedScene::Failure(
-		    fmt::format("Unknown key '{}' in the scene (expected format, version and entities)", Key));
-	};
-	FOrderedJson Document;
-	if (const FJsonParseResult Parsed = ParseOrderedJsonText(Text, Document); !Parsed)
-	{
-		return FStagedScene::Failure(fmt::format("Scene is not valid JSON: {}", Parsed.Detail));
+		return FStagedScene::Failure(fmt::format("Scene is not valid JSON: {}", Check.Parse.Detail));
 	}
-	if (!Document.is_object())
+	if (!Check.bObject)
 	{
 		return FStagedScene::Failure("Scene must be a JSON object");
 	}
-	if (const std::string* Unknown = FindUnknownJsonKey(Document, {"format", "version", "entities"}))
+	if (Check.FirstUnknown)
 	{
-		return UnknownKey(*Unknown);
+		return RefuseUnknownRootKey(*Check.FirstUnknown);
+	}
+	FOrderedJson Head = Check.Head;
+	if (const TResult<std::int32_t> Upgraded = CheckSceneHead(Head); !Upgraded)
+	{
+		return FStagedScene::Failure(Upgraded.Error);
+	}
+	FOrderedJson Document;
+	if (const FJsonParseResult Parsed =
+	        ParseOrderedJsonText(Text, Document, {.MaxBytes = Text.size() * MaxSceneDocumentBytesPerTextByte});
+	    !Parsed)
+	{
+		if (Parsed.Failure == EJsonParseFailure::OverBudget)
+		{
+			return FStagedScene::Failure(
+			    fmt::format("The scene cannot be read as a whole: it would take more than {} times its size in "
+			                "memory",
+			                MaxSceneDocumentBytesPerTextByte));
+		}
+		return FStagedScene::Failure(fmt::format("Scene is not valid JSON: {}", Parsed.Detail));
 	}
 	if (const TResult<std::int32_t> Upgraded = CheckSceneHead(Document); !Upgraded)
 	{
@@ -227,24 +251,26 @@ FStagedScene StageParsedScene(const FTypeRegistry& Types, std::string_view Text)
 	}
 	if (Unknown)
 	{
-		return UnknownKey(*Unknown);
+		return RefuseUnknownRootKey(*Unknown);
 	}
 	return StageEntities(Types, ListSceneRoot(Current));
 }
 
 FStagedScene StageSceneText(const FTypeRegistry& Types, std::string_view Text)
 {
+	// The JSON library takes a UTF-8 byte order mark before the root, so the quick path does too.
+	constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+	const std::string_view Body = Text.starts_with(ByteOrderMark) ? Text.substr(ByteOrderMark.size()) : Text;
 	std::optional<std::string> Unknown;
-	if (!ScanStrictJsonObject(Text, {"format", "version", "entities"}, Unknown))
+	if (!ScanStrictJsonObject(Body, {"format", "version", "entities"}, Unknown))
 	{
 		return StageParsedScene(Types, Text);
 	}
 	if (Unknown)
 	{
-		return FStagedScene::Failure(
-		    fmt::format("Unknown key '{}' in the scene (expected format, version and entities)", *Unknown));
+		return RefuseUnknownRootKey(*Unknown);
 	}
-	const FJsonTextObject Root = ListSceneRoot(Text);
+	const FJsonTextObject Root = ListSceneRoot(Body);
 	// The head checks run on a root of the format and version alone; other values are no text
 	// and no number, so stand-ins give the same answers.
 	FOrderedJson Head = FOrderedJson::object();
@@ -379,6 +405,7 @@ struct FEntityTextPart
 {
 	std::size_t Begin = 0;
 	std::string Text;
+	std::size_t Bytes = 0; // of the text, also once it is let go
 	bool bFailed = false;
 	std::string Error;
 };
@@ -392,10 +419,16 @@ struct FSceneTextBlocks
 	std::size_t Bytes = 0;
 };
 
+enum class ESceneText : std::uint8_t
+{
+	Keep,
+	CountOnly, // each part is let go once counted, so only the size is known
+};
+
 // Written as the JSON library's dump of the scene document would be, one tab per level, but
 // straight from the registry and without building a document. Parts of the entity list are
 // written side by side on the shared workers, which only read the registry.
-TResult<FSceneTextBlocks> WriteSceneTextBlocks(const FRegistry& Registry, const FTypeRegistry& Types)
+TResult<FSceneTextBlocks> WriteSceneTextBlocks(const FRegistry& Registry, const FTypeRegistry& Types, ESceneText Kept)
 {
 	const FFormatInfo& Format = GetSceneFormatInfo();
 	CORE_CHECK(Format.Indent == 1 && Format.IndentChar == '\t', "Scene text is written one tab per level");
@@ -409,10 +442,21 @@ TResult<FSceneTextBlocks> WriteSceneTextBlocks(const FRegistry& Registry, const 
 	    {
 		    FEntityTextPart Part;
 		    Part.Begin = Begin;
-		    Part.Text.reserve((End - Begin) * 512);
+		    // Counted, each entity's text is let go at once, so a worker holds one entity's.
+		    const bool bKeep = Kept == ESceneText::Keep;
+		    Part.Text.reserve(bKeep ? (End - Begin) * 512 : 4096);
 		    for (std::size_t Index = Begin; Index < End && !Part.bFailed; ++Index)
 		    {
 			    Part.bFailed = !AppendEntityText(Part.Text, Registry, Types, Entities[Index], Index == 0, Part.Error);
+			    Part.Bytes = bKeep ? Part.Text.size() : Part.Bytes + Part.Text.size();
+			    if (!bKeep)
+			    {
+				    Part.Text.clear();
+			    }
+		    }
+		    if (!bKeep)
+		    {
+			    std::string().swap(Part.Text);
 		    }
 		    const std::lock_guard Lock(PartsMutex);
 		    Blocks.Parts.push_back(std::move(Part));
@@ -425,7 +469,7 @@ TResult<FSceneTextBlocks> WriteSceneTextBlocks(const FRegistry& Registry, const 
 		{
 			return TResult<FSceneTextBlocks>::Failure(Part.Error);
 		}
-		Blocks.Bytes += Part.Text.size();
+		Blocks.Bytes += Part.Bytes;
 	}
 	Blocks.Head = "{\n\t\"format\": ";
 	AppendJsonString(Blocks.Head, SceneFormatName);
@@ -440,11 +484,12 @@ TResult<FSceneTextBlocks> WriteSceneTextBlocks(const FRegistry& Registry, const 
 
 // A part that runs out of memory on a worker reaches this thread only after every part has
 // stopped, so the scene being edited is still whole and can be saved again.
-TResult<FSceneTextBlocks> WriteSceneTextBlocksWithinMemory(const FRegistry& Registry, const FTypeRegistry& Types)
+TResult<FSceneTextBlocks> WriteSceneTextBlocksWithinMemory(const FRegistry& Registry, const FTypeRegistry& Types,
+                                                           ESceneText Kept = ESceneText::Keep)
 {
 	try
 	{
-		return WriteSceneTextBlocks(Registry, Types);
+		return WriteSceneTextBlocks(Registry, Types, Kept);
 	}
 	catch (const std::bad_alloc&)
 	{
@@ -452,6 +497,16 @@ TResult<FSceneTextBlocks> WriteSceneTextBlocksWithinMemory(const FRegistry& Regi
 	}
 }
 } // namespace
+
+TResult<std::uint64_t> MeasureSceneText(const FRegistry& Registry, const FTypeRegistry& Types)
+{
+	const TResult<FSceneTextBlocks> Blocks = WriteSceneTextBlocksWithinMemory(Registry, Types, ESceneText::CountOnly);
+	if (!Blocks)
+	{
+		return TResult<std::uint64_t>::Failure(Blocks.Error);
+	}
+	return TResult<std::uint64_t>::Success(Blocks.Value.Bytes);
+}
 
 TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeRegistry& Types)
 {

@@ -42,6 +42,10 @@ TEST(SceneFileSizeTests, ASceneOfEightyThousandCubesSavesAndOpensAgain)
 	const FStatus Saved = SaveSceneToFile(Registry, Types, Target);
 	ASSERT_TRUE(Saved) << Saved.Error;
 	ASSERT_GT(std::filesystem::file_size(Target), 32ull << 20);
+	// Counted over the forty parts the writer splits the entities into, as the save's bound is.
+	const TResult<std::uint64_t> Measured = MeasureSceneText(Registry, Types);
+	ASSERT_TRUE(Measured) << Measured.Error;
+	EXPECT_EQ(Measured.Value, std::filesystem::file_size(Target)) << "the measure is what a save writes";
 
 	FRegistry Reloaded;
 	const TResult<std::vector<FEntity>> Loaded = LoadSceneFromFile(Reloaded, Types, Target);

@@ -9,6 +9,9 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace
 {
 void CentreNextPopup()
@@ -457,23 +460,8 @@ void FEditorUi::OpenUpgradeWindow()
 		Session.Log.Add(EEditorLogLevel::Error, "Open a project to upgrade its files (File > Open Project).");
 		return;
 	}
-	UpgradeMessage.clear();
-	bUpgradeMessageIsError = false;
-	UpgradeFiles.clear();
-	UnusableFiles.clear();
-	ScannedFileCount = 0;
-	TResult<FProjectUpgradeScan> Scan = ScanProjectForUpgrade(ProjectFolder, GetProjectFormats());
-	if (Scan)
-	{
-		UpgradeFiles = std::move(Scan.Value.Files);
-		UnusableFiles = std::move(Scan.Value.Unusable);
-		ScannedFileCount = Scan.Value.FileCount;
-	}
-	else
-	{
-		UpgradeMessage = Scan.Error;
-		bUpgradeMessageIsError = true;
-	}
+	UpgradeMessage = RescanUpgradeFiles();
+	bUpgradeMessageIsError = !UpgradeMessage.empty();
 	bUpgradeWindowRequested = true;
 }
 
@@ -542,40 +530,65 @@ void FEditorUi::DrawUpgradeWindow()
 		ImGui::TextDisabled("Save your changes first (File > Save), so the upgrade does not run under them.");
 	}
 	ImGui::Spacing();
-	ImGui::BeginDisabled(UpgradeFiles.empty() || !UnusableFiles.empty() || bUnsaved);
+	const bool bRunning = UpgradeRun.valid();
+	if (bRunning && UpgradeRun.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+	{
+		FinishUpgrade(UpgradeRun.get());
+	}
+	else if (bRunning)
+	{
+		const std::int32_t Done = UpgradeProgress.FilesDone;
+		const std::int32_t Count = std::max<std::int32_t>(UpgradeProgress.FileCount, 1);
+		ImGui::ProgressBar(static_cast<float>(Done) / static_cast<float>(Count), ImVec2(-FLT_MIN, 0.0f),
+		                   fmt::format("Upgrading: {} of {} files done", Done, Count).c_str());
+	}
+	ImGui::BeginDisabled(UpgradeFiles.empty() || !UnusableFiles.empty() || bUnsaved || bRunning);
 	if (ImGui::Button("Upgrade"))
 	{
-		const TResult<FProjectUpgradeReport> Report =
-		    UpgradeProjectFiles(ProjectFolder, MakeUpgradeStamp(), GetProjectFormats());
-		if (Report)
-		{
-			UpgradeMessage = fmt::format("Upgraded {} files. The files from before are in {}.",
-			                             Report.Value.Files.size(), Report.Value.BackupFolder.string());
-			bUpgradeMessageIsError = false;
-			Session.Log.Add(EEditorLogLevel::Info, UpgradeMessage);
-			UpgradeFiles.clear();
-			UnusableFiles.clear();
-			ScannedFileCount = 0;
-			TResult<FProjectUpgradeScan> Rescan = ScanProjectForUpgrade(ProjectFolder, GetProjectFormats());
-			if (Rescan)
-			{
-				UpgradeFiles = std::move(Rescan.Value.Files);
-				UnusableFiles = std::move(Rescan.Value.Unusable);
-				ScannedFileCount = Rescan.Value.FileCount;
-			}
-		}
-		else
-		{
-			UpgradeMessage = Report.Error;
-			bUpgradeMessageIsError = true;
-			Session.Log.Add(EEditorLogLevel::Error, UpgradeMessage);
-		}
+		UpgradeProgress.FilesDone = 0;
+		UpgradeProgress.FileCount = static_cast<std::int32_t>(UpgradeFiles.size());
+		UpgradeRun = std::async(std::launch::async, UpgradeProjectFiles, std::filesystem::path(ProjectFolder),
+		                        MakeUpgradeStamp(), GetProjectFormats(), &UpgradeProgress);
 	}
 	ImGui::EndDisabled();
 	ImGui::SameLine();
+	ImGui::BeginDisabled(bRunning);
 	if (ImGui::Button("Close"))
 	{
 		ImGui::CloseCurrentPopup();
 	}
+	ImGui::EndDisabled();
 	ImGui::EndPopup();
+}
+
+void FEditorUi::FinishUpgrade(const TResult<FProjectUpgradeReport>& Report)
+{
+	if (!Report)
+	{
+		UpgradeMessage = Report.Error;
+		bUpgradeMessageIsError = true;
+		Session.Log.Add(EEditorLogLevel::Error, UpgradeMessage);
+		return;
+	}
+	UpgradeMessage = fmt::format("Upgraded {} files. The files from before are in {}.", Report.Value.Files.size(),
+	                             Report.Value.BackupFolder.string());
+	bUpgradeMessageIsError = false;
+	Session.Log.Add(EEditorLogLevel::Info, UpgradeMessage);
+	RescanUpgradeFiles();
+}
+
+std::string FEditorUi::RescanUpgradeFiles()
+{
+	UpgradeFiles.clear();
+	UnusableFiles.clear();
+	ScannedFileCount = 0;
+	TResult<FProjectUpgradeScan> Scan = ScanProjectForUpgrade(ProjectFolder, GetProjectFormats());
+	if (!Scan)
+	{
+		return Scan.Error;
+	}
+	UpgradeFiles = std::move(Scan.Value.Files);
+	UnusableFiles = std::move(Scan.Value.Unusable);
+	ScannedFileCount = Scan.Value.FileCount;
+	return {};
 }

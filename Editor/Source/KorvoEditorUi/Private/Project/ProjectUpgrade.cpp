@@ -5,6 +5,7 @@
 #include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/JsonObjectReader.h"
+#include "KorvoCore/JsonTextCheck.h"
 #include "KorvoCore/SceneFile.h"
 #include "KorvoEditorUi/Project/ProjectFile.h"
 #include "KorvoUI/UiFile.h"
@@ -28,9 +29,7 @@ struct FFileLook
 {
 	std::string Path;
 	const FFormatInfo* Format = nullptr;
-	FOrderedJson Document;
 	std::int32_t Version = 0;
-	std::string Bytes; // as read, to put the file back after a failed upgrade
 };
 
 bool EndsWith(std::string_view Text, std::string_view Suffix)
@@ -108,26 +107,27 @@ TResult<std::vector<FFileLook>> LookAtProject(const std::filesystem::path& Proje
 		FFileLook Look;
 		Look.Path = Relative.generic_string();
 		Look.Format = FindFormat(Relative.filename().string(), Formats);
-		FFileReadResult Read = ReadFileWithinLimit(ProjectFolder / Relative, MaxUpgradeFileBytes);
-		if (Read.FailedStep == EFileReadStep::TooLarge)
+		// The version stands at the head of a file as every writer here writes it, so the rest
+		// of a large scene is not read at all.
+		const FJsonCheck Head = CheckJsonFile(ProjectFolder / Relative, MaxUpgradeFileBytes,
+		                                      {.Kept = {Look.Format->VersionKey}, .bStopAfterKept = true});
+		if (Head.FailedRead == EFileReadStep::TooLarge)
 		{
 			OutUnusable.push_back(
 			    fmt::format("{}: is larger than the limit of {} bytes", Look.Path, MaxUpgradeFileBytes));
 			continue;
 		}
-		if (!Read)
+		if (Head.FailedRead != EFileReadStep::None)
 		{
 			OutUnusable.push_back(fmt::format("{}: cannot be read", Look.Path));
 			continue;
 		}
-		Look.Bytes = std::move(Read.Bytes);
-		ParseOrderedJsonText(Look.Bytes, Look.Document);
-		if (Look.Document.is_discarded() || !Look.Document.is_object())
+		if (!Head.Parse || !Head.bObject)
 		{
 			OutUnusable.push_back(fmt::format("{}: is not a JSON object", Look.Path));
 			continue;
 		}
-		const TResult<std::int32_t> Version = ReadFormatVersion(Look.Document, *Look.Format);
+		const TResult<std::int32_t> Version = ReadFormatVersion(Head.Head, *Look.Format);
 		if (!Version)
 		{
 			OutUnusable.push_back(fmt::format("{}: {}", Look.Path, Version.Error));
@@ -151,11 +151,32 @@ FUpgradableFile DescribeFile(const FFileLook& Look)
 	return FUpgradableFile{Look.Path, Look.Format->Name, Look.Version, Look.Format->CurrentVersion};
 }
 
-struct FPendingWrite
+// The file brought to the current version, as text: built whole, one file at a time, within
+// the multiple of its size that the scene reader allows itself. Empty text when the whole file
+// turns out current after all (a repeated version key whose last value is current).
+TResult<std::string> WriteUpgradedText(const std::filesystem::path& File, const FFileLook& Look)
 {
-	const FFileLook* Look = nullptr;
-	std::string Text;
-};
+	FFileReadResult Read = ReadFileWithinLimit(File, MaxUpgradeFileBytes);
+	if (!Read)
+	{
+		return TResult<std::string>::Failure(DescribeFileReadFailure(Read.FailedStep, File, MaxUpgradeFileBytes));
+	}
+	FOrderedJson Document;
+	const FJsonParseResult Parsed =
+	    ParseOrderedJsonText(Read.Bytes, Document, {.MaxBytes = Read.Bytes.size() * MaxSceneDocumentBytesPerTextByte});
+	std::string().swap(Read.Bytes);
+	if (!Parsed || !Document.is_object())
+	{
+		return TResult<std::string>::Failure(
+		    fmt::format("{} is not a JSON object{}{}", Look.Path, Parsed ? "" : ": ", Parsed.Detail));
+	}
+	const TResult<std::int32_t> Steps = UpgradeFormat(Document, *Look.Format);
+	if (!Steps)
+	{
+		return TResult<std::string>::Failure(Steps.Error);
+	}
+	return TResult<std::string>::Success(Steps.Value > 0 ? DumpFormatJson(Document, *Look.Format) : std::string());
+}
 
 std::string WriteMessage(const FFileWriteResult& Result, const std::filesystem::path& Target)
 {
@@ -220,7 +241,8 @@ std::string MakeUpgradeStamp()
 }
 
 TResult<FProjectUpgradeReport> UpgradeProjectFiles(const std::filesystem::path& ProjectFolder, const std::string& Stamp,
-                                                   std::span<const FFormatInfo* const> Formats)
+                                                   std::span<const FFormatInfo* const> Formats,
+                                                   FUpgradeProgress* Progress)
 {
 	using FResult = TResult<FProjectUpgradeReport>;
 	constexpr const char* NotUpgraded = "The project is not upgraded, nothing was changed: ";
@@ -236,24 +258,28 @@ TResult<FProjectUpgradeReport> UpgradeProjectFiles(const std::filesystem::path& 
 		return FResult::Failure(NotUpgraded + Unusable.front());
 	}
 
-	std::vector<FPendingWrite> Pending;
-	for (FFileLook& Look : Looks.Value)
+	// Every file's step path is known from its head, so a file no step leads from changes nothing.
+	std::vector<const FFileLook*> Older;
+	for (const FFileLook& Look : Looks.Value)
 	{
 		if (GetFormatAge(Look.Version, *Look.Format) != EFormatAge::Older)
 		{
 			continue;
 		}
-		FOrderedJson Upgraded = Look.Document;
-		if (TResult<std::int32_t> Steps = UpgradeFormat(Upgraded, *Look.Format); !Steps)
+		if (const FStatus Path = CheckUpgradePath(Look.Version, *Look.Format); !Path)
 		{
-			return FResult::Failure(fmt::format("{}{}: {}", NotUpgraded, Look.Path, Steps.Error));
+			return FResult::Failure(fmt::format("{}{}: {}", NotUpgraded, Look.Path, Path.Error));
 		}
-		Pending.push_back({&Look, DumpFormatJson(Upgraded, *Look.Format)});
+		Older.push_back(&Look);
 	}
 	FProjectUpgradeReport Report;
-	if (Pending.empty())
+	if (Older.empty())
 	{
 		return FResult::Success(std::move(Report));
+	}
+	if (Progress)
+	{
+		Progress->FileCount = static_cast<std::int32_t>(Older.size());
 	}
 
 	const std::filesystem::path Backups = ProjectFolder / "Backups";
@@ -263,49 +289,65 @@ TResult<FProjectUpgradeReport> UpgradeProjectFiles(const std::filesystem::path& 
 	{
 		BackupFolder = Backups / fmt::format("Upgrade-{}-{}", Stamp, Counter);
 	}
-	for (const FPendingWrite& Write : Pending)
+	for (const FFileLook* Look : Older)
 	{
-		const std::filesystem::path Backup = BackupFolder / Write.Look->Path;
+		const std::filesystem::path Backup = BackupFolder / Look->Path;
 		const FFileWriteResult Copied =
-		    CopyFileThroughTemporary(ProjectFolder / Write.Look->Path, Backup,
+		    CopyFileThroughTemporary(ProjectFolder / Look->Path, Backup,
 		                             {.ParentFolder = EParentFolder::Create, .Existing = EExistingFile::Keep});
 		if (!Copied)
 		{
 			std::filesystem::remove_all(BackupFolder, Error);
-			return FResult::Failure(fmt::format("{}cannot back up {}", NotUpgraded, Write.Look->Path));
+			return FResult::Failure(fmt::format("{}cannot back up {}", NotUpgraded, Look->Path));
 		}
 	}
 
-	for (std::size_t Index = 0; Index < Pending.size(); ++Index)
+	// One file at a time, so only the file being rewritten is ever held in memory.
+	for (std::size_t Index = 0; Index < Older.size(); ++Index)
 	{
-		const FFileLook& Look = *Pending[Index].Look;
+		const FFileLook& Look = *Older[Index];
 		const std::filesystem::path Target = ProjectFolder / Look.Path;
-		const FFileWriteResult Written = WriteFileThroughTemporary(Target, Pending[Index].Text);
-		if (Written)
+		const TResult<std::string> Text = WriteUpgradedText(Target, Look);
+		std::string Failure = Text.Error;
+		if (Text && !Text.Value.empty())
 		{
-			Report.Files.push_back(DescribeFile(Look));
+			if (const FFileWriteResult Written = WriteFileThroughTemporary(Target, Text.Value); !Written)
+			{
+				Failure = WriteMessage(Written, Target);
+			}
+		}
+		if (Failure.empty())
+		{
+			if (!Text.Value.empty())
+			{
+				Report.Files.push_back(DescribeFile(Look));
+			}
+			if (Progress)
+			{
+				++Progress->FilesDone;
+			}
 			continue;
 		}
-		// Put back what was already rewritten, so the project is as it was.
+		// Put back what was already rewritten, from its copy, so the project is as it was.
 		std::vector<std::string> NotRestored;
 		for (std::size_t Done = 0; Done < Index; ++Done)
 		{
-			const FFileLook& Earlier = *Pending[Done].Look;
-			if (!WriteFileThroughTemporary(ProjectFolder / Earlier.Path, Earlier.Bytes))
+			const std::string& Earlier = Older[Done]->Path;
+			if (!CopyFileThroughTemporary(BackupFolder / Earlier, ProjectFolder / Earlier))
 			{
-				NotRestored.push_back(Earlier.Path);
+				NotRestored.push_back(Earlier);
 			}
 		}
 		if (!NotRestored.empty())
 		{
 			return FResult::Failure(fmt::format("Upgrading {} failed ({}), and {} could not be put back. The files "
 			                                    "from before are in {}",
-			                                    Look.Path, WriteMessage(Written, Target), fmt::join(NotRestored, ", "),
+			                                    Look.Path, Failure, fmt::join(NotRestored, ", "),
 			                                    BackupFolder.string()));
 		}
 		return FResult::Failure(fmt::format("Upgrading {} failed ({}). The project was put back as it was; the files "
 		                                    "from before are also in {}",
-		                                    Look.Path, WriteMessage(Written, Target), BackupFolder.string()));
+		                                    Look.Path, Failure, BackupFolder.string()));
 	}
 	Report.BackupFolder = BackupFolder;
 	return FResult::Success(std::move(Report));

@@ -3,6 +3,7 @@
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/FormatVersion.h"
 #include "KorvoCore/JsonObjectReader.h"
+#include "KorvoCore/JsonTextCheck.h"
 #include "KorvoCore/SceneFile.h"
 #include "KorvoEditorUi/Project/FileText.h"
 #include "KorvoEditorUi/Shell/EditorPaths.h"
@@ -193,14 +194,13 @@ std::optional<FRecoveryInfo> FindRecovery(const std::filesystem::path& ProjectFo
 		                          "\"time\")",
 		                          InfoFile.string()));
 	}
-	std::string CopyText;
-	if (FStatus Read = ReadWholeFile(CopyFile, MaxSceneFileBytes, CopyText); !Read)
+	// The copy is judged as it is read, in pieces, since it may be as large as any scene.
+	const FJsonCheck Copy = CheckJsonFile(CopyFile, MaxSceneFileBytes, {});
+	if (Copy.FailedRead != EFileReadStep::None)
 	{
-		return Refuse(std::move(Read.Error));
+		return Refuse(DescribeFileReadFailure(Copy.FailedRead, CopyFile, MaxSceneFileBytes));
 	}
-	FOrderedJson Copy;
-	ParseOrderedJsonText(CopyText, Copy);
-	if (Copy.is_discarded() || !Copy.is_object())
+	if (!Copy.Parse || !Copy.bObject)
 	{
 		return Refuse(fmt::format("'{}' is not a scene file (not a JSON object)", CopyFile.string()));
 	}

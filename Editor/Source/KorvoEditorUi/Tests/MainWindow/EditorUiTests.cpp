@@ -235,6 +235,13 @@ TEST_F(EditorUiDrawing, UpgradeWindowOffersOlderFilesAndRefusesUnusableOnes)
 	Window->OpenUpgradeWindow();
 	Ui.RunFrames(2, Draw);
 	Ui.Click(LastRowButton("Upgrade Project Files", {"Upgrade", "Close"}, 0), Draw);
+	// The upgrade runs beside the frames, which go on until it has ended.
+	ASSERT_TRUE(WaitForEvent(
+	    [&]
+	    {
+		    Ui.RunFrame(Draw);
+		    return !Window->UpgradeMessage.empty();
+	    }));
 	EXPECT_TRUE(Window->bUpgradeMessageIsError);
 	EXPECT_TRUE(Window->UpgradeMessage.starts_with("The project is not upgraded")) << Window->UpgradeMessage;
 	ASSERT_FALSE(Session.Log.Lines.empty());

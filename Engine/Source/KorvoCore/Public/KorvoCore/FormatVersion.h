@@ -51,6 +51,10 @@ TResult<std::int32_t> ReadFormatVersion(const FOrderedJson& Document, const FFor
 
 EFormatAge GetFormatAge(std::int32_t Version, const FFormatInfo& Format);
 
+// Fails, with the sentence UpgradeFormat would give, when a file of Version is newer than this
+// format or no chain of steps leads from it to CurrentVersion; checks a file by its head alone.
+FStatus CheckUpgradePath(std::int32_t Version, const FFormatInfo& Format);
+
 // Brings the document to CurrentVersion in place and returns the number of steps run. The
 // whole step path is checked before any step runs; after a failed step the document is
 // partly upgraded and the caller discards it.

@@ -32,6 +32,7 @@ enum class EJsonParseFailure : unsigned char
 	Syntax,      // not JSON; the detail is the JSON library's own description
 	TooDeep,     // arrays and objects nested deeper than MaxJsonNestingDepth
 	OutOfMemory, // the value does not fit in memory
+	OverBudget,  // the value would take more than the caller allows
 };
 
 struct FJsonParseResult
@@ -52,6 +53,17 @@ std::size_t MeasureJsonDepth(std::string_view Text, std::size_t Limit);
 // and // comments as the JSON library does.
 FJsonParseResult ParseOrderedJsonText(std::string_view Text, nlohmann::ordered_json& OutDocument,
                                       bool bAllowComments = false);
+
+struct FJsonParseOptions
+{
+	bool bAllowComments = false;
+	// The most the document may take, counted as its values, containers and the text of its
+	// keys and strings (the allocator's own overhead aside); past it the parse stops.
+	std::size_t MaxBytes = SIZE_MAX;
+};
+
+FJsonParseResult ParseOrderedJsonText(std::string_view Text, nlohmann::ordered_json& OutDocument,
+                                      const FJsonParseOptions& Options);
 
 // The first key of Object, in document order, that is not in Known; null when every key is
 // known or Object is not an object. Linear in the object's size.

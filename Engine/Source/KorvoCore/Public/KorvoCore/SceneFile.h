@@ -29,6 +29,10 @@ const FFormatInfo& GetSceneFormatInfo();
 // registry (the recovery copy saves a snapshot on its own thread).
 TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeRegistry& Types);
 
+// The size of the text SaveSceneToString would give, counted part by part without holding
+// it, so the editor can tell at open whether a scene can be saved; fails as the save would.
+TResult<std::uint64_t> MeasureSceneText(const FRegistry& Registry, const FTypeRegistry& Types);
+
 // Writes a temporary file beside Path and renames it over Path; on any failure the target is untouched
 // and the temporary file is gone.
 FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, const std::filesystem::path& Path);
@@ -40,6 +44,13 @@ TResult<std::vector<FEntity>> LoadSceneFromString(FRegistry& Registry, const FTy
 // A scene of a million entities takes a few hundred megabytes of text, well below this; a file
 // above it is refused by its size alone, before any of it is read.
 constexpr std::uint64_t MaxSceneFileBytes = 1ull << 30;
+
+// A scene is built as a whole document only when an upgrade rewrites it (or when its text is
+// one the quick reader leaves to the parser); the document may then take this many bytes per
+// byte of text. A scene of the engine's own components takes a third of it in the editor's
+// layout, half written compactly; lists of empty lists take more and are refused with a
+// sentence instead of exhausting memory.
+constexpr std::size_t MaxSceneDocumentBytesPerTextByte = 12;
 
 // Fails, naming the limit, for a scene text the readers would refuse: every scene writer asks
 // before writing, so no saved scene is one that opens nowhere.

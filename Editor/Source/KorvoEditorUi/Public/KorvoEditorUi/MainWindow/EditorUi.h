@@ -14,10 +14,10 @@
 // The animation editor, whose area has not landed, is reached through the seams DrawViewport
 // and HandleMenuAction name. Main thread only; neither copied nor moved.
 
-#include "KorvoEditorUi/Bake/NimbraBake.h"
-#include "KorvoEditorUi/Bake/NimbraStatus.h"
 #include "KorvoEditorUi/Animation/AnimationEditor.h"
 #include "KorvoEditorUi/Animation/AnimationPanel.h"
+#include "KorvoEditorUi/Bake/NimbraBake.h"
+#include "KorvoEditorUi/Bake/NimbraStatus.h"
 #include "KorvoEditorUi/Collision/CollisionTool.h"
 #include "KorvoEditorUi/Content/ContentBrowserPanel.h"
 #include "KorvoEditorUi/MainWindow/EditorOptions.h"
@@ -48,6 +48,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,6 +148,9 @@ public:
 	std::int32_t ScannedFileCount = 0;
 	std::string UpgradeMessage;
 	bool bUpgradeMessageIsError = false;
+	// An upgrade runs beside the frames, so the editor draws its progress and keeps answering.
+	std::future<TResult<FProjectUpgradeReport>> UpgradeRun;
+	FUpgradeProgress UpgradeProgress;
 	bool bResetLayoutRequested = false;
 	std::array<bool, EditorPanelCount> PanelVisible = {true, true, true, true, true, true};
 	bool bAboutRequested = false;
@@ -215,6 +219,9 @@ public:
 	// The upgrade window.
 	void OpenUpgradeWindow();
 	void DrawUpgradeWindow();
+	void FinishUpgrade(const TResult<FProjectUpgradeReport>& Report);
+	// The upgrade window's lists from a new scan; the scan's failure, or empty text.
+	std::string RescanUpgradeFiles();
 
 	// Menus.
 	FMenuState MakeMenuState() const;

@@ -4,11 +4,14 @@
 // rewriting them in the current format after copying them as they were into the project's
 // Backups folder. An upgrade either finishes or leaves every file as it was: a failure while
 // writing puts back the files already rewritten. Symbolic links to files are never followed,
-// so nothing outside the project is read, backed up or written. Main thread; blocks.
+// so nothing outside the project is read, backed up or written. The scan reads only the head
+// of each file, in memory that does not grow with it; the upgrade reads, rewrites and lets go
+// of one file at a time. Either may run on any thread; both block.
 
 #include "KorvoCore/FormatVersion.h"
 #include "KorvoCore/Result.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -48,5 +51,13 @@ std::string DescribeProjectUpgrade(const FProjectUpgradeScan& Scan);
 // The local time now as "YYYYMMDD-HHMMSS".
 std::string MakeUpgradeStamp();
 
+// How far a running upgrade has come, for a window that another thread draws.
+struct FUpgradeProgress
+{
+	std::atomic<std::int32_t> FilesDone = 0;
+	std::atomic<std::int32_t> FileCount = 0;
+};
+
 TResult<FProjectUpgradeReport> UpgradeProjectFiles(const std::filesystem::path& ProjectFolder, const std::string& Stamp,
-                                                   std::span<const FFormatInfo* const> Formats);
+                                                   std::span<const FFormatInfo* const> Formats,
+                                                   FUpgradeProgress* Progress = nullptr);

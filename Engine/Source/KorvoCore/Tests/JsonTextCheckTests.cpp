@@ -1,0 +1,135 @@
+#include "KorvoCore/JsonTextCheck.h"
+
+#include "KorvoCore/SceneFile.h"
+#include "KorvoTest/CubeLevel.h"
+#include "KorvoTest/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using FJson = nlohmann::ordered_json;
+
+// The check says what the full parse would say, sentence for sentence, without building.
+TEST(JsonTextCheckTests, AgreesWithTheFullParseOnWhetherTextIsJsonAndAnObject)
+{
+	const std::vector<std::string> Texts = {
+	    R"({"a": [1, {"b": null}], "c": "d"})",
+	    "\xEF\xBB\xBF{\"a\": 1}",
+	    R"([{"a": 1}])",
+	    R"("text")",
+	    "",
+	    R"({"a": [1, 2)",
+	    R"({"a": 1} x)",
+	    R"({"a": 1e400})",
+	    "// note\n{}",
+	    std::string(R"({"a":1})") + '\0',
+	    std::string(MaxJsonNestingDepth, '[') + std::string(MaxJsonNestingDepth, ']'),
+	    std::string(MaxJsonNestingDepth + 1, '['),
+	    "{\n\t\"a\": 1,\n\t\"b\": [1; 2]\n}",
+	};
+	for (const std::string& Text : Texts)
+	{
+		SCOPED_TRACE(Text.substr(0, 40));
+		FJson Parsed;
+		const FJsonParseResult Full = ParseOrderedJsonText(Text, Parsed);
+		const FJsonCheck Check = CheckJsonText(Text, {});
+		EXPECT_EQ(Check.Parse.Failure, Full.Failure);
+		EXPECT_EQ(Check.Parse.Detail, Full.Detail);
+		EXPECT_EQ(Check.bObject && Check.Parse, Parsed.is_object());
+	}
+	EXPECT_NE(CheckJsonText("{\n\t\"a\": 1,\n\t\"b\": [1; 2]\n}", {}).Parse.Detail.find("line 3, column 9"),
+	          std::string::npos)
+	    << "a refusal says where the text went wrong";
+}
+
+TEST(JsonTextCheckTests, KeepsTheNamedRootMembersAndNamesTheFirstUnknownRootKey)
+{
+	const std::string Text =
+	    R"({"format": "korvo-scene", "entities": [{"version": 5}], "version": 1, "extra": {"version": 2}, "more": 0})";
+	const FJsonCheck Check =
+	    CheckJsonText(Text, {.Kept = {"format", "version"}, .Known = {"format", "version", "entities"}});
+	ASSERT_TRUE(Check.Parse) << Check.Parse.Detail;
+	EXPECT_TRUE(Check.bObject);
+	EXPECT_EQ(Check.Head.dump(), R"({"format":"korvo-scene","version":1})") << "only root members are kept";
+	EXPECT_EQ(Check.FirstUnknown, "extra");
+
+	EXPECT_EQ(CheckJsonText(R"({"version": [1, 2]})", {.Kept = {"version"}}).Head.dump(), R"({"version":{}})")
+	    << "a list stands in as an empty object";
+	const std::string Twice = R"({"version": 0, "version": 1})";
+	EXPECT_EQ(CheckJsonText(Twice, {.Kept = {"version"}}).Head["version"], 1) << "the last value, as the parser";
+	EXPECT_EQ(CheckJsonText(Twice, {.Kept = {"version"}, .bStopAfterKept = true}).Head["version"], 0);
+}
+
+// A file is read in pieces; asked only for its head, the reader stops there, so what follows
+// (here a list cut short) is never read.
+TEST(JsonTextCheckTests, AFileIsReadInPiecesAndNoFurtherThanItsHeadWhenThatIsAllThatIsAsked)
+{
+	const FTempFolder Folder;
+	const std::string Level = WriteCubeLevelText(2000);
+	ASSERT_GT(Level.size(), 256u * 1024u) << "the level spans several pieces";
+	const std::filesystem::path Whole = Folder.Write("Whole.kmap", Level);
+	const std::filesystem::path Cut = Folder.Write("Cut.kmap", Level.substr(0, Level.size() / 2));
+
+	const FJsonCheck Read = CheckJsonFile(Whole, MaxSceneFileBytes, {.Kept = {"version"}});
+	ASSERT_TRUE(Read.Parse) << Read.Parse.Detail;
+	EXPECT_TRUE(Read.bObject);
+	EXPECT_EQ(Read.Head["version"], SceneFormatVersion);
+
+	const FJsonCheck CutWhole = CheckJsonFile(Cut, MaxSceneFileBytes, {});
+	EXPECT_EQ(CutWhole.Parse.Failure, EJsonParseFailure::Syntax);
+	EXPECT_NE(CutWhole.Parse.Detail.find("unexpected end of input"), std::string::npos) << CutWhole.Parse.Detail;
+	const FJsonCheck CutHead = CheckJsonFile(Cut, MaxSceneFileBytes, {.Kept = {"version"}, .bStopAfterKept = true});
+	EXPECT_TRUE(CutHead.Parse) << CutHead.Parse.Detail;
+	EXPECT_EQ(CutHead.Head["version"], SceneFormatVersion);
+
+	EXPECT_EQ(CheckJsonFile(Whole, Level.size() - 1, {}).FailedRead, EFileReadStep::TooLarge);
+	EXPECT_EQ(CheckJsonFile(Whole, Level.size(), {}).FailedRead, EFileReadStep::None);
+	EXPECT_EQ(CheckJsonFile(Folder.Get() / "Missing.kmap", MaxSceneFileBytes, {}).FailedRead, EFileReadStep::Missing);
+	EXPECT_EQ(CheckJsonFile(Folder.Get(), MaxSceneFileBytes, {}).FailedRead, EFileReadStep::NotRegular);
+}
+
+// A scene is built whole only within a multiple of its text: the engine's own components,
+// written by the editor or compactly, stay far below it; lists of empty lists pass it.
+TEST(JsonTextCheckTests, ADocumentIsBuiltWithinTheMultipleOfItsTextThatTheSceneReaderAllows)
+{
+	const std::string Level = WriteCubeLevelText(2000);
+	std::string Compact;
+	{
+		FJson Parsed;
+		ASSERT_TRUE(ParseOrderedJsonText(Level, Parsed));
+		Compact = Parsed.dump();
+	}
+	std::string EmptyLists = "[[]";
+	for (int Index = 1; Index < 10000; ++Index)
+	{
+		EmptyLists += ",[]";
+	}
+	EmptyLists += "]";
+	struct FCase
+	{
+		const char* Name;
+		const std::string& Text;
+		std::size_t BytesPerTextByte;
+		bool bBuilt;
+	};
+	const FCase Cases[] = {
+	    {"the level as the editor writes it", Level, MaxSceneDocumentBytesPerTextByte / 3, true},
+	    {"the level written compactly", Compact, MaxSceneDocumentBytesPerTextByte / 2, true},
+	    {"lists of empty lists", EmptyLists, MaxSceneDocumentBytesPerTextByte, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FJson Document;
+		const FJsonParseResult Parsed =
+		    ParseOrderedJsonText(Case.Text, Document, {.MaxBytes = Case.Text.size() * Case.BytesPerTextByte});
+		EXPECT_EQ(static_cast<bool>(Parsed), Case.bBuilt) << Parsed.Detail;
+		if (!Case.bBuilt)
+		{
+			EXPECT_EQ(Parsed.Failure, EJsonParseFailure::OverBudget);
+			EXPECT_TRUE(Document.is_discarded());
+		}
+	}
+}
