@@ -116,7 +116,16 @@ void FApiServer::AcceptLoop()
 {
 	while (!bStopping)
 	{
-		const KorvoTcp::FSocket Client = KorvoTcp::Accept(ListenSocket, Newcomers.empty() ? PollMs : WaitingPollMs);
+		const int TurnMs = Newcomers.empty() ? PollMs : WaitingPollMs;
+		KorvoTcp::FSocket Client = KorvoTcp::InvalidSocket;
+		if (bHoldingNewcomers)
+		{
+			std::this_thread::sleep_for(std::chrono::milliseconds(TurnMs));
+		}
+		else
+		{
+			Client = KorvoTcp::Accept(ListenSocket, TurnMs);
+		}
 		ReapFinished();
 		RetryNewcomers(NowMs());
 		if (Client != KorvoTcp::InvalidSocket)

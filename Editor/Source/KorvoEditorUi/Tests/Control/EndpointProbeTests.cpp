@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -44,7 +43,7 @@ struct FProbeFixture : public ::testing::Test
 	FRenderSettings Settings;
 	FApiDispatcher Dispatcher;
 	std::unique_ptr<FEditorAppApi> App;
-	std::unique_ptr<FApiServer> Server;
+	FTestServer Server{Dispatcher};
 	std::unique_ptr<FPumpThread> Pump;
 	std::mutex LogMutex;
 	std::vector<std::string> LogLines;
@@ -59,7 +58,6 @@ struct FProbeFixture : public ::testing::Test
 		    });
 		RegisterEditorApiCommands(Dispatcher, Session, Camera);
 		App = std::make_unique<FEditorAppApi>(Dispatcher, Session, Settings, "0.1.0", Temp.Get() / "Screenshots");
-		Server = std::make_unique<FApiServer>(Dispatcher);
 		// A request that slips through to a command nobody completes fails the probe within the
 		// test's time, while the rows' requests and replies of megabytes, which under the
 		// sanitizers on a loaded machine take minutes when sixteen tools ask at once, are answered.
@@ -72,7 +70,7 @@ struct FProbeFixture : public ::testing::Test
 	void TearDown() override
 	{
 		Pump.reset();
-		Server.reset();
+		Server.Stop();
 		FLog::SetSink({});
 	}
 
@@ -185,11 +183,10 @@ void ProbeStalledClients(FProbeFixture& Fixture, const std::string& Opening, con
 		Stalled.back()->Send(Opening);
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	}
-	std::atomic<bool> bTrickle{true};
-	std::thread Trickle(
-	    [&]
+	std::jthread Trickle(
+	    [&](const std::stop_token& Stop)
 	    {
-		    while (bTrickle)
+		    while (!Stop.stop_requested())
 		    {
 			    for (const std::unique_ptr<FControlTestClient>& Client : Stalled)
 			    {
@@ -205,7 +202,7 @@ void ProbeStalledClients(FProbeFixture& Fixture, const std::string& Opening, con
 		Reply = Fixture.Request(R"({"id":1,"cmd":"get_state"})");
 	} while (Reply.rfind(R"({"id":1,"ok":true,)", 0) != 0 && std::chrono::steady_clock::now() - Started < Within);
 	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << Reply;
-	bTrickle = false;
+	Trickle.request_stop();
 	Trickle.join();
 }
 
@@ -417,11 +414,10 @@ void WellBehavedPausedAndSlowReaders(FProbeFixture& Fixture)
 	const auto Others = Fixture.ConnectAsking(15);
 	FControlTestClient Slow(Fixture.Server->GetPort());
 	ASSERT_NO_FATAL_FAILURE(AskForTheLargeReply(Slow));
-	std::atomic<bool> bReading{true};
-	std::thread Newcomers(
-	    [&]
+	std::jthread Newcomers(
+	    [&](const std::stop_token& Stop)
 	    {
-		    while (bReading)
+		    while (!Stop.stop_requested())
 		    {
 			    FControlTestClient Newcomer(Fixture.Server->GetPort());
 			    std::string Line;
@@ -443,7 +439,7 @@ void WellBehavedPausedAndSlowReaders(FProbeFixture& Fixture)
 			std::this_thread::sleep_for(std::chrono::milliseconds(16));
 		}
 	}
-	bReading = false;
+	Newcomers.request_stop();
 	Newcomers.join();
 	EXPECT_FALSE(bClosed) << "the slow reader lost its connection after " << Line.size() << " bytes";
 	EXPECT_GT(Line.size(), std::size_t(6000000));
@@ -461,13 +457,12 @@ void ProbeDribblersThatReconnect(FProbeFixture& Fixture)
 	Limits.LineGraceMs = 60000;
 	Fixture.Server->SetConnectionLimits(Limits);
 	const std::uint16_t Port = Fixture.Server->GetPort();
-	std::atomic<bool> bDribble{true};
 	std::atomic<bool> bFilled{false};
-	std::thread Dribblers(
-	    [&]
+	std::jthread Dribblers(
+	    [&](const std::stop_token& Stop)
 	    {
 		    std::vector<std::unique_ptr<FControlTestClient>> Clients;
-		    while (bDribble)
+		    while (!Stop.stop_requested())
 		    {
 			    while (Clients.size() < ApiMaxConnections)
 			    {
@@ -488,10 +483,7 @@ void ProbeDribblersThatReconnect(FProbeFixture& Fixture)
 			    std::this_thread::sleep_for(std::chrono::milliseconds(250));
 		    }
 	    });
-	while (!bFilled)
-	{
-		std::this_thread::yield();
-	}
+	ASSERT_TRUE(WaitForEvent([&bFilled] { return bFilled.load(); })) << "the dribblers never held every slot";
 	// Once a newcomer is refused the dribblers hold every slot; from then on, as the tools stay
 	// connected, each tool must take a dribbler's slot.
 	const std::string Refused = R"({"id":null,"ok":false,"error":"Too many connections"})";
@@ -510,8 +502,48 @@ void ProbeDribblersThatReconnect(FProbeFixture& Fixture)
 		} while (Reply.rfind(R"({"id":1,"ok":true,)", 0) != 0 && std::chrono::steady_clock::now() < Deadline);
 		EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << "tool " << Tool << ": " << Reply;
 	}
-	bDribble = false;
+	Dribblers.request_stop();
 	Dribblers.join();
+}
+
+// A tool sends a save and closes before the editor accepts it (held here, as a busy accept loop
+// does now and then): by then the kernel's table no longer knows the process that sent it, so
+// nothing it sent may run, whichever user sent it and whatever user the editor runs as.
+void ProbeSendersThatCloseBeforeTheAccept(FProbeFixture& Fixture)
+{
+	const std::uint16_t Port = Fixture.Server->GetPort();
+	for (const bool bStranger : {false, true})
+	{
+		if (bStranger && ::geteuid() != 0)
+		{
+			continue; // connecting as another user needs root
+		}
+		SCOPED_TRACE(bStranger ? "a sender of another user" : "a sender of the editor's own user");
+		const std::filesystem::path Target = Fixture.Temp.Get() / (bStranger ? "Stranger.kmap" : "Gone.kmap");
+		const std::string Line = R"({"id":1,"cmd":"save_scene","params":{"path":")" + Target.string() + "\"}}\n";
+		const auto SendAndClose = [Port, &Line]
+		{
+			FControlTestClient Sender(Port);
+			return Sender.IsConnected() && Sender.Send(Line);
+		};
+		Fixture.Server->HoldNewcomers(true);
+		ASSERT_TRUE(bStranger ? RunAsAnotherUser(SendAndClose) : SendAndClose());
+		Fixture.Server->HoldNewcomers(false);
+		const std::string Refused = "Refused a control connection whose owner cannot be found";
+		bool bRefused = false;
+		EXPECT_TRUE(WaitForEvent(
+		    [&]
+		    {
+			    for (const std::string& Logged : Fixture.TakeLog())
+			    {
+				    bRefused = bRefused || Logged.rfind(Refused, 0) == 0;
+			    }
+			    return bRefused || std::filesystem::exists(Target);
+		    }));
+		EXPECT_TRUE(bRefused) << "no refusal was logged";
+		EXPECT_FALSE(std::filesystem::exists(Target)) << "the save ran";
+		EXPECT_EQ(Fixture.State()["save_path"], "");
+	}
 }
 
 // Another user connects as fast as it can; the log gets a line a second with the count.
@@ -524,28 +556,20 @@ void ProbeRefusedFlood(FProbeFixture& Fixture)
 	constexpr int Attempts = 300;
 	const std::uint16_t Port = Fixture.Server->GetPort();
 	const auto Started = std::chrono::steady_clock::now();
-	const pid_t Child = ::fork();
-	ASSERT_GE(Child, 0);
-	if (Child == 0)
-	{
-		if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-		{
-			::_exit(3);
-		}
-		for (int Index = 0; Index < Attempts; ++Index)
-		{
-			FControlTestClient Stranger(Port);
-			if (!Stranger.IsConnected() || !Stranger.WaitForClose())
-			{
-				::_exit(4);
-			}
-		}
-		::_exit(0);
-	}
-	int Status = 0;
-	ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
-	ASSERT_TRUE(WIFEXITED(Status));
-	ASSERT_EQ(WEXITSTATUS(Status), 0);
+	ASSERT_TRUE(RunAsAnotherUser(
+	    [Port]
+	    {
+		    for (int Index = 0; Index < Attempts; ++Index)
+		    {
+			    FControlTestClient Stranger(Port);
+			    if (!Stranger.IsConnected() || !Stranger.WaitForClose())
+			    {
+				    return false;
+			    }
+		    }
+		    return true;
+	    }))
+	    << "a stranger was not closed without a reply";
 	const auto Seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - Started);
 	const std::string Refused = "Refused a control connection from user 65534: only this editor's user may connect";
 	std::size_t Lines = 0;
@@ -591,6 +615,7 @@ TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
 	    {"well-behaved: a reader that pauses and one that reads at 1 MB/s", &WellBehavedPausedAndSlowReaders},
 	    {"16 clients dribbling unfinished lines that reconnect when cut", &ProbeDribblersThatReconnect},
 	    {"another user connecting hundreds of times", &ProbeRefusedFlood},
+	    {"a save sent by a tool that closed before the accept", &ProbeSendersThatCloseBeforeTheAccept},
 	};
 	for (const FProbe& Probe : Probes)
 	{

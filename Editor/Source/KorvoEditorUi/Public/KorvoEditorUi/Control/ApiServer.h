@@ -65,6 +65,9 @@ public:
 	// When clients are kept or cut; may change while running (tests shorten the times).
 	void SetConnectionLimits(const FApiConnectionLimits& InLimits);
 	FApiConnectionLimits GetConnectionLimits() const;
+	// While held, connections wait in the listening socket's queue unaccepted: tests see what the
+	// server makes of a client that has gone by the time it is accepted.
+	void HoldNewcomers(bool bHold) { bHoldingNewcomers = bHold; }
 
 private:
 	struct FReplySlot
@@ -149,6 +152,7 @@ private:
 	const FApiDispatcher& Dispatcher;
 	std::atomic<bool> bRunning{false};
 	std::atomic<bool> bStopping{false};
+	std::atomic<bool> bHoldingNewcomers{false};
 	std::uint16_t Port = 0;
 	KorvoTcp::FSocket ListenSocket = KorvoTcp::InvalidSocket;
 	std::thread AcceptThread;

@@ -41,7 +41,8 @@ void Close(FSocket Socket);
 FSocket Connect(std::uint16_t Port, std::string& OutError);
 
 // The user id owning the other end of an accepted loopback connection, looked up in the
-// kernel's TCP socket table; empty when the table does not list it (then the peer must not be
-// trusted).
+// kernel's TCP socket table; empty when the table does not list it, or lists it as no longer
+// held by a process or no longer established (a client that sent and closed before the accept):
+// then the peer must not be trusted.
 std::optional<std::uint32_t> FindPeerOwner(FSocket Accepted);
 } // namespace KorvoTcp
