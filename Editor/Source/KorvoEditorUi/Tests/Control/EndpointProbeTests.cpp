@@ -151,14 +151,42 @@ void ProbeBytesAfterANul(FProbeFixture& Fixture)
 	          R"({"id":null,"ok":false,"error":"The request is not a JSON object"})");
 }
 
+const std::vector<std::string> ExactIds = {"36893488147419103232", "1e400", "1E+400", "1.50", "-0.50E+01",
+                                           R"("\u0041b")"};
+
 void WellBehavedExactIds(FProbeFixture& Fixture)
 {
-	const std::vector<std::string> Ids = {"36893488147419103232", "1e400", "-0.50E+01", R"("\u0041b")"};
-	for (const std::string& Id : Ids)
+	for (const std::string& Id : ExactIds)
 	{
 		const std::string Reply = Fixture.Request(R"({"id":)" + Id + R"(,"cmd":"ping"})");
 		EXPECT_EQ(Reply.rfind(R"({"id":)" + Id + R"(,"ok":true,"result")", 0), 0u) << Reply;
 	}
+}
+
+// A request opened by a UTF-8 byte order mark is read as the JSON library reads it, its id echoed
+// as written all the same; so is the id of a request refused for its depth, mark or none. A mark
+// cut short is no JSON text to either reader.
+void ProbeByteOrderMarksAndDeepRequests(FProbeFixture& Fixture)
+{
+	const std::string Mark = "\xEF\xBB\xBF";
+	const std::string Deep = std::string(100, '[') + std::string(100, ']');
+	for (const std::string& Id : ExactIds)
+	{
+		SCOPED_TRACE(Id);
+		const std::string Reply = Fixture.Request(Mark + R"({"id":)" + Id + R"(,"cmd":"ping"})");
+		EXPECT_EQ(Reply.rfind(R"({"id":)" + Id + R"(,"ok":true,"result")", 0), 0u) << Reply;
+		for (const std::string& Opening : {std::string(), Mark})
+		{
+			EXPECT_EQ(Fixture.Request(Opening + R"({"id":)" + Id + R"(,"cmd":"ping","params":{"x":)" + Deep + "}}"),
+			          R"({"id":)" + Id + R"(,"ok":false,"error":"The request is nested more than 64 levels deep"})");
+		}
+	}
+	EXPECT_EQ(Fixture.Request(R"({"id":)" + Deep + R"(,"cmd":"ping"})"),
+	          R"({"id":null,"ok":false,"error":"The request is nested more than 64 levels deep"})");
+	EXPECT_EQ(Fixture.Request(R"({"id":[1,{"a":true}],"cmd":"ping","params":{"x":)" + Deep + "}}"),
+	          R"({"id":[1,{"a":true}],"ok":false,"error":"The request is nested more than 64 levels deep"})");
+	EXPECT_EQ(Fixture.Request(Mark.substr(0, 2) + R"({"id":1,"cmd":"ping"})"),
+	          R"({"id":null,"ok":false,"error":"The request is not a JSON object"})");
 }
 
 void ProbeHttpWithoutVersion(FProbeFixture& Fixture)
@@ -604,6 +632,7 @@ TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
 	    {"a NUL in screenshot's path before .png", &ProbeNulInScreenshotPath},
 	    {"bytes after a NUL behind the request", &ProbeBytesAfterANul},
 	    {"well-behaved: ids beyond 64 bits and past the double range", &WellBehavedExactIds},
+	    {"a byte order mark before the request, and requests too deep to parse", &ProbeByteOrderMarksAndDeepRequests},
 	    {"an HTTP request line without a version", &ProbeHttpWithoutVersion},
 	    {"20 clients each trickling an unfinished line", &ProbeSlowClients},
 	    {"well-behaved: a 2 MB request at loopback speed while the slots fill", &WellBehavedFastLargeRequest},
