@@ -6,9 +6,11 @@
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -179,6 +181,12 @@ std::int64_t SendSome(FSocket Socket, const void* Data, std::size_t Size, int Ti
 bool SendWithoutWaiting(FSocket Socket, const void* Data, std::size_t Size)
 {
 	return SendWithFlags(Socket, Data, Size, MSG_DONTWAIT);
+}
+
+std::int64_t CountUntakenBytes(FSocket Socket)
+{
+	int Bytes = 0;
+	return ::ioctl(static_cast<int>(Socket), SIOCOUTQ, &Bytes) == 0 ? Bytes : -1;
 }
 
 void Shutdown(FSocket Socket)

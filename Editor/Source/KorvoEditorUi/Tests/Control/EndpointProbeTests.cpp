@@ -17,8 +17,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -424,6 +426,44 @@ void ProbeClientsThatStopReading(FProbeFixture& Fixture)
 	EXPECT_EQ(Fixture.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
 }
 
+struct FSlowRead
+{
+	std::size_t Bytes = 0;
+	bool bClosed = false;
+};
+
+// Reads one reply line 16 KiB each Pause until SlowUntil bytes have come, then the rest at once,
+// while newcomers keep coming for the slots: the bytes read, and whether the server closed first.
+FSlowRead ReadWhileNewcomersCome(FProbeFixture& Fixture, FControlTestClient& Reader, std::chrono::milliseconds Pause,
+                                 std::size_t SlowUntil)
+{
+	std::jthread Newcomers(
+	    [&](const std::stop_token& Stop)
+	    {
+		    while (!Stop.stop_requested())
+		    {
+			    FControlTestClient Newcomer(Fixture.Server->GetPort());
+			    std::string Line;
+			    (void)Newcomer.ReadLine(Line, 1000);
+		    }
+	    });
+	std::string Line;
+	char Chunk[16384];
+	bool bClosed = false;
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	while (Line.find('\n') == std::string::npos && !bClosed && std::chrono::steady_clock::now() < Deadline)
+	{
+		const std::int64_t Count = KorvoTcp::Receive(Reader.Socket, Chunk, sizeof(Chunk), 1000);
+		bClosed = Count < 0;
+		Line.append(Chunk, static_cast<std::size_t>(std::max<std::int64_t>(Count, 0)));
+		if (Line.size() < SlowUntil)
+		{
+			std::this_thread::sleep_for(Pause);
+		}
+	}
+	return {Line.size(), bClosed};
+}
+
 // A reader that pauses twice the stall limit with nobody waiting for its slot gets its whole
 // reply; so does one that reads at 1 MB/s while newcomers keep coming, at the full stall limit,
 // which a reader of that speed meets with the sockets' buffers full. It reads the first 2.5 MB
@@ -442,36 +482,73 @@ void WellBehavedPausedAndSlowReaders(FProbeFixture& Fixture)
 	const auto Others = Fixture.ConnectAsking(15);
 	FControlTestClient Slow(Fixture.Server->GetPort());
 	ASSERT_NO_FATAL_FAILURE(AskForTheLargeReply(Slow));
-	std::jthread Newcomers(
-	    [&](const std::stop_token& Stop)
-	    {
-		    while (!Stop.stop_requested())
-		    {
-			    FControlTestClient Newcomer(Fixture.Server->GetPort());
-			    std::string Line;
-			    (void)Newcomer.ReadLine(Line, 1000);
-		    }
-	    });
-	std::string Line;
-	char Chunk[16384];
-	bool bClosed = false;
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-	while (Line.find('\n') == std::string::npos && !bClosed && std::chrono::steady_clock::now() < Deadline)
-	{
-		// 16 KiB each 16 ms: about 1 MB/s.
-		const std::int64_t Count = KorvoTcp::Receive(Slow.Socket, Chunk, sizeof(Chunk), 1000);
-		bClosed = Count < 0;
-		Line.append(Chunk, static_cast<std::size_t>(std::max<std::int64_t>(Count, 0)));
-		if (Line.size() < 2500000)
-		{
-			std::this_thread::sleep_for(std::chrono::milliseconds(16));
-		}
-	}
-	Newcomers.request_stop();
-	Newcomers.join();
-	EXPECT_FALSE(bClosed) << "the slow reader lost its connection after " << Line.size() << " bytes";
-	EXPECT_GT(Line.size(), std::size_t(6000000));
+	// 16 KiB each 16 ms: about 1 MB/s.
+	const FSlowRead Read = ReadWhileNewcomersCome(Fixture, Slow, std::chrono::milliseconds(16), 2500000);
+	EXPECT_FALSE(Read.bClosed) << "the slow reader lost its connection after " << Read.Bytes << " bytes";
+	EXPECT_GT(Read.Bytes, std::size_t(6000000));
 	EXPECT_EQ(Slow.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
+}
+
+// A reader that takes a 12 MB reply steadily at about 1.6 MB/s, while newcomers keep coming and
+// the other tools are kept for a minute: the server's writes go on for seconds, well past the
+// stall limit (1.5 s here), as the reply is more than the sockets' buffers hold. Each piece the
+// reader takes counts as progress, so it keeps its slot to the end of the reply.
+void WellBehavedSteadyReaderPastTheStallLimit(FProbeFixture& Fixture)
+{
+	FApiConnectionLimits Limits;
+	Limits.ReplyStallMs = 1500;
+	Limits.IdleGraceMs = 60000;
+	Fixture.Server->SetConnectionLimits(Limits);
+	MakeLargeScene(Fixture, 4);
+	const auto Others = Fixture.ConnectAsking(15);
+	FControlTestClient Reader(Fixture.Server->GetPort());
+	ASSERT_NO_FATAL_FAILURE(AskForTheLargeReply(Reader));
+	const FSlowRead Read = ReadWhileNewcomersCome(Fixture, Reader, std::chrono::milliseconds(10), SIZE_MAX);
+	EXPECT_FALSE(Read.bClosed) << "the steady reader lost its connection after " << Read.Bytes << " bytes";
+	EXPECT_GT(Read.Bytes, std::size_t(12000000));
+	EXPECT_EQ(Reader.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
+}
+
+// Sixteen tools each send a burst of pings in one write and stop reading, with small receive
+// buffers, as a tool paused in a debugger: each reply is small and its write ends in the socket's
+// buffer, but the tool takes none of it. A newcomer is served once the bytes have waited there
+// for the stall limit, shortened here, long before the bursts are answered or the tools count as
+// idle (the grace is made a minute here).
+void ProbeBurstsThatAreNotRead(FProbeFixture& Fixture)
+{
+	FApiConnectionLimits Limits;
+	Limits.ReplyStallMs = 500;
+	Limits.IdleGraceMs = 60000;
+	Fixture.Server->SetConnectionLimits(Limits);
+	std::string Burst;
+	for (int Index = 0; Index < 20000; ++Index)
+	{
+		Burst += R"({"id":1,"cmd":"ping"})"
+		         "\n";
+	}
+	std::vector<std::unique_ptr<FControlTestClient>> Tools;
+	for (std::size_t Index = 0; Index < ApiMaxConnections; ++Index)
+	{
+		Tools.push_back(std::make_unique<FControlTestClient>(Fixture.Server->GetPort()));
+		ASSERT_NO_FATAL_FAILURE(KeepReceiveBufferSmall(*Tools.back()));
+		// As much of the burst as the sockets take in one write.
+		(void)KorvoTcp::SendWithoutWaiting(Tools.back()->Socket, Burst.data(), Burst.size());
+	}
+	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"get_state"})", std::chrono::seconds(30));
+	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << Reply;
+	const std::string Cut =
+	    "Closed the control connection whose client left its reply unread longest to make room for a new one";
+	std::vector<std::string> Logged;
+	EXPECT_TRUE(WaitForEvent(
+	    [&]
+	    {
+		    for (std::string& Line : Fixture.TakeLog())
+		    {
+			    Logged.push_back(std::move(Line));
+		    }
+		    return std::find(Logged.begin(), Logged.end(), Cut) != Logged.end();
+	    }))
+	    << "a tool that took nothing was not the one cut";
 }
 
 // Every slot is taken by clients that dribble a byte at a time into a line that never ends, and
@@ -532,6 +609,41 @@ void ProbeDribblersThatReconnect(FProbeFixture& Fixture)
 	}
 	Dribblers.request_stop();
 	Dribblers.join();
+}
+
+// Every slot is held by a tool kept for the grace, made ten minutes here, and 500 more connect at
+// once, each sending its request at once: every one of them reads why it is refused.
+void ProbeFiveHundredRefusedAtOnce(FProbeFixture& Fixture)
+{
+	FApiConnectionLimits Limits;
+	Limits.IdleGraceMs = 600000;
+	Fixture.Server->SetConnectionLimits(Limits);
+	const auto Holders = Fixture.ConnectAsking(static_cast<int>(ApiMaxConnections));
+	// Twenty threads connect 25 each, so the connections come faster than one accept loop takes them.
+	std::vector<std::unique_ptr<FControlTestClient>> Refused(500);
+	{
+		std::vector<std::jthread> Connecting;
+		for (std::size_t First = 0; First < Refused.size(); First += 25)
+		{
+			Connecting.emplace_back(
+			    [&Fixture, &Refused, First]
+			    {
+				    for (std::size_t Index = First; Index < First + 25; ++Index)
+				    {
+					    Refused[Index] = std::make_unique<FControlTestClient>(Fixture.Server->GetPort());
+					    (void)Refused[Index]->Send(R"({"id":1,"cmd":"ping"})"
+					                               "\n");
+				    }
+			    });
+		}
+	}
+	int Told = 0;
+	for (const std::unique_ptr<FControlTestClient>& Client : Refused)
+	{
+		std::string Line;
+		Told += Client->ReadLine(Line, 5000) && Line == R"({"id":null,"ok":false,"error":"Too many connections"})";
+	}
+	EXPECT_EQ(Told, 500);
 }
 
 // A tool sends a save and closes before the editor accepts it (held here, as a busy accept loop
@@ -642,9 +754,13 @@ TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
 	    {"well-behaved: a slow reader of a large reply", &WellBehavedSlowReaderOfALargeReply},
 	    {"16 tools that stop reading their large replies", &ProbeClientsThatStopReading},
 	    {"well-behaved: a reader that pauses and one that reads at 1 MB/s", &WellBehavedPausedAndSlowReaders},
+	    {"well-behaved: a steady reader of a reply that takes longer than the stall limit",
+	     &WellBehavedSteadyReaderPastTheStallLimit},
+	    {"16 tools that send bursts of pings and stop reading the small replies", &ProbeBurstsThatAreNotRead},
 	    {"16 clients dribbling unfinished lines that reconnect when cut", &ProbeDribblersThatReconnect},
 	    {"another user connecting hundreds of times", &ProbeRefusedFlood},
 	    {"a save sent by a tool that closed before the accept", &ProbeSendersThatCloseBeforeTheAccept},
+	    {"500 clients refused at once", &ProbeFiveHundredRefusedAtOnce},
 	};
 	for (const FProbe& Probe : Probes)
 	{
