@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -322,7 +323,7 @@ std::optional<FSocketRow> FindRowThroughProcTable(const sockaddr_in& PeerEnd, co
 		}
 		if (LocalEnd == PeerText && RemoteEnd == OurText)
 		{
-			Row.State = static_cast<std::uint32_t>(std::stoul(State, nullptr, 16));
+			(void)std::from_chars(State.data(), State.data() + State.size(), Row.State, 16);
 			return Row;
 		}
 	}

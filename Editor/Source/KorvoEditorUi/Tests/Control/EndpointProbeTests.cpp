@@ -775,6 +775,7 @@ TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
 		{
 			Reply = Request(R"({"id":1,"cmd":"ping"})");
 		} while (Reply.rfind(R"({"id":1,"ok":true)", 0) != 0 && std::chrono::steady_clock::now() < Deadline);
-		EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
+		// A server that stops answering ends the probe here, not after every later row's deadlines.
+		ASSERT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
 	}
 }
