@@ -426,42 +426,44 @@ void ProbeClientsThatStopReading(FProbeFixture& Fixture)
 	EXPECT_EQ(Fixture.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
 }
 
-struct FSlowRead
+// Fifteen tools that asked hold the other slots, and Reader asks for the whole scene's list and
+// reads it 16 KiB each Pause until SlowUntil bytes have come, then the rest at once, while
+// newcomers keep coming for the slots: it must get more than Bytes and keep its connection.
+void ExpectReaderKeepsItsSlot(FProbeFixture& Fixture, std::chrono::milliseconds Pause, std::size_t SlowUntil,
+                              std::size_t Bytes)
 {
-	std::size_t Bytes = 0;
-	bool bClosed = false;
-};
-
-// Reads one reply line 16 KiB each Pause until SlowUntil bytes have come, then the rest at once,
-// while newcomers keep coming for the slots: the bytes read, and whether the server closed first.
-FSlowRead ReadWhileNewcomersCome(FProbeFixture& Fixture, FControlTestClient& Reader, std::chrono::milliseconds Pause,
-                                 std::size_t SlowUntil)
-{
-	std::jthread Newcomers(
-	    [&](const std::stop_token& Stop)
-	    {
-		    while (!Stop.stop_requested())
-		    {
-			    FControlTestClient Newcomer(Fixture.Server->GetPort());
-			    std::string Line;
-			    (void)Newcomer.ReadLine(Line, 1000);
-		    }
-	    });
+	const auto Others = Fixture.ConnectAsking(15);
+	FControlTestClient Reader(Fixture.Server->GetPort());
+	ASSERT_NO_FATAL_FAILURE(AskForTheLargeReply(Reader));
 	std::string Line;
-	char Chunk[16384];
 	bool bClosed = false;
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-	while (Line.find('\n') == std::string::npos && !bClosed && std::chrono::steady_clock::now() < Deadline)
 	{
-		const std::int64_t Count = KorvoTcp::Receive(Reader.Socket, Chunk, sizeof(Chunk), 1000);
-		bClosed = Count < 0;
-		Line.append(Chunk, static_cast<std::size_t>(std::max<std::int64_t>(Count, 0)));
-		if (Line.size() < SlowUntil)
+		std::jthread Newcomers(
+		    [&](const std::stop_token& Stop)
+		    {
+			    while (!Stop.stop_requested())
+			    {
+				    FControlTestClient Newcomer(Fixture.Server->GetPort());
+				    std::string Refusal;
+				    (void)Newcomer.ReadLine(Refusal, 1000);
+			    }
+		    });
+		char Chunk[16384];
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+		while (Line.find('\n') == std::string::npos && !bClosed && std::chrono::steady_clock::now() < Deadline)
 		{
-			std::this_thread::sleep_for(Pause);
+			const std::int64_t Count = KorvoTcp::Receive(Reader.Socket, Chunk, sizeof(Chunk), 1000);
+			bClosed = Count < 0;
+			Line.append(Chunk, static_cast<std::size_t>(std::max<std::int64_t>(Count, 0)));
+			if (Line.size() < SlowUntil)
+			{
+				std::this_thread::sleep_for(Pause);
+			}
 		}
 	}
-	return {Line.size(), bClosed};
+	EXPECT_FALSE(bClosed) << "the reader lost its connection after " << Line.size() << " bytes";
+	EXPECT_GT(Line.size(), Bytes);
+	EXPECT_EQ(Reader.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
 }
 
 // A reader that pauses twice the stall limit with nobody waiting for its slot gets its whole
@@ -479,14 +481,8 @@ void WellBehavedPausedAndSlowReaders(FProbeFixture& Fixture)
 		EXPECT_TRUE(ReadWholeReplies(Paused, 1, 6000000)) << "the paused reader lost its connection";
 	}
 	Fixture.Server->SetConnectionLimits(FApiConnectionLimits{});
-	const auto Others = Fixture.ConnectAsking(15);
-	FControlTestClient Slow(Fixture.Server->GetPort());
-	ASSERT_NO_FATAL_FAILURE(AskForTheLargeReply(Slow));
 	// 16 KiB each 16 ms: about 1 MB/s.
-	const FSlowRead Read = ReadWhileNewcomersCome(Fixture, Slow, std::chrono::milliseconds(16), 2500000);
-	EXPECT_FALSE(Read.bClosed) << "the slow reader lost its connection after " << Read.Bytes << " bytes";
-	EXPECT_GT(Read.Bytes, std::size_t(6000000));
-	EXPECT_EQ(Slow.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
+	ExpectReaderKeepsItsSlot(Fixture, std::chrono::milliseconds(16), 2500000, 6000000);
 }
 
 // A reader that takes a 12 MB reply steadily at about 1.6 MB/s, while newcomers keep coming and
@@ -500,13 +496,7 @@ void WellBehavedSteadyReaderPastTheStallLimit(FProbeFixture& Fixture)
 	Limits.IdleGraceMs = 60000;
 	Fixture.Server->SetConnectionLimits(Limits);
 	MakeLargeScene(Fixture, 4);
-	const auto Others = Fixture.ConnectAsking(15);
-	FControlTestClient Reader(Fixture.Server->GetPort());
-	ASSERT_NO_FATAL_FAILURE(AskForTheLargeReply(Reader));
-	const FSlowRead Read = ReadWhileNewcomersCome(Fixture, Reader, std::chrono::milliseconds(10), SIZE_MAX);
-	EXPECT_FALSE(Read.bClosed) << "the steady reader lost its connection after " << Read.Bytes << " bytes";
-	EXPECT_GT(Read.Bytes, std::size_t(12000000));
-	EXPECT_EQ(Reader.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
+	ExpectReaderKeepsItsSlot(Fixture, std::chrono::milliseconds(10), SIZE_MAX, 12000000);
 }
 
 // Sixteen tools each send a burst of pings in one write and stop reading, with small receive
