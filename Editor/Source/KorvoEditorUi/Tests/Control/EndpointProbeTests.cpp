@@ -313,7 +313,8 @@ void WellBehavedNewcomerAfterIdleClients(FProbeFixture& Fixture)
 	Fixture.Server->SetConnectionLimits(Limits);
 	const auto Idle = Fixture.ConnectAsking(16);
 	EXPECT_EQ(Idle.front()->Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
-	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"ping"})");
+	// No large reply is being built, so a minute covers a loaded run.
+	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"ping"})", std::chrono::seconds(60));
 	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
 	std::string Reason;
 	EXPECT_TRUE(Idle[1]->ReadLine(Reason));
@@ -765,7 +766,9 @@ TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
 		{
 			Reply = Request(R"({"id":1,"cmd":"ping"})");
 		} while (Reply.rfind(R"({"id":1,"ok":true)", 0) != 0 && std::chrono::steady_clock::now() < Deadline);
-		// A server that stops answering ends the probe here, not after every later row's deadlines.
+		// A server that stops answering ends the probe at the first row it fails, not after every
+		// later row has sat out its deadlines.
 		ASSERT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
+		ASSERT_FALSE(HasFailure()) << "the rows after a failed one are not run";
 	}
 }
