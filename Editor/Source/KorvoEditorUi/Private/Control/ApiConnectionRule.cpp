@@ -60,6 +60,16 @@ bool KeepsPace(const FApiClientActivity& Activity, std::int64_t NowMs, const FAp
 	return Window.Bytes * 1000 >= static_cast<std::uint64_t>(Limits.MinLineBytesPerSecond * Window.SpanMs);
 }
 
+// For a client left not kept, when it last took what it was sent, if that is why: -1 otherwise.
+std::int64_t FindStallStart(const FApiClientActivity& Client, std::int64_t NowMs, const FApiConnectionLimits& Limits)
+{
+	if (Client.UntakenSinceMs >= 0 && NowMs - Client.UntakenSinceMs >= Limits.ReplyStallMs)
+	{
+		return Client.UntakenSinceMs;
+	}
+	return Client.ReplyProgressMs;
+}
+
 std::string FormatSeconds(std::int64_t Ms)
 {
 	return fmt::format("{:g} s", static_cast<double>(Ms) / 1000.0);
@@ -86,6 +96,21 @@ void AddApiLineBytes(FApiClientActivity& Activity, std::uint64_t Bytes, std::int
 	Activity.LineBytes += Bytes;
 }
 
+void NoteApiUntakenBytes(FApiClientActivity& Activity, std::uint64_t SentBytes, std::uint64_t Untaken,
+                         std::int64_t NowMs)
+{
+	const std::uint64_t Taken = SentBytes - std::min(Untaken, SentBytes);
+	if (Untaken == 0)
+	{
+		Activity.UntakenSinceMs = -1;
+	}
+	else if (Activity.UntakenSinceMs < 0 || Taken > Activity.TakenBytes)
+	{
+		Activity.UntakenSinceMs = NowMs;
+	}
+	Activity.TakenBytes = Taken;
+}
+
 void ClearApiLine(FApiClientActivity& Activity)
 {
 	Activity.LineStartedMs = -1;
@@ -94,6 +119,10 @@ void ClearApiLine(FApiClientActivity& Activity)
 
 bool IsApiClientKept(const FApiClientActivity& Activity, std::int64_t NowMs, const FApiConnectionLimits& Limits)
 {
+	if (Activity.UntakenSinceMs >= 0 && NowMs - Activity.UntakenSinceMs >= Limits.ReplyStallMs)
+	{
+		return false;
+	}
 	if (Activity.ReplyProgressMs >= 0)
 	{
 		return NowMs - Activity.ReplyProgressMs < Limits.ReplyStallMs;
@@ -115,6 +144,7 @@ std::optional<FApiCutChoice> ChooseApiClientToCut(std::span<const FApiClientActi
 {
 	std::optional<std::size_t> Idlest;
 	std::optional<std::size_t> Stalled;
+	std::int64_t StalledSinceMs = 0;
 	std::optional<std::size_t> Slowest;
 	std::uint64_t SlowestBytes = 0;
 	for (std::size_t Index = 0; Index < Clients.size(); ++Index)
@@ -124,11 +154,12 @@ std::optional<FApiCutChoice> ChooseApiClientToCut(std::span<const FApiClientActi
 		{
 			continue;
 		}
-		if (Client.ReplyProgressMs >= 0)
+		if (const std::int64_t StallStart = FindStallStart(Client, NowMs, Limits); StallStart >= 0)
 		{
-			if (!Stalled || Client.ReplyProgressMs < Clients[*Stalled].ReplyProgressMs)
+			if (!Stalled || StallStart < StalledSinceMs)
 			{
 				Stalled = Index;
+				StalledSinceMs = StallStart;
 			}
 			continue;
 		}
@@ -197,16 +228,24 @@ std::string DescribeApiConnectionRule(const FApiConnectionLimits& Limits)
 	const std::string Size = FormatBytes(Limits.MinLineBytesPerSecond);
 	const std::string Stall = FormatSeconds(Limits.ReplyStallMs);
 	return fmt::format(
-	    "A client is never cut off while its command runs, while it reads its reply (some of it at least every {4}), "
+	    "A client that leaves what it was sent unread for {4} may be cut, however its replies were written. "
+	    "Otherwise a client is never cut off while its command runs, while it reads its reply (some of it at least "
+	    "every {4}), "
 	    "while its request line arrives at {1}/s or faster (over the last {5}; a younger line is not judged), or, "
 	    "before it begins a line, within {0} of connecting or of its last reply. When all {2} connections are taken, "
-	    "a newcomer gets the place of the client idle longest beyond {0}, else of the reply left unread longest "
-	    "beyond {4}, else of the slowest request line below {1}/s; otherwise up to {6} newcomers wait {7} for a "
+	    "a newcomer gets the place of the client idle longest beyond {0}, else of the client that left what it was "
+	    "sent "
+	    "unread longest beyond {4}, else of the slowest request line below {1}/s; otherwise up to {6} newcomers wait "
+	    "{7} for a "
 	    "place, and those whose wait ends and any more are refused at once (\"Too many connections\"). A request "
 	    "line may take {3} plus 1 s for every {1} of its size and may hold {8} MiB ({9} bytes) before its line "
-	    "feed; a longer one is refused (\"Request line is too long\"). A client that is cut is sent the reason "
-	    "first, unless it left its reply unread; a connection whose first line looks like HTTP, or that comes from "
-	    "another user, is closed without a reason line.",
+	    "feed; a longer one is refused (\"Request line is too long\"). A client that is cut or refused is sent the "
+	    "reason first, unless it left its reply unread, and is read on for a moment, so that its writes are not met "
+	    "by a reset; while {10} such clients are read on, the next is closed at once, and if it is still writing "
+	    "then, a reset may reach it before it reads why. A connection whose first line looks like HTTP, or that "
+	    "comes from another user or from a client that closed before the editor could see who owns it, is closed "
+	    "without a reason line.",
 	    Grace, Size, ApiMaxConnections, FormatSeconds(Limits.LineGraceMs), Stall, FormatSeconds(Limits.RateWindowMs),
-	    ApiMaxWaitingNewcomers, FormatSeconds(ApiNewcomerWaitMs), ApiMaxLineBytes >> 20, ApiMaxLineBytes);
+	    ApiMaxWaitingNewcomers, FormatSeconds(ApiNewcomerWaitMs), ApiMaxLineBytes >> 20, ApiMaxLineBytes,
+	    ApiMaxLingeringClients);
 }

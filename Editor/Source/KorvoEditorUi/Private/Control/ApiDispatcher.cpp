@@ -86,6 +86,28 @@ std::string ReadRequest(std::string_view Line, FOrderedJson& OutRequest)
 	const auto IdIt = OutRequest.find("id");
 	return IdIt != OutRequest.end() ? WriteCompact(*IdIt) : "null";
 }
+
+// The id of a request too deep to parse whole, as ReadRequest would give it: its own text when it
+// is a number, or when it parses on its own; null otherwise.
+std::string ReadIdOfDeepRequest(std::string_view Line)
+{
+	const std::optional<FApiIdToken> Token = FindApiRequestId(Line);
+	if (!Token)
+	{
+		return "null";
+	}
+	const std::string_view Text = Line.substr(Token->Offset, Token->Size);
+	if (Token->Kind == EApiIdKind::Number)
+	{
+		return std::string(Text);
+	}
+	FOrderedJson Id;
+	if (MeasureJsonDepth(Text, ApiMaxRequestDepth) > ApiMaxRequestDepth || !ParseOrderedJsonText(Text, Id))
+	{
+		return "null";
+	}
+	return Token->Kind == EApiIdKind::String ? std::string(Text) : WriteCompact(Id);
+}
 } // namespace
 
 std::string MakeApiErrorLine(std::string_view Message)
@@ -131,7 +153,8 @@ void FApiDispatcher::Handle(std::string_view Line, const std::function<void(std:
 {
 	if (MeasureJsonDepth(Line, ApiMaxRequestDepth) > ApiMaxRequestDepth)
 	{
-		Refuse("null", fmt::format("The request is nested more than {} levels deep", ApiMaxRequestDepth), Callback);
+		Refuse(ReadIdOfDeepRequest(Line),
+		       fmt::format("The request is nested more than {} levels deep", ApiMaxRequestDepth), Callback);
 		return;
 	}
 	FOrderedJson Request;

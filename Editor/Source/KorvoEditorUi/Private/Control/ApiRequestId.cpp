@@ -193,7 +193,10 @@ std::size_t SkipValue(std::string_view Text, std::size_t At, EApiIdKind& OutKind
 
 std::optional<FApiIdToken> FindApiRequestId(std::string_view Line)
 {
-	std::size_t At = SkipSpace(Line, 0);
+	// The JSON library skips a byte order mark that opens the text, and so does this scan, or the
+	// id of such a request would be echoed as the library reads it.
+	constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+	std::size_t At = SkipSpace(Line, Line.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0);
 	if (At >= Line.size() || Line[At] != '{')
 	{
 		return std::nullopt;

@@ -26,5 +26,5 @@ struct FApiIdToken
 // one pass without building a value; the parser keeps the last of repeated names too. A number is
 // matched by JSON's grammar, so its text is a well-formed number of any size; everything else is
 // left for the parser to judge. Empty when Line names no id or is not an object this scan can
-// follow to its end.
+// follow to its end. A UTF-8 byte order mark before the object is skipped, as the parser skips it.
 std::optional<FApiIdToken> FindApiRequestId(std::string_view Line);

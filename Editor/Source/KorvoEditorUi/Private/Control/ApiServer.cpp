@@ -17,10 +17,8 @@ constexpr std::size_t ReceiveBytes = 16384;
 // How long Stop lets client threads write replies already made before it cuts them off.
 constexpr std::int64_t StopGraceMs = 500;
 // How long a cut client may go on writing after it has been sent the reason, so its writes do not
-// meet a reset before it reads why; how many such sockets are kept at once (beyond that they
-// close at once); and how much each may send in one turn of the accept loop.
+// meet a reset before it reads why, and how much it may send in one turn of the accept loop.
 constexpr std::int64_t LingerMs = 2000;
-constexpr std::size_t MaxLingering = 32;
 constexpr std::size_t LingerBytesPerTurn = 1 << 20;
 // The accept loop's turn while newcomers wait for a slot.
 constexpr int WaitingPollMs = 2;
@@ -121,7 +119,14 @@ void FApiServer::AcceptLoop()
 		RetryNewcomers(NowMs());
 		if (Client != KorvoTcp::InvalidSocket)
 		{
-			Admit(Client);
+			Unjudged.push_back(Client);
+		}
+		if (!bHoldingNewcomers)
+		{
+			for (const KorvoTcp::FSocket Accepted : std::exchange(Unjudged, {}))
+			{
+				Admit(Accepted);
+			}
 		}
 		const std::int64_t Now = NowMs();
 		DrainLingering(Now, false);
@@ -134,6 +139,10 @@ void FApiServer::AcceptLoop()
 		KorvoTcp::Close(Newcomer.Socket);
 	}
 	Newcomers.clear();
+	for (const KorvoTcp::FSocket Accepted : std::exchange(Unjudged, {}))
+	{
+		KorvoTcp::Close(Accepted);
+	}
 }
 
 void FApiServer::Admit(KorvoTcp::FSocket Client)
@@ -327,7 +336,7 @@ void FApiServer::ConnectionLoop(FConnection& Connection)
 				break;
 			}
 			std::string Reply;
-			const bool bGoOn = Execute(std::string(Line), Reply);
+			const bool bGoOn = Execute(Connection, std::string(Line), Reply);
 			Reply.push_back('\n');
 			const bool bSent = WriteReply(Connection, Reply);
 			EndAnswer(Connection);
@@ -403,10 +412,21 @@ bool FApiServer::WriteReply(FConnection& Connection, const std::string& Reply)
 		if (Count > 0)
 		{
 			Sent += static_cast<std::size_t>(Count);
+			Connection.SentBytes += static_cast<std::uint64_t>(Count);
 			NoteProgress();
 		}
+		NoteUntakenBytes(Connection);
 	}
 	return true;
+}
+
+void FApiServer::NoteUntakenBytes(FConnection& Connection)
+{
+	const std::int64_t Untaken = KorvoTcp::CountUntakenBytes(Connection.Socket);
+	const std::int64_t Now = NowMs();
+	std::lock_guard Lock(Connection.ActivityMutex);
+	NoteApiUntakenBytes(Connection.Activity, Connection.SentBytes,
+	                    static_cast<std::uint64_t>(std::max<std::int64_t>(Untaken, 0)), Now);
 }
 
 void FApiServer::EndAnswer(FConnection& Connection)
@@ -419,6 +439,7 @@ void FApiServer::EndAnswer(FConnection& Connection)
 
 bool FApiServer::TrackLine(FConnection& Connection, bool bNewLine, std::size_t Pending, std::size_t Received)
 {
+	NoteUntakenBytes(Connection);
 	const FApiConnectionLimits Current = GetConnectionLimits();
 	const std::int64_t Now = NowMs();
 	std::lock_guard Lock(Connection.ActivityMutex);
@@ -466,7 +487,7 @@ void FApiServer::SayFarewell(KorvoTcp::FSocket Socket, const std::string& Line)
 void FApiServer::Linger(KorvoTcp::FSocket Socket)
 {
 	std::lock_guard Lock(LingerMutex);
-	if (Lingering.size() >= MaxLingering)
+	if (Lingering.size() >= ApiMaxLingeringClients)
 	{
 		KorvoTcp::Close(Socket);
 		return;
@@ -508,7 +529,7 @@ void FApiServer::DrainLingering(std::int64_t NowMs, bool bCloseAll)
 	}
 }
 
-bool FApiServer::Execute(std::string Line, std::string& OutReply)
+bool FApiServer::Execute(FConnection& Connection, std::string Line, std::string& OutReply)
 {
 	auto Slot = std::make_shared<FReplySlot>();
 	{
@@ -519,6 +540,8 @@ bool FApiServer::Execute(std::string Line, std::string& OutReply)
 	std::unique_lock Lock(Slot->Mutex);
 	while (!Slot->bDone && !bStopping && std::chrono::steady_clock::now() < Deadline)
 	{
+		// The client may be taking earlier replies while the command runs.
+		NoteUntakenBytes(Connection);
 		Slot->Ready.wait_for(Lock, std::chrono::milliseconds(PollMs));
 	}
 	if (Slot->bDone)

@@ -6,13 +6,17 @@
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -180,6 +184,12 @@ bool SendWithoutWaiting(FSocket Socket, const void* Data, std::size_t Size)
 	return SendWithFlags(Socket, Data, Size, MSG_DONTWAIT);
 }
 
+std::int64_t CountUntakenBytes(FSocket Socket)
+{
+	int Bytes = 0;
+	return ::ioctl(static_cast<int>(Socket), SIOCOUTQ, &Bytes) == 0 ? Bytes : -1;
+}
+
 void Shutdown(FSocket Socket)
 {
 	(void)::shutdown(static_cast<int>(Socket), SHUT_RDWR);
@@ -223,8 +233,16 @@ FSocket Connect(std::uint16_t Port, std::string& OutError)
 
 namespace
 {
+// What the kernel's table says of one TCP socket.
+struct FSocketRow
+{
+	std::uint32_t Uid = 0;
+	std::uint64_t Inode = 0;
+	std::uint32_t State = 0;
+};
+
 // Asks the kernel's socket diagnostics for the one TCP socket with exactly these ends.
-std::optional<std::uint32_t> FindOwnerThroughSockDiag(const sockaddr_in& PeerEnd, const sockaddr_in& OurEnd)
+std::optional<FSocketRow> FindRowThroughSockDiag(const sockaddr_in& PeerEnd, const sockaddr_in& OurEnd)
 {
 	const int Netlink = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
 	if (Netlink < 0)
@@ -252,7 +270,7 @@ std::optional<std::uint32_t> FindOwnerThroughSockDiag(const sockaddr_in& PeerEnd
 	Message.Request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
 	sockaddr_nl Kernel{};
 	Kernel.nl_family = AF_NETLINK;
-	std::optional<std::uint32_t> Owner;
+	std::optional<FSocketRow> Row;
 	if (::sendto(Netlink, &Message, sizeof(Message), 0, reinterpret_cast<const sockaddr*>(&Kernel), sizeof(Kernel)) ==
 	    static_cast<ssize_t>(sizeof(Message)))
 	{
@@ -274,17 +292,17 @@ std::optional<std::uint32_t> FindOwnerThroughSockDiag(const sockaddr_in& PeerEnd
 			if (Socket->id.idiag_sport == PeerEnd.sin_port && Socket->id.idiag_dport == OurEnd.sin_port &&
 			    Socket->id.idiag_src[0] == PeerEnd.sin_addr.s_addr)
 			{
-				Owner = Socket->idiag_uid;
+				Row = FSocketRow{Socket->idiag_uid, Socket->idiag_inode, Socket->idiag_state};
 				break;
 			}
 		}
 	}
 	::close(Netlink);
-	return Owner;
+	return Row;
 }
 
 // The same question through the text table, for kernels without socket diagnostics.
-std::optional<std::uint32_t> FindOwnerThroughProcTable(const sockaddr_in& PeerEnd, const sockaddr_in& OurEnd)
+std::optional<FSocketRow> FindRowThroughProcTable(const sockaddr_in& PeerEnd, const sockaddr_in& OurEnd)
 {
 	// The peer's socket is the table row whose local end is our remote end and the other way
 	// round. The kernel prints each address as the raw 32-bit value and the port in host order.
@@ -296,15 +314,17 @@ std::optional<std::uint32_t> FindOwnerThroughProcTable(const sockaddr_in& PeerEn
 	while (std::getline(Table, Line))
 	{
 		std::istringstream Fields(Line);
-		std::string Slot, LocalEnd, RemoteEnd, State, Queues, Timer, Retransmits;
-		std::uint32_t Uid = 0;
-		if (!(Fields >> Slot >> LocalEnd >> RemoteEnd >> State >> Queues >> Timer >> Retransmits >> Uid))
+		std::string Slot, LocalEnd, RemoteEnd, State, Queues, Timer, Retransmits, Timeout;
+		FSocketRow Row;
+		if (!(Fields >> Slot >> LocalEnd >> RemoteEnd >> State >> Queues >> Timer >> Retransmits >> Row.Uid >>
+		      Timeout >> Row.Inode))
 		{
 			continue;
 		}
 		if (LocalEnd == PeerText && RemoteEnd == OurText)
 		{
-			return Uid;
+			(void)std::from_chars(State.data(), State.data() + State.size(), Row.State, 16);
+			return Row;
 		}
 	}
 	return std::nullopt;
@@ -323,10 +343,17 @@ std::optional<std::uint32_t> FindPeerOwner(FSocket Accepted)
 	{
 		return std::nullopt;
 	}
-	if (const std::optional<std::uint32_t> Owner = FindOwnerThroughSockDiag(Peer, Local))
+	std::optional<FSocketRow> Row = FindRowThroughSockDiag(Peer, Local);
+	if (!Row)
 	{
-		return Owner;
+		Row = FindRowThroughProcTable(Peer, Local);
 	}
-	return FindOwnerThroughProcTable(Peer, Local);
+	// Once its process has closed it (no inode) or it has begun to close, the table no longer knows
+	// who sent the bytes, and many kernels then name root as the owner, whoever opened it.
+	if (!Row || Row->Inode == 0 || Row->State != TCP_ESTABLISHED)
+	{
+		return std::nullopt;
+	}
+	return Row->Uid;
 }
 } // namespace KorvoTcp

@@ -44,6 +44,14 @@ FApiClientActivity ReplyTakenAgo(std::int64_t Ms)
 	return Activity;
 }
 
+// A client being answered that has left bytes untaken in its socket, taking none, for Ms.
+FApiClientActivity UntakenFor(std::int64_t Ms)
+{
+	FApiClientActivity Activity = Answering(AskedAgo(0));
+	NoteApiUntakenBytes(Activity, 4096, 1024, Now - Ms);
+	return Activity;
+}
+
 // A client that asked just now and began a line of BytesPerSecond StartedAgo.
 FApiClientActivity FreshLineAt(std::uint64_t BytesPerSecond, std::int64_t StartedAgo)
 {
@@ -114,6 +122,14 @@ TEST(ApiConnectionRuleTests, NewcomerTakesTheSlotTheRuleGivesUp)
 	     1,
 	     EApiCutReason::StalledReply},
 	    {"an idle client goes before an unread reply", {ReplyTakenAgo(90000), AskedAgo(15000)}, 1, EApiCutReason::Idle},
+	    {"bytes left untaken for the stall limit give way, however the replies were written",
+	     {UntakenFor(9999), UntakenFor(10000)},
+	     1,
+	     EApiCutReason::StalledReply},
+	    {"the client that took nothing longest goes first",
+	     {ReplyTakenAgo(20000), UntakenFor(30000), UntakenFor(15000)},
+	     1,
+	     EApiCutReason::StalledReply},
 	    {"an unread reply goes before a slow line",
 	     {LineAt(100, 5000), ReplyTakenAgo(15000)},
 	     1,
@@ -134,6 +150,22 @@ TEST(ApiConnectionRuleTests, NewcomerTakesTheSlotTheRuleGivesUp)
 
 // Lines just above and just below the floor, measured at a slice's start and in its middle: the
 // window must be measured over exactly its own span, or a line at the floor is cut.
+TEST(ApiConnectionRuleTests, UntakenBytesAreJudgedByWhatTheClientTakes)
+{
+	FApiClientActivity Activity;
+	NoteApiUntakenBytes(Activity, 1000, 400, Now);
+	EXPECT_EQ(Activity.UntakenSinceMs, Now);
+	// More was sent and more waits, but nothing more was taken.
+	NoteApiUntakenBytes(Activity, 5000, 4400, Now + 3000);
+	EXPECT_EQ(Activity.UntakenSinceMs, Now) << "more bytes written are no progress of the client's";
+	EXPECT_FALSE(IsApiClientKept(Activity, Now + 10000, Limits));
+	NoteApiUntakenBytes(Activity, 5000, 4399, Now + 10000);
+	EXPECT_EQ(Activity.UntakenSinceMs, Now + 10000) << "one byte taken is progress";
+	EXPECT_TRUE(IsApiClientKept(Answering(Activity), Now + 19999, Limits));
+	NoteApiUntakenBytes(Activity, 5000, 0, Now + 30000);
+	EXPECT_EQ(Activity.UntakenSinceMs, -1) << "a client that took everything has nothing waiting";
+}
+
 TEST(ApiConnectionRuleTests, LinesNearTheRateFloorAreJudgedByTheirRate)
 {
 	struct FCase

@@ -97,22 +97,25 @@ TEST(ApiDispatcherTests, HelpListsCommandsByNameWithTheirDescriptions)
 	Dispatcher.RegisterSync("echo", "Replaced.", [](const FOrderedJson&) { return FApiResult::Success(nullptr); });
 	Dispatcher.RegisterSync("Zed", "Upper case sorts first.",
 	                        [](const FOrderedJson&) { return FApiResult::Success(nullptr); });
-	EXPECT_EQ(
-	    HandleAll(Dispatcher, R"({"id":1,"cmd":"help"})").at(0),
-	    R"({"id":1,"ok":true,"result":{"commands":[{"name":"Zed","description":"Upper case sorts first."},)"
-	    R"({"name":"a_first","description":"First."},{"name":"echo","description":"Replaced."},)"
-	    R"({"name":"help","description":"Lists every command with a short description."}],)"
-	    R"("connections":"A client is never cut off while its command runs, while it reads its reply (some of it )"
-	    R"(at least every 10 s), while its request line arrives at 64 KiB/s or faster (over the last 2 s; a )"
-	    R"(younger line is not judged), or, before it begins a line, within 10 s of connecting or of its last )"
-	    R"(reply. When all 16 connections are taken, a newcomer gets the place of the client idle longest beyond )"
-	    R"(10 s, else of the reply left unread longest beyond 10 s, else of the slowest request line below 64 )"
-	    R"(KiB/s; otherwise up to 16 newcomers wait 0.25 s for a place, and those whose wait ends and any more are )"
-	    R"(refused at once (\"Too many connections\"). A request line may take 10 s plus 1 s for every 64 KiB of )"
-	    R"(its size and may hold 4 MiB (4194304 bytes) before its line feed; a longer one is refused (\"Request )"
-	    R"(line is too long\"). A client that is cut is sent the reason first, unless it left its reply unread; a )"
-	    R"(connection whose first line looks like HTTP, or that comes from another user, is closed without a )"
-	    R"(reason line."}})");
+	EXPECT_EQ(HandleAll(Dispatcher, R"({"id":1,"cmd":"help"})").at(0),
+	          R"({"id":1,"ok":true,"result":{"commands":[{"name":"Zed","description":"Upper case sorts first."},)"
+	          R"({"name":"a_first","description":"First."},{"name":"echo","description":"Replaced."},)"
+	          R"({"name":"help","description":"Lists every command with a short description."}],)"
+	          R"("connections":"A client that leaves what it was sent unread for 10 s may be cut, however its )"
+	          R"(replies were written. Otherwise a client is never cut off while its command runs, while it reads )"
+	          R"(its reply (some of it at least every 10 s), while its request line arrives at 64 KiB/s or faster )"
+	          R"((over the last 2 s; a younger line is not judged), or, before it begins a line, within 10 s of )"
+	          R"(connecting or of its last reply. When all 16 connections are taken, a newcomer gets the place of )"
+	          R"(the client idle longest beyond 10 s, else of the client that left what it was sent unread longest )"
+	          R"(beyond 10 s, else of the slowest request line below 64 KiB/s; otherwise up to 16 newcomers wait )"
+	          R"(0.25 s for a place, and those whose wait ends and any more are refused at once (\"Too many )"
+	          R"(connections\"). A request line may take 10 s plus 1 s for every 64 KiB of its size and may hold 4 )"
+	          R"(MiB (4194304 bytes) before its line feed; a longer one is refused (\"Request line is too long\"). A )"
+	          R"(client that is cut or refused is sent the reason first, unless it left its reply unread, and is )"
+	          R"(read on for a moment, so that its writes are not met by a reset; while 32 such clients are read on, )"
+	          R"(the next is closed at once, and if it is still writing then, a reset may reach it before it reads )"
+	          R"(why. A connection whose first line looks like HTTP, or that comes from another user or from a )"
+	          R"(client that closed before the editor could see who owns it, is closed without a reason line."}})");
 	Dispatcher.RegisterSync("help", "Mine.", [](const FOrderedJson&) { return FApiResult::Success(1); });
 	EXPECT_EQ(HandleAll(Dispatcher, R"({"cmd":"help"})").at(0), R"({"id":null,"ok":true,"result":1})");
 }

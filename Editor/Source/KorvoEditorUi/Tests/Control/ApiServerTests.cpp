@@ -9,7 +9,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,7 +32,7 @@ struct FServerFixture : public ::testing::Test
 {
 	FApiDispatcher Dispatcher;
 	std::atomic<int> Runs{0};
-	std::unique_ptr<FApiServer> Server;
+	FTestServer Server{Dispatcher};
 	std::mutex LogMutex;
 	std::vector<std::string> LogLines;
 
@@ -53,12 +52,11 @@ struct FServerFixture : public ::testing::Test
 			                        return FApiResult::Success(Runs.load());
 		                        });
 		Dispatcher.Register("never", "", [](const FOrderedJson&, FApiReplyFunction) {});
-		Server = std::make_unique<FApiServer>(Dispatcher);
 	}
 
 	void TearDown() override
 	{
-		Server.reset();
+		Server.Stop();
 		FLog::SetSink({});
 	}
 
@@ -426,11 +424,11 @@ TEST_F(FServerFixture, NewcomersTakeTheSlotsOfTheSlowestLinesBelowTheRateFloor)
 	ASSERT_TRUE(Trickle.Send(R"({"id":1,"cmd":"ping","pad":")"));
 	ASSERT_TRUE(Slow.Send(R"({"id":2,"cmd":"ping","pad":")"));
 	ASSERT_TRUE(Fast.Send(R"({"id":3,"cmd":"ping","pad":")"));
-	std::atomic<bool> bWriting{true};
-	std::thread Writer(
-	    [&]
+	// Joined on every way out, a failed assertion's too.
+	std::jthread Writer(
+	    [&](const std::stop_token& Stop)
 	    {
-		    while (bWriting)
+		    while (!Stop.stop_requested())
 		    {
 			    // Writes to a cut client may fail once it is closed; the others never do.
 			    (void)Trickle.Send("xx");
@@ -477,7 +475,7 @@ TEST_F(FServerFixture, NewcomersTakeTheSlotsOfTheSlowestLinesBelowTheRateFloor)
 	std::string Reason;
 	EXPECT_TRUE(Third.ReadLine(Reason));
 	EXPECT_EQ(Reason, R"({"id":null,"ok":false,"error":"Too many connections"})") << "a line above the floor stays";
-	bWriting = false;
+	Writer.request_stop();
 	Writer.join();
 	EXPECT_EQ(Fast.Request("\"}"), R"({"id":3,"ok":true,"result":"pong"})");
 	const std::string Closed = "Editor: Closed the control connection whose request line came slowest to make room "
@@ -642,7 +640,7 @@ TEST_F(FServerFixture, StopAnswersWaitingClientsAndStartReportsItsFailures)
 {
 	std::string Error;
 	EXPECT_EQ(Server->Pump(), 0);
-	Server->Stop();
+	ASSERT_TRUE(Server.Stop());
 	StartServer();
 	EXPECT_FALSE(Server->Start(0, Error));
 	EXPECT_EQ(Error, "The server is already running");
@@ -665,13 +663,13 @@ TEST_F(FServerFixture, StopAnswersWaitingClientsAndStartReportsItsFailures)
 	{
 	}
 	ASSERT_TRUE(Held) << "the request never reached the dispatcher";
-	Server->Stop();
+	ASSERT_TRUE(Server.Stop());
 	std::string Line;
 	ASSERT_TRUE(Waiting.ReadLine(Line));
 	EXPECT_EQ(Line, R"({"id":null,"ok":false,"error":"The editor is shutting down"})");
 	Held(FApiResult::Success(1));
 	EXPECT_TRUE(Waiting.WaitForClose()) << "an answer after the stop is dropped";
-	Server->Stop();
+	ASSERT_TRUE(Server.Stop());
 
 	// A stopped server starts again.
 	StartServer();
@@ -712,26 +710,16 @@ TEST_F(FServerFixture, ConnectionFromAnotherUserIsClosedUnread)
 	StartServer();
 	FPumpThread Pump(*Server);
 	const std::uint16_t Port = Server->GetPort();
-	const pid_t Child = ::fork();
-	ASSERT_GE(Child, 0);
-	if (Child == 0)
-	{
-		if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-		{
-			::_exit(3);
-		}
-		FControlTestClient Stranger(Port);
-		if (!Stranger.IsConnected() || !Stranger.Send(R"({"id":1,"cmd":"count"})"
-		                                              "\n"))
-		{
-			::_exit(4);
-		}
-		::_exit(Stranger.WaitForClose() ? 0 : 5);
-	}
-	int Status = 0;
-	ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
-	ASSERT_TRUE(WIFEXITED(Status));
-	EXPECT_EQ(WEXITSTATUS(Status), 0) << "the stranger was not closed without a reply";
+	EXPECT_TRUE(RunAsAnotherUser(
+	    [Port]
+	    {
+		    FControlTestClient Stranger(Port);
+		    return Stranger.IsConnected() &&
+		           Stranger.Send(R"({"id":1,"cmd":"count"})"
+		                         "\n") &&
+		           Stranger.WaitForClose();
+	    }))
+	    << "the stranger was not closed without a reply";
 	EXPECT_EQ(Runs, 0);
 	EXPECT_EQ(TakeLog(),
 	          std::vector<std::string>{

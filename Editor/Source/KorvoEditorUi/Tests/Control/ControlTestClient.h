@@ -1,30 +1,57 @@
 #pragma once
 
-// A blocking line client of the control endpoint for tests, and a thread that plays the
-// editor's main thread by pumping the server.
+// A line client of the control endpoint for tests, a thread that plays the editor's main thread
+// by pumping the server, and the server's owner in a test. Every wait has a deadline, so a server
+// that stops answering fails the test by itself instead of holding the test program.
 
 #include "KorvoEditorUi/Control/ApiServer.h"
 #include "KorvoEditorUi/Control/TcpSocket.h"
+#include "KorvoTest/WaitForEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 class FControlTestClient
 {
 public:
-	explicit FControlTestClient(std::uint16_t Port)
-	{
-		std::string Error;
-		Socket = KorvoTcp::Connect(Port, Error);
-	}
+	// Not connected when the server's listening queue takes no one within the time.
+	explicit FControlTestClient(std::uint16_t Port, int TimeoutMs = 30000) { Socket = Connect(Port, TimeoutMs); }
 	~FControlTestClient() { KorvoTcp::Close(Socket); }
 	FControlTestClient(const FControlTestClient&) = delete;
 	FControlTestClient& operator=(const FControlTestClient&) = delete;
 
 	bool IsConnected() const { return Socket != KorvoTcp::InvalidSocket; }
-	bool Send(const std::string& Text) { return KorvoTcp::SendAll(Socket, Text.data(), Text.size()); }
+	// False when the server has gone or took not all of it within the time.
+	bool Send(const std::string& Text, int TimeoutMs = 30000)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+		for (std::size_t Sent = 0; Sent < Text.size();)
+		{
+			const std::int64_t Count = KorvoTcp::SendSome(Socket, Text.data() + Sent, Text.size() - Sent, 20);
+			if (Count < 0 || (Count == 0 && std::chrono::steady_clock::now() >= Deadline))
+			{
+				return false;
+			}
+			Sent += static_cast<std::size_t>(Count);
+		}
+		return true;
+	}
 
 	// False when no whole line came within the time or the server closed first. The wait is long
 	// because a loaded machine can hold the editor's frame, and with it every reply, for seconds.
@@ -77,6 +104,32 @@ public:
 	KorvoTcp::FSocket Socket = KorvoTcp::InvalidSocket;
 
 private:
+	static KorvoTcp::FSocket Connect(std::uint16_t Port, int TimeoutMs)
+	{
+		const int Connecting = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+		if (Connecting < 0)
+		{
+			return KorvoTcp::InvalidSocket;
+		}
+		sockaddr_in Address{};
+		Address.sin_family = AF_INET;
+		Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+		Address.sin_port = htons(Port);
+		int Error = 0;
+		socklen_t ErrorSize = sizeof(Error);
+		pollfd Poll{Connecting, POLLOUT, 0};
+		const bool bConnected =
+		    ::connect(Connecting, reinterpret_cast<const sockaddr*>(&Address), sizeof(Address)) == 0 ||
+		    (errno == EINPROGRESS && ::poll(&Poll, 1, TimeoutMs) == 1 &&
+		     ::getsockopt(Connecting, SOL_SOCKET, SO_ERROR, &Error, &ErrorSize) == 0 && Error == 0);
+		if (!bConnected || ::fcntl(Connecting, F_SETFL, ::fcntl(Connecting, F_GETFL) & ~O_NONBLOCK) != 0)
+		{
+			::close(Connecting);
+			return KorvoTcp::InvalidSocket;
+		}
+		return Connecting;
+	}
+
 	std::string Pending;
 	bool bClosed = false;
 };
@@ -112,3 +165,76 @@ private:
 	std::atomic<bool> bRun{true};
 	std::thread Thread;
 };
+
+// Owns a test's control server and stops it within a deadline: a server thread that never ends
+// fails the test instead of holding the test program until CTest kills it. A stuck server is left
+// to the end of the program, never destroyed under its own threads.
+class FTestServer
+{
+public:
+	explicit FTestServer(const FApiDispatcher& Dispatcher) : Server(std::make_unique<FApiServer>(Dispatcher)) {}
+	~FTestServer()
+	{
+		if (bStuck || !Stop())
+		{
+			(void)Server.release();
+		}
+	}
+	FTestServer(const FTestServer&) = delete;
+	FTestServer& operator=(const FTestServer&) = delete;
+
+	FApiServer* operator->() const { return Server.get(); }
+	FApiServer& operator*() const { return *Server; }
+
+	// False, with the test failed, when the server has not stopped by the deadline.
+	bool Stop()
+	{
+		if (bStuck)
+		{
+			return false;
+		}
+		auto bStopped = std::make_shared<std::atomic<bool>>(false);
+		std::thread Stopper(
+		    [Stopping = Server.get(), bStopped]
+		    {
+			    Stopping->Stop();
+			    *bStopped = true;
+		    });
+		if (WaitForEvent([&bStopped] { return bStopped->load(); }))
+		{
+			Stopper.join();
+			return true;
+		}
+		Stopper.detach();
+		bStuck = true;
+		ADD_FAILURE() << "The control server did not stop within " << TestEventDeadline.count() << " s";
+		return false;
+	}
+
+private:
+	std::unique_ptr<FApiServer> Server;
+	bool bStuck = false;
+};
+
+// Runs Body in a child process dropped to user and group 65534 (needs root): true when Body
+// returned true there. A child still running at the deadline is killed and counts as false.
+inline bool RunAsAnotherUser(const std::function<bool()>& Body)
+{
+	const pid_t Child = ::fork();
+	if (Child < 0)
+	{
+		return false;
+	}
+	if (Child == 0)
+	{
+		::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && Body() ? 0 : 1);
+	}
+	int Status = 0;
+	if (!WaitForEvent([Child, &Status] { return ::waitpid(Child, &Status, WNOHANG) == Child; }))
+	{
+		::kill(Child, SIGKILL);
+		::waitpid(Child, &Status, 0);
+		return false;
+	}
+	return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}

@@ -15,11 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -44,7 +45,7 @@ struct FProbeFixture : public ::testing::Test
 	FRenderSettings Settings;
 	FApiDispatcher Dispatcher;
 	std::unique_ptr<FEditorAppApi> App;
-	std::unique_ptr<FApiServer> Server;
+	FTestServer Server{Dispatcher};
 	std::unique_ptr<FPumpThread> Pump;
 	std::mutex LogMutex;
 	std::vector<std::string> LogLines;
@@ -59,7 +60,6 @@ struct FProbeFixture : public ::testing::Test
 		    });
 		RegisterEditorApiCommands(Dispatcher, Session, Camera);
 		App = std::make_unique<FEditorAppApi>(Dispatcher, Session, Settings, "0.1.0", Temp.Get() / "Screenshots");
-		Server = std::make_unique<FApiServer>(Dispatcher);
 		// A request that slips through to a command nobody completes fails the probe within the
 		// test's time, while the rows' requests and replies of megabytes, which under the
 		// sanitizers on a loaded machine take minutes when sixteen tools ask at once, are answered.
@@ -72,7 +72,7 @@ struct FProbeFixture : public ::testing::Test
 	void TearDown() override
 	{
 		Pump.reset();
-		Server.reset();
+		Server.Stop();
 		FLog::SetSink({});
 	}
 
@@ -153,14 +153,42 @@ void ProbeBytesAfterANul(FProbeFixture& Fixture)
 	          R"({"id":null,"ok":false,"error":"The request is not a JSON object"})");
 }
 
+const std::vector<std::string> ExactIds = {"36893488147419103232", "1e400", "1E+400", "1.50", "-0.50E+01",
+                                           R"("\u0041b")"};
+
 void WellBehavedExactIds(FProbeFixture& Fixture)
 {
-	const std::vector<std::string> Ids = {"36893488147419103232", "1e400", "-0.50E+01", R"("\u0041b")"};
-	for (const std::string& Id : Ids)
+	for (const std::string& Id : ExactIds)
 	{
 		const std::string Reply = Fixture.Request(R"({"id":)" + Id + R"(,"cmd":"ping"})");
 		EXPECT_EQ(Reply.rfind(R"({"id":)" + Id + R"(,"ok":true,"result")", 0), 0u) << Reply;
 	}
+}
+
+// A request opened by a UTF-8 byte order mark is read as the JSON library reads it, its id echoed
+// as written all the same; so is the id of a request refused for its depth, mark or none. A mark
+// cut short is no JSON text to either reader.
+void ProbeByteOrderMarksAndDeepRequests(FProbeFixture& Fixture)
+{
+	const std::string Mark = "\xEF\xBB\xBF";
+	const std::string Deep = std::string(100, '[') + std::string(100, ']');
+	for (const std::string& Id : ExactIds)
+	{
+		SCOPED_TRACE(Id);
+		const std::string Reply = Fixture.Request(Mark + R"({"id":)" + Id + R"(,"cmd":"ping"})");
+		EXPECT_EQ(Reply.rfind(R"({"id":)" + Id + R"(,"ok":true,"result")", 0), 0u) << Reply;
+		for (const std::string& Opening : {std::string(), Mark})
+		{
+			EXPECT_EQ(Fixture.Request(Opening + R"({"id":)" + Id + R"(,"cmd":"ping","params":{"x":)" + Deep + "}}"),
+			          R"({"id":)" + Id + R"(,"ok":false,"error":"The request is nested more than 64 levels deep"})");
+		}
+	}
+	EXPECT_EQ(Fixture.Request(R"({"id":)" + Deep + R"(,"cmd":"ping"})"),
+	          R"({"id":null,"ok":false,"error":"The request is nested more than 64 levels deep"})");
+	EXPECT_EQ(Fixture.Request(R"({"id":[1,{"a":true}],"cmd":"ping","params":{"x":)" + Deep + "}}"),
+	          R"({"id":[1,{"a":true}],"ok":false,"error":"The request is nested more than 64 levels deep"})");
+	EXPECT_EQ(Fixture.Request(Mark.substr(0, 2) + R"({"id":1,"cmd":"ping"})"),
+	          R"({"id":null,"ok":false,"error":"The request is not a JSON object"})");
 }
 
 void ProbeHttpWithoutVersion(FProbeFixture& Fixture)
@@ -185,11 +213,10 @@ void ProbeStalledClients(FProbeFixture& Fixture, const std::string& Opening, con
 		Stalled.back()->Send(Opening);
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	}
-	std::atomic<bool> bTrickle{true};
-	std::thread Trickle(
-	    [&]
+	std::jthread Trickle(
+	    [&](const std::stop_token& Stop)
 	    {
-		    while (bTrickle)
+		    while (!Stop.stop_requested())
 		    {
 			    for (const std::unique_ptr<FControlTestClient>& Client : Stalled)
 			    {
@@ -205,7 +232,7 @@ void ProbeStalledClients(FProbeFixture& Fixture, const std::string& Opening, con
 		Reply = Fixture.Request(R"({"id":1,"cmd":"get_state"})");
 	} while (Reply.rfind(R"({"id":1,"ok":true,)", 0) != 0 && std::chrono::steady_clock::now() - Started < Within);
 	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << Reply;
-	bTrickle = false;
+	Trickle.request_stop();
 	Trickle.join();
 }
 
@@ -286,7 +313,8 @@ void WellBehavedNewcomerAfterIdleClients(FProbeFixture& Fixture)
 	Fixture.Server->SetConnectionLimits(Limits);
 	const auto Idle = Fixture.ConnectAsking(16);
 	EXPECT_EQ(Idle.front()->Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
-	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"ping"})");
+	// No large reply is being built, so a minute covers a loaded run.
+	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"ping"})", std::chrono::seconds(60));
 	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
 	std::string Reason;
 	EXPECT_TRUE(Idle[1]->ReadLine(Reason));
@@ -399,6 +427,46 @@ void ProbeClientsThatStopReading(FProbeFixture& Fixture)
 	EXPECT_EQ(Fixture.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
 }
 
+// Fifteen tools that asked hold the other slots, and Reader asks for the whole scene's list and
+// reads it 16 KiB each Pause until SlowUntil bytes have come, then the rest at once, while
+// newcomers keep coming for the slots: it must get more than Bytes and keep its connection.
+void ExpectReaderKeepsItsSlot(FProbeFixture& Fixture, std::chrono::milliseconds Pause, std::size_t SlowUntil,
+                              std::size_t Bytes)
+{
+	const auto Others = Fixture.ConnectAsking(15);
+	FControlTestClient Reader(Fixture.Server->GetPort());
+	ASSERT_NO_FATAL_FAILURE(AskForTheLargeReply(Reader));
+	std::string Line;
+	bool bClosed = false;
+	{
+		std::jthread Newcomers(
+		    [&](const std::stop_token& Stop)
+		    {
+			    while (!Stop.stop_requested())
+			    {
+				    FControlTestClient Newcomer(Fixture.Server->GetPort());
+				    std::string Refusal;
+				    (void)Newcomer.ReadLine(Refusal, 1000);
+			    }
+		    });
+		char Chunk[16384];
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+		while (Line.find('\n') == std::string::npos && !bClosed && std::chrono::steady_clock::now() < Deadline)
+		{
+			const std::int64_t Count = KorvoTcp::Receive(Reader.Socket, Chunk, sizeof(Chunk), 1000);
+			bClosed = Count < 0;
+			Line.append(Chunk, static_cast<std::size_t>(std::max<std::int64_t>(Count, 0)));
+			if (Line.size() < SlowUntil)
+			{
+				std::this_thread::sleep_for(Pause);
+			}
+		}
+	}
+	EXPECT_FALSE(bClosed) << "the reader lost its connection after " << Line.size() << " bytes";
+	EXPECT_GT(Line.size(), Bytes);
+	EXPECT_EQ(Reader.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
+}
+
 // A reader that pauses twice the stall limit with nobody waiting for its slot gets its whole
 // reply; so does one that reads at 1 MB/s while newcomers keep coming, at the full stall limit,
 // which a reader of that speed meets with the sockets' buffers full. It reads the first 2.5 MB
@@ -414,40 +482,64 @@ void WellBehavedPausedAndSlowReaders(FProbeFixture& Fixture)
 		EXPECT_TRUE(ReadWholeReplies(Paused, 1, 6000000)) << "the paused reader lost its connection";
 	}
 	Fixture.Server->SetConnectionLimits(FApiConnectionLimits{});
-	const auto Others = Fixture.ConnectAsking(15);
-	FControlTestClient Slow(Fixture.Server->GetPort());
-	ASSERT_NO_FATAL_FAILURE(AskForTheLargeReply(Slow));
-	std::atomic<bool> bReading{true};
-	std::thread Newcomers(
+	// 16 KiB each 16 ms: about 1 MB/s.
+	ExpectReaderKeepsItsSlot(Fixture, std::chrono::milliseconds(16), 2500000, 6000000);
+}
+
+// A reader that takes a 12 MB reply steadily at about 1.6 MB/s, while newcomers keep coming and
+// the other tools are kept for a minute: the server's writes go on for seconds, well past the
+// stall limit (1.5 s here), as the reply is more than the sockets' buffers hold. Each piece the
+// reader takes counts as progress, so it keeps its slot to the end of the reply.
+void WellBehavedSteadyReaderPastTheStallLimit(FProbeFixture& Fixture)
+{
+	FApiConnectionLimits Limits;
+	Limits.ReplyStallMs = 1500;
+	Limits.IdleGraceMs = 60000;
+	Fixture.Server->SetConnectionLimits(Limits);
+	MakeLargeScene(Fixture, 4);
+	ExpectReaderKeepsItsSlot(Fixture, std::chrono::milliseconds(10), SIZE_MAX, 12000000);
+}
+
+// Sixteen tools each send a burst of pings in one write and stop reading, with small receive
+// buffers, as a tool paused in a debugger: each reply is small and its write ends in the socket's
+// buffer, but the tool takes none of it. A newcomer is served once the bytes have waited there
+// for the stall limit, shortened here, long before the bursts are answered or the tools count as
+// idle (the grace is made a minute here).
+void ProbeBurstsThatAreNotRead(FProbeFixture& Fixture)
+{
+	FApiConnectionLimits Limits;
+	Limits.ReplyStallMs = 500;
+	Limits.IdleGraceMs = 60000;
+	Fixture.Server->SetConnectionLimits(Limits);
+	std::string Burst;
+	for (int Index = 0; Index < 20000; ++Index)
+	{
+		Burst += R"({"id":1,"cmd":"ping"})"
+		         "\n";
+	}
+	std::vector<std::unique_ptr<FControlTestClient>> Tools;
+	for (std::size_t Index = 0; Index < ApiMaxConnections; ++Index)
+	{
+		Tools.push_back(std::make_unique<FControlTestClient>(Fixture.Server->GetPort()));
+		ASSERT_NO_FATAL_FAILURE(KeepReceiveBufferSmall(*Tools.back()));
+		// As much of the burst as the sockets take in one write.
+		(void)KorvoTcp::SendWithoutWaiting(Tools.back()->Socket, Burst.data(), Burst.size());
+	}
+	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"get_state"})", std::chrono::seconds(30));
+	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << Reply;
+	// Every slot is a tool's that took nothing. A slow machine may also see the unanswered rest of a
+	// burst as a slow line; either way one tool gives way.
+	bool bCut = false;
+	EXPECT_TRUE(WaitForEvent(
 	    [&]
 	    {
-		    while (bReading)
+		    for (const std::string& Line : Fixture.TakeLog())
 		    {
-			    FControlTestClient Newcomer(Fixture.Server->GetPort());
-			    std::string Line;
-			    (void)Newcomer.ReadLine(Line, 1000);
+			    bCut = bCut || Line.starts_with("Closed the control connection whose ");
 		    }
-	    });
-	std::string Line;
-	char Chunk[16384];
-	bool bClosed = false;
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-	while (Line.find('\n') == std::string::npos && !bClosed && std::chrono::steady_clock::now() < Deadline)
-	{
-		// 16 KiB each 16 ms: about 1 MB/s.
-		const std::int64_t Count = KorvoTcp::Receive(Slow.Socket, Chunk, sizeof(Chunk), 1000);
-		bClosed = Count < 0;
-		Line.append(Chunk, static_cast<std::size_t>(std::max<std::int64_t>(Count, 0)));
-		if (Line.size() < 2500000)
-		{
-			std::this_thread::sleep_for(std::chrono::milliseconds(16));
-		}
-	}
-	bReading = false;
-	Newcomers.join();
-	EXPECT_FALSE(bClosed) << "the slow reader lost its connection after " << Line.size() << " bytes";
-	EXPECT_GT(Line.size(), std::size_t(6000000));
-	EXPECT_EQ(Slow.Request(R"({"id":1,"cmd":"clear_scene"})"), R"({"id":1,"ok":true,"result":{}})");
+		    return bCut;
+	    }))
+	    << "no tool was cut for the newcomer";
 }
 
 // Every slot is taken by clients that dribble a byte at a time into a line that never ends, and
@@ -461,13 +553,12 @@ void ProbeDribblersThatReconnect(FProbeFixture& Fixture)
 	Limits.LineGraceMs = 60000;
 	Fixture.Server->SetConnectionLimits(Limits);
 	const std::uint16_t Port = Fixture.Server->GetPort();
-	std::atomic<bool> bDribble{true};
 	std::atomic<bool> bFilled{false};
-	std::thread Dribblers(
-	    [&]
+	std::jthread Dribblers(
+	    [&](const std::stop_token& Stop)
 	    {
 		    std::vector<std::unique_ptr<FControlTestClient>> Clients;
-		    while (bDribble)
+		    while (!Stop.stop_requested())
 		    {
 			    while (Clients.size() < ApiMaxConnections)
 			    {
@@ -488,10 +579,7 @@ void ProbeDribblersThatReconnect(FProbeFixture& Fixture)
 			    std::this_thread::sleep_for(std::chrono::milliseconds(250));
 		    }
 	    });
-	while (!bFilled)
-	{
-		std::this_thread::yield();
-	}
+	ASSERT_TRUE(WaitForEvent([&bFilled] { return bFilled.load(); })) << "the dribblers never held every slot";
 	// Once a newcomer is refused the dribblers hold every slot; from then on, as the tools stay
 	// connected, each tool must take a dribbler's slot.
 	const std::string Refused = R"({"id":null,"ok":false,"error":"Too many connections"})";
@@ -510,8 +598,83 @@ void ProbeDribblersThatReconnect(FProbeFixture& Fixture)
 		} while (Reply.rfind(R"({"id":1,"ok":true,)", 0) != 0 && std::chrono::steady_clock::now() < Deadline);
 		EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << "tool " << Tool << ": " << Reply;
 	}
-	bDribble = false;
+	Dribblers.request_stop();
 	Dribblers.join();
+}
+
+// Every slot is held by a tool kept for the grace, made ten minutes here, and 500 more connect at
+// once, each sending its request at once: every one of them reads why it is refused.
+void ProbeFiveHundredRefusedAtOnce(FProbeFixture& Fixture)
+{
+	FApiConnectionLimits Limits;
+	Limits.IdleGraceMs = 600000;
+	Fixture.Server->SetConnectionLimits(Limits);
+	const auto Holders = Fixture.ConnectAsking(static_cast<int>(ApiMaxConnections));
+	// Twenty threads connect 25 each, so the connections come faster than one accept loop takes them.
+	std::vector<std::unique_ptr<FControlTestClient>> Refused(500);
+	{
+		std::vector<std::jthread> Connecting;
+		for (std::size_t First = 0; First < Refused.size(); First += 25)
+		{
+			Connecting.emplace_back(
+			    [&Fixture, &Refused, First]
+			    {
+				    for (std::size_t Index = First; Index < First + 25; ++Index)
+				    {
+					    Refused[Index] = std::make_unique<FControlTestClient>(Fixture.Server->GetPort());
+					    (void)Refused[Index]->Send(R"({"id":1,"cmd":"ping"})"
+					                               "\n");
+				    }
+			    });
+		}
+	}
+	int Told = 0;
+	for (const std::unique_ptr<FControlTestClient>& Client : Refused)
+	{
+		std::string Line;
+		Told += Client->ReadLine(Line, 5000) && Line == R"({"id":null,"ok":false,"error":"Too many connections"})";
+	}
+	EXPECT_EQ(Told, 500);
+}
+
+// A tool sends a save and closes before the editor accepts it (held here, as a busy accept loop
+// does now and then): by then the kernel's table no longer knows the process that sent it, so
+// nothing it sent may run, whichever user sent it and whatever user the editor runs as.
+void ProbeSendersThatCloseBeforeTheAccept(FProbeFixture& Fixture)
+{
+	const std::uint16_t Port = Fixture.Server->GetPort();
+	for (const bool bStranger : {false, true})
+	{
+		if (bStranger && ::geteuid() != 0)
+		{
+			continue; // connecting as another user needs root
+		}
+		SCOPED_TRACE(bStranger ? "a sender of another user" : "a sender of the editor's own user");
+		const std::filesystem::path Target = Fixture.Temp.Get() / (bStranger ? "Stranger.kmap" : "Gone.kmap");
+		const std::string Line = R"({"id":1,"cmd":"save_scene","params":{"path":")" + Target.string() + "\"}}\n";
+		const auto SendAndClose = [Port, &Line]
+		{
+			FControlTestClient Sender(Port);
+			return Sender.IsConnected() && Sender.Send(Line);
+		};
+		Fixture.Server->HoldNewcomers(true);
+		ASSERT_TRUE(bStranger ? RunAsAnotherUser(SendAndClose) : SendAndClose());
+		Fixture.Server->HoldNewcomers(false);
+		const std::string Refused = "Refused a control connection whose owner cannot be found";
+		bool bRefused = false;
+		EXPECT_TRUE(WaitForEvent(
+		    [&]
+		    {
+			    for (const std::string& Logged : Fixture.TakeLog())
+			    {
+				    bRefused = bRefused || Logged.rfind(Refused, 0) == 0;
+			    }
+			    return bRefused || std::filesystem::exists(Target);
+		    }));
+		EXPECT_TRUE(bRefused) << "no refusal was logged";
+		EXPECT_FALSE(std::filesystem::exists(Target)) << "the save ran";
+		EXPECT_EQ(Fixture.State()["save_path"], "");
+	}
 }
 
 // Another user connects as fast as it can; the log gets a line a second with the count.
@@ -524,28 +687,20 @@ void ProbeRefusedFlood(FProbeFixture& Fixture)
 	constexpr int Attempts = 300;
 	const std::uint16_t Port = Fixture.Server->GetPort();
 	const auto Started = std::chrono::steady_clock::now();
-	const pid_t Child = ::fork();
-	ASSERT_GE(Child, 0);
-	if (Child == 0)
-	{
-		if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-		{
-			::_exit(3);
-		}
-		for (int Index = 0; Index < Attempts; ++Index)
-		{
-			FControlTestClient Stranger(Port);
-			if (!Stranger.IsConnected() || !Stranger.WaitForClose())
-			{
-				::_exit(4);
-			}
-		}
-		::_exit(0);
-	}
-	int Status = 0;
-	ASSERT_EQ(::waitpid(Child, &Status, 0), Child);
-	ASSERT_TRUE(WIFEXITED(Status));
-	ASSERT_EQ(WEXITSTATUS(Status), 0);
+	ASSERT_TRUE(RunAsAnotherUser(
+	    [Port]
+	    {
+		    for (int Index = 0; Index < Attempts; ++Index)
+		    {
+			    FControlTestClient Stranger(Port);
+			    if (!Stranger.IsConnected() || !Stranger.WaitForClose())
+			    {
+				    return false;
+			    }
+		    }
+		    return true;
+	    }))
+	    << "a stranger was not closed without a reply";
 	const auto Seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - Started);
 	const std::string Refused = "Refused a control connection from user 65534: only this editor's user may connect";
 	std::size_t Lines = 0;
@@ -580,6 +735,7 @@ TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
 	    {"a NUL in screenshot's path before .png", &ProbeNulInScreenshotPath},
 	    {"bytes after a NUL behind the request", &ProbeBytesAfterANul},
 	    {"well-behaved: ids beyond 64 bits and past the double range", &WellBehavedExactIds},
+	    {"a byte order mark before the request, and requests too deep to parse", &ProbeByteOrderMarksAndDeepRequests},
 	    {"an HTTP request line without a version", &ProbeHttpWithoutVersion},
 	    {"20 clients each trickling an unfinished line", &ProbeSlowClients},
 	    {"well-behaved: a 2 MB request at loopback speed while the slots fill", &WellBehavedFastLargeRequest},
@@ -589,8 +745,13 @@ TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
 	    {"well-behaved: a slow reader of a large reply", &WellBehavedSlowReaderOfALargeReply},
 	    {"16 tools that stop reading their large replies", &ProbeClientsThatStopReading},
 	    {"well-behaved: a reader that pauses and one that reads at 1 MB/s", &WellBehavedPausedAndSlowReaders},
+	    {"well-behaved: a steady reader of a reply that takes longer than the stall limit",
+	     &WellBehavedSteadyReaderPastTheStallLimit},
+	    {"16 tools that send bursts of pings and stop reading the small replies", &ProbeBurstsThatAreNotRead},
 	    {"16 clients dribbling unfinished lines that reconnect when cut", &ProbeDribblersThatReconnect},
 	    {"another user connecting hundreds of times", &ProbeRefusedFlood},
+	    {"a save sent by a tool that closed before the accept", &ProbeSendersThatCloseBeforeTheAccept},
+	    {"500 clients refused at once", &ProbeFiveHundredRefusedAtOnce},
 	};
 	for (const FProbe& Probe : Probes)
 	{
@@ -605,6 +766,9 @@ TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
 		{
 			Reply = Request(R"({"id":1,"cmd":"ping"})");
 		} while (Reply.rfind(R"({"id":1,"ok":true)", 0) != 0 && std::chrono::steady_clock::now() < Deadline);
-		EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
+		// A server that stops answering ends the probe at the first row it fails, not after every
+		// later row has sat out its deadlines.
+		ASSERT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
+		ASSERT_FALSE(HasFailure()) << "the rows after a failed one are not run";
 	}
 }

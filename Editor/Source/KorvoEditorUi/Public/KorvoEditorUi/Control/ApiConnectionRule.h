@@ -2,8 +2,11 @@
 
 // The rule by which the control endpoint keeps or cuts its clients, as plain data and free
 // functions (the server calls them under its own locks):
-// - A client is never cut off while its command runs, while its reply is being written and the
-//   client took some of it within the last ReplyStallMs, while it has sent nothing since it
+// - A client that has left bytes it was sent waiting in its socket, taking none of them for
+//   ReplyStallMs, is no longer kept, however its replies were written (many small ones fit in the
+//   socket's buffer, so their writes end while the client reads nothing).
+// - Otherwise a client is never cut off while its command runs, while its reply is being written
+//   and the client took some of it within the last ReplyStallMs, while it has sent nothing since it
 //   connected or last got a reply less than IdleGraceMs ago, or while its unfinished request
 //   line arrives at MinLineBytesPerSecond or faster over the last RateWindowMs (a line younger
 //   than that is not judged yet). The grace does not cover a begun line below the floor: a
@@ -30,6 +33,10 @@ inline constexpr std::size_t ApiMaxLineBytes = 4194304;
 // be refused for that. How many wait at once; more are refused at once.
 inline constexpr std::int64_t ApiNewcomerWaitMs = 250;
 inline constexpr std::size_t ApiMaxWaitingNewcomers = 16;
+// How many cut or refused clients are read on at once after their reason line, so a client still
+// writing is not met by a reset before it reads why; beyond that they close at once, so a flood of
+// newcomers cannot use up the process's descriptors.
+inline constexpr std::size_t ApiMaxLingeringClients = 32;
 
 struct FApiConnectionLimits
 {
@@ -52,6 +59,10 @@ struct FApiClientActivity
 	bool bAnswering = false;
 	// While the reply is being written: when the client last took some of it (-1: not writing).
 	std::int64_t ReplyProgressMs = -1;
+	// What the client has taken of the bytes sent to it, and since when it has left some untaken
+	// without taking more (-1: it has taken everything).
+	std::uint64_t TakenBytes = 0;
+	std::int64_t UntakenSinceMs = -1;
 	// The unfinished line: when its first byte came (-1: none is pending), its size so far, and
 	// its bytes per slice of the rate window, the newest slice being NewestSlice.
 	std::int64_t LineStartedMs = -1;
@@ -77,6 +88,9 @@ struct FApiCutChoice
 // The unfinished line has grown by Bytes at NowMs; the first bytes start it.
 void AddApiLineBytes(FApiClientActivity& Activity, std::uint64_t Bytes, std::int64_t NowMs,
                      const FApiConnectionLimits& Limits);
+// Of SentBytes sent in all, Untaken still wait in the client's socket at NowMs.
+void NoteApiUntakenBytes(FApiClientActivity& Activity, std::uint64_t SentBytes, std::uint64_t Untaken,
+                         std::int64_t NowMs);
 // No line is pending any more.
 void ClearApiLine(FApiClientActivity& Activity);
 

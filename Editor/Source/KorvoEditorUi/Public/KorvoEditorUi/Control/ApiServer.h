@@ -65,6 +65,9 @@ public:
 	// When clients are kept or cut; may change while running (tests shorten the times).
 	void SetConnectionLimits(const FApiConnectionLimits& InLimits);
 	FApiConnectionLimits GetConnectionLimits() const;
+	// While held, connections are accepted but neither judged nor served until released: tests see
+	// what the server makes of a client that has gone by the time its owner is looked up.
+	void HoldNewcomers(bool bHold) { bHoldingNewcomers = bHold; }
 
 private:
 	struct FReplySlot
@@ -95,6 +98,8 @@ private:
 		// Why the accept thread took this connection's slot for a newcomer; its own thread tells
 		// the client and ends.
 		EApiCutReason Picked = EApiCutReason::None;
+		// Every reply byte sent, for what the client has taken of them; its own thread's.
+		std::uint64_t SentBytes = 0;
 	};
 
 	// A newcomer that found every slot held, waiting until UntilMs for one to free.
@@ -115,7 +120,7 @@ private:
 	void AcceptLoop();
 	void ConnectionLoop(FConnection& Connection);
 	// False when the connection must end (the server is stopping).
-	bool Execute(std::string Line, std::string& OutReply);
+	bool Execute(FConnection& Connection, std::string Line, std::string& OutReply);
 	static EApiCutReason ReadPick(FConnection& Connection);
 	// False, with the reason in OutFarewell, when the connection was picked for a newcomer.
 	bool BeginAnswer(FConnection& Connection, std::string& OutFarewell);
@@ -123,6 +128,8 @@ private:
 	// was given to a newcomer while the client left the reply unread.
 	bool WriteReply(FConnection& Connection, const std::string& Reply);
 	void EndAnswer(FConnection& Connection);
+	// On the connection's thread: records what the client has taken of the bytes sent to it.
+	static void NoteUntakenBytes(FConnection& Connection);
 	// Records the unfinished line after a read; false once it has run out of time.
 	bool TrackLine(FConnection& Connection, bool bNewLine, std::size_t Pending, std::size_t Received);
 	// Closes the connection's socket, after sending Farewell and lingering when there is one.
@@ -149,11 +156,13 @@ private:
 	const FApiDispatcher& Dispatcher;
 	std::atomic<bool> bRunning{false};
 	std::atomic<bool> bStopping{false};
+	std::atomic<bool> bHoldingNewcomers{false};
 	std::uint16_t Port = 0;
 	KorvoTcp::FSocket ListenSocket = KorvoTcp::InvalidSocket;
 	std::thread AcceptThread;
 	// The accept thread's own.
 	std::vector<FNewcomer> Newcomers;
+	std::vector<KorvoTcp::FSocket> Unjudged;
 	std::mutex ConnectionsMutex;
 	std::vector<std::unique_ptr<FConnection>> Connections;
 	std::mutex QueueMutex;

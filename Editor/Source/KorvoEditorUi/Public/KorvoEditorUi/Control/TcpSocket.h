@@ -30,6 +30,9 @@ bool SendAll(FSocket Socket, const void* Data, std::size_t Size);
 std::int64_t SendSome(FSocket Socket, const void* Data, std::size_t Size, int TimeoutMs);
 // True when every byte went out at once; sends what fits and never waits for room.
 bool SendWithoutWaiting(FSocket Socket, const void* Data, std::size_t Size);
+// Bytes sent on the socket that the peer has not yet taken into its own buffer (a peer that stops
+// reading leaves them here once its buffer is full); -1 on error.
+std::int64_t CountUntakenBytes(FSocket Socket);
 // Ends both directions; a thread blocked in Receive or SendAll on the socket returns.
 void Shutdown(FSocket Socket);
 // Ends the sending direction only: the peer reads what was sent, then the end of the stream,
@@ -41,7 +44,8 @@ void Close(FSocket Socket);
 FSocket Connect(std::uint16_t Port, std::string& OutError);
 
 // The user id owning the other end of an accepted loopback connection, looked up in the
-// kernel's TCP socket table; empty when the table does not list it (then the peer must not be
-// trusted).
+// kernel's TCP socket table; empty when the table does not list it, or lists it as no longer
+// held by a process or no longer established (a client that sent and closed before the accept):
+// then the peer must not be trusted.
 std::optional<std::uint32_t> FindPeerOwner(FSocket Accepted);
 } // namespace KorvoTcp
