@@ -799,7 +799,7 @@ int RunEditorProgram(std::span<const std::string> Arguments)
 		return RunProjectSettingsMode(Options.Value.ProjectPath);
 	case EEditorRunMode::ProjectBrowser:
 		return RunProjectBrowser(Paths.ContentDirectory, Options.Value.bNewProject, PlanTemplateFiles,
-		                         MakeEditorRunArguments(Options.Value));
+		                         MakeEditorRunArguments(Options.Value), RecoverProjectRelocation);
 	case EEditorRunMode::Editor:
 		break;
 	}
