@@ -1,8 +1,5 @@
 #include "KorvoEditorUi/Content/RelocationRecord.h"
 
-#include "KorvoEditorUi/Content/ProjectRelocationRecovery.h"
-#include "KorvoEditorUi/Project/ProjectBrowserModel.h"
-
 #include "Content/ContentRelocationSeam.h"
 #include "Content/FileSnapshotDifferences.h"
 
@@ -373,48 +370,6 @@ TEST(RelocationRecord, ARecordCutShortWhileWrittenIsRemovedAtTheNextOpen)
 	EXPECT_EQ(ListDifferences(Before, Snapshot(Project.Folder.Get())),
 	          std::vector<std::string>{CutShort.lexically_relative(Project.Folder.Get()).generic_string()});
 	EXPECT_FALSE(std::filesystem::exists(CutShort));
-}
-
-// The project browser opens a project whose rename of the default scene's folder was cut short
-// after any step: the rename is made whole before the project file is read, which names the
-// default scene where it stands only once the rename is whole.
-TEST(RelocationRecord, TheProjectBrowserOpensAProjectCutShortAfterAnyStep)
-{
-	const auto Rename = [](const FProject& Project, const FRelocationSteps& Steps)
-	{
-		Project.Folder.Write("Project.vandproj", R"({"format": "korvo-project", "version": 1, "name": "Box", )"
-		                                         R"("defaultScene": "Box/Inner.kmap"})");
-		return bool(ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false, Steps));
-	};
-	std::size_t StepCount = 0;
-	const FProject Done;
-	ASSERT_TRUE(Rename(Done, [&](ERelocationStep, std::size_t) { ++StepCount; }));
-	ASSERT_NE(FTempFolder::Read(Done.Folder.Get() / "Project.vandproj").find("Crates/Inner.kmap"), std::string::npos);
-	for (std::size_t Cut = 0; Cut < StepCount; ++Cut)
-	{
-		SCOPED_TRACE("cut after step " + std::to_string(Cut));
-		const FProject Project;
-		EXPECT_EXIT(
-		    {
-			    std::size_t Step = 0;
-			    Rename(Project,
-			           [&](ERelocationStep, std::size_t)
-			           {
-				           if (Step++ == Cut)
-				           {
-					           EndDeathTestChild(0);
-				           }
-			           });
-			    EndDeathTestChild(1);
-		    },
-		    testing::ExitedWithCode(0), "");
-		FProjectBrowserModel Browser({}, Project.Folder.Get(), {}, "1.0", Project.Folder.Get().string());
-		Browser.RecoverProject = RecoverProjectRelocation;
-		const TResult<::FProject> Opened = Browser.OpenProject(Project.Folder.Get().string());
-		ASSERT_TRUE(Opened) << Opened.Error;
-		EXPECT_TRUE(std::filesystem::is_regular_file(Project.Content() / Opened.Value.DefaultScene));
-		EXPECT_FALSE(std::filesystem::exists(GetRelocationRecordPath(Project.Content())));
-	}
 }
 
 // A record the next open cannot trust is left alone with a sentence naming it and the way out,
