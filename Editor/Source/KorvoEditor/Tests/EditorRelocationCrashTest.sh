@@ -7,8 +7,9 @@
 # start must find each item with every reference old and the item in place, or every reference
 # new and the item moved, never a mix, the default scene where the project file says, no
 # temporary file left, and its Log must say which when a record was found. A copy of the killed
-# project (cp -a, as a backup or another disk holds it) must recover as the original does. The
-# test passes only when some kills landed while the record stood.
+# project (cp -a, as a backup or another disk holds it) must recover as the original does, and
+# so must another copy opened first by the exporter, the project settings or the project browser. The test passes
+# only when some kills landed while the record stood.
 # Usage: EditorRelocationCrashTest.sh <KorvoEditor> <content folder> [<kills>]; needs an X
 # display and xdotool.
 set -uo pipefail
@@ -146,8 +147,65 @@ reopen() {
 	esac
 }
 
+# open_tool <run> <operation> <mode>: the exporter or the project settings (--exporter,
+# --project-settings) started on the killed project must make it whole before they read it: the
+# Log line that names the project they opened comes after the recovery's, with the project whole
+# and the Log true to it. The tool is then killed, having written nothing; sets $verdicts.
+open_tool() {
+	local tool_pid opened="^\[Info\] Editor: KORVO [A-Za-z ]* [^ ]* for Crash Test\$"
+	"$editor" "$3" --project "$project" >"$out.next" 2>"$log.next" &
+	tool_pid=$!
+	pid=$tool_pid
+	until grep -q "$opened" "$log.next" 2>/dev/null; do
+		kill -0 "$tool_pid" 2>/dev/null ||
+			fail "$1: $3 did not open the killed project: $(grep -v '^\[Info\]' "$log.next" | head -n 5)"
+		sleep 0.1
+	done
+	kill -9 "$tool_pid"
+	wait "$tool_pid" 2>/dev/null
+	pid=
+	tool_verdict "$1" "$2" "$3"
+}
+
+# browse <run> <operation>: the killed project, first in the recent list of the project browser
+# (the killed editor put it there), is opened by a double click: the browser must make it whole
+# before it reads it, and start the editor on it; sets $verdicts.
+browse() {
+	local browser="KORVO - Projects" browser_pid started_pid
+	"$editor" --project-browser --no-audio >"$out.next" 2>"$log.next" &
+	browser_pid=$!
+	pid=$browser_pid
+	wait_for_title "$browser" "$browser_pid" || fail "$1: the project browser did not open"
+	# The browser has no endpoint to say when its list is drawn: the double click is made again
+	# until an editor shows; the browser ends once it has started one.
+	is_editor_shown() { xwininfo -root -tree | grep -qF "\"$title\":"; }
+	open_first() {
+		is_editor_shown && return 0
+		local window
+		window=$(xdotool search --pid "$browser_pid" --name "^$browser\$" 2>/dev/null | head -n 1)
+		[ -n "$window" ] && xdotool windowraise "$window" mousemove --window "$window" 100 138 click --repeat 2 --delay 80 1
+		wait_until 5 is_editor_shown
+	}
+	wait_until 120 open_first ||
+		fail "$1: the browser started no editor on the killed project: $(grep -v '^\[Info\]' "$log.next" | head -n 5)"
+	started_pid=$(xdotool getwindowpid "$(xdotool search --name "^$title( \\*)?\$" | head -n 1)")
+	kill -9 "$started_pid" "$browser_pid" 2>/dev/null
+	wait "$browser_pid" 2>/dev/null
+	pid=
+	wait_until 60 eval '! kill -0 "$started_pid" 2>/dev/null' || fail "$1: the started editor did not end"
+	tool_verdict "$1" "$2" "the project browser"
+}
+
+# tool_verdict <run> <operation> <tool>: the project is whole and the tool's Log said so.
+tool_verdict() {
+	whole "$1" "$2"
+	line=$(grep -o "An interrupted [a-z]* of '[^']*' to '[^']*' was [a-z]*" "$log.next")
+	[ -n "$line" ] || fail "$1: a record was left, yet the Log of $3 says nothing of it"
+}
+
 started=0 recorded=0 finished=0 undone=0 copies=0
 operations=(rename move multi)
+tools=(--exporter --project-settings --project-browser)
 for run in $(seq 1 "$kills"); do
 	operation=${operations[$((run % 3))]}
 	project="$work/Project$run"
@@ -205,7 +263,8 @@ for run in $(seq 1 "$kills"); do
 	# With a record standing, a copy as the kill left it must recover as the original does
 	# (without one, it has nothing to recover).
 	copy="$work/Copy$run"
-	[ "$cut" = "a record" ] && cp -a "$project" "$copy"
+	tool_copy="$work/Tool$run"
+	[ "$cut" = "a record" ] && cp -a "$project" "$copy" && cp -a "$project" "$tool_copy"
 	reopen "run $run ($operation)" "$operation" "$cut"
 	if [ "$cut" = "a record" ]; then
 		original=$verdicts
@@ -213,8 +272,21 @@ for run in $(seq 1 "$kills"); do
 		reopen "run $run ($operation, a copy)" "$operation" "$cut"
 		[ "$verdicts" = "$original" ] || fail "run $run: the copy ends as $verdicts, the original as $original"
 		copies=$((copies + 1))
+		# The exporter and the project settings, started by hand or by a script after the crash,
+		# and the project browser recover the project as the editor does before they read it.
+		tool=${tools[$((copies % 3))]}
+		if [ "$tool" = --project-browser ]; then
+			rm -rf "$work/Project$run"
+			mv "$tool_copy" "$work/Project$run"
+			project="$work/Project$run"
+			browse "run $run ($operation, $tool)" "$operation"
+		else
+			project=$tool_copy
+			open_tool "run $run ($operation, $tool)" "$operation" "$tool"
+		fi
+		[ "$verdicts" = "$original" ] || fail "run $run: $tool leaves $verdicts, the editor $original"
 	fi
-	rm -rf "$work/Project$run" "$copy"
+	rm -rf "$work/Project$run" "$copy" "$tool_copy"
 done
 [ "$recorded" -gt 0 ] || fail "none of the $started kills landed while the record stood: nothing was tested"
 echo "PASS: $started kills over rename, move and a move of two items, $recorded of them with the record standing ($finished finished, $undone undone, counting their $copies copies); every one and each copy left the project whole"

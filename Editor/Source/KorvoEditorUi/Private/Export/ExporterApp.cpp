@@ -2,6 +2,7 @@
 
 #include "KorvoCore/Log.h"
 #include "KorvoCore/Version.h"
+#include "KorvoEditorUi/Content/ProjectRelocationRecovery.h"
 #include "KorvoEditorUi/Export/ExportWindow.h"
 #include "KorvoEditorUi/Project/ProjectFile.h"
 #include "KorvoEditorUi/Shell/EditorPaths.h"
@@ -14,6 +15,7 @@
 
 int RunExporter(const std::filesystem::path& ProjectFolder, EExportTarget Target)
 {
+	RecoverProjectRelocation(ProjectFolder);
 	const TResult<FProject> Project = LoadProject(ProjectFolder);
 	if (!Project)
 	{

@@ -2,6 +2,7 @@
 
 #include "KorvoCore/Log.h"
 #include "KorvoCore/Version.h"
+#include "KorvoEditorUi/Content/ProjectRelocationRecovery.h"
 #include "KorvoEditorUi/Project/ProcessStart.h"
 #include "KorvoEditorUi/Shell/EditorTheme.h"
 #include "KorvoEditorUi/Shell/FieldLabels.h"
@@ -461,6 +462,7 @@ void FProjectSettingsWindow::DrawFooter()
 
 int RunProjectSettings(const std::filesystem::path& ProjectFolder)
 {
+	RecoverProjectRelocation(ProjectFolder);
 	FProjectSettingsWindow Window;
 	if (FStatus Opened = Window.Open(ProjectFolder); !Opened)
 	{

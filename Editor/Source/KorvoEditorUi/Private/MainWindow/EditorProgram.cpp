@@ -1,7 +1,7 @@
 #include "KorvoEditorUi/MainWindow/EditorProgram.h"
 
 #include "KorvoEditorUi/Animation/AnimationPreviewRender.h"
-#include "KorvoEditorUi/Content/RelocationRecord.h"
+#include "KorvoEditorUi/Content/ProjectRelocationRecovery.h"
 #include "KorvoEditorUi/Control/ApiServer.h"
 #include "KorvoEditorUi/Control/EditorApiCommands.h"
 #include "KorvoEditorUi/Control/EditorAppApi.h"
@@ -699,26 +699,9 @@ TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, con
 	bool bProjectScene = false;
 	if (!Options.ProjectPath.empty())
 	{
-		// A move or rename cut short is finished or undone before anything reads the project, its
-		// file included: that may name the default scene where it stands only once the move is
-		// whole. The sweep below would take the new texts it still needs; while its record stays,
-		// nothing is swept. A path that names nothing names no project folder either.
-		std::error_code Unknown;
-		const std::filesystem::path RecoveredContent =
-		    FindProjectFolder(Options.ProjectPath) / ProjectContentFolderName;
-		const TResult<std::string> Relocated = std::filesystem::exists(Options.ProjectPath, Unknown)
-		                                           ? RecoverRelocation(RecoveredContent)
-		                                           : TResult<std::string>::Success({});
-		if (!Relocated)
-		{
-			FLog::Write(ELogVerbosity::Warning, "Editor", Relocated.Error);
-		}
-		else if (!Relocated.Value.empty())
-		{
-			LogInfo(Relocated.Value);
-		}
-		const bool bRecordStands = std::filesystem::exists(
-		    std::filesystem::symlink_status(GetRelocationRecordPath(RecoveredContent), Unknown));
+		// The sweep below would take the new texts a standing record still needs: while it stays,
+		// nothing is swept.
+		const bool bRecordStands = RecoverProjectRelocation(Options.ProjectPath);
 		const TResult<FProject> Loaded = LoadProject(Options.ProjectPath, ELegacyProject::Convert);
 		if (!Loaded)
 		{
@@ -744,6 +727,7 @@ TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, con
 		// of the folders the editor writes in: Content, its own ".korvo" folder, and the project
 		// file's folder, for the project file alone. Other folders (".git", "Docs") are the user's.
 		const std::filesystem::path OwnFolder = Project.Directory / ".korvo";
+		std::error_code Unknown;
 		const bool bOwnFolder = std::filesystem::is_directory(std::filesystem::symlink_status(OwnFolder, Unknown));
 		const std::size_t Removed =
 		    (bRecordStands ? 0 : RemoveLeftoverTemporaryFiles(Plan.ContentFolder, StartedAt)) +
@@ -815,7 +799,7 @@ int RunEditorProgram(std::span<const std::string> Arguments)
 		return RunProjectSettingsMode(Options.Value.ProjectPath);
 	case EEditorRunMode::ProjectBrowser:
 		return RunProjectBrowser(Paths.ContentDirectory, Options.Value.bNewProject, PlanTemplateFiles,
-		                         MakeEditorRunArguments(Options.Value));
+		                         MakeEditorRunArguments(Options.Value), RecoverProjectRelocation);
 	case EEditorRunMode::Editor:
 		break;
 	}

@@ -111,7 +111,8 @@ bool FinishLaunch(FProjectBrowserUi& Ui, FEditorLaunch& Launch, double Now)
 
 std::unique_ptr<FProjectBrowserApp> FProjectBrowserApp::Create(std::unique_ptr<FWindow> Window,
                                                                const std::filesystem::path& ContentDirectory,
-                                                               bool bNewProject, FTemplateContentPlanner Planner)
+                                                               bool bNewProject, FTemplateContentPlanner Planner,
+                                                               FProjectRecovery Recovery)
 {
 	std::unique_ptr<FProjectBrowserApp> App(new FProjectBrowserApp());
 	App->VersionText = FKorvoVersion::Current().ToString();
@@ -127,6 +128,7 @@ std::unique_ptr<FProjectBrowserApp> FProjectBrowserApp::Create(std::unique_ptr<F
 	    Settings.empty() ? std::filesystem::path() : Settings / RecentProjectsFileName, GetDefaultProjectsDirectory(),
 	    MakeProjectTemplates(ContentDirectory), App->VersionText, Home);
 	App->Model->PlanTemplateContent = std::move(Planner);
+	App->Model->RecoverProject = std::move(Recovery);
 	App->Ui = std::make_unique<FProjectBrowserUi>(*App->Model, Home, App->VersionText, bNewProject);
 	App->EditorProgram = GetExecutablePath();
 	return App;
@@ -176,15 +178,15 @@ bool FProjectBrowserApp::RunFrame()
 }
 
 int RunProjectBrowser(const std::filesystem::path& ContentDirectory, bool bNewProject, FTemplateContentPlanner Planner,
-                      std::vector<std::string> EditorArguments)
+                      std::vector<std::string> EditorArguments, FProjectRecovery Recovery)
 {
 	FLog::Write(ELogVerbosity::Info, "Editor", "KORVO Project Browser " + FKorvoVersion::Current().ToString());
 	FWindowDesc Desc;
 	Desc.Title = "KORVO - Projects";
 	Desc.Width = 1100;
 	Desc.Height = 680;
-	std::unique_ptr<FProjectBrowserApp> App =
-	    FProjectBrowserApp::Create(FWindow::Create(Desc), ContentDirectory, bNewProject, std::move(Planner));
+	std::unique_ptr<FProjectBrowserApp> App = FProjectBrowserApp::Create(
+	    FWindow::Create(Desc), ContentDirectory, bNewProject, std::move(Planner), std::move(Recovery));
 	if (App == nullptr)
 	{
 		return 1;

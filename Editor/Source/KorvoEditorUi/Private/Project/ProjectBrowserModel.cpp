@@ -89,6 +89,10 @@ TResult<FProject> FProjectBrowserModel::OpenProject(const std::string& Folder)
 		RememberProject(Legacy);
 		return TResult<FProject>::Success(std::move(Legacy));
 	}
+	if (RecoverProject)
+	{
+		RecoverProject(Expanded);
+	}
 	TResult<FProject> Loaded = LoadProject(Expanded);
 	if (Loaded)
 	{

@@ -1,7 +1,9 @@
 #include "KorvoEditorUi/MainWindow/EditorProgram.h"
 
 #include "Content/ContentRelocationSeam.h"
+#include "KorvoEditorUi/Content/ProjectRelocationRecovery.h"
 #include "KorvoEditorUi/Content/RelocationRecord.h"
+#include "KorvoEditorUi/Project/ProjectBrowserModel.h"
 
 #include "KorvoCore/FileWrite.h"
 #include "KorvoTest/DeathTestChild.h"
@@ -18,12 +20,12 @@
 // default scene moved always opens, and a record it does not obey keeps every file it names.
 namespace
 {
-struct FProject
+struct FProbeProject
 {
 	FTempFolder Temp;
 	FInstallPaths Paths;
 
-	FProject()
+	FProbeProject()
 	{
 		Paths.ContentDirectory = Temp.Get() / "Install/Content";
 		std::filesystem::create_directories(Paths.ContentDirectory / "Scenes");
@@ -53,9 +55,16 @@ struct FProject
 		Options.bSmokeTest = true;
 		return PlanEditorStartup(Options, Paths, Temp.Get() / "Settings");
 	}
+	// Opened from the project browser, handed the recovery the program hands it.
+	TResult<FProject> Browse() const
+	{
+		FProjectBrowserModel Browser({}, Temp.Get(), {}, "1.0", Temp.Get().string());
+		Browser.RecoverProject = RecoverProjectRelocation;
+		return Browser.OpenProject(Folder().string());
+	}
 };
 
-using FOperation = std::function<bool(const FProject&, const FRelocationSteps&)>;
+using FOperation = std::function<bool(const FProbeProject&, const FRelocationSteps&)>;
 
 struct FOperationCase
 {
@@ -66,13 +75,13 @@ struct FOperationCase
 // Counts the steps of the whole operation, then cuts it short after each of them in a child.
 std::size_t CountSteps(const FOperation& Run)
 {
-	const FProject Project;
+	const FProbeProject Project;
 	std::size_t Count = 0;
 	EXPECT_TRUE(Run(Project, [&](ERelocationStep, std::size_t) { ++Count; }));
 	return Count;
 }
 
-void CutShort(const FProject& Project, const FOperation& Run, std::size_t Cut)
+void CutShort(const FProbeProject& Project, const FOperation& Run, std::size_t Cut)
 {
 	EXPECT_EXIT(
 	    {
@@ -92,22 +101,23 @@ void CutShort(const FProject& Project, const FOperation& Run, std::size_t Cut)
 } // namespace
 
 // The default scene's folder renamed or moved, or the scene moved alone, cut short after any
-// step: the next start opens the project, on the default scene where it then stands.
+// step: the next start opens the project, on the default scene where it then stands, and so does
+// the project browser, which reads the project before it starts the editor on it.
 TEST(EditorRelocationStartup, AMoveOfTheDefaultSceneCutShortAtAnyStepStillOpens)
 {
 	const FOperationCase Cases[] = {
 	    {"its folder renamed",
-	     [](const FProject& Project, const FRelocationSteps& Steps)
+	     [](const FProbeProject& Project, const FRelocationSteps& Steps)
 	     {
 		     return bool(ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false, Steps));
 	     }},
 	    {"its folder moved",
-	     [](const FProject& Project, const FRelocationSteps& Steps)
+	     [](const FProbeProject& Project, const FRelocationSteps& Steps)
 	     {
 		     return bool(ContentPaths::MoveContentAndReferences(Project.Scope(), "Box", "Props", false, Steps));
 	     }},
 	    {"the scene moved alone",
-	     [](const FProject& Project, const FRelocationSteps& Steps)
+	     [](const FProbeProject& Project, const FRelocationSteps& Steps)
 	     {
 		     return bool(
 		         ContentPaths::MoveContentAndReferences(Project.Scope(), "Box/Start.kmap", "Scenes", false, Steps));
@@ -121,13 +131,20 @@ TEST(EditorRelocationStartup, AMoveOfTheDefaultSceneCutShortAtAnyStepStillOpens)
 		for (std::size_t Cut = 0; Cut < Steps; ++Cut)
 		{
 			SCOPED_TRACE("cut after step " + std::to_string(Cut));
-			const FProject Project;
+			const FProbeProject Project;
 			CutShort(Project, Case.Run, Cut);
 			const TResult<FEditorStartupPlan> Plan = Project.Open();
 			ASSERT_TRUE(Plan) << Plan.Error;
 			ASSERT_EQ(Plan.Value.Scenes.size(), 1u);
 			EXPECT_TRUE(std::filesystem::is_regular_file(Plan.Value.Scenes.front())) << Plan.Value.Scenes.front();
 			EXPECT_FALSE(std::filesystem::exists(GetRelocationRecordPath(Project.Content())));
+
+			const FProbeProject Browsed;
+			CutShort(Browsed, Case.Run, Cut);
+			const TResult<FProject> Opened = Browsed.Browse();
+			ASSERT_TRUE(Opened) << Opened.Error;
+			EXPECT_TRUE(std::filesystem::is_regular_file(Browsed.Content() / Opened.Value.DefaultScene));
+			EXPECT_FALSE(std::filesystem::exists(GetRelocationRecordPath(Browsed.Content())));
 		}
 	}
 }
@@ -137,7 +154,7 @@ TEST(EditorRelocationStartup, AMoveOfTheDefaultSceneCutShortAtAnyStepStillOpens)
 // it stands. The Log says which record and what to do.
 TEST(EditorRelocationStartup, WhileARecordStandsNothingItNamesIsSwept)
 {
-	const FProject Project;
+	const FProbeProject Project;
 	const std::filesystem::path Record = GetRelocationRecordPath(Project.Content());
 	const std::string Beside = ".Project.vandproj.";
 	Project.Temp.Write(Record.lexically_relative(Project.Temp.Get()),

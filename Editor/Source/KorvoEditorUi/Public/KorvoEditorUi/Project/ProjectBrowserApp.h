@@ -39,10 +39,12 @@ bool FinishLaunch(FProjectBrowserUi& Ui, FEditorLaunch& Launch, double Now);
 class FProjectBrowserApp
 {
 public:
-	// Null after logging the step that failed. Planner works out what a template's scenes need.
+	// Null after logging the step that failed. Planner works out what a template's scenes need,
+	// Recovery makes a project whole before it is opened.
 	static std::unique_ptr<FProjectBrowserApp> Create(std::unique_ptr<FWindow> Window,
 	                                                  const std::filesystem::path& ContentDirectory, bool bNewProject,
-	                                                  FTemplateContentPlanner Planner = {});
+	                                                  FTemplateContentPlanner Planner = {},
+	                                                  FProjectRecovery Recovery = {});
 	~FProjectBrowserApp();
 	FProjectBrowserApp(const FProjectBrowserApp&) = delete;
 	FProjectBrowserApp& operator=(const FProjectBrowserApp&) = delete;
@@ -74,6 +76,8 @@ private:
 
 // The whole run mode: 0 when the window was closed or the editor started, 1 when the window
 // could not start. ContentDirectory holds the example content the templates come from; the
-// editor started for a project gets EditorArguments after it.
+// editor started for a project gets EditorArguments after it; Recovery runs on each project
+// before it is opened.
 int RunProjectBrowser(const std::filesystem::path& ContentDirectory, bool bNewProject,
-                      FTemplateContentPlanner Planner = {}, std::vector<std::string> EditorArguments = {});
+                      FTemplateContentPlanner Planner = {}, std::vector<std::string> EditorArguments = {},
+                      FProjectRecovery Recovery = {});

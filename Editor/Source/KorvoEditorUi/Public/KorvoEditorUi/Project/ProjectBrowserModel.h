@@ -11,8 +11,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+// Finishes or undoes what a crash cut short in the project at that path, before it is read.
+using FProjectRecovery = std::function<void(const std::filesystem::path& ProjectPath)>;
 
 struct FRecentProjectView
 {
@@ -29,8 +33,8 @@ public:
 	                     std::vector<FProjectTemplate> Templates, std::string EngineVersion, std::string HomeDirectory);
 
 	void Reload();
-	// The folder as typed ("~" expanded). An old-style project is handed on without being read
-	// or converted: only the editor's own open converts it.
+	// The folder as typed ("~" expanded), read once RecoverProject has run. An old-style project is handed on without
+	// being read or converted: only the editor's own open converts it.
 	TResult<FProject> OpenProject(const std::string& Folder);
 	TResult<FProject> CreateNewProject();
 	// The form's first problem, or empty text. Cheap enough for every frame.
@@ -54,4 +58,6 @@ public:
 	std::string ParentFolder;
 	// Works out the files a template's scenes need; templates with scenes fail without it.
 	FTemplateContentPlanner PlanTemplateContent;
+	// Makes whole what a crash left half done in a project before OpenProject reads it.
+	FProjectRecovery RecoverProject;
 };
