@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # An open editor follows a folder rename, so its next save writes the new path. The Material
 # Editor is opened on RockMat.kmat, whose base colour texture lies in the folder importset; in
-# the content browser importset is selected, F2 pressed and Art typed; then Roughness is typed
-# into its slider and Save pressed. The saved file must name Art/BigRock.png and hold the new
-# Roughness, and the editor must end cleanly.
+# the content browser importset is selected, F2 pressed and Art typed at once; then Roughness is
+# typed into its slider and Save pressed. The saved file must name Art/BigRock.png and hold the
+# new Roughness, and the editor must end cleanly.
 # Usage: EditorFollowRenameTest.sh <KorvoEditor> <content folder>; needs an X display and xdotool.
 set -uo pipefail
 editor=$1
@@ -32,10 +32,10 @@ wait_for_title "$title" "$pid" || fail "the editor did not open"
 # UI, then RockMat.kmat, whose double click opens the Material Editor at the window's left.
 point 1165 765
 press click --repeat 2 --delay 80 1
-# F2 on the selected importset opens the rename with the name selected, so typing replaces it.
+# F2 on the selected importset opens the rename with the name selected, so typing replaces it;
+# the name is typed at once, as a hand does, while the field is still opening.
 click_at 540 765
-press key F2
-press type --delay 40 "Art"
+press key F2 type --delay 40 "Art"
 press key Return
 renamed() { [ -d "$project/Content/Art" ] && grep -q '"Art/BigRock.png"' "$material"; }
 wait_until 60 renamed || fail "the rename did not move importset to Art and rewrite RockMat.kmat: $(cat "$material")"

@@ -184,6 +184,9 @@ struct FFrameShare
 	// The pointer's latest move taken.
 	bool bPointerMoved = false;
 	ImVec2 Pointer = ImVec2(0.0f, 0.0f);
+	// Characters stay for the next frame, and every ordered event behind them.
+	bool bCharactersWait = false;
+	bool bCharacterLeft = false;
 	// A button stays for a later frame: every later one stays behind it, and the frame shows the
 	// pointer where the first of them was made.
 	bool bButtonWaits = false;
@@ -214,7 +217,7 @@ bool CanTake(const FFrameShare& Share, const ImGuiIO& Io, const FImguiInputEvent
 	// frame, so nothing shows the Ctrl that makes a text box drop characters.
 	if (Event.Kind == EImguiInputKind::Character)
 	{
-		return true;
+		return !Share.bCharactersWait;
 	}
 	const bool bKey = Event.Kind == EImguiInputKind::Key;
 	if (bKey ? Share.KeyChanged[Event.Code] : Share.ButtonChanged[Event.Code])
@@ -272,6 +275,7 @@ void TakeEvent(FImguiInputQueue& Queue, FFrameShare& Share, ImGuiIO& Io, const F
 void LeaveEvent(FFrameShare& Share, const FImguiInputEvent& Event, unsigned char Modifiers)
 {
 	Share.bAnythingWaits = true;
+	Share.bCharacterLeft = Share.bCharacterLeft || Event.Kind == EImguiInputKind::Character;
 	if (OrderedKindOf(Event, Modifiers) != EOrderedKind::None)
 	{
 		Share.bOrderedWaits = true;
@@ -358,6 +362,15 @@ void ReckonHeldKeys(FImguiInputTimes& Times, const FFrameShare& Share, const ImG
 			Times.HeldDurations[Key] = Share.KeyRepeated[Key] ? Delay + 0.5f * Step : 0.5f * Delay;
 		}
 	}
+}
+
+// The last frame asked that an item take the keyboard (SetKeyboardFocusHere, a Tab); the item
+// takes it in the coming frame.
+bool IsKeyboardFocusComing()
+{
+	const ImGuiContext& Context = *ImGui::GetCurrentContext();
+	constexpr ImGuiNavMoveFlags Taking = ImGuiNavMoveFlags_Tabbing | ImGuiNavMoveFlags_Activate;
+	return (Context.NavMoveSubmitted && (Context.NavMoveFlags & Taking) != 0) || Context.NavNextActivateId != 0;
 }
 
 // ImGui's own text boxes select, copy, cut, paste, undo and redo with the keys of these letters.
@@ -456,6 +469,7 @@ void ApplyQueuedImguiInput(FImguiInputQueue& Queue, ImGuiIO& Io, double Now)
 	std::copy(std::begin(Io.KeysDown), std::end(Io.KeysDown), WasDown);
 
 	FFrameShare Share;
+	Share.bCharactersWait = !Queue.bCharactersHeld && IsKeyboardFocusComing();
 	std::deque<FImguiInputEvent> Left;
 	unsigned char Modifiers = Queue.Modifiers;
 	for (const FImguiInputEvent& Event : Queue.Pending)
@@ -494,6 +508,7 @@ void ApplyQueuedImguiInput(FImguiInputQueue& Queue, ImGuiIO& Io, double Now)
 		}
 	}
 	Queue.Pending = std::move(Left);
+	Queue.bCharactersHeld = Share.bCharactersWait && Share.bCharacterLeft;
 
 	// A taken button showed the pointer where it was made; a waiting one shows it there now, so
 	// the next frame can take it; otherwise the pointer is where its latest move taken went.

@@ -2,6 +2,7 @@
 
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoTest/TempFolder.h"
+#include "Shell/TimedInput.h"
 #include "Support/ImguiFixture.h"
 #include "Support/ImguiQueries.h"
 
@@ -156,6 +157,35 @@ TEST_F(ContentBrowserPanelDrawing, RenamesThroughThePopup)
 	EXPECT_EQ(Panel.Action, EAction::None);
 	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Beta.png"));
 	EXPECT_EQ(Panel.Selection.Paths, (FList{"Beta.png"}));
+}
+
+// F2 and the new name at once, at a typist's pace, through the real input queue: the popup's
+// field opens frames after the key, and the first letters come while it does.
+TEST_F(ContentBrowserPanelDrawing, ANameTypedRightAfterF2AllGoesIn)
+{
+	struct FRow
+	{
+		double FrameSeconds;
+		std::string Old;
+		std::string Stem;
+		std::string New;
+	};
+	const FRow Rows[] = {{0.5, "Alpha.png", "Beta", "Beta.png"}, {1.0 / 60.0, "Oak.glb", "Cedar", "Cedar.glb"}};
+	for (const FRow& Row : Rows)
+	{
+		SCOPED_TRACE(Row.Old);
+		const auto Tile = std::find_if(Panel.Entries.begin(), Panel.Entries.end(),
+		                               [&](const FContentEntry& Entry) { return Entry.Path == Row.Old; });
+		ASSERT_NE(Tile, Panel.Entries.end());
+		FTimedInput Input(Ui, Row.FrameSeconds);
+		Input.Click(TileCentre(static_cast<int>(Tile - Panel.Entries.begin())), Input.Now());
+		Input.Tap(GLFW_KEY_F2, Input.Now() + 0.6);
+		Input.Type(Row.Stem + "\n", Input.Now() + 0.68, 0.08);
+		Input.RunUntilDone(Draw);
+		EXPECT_EQ(Panel.Action, EAction::None) << Panel.ActionText << " " << Panel.ActionError;
+		EXPECT_TRUE(std::filesystem::exists(Content.Get() / Row.New));
+		EXPECT_FALSE(std::filesystem::exists(Content.Get() / Row.Old));
+	}
 }
 
 TEST_F(ContentBrowserPanelDrawing, ARenameThatWouldBreakALinkAsksInThePopupFirst)

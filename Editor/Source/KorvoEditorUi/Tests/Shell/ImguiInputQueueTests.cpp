@@ -214,13 +214,15 @@ struct FTextBox
 	std::string Text;
 	int Saves = 0;
 	bool bFocused = false;
+	// Asks for the keyboard in every frame, as a box that keeps it does.
+	bool bAsksEveryFrame = false;
 
 	void Draw()
 	{
 		ImGui::SetNextWindowPos(ImVec2(0, 0));
 		ImGui::SetNextWindowSize(ImVec2(400, 300));
 		ImGui::Begin("Editor");
-		if (!bFocused)
+		if (!bFocused || bAsksEveryFrame)
 		{
 			ImGui::SetKeyboardFocusHere();
 			bFocused = true;
@@ -286,6 +288,37 @@ TEST(ImguiInputQueue, EveryCharacterReachesTheTextInTheFirstFrameAfterItWasTyped
 		for (const int Key : {GLFW_KEY_L, GLFW_KEY_SPACE, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_SEMICOLON})
 		{
 			EXPECT_FALSE(Ui.GetIo().KeysDown[Key]) << "every key is let go in the end, key " << Key;
+		}
+	}
+}
+
+// Characters wait a frame for a box about to take the keyboard, and the box takes them the frame
+// after; a box asking for the keyboard in every frame still gets them all, in order.
+TEST(ImguiInputQueue, CharactersReachABoxTakingTheKeyboard)
+{
+	const std::string Typed = "Grass Tile 2";
+	for (const double Rate : FrameRates)
+	{
+		for (const bool bAsksEveryFrame : {false, true})
+		{
+			FImguiFixture Ui;
+			FTimedInput Input(Ui, 1.0 / Rate);
+			FTextBox Box;
+			Box.bAsksEveryFrame = bAsksEveryFrame;
+			const auto Draw = [&]
+			{
+				Box.Draw();
+			};
+			// The first frame asks for the keyboard; the text is typed before the next starts.
+			Input.Type(Typed, Input.Now() + 0.001, 0.001);
+			Input.RunFrames(2, Draw);
+			// Characters held back for ever would keep this loop going; a few frames are plenty.
+			for (int Frame = 0; Frame < 10 && !Input.Queue.Pending.empty(); ++Frame)
+			{
+				Input.RunFrame(Draw);
+			}
+			EXPECT_EQ(Box.Text, Typed) << "at " << Rate << " frames a second"
+			                           << (bAsksEveryFrame ? ", the box asking every frame" : "");
 		}
 	}
 }

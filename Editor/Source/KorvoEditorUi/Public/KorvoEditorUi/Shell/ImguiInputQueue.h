@@ -15,7 +15,10 @@
 // - a held key repeats when the platform repeats it, one repeat a frame, and never by
 //   ImGui's own clock, so it repeats at the platform's rate whatever the frame rate; at most
 //   about a second of its repeats wait for frames while it is held, and none once it is let
-//   go, so it stops at its release and keeps no later input waiting.
+//   go, so it stops at its release and keeps no later input waiting;
+// - characters wait a frame while a field is about to take the keyboard (a rename field
+//   opened by F2, say), since ImGui's box drops what it is handed in the frame it takes the
+//   keyboard in; never two frames in a row, so a box that asks every frame still gets them.
 // Double clicks are judged by the times the platform gave the two presses, not by the frames
 // that saw them, so they work at any frame rate; where the platform knows only the polls that
 // reported them, two presses that may have come as close as a double click's are one. Keys are
@@ -95,6 +98,8 @@ struct FImguiInputQueue
 	// The active layout's keys of the letter shortcuts, as the platform read them last.
 	FShortcutLetters Letters = MakeUsShortcutLetters();
 	FImguiInputTimes Times;
+	// The last frame kept its characters back for a field taking the keyboard.
+	bool bCharactersHeld = false;
 };
 
 // Adds Event in the order the platform reported it: a button is stamped with the latest pointer
