@@ -535,7 +535,8 @@ TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeReg
 
 // The blocks go to the file one after another, each freed once written, so the whole text is
 // never held twice.
-FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, const std::filesystem::path& Path)
+FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, const std::filesystem::path& Path,
+                        const std::function<FStatus()>& BeforeWrite)
 {
 	TResult<FSceneTextBlocks> Blocks = WriteSceneTextBlocksWithinMemory(Registry, Types);
 	if (!Blocks)
@@ -545,6 +546,13 @@ FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, c
 	if (FStatus Fits = CheckSceneFileSize(Blocks.Value.Bytes); !Fits)
 	{
 		return Fits;
+	}
+	if (BeforeWrite)
+	{
+		if (FStatus Ready = BeforeWrite(); !Ready)
+		{
+			return Ready;
+		}
 	}
 	const FFileProducer Produce = [&Blocks](const FFileByteSink& Sink)
 	{

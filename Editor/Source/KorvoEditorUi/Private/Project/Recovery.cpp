@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <system_error>
 
 namespace
@@ -111,32 +112,34 @@ bool IsSafeScenePath(const std::string& Scene)
 	return IsRecordableScenePath(Scene);
 }
 
-FStatus WriteRecovery(const std::filesystem::path& ProjectFolder, const std::string& Scene,
-                      const std::string& SceneText, const std::string& Stamp)
+namespace
+{
+// The copy's writer is given the path and what clears the old description: it runs that once
+// it knows the copy fits, before it writes, so a copy that is refused leaves the old one offered.
+using FCopyWriter = std::function<FStatus(const std::filesystem::path&, const std::function<FStatus()>&)>;
+
+FStatus WriteRecoveryWith(const std::filesystem::path& ProjectFolder, const std::string& Scene,
+                          const FCopyWriter& WriteCopy, const std::string& Stamp)
 {
 	if (!IsSafeScenePath(Scene))
 	{
 		return FStatus::Failure(fmt::format("'{}' is not a scene in the project", Scene));
-	}
-	if (FStatus Fits = CheckSceneFileSize(SceneText.size()); !Fits)
-	{
-		return Fits;
 	}
 	if (FStatus Prepared = PrepareRecoveryFolder(ProjectFolder); !Prepared)
 	{
 		return Prepared;
 	}
 	const std::filesystem::path Folder = GetRecoveryFolder(ProjectFolder);
-	std::error_code Error;
 	// The old description goes first: it may name another scene than the copy about to replace
 	// the old one, and a description that outlived its copy would send "Recover" to that scene.
 	const std::filesystem::path Info = Folder / InfoFileName;
-	std::filesystem::remove(Info, Error);
-	if (Error)
+	const auto ClearDescription = [&Info]
 	{
-		return FStatus::Failure(fmt::format("Cannot replace {}", Info.string()));
-	}
-	if (FStatus Copied = WriteAtomic(Folder / AutosaveFileName, SceneText); !Copied)
+		std::error_code Error;
+		std::filesystem::remove(Info, Error);
+		return Error ? FStatus::Failure(fmt::format("Cannot replace {}", Info.string())) : FStatus::Success();
+	};
+	if (FStatus Copied = WriteCopy(Folder / AutosaveFileName, ClearDescription); !Copied)
 	{
 		return Copied;
 	}
@@ -153,6 +156,36 @@ FStatus WriteRecovery(const std::filesystem::path& ProjectFolder, const std::str
 		return FStatus::Failure(fmt::format("The scene path '{}' cannot be stored (it is not UTF-8 text)", Scene));
 	}
 	return WriteAtomic(Info, Text);
+}
+} // namespace
+
+FStatus WriteRecovery(const std::filesystem::path& ProjectFolder, const std::string& Scene,
+                      const std::string& SceneText, const std::string& Stamp)
+{
+	if (FStatus Fits = CheckSceneFileSize(SceneText.size()); !Fits)
+	{
+		return Fits;
+	}
+	return WriteRecoveryWith(
+	    ProjectFolder, Scene,
+	    [&SceneText](const std::filesystem::path& Copy, const std::function<FStatus()>& ClearDescription)
+	    {
+		    FStatus Cleared = ClearDescription();
+		    return Cleared ? WriteAtomic(Copy, SceneText) : Cleared;
+	    },
+	    Stamp);
+}
+
+// The text goes to the file block by block, as a save writes it, so it is never held whole, and
+// a scene too large to keep is refused before any of it is joined or the old copy is let go.
+FStatus WriteRecovery(const std::filesystem::path& ProjectFolder, const std::string& Scene, const FRegistry& Snapshot,
+                      const FTypeRegistry& Types, const std::string& Stamp)
+{
+	return WriteRecoveryWith(
+	    ProjectFolder, Scene,
+	    [&Snapshot, &Types](const std::filesystem::path& Copy, const std::function<FStatus()>& ClearDescription)
+	    { return SaveSceneToFile(Snapshot, Types, Copy, ClearDescription); },
+	    Stamp);
 }
 
 std::optional<FRecoveryInfo> FindRecovery(const std::filesystem::path& ProjectFolder, std::string* OutProblem)

@@ -3,7 +3,6 @@
 #include "KorvoEditorUi/Project/Recovery.h"
 
 #include "KorvoCore/Assert.h"
-#include "KorvoCore/SceneFile.h"
 
 #include <chrono>
 #include <system_error>
@@ -14,8 +13,7 @@ namespace
 FStatus WriteSnapshot(const FRegistry& Snapshot, const FTypeRegistry& Types, const std::filesystem::path& ProjectFolder,
                       const std::string& Scene, const std::string& Stamp)
 {
-	const TResult<std::string> Text = SaveSceneToString(Snapshot, Types);
-	return Text ? WriteRecovery(ProjectFolder, Scene, Text.Value, Stamp) : Text.ToStatus();
+	return WriteRecovery(ProjectFolder, Scene, Snapshot, Types, Stamp);
 }
 } // namespace
 
@@ -33,8 +31,7 @@ void FRecoveryWriter::Start(std::unique_ptr<FRegistry> Snapshot, const FTypeRegi
 	std::shared_ptr<const FRegistry> Shared = std::move(Snapshot);
 	try
 	{
-		Pending = std::async(std::launch::async,
-		                     [Shared, &Types, ProjectFolder, Scene, Stamp]
+		Pending = std::async(std::launch::async, [Shared, &Types, ProjectFolder, Scene, Stamp]
 		                     { return WriteSnapshot(*Shared, Types, ProjectFolder, Scene, Stamp); });
 	}
 	catch (const std::system_error&)

@@ -1,12 +1,15 @@
 // What the editor's start-up, its scene open and the player's scene open take in memory for a
 // scene file of tens of megabytes they do not need, cannot take quickly, or must refuse. Each
 // case runs its reader in a forked child and counts what the read adds to its memory at the
-// peak, so neither the test program's own memory nor a busy machine changes the figure.
+// peak, so neither the test program's own memory nor a busy machine changes the figure. The
+// recovery copy of such a scene is measured the same way.
 
 #include "MainWindow/EditorUiFixture.h"
 
 #include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/SceneFile.h"
+#include "KorvoEditorUi/Project/Recovery.h"
+#include "KorvoEditorUi/Project/RecoveryWriter.h"
 #include "KorvoGame/RuntimeWorld.h"
 #include "KorvoTest/CubeLevel.h"
 #include "KorvoTest/DeathTestChild.h"
@@ -238,4 +241,35 @@ TEST_F(ReaderMemory, EachReaderTakesWhatItNeedsOfAFileOfTensOfMegabytes)
 		    << fmt::format("the read added {} MiB for a file of {} MiB, where {} MiB were allowed",
 		                   Read->AddedBytes / MiB, Case.Text.size() / MiB, Allowed / MiB);
 	}
+}
+
+// The copy the editor keeps of a large unsaved scene goes to its file block by block: it never
+// holds the scene's text twice, so a scene near the size limit, or one too large to keep, does
+// not double what the editor takes about once a minute.
+TEST_F(ReaderMemory, TheRecoveryCopyOfALargeSceneHoldsItsTextOnce)
+{
+	FEditorSession Opened;
+	const std::filesystem::path Scene = Content / "Scenes/Level.kmap";
+	std::filesystem::create_directories(Scene.parent_path());
+	std::ofstream(Scene, std::ios::binary) << Level;
+	ASSERT_TRUE(Opened.LoadScene(Scene));
+	std::unique_ptr<FRegistry> Snapshot = Opened.Registry.Clone();
+	const auto KeepCopy = [&]
+	{
+		FRecoveryWriter Writer;
+		Writer.Start(std::move(Snapshot), Opened.TypeRegistry, ProjectFolder, "Content/Scenes/Level.kmap",
+		             "20240102-030405");
+		const std::optional<FStatus> Written = Writer.Wait();
+		return !Written ? std::string("no outcome") : Written->Error;
+	};
+	const std::optional<FChildRead> Kept = ReadInChild(KeepCopy);
+	ASSERT_TRUE(Kept) << "the child reports";
+	EXPECT_EQ(Kept->Said, "");
+	const std::uint64_t Allowed = Level.size() + Level.size() / 4 + 8 * MiB;
+	EXPECT_LE(Kept->AddedBytes, Allowed) << fmt::format(
+	    "keeping the copy added {} MiB for a text of {} MiB, where {} MiB were allowed", Kept->AddedBytes / MiB,
+	    Level.size() / MiB, Allowed / MiB);
+	const std::optional<FRecoveryInfo> Found = FindRecovery(ProjectFolder);
+	ASSERT_TRUE(Found.has_value());
+	EXPECT_EQ(FTempFolder::Read(Found->AutosaveFile), Level);
 }

@@ -14,6 +14,7 @@
 #include "KorvoCore/Result.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,10 @@ TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeReg
 TResult<std::uint64_t> MeasureSceneText(const FRegistry& Registry, const FTypeRegistry& Types);
 
 // Writes a temporary file beside Path and renames it over Path; on any failure the target is untouched
-// and the temporary file is gone.
-FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, const std::filesystem::path& Path);
+// and the temporary file is gone. BeforeWrite, when given, runs once the text is known to fit,
+// before anything is written; its failure is returned and nothing is written.
+FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, const std::filesystem::path& Path,
+                        const std::function<FStatus()>& BeforeWrite = {});
 
 // The created entities in file order. On failure the registry is exactly as before.
 TResult<std::vector<FEntity>> LoadSceneFromString(FRegistry& Registry, const FTypeRegistry& Types,

@@ -9,6 +9,8 @@
 // recovery folder and ".korvo" above it must be real folders of this user's: nothing is read,
 // written or removed through a link there. Main thread; blocks.
 
+#include "KorvoCore/Reflection.h"
+#include "KorvoCore/Registry.h"
 #include "KorvoCore/Result.h"
 
 #include <cstdint>
@@ -47,6 +49,9 @@ bool IsSafeScenePath(const std::string& Scene);
 
 FStatus WriteRecovery(const std::filesystem::path& ProjectFolder, const std::string& Scene,
                       const std::string& SceneText, const std::string& Stamp);
+// The copy written from the scene itself, which may be as large as any scene.
+FStatus WriteRecovery(const std::filesystem::path& ProjectFolder, const std::string& Scene, const FRegistry& Snapshot,
+                      const FTypeRegistry& Types, const std::string& Stamp);
 
 // The copy, when both files are there, valid, and name a safe scene inside the project. When a
 // record is there but no copy can be offered (the recovery folder is a link, a file is too
