@@ -206,7 +206,11 @@ tool_verdict() {
 started=0 recorded=0 finished=0 undone=0 copies=0
 operations=(rename move multi)
 tools=(--exporter --project-settings --project-browser)
-for run in $(seq 1 "$kills"); do
+# On a quiet machine a record may stand only a few milliseconds: when none of the kills asked for
+# found one, a few more are aimed at the moment the record appears.
+run=0
+while [ "$run" -lt "$kills" ] || { [ "$recorded" = 0 ] && [ "$run" -lt $((kills + 6)) ]; }; do
+	run=$((run + 1))
 	operation=${operations[$((run % 3))]}
 	project="$work/Project$run"
 	cp -a "$template" "$project"
@@ -240,16 +244,21 @@ for run in $(seq 1 "$kills"); do
 		done_when="$project/Content/Props/Kegs"
 		;;
 	esac
-	# A quarter of the kills come while the new texts are written, the rest once the record
-	# stands; each a random few milliseconds later.
-	if [ $((run % 4)) = 1 ]; then trigger="$project/Content/Scenes/.Level*.kmap.*.tmp"; else trigger="$project/Content/.KorvoRelocation"; fi
-	delay=$(printf '0.%03d' $((RANDOM % 40)))
+	# A quarter of the kills come while the new texts are written, a random few milliseconds
+	# after the first appears; the rest once the record stands, sooner, since it may stand briefly.
+	if [ "$run" -gt "$kills" ]; then
+		trigger="$project/Content/.KorvoRelocation" delay=0
+	elif [ $((run % 4)) = 1 ]; then
+		trigger="$project/Content/Scenes/.Level*.kmap.*.tmp" delay=$(printf '0.%03d' $((RANDOM % 40)))
+	else
+		trigger="$project/Content/.KorvoRelocation" delay=$(printf '0.%03d' $((RANDOM % 10)))
+	fi
 	if [ "$operation" = rename ]; then xdotool key Return; else xdotool mouseup 1; fi
 	deadline=$((SECONDS + 60))
 	until compgen -G "$trigger" >/dev/null || [ -d "$done_when" ]; do
 		[ "$SECONDS" -lt "$deadline" ] || fail "run $run: the $operation did not start within a minute"
 	done
-	sleep "$delay"
+	[ "$delay" = 0 ] || sleep "$delay"
 	kill -9 "$pid"
 	wait "$pid" 2>/dev/null
 	pid=
