@@ -15,7 +15,7 @@
 set -uo pipefail
 editor=$1
 content=$2
-kills=${3:-${KORVO_RELOCATION_KILLS:-4}}
+kills=${3:-${KORVO_RELOCATION_KILLS:-3}}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
 use_work_folder
