@@ -64,8 +64,11 @@ public:
 			return false;
 		}
 		const std::string DisplayFd = std::to_string(Pipe[1]);
-		const char* Arguments[] = {"Xvfb", "-displayfd", DisplayFd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-		                           "tcp",  nullptr};
+		// A held key repeats once, a tenth of a second after its press, and then not for a minute:
+		// a test meets exactly the repeats it waits for however slowly it runs.
+		const char* Arguments[] = {"Xvfb",      "-displayfd", DisplayFd.c_str(), "-screen", "0",           "640x480x24",
+		                           "-nolisten", "tcp",        "-ardelay",        "100",     "-arinterval", "65000",
+		                           nullptr};
 		const int Spawned =
 		    posix_spawnp(&Server, "Xvfb", nullptr, nullptr, const_cast<char* const*>(Arguments), environ);
 		close(Pipe[1]);
@@ -261,8 +264,10 @@ TEST_F(ImguiPlatformTest, ADoubleClickSplitAcrossASlowFrameIsOne)
 	EXPECT_EQ(DoubleClicks, 1) << "the two clicks are a double click";
 }
 
-// Backspace held in a text box: the X server's repeats of it reach GLFW as repeats, and each
-// deletes a character as the platform made it.
+// Backspace held three times in a text box: the X server's repeat of each hold (its display
+// repeats once, a tenth of a second after the press) reaches GLFW as a repeat and deletes a
+// character as the platform made it. The key is let go only once the frames took the repeat: one
+// still waiting at the release is dropped by design.
 TEST_F(ImguiPlatformTest, AHeldKeyRepeatsAsTheServerRepeatsIt)
 {
 	std::string Text(60, 'a');
@@ -284,19 +289,18 @@ TEST_F(ImguiPlatformTest, AHeldKeyRepeatsAsTheServerRepeatsIt)
 	Xdotool("key End");
 	ASSERT_TRUE(PollUntil([] { return Reported.KeyReleases == 1; }));
 	RunUntilTaken(Draw);
-	Xdotool("keydown BackSpace");
-	ASSERT_TRUE(PollUntil([] { return Reported.KeyPresses == 2; }));
-	RunUntilTaken(Draw);
-	// Each further press of the key held is the server's repeat; frames take each in turn.
-	for (int Repeat = 1; Repeat <= 3; ++Repeat)
+	constexpr int Holds = 3;
+	for (int Hold = 1; Hold <= Holds; ++Hold)
 	{
 		Xdotool("keydown BackSpace");
-		ASSERT_TRUE(PollUntil([&] { return Reported.KeyRepeats >= Repeat; })) << "GLFW reported a repeat";
+		ASSERT_TRUE(PollUntil([&] { return Reported.KeyRepeats == Hold; }))
+		    << "GLFW reported hold " << Hold << "'s repeat";
+		RunUntilTaken(Draw);
+		Xdotool("keyup BackSpace");
+		ASSERT_TRUE(PollUntil([&] { return Reported.KeyReleases == Hold + 1; }));
 		RunUntilTaken(Draw);
 	}
-	Xdotool("keyup BackSpace");
-	ASSERT_TRUE(PollUntil([] { return Reported.KeyReleases == 2; }));
-	RunUntilTaken(Draw);
-	EXPECT_EQ(Text.size(), 60u - 1u - static_cast<std::size_t>(Reported.KeyRepeats))
-	    << "the press and each of its " << Reported.KeyRepeats << " repeats deleted a character";
+	EXPECT_EQ(Reported.KeyPresses, 1 + Holds);
+	EXPECT_EQ(Reported.KeyRepeats, Holds);
+	EXPECT_EQ(Text.size(), 60u - 2u * Holds) << "each press and its repeat deleted a character";
 }
