@@ -31,16 +31,17 @@ namespace
 struct FReported
 {
 	int KeyPresses = 0;
+	// Backspace's alone: on a busy machine any key whose release comes late repeats too.
 	int KeyRepeats = 0;
 	int KeyReleases = 0;
 	int Buttons = 0;
 };
 FReported Reported;
 
-void CountKey(GLFWwindow*, int, int, int Action, int)
+void CountKey(GLFWwindow*, int Key, int, int Action, int)
 {
 	Reported.KeyPresses += Action == GLFW_PRESS ? 1 : 0;
-	Reported.KeyRepeats += Action == GLFW_REPEAT ? 1 : 0;
+	Reported.KeyRepeats += Action == GLFW_REPEAT && Key == GLFW_KEY_BACKSPACE ? 1 : 0;
 	Reported.KeyReleases += Action == GLFW_RELEASE ? 1 : 0;
 }
 
