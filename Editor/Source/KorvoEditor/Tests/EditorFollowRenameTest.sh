@@ -6,15 +6,12 @@
 # new Roughness, and the editor must end cleanly.
 # Usage: EditorFollowRenameTest.sh <KorvoEditor> <content folder>; needs an X display and xdotool.
 set -uo pipefail
-editor=$1
-content=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
-use_work_folder
+begin_program_test "$@"
 title="KORVO Editor - Rock Test"
 use_validation_layer
 
-install_editor "$editor" "$content"
 mkdir -p "$work/tmp"
 
 project="$work/Rock"

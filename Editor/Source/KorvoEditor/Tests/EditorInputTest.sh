@@ -9,12 +9,9 @@
 # code 0.
 # Usage: EditorInputTest.sh <KorvoEditor> <content folder>; needs an X display and xdotool.
 set -uo pipefail
-editor=$1
-content=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
-use_work_folder
-install_editor "$editor" "$content"
+begin_program_test "$@"
 project="$work/Input"
 title="KORVO Editor - Input Test"
 make_project "$project" "Input Test" "$content"

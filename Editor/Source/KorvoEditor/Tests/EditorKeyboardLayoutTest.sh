@@ -8,12 +8,9 @@
 # Usage: EditorKeyboardLayoutTest.sh <KorvoEditor> <content folder>; needs Xvfb, setxkbmap and
 # xdotool.
 set -uo pipefail
-editor=$1
-content=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
-use_work_folder
-install_editor "$editor" "$content"
+begin_program_test "$@"
 for tool in Xvfb setxkbmap xdotool; do
 	command -v "$tool" >/dev/null || fail "$tool is not installed"
 done

@@ -4,12 +4,9 @@
 # started. Files that merely look like one, and one another program may be writing now, stay.
 # Usage: EditorLeftoversTest.sh <KorvoEditor> <content folder>; needs an X display.
 set -uo pipefail
-editor=$1
-content=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
-use_work_folder
-install_editor "$editor" "$content"
+begin_program_test "$@"
 project="$work/Leftovers"
 make_project "$project" "Leftovers" "$content"
 

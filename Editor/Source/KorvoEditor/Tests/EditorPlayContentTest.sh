@@ -6,12 +6,9 @@
 # 0 when told to quit, and its log has no error or validation line.
 # Usage: EditorPlayContentTest.sh <KorvoEditor> <content folder>; needs an X display.
 set -uo pipefail
-editor=$1
-content=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
-use_work_folder
-install_editor "$editor" "$content"
+begin_program_test "$@"
 project="$work/Play"
 make_project "$project" "Play Test" "$content"
 use_validation_layer

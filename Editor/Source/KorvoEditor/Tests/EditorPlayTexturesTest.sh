@@ -10,12 +10,9 @@
 # error or validation line.
 # Usage: EditorPlayTexturesTest.sh <KorvoEditor> <content folder>; needs an X display and python3.
 set -uo pipefail
-editor=$1
-content=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
-use_work_folder
-install_editor "$editor" "$content"
+begin_program_test "$@"
 project="$work/Textured"
 make_project "$project" "Textured Play Test" "$content"
 use_validation_layer

@@ -64,6 +64,14 @@ install_editor() {
 	export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config"
 }
 
+# begin_program_test <KorvoEditor> <content folder>: how most program tests start, in a work
+# folder of their own (use_work_folder) with the editor installed there (install_editor).
+begin_program_test() {
+	content=$2
+	use_work_folder
+	install_editor "$1" "$content"
+}
+
 # use_validation_layer: the Khronos layer reports through the loader when the test runner asks
 # for validation.
 use_validation_layer() {

@@ -6,12 +6,9 @@
 # Usage: EditorRelativeProjectTest.sh <KorvoEditor> <content folder>; needs an X display and
 # xdotool.
 set -uo pipefail
-editor=$1
-content=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
-use_work_folder
-install_editor "$editor" "$content"
+begin_program_test "$@"
 title="KORVO Editor - Relative Start"
 use_validation_layer
 

@@ -13,13 +13,10 @@
 # Usage: EditorRelocationCrashTest.sh <KorvoEditor> <content folder> [<kills>]; needs an X
 # display and xdotool.
 set -uo pipefail
-editor=$1
-content=$2
 kills=${3:-${KORVO_RELOCATION_KILLS:-3}}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
-use_work_folder
-install_editor "$editor" "$content"
+begin_program_test "$@"
 title="KORVO Editor - Crash Test"
 use_validation_layer
 

@@ -5,15 +5,12 @@
 # and writes nothing through it; without links it writes each of those files.
 # Usage: EditorSettingsLinksTest.sh <KorvoEditor> <content folder>; needs an X display.
 set -uo pipefail
-editor=$1
-content=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
-use_work_folder
+# An unpacked release: the marker beside the program makes it use the user's folders.
+begin_program_test "$@"
 use_validation_layer
 
-# An unpacked release: the marker beside the program makes it use the user's folders.
-install_editor "$editor" "$content"
 make_project "$work/Links" "Links Test" "$content"
 settings="$work/home/config/korvo"
 

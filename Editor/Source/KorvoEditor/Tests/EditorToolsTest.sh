@@ -8,12 +8,9 @@
 # validation line, and quitting ends the program with exit code 0.
 # Usage: EditorToolsTest.sh <KorvoEditor> <content folder>; needs an X display and xdotool.
 set -uo pipefail
-editor=$1
-content=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
-use_work_folder
-install_editor "$editor" "$content"
+begin_program_test "$@"
 project="$work/Tools"
 title="KORVO Editor - Tools Test"
 make_project "$project" "Tools Test" "$content"
