@@ -29,6 +29,12 @@ export DISPLAY=":$(tr -d '\n' <"$work/display")"
 # saved_ending <text>: true once the script file on disk ends with the text.
 saved_ending() { tail -c "$(printf '%s' "$1" | wc -c)" "$script" | cmp -s - <(printf '%s' "$1"); }
 saved_differs() { ! cmp -s "$script" "$1"; }
+# open_at <x> <y>: a double click there, as on an item of the content browser.
+open_at() {
+	point "$1" "$2"
+	xdo click --repeat 2 --delay 80 1
+	settle
+}
 # screen_has <text> / screen_lacks <text>: whether the saved screen holds the text.
 screen_has() { grep -qF -- "$1" "$screen"; }
 screen_lacks() { ! grep -qF -- "$1" "$screen"; }
@@ -54,12 +60,8 @@ for layout in de fr; do
 
 	# Hud.kui from the content browser's UI folder, its Title deleted and the screen saved.
 	screen="$project/Content/UI/Hud.kui"
-	point 955 765
-	xdo click --repeat 2 --delay 80 1
-	settle
-	point 540 765
-	xdo click --repeat 2 --delay 80 1
-	settle
+	open_at 955 765
+	open_at 540 765
 	click_at 189 292
 	press key Delete
 	press key ctrl+s
@@ -103,12 +105,8 @@ for layout in de fr; do
 	click_at 301 702
 
 	# Bobber.lua from the content browser's Scripts folder, the caret at the end of its text.
-	point 747 765
-	xdo click --repeat 2 --delay 80 1
-	settle
-	point 540 765
-	xdo click --repeat 2 --delay 80 1
-	settle
+	open_at 747 765
+	open_at 540 765
 	click_at 300 520
 	xdo key ctrl+End
 	settle
