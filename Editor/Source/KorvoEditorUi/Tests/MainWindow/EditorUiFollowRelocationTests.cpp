@@ -88,7 +88,25 @@ FList GetNamedFiles(EEditor Editor)
 	{
 		return {"Textures/Art/BigGrad.png", "Fonts/Title.ttf"};
 	}
+	if (Editor == EEditor::Script)
+	{
+		return {"Tex/Base.png"};
+	}
 	return {};
+}
+
+// The script as it names its texture.
+std::string MakeScriptText(const std::string& Texture)
+{
+	return "-- walks the fence\nlocal Tex = \"" + Texture + "\"\n";
+}
+
+// The first text in double quotes, as the script names its texture.
+std::string FindQuoted(const std::string& Text)
+{
+	const std::size_t Open = Text.find('"');
+	const std::size_t Close = Open == std::string::npos ? Open : Text.find('"', Open + 1);
+	return Close == std::string::npos ? "?" : Text.substr(Open + 1, Close - Open - 1);
 }
 
 // The file the editor's save writes.
@@ -172,7 +190,7 @@ protected:
 			return;
 		}
 		for (const std::string& Picture : {GetNamedFiles(EEditor::Material)[0], GetNamedFiles(EEditor::Material)[1],
-		                                   GetNamedFiles(EEditor::Screen)[0]})
+		                                   GetNamedFiles(EEditor::Screen)[0], GetNamedFiles(EEditor::Script)[0]})
 		{
 			WritePicture(Picture);
 		}
@@ -194,7 +212,7 @@ protected:
 		std::filesystem::create_directories(Content / "UI");
 		ASSERT_TRUE(SaveUiDocumentFile(Content / ScreenFile, Screen));
 
-		Temp.Write("Demo/Content/Scripts/AI/Patrol.lua", "-- walks the fence\n");
+		Temp.Write("Demo/Content/Scripts/AI/Patrol.lua", MakeScriptText(GetNamedFiles(EEditor::Script)[0]));
 	}
 
 	void WritePicture(const std::string& Path)
@@ -314,7 +332,14 @@ protected:
 		case EEditor::Collision:
 			return {Window->CollisionTool.Editor.ModelPath};
 		case EEditor::Script:
-			return {Window->ScriptEditor.OpenScripts.empty() ? "?" : Window->ScriptEditor.OpenScripts[0].Path};
+		{
+			if (Window->ScriptEditor.OpenScripts.empty())
+			{
+				return {"?"};
+			}
+			const FScriptEditorPanel::FOpenScript& Tab = Window->ScriptEditor.OpenScripts[0];
+			return {Tab.Path, FindQuoted(Tab.Text)};
+		}
 		}
 		return {};
 	}
@@ -366,8 +391,12 @@ protected:
 			break;
 		}
 		case EEditor::Script:
-			Saved.bEdited = FTempFolder::Read(Content / OwnFile) == "-- walks the fence\n-- changed\n";
+		{
+			const std::string Text = FTempFolder::Read(Content / OwnFile);
+			Saved.Named = {FindQuoted(Text)};
+			Saved.bEdited = Text == MakeScriptText(Saved.Named[0]) + "-- changed\n";
 			break;
+		}
 		}
 		return Saved;
 	}
@@ -440,6 +469,19 @@ TEST_P(EditorUiFollowRelocation, TheOpenEditorShowsAndSavesTheNewPathsWithItsEdi
 	}
 	EXPECT_EQ(Shown(Row.Editor), Expected) << "the editor shows where its files are now";
 	EXPECT_EQ(IsUnsaved(Row.Editor), Row.bUnsaved) << "the move neither loses nor makes unsaved edits";
+	if (Row.Editor == EEditor::Script)
+	{
+		FScriptEditorPanel::FOpenScript& Tab = Window->ScriptEditor.OpenScripts.at(0);
+		Window->ScriptEditor.CheckDisk(Tab);
+		EXPECT_FALSE(Tab.bChangedOnDisk) << "the rewrite the move made on disk asks nothing";
+		FScriptUndoHistory History = Tab.History;
+		const std::optional<FScriptTextState> Undone = UndoScriptEdit(History);
+		if (Row.bUnsaved)
+		{
+			ASSERT_TRUE(Undone.has_value());
+			EXPECT_EQ(Undone->Text, MakeScriptText(Expected.at(1))) << "an undo brings back no old path";
+		}
+	}
 
 	if (!Row.bUnsaved)
 	{

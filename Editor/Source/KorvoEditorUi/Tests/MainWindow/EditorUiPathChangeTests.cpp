@@ -45,3 +45,72 @@ TEST(EditorUiPathChanges, OpenScriptsAndScreensFollowWhatTheContentBrowserMoved)
 	EXPECT_FALSE(std::filesystem::exists(Content.Get() / "Scripts/Game.lua"));
 	EXPECT_FALSE(std::filesystem::exists(Content.Get() / "UI/Menu.kui"));
 }
+
+// Deleting a folder in the content browser moves nothing: the open script inside it keeps its
+// path, so its save stays in Content, and a screen's picture in it keeps its name.
+TEST(EditorUiPathChanges, ADeletedFolderLeavesThePathsOfTheOpenEditorsWhereTheyWere)
+{
+	FTempFolder Content;
+	Content.Write("Scripts/AI/Patrol.lua", "-- walks the fence\n");
+	Content.Write("Tex/Base.png", "a picture");
+	FUiDocument Menu = MakeUiDocument("Menu");
+	FUiWidget Picture = MakeUiWidget(EUiWidgetType::Image, "Picture");
+	Picture.Image = "Tex/Base.png";
+	Menu.Root.Children = {Picture};
+	Content.Write("UI/Menu.kui", SerializeUiDocument(Menu));
+	FEditorSession Session;
+	FEditorCamera Camera;
+	FRenderSettings Settings;
+	FImguiFixture Ui;
+	FEditorUi Window(Session, Camera, nullptr, Settings, Content.Get());
+	const FImguiFixture::FDrawFunction Draw = [&] { Window.Draw(nullptr, false, nullptr, false, nullptr, false); };
+	Window.ScriptEditor.Open("Scripts/AI/Patrol.lua", Session);
+	ASSERT_EQ(Window.ScriptEditor.OpenScripts.size(), 1u);
+	Window.ScriptEditor.OpenScripts[0].Text += "-- changed\n";
+	Window.UiEditor.Open("UI/Menu.kui", Session);
+	ASSERT_TRUE(Window.UiEditor.Model.bOpen);
+
+	for (const char* Folder : {"Scripts/AI", "Tex"})
+	{
+		const FStatus Deleted = Window.ContentBrowser.RunDelete(Folder);
+		ASSERT_TRUE(Deleted) << Deleted.Error;
+		Ui.RunFrames(2, Draw);
+	}
+	ASSERT_EQ(Window.ScriptEditor.OpenScripts.size(), 1u) << "the edited script stays open";
+	FScriptEditorPanel::FOpenScript& Script = Window.ScriptEditor.OpenScripts[0];
+	EXPECT_EQ(Script.Path, "Scripts/AI/Patrol.lua");
+	Window.ScriptEditor.CheckDisk(Script);
+	EXPECT_TRUE(Script.bMissingOnDisk) << "the tab says its file is gone";
+	EXPECT_EQ(Window.ScriptEditor.FullPath(Script), Content.Get() / "Scripts/AI/Patrol.lua")
+	    << "a save writes it inside Content";
+	const FUiWidget* Shown = Window.UiEditor.Model.Find("Picture");
+	ASSERT_NE(Shown, nullptr);
+	EXPECT_EQ(Shown->Image, "Tex/Base.png");
+}
+
+// The rename rewrites a script that another program changed since the tab read it: the tab
+// follows the rename and still asks about the other program's change.
+TEST(EditorUiPathChanges, AScriptChangedByAnotherProgramStillAsksAfterARenameRewritesIt)
+{
+	FTempFolder Content;
+	Content.Write("Scripts/Patrol.lua", "local Tex = \"Tex/Base.png\"\n");
+	Content.Write("Tex/Base.png", "a picture");
+	FEditorSession Session;
+	FEditorCamera Camera;
+	FRenderSettings Settings;
+	FImguiFixture Ui;
+	FEditorUi Window(Session, Camera, nullptr, Settings, Content.Get());
+	const FImguiFixture::FDrawFunction Draw = [&] { Window.Draw(nullptr, false, nullptr, false, nullptr, false); };
+	Window.ScriptEditor.Open("Scripts/Patrol.lua", Session);
+	ASSERT_EQ(Window.ScriptEditor.OpenScripts.size(), 1u);
+	Window.ScriptEditor.OpenScripts[0].Text += "-- mine\n";
+	Content.Write("Scripts/Patrol.lua", "local Tex = \"Tex/Base.png\"\n-- theirs, a line longer\n");
+
+	const FStatus Renamed = Window.ContentBrowser.RunRename("Tex/Base.png", "Albedo.png");
+	ASSERT_TRUE(Renamed) << Renamed.Error;
+	Ui.RunFrames(2, Draw);
+	FScriptEditorPanel::FOpenScript& Script = Window.ScriptEditor.OpenScripts.at(0);
+	EXPECT_EQ(Script.Text, "local Tex = \"Tex/Albedo.png\"\n-- mine\n");
+	Window.ScriptEditor.CheckDisk(Script);
+	EXPECT_TRUE(Script.bChangedOnDisk) << "the other program's change is still asked about";
+}
