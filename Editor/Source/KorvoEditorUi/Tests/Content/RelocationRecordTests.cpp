@@ -494,6 +494,20 @@ FFileSnapshot UsersFiles(FFileSnapshot Files)
 	              { return IsTemporaryFileName(std::filesystem::path(Entry.first).filename().string()); });
 	return Files;
 }
+
+// The new text waiting beside a file, as the relocation wrote it.
+std::filesystem::path FindNewText(const std::filesystem::path& Folder, const std::string& Name, const std::string& Text)
+{
+	for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+	{
+		const std::string Each = Entry.path().filename().string();
+		if (Each.starts_with("." + Name + ".") && IsTemporaryFileName(Each) && FTempFolder::Read(Entry.path()) == Text)
+		{
+			return Entry.path();
+		}
+	}
+	return {};
+}
 } // namespace
 
 // A record whose paths reach a link only once its own moves are taken into account, whether the
@@ -520,7 +534,17 @@ TEST(RelocationRecord, ARecordThatReachesALinkThroughItsOwnMovesChangesNothing)
 	     {"X"},
 	     "move X\tA\nfile A/Y/victim.txt\tA/Y/" + Copy + "\tA/Y/" + Old + Digests,
 	     5},
-	    {"a file that is a link", {{"Scenes/victim.txt", "victim.txt"}}, {}, "file Scenes/victim.txt\tScenes/" + Copy + "\tScenes/" + Old + Digests, 4},
+	    {"a file that is a link",
+	     {{"Scenes/victim.txt", "victim.txt"}},
+	     {},
+	     "file Scenes/victim.txt\tScenes/" + Copy + "\tScenes/" + Old + Digests,
+	     4},
+	    {"a project file that is a link",
+	     {{"../Project.vandproj", "victim.txt"}},
+	     {},
+	     "file ../Project.vandproj\t../.Project.vandproj.0123456789abcdef.tmp\t../.Project.vandproj.fedcba9876543210.tmp" +
+	         Digests,
+	     4},
 	};
 	for (const FHostileCase& Case : Cases)
 	{
@@ -536,6 +560,7 @@ TEST(RelocationRecord, ARecordThatReachesALinkThroughItsOwnMovesChangesNothing)
 		}
 		for (const auto& [Where, Leads] : Case.Links)
 		{
+			std::filesystem::remove(Project.Content() / Where);
 			std::filesystem::create_symlink(Outside.Get() / Leads, Project.Content() / Where);
 		}
 		const std::filesystem::path Record = GetRelocationRecordPath(Project.Content());
@@ -554,34 +579,72 @@ TEST(RelocationRecord, ARecordThatReachesALinkThroughItsOwnMovesChangesNothing)
 	}
 }
 
-// A folder swapped for a link while a rename runs (by another program, between the checks and
-// the renames) is refused where the rename meets it: the files the link leads to, outside the
-// project, keep what they held when the swap was made, and nothing is added there. (The new
-// texts the editor wrote, which the swap took along, are its own and go.)
-TEST(RelocationRecord, AFolderSwappedForALinkDuringARenameIsNeverWrittenThrough)
+// What another program swaps for a link while a rename runs, between the checks and the renames,
+// is refused where the rename meets it: a folder, a file's new text, the file itself. The files
+// outside the project keep what they held when the swap was made, nothing is added there, and
+// no link takes the place of a file of the project. (The new texts the editor wrote, which a
+// swap took along, are its own and go.)
+TEST(RelocationRecord, WhatIsSwappedForALinkDuringARenameIsNeverWrittenThrough)
 {
-	const FProject Project;
-	const FTempFolder Outside;
-	FFileSnapshot OutsideAtTheSwap;
-	const TResult<FRelocationReport> Renamed = ContentPaths::RenameContentAndReferences(
-	    Project.Scope(), "Box", "Crates", false,
-	    [&](ERelocationStep Step, std::size_t)
-	    {
-		    if (Step == ERelocationStep::Committing)
+	struct FCase
+	{
+		const char* Name;
+		std::function<void(const FProject&, const FTempFolder&)> Swap;
+		bool bLinkStays; // the file's place holds the link made there, else its old text
+	};
+	const FCase Cases[] = {
+	    {"the folder of a file it rewrites",
+	     [](const FProject& Project, const FTempFolder& Outside)
+	     {
+		     std::filesystem::rename(Project.Content() / "Scenes", Outside.Get() / "Scenes");
+		     std::filesystem::create_directory_symlink(Outside.Get() / "Scenes", Project.Content() / "Scenes");
+	     },
+	     false},
+	    {"a new text",
+	     [](const FProject& Project, const FTempFolder& Outside)
+	     {
+		     const std::filesystem::path Text =
+		         FindNewText(Project.Content() / "Scenes", "A.kmap", Scene("Crates/Crate.gltf"));
+		     std::filesystem::remove(Text);
+		     std::filesystem::create_symlink(Outside.Write("Secret", "the user's secret"), Text);
+	     },
+	     false},
+	    {"a file it rewrites",
+	     [](const FProject& Project, const FTempFolder& Outside)
+	     {
+		     std::filesystem::remove(Project.Content() / "Scenes/A.kmap");
+		     std::filesystem::create_symlink(Outside.Write("Victim", Scene("Box/Crate.gltf")),
+		                                     Project.Content() / "Scenes/A.kmap");
+	     },
+	     true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const FProject Project;
+		const FTempFolder Outside;
+		FFileSnapshot OutsideAtTheSwap;
+		const TResult<FRelocationReport> Renamed = ContentPaths::RenameContentAndReferences(
+		    Project.Scope(), "Box", "Crates", false,
+		    [&](ERelocationStep Step, std::size_t)
 		    {
-			    std::filesystem::rename(Project.Content() / "Scenes", Outside.Get() / "Scenes");
-			    std::filesystem::create_directory_symlink(Outside.Get() / "Scenes", Project.Content() / "Scenes");
-			    OutsideAtTheSwap = Snapshot(Outside.Get());
-		    }
-	    });
-	EXPECT_TRUE(Renamed.Error.starts_with("'Box' was not renamed: cannot write " +
-	                                      (Project.Content() / "Scenes/A.kmap").string()))
-	    << Renamed.Error;
-	ASSERT_FALSE(OutsideAtTheSwap.empty());
-	EXPECT_EQ(ListDifferences(UsersFiles(OutsideAtTheSwap), UsersFiles(Snapshot(Outside.Get()))),
-	          std::vector<std::string>{});
-	EXPECT_EQ(FTempFolder::Read(Outside.Get() / "Scenes/A.kmap"), Scene("Box/Crate.gltf"));
-	EXPECT_TRUE(std::filesystem::exists(Project.Content() / "Box/Inner.kmap")) << "the rename was undone";
+			    if (Step == ERelocationStep::Committing)
+			    {
+				    Case.Swap(Project, Outside);
+				    OutsideAtTheSwap = Snapshot(Outside.Get());
+			    }
+		    });
+		EXPECT_TRUE(Renamed.Error.starts_with("'Box' was not renamed: cannot write " +
+		                                      (Project.Content() / "Scenes/A.kmap").string()))
+		    << Renamed.Error;
+		ASSERT_FALSE(OutsideAtTheSwap.empty());
+		EXPECT_EQ(ListDifferences(UsersFiles(OutsideAtTheSwap), UsersFiles(Snapshot(Outside.Get()))),
+		          std::vector<std::string>{});
+		EXPECT_TRUE(std::filesystem::exists(Project.Content() / "Box/Inner.kmap")) << "the rename was undone";
+		const std::filesystem::path File = Project.Content() / "Scenes/A.kmap";
+		EXPECT_EQ(std::filesystem::is_symlink(File), Case.bLinkStays);
+		EXPECT_EQ(FTempFolder::Read(File), Scene("Box/Crate.gltf"));
+	}
 }
 
 // Cut short once the first file (Box/Inner.kmap) holds its new text, with another file's new
