@@ -339,7 +339,7 @@ FStatus ApplyContentMovePlan(const std::filesystem::path& ContentFolder, const F
 	for (std::size_t Index = 0; Index < Plan.Changes.size(); ++Index)
 	{
 		const FContentPathChange& Change = Plan.Changes[Index];
-		std::string Link = FindLinkOnEitherWay(ContentFolder, Change);
+		const std::string Link = FindLinkOnEitherWay(ContentFolder, Change);
 		std::error_code Renamed;
 		if (Link.empty())
 		{
@@ -347,11 +347,6 @@ FStatus ApplyContentMovePlan(const std::filesystem::path& ContentFolder, const F
 			if (!Renamed)
 			{
 				continue;
-			}
-			// A folder on the way turned into a link after the check above.
-			if (Renamed == std::errc::too_many_symbolic_link_levels || Renamed == std::errc::not_a_directory)
-			{
-				Link = FindLinkOnEitherWay(ContentFolder, Change);
 			}
 		}
 		for (std::size_t Done = Index; Done-- > 0;)

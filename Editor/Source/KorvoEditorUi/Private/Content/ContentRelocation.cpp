@@ -327,7 +327,7 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 			for (const FContentPathChange& Change : Record.Changes)
 			{
 				const std::string Mapped = MapContentPath(Name, Change.OldPath, Change.NewPath);
-				if (File.File->Kind != EReferenceFileKind::ProjectFile && Mapped != Name)
+				if (Mapped != Name)
 				{
 					Name = Mapped;
 					break;
