@@ -181,6 +181,15 @@ TEST(ReceivedProjectProgram, EveryProgramThatOpensAProjectRemovesWhatAKillLeft)
 	}
 	EXPECT_EQ(Log.TakeMessages(),
 	          std::vector<std::string>{"Removed 2 unfinished temporary files that an interrupted save left in the project"});
+
+	// A folder that holds no project (typed by mistake, the home folder) is no program's to sweep.
+	const FTempFolder Folder;
+	const std::filesystem::path Kept = Folder.Write(".notes.txt.0123456789abcdef.tmp", "another program's");
+	Folder.Write("notes.txt", "the user's");
+	std::filesystem::last_write_time(Kept, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+	FProgramChild Editor({"--smoke-test", "--project", Folder.Get().string()}, Project.Home());
+	EXPECT_NE(Editor.WaitForExit(), 0) << Editor.GetLog();
+	EXPECT_TRUE(std::filesystem::exists(Kept));
 }
 
 // The exporter started while the editor's rename of the default scene's folder stands half
