@@ -326,8 +326,8 @@ void SyncFolders(const std::set<std::filesystem::path>& Folders)
 	}
 }
 
-// Only a regular file takes a file's place, and never a link's: either would leave a link where
-// the project's file stood, for the next save to write through.
+// A link never takes a file's place, nor loses its own to one: either would leave a link where
+// the project's file stood, for the next save or export to read or write through.
 std::error_code RenameOver(const std::filesystem::path& ContentFolder, const std::filesystem::path& From,
                            const std::filesystem::path& To)
 {
@@ -341,10 +341,13 @@ std::error_code RenameOver(const std::filesystem::path& ContentFolder, const std
 	{
 		return Opened;
 	}
-	struct stat Status = {};
-	if (!IsRegularEntry(Source) || (GetEntryStatus(Target, Status) && !S_ISREG(Status.st_mode)))
+	for (const FHeldPlace* Place : {&Source, &Target})
 	{
-		return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+		struct stat Status = {};
+		if (GetEntryStatus(*Place, Status) && S_ISLNK(Status.st_mode))
+		{
+			return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+		}
 	}
 	return RenamePlace(Source, Target, true);
 }
