@@ -289,7 +289,8 @@ EHeld FindHeld(const std::filesystem::path& ContentFolder, const FRelocationReco
 std::error_code OpenRecordPlace(const std::filesystem::path& ContentFolder, const std::filesystem::path& Path,
                                 FHeldPlace& OutPlace)
 {
-	const bool bBeside = Path.parent_path() == ContentFolder.parent_path() && Path.filename() != ContentFolder.filename();
+	const bool bBeside =
+	    Path.parent_path() == ContentFolder.parent_path() && Path.filename() != ContentFolder.filename();
 	FHeldFolder Root;
 	if (const std::error_code Opened = FHeldFolder::Open(bBeside ? ContentFolder.parent_path() : ContentFolder, Root))
 	{
@@ -448,7 +449,10 @@ struct FRecordRead
 FRecordRead ReadRecord(const std::filesystem::path& ContentFolder)
 {
 	const std::filesystem::path Path = GetRelocationRecordPath(ContentFolder);
-	const auto Refuse = [](std::string Problem) { return FRecordRead{{}, {std::move(Problem), false}}; };
+	const auto Refuse = [](std::string Problem)
+	{
+		return FRecordRead{{}, {std::move(Problem), false}};
+	};
 	std::string Bytes;
 	if (FUnread Unread = ReadRecordBytes(Path, Bytes); !Unread.Problem.empty())
 	{

@@ -542,7 +542,8 @@ TEST(RelocationRecord, ARecordThatReachesALinkThroughItsOwnMovesChangesNothing)
 	    {"a project file that is a link",
 	     {{"../Project.vandproj", "victim.txt"}},
 	     {},
-	     "file ../Project.vandproj\t../.Project.vandproj.0123456789abcdef.tmp\t../.Project.vandproj.fedcba9876543210.tmp" +
+	     "file "
+	     "../Project.vandproj\t../.Project.vandproj.0123456789abcdef.tmp\t../.Project.vandproj.fedcba9876543210.tmp" +
 	         Digests,
 	     4},
 	};
@@ -624,16 +625,16 @@ TEST(RelocationRecord, WhatIsSwappedForALinkDuringARenameIsNeverWrittenThrough)
 		const FProject Project;
 		const FTempFolder Outside;
 		FFileSnapshot OutsideAtTheSwap;
-		const TResult<FRelocationReport> Renamed = ContentPaths::RenameContentAndReferences(
-		    Project.Scope(), "Box", "Crates", false,
-		    [&](ERelocationStep Step, std::size_t)
-		    {
-			    if (Step == ERelocationStep::Committing)
-			    {
-				    Case.Swap(Project, Outside);
-				    OutsideAtTheSwap = Snapshot(Outside.Get());
-			    }
-		    });
+		const TResult<FRelocationReport> Renamed =
+		    ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false,
+		                                             [&](ERelocationStep Step, std::size_t)
+		                                             {
+			                                             if (Step == ERelocationStep::Committing)
+			                                             {
+				                                             Case.Swap(Project, Outside);
+				                                             OutsideAtTheSwap = Snapshot(Outside.Get());
+			                                             }
+		                                             });
 		EXPECT_TRUE(Renamed.Error.starts_with("'Box' was not renamed: cannot write " +
 		                                      (Project.Content() / "Scenes/A.kmap").string()))
 		    << Renamed.Error;
@@ -735,7 +736,8 @@ TEST(RelocationRecord, WhatStandsAtTheRecordsNameIsNamedForWhatItIs)
 	};
 	const std::string Obeyed = "korvo-relocation 2\nverb rename\nitem Box\tCrates\nmove Box\tCrates\n";
 	const FCase Cases[] = {
-	    {"a folder", [](const FProject&, const std::filesystem::path& Record) { std::filesystem::create_directory(Record); },
+	    {"a folder",
+	     [](const FProject&, const std::filesystem::path& Record) { std::filesystem::create_directory(Record); },
 	     "is a folder, not a regular file.", true},
 	    {"a named pipe",
 	     [](const FProject&, const std::filesystem::path& Record) { ASSERT_EQ(::mkfifo(Record.c_str(), 0644), 0); },

@@ -118,11 +118,10 @@ TEST(ReceivedProjectProgram, AReceivedProjectNeverChangesAFileOutsideIt)
 		Project.Temp.Write("Game/Content/Payload", "planted over the user's file");
 		const std::string Copy = ".victim.txt.0123456789abcdef.tmp";
 		const std::filesystem::path Record = GetRelocationRecordPath(Project.Content());
-		const std::string RecordText = "korvo-relocation 2\nverb move\nitem A\tB\nmove A/" + Copy +
-		                               "\tPayload\nmove A\tB\nfile A/victim.txt\tA/" + Copy +
-		                               "\tA/.victim.txt.fedcba9876543210.tmp\t" +
-		                               RecordDigest("planted over the user's file") + "\t" +
-		                               RecordDigest("the user's own text") + "\n";
+		const std::string RecordText =
+		    "korvo-relocation 2\nverb move\nitem A\tB\nmove A/" + Copy + "\tPayload\nmove A\tB\nfile A/victim.txt\tA/" +
+		    Copy + "\tA/.victim.txt.fedcba9876543210.tmp\t" + RecordDigest("planted over the user's file") + "\t" +
+		    RecordDigest("the user's own text") + "\n";
 		Project.Temp.Write(Record.lexically_relative(Project.Temp.Get()), RecordText);
 
 		const std::string Log = OpenWith(Program, Project);
@@ -179,8 +178,9 @@ TEST(ReceivedProjectProgram, EveryProgramThatOpensAProjectRemovesWhatAKillLeft)
 	{
 		EXPECT_FALSE(std::filesystem::exists(Project.Temp.Get() / Leftover)) << Leftover;
 	}
-	EXPECT_EQ(Log.TakeMessages(),
-	          std::vector<std::string>{"Removed 2 unfinished temporary files that an interrupted save left in the project"});
+	EXPECT_EQ(
+	    Log.TakeMessages(),
+	    std::vector<std::string>{"Removed 2 unfinished temporary files that an interrupted save left in the project"});
 
 	// A folder that holds no project (typed by mistake, the home folder) is no program's to sweep.
 	const FTempFolder Folder;
@@ -269,7 +269,8 @@ TEST(ReceivedProjectProgram, TwoProgramsStartedOnAKilledProjectFinishItOnce)
 	for (std::size_t Index = 0; Index < Started.size(); ++Index)
 	{
 		EXPECT_TRUE(Started[Index]->WaitForLine(Programs[Index + 1].Opened)) << Started[Index]->GetLog();
-		Finished += Contains(Started[Index]->GetLog(), "An interrupted rename of 'Box' to 'Crates' was finished") ? 1 : 0;
+		Finished +=
+		    Contains(Started[Index]->GetLog(), "An interrupted rename of 'Box' to 'Crates' was finished") ? 1 : 0;
 		EXPECT_FALSE(Contains(Started[Index]->GetLog(), "was undone")) << Started[Index]->GetLog();
 	}
 	EXPECT_EQ(Finished, 1u);
