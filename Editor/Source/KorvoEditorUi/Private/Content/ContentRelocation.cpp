@@ -2,6 +2,7 @@
 
 #include "Content/ContentPaths.h"
 #include "Content/ContentRelocationSeam.h"
+#include "Content/RelocationLock.h"
 #include "Content/ReferenceRewrite.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/PathText.h"
@@ -273,7 +274,7 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 	}
 	const std::filesystem::path& Content = Relocation.Scope.ContentDirectory;
 	// Held until the record is gone: no other program finishes or undoes it meanwhile.
-	const FRelocationLock Lock = FRelocationLock::TryTake(Content);
+	const FRelocationLock Lock = TryTakeRelocationLock(Content);
 	if (!Lock.IsHeld())
 	{
 		return FResult::Failure(Relocation.NothingChanged() + DescribeLockHeld(Content) +

@@ -2,6 +2,7 @@
 
 #include "Content/ContentPaths.h"
 #include "Content/HeldFolder.h"
+#include "Content/RelocationLock.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Session/ContentPathChange.h"
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <set>
 
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -755,79 +755,10 @@ FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const
 	return Undo;
 }
 
-FRelocationLock::~FRelocationLock()
-{
-	if (Descriptor >= 0)
-	{
-		::close(Descriptor);
-	}
-}
-
-FRelocationLock::FRelocationLock(FRelocationLock&& Other) noexcept : Descriptor(Other.Descriptor)
-{
-	Other.Descriptor = -1;
-}
-
-FRelocationLock& FRelocationLock::operator=(FRelocationLock&& Other) noexcept
-{
-	if (this != &Other)
-	{
-		if (Descriptor >= 0)
-		{
-			::close(Descriptor);
-		}
-		Descriptor = Other.Descriptor;
-		Other.Descriptor = -1;
-	}
-	return *this;
-}
-
-FRelocationLock FRelocationLock::TryTake(const std::filesystem::path& ContentFolder)
-{
-	FRelocationLock Lock;
-	Lock.Descriptor = ::open(ContentFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (Lock.Descriptor >= 0 && ::flock(Lock.Descriptor, LOCK_EX | LOCK_NB) != 0)
-	{
-		return {};
-	}
-	return Lock;
-}
-
-FRelocationLock FRelocationLock::Take(const std::filesystem::path& ContentFolder,
-                                      const std::function<void(const std::string&)>& Waiting)
-{
-	FRelocationLock Lock;
-	Lock.Descriptor = ::open(ContentFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (Lock.Descriptor < 0 || ::flock(Lock.Descriptor, LOCK_EX | LOCK_NB) == 0)
-	{
-		return Lock;
-	}
-	if (Waiting)
-	{
-		std::string Sentence = DescribeLockHeld(ContentFolder);
-		Sentence[0] = 'A';
-		Waiting(Sentence + ": waiting for it to finish before this program reads the project.");
-	}
-	while (::flock(Lock.Descriptor, LOCK_EX) != 0)
-	{
-		if (errno != EINTR)
-		{
-			return {};
-		}
-	}
-	return Lock;
-}
-
-std::string DescribeLockHeld(const std::filesystem::path& ContentFolder)
-{
-	return "another program is moving or renaming files in " + ContentFolder.string() +
-	       ", or making whole a move cut short there";
-}
-
 TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolder,
                                        const std::function<void(const std::string&)>& Waiting)
 {
-	const FRelocationLock Lock = FRelocationLock::Take(ContentFolder, Waiting);
+	const FRelocationLock Lock = TakeRelocationLock(ContentFolder, Waiting);
 	// A record cut short while it was written: nothing had moved yet. The sweep at open keeps
 	// it, as no record stands beside it.
 	const std::string CutShort = "." + std::string(RecordFileName) + ".";

@@ -2,6 +2,8 @@
 
 #include "Content/ContentRelocationSeam.h"
 #include "Content/FileSnapshotDifferences.h"
+#include "Content/RecordDigest.h"
+#include "Content/RelocationLock.h"
 
 #include "KorvoCore/FileWrite.h"
 #include "KorvoTest/DeathTestChild.h"
@@ -19,16 +21,6 @@
 
 namespace
 {
-// The record's form of the digest of a file holding these bytes.
-std::string RecordDigest(std::string_view Bytes)
-{
-	const FTempFolder Folder;
-	const std::optional<FTextDigest> Digest = DigestFile(Folder.Write("File", Bytes));
-	char Hash[17];
-	std::snprintf(Hash, sizeof(Hash), "%016llx", static_cast<unsigned long long>(Digest.value().Hash));
-	return std::to_string(Digest.value().Size) + ":" + Hash;
-}
-
 std::string Scene(const std::string& Asset)
 {
 	return "{\n\t\"format\": \"korvo-scene\",\n\t\"version\": 1,\n\t\"entities\": [\n\t\t{\"components\": "
@@ -784,7 +776,7 @@ TEST(RelocationRecord, ARenameWhileAnotherProgramHoldsTheLockChangesNothing)
 {
 	const FProject Project;
 	const FFileSnapshot Before = Snapshot(Project.Folder.Get());
-	const FRelocationLock Held = FRelocationLock::Take(Project.Content(), {});
+	const ContentPaths::FRelocationLock Held = ContentPaths::TakeRelocationLock(Project.Content(), {});
 	ASSERT_TRUE(Held.IsHeld());
 	EXPECT_EQ(ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false, {}).Error,
 	          "'Box' was not renamed: another program is moving or renaming files in " + Project.Content().string() +

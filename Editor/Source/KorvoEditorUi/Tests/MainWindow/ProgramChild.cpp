@@ -11,15 +11,7 @@
 FProgramChild::FProgramChild(const std::vector<std::string>& Arguments, const std::filesystem::path& Home)
 {
 	// Everything the child needs is made before the fork: after it only descriptors change.
-	std::vector<std::string> Environment = {"HOME=" + Home.string(), "XDG_CONFIG_HOME=" + (Home / "Settings").string()};
-	for (char** Each = environ; *Each != nullptr; ++Each)
-	{
-		const std::string_view Entry = *Each;
-		if (!Entry.starts_with("HOME=") && !Entry.starts_with("XDG_CONFIG_HOME="))
-		{
-			Environment.emplace_back(Entry);
-		}
-	}
+	std::vector<std::string> Environment = MakeChildEnvironment(Home);
 	std::vector<char*> EnvironmentPointers;
 	for (std::string& Entry : Environment)
 	{
@@ -134,4 +126,18 @@ void FProgramChild::Kill()
 bool HasDisplay()
 {
 	return std::getenv("DISPLAY") != nullptr;
+}
+
+std::vector<std::string> MakeChildEnvironment(const std::filesystem::path& Home)
+{
+	std::vector<std::string> Environment = {"HOME=" + Home.string(), "XDG_CONFIG_HOME=" + (Home / "Settings").string()};
+	for (char** Each = environ; *Each != nullptr; ++Each)
+	{
+		const std::string_view Entry = *Each;
+		if (!Entry.starts_with("HOME=") && !Entry.starts_with("XDG_CONFIG_HOME="))
+		{
+			Environment.emplace_back(Entry);
+		}
+	}
+	return Environment;
 }

@@ -45,3 +45,7 @@ private:
 
 // Whether a display is there to open the program's windows on.
 bool HasDisplay();
+
+// This process's environment with the home and settings folders moved below Home, so a program
+// started in it keeps its settings there.
+std::vector<std::string> MakeChildEnvironment(const std::filesystem::path& Home);

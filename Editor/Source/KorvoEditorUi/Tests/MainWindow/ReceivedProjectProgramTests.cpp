@@ -4,6 +4,8 @@
 // whose record another program is working on at that moment.
 
 #include "Content/ContentRelocationSeam.h"
+#include "Content/RecordDigest.h"
+#include "Content/RelocationLock.h"
 #include "KorvoEditorUi/Content/ProjectRelocationRecovery.h"
 #include "KorvoEditorUi/Content/RelocationRecord.h"
 #include "KorvoEditorUi/Project/ProjectBrowserModel.h"
@@ -27,16 +29,6 @@ std::string Scene(const std::string& Asset)
 	return "{\"format\": \"korvo-scene\", \"version\": 1, \"entities\": [{\"components\": {\"Model\": "
 	       "{\"Asset\": \"" +
 	       Asset + "\"}}}]}";
-}
-
-// The record's form of the digest of a file holding these bytes.
-std::string RecordDigest(std::string_view Bytes)
-{
-	const FTempFolder Folder;
-	const std::optional<FTextDigest> Digest = DigestFile(Folder.Write("File", Bytes));
-	char Hash[17];
-	std::snprintf(Hash, sizeof(Hash), "%016llx", static_cast<unsigned long long>(Digest.value().Hash));
-	return std::to_string(Digest.value().Size) + ":" + Hash;
 }
 
 // A project whose default scene lies in Box beside the model it names; a scene elsewhere names
@@ -250,7 +242,7 @@ TEST(ReceivedProjectProgram, TwoProgramsStartedOnAKilledProjectFinishItOnce)
 	ASSERT_TRUE(std::filesystem::exists(GetRelocationRecordPath(Project.Content())));
 
 	// Both are started while the lock is held here, so both meet the other at the record.
-	std::optional<FRelocationLock> Held = FRelocationLock::Take(Project.Content(), {});
+	std::optional<ContentPaths::FRelocationLock> Held = ContentPaths::TakeRelocationLock(Project.Content(), {});
 	ASSERT_TRUE(Held->IsHeld());
 	std::vector<std::unique_ptr<FProgramChild>> Started;
 	for (const FProgramCase& Program : {Programs[1], Programs[2]})

@@ -13,7 +13,7 @@
 // naming any other place, or a path that reaches a link (as written, or once a move line of the
 // record took it along), is not obeyed, and every change is made from the folders held open, one
 // name at a time, so a folder swapped for a link meanwhile is refused where it is used. One
-// program at a time works on a record (FRelocationLock). Main thread; no state.
+// program at a time works on a record (Content/RelocationLock.h). Main thread; no state.
 
 #include "KorvoCore/Result.h"
 #include "KorvoEditorUi/Content/ContentOperations.h"
@@ -95,37 +95,6 @@ struct FRelocationUndo
 };
 
 std::filesystem::path GetRelocationRecordPath(const std::filesystem::path& ContentFolder);
-
-// One program at a time works on a Content folder's record: a relocation holds this from before
-// it looks for a standing record until its own is gone, a recovery from before it reads one until
-// it is done. It is an advisory lock (flock) on the Content folder itself, so nothing is written
-// for it and a killed program never leaves it held; move-only, released when it goes.
-class FRelocationLock
-{
-public:
-	FRelocationLock() = default;
-	~FRelocationLock();
-	FRelocationLock(FRelocationLock&& Other) noexcept;
-	FRelocationLock& operator=(FRelocationLock&& Other) noexcept;
-	FRelocationLock(const FRelocationLock&) = delete;
-	FRelocationLock& operator=(const FRelocationLock&) = delete;
-
-	// Taken at once, or not held: another program holds it, or the folder cannot be opened.
-	static FRelocationLock TryTake(const std::filesystem::path& ContentFolder);
-	// Waits while another program holds it; Waiting (may be empty) is first given a sentence
-	// for the Log that says so.
-	static FRelocationLock Take(const std::filesystem::path& ContentFolder,
-	                            const std::function<void(const std::string&)>& Waiting);
-
-	bool IsHeld() const { return Descriptor >= 0; }
-
-private:
-	int Descriptor = -1;
-};
-
-// "another program is moving or renaming files in <Content>, or making whole a move cut short
-// there"
-std::string DescribeLockHeld(const std::filesystem::path& ContentFolder);
 
 // The digest of a regular file's bytes, a link never followed; empty when it cannot be read.
 std::optional<FTextDigest> DigestFile(const std::filesystem::path& File);
