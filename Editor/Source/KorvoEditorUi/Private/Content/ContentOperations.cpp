@@ -3,6 +3,7 @@
 #include "Content/ContentCopy.h"
 #include "Content/ContentLinks.h"
 #include "Content/ContentPaths.h"
+#include "Content/HeldFolder.h"
 #include "Content/ModelDependencies.h"
 #include "KorvoAssets/AnimationSidecar.h"
 #include "KorvoCore/FileWrite.h"
@@ -129,49 +130,35 @@ FStatus FindBrokenLinks(const std::filesystem::path& ContentFolder, std::string_
 	                        "' would break these links inside Content: " + QuoteList(Plan.BrokenLinks) + ".");
 }
 
-// Both folders are flushed once the entry moved, so a power cut cannot take the move back while
-// files that name its new path stay.
-std::error_code RenameEntry(const std::filesystem::path& From, const std::filesystem::path& To)
+// Made from the Content folder held open, one name at a time and never through a link, so a
+// folder swapped for a link after the plan was checked cannot carry the entry outside. Both
+// folders are flushed once the entry moved, so a power cut cannot take the move back while files
+// that name its new path stay; the missing folders of the new path are made, each flushed too.
+std::error_code RenameEntry(const std::filesystem::path& ContentFolder, std::string_view From, std::string_view To)
 {
+	FHeldFolder Content;
+	FHeldPlace Source;
+	FHeldPlace Destination;
+	if (std::error_code Opened = FHeldFolder::Open(ContentFolder, Content))
+	{
+		return Opened;
+	}
+	if (std::error_code Opened = OpenPlace(Content, From, false, Source))
+	{
+		return Opened;
+	}
+	if (std::error_code Opened = OpenPlace(Content, To, true, Destination))
+	{
+		return Opened;
+	}
 	// A new spelling of the same entry (letter case on a file system that ignores it) is the
 	// only rename allowed onto a name that answers.
-	std::error_code Renamed;
-	if (Exists(To) && IsSameEntry(From, To))
-	{
-		Renamed = ::rename(From.c_str(), To.c_str()) == 0 ? std::error_code()
-		                                                  : std::error_code(errno, std::generic_category());
-	}
-	else
-	{
-		Renamed = RenameWithoutReplacing(From, To);
-	}
-	if (!Renamed)
-	{
-		SyncFolder(To.parent_path());
-		if (From.parent_path() != To.parent_path())
-		{
-			SyncFolder(From.parent_path());
-		}
-	}
-	return Renamed;
-}
-
-// Makes the missing folders of a content path one by one, each flushed into its parent.
-void MakeFolders(const std::filesystem::path& ContentFolder, std::string_view Folder)
-{
-	for (std::size_t End = Folder.find('/');; End = Folder.find('/', End + 1))
-	{
-		const std::filesystem::path Path = ContentFolder / std::string(Folder.substr(0, End));
-		std::error_code Error;
-		if (std::filesystem::create_directory(Path, Error))
-		{
-			SyncFolder(Path.parent_path());
-		}
-		if (End == std::string_view::npos)
-		{
-			return;
-		}
-	}
+	struct stat SourceStatus = {};
+	struct stat DestinationStatus = {};
+	const bool bSameEntry = GetEntryStatus(Source, SourceStatus) && GetEntryStatus(Destination, DestinationStatus) &&
+	                        SourceStatus.st_dev == DestinationStatus.st_dev &&
+	                        SourceStatus.st_ino == DestinationStatus.st_ino;
+	return RenamePlace(Source, Destination, bSameEntry);
 }
 
 // Why a change may not be made: a folder on the way of either path is a link, which could lead
@@ -356,8 +343,7 @@ FStatus ApplyContentMovePlan(const std::filesystem::path& ContentFolder, const F
 		std::error_code Renamed;
 		if (Link.empty())
 		{
-			MakeFolders(ContentFolder, ParentOf(Change.NewPath));
-			Renamed = RenameEntry(ContentFolder / Change.OldPath, ContentFolder / Change.NewPath);
+			Renamed = RenameEntry(ContentFolder, Change.OldPath, Change.NewPath);
 			if (!Renamed)
 			{
 				continue;
@@ -365,7 +351,7 @@ FStatus ApplyContentMovePlan(const std::filesystem::path& ContentFolder, const F
 		}
 		for (std::size_t Done = Index; Done-- > 0;)
 		{
-			RenameEntry(ContentFolder / Plan.Changes[Done].NewPath, ContentFolder / Plan.Changes[Done].OldPath);
+			RenameEntry(ContentFolder, Plan.Changes[Done].NewPath, Plan.Changes[Done].OldPath);
 		}
 		if (!Link.empty())
 		{
@@ -394,8 +380,7 @@ FStatus RevertContentMovePlan(const std::filesystem::path& ContentFolder, const 
 		{
 			Problem = "'" + Problem + "' on the way is a symbolic link";
 		}
-		else if (const std::error_code Renamed =
-		             RenameEntry(ContentFolder / Change.NewPath, ContentFolder / Change.OldPath))
+		else if (const std::error_code Renamed = RenameEntry(ContentFolder, Change.NewPath, Change.OldPath))
 		{
 			Problem = Renamed.message();
 		}

@@ -84,23 +84,31 @@ bool LeadsOutside(const std::filesystem::path& ContentFolder, const std::filesys
 	return !IsWithin(Resolved, Root);
 }
 
-std::string FindLinkOnTheWay(const std::filesystem::path& ContentFolder, std::string_view ContentPath)
+std::string FindLinkAlong(const std::filesystem::path& ContentFolder, std::string_view ContentPath)
 {
-	for (std::size_t Slash = ContentPath.find('/'); Slash != std::string_view::npos;
-	     Slash = ContentPath.find('/', Slash + 1))
+	for (std::size_t End = ContentPath.empty() ? std::string_view::npos : ContentPath.find('/');;
+	     End = ContentPath.find('/', End + 1))
 	{
-		const std::string Folder(ContentPath.substr(0, Slash));
+		const std::string Part(ContentPath.substr(0, End));
 		struct stat Status = {};
-		if (::lstat((ContentFolder / Folder).c_str(), &Status) != 0)
+		if (Part.empty() || ::lstat((ContentFolder / Part).c_str(), &Status) != 0)
 		{
 			return {};
 		}
 		if (S_ISLNK(Status.st_mode))
 		{
-			return Folder;
+			return Part;
+		}
+		if (End == std::string_view::npos)
+		{
+			return {};
 		}
 	}
-	return {};
+}
+
+std::string FindLinkOnTheWay(const std::filesystem::path& ContentFolder, std::string_view ContentPath)
+{
+	return FindLinkAlong(ContentFolder, ParentOf(ContentPath));
 }
 
 void SyncFolder(const std::filesystem::path& Folder)

@@ -36,6 +36,8 @@ bool IsWithin(const std::filesystem::path& Path, const std::filesystem::path& Fo
 // The first folder on a content path's way (the path's own name aside) that is a symbolic
 // link, as a content path; empty when none is. Folders that do not exist yet end the search.
 std::string FindLinkOnTheWay(const std::filesystem::path& ContentFolder, std::string_view ContentPath);
+// The same, the path's own name included.
+std::string FindLinkAlong(const std::filesystem::path& ContentFolder, std::string_view ContentPath);
 
 // Flushes the folder's entries (names made, renamed or removed in it) to the disk.
 void SyncFolder(const std::filesystem::path& Folder);

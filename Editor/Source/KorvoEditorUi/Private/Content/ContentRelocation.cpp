@@ -2,11 +2,13 @@
 
 #include "Content/ContentPaths.h"
 #include "Content/ContentRelocationSeam.h"
+#include "Content/RelocationLock.h"
 #include "Content/ReferenceRewrite.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/PathText.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Content/RelocationRecord.h"
+#include "KorvoEditorUi/Session/ContentPathChange.h"
 
 #include <algorithm>
 #include <atomic>
@@ -271,6 +273,13 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 		return FResult::Success(std::move(Report));
 	}
 	const std::filesystem::path& Content = Relocation.Scope.ContentDirectory;
+	// Held until the record is gone: no other program finishes or undoes it meanwhile.
+	const FRelocationLock Lock = TryTakeRelocationLock(Content);
+	if (!Lock.IsHeld())
+	{
+		return FResult::Failure(Relocation.NothingChanged() + DescribeLockHeld(Content) +
+		                        ". Try again once it is done.");
+	}
 	std::error_code Unknown;
 	if (std::filesystem::exists(std::filesystem::symlink_status(GetRelocationRecordPath(Content), Unknown)))
 	{
@@ -312,9 +321,20 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 	const FRelocationFailure Failure = FinishRelocation(Content, Record, Tell);
 	if (!Failure.IsFailed())
 	{
+		// Named where they stand now: a file inside what moved moved along.
 		for (const FRewrittenFile& File : Files)
 		{
-			Report.UpdatedFiles.push_back(File.File->DisplayName);
+			std::string Name = File.File->DisplayName;
+			for (const FContentPathChange& Change : Record.Changes)
+			{
+				const std::string Mapped = MapContentPath(Name, Change.OldPath, Change.NewPath);
+				if (Mapped != Name)
+				{
+					Name = Mapped;
+					break;
+				}
+			}
+			Report.UpdatedFiles.push_back(std::move(Name));
 		}
 		return FResult::Success(std::move(Report));
 	}

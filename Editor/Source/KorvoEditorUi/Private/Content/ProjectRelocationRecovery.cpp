@@ -1,20 +1,49 @@
 #include "KorvoEditorUi/Content/ProjectRelocationRecovery.h"
 
+#include "KorvoCore/FileWrite.h"
 #include "KorvoCore/Log.h"
 #include "KorvoEditorUi/Content/RelocationRecord.h"
 #include "KorvoEditorUi/Project/ProjectFile.h"
 
+#include <string>
 #include <system_error>
+
+namespace
+{
+bool IsRegularFile(const std::filesystem::path& Path)
+{
+	std::error_code Unknown;
+	return std::filesystem::is_regular_file(std::filesystem::symlink_status(Path, Unknown));
+}
+
+// The folders a program of the editor writes in: Content, its own ".korvo" folder, and the
+// project file's folder, for the project file alone. The sweep would take the new texts a
+// standing record still needs: while it stays, only ".korvo" is swept.
+std::size_t RemoveLeftovers(const std::filesystem::path& Folder, bool bRecordStands,
+                            std::filesystem::file_time_type StartedAt)
+{
+	const std::filesystem::path OwnFolder = Folder / ".korvo";
+	std::error_code Unknown;
+	const bool bOwnFolder = std::filesystem::is_directory(std::filesystem::symlink_status(OwnFolder, Unknown));
+	return (bRecordStands ? 0 : RemoveLeftoverTemporaryFiles(Folder / ProjectContentFolderName, StartedAt)) +
+	       (bOwnFolder ? RemoveLeftoverTemporaryFiles(OwnFolder, StartedAt) : 0) +
+	       (bRecordStands ? 0 : RemoveLeftoverTemporaryFiles(Folder, StartedAt, ELeftoverSweep::FolderOnly));
+}
+} // namespace
 
 bool RecoverProjectRelocation(const std::filesystem::path& ProjectPath)
 {
+	// Temporary files written since this moment may be another program's saves in progress.
+	const std::filesystem::file_time_type StartedAt = std::filesystem::file_time_type::clock::now();
 	std::error_code Unknown;
 	if (!std::filesystem::exists(ProjectPath, Unknown))
 	{
 		return false;
 	}
-	const std::filesystem::path Content = FindProjectFolder(ProjectPath) / ProjectContentFolderName;
-	const TResult<std::string> Relocated = RecoverRelocation(Content);
+	const std::filesystem::path Folder = FindProjectFolder(ProjectPath);
+	const std::filesystem::path Content = Folder / ProjectContentFolderName;
+	const TResult<std::string> Relocated = RecoverRelocation(
+	    Content, [](const std::string& Waiting) { FLog::Write(ELogVerbosity::Warning, "Editor", Waiting); });
 	if (!Relocated)
 	{
 		FLog::Write(ELogVerbosity::Warning, "Editor", Relocated.Error);
@@ -23,5 +52,17 @@ bool RecoverProjectRelocation(const std::filesystem::path& ProjectPath)
 	{
 		FLog::Write(ELogVerbosity::Info, "Editor", Relocated.Value);
 	}
-	return std::filesystem::exists(std::filesystem::symlink_status(GetRelocationRecordPath(Content), Unknown));
+	const bool bRecordStands =
+	    std::filesystem::exists(std::filesystem::symlink_status(GetRelocationRecordPath(Content), Unknown));
+	if (!IsRegularFile(Folder / ProjectFileName) && !IsRegularFile(Folder / LegacyProjectFileName))
+	{
+		return bRecordStands;
+	}
+	if (const std::size_t Removed = RemoveLeftovers(Folder, bRecordStands, StartedAt); Removed > 0)
+	{
+		FLog::Write(ELogVerbosity::Info, "Editor",
+		            "Removed " + std::to_string(Removed) + " unfinished temporary " +
+		                (Removed == 1 ? "file" : "files") + " that an interrupted save left in the project");
+	}
+	return bRecordStands;
 }

@@ -1,15 +1,18 @@
 #include "KorvoEditorUi/Content/RelocationRecord.h"
 
 #include "Content/ContentPaths.h"
-#include "KorvoCore/FileRead.h"
+#include "Content/HeldFolder.h"
+#include "Content/RelocationLock.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
+#include "KorvoEditorUi/Session/ContentPathChange.h"
 #include "KorvoGame/InstalledGame.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <fcntl.h>
 #include <set>
 
 #include <sys/stat.h>
@@ -132,13 +135,23 @@ ELine Worse(ELine A, ELine B)
 	return std::max(A, B);
 }
 
-// A content path with plain names only and no link among its folders.
+// A content path with plain names only, none of them a link: a rename never follows its own
+// name, but a link left where a file or a folder of the record stands would take the next
+// write, or what the record moves below it, outside.
 ELine CheckContentPath(const std::filesystem::path& ContentFolder, const std::string& Path)
 {
-	return IsPlainRelativePath(Path) && FindLinkOnTheWay(ContentFolder, Path).empty() ? ELine::Read : ELine::Outside;
+	return IsPlainRelativePath(Path) && FindLinkAlong(ContentFolder, Path).empty() ? ELine::Read : ELine::Outside;
 }
 
-ELine ReadRecordPath(const std::filesystem::path& ContentFolder, std::string_view Field, std::filesystem::path& OutPath)
+// A content path the record names, and its line.
+struct FNamedPath
+{
+	std::string Path;
+	std::size_t Line = 0;
+};
+
+ELine ReadRecordPath(const std::filesystem::path& ContentFolder, std::string_view Field, std::size_t Line,
+                     std::filesystem::path& OutPath, std::vector<FNamedPath>& OutNamed)
 {
 	std::string Text;
 	if (!Unescape(Field, Text))
@@ -149,15 +162,49 @@ ELine ReadRecordPath(const std::filesystem::path& ContentFolder, std::string_vie
 	{
 		const std::string Name = Text.substr(ProjectFolderPrefix.size());
 		OutPath = ContentFolder.parent_path() / Name;
-		return IsPlainRelativePath(Name) && Name.find('/') == std::string::npos ? ELine::Read : ELine::Outside;
+		struct stat Status = {};
+		const bool bLink = ::lstat(OutPath.c_str(), &Status) == 0 && S_ISLNK(Status.st_mode);
+		return IsPlainRelativePath(Name) && Name.find('/') == std::string::npos && !bLink ? ELine::Read
+		                                                                                  : ELine::Outside;
 	}
 	OutPath = ContentFolder / Text;
+	OutNamed.push_back({Text, Line});
 	return CheckContentPath(ContentFolder, Text);
 }
 
-ELine ReadMovePath(const std::filesystem::path& ContentFolder, std::string_view Field, std::string& OutPath)
+ELine ReadMovePath(const std::filesystem::path& ContentFolder, std::string_view Field, std::size_t Line,
+                   std::string& OutPath, std::vector<FNamedPath>& OutNamed)
 {
-	return Unescape(Field, OutPath) ? CheckContentPath(ContentFolder, OutPath) : ELine::Malformed;
+	if (!Unescape(Field, OutPath))
+	{
+		return ELine::Malformed;
+	}
+	OutNamed.push_back({OutPath, Line});
+	return CheckContentPath(ContentFolder, OutPath);
+}
+
+// A path a move line takes along stands, before or after that move, where the move's other path
+// says: the folders there are checked as they stand now too, so a folder the record would move
+// into a link's place, or a link it would move into a folder's, is refused before anything
+// moves. The line of the first path that would reach a link; 0 when none would.
+std::size_t FindMappedLink(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
+                           const std::vector<FNamedPath>& Named)
+{
+	for (const FNamedPath& Path : Named)
+	{
+		for (const FContentPathChange& Change : Record.Changes)
+		{
+			for (const std::string& Mapped : {MapContentPath(Path.Path, Change.OldPath, Change.NewPath),
+			                                  MapContentPath(Path.Path, Change.NewPath, Change.OldPath)})
+			{
+				if (Mapped != Path.Path && CheckContentPath(ContentFolder, Mapped) != ELine::Read)
+				{
+					return Path.Line;
+				}
+			}
+		}
+	}
+	return 0;
 }
 
 // "<size>:<16 hex digits>"
@@ -237,12 +284,36 @@ EHeld FindHeld(const std::filesystem::path& ContentFolder, const FRelocationReco
 	return Digest == File.OldDigest ? EHeld::OldText : EHeld::Other;
 }
 
-// Only a regular file is ever removed: whatever else stands at the name is not ours. Its folder
-// joins those to flush before the record goes.
-void RemoveFile(const std::filesystem::path& Path, std::set<std::filesystem::path>& ChangedFolders)
+// Where a path of the record stands, reached name by name from the folder held open: Content,
+// or the project's folder for the project's own files beside it.
+std::error_code OpenRecordPlace(const std::filesystem::path& ContentFolder, const std::filesystem::path& Path,
+                                FHeldPlace& OutPlace)
+{
+	const bool bBeside =
+	    Path.parent_path() == ContentFolder.parent_path() && Path.filename() != ContentFolder.filename();
+	FHeldFolder Root;
+	if (const std::error_code Opened = FHeldFolder::Open(bBeside ? ContentFolder.parent_path() : ContentFolder, Root))
+	{
+		return Opened;
+	}
+	return OpenPlace(Root, bBeside ? Path.filename().string() : Path.lexically_relative(ContentFolder).generic_string(),
+	                 false, OutPlace);
+}
+
+bool IsRegularEntry(const FHeldPlace& Place)
 {
 	struct stat Status = {};
-	if (::lstat(Path.c_str(), &Status) == 0 && S_ISREG(Status.st_mode) && ::unlink(Path.c_str()) == 0)
+	return GetEntryStatus(Place, Status) && S_ISREG(Status.st_mode);
+}
+
+// Only a regular file is ever removed: whatever else stands at the name is not ours. Its folder
+// joins those to flush before the record goes.
+void RemoveFile(const std::filesystem::path& ContentFolder, const std::filesystem::path& Path,
+                std::set<std::filesystem::path>& ChangedFolders)
+{
+	FHeldPlace Place;
+	if (!OpenRecordPlace(ContentFolder, Path, Place) && IsRegularEntry(Place) &&
+	    ::unlinkat(Place.Folder.Get(), Place.Name.c_str(), 0) == 0)
 	{
 		ChangedFolders.insert(Path.parent_path());
 	}
@@ -256,18 +327,30 @@ void SyncFolders(const std::set<std::filesystem::path>& Folders)
 	}
 }
 
-std::error_code RenameOver(const std::filesystem::path& From, const std::filesystem::path& To)
+// A link never takes a file's place, nor loses its own to one: either would leave a link where
+// the project's file stood, for the next save or export to read or write through.
+std::error_code RenameOver(const std::filesystem::path& ContentFolder, const std::filesystem::path& From,
+                           const std::filesystem::path& To)
 {
-	if (::rename(From.c_str(), To.c_str()) != 0)
+	FHeldPlace Source;
+	FHeldPlace Target;
+	if (const std::error_code Opened = OpenRecordPlace(ContentFolder, From, Source))
 	{
-		return std::error_code(errno, std::generic_category());
+		return Opened;
 	}
-	SyncFolder(To.parent_path());
-	if (From.parent_path() != To.parent_path())
+	if (const std::error_code Opened = OpenRecordPlace(ContentFolder, To, Target))
 	{
-		SyncFolder(From.parent_path());
+		return Opened;
 	}
-	return {};
+	for (const FHeldPlace* Place : {&Source, &Target})
+	{
+		struct stat Status = {};
+		if (GetEntryStatus(*Place, Status) && S_ISLNK(Status.st_mode))
+		{
+			return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+		}
+	}
+	return RenamePlace(Source, Target, true);
 }
 
 // The folders the last steps changed are flushed first: the record covers them until it goes.
@@ -275,7 +358,7 @@ void RemoveRecord(const std::filesystem::path& ContentFolder, const std::set<std
 {
 	SyncFolders(ChangedFolders);
 	std::set<std::filesystem::path> Content;
-	RemoveFile(GetRelocationRecordPath(ContentFolder), Content);
+	RemoveFile(ContentFolder, GetRelocationRecordPath(ContentFolder), Content);
 	SyncFolder(ContentFolder);
 }
 
@@ -286,27 +369,96 @@ FContentMovePlan MakeOneMove(const FContentPathChange& Change)
 	return Plan;
 }
 
-TResult<FRelocationRecord> ReadRecord(const std::filesystem::path& ContentFolder)
+// Why a record cannot be read, and whether it is a file this editor could have written at all:
+// what stands at its name otherwise is no record, and only removing it helps.
+struct FUnread
 {
-	using FRead = TResult<FRelocationRecord>;
-	const std::filesystem::path Path = GetRelocationRecordPath(ContentFolder);
-	const std::string Unreadable = "The record of an interrupted move or rename, " + Path.string() + ", ";
+	std::string Problem;
+	bool bNoRecord = false;
+};
+
+// The record's bytes, read from what it was opened as: never through a link, never waiting on
+// a pipe, so what is checked is what is read. Empty Problem when they were read.
+FUnread ReadRecordBytes(const std::filesystem::path& Path, std::string& OutBytes)
+{
+	const int Descriptor = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+	if (Descriptor < 0)
+	{
+		return errno == ELOOP ? FUnread{"is a symbolic link, not a regular file, so it was not followed.", true}
+		                      : FUnread{"cannot be opened.", false};
+	}
+	const std::string TooLarge = "is larger than " + std::to_string(MaxRelocationRecordBytes) +
+	                             " bytes, more than any move or rename writes, so it was not read.";
 	struct stat Status = {};
-	if (::lstat(Path.c_str(), &Status) == 0 && !S_ISREG(Status.st_mode))
+	FUnread Unread;
+	if (::fstat(Descriptor, &Status) != 0)
 	{
-		return FRead::Failure(Unreadable + "is not a regular file.");
+		Unread = {"cannot be opened.", false};
 	}
-	const FFileReadResult Read = ReadFileWithinLimit(Path, MaxRelocationRecordBytes);
-	if (Read.FailedStep == EFileReadStep::TooLarge)
+	else if (S_ISDIR(Status.st_mode))
 	{
-		return FRead::Failure(Unreadable + "is larger than " + std::to_string(MaxRelocationRecordBytes) +
-		                      " bytes, more than any move or rename writes, so it was not read.");
+		Unread = {"is a folder, not a regular file.", true};
 	}
-	if (!Read)
+	else if (S_ISFIFO(Status.st_mode))
 	{
-		return FRead::Failure(Unreadable + "cannot be opened.");
+		Unread = {"is a named pipe, not a regular file, so it was not read.", true};
 	}
-	std::string_view Text = Read.Bytes;
+	else if (!S_ISREG(Status.st_mode))
+	{
+		Unread = {"is a device or a socket, not a regular file, so it was not read.", true};
+	}
+	else if (static_cast<std::uint64_t>(Status.st_size) > MaxRelocationRecordBytes)
+	{
+		Unread = {TooLarge, false};
+	}
+	for (char Chunk[65536]; Unread.Problem.empty();)
+	{
+		const ssize_t Count = ::read(Descriptor, Chunk, sizeof(Chunk));
+		if (Count < 0 && errno == EINTR)
+		{
+			continue;
+		}
+		if (Count < 0)
+		{
+			Unread = {"cannot be read.", false};
+		}
+		else if (Count == 0)
+		{
+			break;
+		}
+		else if (OutBytes.size() + static_cast<std::size_t>(Count) > MaxRelocationRecordBytes)
+		{
+			Unread = {TooLarge, false};
+		}
+		else
+		{
+			OutBytes.append(Chunk, static_cast<std::size_t>(Count));
+		}
+	}
+	::close(Descriptor);
+	return Unread;
+}
+
+// A record that cannot be read: its sentence and whether it is one at all.
+struct FRecordRead
+{
+	FRelocationRecord Record;
+	FUnread Unread;
+};
+
+FRecordRead ReadRecord(const std::filesystem::path& ContentFolder)
+{
+	const std::filesystem::path Path = GetRelocationRecordPath(ContentFolder);
+	const auto Refuse = [](std::string Problem)
+	{
+		return FRecordRead{{}, {std::move(Problem), false}};
+	};
+	std::string Bytes;
+	if (FUnread Unread = ReadRecordBytes(Path, Bytes); !Unread.Problem.empty())
+	{
+		return FRecordRead{{}, std::move(Unread)};
+	}
+	std::string_view Text = Bytes;
 	const auto NextLine = [&Text](std::string_view& OutLine)
 	{
 		if (Text.empty())
@@ -321,13 +473,20 @@ TResult<FRelocationRecord> ReadRecord(const std::filesystem::path& ContentFolder
 	std::string_view Line;
 	if (!NextLine(Line) || Line != RecordHeader)
 	{
-		return FRead::Failure(Unreadable + (Line == InodeRecordHeader
-		                                        ? "was written by an earlier version of the editor, which told a "
+		if (Line.ends_with('\r') && Line.substr(0, Line.size() - 1) == RecordHeader)
+		{
+			return Refuse("has lines that end in a carriage return and a line feed, as on Windows, where this "
+			              "editor ends them in a line feed alone: a program that converts line ends (a copy, a "
+			              "version control tool) changed it, so it is not trusted.");
+		}
+		return Refuse(Line == InodeRecordHeader ? "was written by an earlier version of the editor, which told a "
 		                                          "finished file by where the disk stores it, and a copy of the "
 		                                          "project moves that; this version does not trust it."
-		                                        : "is not one this editor writes."));
+		                                        : "is not one this editor writes.");
 	}
+	const std::string Escapes = " a path outside the Content folder, or one through a symbolic link.";
 	FRelocationRecord Record;
+	std::vector<FNamedPath> Named;
 	for (std::size_t Number = 2; NextLine(Line); ++Number)
 	{
 		const std::size_t Space = Line.find(' ');
@@ -351,15 +510,15 @@ TResult<FRelocationRecord> ReadRecord(const std::filesystem::path& ContentFolder
 		else if (Key == "move" && Fields.size() == 2)
 		{
 			FContentPathChange& Change = Record.Changes.emplace_back();
-			Verdict = Worse(ReadMovePath(ContentFolder, Fields[0], Change.OldPath),
-			                ReadMovePath(ContentFolder, Fields[1], Change.NewPath));
+			Verdict = Worse(ReadMovePath(ContentFolder, Fields[0], Number, Change.OldPath, Named),
+			                ReadMovePath(ContentFolder, Fields[1], Number, Change.NewPath, Named));
 		}
 		else if (Key == "file" && Fields.size() == 5)
 		{
 			FRelocatedFile& File = Record.Files.emplace_back();
-			Verdict = Worse(Worse(ReadRecordPath(ContentFolder, Fields[0], File.File),
-			                      ReadRecordPath(ContentFolder, Fields[1], File.NewText)),
-			                ReadRecordPath(ContentFolder, Fields[2], File.OldText));
+			Verdict = Worse(Worse(ReadRecordPath(ContentFolder, Fields[0], Number, File.File, Named),
+			                      ReadRecordPath(ContentFolder, Fields[1], Number, File.NewText, Named)),
+			                ReadRecordPath(ContentFolder, Fields[2], Number, File.OldText, Named));
 			if (Verdict == ELine::Read &&
 			    !(IsBesideItsFile(File.NewText, File.File) && IsBesideItsFile(File.OldText, File.File)))
 			{
@@ -372,19 +531,22 @@ TResult<FRelocationRecord> ReadRecord(const std::filesystem::path& ContentFolder
 		}
 		if (Verdict == ELine::Outside)
 		{
-			return FRead::Failure(Unreadable + "names at line " + std::to_string(Number) +
-			                      " a path outside the Content folder, or one through a symbolic link.");
+			return Refuse("names at line " + std::to_string(Number) + Escapes);
 		}
 		if (Verdict == ELine::Malformed)
 		{
-			return FRead::Failure(Unreadable + "cannot be read at line " + std::to_string(Number) + ".");
+			return Refuse("cannot be read at line " + std::to_string(Number) + ".");
 		}
 	}
 	if (Record.Item.OldPath.empty())
 	{
-		return FRead::Failure(Unreadable + "does not name what it moves.");
+		return Refuse("does not name what it moves.");
 	}
-	return FRead::Success(std::move(Record));
+	if (const std::size_t Number = FindMappedLink(ContentFolder, Record, Named); Number != 0)
+	{
+		return Refuse("names at line " + std::to_string(Number) + Escapes);
+	}
+	return FRecordRead{std::move(Record), {}};
 }
 
 // "rename of 'Box' to 'Crates'", "move of 'Box' to 'Props/Box'", or for a rewrite alone
@@ -413,9 +575,16 @@ std::string DescribeUndoProblem(const FRelocationUndo& Undo)
 	return "these files do not hold their old text: " + Files;
 }
 
-// What a record that is not obeyed leaves the user to do.
-std::string DescribeWayOut(const std::filesystem::path& Record)
+// What a record that is not obeyed leaves the user to do: for what is no record at all, only
+// to remove it.
+std::string DescribeWayOut(const std::filesystem::path& Record, bool bNoRecord)
 {
+	if (bNoRecord)
+	{
+		return " It was left as it is, and nothing was changed; while it stands no move or rename can be made in "
+		       "this Content folder. It holds no record the editor wrote: remove " +
+		       Record.string() + " to go on.";
+	}
 	return " It was left as it is, and nothing it names was changed; while it stands no move or rename can be made "
 	       "in this Content folder. To go on, check that each file its 'file' lines name holds the text it should "
 	       "(the new and the old text wait beside it under the two names the line gives) and that each item of its "
@@ -512,7 +681,8 @@ FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, 
 		const std::filesystem::path Target = Locate(ContentFolder, Record, File.File);
 		if (!Holds(Target, File.NewDigest))
 		{
-			if (const std::error_code Renamed = RenameOver(Locate(ContentFolder, Record, File.NewText), Target))
+			if (const std::error_code Renamed =
+			        RenameOver(ContentFolder, Locate(ContentFolder, Record, File.NewText), Target))
 			{
 				Failure.File = Target;
 				Failure.Error = Renamed;
@@ -524,7 +694,7 @@ FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, 
 	std::set<std::filesystem::path> ChangedFolders;
 	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
 	{
-		RemoveFile(Locate(ContentFolder, Record, Record.Files[Index].OldText), ChangedFolders);
+		RemoveFile(ContentFolder, Locate(ContentFolder, Record, Record.Files[Index].OldText), ChangedFolders);
 		Tell(ERelocationStep::Cleared, Index);
 	}
 	RemoveRecord(ContentFolder, ChangedFolders);
@@ -541,7 +711,7 @@ FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const
 		Held.push_back(FindHeld(ContentFolder, Record, File));
 		if (Held.back() != EHeld::NewText)
 		{
-			RemoveFile(Locate(ContentFolder, Record, File.NewText), ChangedFolders);
+			RemoveFile(ContentFolder, Locate(ContentFolder, Record, File.NewText), ChangedFolders);
 		}
 	}
 	std::vector<std::size_t> Unrestored;
@@ -551,9 +721,10 @@ FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const
 		const std::filesystem::path OldText = Locate(ContentFolder, Record, File.OldText);
 		if (Held[Index] != EHeld::NewText)
 		{
-			RemoveFile(OldText, ChangedFolders);
+			RemoveFile(ContentFolder, OldText, ChangedFolders);
 		}
-		else if (!Holds(OldText, File.OldDigest) || RenameOver(OldText, Locate(ContentFolder, Record, File.File)))
+		else if (!Holds(OldText, File.OldDigest) ||
+		         RenameOver(ContentFolder, OldText, Locate(ContentFolder, Record, File.File)))
 		{
 			Unrestored.push_back(Index);
 		}
@@ -584,8 +755,10 @@ FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const
 	return Undo;
 }
 
-TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolder)
+TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolder,
+                                       const std::function<void(const std::string&)>& Waiting)
 {
+	const FRelocationLock Lock = TakeRelocationLock(ContentFolder, Waiting);
 	// A record cut short while it was written: nothing had moved yet. The sweep at open keeps
 	// it, as no record stands beside it.
 	const std::string CutShort = "." + std::string(RecordFileName) + ".";
@@ -598,44 +771,46 @@ TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolde
 		if (Name.starts_with(CutShort) && IsTemporaryFileName(Name) &&
 		    Name.size() == CutShort.size() + std::string_view("0123456789abcdef.tmp").size())
 		{
-			RemoveFile(Entry->path(), Ignored);
+			RemoveFile(ContentFolder, Entry->path(), Ignored);
 		}
 	}
 	if (!Exists(GetRelocationRecordPath(ContentFolder)))
 	{
 		return TResult<std::string>::Success({});
 	}
-	const TResult<FRelocationRecord> Record = ReadRecord(ContentFolder);
-	if (!Record)
+	const FRecordRead Record = ReadRecord(ContentFolder);
+	if (!Record.Unread.Problem.empty())
 	{
-		return TResult<std::string>::Failure(Record.Error + DescribeWayOut(GetRelocationRecordPath(ContentFolder)));
+		const std::filesystem::path Path = GetRelocationRecordPath(ContentFolder);
+		return TResult<std::string>::Failure("The record of an interrupted move or rename, " + Path.string() + ", " +
+		                                     Record.Unread.Problem + DescribeWayOut(Path, Record.Unread.bNoRecord));
 	}
-	const std::string Operation = "An interrupted " + NameOperation(Record.Value);
+	const std::string Operation = "An interrupted " + NameOperation(Record.Record);
 	// Forward only when no new text is lost: each file holds it, or holds its old text with the
 	// new one waiting whole beside it.
 	bool bForward = true;
-	for (const FRelocatedFile& File : Record.Value.Files)
+	for (const FRelocatedFile& File : Record.Record.Files)
 	{
-		const EHeld Held = FindHeld(ContentFolder, Record.Value, File);
+		const EHeld Held = FindHeld(ContentFolder, Record.Record, File);
 		bForward =
 		    bForward &&
 		    (Held == EHeld::NewText ||
-		     (Held == EHeld::OldText && Holds(Locate(ContentFolder, Record.Value, File.NewText), File.NewDigest)));
+		     (Held == EHeld::OldText && Holds(Locate(ContentFolder, Record.Record, File.NewText), File.NewDigest)));
 	}
 	std::string Reason;
 	if (bForward)
 	{
-		const FRelocationFailure Failure = FinishRelocation(ContentFolder, Record.Value, {});
+		const FRelocationFailure Failure = FinishRelocation(ContentFolder, Record.Record, {});
 		if (!Failure.IsFailed())
 		{
 			return TResult<std::string>::Success(Operation + " was finished: every reference in " +
-			                                     std::to_string(Record.Value.Files.size()) +
+			                                     std::to_string(Record.Record.Files.size()) +
 			                                     " rewritten files uses the new path.");
 		}
 		Reason = !Failure.Moved ? Failure.Moved.Error
 		                        : "cannot write " + Failure.File.string() + ": " + Failure.Error.message();
 	}
-	const FRelocationUndo Undo = UndoRelocation(ContentFolder, Record.Value);
+	const FRelocationUndo Undo = UndoRelocation(ContentFolder, Record.Record);
 	if (Undo.IsWhole())
 	{
 		return TResult<std::string>::Success(

@@ -30,7 +30,6 @@
 
 #include "KorvoAudio/AudioEngine.h"
 #include "KorvoAudio/AudioSource.h"
-#include "KorvoCore/FileWrite.h"
 #include "KorvoCore/FrameClock.h"
 #include "KorvoCore/Lighting.h"
 #include "KorvoCore/Log.h"
@@ -689,8 +688,6 @@ std::string MakeEditorWindowTitle(const std::string& Base, bool bPlaying, bool b
 TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, const FInstallPaths& Paths,
                                               const std::filesystem::path& UserSettingsDirectory)
 {
-	// Temporary files written since this moment may be another program's saves in progress.
-	const std::filesystem::file_time_type StartedAt = std::filesystem::file_time_type::clock::now();
 	FEditorStartupPlan Plan;
 	Plan.ContentFolder = Paths.ContentDirectory;
 	Plan.ScriptsFolder = Paths.ContentDirectory / "Scripts";
@@ -699,9 +696,7 @@ TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, con
 	bool bProjectScene = false;
 	if (!Options.ProjectPath.empty())
 	{
-		// The sweep below would take the new texts a standing record still needs: while it stays,
-		// nothing is swept.
-		const bool bRecordStands = RecoverProjectRelocation(Options.ProjectPath);
+		RecoverProjectRelocation(Options.ProjectPath);
 		const TResult<FProject> Loaded = LoadProject(Options.ProjectPath, ELegacyProject::Convert);
 		if (!Loaded)
 		{
@@ -723,22 +718,6 @@ TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, con
 		Plan.ProjectName = Project.Name;
 		Plan.StartScreens = Project.StartScreens;
 		Plan.ProjectFolder = NormalizeProjectFolder(Project.Directory);
-		// A save the system cut short (a crash, a kill) leaves its temporary file behind, in one
-		// of the folders the editor writes in: Content, its own ".korvo" folder, and the project
-		// file's folder, for the project file alone. Other folders (".git", "Docs") are the user's.
-		const std::filesystem::path OwnFolder = Project.Directory / ".korvo";
-		std::error_code Unknown;
-		const bool bOwnFolder = std::filesystem::is_directory(std::filesystem::symlink_status(OwnFolder, Unknown));
-		const std::size_t Removed =
-		    (bRecordStands ? 0 : RemoveLeftoverTemporaryFiles(Plan.ContentFolder, StartedAt)) +
-		    (bOwnFolder ? RemoveLeftoverTemporaryFiles(OwnFolder, StartedAt) : 0) +
-		    (bRecordStands ? 0
-		                   : RemoveLeftoverTemporaryFiles(Project.Directory, StartedAt, ELeftoverSweep::FolderOnly));
-		if (Removed > 0)
-		{
-			LogInfo(fmt::format("Removed {} unfinished temporary {} that an interrupted save left in the project",
-			                    Removed, Removed == 1 ? "file" : "files"));
-		}
 		if (Plan.Scenes.empty())
 		{
 			Plan.Scenes = {(Plan.ContentFolder / Project.DefaultScene).string()};

@@ -190,6 +190,22 @@ TEST(ContentRelocation, OnlyReferencesToWhatMovesChange)
 		     EXPECT_EQ(Project.Field("Grass", "Foliage", "Mesh"), "Crates/Crate.gltf");
 		     EXPECT_FALSE(Project.Session.IsDirty()) << "the clean open scene is saved again";
 	     }},
+	    {"the Log names each rewritten file where it stands afterwards, inside what moved too",
+	     [](FProject& Project)
+	     {
+		     Project.Write("Box/Crate.gltf", "{}");
+		     Project.Write("Box/Red.kmat", R"({"Type": "Material", "BaseColorTexture": "Box/Red.png"})");
+		     Project.Write("Box/Start.kmap", BoxScene("Box"));
+		     Project.Write("Scenes/Level.kmap", BoxScene("Box"));
+		     std::filesystem::create_directories(Project.Content() / "Props");
+		     ASSERT_TRUE(Project.Panel.RunRename("Box", "Crates"));
+		     ASSERT_TRUE(Project.Panel.RunMove("Crates", "Props"));
+		     EXPECT_EQ(Project.LogLines(),
+		               (FList{"Renamed Content/Box to Crates; updated references in Crates/Red.kmat, "
+		                      "Crates/Start.kmap, Scenes/Level.kmap",
+		                      "Moved Content/Crates to Content/Props/Crates; updated references in "
+		                      "Props/Crates/Red.kmat, Props/Crates/Start.kmap, Scenes/Level.kmap"}));
+	     }},
 	    {"a file without an extension is named whole only where a content path stands",
 	     [](FProject& Project)
 	     {

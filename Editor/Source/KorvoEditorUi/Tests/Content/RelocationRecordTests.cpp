@@ -2,6 +2,8 @@
 
 #include "Content/ContentRelocationSeam.h"
 #include "Content/FileSnapshotDifferences.h"
+#include "Content/RecordDigest.h"
+#include "Content/RelocationLock.h"
 
 #include "KorvoCore/FileWrite.h"
 #include "KorvoTest/DeathTestChild.h"
@@ -15,18 +17,10 @@
 #include <cstdio>
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace
 {
-// The record's form of the digest of a file holding these bytes.
-std::string RecordDigest(std::string_view Bytes)
-{
-	const FTempFolder Folder;
-	const std::optional<FTextDigest> Digest = DigestFile(Folder.Write("File", Bytes));
-	char Hash[17];
-	std::snprintf(Hash, sizeof(Hash), "%016llx", static_cast<unsigned long long>(Digest.value().Hash));
-	return std::to_string(Digest.value().Size) + ":" + Hash;
-}
-
 std::string Scene(const std::string& Asset)
 {
 	return "{\n\t\"format\": \"korvo-scene\",\n\t\"version\": 1,\n\t\"entities\": [\n\t\t{\"components\": "
@@ -474,3 +468,320 @@ TEST(RelocationRecord, AHugeRecordIsRefusedUnread)
 	EXPECT_TRUE(std::filesystem::exists(Record));
 }
 } // namespace
+
+namespace
+{
+// A received project: links the user never looked at, a file to plant, and a record to plant it.
+struct FHostileCase
+{
+	const char* Name;
+	std::vector<std::pair<std::string, std::string>> Links; // where, and the folder outside it leads to
+	std::vector<std::string> Folders;                       // real folders inside Content
+	std::string Lines;                                      // after the record's first three
+	std::size_t Line;                                       // the line it is refused at
+};
+
+// The user's files of a snapshot: the editor's own temporary files left out.
+FFileSnapshot UsersFiles(FFileSnapshot Files)
+{
+	std::erase_if(Files, [](const auto& Entry)
+	              { return IsTemporaryFileName(std::filesystem::path(Entry.first).filename().string()); });
+	return Files;
+}
+
+// The new text waiting beside a file, as the relocation wrote it.
+std::filesystem::path FindNewText(const std::filesystem::path& Folder, const std::string& Name, const std::string& Text)
+{
+	for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+	{
+		const std::string Each = Entry.path().filename().string();
+		if (Each.starts_with("." + Name + ".") && IsTemporaryFileName(Each) && FTempFolder::Read(Entry.path()) == Text)
+		{
+			return Entry.path();
+		}
+	}
+	return {};
+}
+} // namespace
+
+// A record whose paths reach a link only once its own moves are taken into account, whether the
+// link stands where a move puts a path, where it takes it from, or at the path's own name, is
+// refused before anything moves: the file the link leads to keeps the user's text.
+TEST(RelocationRecord, ARecordThatReachesALinkThroughItsOwnMovesChangesNothing)
+{
+	const std::string Copy = ".victim.txt.0123456789abcdef.tmp";
+	const std::string Old = ".victim.txt.fedcba9876543210.tmp";
+	const std::string Digests = "\t" + RecordDigest("planted") + "\t" + RecordDigest("the user's") + "\n";
+	const FHostileCase Cases[] = {
+	    {"a move whose target is a link",
+	     {{"B", ""}},
+	     {},
+	     "move A/" + Copy + "\tPayload\nmove A\tB\nfile A/victim.txt\tA/" + Copy + "\tA/" + Old + Digests,
+	     5},
+	    {"a move into a folder that holds a link",
+	     {{"C/D", ""}},
+	     {"C"},
+	     "move A/D/" + Copy + "\tPayload\nmove A\tC\nfile A/D/victim.txt\tA/D/" + Copy + "\tA/D/" + Old + Digests,
+	     4},
+	    {"a move out of a folder that holds a link",
+	     {{"X/Y", ""}},
+	     {"X"},
+	     "move X\tA\nfile A/Y/victim.txt\tA/Y/" + Copy + "\tA/Y/" + Old + Digests,
+	     5},
+	    {"a file that is a link",
+	     {{"Scenes/victim.txt", "victim.txt"}},
+	     {},
+	     "file Scenes/victim.txt\tScenes/" + Copy + "\tScenes/" + Old + Digests,
+	     4},
+	    {"a project file that is a link",
+	     {{"../Project.vandproj", "victim.txt"}},
+	     {},
+	     "file "
+	     "../Project.vandproj\t../.Project.vandproj.0123456789abcdef.tmp\t../.Project.vandproj.fedcba9876543210.tmp" +
+	         Digests,
+	     4},
+	};
+	for (const FHostileCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const FProject Project;
+		const FTempFolder Outside;
+		Outside.Write("victim.txt", "the user's");
+		Outside.Write(Copy, "planted");
+		Project.Folder.Write("Content/Payload", "planted");
+		for (const std::string& Folder : Case.Folders)
+		{
+			std::filesystem::create_directories(Project.Content() / Folder);
+		}
+		for (const auto& [Where, Leads] : Case.Links)
+		{
+			std::filesystem::remove(Project.Content() / Where);
+			std::filesystem::create_symlink(Outside.Get() / Leads, Project.Content() / Where);
+		}
+		const std::filesystem::path Record = GetRelocationRecordPath(Project.Content());
+		Project.Folder.Write(Record.lexically_relative(Project.Folder.Get()),
+		                     "korvo-relocation 2\nverb move\nitem A\tB\n" + Case.Lines);
+		const FFileSnapshot Before = Snapshot(Project.Folder.Get());
+		const FFileSnapshot OutsideBefore = Snapshot(Outside.Get());
+		const TResult<std::string> Recovered = RecoverRelocation(Project.Content());
+		EXPECT_TRUE(Recovered.Error.starts_with("The record of an interrupted move or rename, " + Record.string() +
+		                                        ", names at line " + std::to_string(Case.Line) +
+		                                        " a path outside the Content folder, or one through a symbolic "
+		                                        "link. It was left as it is"))
+		    << Recovered.Error << Recovered.Value;
+		EXPECT_EQ(ListDifferences(OutsideBefore, Snapshot(Outside.Get())), std::vector<std::string>{});
+		EXPECT_EQ(ListDifferences(Before, Snapshot(Project.Folder.Get())), std::vector<std::string>{});
+	}
+}
+
+// What another program swaps for a link while a rename runs, between the checks and the renames,
+// is refused where the rename meets it: a folder, a file's new text, the file itself. The files
+// outside the project keep what they held when the swap was made, nothing is added there, and
+// no link takes the place of a file of the project. (The new texts the editor wrote, which a
+// swap took along, are its own and go.)
+TEST(RelocationRecord, WhatIsSwappedForALinkDuringARenameIsNeverWrittenThrough)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::function<void(const FProject&, const FTempFolder&)> Swap;
+		bool bLinkStays; // the file's place holds the link made there, else its old text
+	};
+	const FCase Cases[] = {
+	    {"the folder of a file it rewrites",
+	     [](const FProject& Project, const FTempFolder& Outside)
+	     {
+		     std::filesystem::rename(Project.Content() / "Scenes", Outside.Get() / "Scenes");
+		     std::filesystem::create_directory_symlink(Outside.Get() / "Scenes", Project.Content() / "Scenes");
+	     },
+	     false},
+	    {"a new text",
+	     [](const FProject& Project, const FTempFolder& Outside)
+	     {
+		     const std::filesystem::path Text =
+		         FindNewText(Project.Content() / "Scenes", "A.kmap", Scene("Crates/Crate.gltf"));
+		     std::filesystem::remove(Text);
+		     std::filesystem::create_symlink(Outside.Write("Secret", "the user's secret"), Text);
+	     },
+	     false},
+	    {"a file it rewrites",
+	     [](const FProject& Project, const FTempFolder& Outside)
+	     {
+		     std::filesystem::remove(Project.Content() / "Scenes/A.kmap");
+		     std::filesystem::create_symlink(Outside.Write("Victim", Scene("Box/Crate.gltf")),
+		                                     Project.Content() / "Scenes/A.kmap");
+	     },
+	     true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const FProject Project;
+		const FTempFolder Outside;
+		FFileSnapshot OutsideAtTheSwap;
+		const TResult<FRelocationReport> Renamed =
+		    ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false,
+		                                             [&](ERelocationStep Step, std::size_t)
+		                                             {
+			                                             if (Step == ERelocationStep::Committing)
+			                                             {
+				                                             Case.Swap(Project, Outside);
+				                                             OutsideAtTheSwap = Snapshot(Outside.Get());
+			                                             }
+		                                             });
+		EXPECT_TRUE(Renamed.Error.starts_with("'Box' was not renamed: cannot write " +
+		                                      (Project.Content() / "Scenes/A.kmap").string()))
+		    << Renamed.Error;
+		ASSERT_FALSE(OutsideAtTheSwap.empty());
+		EXPECT_EQ(ListDifferences(UsersFiles(OutsideAtTheSwap), UsersFiles(Snapshot(Outside.Get()))),
+		          std::vector<std::string>{});
+		EXPECT_TRUE(std::filesystem::exists(Project.Content() / "Box/Inner.kmap")) << "the rename was undone";
+		const std::filesystem::path File = Project.Content() / "Scenes/A.kmap";
+		EXPECT_EQ(std::filesystem::is_symlink(File), Case.bLinkStays);
+		EXPECT_EQ(FTempFolder::Read(File), Scene("Box/Crate.gltf"));
+	}
+}
+
+// Cut short once the first file (Box/Inner.kmap) holds its new text, with another file's new
+// text lost since, the next open undoes the rename. The copy of the first file's old text was
+// changed meanwhile (a sync tool, a record copied from another project): it is not the text the
+// file held, so it never takes the file's place, and the Log names both.
+TEST(RelocationRecord, AnUndoNeverPutsBackAnOldTextThatChangedSince)
+{
+	const FProject Project;
+	EXPECT_EXIT(
+	    {
+		    ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false,
+		                                             [](ERelocationStep Step, std::size_t Index)
+		                                             {
+			                                             if (Step == ERelocationStep::Committed && Index == 0)
+			                                             {
+				                                             EndDeathTestChild(0);
+			                                             }
+		                                             });
+		    EndDeathTestChild(1);
+	    },
+	    testing::ExitedWithCode(0), "");
+	const std::filesystem::path Inner = Project.Content() / "Crates/Inner.kmap";
+	ASSERT_EQ(FTempFolder::Read(Inner), Scene("Crates/Crate.gltf"));
+	std::filesystem::path Changed;
+	for (const auto& [Path, Bytes] : Snapshot(Project.Folder.Get()))
+	{
+		const std::filesystem::path File = Project.Folder.Get() / Path;
+		if (Path.starts_with("Content/Crates/.Inner.kmap.") && Bytes == Scene("Box/Crate.gltf"))
+		{
+			Changed = File;
+		}
+		if (Path.starts_with("Content/Scenes/.A.kmap.") && Bytes == Scene("Crates/Crate.gltf"))
+		{
+			std::filesystem::remove(File);
+		}
+	}
+	ASSERT_FALSE(Changed.empty());
+	Project.Folder.Write(Changed.lexically_relative(Project.Folder.Get()), "a sync tool's text");
+
+	const TResult<std::string> Opened = Project.Open();
+	EXPECT_EQ(FTempFolder::Read(Project.Content() / "Box/Inner.kmap"), Scene("Crates/Crate.gltf"))
+	    << "the file keeps the text it held";
+	EXPECT_TRUE(Opened.Error.starts_with("An interrupted rename of 'Box' to 'Crates' could not be finished or "
+	                                     "undone: these files do not hold their old text: " +
+	                                     (Project.Content() / "Box/Inner.kmap").string()))
+	    << Opened.Error << Opened.Value;
+	EXPECT_TRUE(std::filesystem::exists(GetRelocationRecordPath(Project.Content())));
+}
+
+// Cut short once Box moved, before any file took its new text, with a scene the rename rewrites
+// edited before the next open: that scene holds neither the old text nor the new, so the open
+// undoes the rename and the edit stays.
+TEST(RelocationRecord, AFileEditedAfterTheCrashKeepsTheEdit)
+{
+	const FProject Project;
+	EXPECT_EXIT(
+	    {
+		    ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false,
+		                                             [](ERelocationStep Step, std::size_t)
+		                                             {
+			                                             if (Step == ERelocationStep::Committing)
+			                                             {
+				                                             EndDeathTestChild(0);
+			                                             }
+		                                             });
+		    EndDeathTestChild(1);
+	    },
+	    testing::ExitedWithCode(0), "");
+	const std::string Edited = Scene("Box/Crate.gltf") + "\n";
+	Project.Folder.Write("Content/Scenes/A.kmap", Edited);
+	EXPECT_EQ(Project.Open().Value, Operations[0].Undone);
+	EXPECT_EQ(FTempFolder::Read(Project.Content() / "Scenes/A.kmap"), Edited);
+	EXPECT_TRUE(std::filesystem::exists(Project.Content() / "Box/Inner.kmap"));
+}
+
+// What stands at the record's name and is no record at all (a folder, a pipe, a link even to a
+// record the editor would obey) is named for what it is, with the one way out: remove it. A
+// record whose lines end as on Windows is named for that.
+TEST(RelocationRecord, WhatStandsAtTheRecordsNameIsNamedForWhatItIs)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::function<void(const FProject&, const std::filesystem::path&)> Make;
+		std::string Problem;
+		bool bNoRecord;
+	};
+	const std::string Obeyed = "korvo-relocation 2\nverb rename\nitem Box\tCrates\nmove Box\tCrates\n";
+	const FCase Cases[] = {
+	    {"a folder",
+	     [](const FProject&, const std::filesystem::path& Record) { std::filesystem::create_directory(Record); },
+	     "is a folder, not a regular file.", true},
+	    {"a named pipe",
+	     [](const FProject&, const std::filesystem::path& Record) { ASSERT_EQ(::mkfifo(Record.c_str(), 0644), 0); },
+	     "is a named pipe, not a regular file, so it was not read.", true},
+	    {"a link to a record",
+	     [&](const FProject& Project, const std::filesystem::path& Record)
+	     { std::filesystem::create_symlink(Project.Folder.Write("Obeyed", Obeyed), Record); },
+	     "is a symbolic link, not a regular file, so it was not followed.", true},
+	    {"a record with Windows line ends",
+	     [&](const FProject& Project, const std::filesystem::path& Record)
+	     {
+		     std::string Text;
+		     for (const char Character : Obeyed)
+		     {
+			     Text += Character == '\n' ? std::string("\r\n") : std::string(1, Character);
+		     }
+		     Project.Folder.Write(Record.lexically_relative(Project.Folder.Get()), Text);
+	     },
+	     "has lines that end in a carriage return and a line feed, as on Windows, where this editor ends them in a "
+	     "line feed alone: a program that converts line ends (a copy, a version control tool) changed it, so it is "
+	     "not trusted. It was left as it is, and nothing it names was changed",
+	     false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const FProject Project;
+		const std::filesystem::path Record = GetRelocationRecordPath(Project.Content());
+		Case.Make(Project, Record);
+		const FFileSnapshot Before = Snapshot(Project.Folder.Get() / "Content/Box");
+		const std::string Error = RecoverRelocation(Project.Content()).Error;
+		const std::string Start = "The record of an interrupted move or rename, " + Record.string() + ", ";
+		EXPECT_TRUE(Error.starts_with(Start + Case.Problem)) << Error;
+		EXPECT_EQ(Error.ends_with("It holds no record the editor wrote: remove " + Record.string() + " to go on."),
+		          Case.bNoRecord)
+		    << Error;
+		EXPECT_EQ(ListDifferences(Before, Snapshot(Project.Folder.Get() / "Content/Box")), std::vector<std::string>{});
+	}
+}
+
+// While another program holds the record's lock (it finishes or undoes a record), a rename
+// changes nothing and says why.
+TEST(RelocationRecord, ARenameWhileAnotherProgramHoldsTheLockChangesNothing)
+{
+	const FProject Project;
+	const FFileSnapshot Before = Snapshot(Project.Folder.Get());
+	const ContentPaths::FRelocationLock Held = ContentPaths::TakeRelocationLock(Project.Content(), {});
+	ASSERT_TRUE(Held.IsHeld());
+	EXPECT_EQ(ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false, {}).Error,
+	          "'Box' was not renamed: another program is moving or renaming files in " + Project.Content().string() +
+	              ", or making whole a move cut short there. Try again once it is done.");
+	EXPECT_EQ(ListDifferences(Before, Snapshot(Project.Folder.Get())), std::vector<std::string>{});
+}

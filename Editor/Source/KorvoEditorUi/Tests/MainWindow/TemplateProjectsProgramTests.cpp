@@ -9,6 +9,7 @@
 #include "KorvoEditorUi/Project/ProjectTemplates.h"
 #include "KorvoEditorUi/Shell/InstallPaths.h"
 #include "KorvoTest/TempFolder.h"
+#include "MainWindow/ProgramChild.h"
 
 #include <gtest/gtest.h>
 
@@ -71,16 +72,7 @@ public:
 	             const std::filesystem::path& Home, const std::filesystem::path& LogFile)
 	{
 		// Everything the child needs is made before the fork: after it only descriptors change.
-		std::vector<std::string> Environment = {"HOME=" + Home.string(),
-		                                        "XDG_CONFIG_HOME=" + (Home / "Settings").string()};
-		for (char** Each = environ; *Each != nullptr; ++Each)
-		{
-			const std::string_view Entry = *Each;
-			if (!Entry.starts_with("HOME=") && !Entry.starts_with("XDG_CONFIG_HOME="))
-			{
-				Environment.emplace_back(Entry);
-			}
-		}
+		std::vector<std::string> Environment = MakeChildEnvironment(Home);
 		std::vector<char*> EnvironmentPointers;
 		for (std::string& Entry : Environment)
 		{

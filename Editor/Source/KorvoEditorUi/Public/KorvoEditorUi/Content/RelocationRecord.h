@@ -10,7 +10,11 @@
 // back, or every reference new and the items moved. What each file holds decides, never where it
 // is stored on the disk, so a copied project recovers as the original would. Paths in the record
 // are relative to the Content folder, "../<name>" for the project's own files beside it; a record
-// naming any other place, or a path through a link, is not obeyed. Main thread; no state.
+// naming any other place, or a path that reaches a link (as written, or once a move line of the
+// record took it along), is not obeyed, and every change is made from the folders held open, one
+// name at a time, so a folder swapped for a link meanwhile is refused where it is used. One
+// program at a time works on a record: a relocation and a recovery each hold an advisory lock on
+// the Content folder while they do. Main thread; no state.
 
 #include "KorvoCore/Result.h"
 #include "KorvoEditorUi/Content/ContentOperations.h"
@@ -111,9 +115,11 @@ FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, 
 // next open tries again.
 FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record);
 
-// Finishes or undoes the relocation a record in ContentFolder says was cut short. Gives one
+// Finishes or undoes the relocation a record in ContentFolder says was cut short, holding the
+// lock: while another program holds it, Waiting (may be empty) is told so first. Gives one
 // sentence for the Log naming the operation and what became of it, empty when there was no
 // record; fails with a sentence when the record cannot be trusted (nothing changes, and the
 // sentence says what to check and do) or the project could not be made whole (the record then
 // stays).
-TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolder);
+TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolder,
+                                       const std::function<void(const std::string&)>& Waiting = {});
