@@ -314,7 +314,10 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 	{
 		for (const FRewrittenFile& File : Files)
 		{
-			Report.UpdatedFiles.push_back(File.File->DisplayName);
+			if (!IsRecoveryFile(File.File->Kind))
+			{
+				Report.UpdatedFiles.push_back(File.File->DisplayName);
+			}
 		}
 		return FResult::Success(std::move(Report));
 	}

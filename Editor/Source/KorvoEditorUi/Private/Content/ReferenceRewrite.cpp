@@ -10,6 +10,8 @@
 #include "KorvoCore/Reflection.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Content/ContentReferences.h"
+#include "KorvoEditorUi/Project/Recovery.h"
+#include "KorvoGame/GameFileNames.h"
 #include "KorvoPhysics/PhysicsComponents.h"
 #include "KorvoScripting/ScriptComponent.h"
 
@@ -234,6 +236,25 @@ std::string RewriteMembers(std::string_view Text, const FTextRewrite& Rewrite,
 	return Rewritten ? *Rewritten : std::string(Text);
 }
 
+// The recovery copy's description names its scene from the project folder, through Content.
+std::string RewriteRecoveryInfo(std::string_view Text, const FTextRewrite& Rewrite)
+{
+	const std::string Content = std::string(ProjectContentFolderName) + "/";
+	const std::optional<std::string> Rewritten = ReplaceJsonValues(
+	    Text,
+	    [&](const FJsonTextValue& Value) -> std::optional<std::string>
+	    {
+		    const std::string Scene = DecodeJsonText(Text.substr(Value.Begin, Value.End - Value.Begin));
+		    if (Value.Member != "scene" || !Value.Enclosing.empty() || !Scene.starts_with(Content))
+		    {
+			    return std::nullopt;
+		    }
+		    const std::optional<std::string> Mapped = MapValue(EncodeJsonText(Scene.substr(Content.size())), Rewrite);
+		    return Mapped ? std::optional<std::string>(Content + *Mapped) : std::nullopt;
+	    });
+	return Rewritten ? *Rewritten : std::string(Text);
+}
+
 // The project file's default scene and extra files; the game manifest's scenes, extra files
 // and the path of each listed file. Names, titles and descriptions are no paths.
 bool IsProjectPathMember(const FJsonTextValue& Value)
@@ -325,6 +346,30 @@ std::vector<FScopedFile> CollectFiles(const FReferenceScope& Scope)
 			Files.push_back(std::move(File));
 		}
 	}
+	// The recovery files only when they and the folders above them are no links, as the recovery
+	// itself reads them.
+	const auto IsRealFolder = [](const std::filesystem::path& Folder)
+	{
+		std::error_code Error;
+		return std::filesystem::is_directory(std::filesystem::symlink_status(Folder, Error));
+	};
+	if (!Scope.RecoveryFolder.empty() && IsRealFolder(Scope.RecoveryFolder.parent_path()) &&
+	    IsRealFolder(Scope.RecoveryFolder))
+	{
+		for (const auto& [Name, Kind] : {std::pair{AutosaveFileName, EReferenceFileKind::RecoveryCopy},
+		                                 std::pair{InfoFileName, EReferenceFileKind::RecoveryInfo}})
+		{
+			const std::filesystem::path File = Scope.RecoveryFolder / Name;
+			std::error_code TypeError;
+			if (std::filesystem::is_regular_file(std::filesystem::symlink_status(File, TypeError)))
+			{
+				Files.push_back({File, (Scope.RecoveryFolder.parent_path().filename() / Scope.RecoveryFolder.filename() /
+				                        Name)
+				                           .generic_string(),
+				                 Kind, false});
+			}
+		}
+	}
 	// Links are never rewritten: replacing one would write a file in its place. The file a link
 	// leads to is searched on its own when it is one of the files above; any other is read
 	// through the link, so what it names is known, and left as it is.
@@ -402,7 +447,10 @@ std::string RewriteFileText(std::string_view Text, const FTextRewrite& Rewrite, 
 	switch (Kind)
 	{
 	case EReferenceFileKind::Scene:
+	case EReferenceFileKind::RecoveryCopy:
 		return RewriteScene(Text, Rewrite, Fields);
+	case EReferenceFileKind::RecoveryInfo:
+		return RewriteRecoveryInfo(Text, Rewrite);
 	case EReferenceFileKind::ProjectFile:
 		return RewriteMembers(Text, Rewrite, IsProjectPathMember, true);
 	case EReferenceFileKind::Material:

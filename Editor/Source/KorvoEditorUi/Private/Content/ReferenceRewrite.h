@@ -35,7 +35,16 @@ enum class EReferenceFileKind : std::uint8_t
 	Script,      // ".lua"
 	Material,    // ".kmat"
 	UiScreen,    // ".kui"
+	// The crash-recovery copy of the open scene, a scene text, and its description, which names
+	// the scene from the project folder. They follow what moves but are no file the user keeps.
+	RecoveryCopy,
+	RecoveryInfo,
 };
+
+inline bool IsRecoveryFile(EReferenceFileKind Kind)
+{
+	return Kind == EReferenceFileKind::RecoveryCopy || Kind == EReferenceFileKind::RecoveryInfo;
+}
 
 struct FScopedFile
 {

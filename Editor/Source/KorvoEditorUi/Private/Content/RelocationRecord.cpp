@@ -4,6 +4,7 @@
 #include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
+#include "KorvoEditorUi/Project/Recovery.h"
 #include "KorvoGame/InstalledGame.h"
 
 #include <algorithm>
@@ -102,12 +103,25 @@ bool IsPlainRelativePath(std::string_view Path)
 	return true;
 }
 
-// Content paths as they are; the project's own files beside the Content folder as "../<name>".
+// The crash-recovery copy's folder as the record names it, from the Content folder.
+const std::string& GetRecoveryRecordFolder()
+{
+	static const std::string Folder =
+	    std::string(ProjectFolderPrefix) + GetRecoveryFolder({}).relative_path().generic_string() + "/";
+	return Folder;
+}
+
+// Content paths as they are; the project's own files beside the Content folder as "../<name>",
+// and those of the crash-recovery copy as "../.korvo/Recovery/<name>".
 TResult<std::string> MakeRecordPath(const std::filesystem::path& ContentFolder, const std::filesystem::path& Path)
 {
 	if (Path.parent_path() == ContentFolder.parent_path() && Path.filename() != ContentFolder.filename())
 	{
 		return TResult<std::string>::Success(std::string(ProjectFolderPrefix) + Path.filename().string());
+	}
+	if (Path.parent_path() == GetRecoveryFolder(ContentFolder.parent_path()))
+	{
+		return TResult<std::string>::Success(GetRecoveryRecordFolder() + Path.filename().string());
 	}
 	const std::string Relative = Path.lexically_relative(ContentFolder).generic_string();
 	if (!IsPlainRelativePath(Relative))
@@ -144,6 +158,22 @@ ELine ReadRecordPath(const std::filesystem::path& ContentFolder, std::string_vie
 	if (!Unescape(Field, Text))
 	{
 		return ELine::Malformed;
+	}
+	if (Text.starts_with(GetRecoveryRecordFolder()))
+	{
+		// Only a file right in the recovery folder, reached through real folders alone.
+		const std::string Name = Text.substr(GetRecoveryRecordFolder().size());
+		const std::filesystem::path Folder = GetRecoveryFolder(ContentFolder.parent_path());
+		OutPath = Folder / Name;
+		const auto IsRealFolder = [](const std::filesystem::path& Path)
+		{
+			struct stat Status = {};
+			return ::lstat(Path.c_str(), &Status) == 0 && S_ISDIR(Status.st_mode);
+		};
+		return IsPlainRelativePath(Name) && Name.find('/') == std::string::npos &&
+		               IsRealFolder(Folder.parent_path()) && IsRealFolder(Folder)
+		           ? ELine::Read
+		           : ELine::Outside;
 	}
 	if (Text.starts_with(ProjectFolderPrefix))
 	{

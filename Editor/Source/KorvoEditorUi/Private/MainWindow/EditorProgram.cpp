@@ -731,7 +731,7 @@ TResult<FEditorStartupPlan> PlanEditorStartup(const FEditorOptions& Options, con
 		const bool bOwnFolder = std::filesystem::is_directory(std::filesystem::symlink_status(OwnFolder, Unknown));
 		const std::size_t Removed =
 		    (bRecordStands ? 0 : RemoveLeftoverTemporaryFiles(Plan.ContentFolder, StartedAt)) +
-		    (bOwnFolder ? RemoveLeftoverTemporaryFiles(OwnFolder, StartedAt) : 0) +
+		    (bOwnFolder && !bRecordStands ? RemoveLeftoverTemporaryFiles(OwnFolder, StartedAt) : 0) +
 		    (bRecordStands ? 0
 		                   : RemoveLeftoverTemporaryFiles(Project.Directory, StartedAt, ELeftoverSweep::FolderOnly));
 		if (Removed > 0)

@@ -45,11 +45,13 @@ void FEditorUi::SetProjectContext(std::string Name, std::string Folder, std::vec
 	ProjectFolder = std::move(Folder);
 	RecentProjects = std::move(Recent);
 	ContentBrowser.ExtraFiles.clear();
+	ContentBrowser.RecoveryFolder.clear();
 	Recovery.reset();
 	if (!ProjectFolder.empty())
 	{
 		const std::filesystem::path Project(ProjectFolder);
 		ContentBrowser.ExtraFiles = {Project / "Project.vandproj", Project / "Game.json"};
+		ContentBrowser.RecoveryFolder = GetRecoveryFolder(Project);
 		std::string Problem;
 		Recovery = FindRecovery(Project, &Problem);
 		if (!Problem.empty())

@@ -154,7 +154,8 @@ TEST(ContentRelocation, OnlyReferencesToWhatMovesChange)
 		     EXPECT_EQ(After.erase("Crates"), 1u);
 		     After["Box"] = "<folder>";
 		     EXPECT_EQ(ListDifferences(Before, After), FList{}) << "no file changed";
-		     EXPECT_EQ(Project.LogLines(), FList{"Renamed Content/Box to Crates"});
+		     EXPECT_EQ(Project.LogLines(), FList{"Renamed Content/Box to Crates. Undo does not rename it back; to "
+		                                         "reverse it, rename Content/Crates to Box."});
 		     EXPECT_FALSE(Project.Session.History.CanUndo()) << "nothing in the open scene changed";
 		     EXPECT_EQ(Project.Field("Box 0", "Collider", "Shape"), "Box");
 	     }},
@@ -321,7 +322,8 @@ TEST(ContentRelocation, OnlyReferencesToWhatMovesChange)
 		     EXPECT_TRUE(Project.IsLink("Scenes/Link.kmap"));
 		     EXPECT_EQ(Project.Read("Scenes/Real.kmap"), SceneText({R"("Model": {"Asset": "UI/Walker.gltf"})"}));
 		     EXPECT_EQ(Project.LogLines(), FList{"Moved Content/Models/Walker.gltf to Content/UI/Walker.gltf; updated "
-		                                         "references in Scenes/Real.kmap"});
+		                                         "references in Scenes/Real.kmap. Undo does not move it back; to "
+		                                         "reverse it, move Content/UI/Walker.gltf into Content/Models."});
 	     }},
 	    {"links that lead back to the Content folder without end are refused, not followed",
 	     [](FProject& Project)
