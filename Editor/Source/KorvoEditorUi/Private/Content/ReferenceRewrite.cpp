@@ -346,30 +346,6 @@ std::vector<FScopedFile> CollectFiles(const FReferenceScope& Scope)
 			Files.push_back(std::move(File));
 		}
 	}
-	// The recovery files only when they and the folders above them are no links, as the recovery
-	// itself reads them.
-	const auto IsRealFolder = [](const std::filesystem::path& Folder)
-	{
-		std::error_code Error;
-		return std::filesystem::is_directory(std::filesystem::symlink_status(Folder, Error));
-	};
-	if (!Scope.RecoveryFolder.empty() && IsRealFolder(Scope.RecoveryFolder.parent_path()) &&
-	    IsRealFolder(Scope.RecoveryFolder))
-	{
-		for (const auto& [Name, Kind] : {std::pair{AutosaveFileName, EReferenceFileKind::RecoveryCopy},
-		                                 std::pair{InfoFileName, EReferenceFileKind::RecoveryInfo}})
-		{
-			const std::filesystem::path File = Scope.RecoveryFolder / Name;
-			std::error_code TypeError;
-			if (std::filesystem::is_regular_file(std::filesystem::symlink_status(File, TypeError)))
-			{
-				Files.push_back({File, (Scope.RecoveryFolder.parent_path().filename() / Scope.RecoveryFolder.filename() /
-				                        Name)
-				                           .generic_string(),
-				                 Kind, false});
-			}
-		}
-	}
 	// Links are never rewritten: replacing one would write a file in its place. The file a link
 	// leads to is searched on its own when it is one of the files above; any other is read
 	// through the link, so what it names is known, and left as it is.
@@ -393,6 +369,28 @@ std::vector<FScopedFile> CollectFiles(const FReferenceScope& Scope)
 	}
 	std::sort(Files.begin(), Files.end(),
 	          [](const FScopedFile& A, const FScopedFile& B) { return A.DisplayName < B.DisplayName; });
+	// The recovery files last, and only when they and the folders above them are no links, as the
+	// recovery itself reads them.
+	const auto IsRealFolder = [](const std::filesystem::path& Folder)
+	{
+		std::error_code Error;
+		return std::filesystem::is_directory(std::filesystem::symlink_status(Folder, Error));
+	};
+	if (!Scope.RecoveryFolder.empty() && IsRealFolder(Scope.RecoveryFolder.parent_path()) &&
+	    IsRealFolder(Scope.RecoveryFolder))
+	{
+		for (const auto& [Name, Kind] : {std::pair{AutosaveFileName, EReferenceFileKind::RecoveryCopy},
+		                                 std::pair{InfoFileName, EReferenceFileKind::RecoveryInfo}})
+		{
+			const std::filesystem::path File = Scope.RecoveryFolder / Name;
+			std::error_code TypeError;
+			if (std::filesystem::is_regular_file(std::filesystem::symlink_status(File, TypeError)))
+			{
+				const std::filesystem::path Project = Scope.RecoveryFolder.parent_path().parent_path();
+				Files.push_back({File, File.lexically_relative(Project).generic_string(), Kind, false});
+			}
+		}
+	}
 	return Files;
 }
 

@@ -76,7 +76,8 @@ struct FTextRewrite
 	std::string NewScript;
 };
 
-// Every text file of the project that may hold content paths, sorted by display name.
+// Every text file of the project that may hold content paths, sorted by display name, then the
+// recovery copy's files.
 std::vector<FScopedFile> CollectFiles(const FReferenceScope& Scope);
 
 // bFolder: the item is a folder, so its bare name is no reference in scripts.
