@@ -277,6 +277,10 @@ TEST(RelocationRecord, ARecoveryCopyFollowsItsSceneAndWhatItNames)
 			std::filesystem::rename(Project.Folder.Get() / ".korvo", Outside.Get() / ".korvo");
 			std::filesystem::create_directory_symlink(Outside.Get() / ".korvo", Project.Folder.Get() / ".korvo");
 		}
+		for (const std::string& Name : FindContentReferences(Project.Scope(), "Box/Crate.gltf"))
+		{
+			EXPECT_EQ(Name.find(".korvo"), std::string::npos) << Name << " is named as a file that uses the model";
+		}
 		const TResult<FRelocationReport> Done = Case.Run(Project.Scope());
 		ASSERT_TRUE(Done) << Done.Error;
 		const std::filesystem::path Recovery = GetRecoveryFolder(Project.Folder.Get());
