@@ -170,10 +170,9 @@ ELine ReadRecordPath(const std::filesystem::path& ContentFolder, std::string_vie
 			struct stat Status = {};
 			return ::lstat(Path.c_str(), &Status) == 0 && S_ISDIR(Status.st_mode);
 		};
-		return IsPlainRelativePath(Name) && Name.find('/') == std::string::npos &&
-		               IsRealFolder(Folder.parent_path()) && IsRealFolder(Folder)
-		           ? ELine::Read
-		           : ELine::Outside;
+		const bool bInside = IsPlainRelativePath(Name) && Name.find('/') == std::string::npos &&
+		                     IsRealFolder(Folder.parent_path()) && IsRealFolder(Folder);
+		return bInside ? ELine::Read : ELine::Outside;
 	}
 	if (Text.starts_with(ProjectFolderPrefix))
 	{

@@ -74,7 +74,10 @@ FEditorUi::FEditorUi(FEditorSession& InSession, FEditorCamera& InCamera, FModelR
 {
 	Viewport.RenderSettings = &RenderSettings;
 	// A copy written meanwhile would name the scene where it was; waited for, it moves along.
-	ContentBrowser.BeforeRelocation = [this] { CollectRecoveryCopy(RecoveryWriter.Wait()); };
+	ContentBrowser.BeforeRelocation = [this]
+	{
+		CollectRecoveryCopy(RecoveryWriter.Wait());
+	};
 	if (Renderer != nullptr)
 	{
 		FoliageModels = MakeFoliageModelQueries(*Renderer);

@@ -66,9 +66,10 @@ TEST_F(ContentBrowserActions, AMoveRewritesEveryFileTheSessionAndTheSelection)
 	EXPECT_EQ(Read("Menu.kui"), R"({"Image": "Props/Tree.glb"})");
 	EXPECT_EQ(Asset(), "Props/Tree.glb");
 	EXPECT_EQ(Panel.Selection.Paths, (FList{"Props/Tree.glb"}));
-	EXPECT_EQ(LogLines(), (FList{"Moved Content/Models/Tree.glb to Content/Props/Tree.glb; updated references in "
-	                             "Bark.kmat, Levels/Main.kmap, Menu.kui. Undo does not move it back; to reverse it, move "
-	                             "Content/Props/Tree.glb into Content/Models."}))
+	EXPECT_EQ(LogLines(),
+	          (FList{"Moved Content/Models/Tree.glb to Content/Props/Tree.glb; updated references in "
+	                 "Bark.kmat, Levels/Main.kmap, Menu.kui. Undo does not move it back; to reverse it, move "
+	                 "Content/Props/Tree.glb into Content/Models."}))
 	    << "one line says what happened, and how to reverse it";
 	ASSERT_EQ(Panel.PathChanges.size(), 1u);
 	EXPECT_EQ(Panel.PathChanges[0].OldPath, "Models/Tree.glb");

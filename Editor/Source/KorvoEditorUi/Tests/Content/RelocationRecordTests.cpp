@@ -252,20 +252,21 @@ TEST(RelocationRecord, ARecoveryCopyFollowsItsSceneAndWhatItNames)
 		bool bLinkedFolder = false;
 	};
 	const FCase Cases[] = {
-	    {"the scene's folder renamed", [](const FReferenceScope& Scope)
-	     { return RenameContentAndReferences(Scope, "Box", "Crates"); }, "Content/Crates/Inner.kmap",
-	     "Crates/Crate.gltf"},
-	    {"the scene's folder moved", [](const FReferenceScope& Scope)
-	     { return MoveContentAndReferences(Scope, "Box", "Props"); }, "Content/Props/Box/Inner.kmap",
-	     "Props/Box/Crate.gltf"},
-	    {"the scene renamed", [](const FReferenceScope& Scope)
-	     { return RenameContentAndReferences(Scope, "Box/Inner.kmap", "Level.kmap"); }, "Content/Box/Level.kmap",
-	     "Box/Crate.gltf"},
-	    {"something else moved", [](const FReferenceScope& Scope)
-	     { return MoveContentAndReferences(Scope, "Models", "Props"); }, "Content/Box/Inner.kmap", "Box/Crate.gltf"},
-	    {"the recovery folder reached through a link", [](const FReferenceScope& Scope)
-	     { return RenameContentAndReferences(Scope, "Box", "Crates"); }, "Content/Box/Inner.kmap", "Box/Crate.gltf",
-	     true},
+	    {"the scene's folder renamed",
+	     [](const FReferenceScope& Scope) { return RenameContentAndReferences(Scope, "Box", "Crates"); },
+	     "Content/Crates/Inner.kmap", "Crates/Crate.gltf"},
+	    {"the scene's folder moved",
+	     [](const FReferenceScope& Scope) { return MoveContentAndReferences(Scope, "Box", "Props"); },
+	     "Content/Props/Box/Inner.kmap", "Props/Box/Crate.gltf"},
+	    {"the scene renamed",
+	     [](const FReferenceScope& Scope) { return RenameContentAndReferences(Scope, "Box/Inner.kmap", "Level.kmap"); },
+	     "Content/Box/Level.kmap", "Box/Crate.gltf"},
+	    {"something else moved",
+	     [](const FReferenceScope& Scope) { return MoveContentAndReferences(Scope, "Models", "Props"); },
+	     "Content/Box/Inner.kmap", "Box/Crate.gltf"},
+	    {"the recovery folder reached through a link",
+	     [](const FReferenceScope& Scope) { return RenameContentAndReferences(Scope, "Box", "Crates"); },
+	     "Content/Box/Inner.kmap", "Box/Crate.gltf", true},
 	};
 	for (const FCase& Case : Cases)
 	{

@@ -78,19 +78,22 @@ struct FEarlierEdit
 TEST_F(SessionReferences, EarlierEditsUndoAndRedoToThePathsTheFilesHaveNow)
 {
 	const std::vector<FEarlierEdit> Edits = {
-	    {"an asset set to a model", [](FEditorSession& S, FEntity E)
+	    {"an asset set to a model",
+	     [](FEditorSession& S, FEntity E)
 	     { ASSERT_TRUE(S.SetField(E, "Model", "Asset", FFieldValue(std::string("Models/Trees/y.glb")), false)); },
 	     false, "Props/Models/Oak.glb", "Props/Models/Trees/y.glb"},
-	    {"an asset set away from a model", [](FEditorSession& S, FEntity E)
+	    {"an asset set away from a model",
+	     [](FEditorSession& S, FEntity E)
 	     { ASSERT_TRUE(S.SetField(E, "Model", "Asset", FFieldValue(std::string("builtin:cube")), false)); },
 	     false, "Props/Models/Oak.glb", "builtin:cube"},
-	    {"an edit undone before the move, waiting for its redo", [](FEditorSession& S, FEntity E)
+	    {"an edit undone before the move, waiting for its redo",
+	     [](FEditorSession& S, FEntity E)
 	     { ASSERT_TRUE(S.SetField(E, "Model", "Asset", FFieldValue(std::string("Models/Trees/y.glb")), false)); },
 	     true, "Props/Models/Oak.glb", "Props/Models/Trees/y.glb"},
 	    {"a deleted entity", [](FEditorSession& S, FEntity E) { ASSERT_TRUE(S.DestroyEntity(E)); }, false,
 	     "Props/Models/Oak.glb", ""},
-	    {"a removed component", [](FEditorSession& S, FEntity E) { ASSERT_TRUE(S.RemoveComponent(E, "Model")); },
-	     false, "Props/Models/Oak.glb", "?"},
+	    {"a removed component", [](FEditorSession& S, FEntity E) { ASSERT_TRUE(S.RemoveComponent(E, "Model")); }, false,
+	     "Props/Models/Oak.glb", "?"},
 	};
 	for (const FEarlierEdit& Case : Edits)
 	{
