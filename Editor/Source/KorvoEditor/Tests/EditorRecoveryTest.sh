@@ -68,12 +68,7 @@ if [ "$moved" = moved ]; then
 	press key Return
 	wait_until 60 names Levels/Showcase.kmap ||
 		fail "the copy does not follow the rename of Scenes to Levels: $(cat "$record")"
-	point 540 765
-	press mousedown 1
-	point 552 777
-	point 644 765
-	point 646 765
-	press mouseup 1
+	drag_to 540 765 644 765
 	wait_until 60 names Models/Levels/Showcase.kmap ||
 		fail "the copy does not follow the drag of Levels into Models: $(cat "$record")"
 	scene="$project/Content/Models/Levels/Showcase.kmap"

@@ -40,13 +40,8 @@ wait_for_state entity_count $((with_extra - 1)) \
 call '{"id":2,"cmd":"redo"}'
 wait_for_state entity_count "$with_extra" "redo did not bring Extra back"
 
-# Props (now the first tile) dragged onto Scenes, frame by frame as a hand would.
-point 540 765
-press mousedown 1
-point 552 777
-point 644 765
-point 646 765
-press mouseup 1
+# Props (now the first tile) dragged onto Scenes.
+drag_to 540 765 644 765
 wait_until 60 test -d "$project/Content/Scenes/Props" || fail "the drag did not move Props into Scenes"
 call '{"id":3,"cmd":"undo"}'
 [ "$(state_value entity_count)" = $((with_extra - 1)) ] ||
