@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The real program on German and French keyboards, on an X display of its own that keeps the
-# layout setxkbmap gives it (-noreset): Ctrl with the key the layout labels Z undoes the scene
-# and the script (on a US keyboard that key is Y on a German layout and W on a French one), and
+# layout setxkbmap gives it (-noreset): Ctrl with the key the layout labels Z undoes the scene,
+# the screen and the script (on a US keyboard that key is Y on a German layout and W on a French
+# one); the Screen Editor's redo, save, copy, paste and tool letters follow the labels too; and
 # text typed at a typist's pace right after Ctrl+S in the Script Editor, AltGr signs and
 # umlauts among it, all goes in, in order, and the next Ctrl+S writes it. Each check waits for
-# the saved script or the editor's state it needs.
+# the saved screen or script or the editor's state it needs.
 # Usage: EditorKeyboardLayoutTest.sh <KorvoEditor> <content folder>; needs Xvfb, setxkbmap and
 # xdotool.
 set -uo pipefail
@@ -28,6 +29,15 @@ export DISPLAY=":$(tr -d '\n' <"$work/display")"
 # saved_ending <text>: true once the script file on disk ends with the text.
 saved_ending() { tail -c "$(printf '%s' "$1" | wc -c)" "$script" | cmp -s - <(printf '%s' "$1"); }
 saved_differs() { ! cmp -s "$script" "$1"; }
+# open_at <x> <y>: a double click there, as on an item of the content browser.
+open_at() {
+	point "$1" "$2"
+	xdo click --repeat 2 --delay 80 1
+	settle
+}
+# screen_has <text> / screen_lacks <text>: whether the saved screen holds the text.
+screen_has() { grep -qF -- "$1" "$screen"; }
+screen_lacks() { ! grep -qF -- "$1" "$screen"; }
 
 for layout in de fr; do
 	setxkbmap -layout "$layout" || fail "setxkbmap could not set the $layout layout"
@@ -48,13 +58,55 @@ for layout in de fr; do
 	xdo key ctrl+z
 	wait_for_state entity_count $((entities - 1)) "on the $layout layout Ctrl+Z did not undo the scene"
 
+	# Hud.kui from the content browser's UI folder, its Title deleted and the screen saved.
+	screen="$project/Content/UI/Hud.kui"
+	open_at 955 765
+	open_at 540 765
+	click_at 189 292
+	press key Delete
+	press key ctrl+s
+	wait_until 60 screen_lacks '"Title"' || fail "on the $layout layout the Screen Editor did not save the deleted Title"
+	# Ctrl and the keys labelled Z and Y undo and redo it, each saved with the key labelled S.
+	press key ctrl+z
+	press key ctrl+s
+	wait_until 60 screen_has '"Title"' || fail "on the $layout layout Ctrl+Z did not undo the screen's delete"
+	press key ctrl+y
+	press key ctrl+s
+	wait_until 60 screen_lacks '"Title"' || fail "on the $layout layout Ctrl+Y did not redo the screen's delete"
+	press key ctrl+z
+	press key ctrl+s
+	wait_until 60 screen_has '"Title"' || fail "on the $layout layout a second Ctrl+Z did not undo the screen's delete"
+	# Ctrl+C and Ctrl+V: a copy of the selected Title goes in after it, selected.
+	click_at 189 292
+	press key ctrl+c
+	press key ctrl+v
+	press key ctrl+s
+	wait_until 60 screen_has '"Title 2"' || fail "on the $layout layout Ctrl+C and Ctrl+V did not copy the Title"
+	# The key labelled Z picks the Zoom tool, so Escape leaves the tool and keeps the selection,
+	# which Delete then deletes.
+	press key z
+	press key Escape
+	press key Delete
+	press key ctrl+s
+	wait_until 60 screen_lacks '"Title 2"' || fail "on the $layout layout the key labelled Z did not pick the Zoom tool"
+	# The key labelled M picks the Rectangle tool (on a French keyboard the one right of L), and a
+	# drag on the canvas draws a shape.
+	point 500 500
+	press key m
+	press mousedown 1
+	point 540 530
+	point 600 560
+	press mouseup 1
+	press key ctrl+s
+	wait_until 60 screen_has '"Type": "Shape"' || fail "on the $layout layout the key labelled M did not pick the Rectangle tool"
+	[ "$(state_value entity_count)" = $((entities - 1)) ] || fail "the shortcuts of the Screen Editor changed the scene"
+	# The Screen Editor closed, and the content browser back at the top of Content.
+	click_at 1283 180
+	click_at 301 702
+
 	# Bobber.lua from the content browser's Scripts folder, the caret at the end of its text.
-	point 747 765
-	xdo click --repeat 2 --delay 80 1
-	settle
-	point 540 765
-	xdo click --repeat 2 --delay 80 1
-	settle
+	open_at 747 765
+	open_at 540 765
 	click_at 300 520
 	xdo key ctrl+End
 	settle

@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Animation/AnimationEditor.h"
 
 #include "KorvoAssets/AnimationSidecar.h"
+#include "KorvoAssets/Uri.h"
 #include "KorvoCore/Components.h"
 #include "KorvoCore/Log.h"
 #include "KorvoEditorUi/Session/ContentPathChange.h"
@@ -10,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace
@@ -272,6 +274,15 @@ bool FAnimationEditor::Save(const std::filesystem::path& ContentFolder)
 	{
 		return false;
 	}
+	const TResult<std::filesystem::path> Model = ResolveRelativeUri(ContentFolder, EditModel.ModelPath);
+	std::error_code Error;
+	if (Model && !std::filesystem::is_regular_file(Model.Value, Error))
+	{
+		SetStatus("Could not save: Content/" + EditModel.ModelPath +
+		              " no longer exists, and its animation file belongs beside it.",
+		          true);
+		return false;
+	}
 	const std::vector<FAnimationClip> Authored = EditModel.GetAuthoredClips();
 	const FStatus Saved =
 	    SaveAnimationSidecar(EditModel.ModelPath, ContentFolder, Authored, EditModel.BlendSpaces, EditModel.Rig);
@@ -317,11 +328,17 @@ bool FAnimationEditor::IsModelChangedUnderEdits(std::uint32_t InModelIndex, std:
 
 void FAnimationEditor::FollowPathChange(std::string_view OldPath, std::string_view NewPath)
 {
-	// A deleted model keeps its edits: a save writes its animation file again.
-	if (EditModel.bOpen)
+	if (!EditModel.bOpen)
 	{
-		FollowContentPath(EditModel.ModelPath, OldPath, NewPath);
+		return;
 	}
+	// A deleted model keeps its edits open, but an animation file belongs beside its model.
+	if (NewPath.empty() && MapContentPath(EditModel.ModelPath, OldPath, NewPath) != EditModel.ModelPath)
+	{
+		SetStatus("Content/" + EditModel.ModelPath + " was deleted: its animations cannot be saved without the model.",
+		          true);
+	}
+	FollowContentPath(EditModel.ModelPath, OldPath, NewPath);
 }
 
 void FAnimationEditor::RunPendingAction(FEditorSession& Session)

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace
 {
@@ -174,6 +175,17 @@ FStatus FCollisionTool::SaveToLibrary()
 	{
 		return FStatus::Failure("No content folder.");
 	}
+	// The library keeps a model's collision beside it: without the ending, the model itself.
+	if (const TResult<std::filesystem::path> File = Library->GetCollisionPath(Editor.ModelPath); File)
+	{
+		std::error_code Error;
+		if (!std::filesystem::is_regular_file(std::filesystem::path(File.Value).replace_extension(), Error))
+		{
+			return FStatus::Failure("Content/" + Editor.ModelPath +
+			                        " no longer exists, so its collision is not saved: discard the changes or close "
+			                        "the Collision Editor.");
+		}
+	}
 	return Editor.Save(*Library);
 }
 
@@ -252,11 +264,39 @@ void FCollisionTool::CloseNow()
 
 void FCollisionTool::FollowPathChange(std::string_view OldPath, std::string_view NewPath)
 {
+	if (NewPath.empty() && !Editor.ModelPath.empty() &&
+	    MapContentPath(Editor.ModelPath, OldPath, NewPath) != Editor.ModelPath)
+	{
+		bModelDeleted = true;
+	}
 	FollowContentPath(Editor.ModelPath, OldPath, NewPath);
+}
+
+void FCollisionTool::SayModelDeleted(FEditorSession& Session)
+{
+	bModelDeleted = false;
+	if (Editor.ModelPath.empty())
+	{
+		return;
+	}
+	if (!Editor.IsDirty())
+	{
+		Session.Log.Add(EEditorLogLevel::Info, "Closed the Collision Editor: Content/" + Editor.ModelPath + " is gone.");
+		CloseNow();
+		return;
+	}
+	StatusText = "Content/" + Editor.ModelPath +
+	             " was deleted: its unsaved collision stays open, and cannot be saved without the model.";
+	bStatusIsError = true;
+	Session.Log.Add(EEditorLogLevel::Warning, StatusText);
 }
 
 void FCollisionTool::DrawPanel(FEditorSession& Session, ImTextureID PreviewTexture, bool bPreviewRendered)
 {
+	if (bModelDeleted)
+	{
+		SayModelDeleted(Session);
+	}
 	if (Editor.ModelPath.empty())
 	{
 		if (OpenError.empty())

@@ -236,6 +236,24 @@ void MeasureSources(const std::vector<std::filesystem::path>& Sources, std::uint
 	}
 }
 
+// The path below Folder of the first entry the copy would take whose name holds a "%", which
+// would load as another name; empty when there is none.
+std::string FindNameWithPercent(const std::filesystem::path& Folder)
+{
+	std::string Found;
+	ContentPaths::VisitVisibleEntries(Folder,
+	                                  [&](const std::filesystem::directory_entry& Entry)
+	                                  {
+		                                  if (Entry.path().filename().string().find('%') == std::string::npos)
+		                                  {
+			                                  return true;
+		                                  }
+		                                  Found = Entry.path().lexically_relative(Folder).generic_string();
+		                                  return false;
+	                                  });
+	return Found;
+}
+
 void ImportOne(const FImportTarget& Target, std::string_view TargetFolder, const std::filesystem::path& Source,
                FImportReport& Report, FImportProgress* Progress)
 {
@@ -257,6 +275,13 @@ void ImportOne(const FImportTarget& Target, std::string_view TargetFolder, const
 	}
 	if (std::filesystem::is_directory(Source, Error))
 	{
+		if (const std::string Refused = FindNameWithPercent(Source); !Refused.empty())
+		{
+			Report.Messages.push_back("'" + Name + "' cannot be imported: '" + Name + "/" + Refused +
+			                          "' has a % in its name, which the engine reads in a path as the start of a "
+			                          "code such as %20.");
+			return;
+		}
 		const std::string FreeName = MakeUniqueContentName(Target.Folder, Name, "");
 		if (FreeName.empty())
 		{

@@ -27,6 +27,10 @@ FStatus ValidateContentName(std::string_view Name)
 			return FStatus::Failure(ContentNameCharactersError);
 		}
 	}
+	if (Name.find('%') != std::string_view::npos)
+	{
+		return FStatus::Failure(ContentNamePercentError);
+	}
 	if (Name.front() == '.' || Name.front() == ' ' || Name.back() == '.' || Name.back() == ' ')
 	{
 		return FStatus::Failure("The name cannot start with a dot or a space, or end with a dot or a space.");

@@ -43,3 +43,12 @@ std::vector<std::string> FindContentReferences(const FReferenceScope& Scope, std
 	}
 	return Names;
 }
+
+std::string RewriteScriptReferences(const std::filesystem::path& ContentFolder, std::string_view Text,
+                                    std::string_view OldPath, std::string_view NewPath)
+{
+	std::error_code Error;
+	const bool bFolder = std::filesystem::is_directory(ContentFolder / OldPath, Error) ||
+	                     std::filesystem::is_directory(ContentFolder / NewPath, Error);
+	return ApplyRewrite(Text, MakeRewrite(OldPath, NewPath, bFolder), false);
+}

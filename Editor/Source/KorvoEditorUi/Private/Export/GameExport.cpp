@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Export/GameExport.h"
 
+#include "Export/GameExportSeam.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Export/ContentPlan.h"
 #include "KorvoEditorUi/Export/MacInfoPlist.h"
@@ -24,6 +25,9 @@ namespace
 {
 namespace fs = std::filesystem;
 
+// How many of the entries that stop an export its sentence names one by one.
+constexpr std::size_t MaxNamedOthers = 20;
+
 bool IsInside(const fs::path& Inner, const fs::path& Outer)
 {
 	std::error_code Error;
@@ -41,10 +45,15 @@ bool IsInside(const fs::path& Inner, const fs::path& Outer)
 	return !Relative.empty() && *Relative.begin() != "..";
 }
 
-bool IsSystemFileName(const std::string& Name)
+// The files a file browser leaves in a folder it showed. Only a file counts: a folder or a link
+// of such a name may hold or lead to anything.
+bool IsSystemFile(const fs::path& Path)
 {
-	return Name == ".DS_Store" || Name == "Thumbs.db" || Name == ".localized" || Name == "desktop.ini" ||
-	       (Name.size() >= 2 && Name.compare(0, 2, "._") == 0);
+	const std::string Name = Path.filename().string();
+	const bool bSystemName = Name == ".DS_Store" || Name == "Thumbs.db" || Name == ".localized" ||
+	                         Name == "desktop.ini" || (Name.size() >= 2 && Name.compare(0, 2, "._") == 0);
+	std::error_code Error;
+	return bSystemName && fs::is_regular_file(fs::symlink_status(Path, Error));
 }
 
 bool IsRegularFile(const fs::path& Path)
@@ -160,23 +169,10 @@ bool CollectEarlierExports(const fs::path& Output, const std::vector<std::string
 	return bFound;
 }
 
-// True for the "._" twin (macOS keeps a file's extra data there on other disks) of one of the
-// earlier export's own files or folders.
-bool IsTwinOfOwn(const fs::path& Entry, const std::set<fs::path>& Own, const std::set<fs::path>& OwnFolders)
-{
-	const std::string Name = Entry.filename().string();
-	if (!Name.starts_with("._"))
-	{
-		return false;
-	}
-	const fs::path Twin = Entry.parent_path() / Name.substr(2);
-	return Own.contains(Twin) || OwnFolders.contains(Twin);
-}
-
 // Walks the folder Relative below Output without following links, into the folders that lead to
 // the earlier export's own files, and collects every entry that export did not make (a user's
-// file, a folder of theirs, a link, a system file its manifest does not list), not looked into.
-// False when a listing broke off.
+// file, a folder of theirs, a link), not looked into. System files go with the export, as they
+// would from an empty folder. False when a listing broke off.
 bool FindOthers(const fs::path& Output, const fs::path& Relative, const std::set<fs::path>& Own,
                 const std::set<fs::path>& OwnFolders, std::vector<fs::path>& OutOthers)
 {
@@ -198,7 +194,7 @@ bool FindOthers(const fs::path& Output, const fs::path& Relative, const std::set
 				return false;
 			}
 		}
-		else if (!fs::is_regular_file(Status) || (!Own.contains(Entry) && !IsTwinOfOwn(Entry, Own, OwnFolders)))
+		else if (!fs::is_regular_file(Status) || (!Own.contains(Entry) && !IsSystemFile(Output / Entry)))
 		{
 			OutOthers.push_back(Entry);
 		}
@@ -227,13 +223,22 @@ FStatus CheckEarlierExportAlone(const fs::path& Output, const std::set<fs::path>
 	{
 		return FStatus::Success();
 	}
-	const std::string More = Others.size() == 1 ? std::string()
-	                                            : fmt::format(" and {} more {}", Others.size() - 1,
-	                                                          Others.size() == 2 ? "entry" : "entries");
-	return FStatus::Failure(fmt::format("'{}' holds an earlier export and '{}'{}, which the earlier export did not "
+	// Every entry by name, so the user can find each one, up to a screenful.
+	const std::size_t Named = std::min(Others.size(), MaxNamedOthers);
+	std::string List;
+	for (std::size_t Index = 0; Index < Named; ++Index)
+	{
+		const bool bLast = Index + 1 == Named && Named == Others.size();
+		List += (Index == 0 ? "'" : (bLast ? " and '" : ", '")) + Others[Index].generic_string() + "'";
+	}
+	if (Named < Others.size())
+	{
+		const std::size_t More = Others.size() - Named;
+		List += fmt::format(" and {} more {}", More, More == 1 ? "entry" : "entries");
+	}
+	return FStatus::Failure(fmt::format("'{}' holds an earlier export and {}, which the earlier export did not "
 	                                    "make: move {} out of the folder or choose another folder",
-	                                    Output.string(), Others.front().generic_string(), More,
-	                                    Others.size() == 1 ? "it" : "them"));
+	                                    Output.string(), List, Others.size() == 1 ? "it" : "them"));
 }
 
 // Removes the folder it was given when the export fails, whatever way it leaves.
@@ -400,7 +405,7 @@ FStatus CheckOutputFolder(const fs::path& Output)
 	{
 		return FStatus::Failure("Cannot read the folder '" + Output.string() + "'");
 	}
-	if (std::all_of(Names.begin(), Names.end(), IsSystemFileName))
+	if (std::all_of(Names.begin(), Names.end(), [&](const std::string& Name) { return IsSystemFile(Output / Name); }))
 	{
 		return FStatus::Success();
 	}
@@ -539,6 +544,12 @@ FStatus CheckProgramName(const FGameManifest& Manifest, const FExportOptions& Op
 
 TResult<FExportReport> ExportGame(const FGameManifest& Manifest, const FExportOptions& Options)
 {
+	return ExportSeam::ExportGame(Manifest, Options, {});
+}
+
+TResult<FExportReport> ExportSeam::ExportGame(const FGameManifest& Manifest, const FExportOptions& Options,
+                                              const std::function<void()>& BeforePlacing)
+{
 	using FResult = TResult<FExportReport>;
 	const fs::file_time_type StartedAt = fs::file_time_type::clock::now();
 	if (FStatus Valid = ValidateGameManifest(Manifest); !Valid)
@@ -664,6 +675,10 @@ TResult<FExportReport> ExportGame(const FGameManifest& Manifest, const FExportOp
 		return FResult::Failure("The exported game does not verify: " + Verified.Error);
 	}
 
+	if (BeforePlacing)
+	{
+		BeforePlacing();
+	}
 	// What the user put in the folder while the export ran stops it too, before anything moves.
 	if (FStatus Checked = CheckOutputFolder(Options.OutputFolder); !Checked)
 	{

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -103,7 +104,12 @@ bool FMaterialEditorPanel::SaveIfChanged(FEditorSession& Session)
 	{
 		return true;
 	}
-	const FStatus Status = SaveMaterialAssetFile(ContentDirectory / MaterialPath, EditedAsset);
+	// A material deleted while open is written again with a word of why; its deleted folder is
+	// not made again, so that save fails and says so.
+	const std::filesystem::path File = ContentDirectory / MaterialPath;
+	std::error_code Error;
+	const bool bWasGone = !std::filesystem::exists(std::filesystem::symlink_status(File, Error));
+	const FStatus Status = SaveMaterialAssetFile(File, EditedAsset);
 	if (!Status)
 	{
 		SaveError = Status.Error;
@@ -114,7 +120,8 @@ bool FMaterialEditorPanel::SaveIfChanged(FEditorSession& Session)
 	bDirty = false;
 	bFileMissing = false;
 	SaveError.clear();
-	AddLog(Session, EEditorLogLevel::Info, "Saved Content/" + MaterialPath);
+	AddLog(Session, EEditorLogLevel::Info,
+	       "Saved Content/" + MaterialPath + (bWasGone ? " again, after it was deleted while open." : ""));
 	return true;
 }
 

@@ -9,12 +9,6 @@
 
 namespace
 {
-constexpr int KeyS = 83;
-constexpr int KeyZ = 90;
-constexpr int KeyY = 89;
-constexpr int KeyD = 68;
-constexpr int KeyC = 67;
-constexpr int KeyV = 86;
 constexpr int KeyGraveAccent = 96;
 constexpr int Key0 = 48;
 constexpr int Key1 = 49;
@@ -22,7 +16,6 @@ constexpr int KeyEqual = 61;
 constexpr int KeyMinus = 45;
 constexpr int KeyKeypadAdd = 334;
 constexpr int KeyKeypadSubtract = 333;
-constexpr int KeyR = 82;
 constexpr int KeyApostrophe = 39;
 constexpr int KeyEscape = 256;
 constexpr int KeyBackspace = 259;
@@ -319,18 +312,18 @@ void FUiEditorPanel::HandleKeys(FEditorSession& Session)
 	const bool bCtrl = ImguiCompat::IsShortcutModifierDown();
 	const FUiWidget* Selected = Model.Find(Model.Selection);
 	const bool bSelected = Selected != nullptr && Selected != &Model.Document.Root;
-	if (bCtrl && ImguiCompat::IsKeyPressed(KeyS))
+	if (bCtrl && ImguiCompat::IsLetterPressed('S'))
 	{
 		Save(Session);
 		return;
 	}
-	if (bCtrl && ImguiCompat::IsKeyPressed(KeyZ, true))
+	if (bCtrl && ImguiCompat::IsLetterPressed('Z', true))
 	{
 		Io.KeyShift ? Model.Redo() : Model.Undo();
 		Report(FStatus::Success());
 		return;
 	}
-	if (bCtrl && ImguiCompat::IsKeyPressed(KeyY, true))
+	if (bCtrl && ImguiCompat::IsLetterPressed('Y', true))
 	{
 		Model.Redo();
 		Report(FStatus::Success());
@@ -358,7 +351,7 @@ void FUiEditorPanel::HandleKeys(FEditorSession& Session)
 		ZoomRequest = 2;
 		return;
 	}
-	if (bCtrl && ImguiCompat::IsKeyPressed(KeyR))
+	if (bCtrl && ImguiCompat::IsLetterPressed('R'))
 	{
 		bShowRulers = !bShowRulers;
 		return;
@@ -368,17 +361,17 @@ void FUiEditorPanel::HandleKeys(FEditorSession& Session)
 		(Io.KeyShift ? bSnap : bShowGrid) = !(Io.KeyShift ? bSnap : bShowGrid);
 		return;
 	}
-	if (bCtrl && bSelected && ImguiCompat::IsKeyPressed(KeyD))
+	if (bCtrl && bSelected && ImguiCompat::IsLetterPressed('D'))
 	{
 		Pending.push_back(MakeChange(EPendingKind::Duplicate, Model.Selection));
 		return;
 	}
-	if (bCtrl && bSelected && ImguiCompat::IsKeyPressed(KeyC))
+	if (bCtrl && bSelected && ImguiCompat::IsLetterPressed('C'))
 	{
 		Pending.push_back(MakeChange(EPendingKind::Copy, Model.Selection));
 		return;
 	}
-	if (bCtrl && ImguiCompat::IsKeyPressed(KeyV))
+	if (bCtrl && ImguiCompat::IsLetterPressed('V'))
 	{
 		Pending.push_back(
 		    MakeChange(EPendingKind::Paste, Selected != nullptr ? Model.Selection : Model.Document.Root.Name));
@@ -416,7 +409,7 @@ void FUiEditorPanel::HandleKeys(FEditorSession& Session)
 	if (!bArrow || !bSelected)
 	{
 		// Tool letters, the last of the table's order winning when several go down at once.
-		static constexpr std::pair<int, EUiTool> Letters[] = {
+		static constexpr std::pair<char, EUiTool> Letters[] = {
 		    {'V', EUiTool::Select},      {'H', EUiTool::Hand},     {'Z', EUiTool::Zoom},     {'M', EUiTool::Rectangle},
 		    {'E', EUiTool::Ellipse},     {'G', EUiTool::Triangle}, {'D', EUiTool::Diamond},  {'L', EUiTool::Line},
 		    {'R', EUiTool::Panel},       {'I', EUiTool::Image},    {'T', EUiTool::Text},     {'B', EUiTool::Button},
@@ -424,7 +417,7 @@ void FUiEditorPanel::HandleKeys(FEditorSession& Session)
 		};
 		for (const auto& [Letter, LetterTool] : Letters)
 		{
-			if (ImguiCompat::IsKeyPressed(Letter))
+			if (ImguiCompat::IsLetterPressed(Letter))
 			{
 				Tool = LetterTool;
 				bCreating = false;

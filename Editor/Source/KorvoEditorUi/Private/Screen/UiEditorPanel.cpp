@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 namespace
@@ -31,6 +32,12 @@ double Now()
 void SameLineAfter(float Spacing)
 {
 	ImGui::SameLine(0.0f, Spacing);
+}
+
+std::string FolderOf(std::string_view Path)
+{
+	const std::size_t Slash = Path.rfind('/');
+	return std::string(Slash == std::string_view::npos ? std::string_view() : Path.substr(0, Slash));
 }
 } // namespace
 
@@ -97,6 +104,7 @@ void FUiEditorPanel::Load(const std::string& Path, FEditorSession& Session)
 		return;
 	}
 	Model.Open(Path, std::move(Loaded.Value));
+	bFileMissing = false;
 	Drag = FCanvasDrag();
 	Pending.clear();
 	StatusText.clear();
@@ -127,7 +135,12 @@ bool FUiEditorPanel::Save(FEditorSession& Session)
 	{
 		return true;
 	}
-	const FStatus Saved = SaveUiDocumentFile(ContentDir / Model.Path, Model.Document);
+	// A file deleted while open is written again only with a word of where and why.
+	const std::filesystem::path File = ContentDir / Model.Path;
+	std::error_code Error;
+	const bool bWasGone = !std::filesystem::exists(std::filesystem::symlink_status(File, Error));
+	const bool bFolderGone = bWasGone && !std::filesystem::exists(File.parent_path(), Error);
+	const FStatus Saved = SaveUiDocumentFile(File, Model.Document);
 	if (!Saved)
 	{
 		Session.Log.Add(EEditorLogLevel::Error, Saved.Error);
@@ -135,7 +148,12 @@ bool FUiEditorPanel::Save(FEditorSession& Session)
 		return false;
 	}
 	Model.SavedChangeCount = Model.ChangeCount;
-	Session.Log.Add(EEditorLogLevel::Info, "Saved Content/" + Model.Path);
+	bFileMissing = false;
+	const std::string Folder = FolderOf(Model.Path);
+	Session.Log.Add(EEditorLogLevel::Info,
+	                bWasGone ? "Saved Content/" + Model.Path + " again, after it was deleted while open" +
+	                               (bFolderGone ? ", and made its folder Content/" + Folder + " again." : ".")
+	                         : "Saved Content/" + Model.Path);
 	StatusText.clear();
 	bStatusError = false;
 	return true;
@@ -157,6 +175,7 @@ std::vector<std::string> FUiEditorPanel::GetUnsavedPaths() const
 
 void FUiEditorPanel::CloseNow()
 {
+	bFileMissing = false;
 	Model.Close();
 	Drag = FCanvasDrag();
 	Pending.clear();
@@ -167,6 +186,11 @@ void FUiEditorPanel::CloseNow()
 
 void FUiEditorPanel::FollowPathChange(std::string_view OldPath, std::string_view NewPath)
 {
+	// A deleted screen is looked for at the next draw, so the editor says so at once.
+	if (NewPath.empty() && Model.bOpen && MapContentPath(Model.Path, OldPath, NewPath) != Model.Path)
+	{
+		FileCheckTime = -std::numeric_limits<double>::infinity();
+	}
 	Model.FollowPathChange(OldPath, NewPath);
 	FollowContentPath(QuestionPath, OldPath, NewPath);
 }
@@ -237,10 +261,22 @@ void FUiEditorPanel::Draw(FEditorSession& Session)
 	{
 		FileCheckTime = ImGui::GetTime();
 		std::error_code Error;
-		if (!std::filesystem::is_regular_file(ContentDir / Model.Path, Error) && !Model.HasUnsavedChanges())
+		const bool bFile = std::filesystem::is_regular_file(ContentDir / Model.Path, Error);
+		if (!bFile && !Model.HasUnsavedChanges())
 		{
 			Session.Log.Add(EEditorLogLevel::Info, "Closed the UI Editor: Content/" + Model.Path + " is gone.");
 			CloseNow();
+		}
+		else if (!bFile && !bFileMissing)
+		{
+			bFileMissing = true;
+			Session.Log.Add(EEditorLogLevel::Warning, "Content/" + Model.Path +
+			                                              " was deleted; its unsaved changes stay open until saved or "
+			                                              "discarded.");
+		}
+		else if (bFile)
+		{
+			bFileMissing = false;
 		}
 	}
 	ImGui::SetNextWindowSize(ImVec2(1180.0f, 700.0f), ImGuiCond_FirstUseEver);
@@ -266,6 +302,10 @@ void FUiEditorPanel::Draw(FEditorSession& Session)
 			{
 				ImGui::SameLine();
 				ImGui::TextColored(bStatusError ? ErrorColor : InfoColor, "  %s", StatusText.c_str());
+			}
+			if (bFileMissing)
+			{
+				ImGui::TextColored(ErrorColor, "The file was deleted. Save writes it again.");
 			}
 			ImGui::Separator();
 			const float Height = std::max(60.0f, ImGui::GetContentRegionAvail().y);

@@ -1,12 +1,14 @@
 #include "KorvoEditorUi/Script/ScriptEditorPanel.h"
 
 #include "KorvoEditorUi/Content/ContentNames.h"
+#include "KorvoEditorUi/Content/ContentReferences.h"
 #include "KorvoEditorUi/Script/ScriptFile.h"
 #include "KorvoEditorUi/Script/UiScriptStub.h"
 #include "KorvoEditorUi/Session/ContentPathChange.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoGame/GameManifest.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace
@@ -246,9 +248,78 @@ void FScriptEditorPanel::FollowPathChange(std::string_view OldPath, std::string_
 			Script.bSelectRequest = true;
 			Script.bMissingOnDisk = false;
 		}
+		if (!NewPath.empty())
+		{
+			FollowReferences(Script, OldPath, NewPath);
+		}
 	}
 	FollowContentPath(PendingClosePath, OldPath, NewPath);
 	FollowContentPath(PendingRevertPath, OldPath, NewPath);
+}
+
+void FScriptEditorPanel::FollowReferences(FOpenScript& Script, std::string_view OldPath,
+                                          std::string_view NewPath) const
+{
+	const auto Rewrite = [&](std::string_view Text)
+	{
+		return RewriteScriptReferences(ContentDirectory, Text, OldPath, NewPath);
+	};
+	// An offset stays after the same characters: those before it, rewritten.
+	const auto MapOffset = [&](std::string_view Before, std::uint64_t Offset, std::string_view After)
+	{
+		if (Offset == ScriptNoOffset)
+		{
+			return Offset;
+		}
+		const std::size_t Kept = static_cast<std::size_t>(std::min<std::uint64_t>(Offset, Before.size()));
+		return std::min<std::uint64_t>(Rewrite(Before.substr(0, Kept)).size(), After.size());
+	};
+	const auto FollowState = [&](FScriptTextState& State)
+	{
+		std::string Text = Rewrite(State.Text);
+		if (Text == State.Text)
+		{
+			return;
+		}
+		State.SelectionStart = MapOffset(State.Text, State.SelectionStart, Text);
+		State.SelectionEnd = MapOffset(State.Text, State.SelectionEnd, Text);
+		State.Text = std::move(Text);
+	};
+	FollowState(Script.History.Current);
+	for (std::vector<FScriptTextState>* Steps : {&Script.History.Undo, &Script.History.Redo})
+	{
+		for (FScriptTextState& Step : *Steps)
+		{
+			FollowState(Step);
+		}
+	}
+	std::string Text = Rewrite(Script.Text);
+	if (Text != Script.Text)
+	{
+		Script.Caret = MapOffset(Script.Text, Script.Caret, Text);
+		Script.PendingCaret = MapOffset(Script.Text, Script.PendingCaret, Text);
+		Script.SelectionStart = MapOffset(Script.Text, Script.SelectionStart, Text);
+		Script.SelectionEnd = MapOffset(Script.Text, Script.SelectionEnd, Text);
+		Script.bCompletionOpen = false;
+		// The text box gives the keyboard back and takes the new text, with the caret where it was.
+		ReleaseTextInput(Script);
+		Script.Text = std::move(Text);
+		Check(Script);
+	}
+	std::string Saved = Rewrite(Script.SavedText);
+	if (Saved == Script.SavedText)
+	{
+		return;
+	}
+	Script.SavedText = std::move(Saved);
+	// The move wrote the same text to the file: its stamp is the tab's own, unless the file holds
+	// something else (another program's change, which the disk check then finds).
+	const TResult<FScriptFileRead> OnDisk = ReadScriptFileWithStamp(FullPath(Script), AfterScriptRead);
+	if (OnDisk && OnDisk.Value.Text == Script.SavedText)
+	{
+		Script.DiskStamp = OnDisk.Value.Stamp;
+		Script.bChangedOnDisk = false;
+	}
 }
 
 void FScriptEditorPanel::Check(FOpenScript& Script) const

@@ -647,12 +647,10 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	}
 	// A change the box makes in a frame without characters (a paste, a cut) is a command's.
 	const bool bCharactersTyped = bWasActive && !Io.InputQueueCharacters.empty();
-	const std::size_t SizeBefore = Script.Text.size();
-	const bool bBoxChanged = ImGui::InputTextMultiline("##text", Script.Text.data(), Script.Text.capacity() + 1,
-	                                                   ImVec2(TextWidth, ContentHeight), Flags, EditCallback, &State);
-	// The saved line feed reaching the box's copy leaves Text as it was: no edit of the user's.
-	const bool bChanged = bBoxChanged && !(State.bLineFeedApplied && !State.bEditApplied && !bCharactersTyped &&
-	                                       Script.Text.size() == SizeBefore);
+	// The box reports a change only where its text came out other than Text: the line feed a save
+	// added to both is none, a paste in the frame that line feed reaches the box is one.
+	const bool bChanged = ImGui::InputTextMultiline("##text", Script.Text.data(), Script.Text.capacity() + 1,
+	                                                ImVec2(TextWidth, ContentHeight), Flags, EditCallback, &State);
 	ImGui::PopStyleColor(2);
 	Mask.Restore();
 	const bool bActive = ImGui::IsItemActive();

@@ -1,5 +1,7 @@
 #include "KorvoEditorUi/Content/ContentBrowserPanel.h"
 
+#include "KorvoAssets/Uri.h"
+#include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoTest/TempFolder.h"
 #include "Shell/TimedInput.h"
@@ -335,6 +337,88 @@ TEST_F(ContentBrowserPanelDrawing, AFailedActionKeepsThePopupWithItsError)
 	EXPECT_EQ(Panel.ActionError, "The name cannot have any of  / \\ : * ? \" < > |");
 	EXPECT_STREQ(Panel.ActionText, "a/b");
 	Ui.TapKey(GLFW_KEY_ESCAPE, Draw);
+}
+
+// Model, material, texture and font paths are read as URIs: a name holding "%" would not load
+// ("100%") or would load another file ("A%20B" from "A B"). Whatever name the browser takes,
+// through each way it makes one, is found again under that very name.
+TEST_F(ContentBrowserPanelDrawing, EveryNameTheBrowserTakesLoadsAsThatName)
+{
+	FTempFolder Outside;
+	Outside.Write("Rock 50%.png", "r");
+	Outside.Write("Pics/Rock 50%.png", "r");
+	Outside.Write("Pics/Fine.png", "f");
+	struct FCase
+	{
+		EAction Action;
+		const char* Typed; // the new name, or the source an import copies
+		const char* Made;  // the content path the action would make
+		bool bTaken;
+	};
+	const std::string Source = Outside.Get().string() + "/";
+	const FCase Cases[] = {
+	    {EAction::Rename, "My Box 100%", "My Box 100%", false},
+	    {EAction::Rename, "A%20B", "A%20B", false},
+	    {EAction::Rename, "My Box", "My Box", true},
+	    {EAction::NewFolder, "100%", "100%", false},
+	    {EAction::NewScene, "Level 100%", "Level 100%.kmap", false},
+	    {EAction::NewMaterial, "Rock%20Dark", "Rock%20Dark.kmat", false},
+	    {EAction::NewScript, "Half%", "Half%.lua", false},
+	    {EAction::NewUiScreen, "Menu 100%", "Menu 100%.kui", false},
+	    {EAction::NewMaterial, "Rock Dark", "Rock Dark.kmat", true},
+	    {EAction::Import, "Rock 50%.png", "Rock 50%.png", false},
+	    {EAction::Import, "Pics", "Pics", false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Typed);
+		Session.Log.Lines.clear();
+		const std::string Before = Case.Action == EAction::Rename ? "Props" : "";
+		Panel.BeginAction(Case.Action, Before);
+		Ui.RunFrames(2, Draw);
+		if (Case.Action == EAction::Import)
+		{
+			Ui.TypeText(Source + Case.Typed, Draw);
+		}
+		else
+		{
+			Ui.TypeText(Case.Typed, Draw);
+		}
+		Ui.TapKey(GLFW_KEY_ENTER, Draw);
+		if (Case.Action == EAction::Import)
+		{
+			Panel.ImportJob->Wait();
+		}
+		Ui.RunFrames(2, Draw);
+		const std::filesystem::path Made = Content.Get() / Case.Made;
+		if (Case.bTaken)
+		{
+			ASSERT_EQ(Panel.Action, EAction::None) << Panel.ActionError;
+			const TResult<std::filesystem::path> Loaded = ResolveRelativeUri(Content.Get(), Case.Made);
+			ASSERT_TRUE(Loaded) << Loaded.Error;
+			EXPECT_EQ(Loaded.Value, Made) << "the name loads as itself";
+			ASSERT_TRUE(std::filesystem::exists(Made));
+			if (Case.Action == EAction::Rename)
+			{
+				ASSERT_TRUE(Panel.RunRename(Case.Made, "Props"));
+			}
+			continue;
+		}
+		EXPECT_FALSE(std::filesystem::exists(Made)) << "nothing is made under a name that loads as another";
+		if (Case.Action == EAction::Import)
+		{
+			const std::string Why = Case.Typed == std::string("Pics")
+			                            ? "'Pics/Rock 50%.png' has a % in its name, which the engine reads in a "
+			                              "path as the start of a code such as %20."
+			                            : std::string(ContentNamePercentError);
+			EXPECT_EQ(LogLines(), (FList{"'" + std::string(Case.Typed) + "' cannot be imported: " + Why}));
+			continue;
+		}
+		EXPECT_EQ(Panel.ActionError, ContentNamePercentError);
+		EXPECT_TRUE(std::filesystem::is_directory(Content.Get() / "Props")) << "the rename changed nothing";
+		Ui.TapKey(GLFW_KEY_ESCAPE, Draw);
+		Ui.RunFrames(2, Draw);
+	}
 }
 
 TEST_F(ContentBrowserPanelDrawing, TheFolderAnImportCopiesIntoCannotBeRenamedFromItsMenu)

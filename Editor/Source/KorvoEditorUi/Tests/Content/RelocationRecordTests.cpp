@@ -71,6 +71,7 @@ struct FProject
 		Folder.Write(".korvo/Recovery/Recovery.json",
 		             "{\n  \"scene\": \"Content/Box/Inner.kmap\",\n  \"time\": \"20260101-120000\"\n}\n");
 		std::filesystem::create_directories(Content() / "Props");
+		std::filesystem::create_directories(Content() / "Props 100%");
 	}
 
 	std::filesystem::path Content() const { return Folder.Get() / "Content"; }
@@ -131,12 +132,13 @@ const FOperation Operations[] = {
      "rewritten files uses the new path.",
      "An interrupted update of the references to 'Box' to name 'Props/Box' was undone: every item and every "
      "reference is as it was before."},
-    {"a folder renamed to a name with a percent sign",
+    {"a folder moved into one whose name has a percent sign, made outside the editor",
      [](const FProject& Project, const FRelocationSteps& Steps)
-     { return bool(ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Box 100%", false, Steps)); },
-     "An interrupted rename of 'Box' to 'Box 100%' was finished: every reference in 7 rewritten files uses the new "
-     "path.",
-     "An interrupted rename of 'Box' to 'Box 100%' was undone: every item and every reference is as it was before."},
+     { return bool(ContentPaths::MoveContentAndReferences(Project.Scope(), "Box", "Props 100%", false, Steps)); },
+     "An interrupted move of 'Box' to 'Props 100%/Box' was finished: every reference in 7 rewritten files uses the "
+     "new path.",
+     "An interrupted move of 'Box' to 'Props 100%/Box' was undone: every item and every reference is as it was "
+     "before."},
 };
 
 // A new text that waits beside its file and is not in place yet: a temporary file holding what

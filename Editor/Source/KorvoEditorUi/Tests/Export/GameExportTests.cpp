@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Export/GameExport.h"
 
 #include "Export/ExportTestProject.h"
+#include "Export/GameExportSeam.h"
 #include "KorvoEditorUi/Export/ExportJob.h"
 #include "KorvoGame/InstalledGame.h"
 #include "KorvoTest/DeathTestChild.h"
@@ -63,6 +64,27 @@ std::vector<std::string> ListTree(const fs::path& Folder)
 	std::sort(Entries.begin(), Entries.end());
 	return Entries;
 }
+// "note 01.txt" to "note <Count>.txt", as the user's files beside an export.
+std::vector<std::string> MakeNumberedNotes(int Count)
+{
+	std::vector<std::string> Notes;
+	for (int Number = 1; Number <= Count; ++Number)
+	{
+		Notes.push_back(fmt::format("note {:02}.txt", Number));
+	}
+	return Notes;
+}
+
+// "'note 01.txt', 'note 02.txt', ..." as the refusal lists the first Count of them.
+std::string QuoteNumberedNotes(int Count)
+{
+	std::string List;
+	for (const std::string& Note : MakeNumberedNotes(Count))
+	{
+		List += (List.empty() ? "'" : ", '") + Note + "'";
+	}
+	return List;
+}
 } // namespace
 
 TEST(GameExport, AFolderExportHoldsTheProgramManifestAndPlannedContent)
@@ -119,7 +141,8 @@ TEST(GameExport, TheOutputFolderRulesRefuseOrReplace)
 	const std::string NotEmpty = "' is not empty and is not an earlier export (it has no Game.json or .app): choose "
 	                             "another folder";
 	const FCase Cases[] = {
-	    {"system files only", {".DS_Store", "Thumbs.db", "._x"}, ""},
+	    {"system files only", {".DS_Store", "Thumbs.db", "._x", "desktop.ini", ".localized"}, ""},
+	    {"a folder named like a system file", {"._Photos/Holiday.jpg"}, NotEmpty},
 	    {"a one-letter file", {"a"}, NotEmpty},
 	    {"a Game.json without its program", {"Game.json", "notes.txt"}, NoProgram},
 	    {"an upper-case bundle extension", {"Old.APP/Contents/Resources/Game.json"}, NotEmpty},
@@ -243,17 +266,23 @@ TEST(GameExport, AnEarlierExportLosesOnlyItsOwnFilesAndAnythingElseStopsTheExpor
 	     "My Game",
 	     {"._Game.json", "Content/Pics/._A.png", "._Content", "._My Game.exe"},
 	     ""},
-	    {"a twin of a file the export did not make",
-	     false,
-	     "My Game",
-	     {"._draft.txt"},
-	     " holds an earlier export and '._draft.txt'" + Move},
+	    {"a twin of a file the export did not make", false, "My Game", {"._draft.txt"}, ""},
 	    {"system files its manifest does not list",
 	     false,
 	     "My Game",
-	     {"Content/Pics/Thumbs.db", "desktop.ini", ".DS_Store"},
-	     " holds an earlier export and '.DS_Store' and 2 more entries, which the earlier export did not make: move "
-	     "them out of the folder or choose another folder"},
+	     {"Content/Pics/Thumbs.db", "desktop.ini", ".DS_Store", ".localized", "Content/._Pics"},
+	     ""},
+	    {"system files beside the user's notes",
+	     false,
+	     "My Game",
+	     {".DS_Store", "notes.txt", "Content/Pics/Thumbs.db"},
+	     " holds an earlier export and 'notes.txt'" + Move},
+	    {"a folder named like a system file", false, "My Game", {"._Docs/"}, " holds an earlier export and '._Docs'" + Move},
+	    {"a link named like a system file",
+	     false,
+	     "My Game",
+	     {".DS_Store->"},
+	     " holds an earlier export and '.DS_Store'" + Move},
 	    {"the user's notes beside it",
 	     false,
 	     "My Game",
@@ -280,14 +309,17 @@ TEST(GameExport, AnEarlierExportLosesOnlyItsOwnFilesAndAnythingElseStopsTheExpor
 	     false,
 	     "My Game",
 	     {"notes.txt", "Docs/plan.txt", "Zip.zip"},
-	     " holds an earlier export and 'Docs' and 2 more entries, which the earlier export did not make: move them out "
-	     "of the folder or choose another folder"},
-	    {"an earlier bundle alone", true, "My Game", {"My Game.app/Contents/._Info.plist"}, ""},
-	    {"a system file in a bundle",
-	     true,
+	     " holds an earlier export and 'Docs', 'Zip.zip' and 'notes.txt', which the earlier export did not make: move "
+	     "them out of the folder or choose another folder"},
+	    {"more of the user's things than a screen shows",
+	     false,
 	     "My Game",
-	     {"My Game.app/Contents/.DS_Store"},
-	     " holds an earlier export and 'My Game.app/Contents/.DS_Store'" + Move},
+	     MakeNumberedNotes(23),
+	     " holds an earlier export and " + QuoteNumberedNotes(20) +
+	         " and 3 more entries, which the earlier export did not make: move them out of the folder or choose "
+	         "another folder"},
+	    {"an earlier bundle alone", true, "My Game", {"My Game.app/Contents/._Info.plist"}, ""},
+	    {"a system file in a bundle", true, "My Game", {"My Game.app/Contents/.DS_Store"}, ""},
 	    {"the user's notes beside a bundle",
 	     true,
 	     "My Game",
@@ -351,6 +383,29 @@ TEST(GameExport, AnEarlierExportLosesOnlyItsOwnFilesAndAnythingElseStopsTheExpor
 		ASSERT_TRUE(ExportGame(Project.Manifest, FreshOptions));
 		EXPECT_EQ(ListTree(Output), ListTree(FreshOptions.OutputFolder));
 	}
+}
+
+// A file the user drops into the output folder while the export runs is theirs: the export
+// stops before the swap would remove it with the earlier export, which stays as it was.
+TEST(GameExport, AFileDroppedIntoTheOutputFolderWhileTheExportRunsStopsIt)
+{
+	FProjectFixture Project;
+	const fs::path Output = Project.Root.Get() / "Out";
+	ASSERT_TRUE(ExportGame(Project.Manifest, Project.Options(Output)));
+	const std::vector<std::string> Earlier = ListTree(Output);
+	const TResult<FExportReport> Report =
+	    ExportSeam::ExportGame(Project.Manifest, Project.Options(Output),
+	                           [&] { Project.Root.Write("Out/Late.txt", "mine"); });
+	EXPECT_EQ(Report.Error, "'" + Output.string() +
+	                            "' holds an earlier export and 'Late.txt', which the earlier export did not make: "
+	                            "move it out of the folder or choose another folder");
+	EXPECT_EQ(FTempFolder::Read(Output / "Late.txt"), "mine");
+	std::vector<std::string> Expected = Earlier;
+	Expected.push_back("Late.txt");
+	std::sort(Expected.begin(), Expected.end());
+	std::vector<std::string> After = ListTree(Output);
+	std::sort(After.begin(), After.end());
+	EXPECT_EQ(After, Expected) << "the earlier export stays whole";
 }
 
 TEST(GameExport, GameNamesThatTakeTheLayoutsPlaceAreRefused)

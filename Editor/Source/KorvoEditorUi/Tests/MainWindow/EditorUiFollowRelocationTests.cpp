@@ -6,6 +6,7 @@
 #include "KorvoEditorUi/Session/UiFile.h"
 #include "KorvoPhysics/CollisionFile.h"
 #include "KorvoPhysics/CollisionSet.h"
+#include "KorvoTest/LogCapture.h"
 #include "KorvoUI/UiDocument.h"
 #include "MainWindow/EditorUiFixture.h"
 
@@ -88,7 +89,25 @@ FList GetNamedFiles(EEditor Editor)
 	{
 		return {"Textures/Art/BigGrad.png", "Fonts/Title.ttf"};
 	}
+	if (Editor == EEditor::Script)
+	{
+		return {"Tex/Base.png"};
+	}
 	return {};
+}
+
+// The script as it names its texture.
+std::string MakeScriptText(const std::string& Texture)
+{
+	return "-- walks the fence\nlocal Tex = \"" + Texture + "\"\n";
+}
+
+// The first text in double quotes, as the script names its texture.
+std::string FindQuoted(const std::string& Text)
+{
+	const std::size_t Open = Text.find('"');
+	const std::size_t Close = Open == std::string::npos ? Open : Text.find('"', Open + 1);
+	return Close == std::string::npos ? "?" : Text.substr(Open + 1, Close - Open - 1);
 }
 
 // The file the editor's save writes.
@@ -172,7 +191,7 @@ protected:
 			return;
 		}
 		for (const std::string& Picture : {GetNamedFiles(EEditor::Material)[0], GetNamedFiles(EEditor::Material)[1],
-		                                   GetNamedFiles(EEditor::Screen)[0]})
+		                                   GetNamedFiles(EEditor::Screen)[0], GetNamedFiles(EEditor::Script)[0]})
 		{
 			WritePicture(Picture);
 		}
@@ -194,7 +213,7 @@ protected:
 		std::filesystem::create_directories(Content / "UI");
 		ASSERT_TRUE(SaveUiDocumentFile(Content / ScreenFile, Screen));
 
-		Temp.Write("Demo/Content/Scripts/AI/Patrol.lua", "-- walks the fence\n");
+		Temp.Write("Demo/Content/Scripts/AI/Patrol.lua", MakeScriptText(GetNamedFiles(EEditor::Script)[0]));
 	}
 
 	void WritePicture(const std::string& Path)
@@ -314,7 +333,14 @@ protected:
 		case EEditor::Collision:
 			return {Window->CollisionTool.Editor.ModelPath};
 		case EEditor::Script:
-			return {Window->ScriptEditor.OpenScripts.empty() ? "?" : Window->ScriptEditor.OpenScripts[0].Path};
+		{
+			if (Window->ScriptEditor.OpenScripts.empty())
+			{
+				return {"?"};
+			}
+			const FScriptEditorPanel::FOpenScript& Tab = Window->ScriptEditor.OpenScripts[0];
+			return {Tab.Path, FindQuoted(Tab.Text)};
+		}
 		}
 		return {};
 	}
@@ -366,8 +392,12 @@ protected:
 			break;
 		}
 		case EEditor::Script:
-			Saved.bEdited = FTempFolder::Read(Content / OwnFile) == "-- walks the fence\n-- changed\n";
+		{
+			const std::string Text = FTempFolder::Read(Content / OwnFile);
+			Saved.Named = {FindQuoted(Text)};
+			Saved.bEdited = Text == MakeScriptText(Saved.Named[0]) + "-- changed\n";
 			break;
+		}
 		}
 		return Saved;
 	}
@@ -440,6 +470,19 @@ TEST_P(EditorUiFollowRelocation, TheOpenEditorShowsAndSavesTheNewPathsWithItsEdi
 	}
 	EXPECT_EQ(Shown(Row.Editor), Expected) << "the editor shows where its files are now";
 	EXPECT_EQ(IsUnsaved(Row.Editor), Row.bUnsaved) << "the move neither loses nor makes unsaved edits";
+	if (Row.Editor == EEditor::Script)
+	{
+		FScriptEditorPanel::FOpenScript& Tab = Window->ScriptEditor.OpenScripts.at(0);
+		Window->ScriptEditor.CheckDisk(Tab);
+		EXPECT_FALSE(Tab.bChangedOnDisk) << "the rewrite the move made on disk asks nothing";
+		FScriptUndoHistory History = Tab.History;
+		const std::optional<FScriptTextState> Undone = UndoScriptEdit(History);
+		if (Row.bUnsaved)
+		{
+			ASSERT_TRUE(Undone.has_value());
+			EXPECT_EQ(Undone->Text, MakeScriptText(Expected.at(1))) << "an undo brings back no old path";
+		}
+	}
 
 	if (!Row.bUnsaved)
 	{
@@ -503,3 +546,115 @@ TEST_F(EditorUiFollowLink, AnOpenMaterialFollowsATextureItNamesThroughALink)
 	ASSERT_TRUE(Saved) << Saved.Error;
 	EXPECT_EQ(Saved.Value.TexturePaths[0], Written) << "the save keeps the path the rename wrote";
 }
+
+// The open editor's file, or the model it describes, or their folder, deleted in the content
+// browser (the operation of a row says which: the file or its folder): the editor says so at once, closes when it has nothing unsaved, keeps its unsaved
+// edits otherwise, and a save then writes no sidecar beside a model that is gone and rewrites a
+// deleted screen or material only with a word of where and why.
+namespace
+{
+class EditorUiFollowDeletion : public EditorUiFollowRelocation
+{
+};
+
+std::vector<FFollowRow> MakeDeletionRows()
+{
+	std::vector<FFollowRow> Rows;
+	for (const EEditor Editor : {EEditor::Material, EEditor::Screen, EEditor::Animation, EEditor::Collision})
+	{
+		for (const bool bUnsaved : {false, true})
+		{
+			Rows.push_back({Editor, EOperation::RenameFile, 0, bUnsaved});
+			Rows.push_back({Editor, EOperation::RenameFolder, 0, bUnsaved});
+		}
+	}
+	return Rows;
+}
+
+std::string GetDeletionRowName(const testing::TestParamInfo<FFollowRow>& Info)
+{
+	return std::string(GetEditorName(Info.param.Editor)) +
+	       (Info.param.Operation == EOperation::RenameFile ? "FileDeleted" : "FolderDeleted") +
+	       (Info.param.bUnsaved ? "WithUnsavedEdits" : "Saved");
+}
+} // namespace
+
+TEST_P(EditorUiFollowDeletion, TheOpenEditorSaysItsFileIsGoneAndSavesNoSidecarOfAMissingModel)
+{
+	const FFollowRow& Row = GetParam();
+	FLogCapture Log; // the Animation Editor's word also goes to the log
+	ASSERT_NO_FATAL_FAILURE(Open(Row.Editor));
+	if (Row.bUnsaved)
+	{
+		ASSERT_NO_FATAL_FAILURE(Edit(Row.Editor));
+	}
+	const std::string Own = GetOwnFile(Row.Editor);
+	const std::string Folder = ParentOf(Own);
+	const bool bFolder = Row.Operation == EOperation::RenameFolder;
+	Session.Log.Lines.clear();
+	const FStatus Deleted = Window->ContentBrowser.RunDelete(bFolder ? Folder : Own);
+	ASSERT_TRUE(Deleted) << Deleted.Error;
+	Ui.RunFrames(1, Draw);
+
+	const std::string Gone = "Content/" + Own;
+	const auto Said = [&](const std::string& Text)
+	{
+		if (Row.Editor == EEditor::Animation)
+		{
+			return Window->AnimationEditor.StatusText == Text;
+		}
+		return std::any_of(Session.Log.Lines.begin(), Session.Log.Lines.end(),
+		                   [&](const FEditorLogLine& Line) { return Line.Text == Text; });
+	};
+	const std::string Kept = Row.Editor == EEditor::Collision
+	                             ? Gone + " was deleted: its unsaved collision stays open, and cannot be saved "
+	                                      "without the model."
+	                             : Gone + " was deleted; its unsaved changes stay open until saved or discarded.";
+	const char* Names[] = {"Material Editor", "UI Editor", "", "Collision Editor"};
+	if (Row.Editor == EEditor::Animation)
+	{
+		EXPECT_TRUE(Said(Gone + " was deleted: its animations cannot be saved without the model."))
+		    << Window->AnimationEditor.StatusText;
+	}
+	else if (Row.bUnsaved)
+	{
+		EXPECT_TRUE(Said(Kept)) << "the editor says at once that its file is gone";
+	}
+	else
+	{
+		EXPECT_TRUE(Said("Closed the " + std::string(Names[static_cast<int>(Row.Editor)]) + ": " + Gone + " is gone."))
+		    << "the editor says at once that it closed";
+	}
+	EXPECT_EQ(IsUnsaved(Row.Editor), Row.bUnsaved) << "unsaved edits stay open";
+	if (!Row.bUnsaved)
+	{
+		return;
+	}
+
+	Session.Log.Lines.clear();
+	const bool bSaved = Window->SaveDocuments();
+	const bool bModelSidecar = Row.Editor == EEditor::Animation || Row.Editor == EEditor::Collision;
+	if (bModelSidecar)
+	{
+		EXPECT_FALSE(bSaved) << "nothing is saved for a model that is gone";
+		EXPECT_FALSE(std::filesystem::exists(Content / GetSavedFile(Row.Editor, Own))) << "no sidecar of no model";
+		EXPECT_EQ(std::filesystem::exists(Content / Folder), !bFolder) << "no folder is made again for a sidecar";
+		EXPECT_TRUE(IsUnsaved(Row.Editor)) << "the edits stay until discarded";
+		return;
+	}
+	if (Row.Editor == EEditor::Material && bFolder)
+	{
+		EXPECT_FALSE(bSaved) << "the material's deleted folder is not made again";
+		EXPECT_FALSE(std::filesystem::exists(Content / Folder));
+		EXPECT_TRUE(IsUnsaved(Row.Editor)) << "the edits stay until discarded";
+		return;
+	}
+	EXPECT_TRUE(bSaved);
+	EXPECT_TRUE(std::filesystem::is_regular_file(Content / Own));
+	EXPECT_TRUE(Said("Saved " + Gone + " again, after it was deleted while open" +
+	                 (bFolder ? ", and made its folder Content/" + Folder + " again." : ".")))
+	    << "the save says where it wrote and why";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorUiFollowDeletion, testing::ValuesIn(MakeDeletionRows()),
+                         GetDeletionRowName);

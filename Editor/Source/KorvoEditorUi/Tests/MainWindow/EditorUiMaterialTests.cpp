@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,43 @@ TEST_F(EditorUiMaterial, TheBrowsersMaterialOpensAndFollowsMovesAndDeletes)
 	EXPECT_TRUE(Window->HasUnsavedWork());
 	Window->MaterialEditor->Discard();
 	EXPECT_FALSE(Window->HasUnsavedWork());
+}
+
+// Deleting other files in the content browser, beside the material or named like it, leaves
+// the open material as it is, with or without unsaved edits.
+TEST_F(EditorUiMaterial, DeletingOtherFilesLeavesTheOpenMaterialAlone)
+{
+	for (const bool bEdited : {false, true})
+	{
+		SCOPED_TRACE(bEdited ? "with unsaved edits" : "saved");
+		for (const char* Other : {"Materials/Stone.kmat", "Materials/Brick.kmat.txt", "Notes.txt"})
+		{
+			std::ofstream(Content / Other) << "another file";
+		}
+		Window->ContentBrowser.MaterialToOpen = "Materials/Brick.kmat";
+		Ui.RunFrames(2, Draw);
+		ASSERT_TRUE(Window->MaterialEditor->bOpen);
+		if (bEdited)
+		{
+			OpenAndChangeBrick();
+		}
+		Session.Log.Lines.clear();
+		for (const char* Other : {"Materials/Stone.kmat", "Materials/Brick.kmat.txt", "Notes.txt"})
+		{
+			const FStatus Deleted = Window->ContentBrowser.RunDelete(Other);
+			ASSERT_TRUE(Deleted) << Deleted.Error;
+			Ui.RunFrames(2, Draw);
+			EXPECT_TRUE(Window->MaterialEditor->bOpen) << "deleting " << Other << " keeps the material open";
+			EXPECT_FALSE(Window->MaterialEditor->bFileMissing) << Other;
+			EXPECT_EQ(Window->MaterialEditor->HasUnsavedEdits(), bEdited) << Other;
+		}
+		for (const FEditorLogLine& Line : Session.Log.Lines)
+		{
+			EXPECT_EQ(Line.Text.find("Content/Materials/Brick.kmat "), std::string::npos)
+			    << "no word of the material going: " << Line.Text;
+		}
+		Window->MaterialEditor->Discard();
+	}
 }
 
 TEST_F(EditorUiMaterial, AnUnsavedMaterialAsksBeforeLeavingAndIsSavedWithEverything)

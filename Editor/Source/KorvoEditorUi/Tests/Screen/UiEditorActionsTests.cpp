@@ -1,11 +1,17 @@
 #include "KorvoEditorUi/Screen/UiEditorPanel.h"
 
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/ShortcutLetters.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiFile.h"
+#include "Shell/TimedInput.h"
 #include "Support/ImguiFixture.h"
 
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -199,5 +205,112 @@ TEST_F(UiEditorActionsTest, KeysEditTheSelectionWhileTheWindowHasFocus)
 	Ui.TapKey(KeyGraveAccent, Draw);
 	EXPECT_TRUE(Panel.bHidePanels);
 	EXPECT_TRUE(Panel.bShowTree) << "the pane's own switch stays";
+}
+
+// A keyboard layout by the keys it labels otherwise than a US keyboard does.
+struct FKeyboardLayout
+{
+	const char* Name;
+	std::vector<std::pair<int, const char*>> Labels;
+	// A letter key whose label is no tool's letter, though its US place is.
+	int KeyOfNoTool;
+
+	FShortcutLetters GetLetters() const
+	{
+		return MapShortcutLetters(
+		    [this](int GlfwKey) -> const char*
+		    {
+			    for (const auto& [Key, Label] : Labels)
+			    {
+				    if (Key == GlfwKey)
+				    {
+					    return Label;
+				    }
+			    }
+			    return GlfwKey >= GLFW_KEY_A && GlfwKey <= GLFW_KEY_Z ? UsLabels[GlfwKey - GLFW_KEY_A] : nullptr;
+		    });
+	}
+
+	// The key that carries Letter's label.
+	int FindLabelled(char Letter) const
+	{
+		for (const auto& [Key, Label] : Labels)
+		{
+			if (Label[0] == Letter - 'A' + 'a')
+			{
+				return Key;
+			}
+		}
+		return GLFW_KEY_A + (Letter - 'A');
+	}
+
+	static constexpr const char* UsLabels[26] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+	                                             "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+};
+
+// Ctrl with the key the layout labels Z undoes, wherever that key sits on a US keyboard, and so
+// on for every letter shortcut: redo, save, copy, paste and each tool's letter.
+TEST_F(UiEditorActionsTest, ShortcutsAndToolLettersFollowTheLettersOfTheKeyboardsLayout)
+{
+	const FKeyboardLayout Layouts[] = {
+	    {"QWERTY", {}, GLFW_KEY_Y},
+	    {"QWERTZ", {{GLFW_KEY_Y, "z"}, {GLFW_KEY_Z, "y"}}, GLFW_KEY_Z},
+	    {"AZERTY",
+	     {{GLFW_KEY_A, "q"},
+	      {GLFW_KEY_Q, "a"},
+	      {GLFW_KEY_Z, "w"},
+	      {GLFW_KEY_W, "z"},
+	      {GLFW_KEY_SEMICOLON, "m"},
+	      {GLFW_KEY_M, ","}},
+	     GLFW_KEY_M},
+	};
+	constexpr std::pair<char, EUiTool> ToolLetters[] = {
+	    {'V', EUiTool::Select},      {'H', EUiTool::Hand},     {'Z', EUiTool::Zoom},     {'M', EUiTool::Rectangle},
+	    {'E', EUiTool::Ellipse},     {'G', EUiTool::Triangle}, {'D', EUiTool::Diamond},  {'L', EUiTool::Line},
+	    {'R', EUiTool::Panel},       {'I', EUiTool::Image},    {'T', EUiTool::Text},     {'B', EUiTool::Button},
+	    {'P', EUiTool::ProgressBar}, {'S', EUiTool::Slider},   {'C', EUiTool::Checkbox}, {'X', EUiTool::Crosshair},
+	};
+	for (const FKeyboardLayout& Layout : Layouts)
+	{
+		SCOPED_TRACE(Layout.Name);
+		Panel.CloseNow();
+		SetUp();
+		FTimedInput Input(Ui, 0.1);
+		Input.Queue.Letters = Layout.GetLetters();
+		const auto Press = [&](std::initializer_list<int> Modifiers, char Letter)
+		{
+			Input.Chord(Modifiers, Layout.FindLabelled(Letter), Input.Now() + 0.01);
+			Input.RunUntilDone(Draw);
+		};
+		Input.RunFrames(3, Draw);
+		Panel.Model.Select("Play");
+		Input.Tap(KeyDelete, Input.Now() + 0.01);
+		Input.RunUntilDone(Draw);
+		ASSERT_EQ(Panel.Model.Find("Play"), nullptr);
+		Press({GLFW_KEY_LEFT_CONTROL}, 'Z');
+		EXPECT_NE(Panel.Model.Find("Play"), nullptr) << "Ctrl and the key labelled Z undid the delete";
+		Press({GLFW_KEY_LEFT_CONTROL}, 'Y');
+		EXPECT_EQ(Panel.Model.Find("Play"), nullptr) << "Ctrl and the key labelled Y redid it";
+		Press({GLFW_KEY_LEFT_CONTROL}, 'S');
+		EXPECT_FALSE(Panel.HasUnsavedChanges()) << "Ctrl and the key labelled S saved";
+		EXPECT_EQ(FTempFolder::Read(Project.Get() / "Content/UI/Menu.kui").find("\"Play\""), std::string::npos)
+		    << "the saved screen is the one without Play";
+
+		Panel.Model.Select("Card");
+		Press({GLFW_KEY_LEFT_CONTROL}, 'C');
+		Panel.Model.Selection.clear();
+		Press({GLFW_KEY_LEFT_CONTROL}, 'V');
+		EXPECT_EQ(Children("Root"), (std::vector<std::string>{"Card", "Row", "Card 2"})) << "copied and pasted";
+
+		for (const auto& [Letter, LetterTool] : ToolLetters)
+		{
+			Press({}, Letter);
+			EXPECT_EQ(static_cast<int>(Panel.Tool), static_cast<int>(LetterTool)) << "the key labelled " << Letter;
+		}
+		Input.Tap(Layout.KeyOfNoTool, Input.Now() + 0.01);
+		Input.RunUntilDone(Draw);
+		EXPECT_EQ(static_cast<int>(Panel.Tool), static_cast<int>(EUiTool::Crosshair))
+		    << "a key labelled with no tool's letter chose none";
+	}
 }
 } // namespace

@@ -354,6 +354,73 @@ TEST_F(ScriptTextViewTests, SavingWithCtrlSWhileTypingKeepsTheAddedLineFeed)
 	EXPECT_EQ(Script().Text.size(), 7u);
 }
 
+// The line feed Ctrl+S adds reaches the text box in a later frame, as no edit of the user's: the
+// completion list stays as the user left it, its highlighted row or closed with Escape.
+TEST_F(ScriptTextViewTests, SavingWithCtrlSLeavesTheCompletionListAsItWas)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::vector<int> Keys;
+		bool bOpen;
+		std::int32_t Index;
+	};
+	const FCase Cases[] = {
+	    {"the third row highlighted", {GLFW_KEY_DOWN, GLFW_KEY_DOWN}, true, 2},
+	    {"the list closed with Escape", {GLFW_KEY_ESCAPE}, false, 0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		OpenWith("", 0);
+		Type("korvo.");
+		ASSERT_TRUE(Script().bCompletionOpen) << Case.Name;
+		for (const int Key : Case.Keys)
+		{
+			Tap(Key);
+		}
+		Tap(GLFW_KEY_S, true);
+		Ui.RunFrames(3, Draw);
+		ASSERT_EQ(Script().Text, "korvo.\n") << Case.Name;
+		ASSERT_FALSE(Script().HasUnsavedChanges()) << Case.Name;
+		EXPECT_EQ(Script().bCompletionOpen, Case.bOpen) << Case.Name;
+		if (Case.bOpen)
+		{
+			EXPECT_EQ(Script().CompletionIndex, Case.Index) << Case.Name << ": the highlight stayed on its row";
+		}
+		Panel.OpenScripts.clear();
+		Ui.RunFrames(2, Draw);
+	}
+}
+
+// Ctrl+S and at once Ctrl+V over a selection as long as the clipboard's text: the paste reaches
+// the box in the frame the saved line feed does, and is checked as any edit is.
+TEST_F(ScriptTextViewTests, APasteRightAfterCtrlSIsChecked)
+{
+	for (const double Rate : {2.0, 60.0})
+	{
+		SCOPED_TRACE(testing::Message() << Rate << " frames a second");
+		OpenWith("ab = ", 5);
+		ImGui::SetClipboardText("x = =1");
+		FTimedInput Input(Ui, 1.0 / Rate);
+		const double Time = Input.Type("1", Input.Now() + 0.01, 0.05) + 0.5;
+		Input.Chord({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_A, Time);
+		Input.Chord({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_S, Time + 0.5);
+		Input.Chord({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_V, Time + 0.52);
+		Input.RunUntilDone(Draw);
+		ASSERT_EQ(FTempFolder::Read(File), "ab = 1\n");
+		ASSERT_EQ(Script().Text, "x = =1\n");
+		const double Pasted = Input.Now();
+		while (Input.Now() < Pasted + 1.0)
+		{
+			Input.RunFrame(Draw);
+		}
+		ASSERT_TRUE(Script().Diagnostic.has_value()) << "the pasted text was checked";
+		EXPECT_EQ(Script().Diagnostic->Line, 1);
+		Panel.OpenScripts.clear();
+		Ui.RunFrames(2, Draw);
+	}
+}
+
 TEST_F(ScriptTextViewTests, UndoWalksBackThroughTypingAndEditorMadeEditsAndRedoReturns)
 {
 	OpenWith("t = {\n", 5);
@@ -929,9 +996,9 @@ double TypeGerman(FTimedInput& Input, std::u32string_view Text, double Time, dou
 {
 	for (const char32_t Character : Text)
 	{
-		const FGermanKey* Key = std::find_if(std::begin(GermanKeys), std::end(GermanKeys),
-		                                     [&](const FGermanKey& Candidate)
-		                                     { return Candidate.Character == Character; });
+		const FGermanKey* Key =
+		    std::find_if(std::begin(GermanKeys), std::end(GermanKeys),
+		                 [&](const FGermanKey& Candidate) { return Candidate.Character == Character; });
 		if (Key == std::end(GermanKeys))
 		{
 			Input.Type(std::string(1, static_cast<char>(Character)), Time, 0.0);

@@ -550,6 +550,17 @@ struct FSign
 	unsigned int Character;
 	int GlfwKey;
 };
+
+// The modifiers a platform reports for AltGr.
+struct FAltGr
+{
+	const char* Name;
+	std::initializer_list<int> Modifiers;
+};
+const FAltGr AltGrs[] = {
+    {"AltGr as Right Alt", {GLFW_KEY_RIGHT_ALT}},
+    {"AltGr as Ctrl and Alt", {GLFW_KEY_LEFT_CONTROL, GLFW_KEY_LEFT_ALT}},
+};
 } // namespace
 
 // Braces, brackets and the at sign need AltGr on German and most European layouts, which X11
@@ -565,16 +576,7 @@ TEST(ImguiInputQueue, CharactersTypedWithAltGrArriveWithThePlainOnes)
 	};
 	const std::string Expected = "a@b\xE2\x82\xAC"
 	                             "c{d[e]f}g\\h~i|j";
-	struct FCase
-	{
-		const char* Name;
-		std::initializer_list<int> Modifiers;
-	};
-	const FCase Cases[] = {
-	    {"AltGr as Right Alt", {GLFW_KEY_RIGHT_ALT}},
-	    {"AltGr as Ctrl and Alt", {GLFW_KEY_LEFT_CONTROL, GLFW_KEY_LEFT_ALT}},
-	};
-	const auto Check = [&](const FCase& Case, double, FImguiFixture& Ui, FTimedInput& Input)
+	const auto Check = [&](const FAltGr& Case, double, FImguiFixture& Ui, FTimedInput& Input)
 	{
 		FTextBox Box;
 		const auto Draw = [&]
@@ -607,7 +609,34 @@ TEST(ImguiInputQueue, CharactersTypedWithAltGrArriveWithThePlainOnes)
 		EXPECT_FALSE(Ui.GetIo().KeyCtrl);
 		EXPECT_FALSE(Ui.GetIo().KeyAlt);
 	};
-	CheckEachCaseAtEachFrameRate(Cases, Check);
+	CheckEachCaseAtEachFrameRate(AltGrs, Check);
+}
+
+// The editor lets the keyboard move ImGui's navigation, where a bare Alt tap goes to the window's
+// menu layer and takes the keyboard from the box. AltGr's modifiers never make one: after a sign
+// typed with AltGr and a pause, the typing goes on in the box.
+TEST(ImguiInputQueue, TypingGoesOnInTheBoxAfterASignTypedWithAltGr)
+{
+	const auto Check = [](const FAltGr& Case, double, FImguiFixture& Ui, FTimedInput& Input)
+	{
+		Ui.GetIo().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+		FTextBox Box;
+		const auto Draw = [&]
+		{
+			Box.Draw();
+		};
+		Input.RunFrames(2, Draw);
+		const ImGuiID BoxId = ImGui::GetActiveID();
+		ASSERT_NE(BoxId, 0u);
+		const double Time = Input.Type("a", Input.Now() + 0.01, 0.08);
+		Input.TypeWith(Case.Modifiers, GLFW_KEY_Q, '@', Time);
+		Input.Type(" b c", Time + 1.5, 0.08);
+		Input.RunUntilDone(Draw);
+		EXPECT_EQ(Box.Text, "a@ b c") << "what was typed after the pause went into the box";
+		EXPECT_EQ(ImGui::GetActiveID(), BoxId) << "the box kept the keyboard";
+		EXPECT_EQ(ImGui::GetCurrentContext()->NavLayer, ImGuiNavLayer_Main) << "navigation stayed in the window";
+	};
+	CheckEachCaseAtEachFrameRate(AltGrs, Check);
 }
 
 namespace

@@ -208,7 +208,8 @@ public:
 	// and not the same file moved.
 	bool IsModelChangedUnderEdits(std::uint32_t InModelIndex, std::string_view ModelPath) const;
 	// A content item moved (NewPath set) or was deleted (NewPath empty); a folder stands for
-	// everything below it. The open model's path follows a move, so its edits are kept.
+	// everything below it. The open model's path follows a move, so its edits are kept; a
+	// deleted model's edits stay open with a sentence, and a save refuses to write its sidecar.
 	void FollowPathChange(std::string_view OldPath, std::string_view NewPath);
 
 	void Draw(FEditorSession& Session, FModelRenderer& Renderer, const std::filesystem::path& ContentFolder,

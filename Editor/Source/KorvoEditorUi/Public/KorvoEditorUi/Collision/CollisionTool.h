@@ -79,6 +79,8 @@ struct FCollisionTool
 	bool bOpenUnsavedPopup = false;
 	bool bWindowFocused = false;
 	bool bPlaying = false;
+	// The content browser deleted the open model (or a folder above it); the next draw says so.
+	bool bModelDeleted = false;
 	// An entity whose opening waits for the answer about the open model's unsaved edits.
 	FEntity PendingOpenEntity;
 	std::filesystem::path PendingOpenFolder;
@@ -102,8 +104,11 @@ struct FCollisionTool
 	void RequestClose();
 	void CloseNow();
 	// The open model follows a file or folder the content browser moved, so unsaved edits save
-	// as the moved model's collision. A deleted model keeps its edits open.
+	// as the moved model's collision. A deleted model closes the tool, or, with unsaved edits,
+	// keeps them open with a sentence that they cannot be saved.
 	void FollowPathChange(std::string_view OldPath, std::string_view NewPath);
+	void SayModelDeleted(FEditorSession& Session);
+	// Refuses, with a sentence, while the model is missing: a collision file belongs beside its model.
 	FStatus SaveToLibrary();
 
 	void DrawCollisionMenu();

@@ -12,7 +12,12 @@
 #include <string>
 #include <string_view>
 
-// 1 to 128 bytes, no control byte or any of / \ : * ? " < > |, no dot or space at either end,
+// The sentence for a name holding a "%". Model, material, texture and font paths are read as
+// URIs, so "100%" would not load and "A%20B" would load "A B": no content name may hold one.
+inline constexpr const char* ContentNamePercentError =
+    "The name cannot have a %: the engine reads a % in a path as the start of a code such as %20.";
+
+// 1 to 128 bytes, no control byte or any of / \ : * ? " < > | %, no dot or space at either end,
 // and no name that Windows reserves.
 FStatus ValidateContentName(std::string_view Name);
 

@@ -37,3 +37,8 @@ std::vector<std::string> FindContentReferences(const FReferenceScope& Scope, std
 // (ContentRelocation.cpp), without the move.
 TResult<std::vector<std::string>> RewriteContentReferences(const FReferenceScope& Scope, std::string_view OldPath,
                                                            std::string_view NewPath);
+
+// A script's text as a move of OldPath to NewPath (already made on disk) rewrites a script there:
+// for an editor that holds the script open, so its text names what the file on disk names.
+std::string RewriteScriptReferences(const std::filesystem::path& ContentFolder, std::string_view Text,
+                                    std::string_view OldPath, std::string_view NewPath);

@@ -6,11 +6,12 @@
 // the way the player does. The new export is written into a hidden folder beside the output
 // folder and takes its place in one step once it is whole, so an export cut short (a kill, a
 // full disk) leaves the earlier one playable, and the next export removes what it left. An
-// existing output folder that is empty apart from system files is replaced; one that holds an
-// earlier export (its manifest and program) is replaced only when it holds nothing but that
-// export's own files (the manifest, the program, the files the manifest lists, and the "._"
-// twins of those), and any other content, system files included, stops the export with a
-// sentence naming it. A failed export removes what it created and nothing else. Blocks;
+// existing output folder that is empty apart from system files (".DS_Store", "Thumbs.db",
+// ".localized", "desktop.ini" and files whose names begin with "._") is replaced; one that holds
+// an earlier export (its manifest and program) is replaced only when it holds nothing but that
+// export's own files (the manifest, the program, the files the manifest lists) and system files,
+// and any other content stops the export with a sentence naming each such entry (the first 20,
+// then how many more). A failed export removes what it created and nothing else. Blocks;
 // touches no user-interface state; any thread.
 
 #include "KorvoCore/Result.h"

@@ -298,6 +298,8 @@ public:
 	std::string QuestionPath;
 	bool bFocused = false;
 	double FileCheckTime = 0.0;
+	// The open screen's file is gone while its unsaved changes stay open; Save writes it again.
+	bool bFileMissing = false;
 
 	// A running export: the worker fills Result; the dialog polls it without waiting.
 	struct FExportJob

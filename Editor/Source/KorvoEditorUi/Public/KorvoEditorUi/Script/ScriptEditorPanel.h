@@ -147,8 +147,10 @@ public:
 	bool Reload(FOpenScript& Script);
 	void CheckDisk(FOpenScript& Script);
 	// A file or folder the content browser moved: tabs at or below OldPath take the new path,
-	// keeping their unsaved text and the file's recorded state. A deletion (empty NewPath) is
-	// left to the disk check, which closes clean tabs and marks edited ones as gone.
+	// keeping their unsaved text and the file's recorded state, and every tab's text, saved text
+	// and undo history name what moved by its new path, as the move rewrote the files on disk (so
+	// that rewrite asks no question of its own). A deletion (empty NewPath) is left to the disk
+	// check, which closes clean tabs and marks edited ones as gone.
 	void FollowPathChange(std::string_view OldPath, std::string_view NewPath);
 	void Check(FOpenScript& Script) const;
 	std::filesystem::path FullPath(const FOpenScript& Script) const;
@@ -194,6 +196,8 @@ private:
 	// Whether the tab's text box has the keyboard.
 	bool HasTextInput(const FOpenScript& Script) const;
 	void SetLoadedText(FOpenScript& Script, std::string Text) const;
+	// The quoted paths of the tab that reach OldPath name NewPath, in its text and its history.
+	void FollowReferences(FOpenScript& Script, std::string_view OldPath, std::string_view NewPath) const;
 	// Records a change of Text made outside the text box as one step, at ImGui time Now.
 	void RecordCommandEdit(FOpenScript& Script, double Now) const;
 };
