@@ -364,3 +364,21 @@ TEST_F(ContentBrowserActions, DropsMoveOnlyWhatIsNotThereAlready)
 	EXPECT_EQ(Panel.Selection.Paths, (FList{"Levels/Models"}));
 }
 } // namespace
+
+// Two items dropped on a folder move one after the other; an edit made before, which took the
+// Tree from one to the other, then undoes and redoes between the places both have now.
+TEST_F(ContentBrowserActions, AnEditBeforeADropOfTwoItemsUndoesToWhereBothAreNow)
+{
+	Project.Write("Content/Rocks/Stone.glb", "glb");
+	std::filesystem::create_directories(Content() / "Props");
+	ASSERT_TRUE(Session.SetField(TreeEntity, "Model", "Asset", FFieldValue(std::string("Rocks/Stone.glb")), false));
+	Panel.MoveDroppedPaths({"Models", "Rocks"}, "Props");
+	ASSERT_TRUE(std::filesystem::exists(Content() / "Props/Rocks/Stone.glb"));
+	EXPECT_EQ(Asset(), "Props/Rocks/Stone.glb");
+	ASSERT_TRUE(Session.Undo());
+	EXPECT_EQ(Asset(), "Props/Models/Tree.glb");
+	ASSERT_TRUE(Session.Redo());
+	EXPECT_EQ(Asset(), "Props/Rocks/Stone.glb");
+	EXPECT_EQ(Session.Undo().Error, "") << "the edit alone is a step";
+	EXPECT_EQ(Session.Undo().Error, "Nothing to undo") << "neither move is";
+}
