@@ -208,3 +208,14 @@ click_at() {
 	press mousedown 1
 	press mouseup 1
 }
+
+# drag_to <x> <y> <to x> <to y>: presses the left button at the first place, moves past the drag
+# threshold and over the second frame by frame, as a hand would, and lets go there.
+drag_to() {
+	point "$1" "$2"
+	press mousedown 1
+	point $(($1 + 12)) $(($2 + 12))
+	point "$3" "$4"
+	point $(($3 + 2)) "$4"
+	press mouseup 1
+}

@@ -3,10 +3,17 @@
 # editor is killed once its recovery copy exists, and started again on the project it offers
 # "Recover unsaved work"; Recover puts the copy in place, keeps the old scene under Backups and
 # starts the editor again on the project with the cube.
-# Usage: EditorRecoveryTest.sh <KorvoEditor> <content folder>; needs an X display and xdotool.
+# With "moved", once the copy exists the folder Scenes is renamed to Levels with F2 and Levels
+# dragged into Models, and a new Scenes/Showcase.kmap, another scene, is made where the copy's
+# scene was: the copy must follow its scene through both, and Recover must write into
+# Models/Levels/Showcase.kmap, leave the new file as it is, and open the project on the scene it
+# recovered.
+# Usage: EditorRecoveryTest.sh <KorvoEditor> <content folder> [moved]; needs an X display and
+# xdotool.
 set -uo pipefail
 editor=$1
 content=$2
+moved=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
 work=$(mktemp -d)
@@ -27,6 +34,7 @@ title="KORVO Editor - Recovery Test"
 make_project "$project" "Recovery Test" "$content"
 scene="$project/Content/Scenes/Showcase.kmap"
 saved=$(cat "$scene")
+record="$project/.korvo/Recovery/Recovery.json"
 
 # Clicks at a point of the window (its layout is the default one: Place Actors on the left).
 click_in() {
@@ -50,7 +58,23 @@ wait_for_port "$work/out1" "${pids[0]}"
 wait_frames 3
 click_in 77 283 || fail "the editor's window is gone"
 wait_until 300 is_marked_unsaved || fail "adding a cube did not mark the scene unsaved"
-wait_until 120 test -f "$project/.korvo/Recovery/Recovery.json" || fail "no recovery copy was written"
+wait_until 120 test -f "$record" || fail "no recovery copy was written"
+if [ "$moved" = moved ]; then
+	# The content browser's tiles: Models, Scenes, Scripts, ... and after the rename Levels, Models.
+	pid=${pids[0]}
+	names() { grep -q "\"scene\": \"Content/$1\"" "$record"; }
+	click_at 644 765
+	press key F2 type --delay 40 "Levels"
+	press key Return
+	wait_until 60 names Levels/Showcase.kmap ||
+		fail "the copy does not follow the rename of Scenes to Levels: $(cat "$record")"
+	drag_to 540 765 644 765
+	wait_until 60 names Models/Levels/Showcase.kmap ||
+		fail "the copy does not follow the drag of Levels into Models: $(cat "$record")"
+	scene="$project/Content/Models/Levels/Showcase.kmap"
+	mkdir -p "$project/Content/Scenes"
+	cp "$content/Scenes/DemoGrid.kmap" "$project/Content/Scenes/Showcase.kmap"
+fi
 kill -9 "${pids[0]}"
 wait "${pids[0]}" 2>/dev/null
 
@@ -59,7 +83,7 @@ pids+=($!)
 wait_for_title "$title" "${pids[1]}" || fail "the editor did not open again"
 wait_for_port "$work/out2" "${pids[1]}"
 wait_frames 3
-grep -q "Scenes/Showcase.kmap" "$project/.korvo/Recovery/Recovery.json" || fail "the recovery record names another scene"
+grep -q "\"Content/${scene#"$project/Content/"}\"" "$record" || fail "the recovery record names another scene: $(cat "$record")"
 # The prompt is centred: its Recover button sits left of the centre, below it.
 click_in 522 496 || fail "the recovering editor's window is gone"
 wait_until 300 test -d "$project/Backups" || fail "Recover did not keep the old scene under Backups"
@@ -71,7 +95,12 @@ backup=$(find "$project/Backups" -name Showcase.kmap | head -n 1)
 [ -n "$backup" ] && [ "$(cat "$backup")" = "$saved" ] || fail "the backup is not the saved scene"
 [ "$(cat "$scene")" != "$saved" ] || fail "the scene file is unchanged"
 [ "$(grep -c '"Cube"' "$scene")" -gt "$(grep -c '"Cube"' "$backup")" ] || fail "the recovered scene has no new cube"
-[ ! -f "$project/.korvo/Recovery/Recovery.json" ] || fail "the recovery record is still there"
+[ ! -f "$record" ] || fail "the recovery record is still there"
+if [ "$moved" = moved ]; then
+	cmp -s "$content/Scenes/DemoGrid.kmap" "$project/Content/Scenes/Showcase.kmap" ||
+		fail "Recover wrote over the new Scenes/Showcase.kmap, which is another scene"
+	[ -z "$(find "$project/Backups" -path '*Scenes/Showcase.kmap')" ] || fail "Recover kept the other scene as a backup"
+fi
 # The editor started again on the project, run the way the recovering one was.
 wait_for_title "$title" "$$" || fail "the editor did not start again on the project"
 window=$(xdotool search --name "^$title( \\*)?\$" | head -n 1)
@@ -85,6 +114,10 @@ esac
 case "$arguments" in
 *" --api-port 0 "*) ;;
 *) fail "the editor started by Recover dropped --api-port: $arguments" ;;
+esac
+case "$arguments" in
+*" --scene $scene "*) ;;
+*) fail "the editor started by Recover does not open the recovered scene: $arguments" ;;
 esac
 # The restarted editor writes to the output it inherited: its port is the second line there.
 has_second_port() {

@@ -8,7 +8,9 @@
 # new and the item moved, never a mix, the default scene where the project file says, no
 # temporary file left, and its Log must say which when a record was found. A copy of the killed
 # project (cp -a, as a backup or another disk holds it) must recover as the original does, and
-# so must another copy opened first by the exporter, the project settings or the project browser. The test passes
+# so must another copy opened first by the exporter, the project settings or the project browser. A crash
+# recovery copy of the default scene stands through each kill, naming six of Box's models: it must
+# follow as the scene does, naming the scene and the models where they stand. The test passes
 # only when some kills landed while the record stood.
 # Usage: EditorRelocationCrashTest.sh <KorvoEditor> <content folder> [<kills>]; needs an X
 # display and xdotool.
@@ -107,6 +109,10 @@ whole() {
 	*) whole_item "$1" Box Props/Box $((models + 1)) 'Crate[0-9]*\.gltf' "$models" ;;
 	esac
 	verdicts="Box:$standing"
+	grep -q "\"scene\": \"Content/$standing/Start.kmap\"" "$project/.korvo/Recovery/Recovery.json" ||
+		fail "$1: Box stands at $standing, but the recovery copy names $(grep scene "$project/.korvo/Recovery/Recovery.json")"
+	count=$(grep -c "\"$standing/Crate[0-9]*\.gltf\"" "$project/.korvo/Recovery/Autosave.kmap")
+	[ "$count" = 6 ] || fail "$1: the recovery copy names $count models in $standing, not 6"
 	grep -q "\"defaultScene\": \"$standing/Start.kmap\"" "$project/Project.vandproj" ||
 		fail "$1: Box stands at $standing, but the project file says $(grep defaultScene "$project/Project.vandproj")"
 	if [ "$2" = multi ]; then
@@ -219,6 +225,11 @@ while [ "$run" -lt "$kills" ] || { [ "$recorded" = 0 ] && [ "$run" -lt $((kills 
 	wait_for_port "$out" "$pid"
 	wait_for_title "$title" "$pid" || fail "run $run: the editor did not open"
 	xdotool windowraise "$(window_id)"
+	# The copy is made once the editor has looked for one, so it offers none before the operation.
+	mkdir -p "$project/.korvo/Recovery"
+	cp "$project/Content/Scenes/Level0.kmap" "$project/.korvo/Recovery/Autosave.kmap"
+	printf '{\n  "scene": "Content/Box/Start.kmap",\n  "time": "20260101-120000"\n}\n' \
+		>"$project/.korvo/Recovery/Recovery.json"
 	case "$operation" in
 	rename)
 		# F2 opens the rename with the name selected, so typing replaces it.

@@ -200,6 +200,7 @@ FReferenceScope FContentBrowserPanel::MakeScope() const
 	FReferenceScope Scope;
 	Scope.ContentDirectory = ContentModel.GetRoot();
 	Scope.ExtraFiles = ExtraFiles;
+	Scope.RecoveryFolder = RecoveryFolder;
 	return Scope;
 }
 
@@ -537,6 +538,10 @@ FStatus FContentBrowserPanel::RunRename(const std::string& Path, const std::stri
 			return FStatus::Success();
 		}
 	}
+	if (BeforeRelocation)
+	{
+		BeforeRelocation();
+	}
 	const TResult<FRelocationReport> Renamed = RenameContentAndReferences(MakeScope(), Path, Name, bAcceptRisks);
 	if (!Renamed)
 	{
@@ -547,7 +552,11 @@ FStatus FContentBrowserPanel::RunRename(const std::string& Path, const std::stri
 		return FStatus::Success();
 	}
 	const std::string Also = AfterRelocation(Renamed.Value);
-	Info("Renamed Content/" + Renamed.Value.Changes.front().OldPath + " to " + Name + Also);
+	const FContentPathChange& Item = Renamed.Value.Changes.front();
+	// The files moved for good: no undo step moves them back, and the line says how to.
+	Info("Renamed Content/" + Item.OldPath + " to " + Name + Also +
+	     ". Undo does not rename it back; to reverse it, rename Content/" + Item.NewPath + " to " +
+	     ContentPaths::NameOf(Item.OldPath) + ".");
 	return FStatus::Success();
 }
 
@@ -571,6 +580,10 @@ FStatus FContentBrowserPanel::RunMove(const std::string& Path, const std::string
 			return FStatus::Success();
 		}
 	}
+	if (BeforeRelocation)
+	{
+		BeforeRelocation();
+	}
 	const TResult<FRelocationReport> Moved = MoveContentAndReferences(MakeScope(), Path, Folder, bAcceptRisks);
 	if (!Moved)
 	{
@@ -578,7 +591,10 @@ FStatus FContentBrowserPanel::RunMove(const std::string& Path, const std::string
 	}
 	const std::string Also = AfterRelocation(Moved.Value);
 	const FContentPathChange& Item = Moved.Value.Changes.front();
-	Info("Moved Content/" + Item.OldPath + " to Content/" + Item.NewPath + Also);
+	const std::string OldFolder = ContentPaths::ParentOf(Item.OldPath);
+	Info("Moved Content/" + Item.OldPath + " to Content/" + Item.NewPath + Also +
+	     ". Undo does not move it back; to reverse it, move Content/" + Item.NewPath + " into Content" +
+	     (OldFolder.empty() ? std::string() : "/" + OldFolder) + ".");
 	return FStatus::Success();
 }
 

@@ -36,7 +36,7 @@ std::vector<std::string> FindContentReferences(const FReferenceScope& Scope, std
 	{
 		bool bOpened = false;
 		const std::string Text = ReadText(File.FilePath, bOpened);
-		if (bOpened && RewriteFileText(Text, Rewrite, File.Kind, Fields) != Text)
+		if (!IsRecoveryFile(File.Kind) && bOpened && RewriteFileText(Text, Rewrite, File.Kind, Fields) != Text)
 		{
 			Names.push_back(File.DisplayName);
 		}

@@ -324,6 +324,10 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 		// Named where they stand now: a file inside what moved moved along.
 		for (const FRewrittenFile& File : Files)
 		{
+			if (IsRecoveryFile(File.File->Kind))
+			{
+				continue;
+			}
 			std::string Name = File.File->DisplayName;
 			for (const FContentPathChange& Change : Record.Changes)
 			{

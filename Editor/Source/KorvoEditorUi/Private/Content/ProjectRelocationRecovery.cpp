@@ -18,7 +18,7 @@ bool IsRegularFile(const std::filesystem::path& Path)
 
 // The folders a program of the editor writes in: Content, its own ".korvo" folder, and the
 // project file's folder, for the project file alone. The sweep would take the new texts a
-// standing record still needs: while it stays, only ".korvo" is swept.
+// standing record still needs (a recovery copy's among them): while it stays, nothing is swept.
 std::size_t RemoveLeftovers(const std::filesystem::path& Folder, bool bRecordStands,
                             std::filesystem::file_time_type StartedAt)
 {
@@ -26,7 +26,7 @@ std::size_t RemoveLeftovers(const std::filesystem::path& Folder, bool bRecordSta
 	std::error_code Unknown;
 	const bool bOwnFolder = std::filesystem::is_directory(std::filesystem::symlink_status(OwnFolder, Unknown));
 	return (bRecordStands ? 0 : RemoveLeftoverTemporaryFiles(Folder / ProjectContentFolderName, StartedAt)) +
-	       (bOwnFolder ? RemoveLeftoverTemporaryFiles(OwnFolder, StartedAt) : 0) +
+	       (bOwnFolder && !bRecordStands ? RemoveLeftoverTemporaryFiles(OwnFolder, StartedAt) : 0) +
 	       (bRecordStands ? 0 : RemoveLeftoverTemporaryFiles(Folder, StartedAt, ELeftoverSweep::FolderOnly));
 }
 } // namespace

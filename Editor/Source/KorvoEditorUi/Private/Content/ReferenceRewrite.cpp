@@ -10,6 +10,8 @@
 #include "KorvoCore/Reflection.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Content/ContentReferences.h"
+#include "KorvoEditorUi/Project/Recovery.h"
+#include "KorvoGame/GameFileNames.h"
 #include "KorvoPhysics/PhysicsComponents.h"
 #include "KorvoScripting/ScriptComponent.h"
 
@@ -234,6 +236,25 @@ std::string RewriteMembers(std::string_view Text, const FTextRewrite& Rewrite,
 	return Rewritten ? *Rewritten : std::string(Text);
 }
 
+// The recovery copy's description names its scene from the project folder, through Content.
+std::string RewriteRecoveryInfo(std::string_view Text, const FTextRewrite& Rewrite)
+{
+	const std::string Content = std::string(ProjectContentFolderName) + "/";
+	const std::optional<std::string> Rewritten = ReplaceJsonValues(
+	    Text,
+	    [&](const FJsonTextValue& Value) -> std::optional<std::string>
+	    {
+		    const std::string Scene = DecodeJsonText(Text.substr(Value.Begin, Value.End - Value.Begin));
+		    if (Value.Member != "scene" || !Value.Enclosing.empty() || !Scene.starts_with(Content))
+		    {
+			    return std::nullopt;
+		    }
+		    const std::optional<std::string> Mapped = MapValue(EncodeJsonText(Scene.substr(Content.size())), Rewrite);
+		    return Mapped ? std::optional<std::string>(Content + *Mapped) : std::nullopt;
+	    });
+	return Rewritten ? *Rewritten : std::string(Text);
+}
+
 // The project file's default scene and extra files; the game manifest's scenes, extra files
 // and the path of each listed file. Names, titles and descriptions are no paths.
 bool IsProjectPathMember(const FJsonTextValue& Value)
@@ -348,6 +369,28 @@ std::vector<FScopedFile> CollectFiles(const FReferenceScope& Scope)
 	}
 	std::sort(Files.begin(), Files.end(),
 	          [](const FScopedFile& A, const FScopedFile& B) { return A.DisplayName < B.DisplayName; });
+	// The recovery files last, and only when they and the folders above them are no links, as the
+	// recovery itself reads them.
+	const auto IsRealFolder = [](const std::filesystem::path& Folder)
+	{
+		std::error_code Error;
+		return std::filesystem::is_directory(std::filesystem::symlink_status(Folder, Error));
+	};
+	if (!Scope.RecoveryFolder.empty() && IsRealFolder(Scope.RecoveryFolder.parent_path()) &&
+	    IsRealFolder(Scope.RecoveryFolder))
+	{
+		for (const auto& [Name, Kind] : {std::pair{AutosaveFileName, EReferenceFileKind::RecoveryCopy},
+		                                 std::pair{InfoFileName, EReferenceFileKind::RecoveryInfo}})
+		{
+			const std::filesystem::path File = Scope.RecoveryFolder / Name;
+			std::error_code TypeError;
+			if (std::filesystem::is_regular_file(std::filesystem::symlink_status(File, TypeError)))
+			{
+				const std::filesystem::path Project = Scope.RecoveryFolder.parent_path().parent_path();
+				Files.push_back({File, File.lexically_relative(Project).generic_string(), Kind, false});
+			}
+		}
+	}
 	return Files;
 }
 
@@ -402,7 +445,10 @@ std::string RewriteFileText(std::string_view Text, const FTextRewrite& Rewrite, 
 	switch (Kind)
 	{
 	case EReferenceFileKind::Scene:
+	case EReferenceFileKind::RecoveryCopy:
 		return RewriteScene(Text, Rewrite, Fields);
+	case EReferenceFileKind::RecoveryInfo:
+		return RewriteRecoveryInfo(Text, Rewrite);
 	case EReferenceFileKind::ProjectFile:
 		return RewriteMembers(Text, Rewrite, IsProjectPathMember, true);
 	case EReferenceFileKind::Material:

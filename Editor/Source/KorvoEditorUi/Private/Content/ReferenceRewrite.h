@@ -35,7 +35,16 @@ enum class EReferenceFileKind : std::uint8_t
 	Script,      // ".lua"
 	Material,    // ".kmat"
 	UiScreen,    // ".kui"
+	// The crash-recovery copy of the open scene, a scene text, and its description, which names
+	// the scene from the project folder. They follow what moves but are no file the user keeps.
+	RecoveryCopy,
+	RecoveryInfo,
 };
+
+inline bool IsRecoveryFile(EReferenceFileKind Kind)
+{
+	return Kind == EReferenceFileKind::RecoveryCopy || Kind == EReferenceFileKind::RecoveryInfo;
+}
 
 struct FScopedFile
 {
@@ -67,7 +76,8 @@ struct FTextRewrite
 	std::string NewScript;
 };
 
-// Every text file of the project that may hold content paths, sorted by display name.
+// Every text file of the project that may hold content paths, sorted by display name, then the
+// recovery copy's files.
 std::vector<FScopedFile> CollectFiles(const FReferenceScope& Scope);
 
 // bFolder: the item is a folder, so its bare name is no reference in scripts.

@@ -5,6 +5,7 @@
 #include "Content/RelocationLock.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
+#include "KorvoEditorUi/Project/Recovery.h"
 #include "KorvoEditorUi/Session/ContentPathChange.h"
 #include "KorvoGame/InstalledGame.h"
 
@@ -105,12 +106,25 @@ bool IsPlainRelativePath(std::string_view Path)
 	return true;
 }
 
-// Content paths as they are; the project's own files beside the Content folder as "../<name>".
+// The crash-recovery copy's folder as the record names it, from the Content folder.
+const std::string& GetRecoveryRecordFolder()
+{
+	static const std::string Folder =
+	    std::string(ProjectFolderPrefix) + GetRecoveryFolder({}).relative_path().generic_string() + "/";
+	return Folder;
+}
+
+// Content paths as they are; the project's own files beside the Content folder as "../<name>",
+// and those of the crash-recovery copy as "../.korvo/Recovery/<name>".
 TResult<std::string> MakeRecordPath(const std::filesystem::path& ContentFolder, const std::filesystem::path& Path)
 {
 	if (Path.parent_path() == ContentFolder.parent_path() && Path.filename() != ContentFolder.filename())
 	{
 		return TResult<std::string>::Success(std::string(ProjectFolderPrefix) + Path.filename().string());
+	}
+	if (Path.parent_path() == GetRecoveryFolder(ContentFolder.parent_path()))
+	{
+		return TResult<std::string>::Success(GetRecoveryRecordFolder() + Path.filename().string());
 	}
 	const std::string Relative = Path.lexically_relative(ContentFolder).generic_string();
 	if (!IsPlainRelativePath(Relative))
@@ -157,6 +171,21 @@ ELine ReadRecordPath(const std::filesystem::path& ContentFolder, std::string_vie
 	if (!Unescape(Field, Text))
 	{
 		return ELine::Malformed;
+	}
+	if (Text.starts_with(GetRecoveryRecordFolder()))
+	{
+		// Only a file right in the recovery folder, reached through real folders alone.
+		const std::string Name = Text.substr(GetRecoveryRecordFolder().size());
+		const std::filesystem::path Folder = GetRecoveryFolder(ContentFolder.parent_path());
+		OutPath = Folder / Name;
+		const auto IsRealFolder = [](const std::filesystem::path& Path)
+		{
+			struct stat Status = {};
+			return ::lstat(Path.c_str(), &Status) == 0 && S_ISDIR(Status.st_mode);
+		};
+		const bool bInside = IsPlainRelativePath(Name) && Name.find('/') == std::string::npos &&
+		                     IsRealFolder(Folder.parent_path()) && IsRealFolder(Folder);
+		return bInside ? ELine::Read : ELine::Outside;
 	}
 	if (Text.starts_with(ProjectFolderPrefix))
 	{
@@ -285,19 +314,19 @@ EHeld FindHeld(const std::filesystem::path& ContentFolder, const FRelocationReco
 }
 
 // Where a path of the record stands, reached name by name from the folder held open: Content,
-// or the project's folder for the project's own files beside it.
+// or the project's folder for the project's own files beside it and the recovery copy's.
 std::error_code OpenRecordPlace(const std::filesystem::path& ContentFolder, const std::filesystem::path& Path,
                                 FHeldPlace& OutPlace)
 {
-	const bool bBeside =
-	    Path.parent_path() == ContentFolder.parent_path() && Path.filename() != ContentFolder.filename();
+	const std::filesystem::path InContent = Path.lexically_relative(ContentFolder);
+	const bool bBeside = InContent.empty() || *InContent.begin() == "..";
+	const std::filesystem::path& RootFolder = bBeside ? ContentFolder.parent_path() : ContentFolder;
 	FHeldFolder Root;
-	if (const std::error_code Opened = FHeldFolder::Open(bBeside ? ContentFolder.parent_path() : ContentFolder, Root))
+	if (const std::error_code Opened = FHeldFolder::Open(RootFolder, Root))
 	{
 		return Opened;
 	}
-	return OpenPlace(Root, bBeside ? Path.filename().string() : Path.lexically_relative(ContentFolder).generic_string(),
-	                 false, OutPlace);
+	return OpenPlace(Root, Path.lexically_relative(RootFolder).generic_string(), false, OutPlace);
 }
 
 bool IsRegularEntry(const FHeldPlace& Place)

@@ -24,6 +24,15 @@ struct FModuleRename
 	std::string NewScript;
 };
 
+// What one relocation changes in a scene's values: content paths, and the module names of
+// scripts that moved.
+struct FValueChanges
+{
+	const FTypeRegistry& Types;
+	std::vector<FContentPathChange> Moves;
+	std::vector<FModuleRename> Modules;
+};
+
 bool HoldsContentPath(const FTypeRegistry& Types, std::string_view Component, std::string_view Field)
 {
 	const FComponentInfo* Info = Types.Find(Component);
@@ -31,15 +40,30 @@ bool HoldsContentPath(const FTypeRegistry& Types, std::string_view Component, st
 	return Found != nullptr && Found->bContentPath;
 }
 
-// The new text of a value, or the value itself when no change reaches it.
-std::string MapValue(const std::string& Value, const std::vector<FContentPathChange>& Changes)
+// The new text of a component's field value, or the value itself when no change reaches it; a
+// value takes the first change that reaches it.
+std::string MapValue(const FValueChanges& Changes, std::string_view Component, std::string_view Field,
+                     const std::string& Value)
 {
-	for (const FContentPathChange& Change : Changes)
+	if (HoldsContentPath(Changes.Types, Component, Field))
 	{
-		std::string Mapped = MapContentPath(Value, Change.OldPath, Change.NewPath);
-		if (Mapped != Value)
+		for (const FContentPathChange& Change : Changes.Moves)
 		{
-			return Mapped;
+			std::string Mapped = MapContentPath(Value, Change.OldPath, Change.NewPath);
+			if (Mapped != Value)
+			{
+				return Mapped;
+			}
+		}
+	}
+	else if (Component == "Script" && Field == "Script")
+	{
+		for (const FModuleRename& Module : Changes.Modules)
+		{
+			if (Value == Module.OldScript)
+			{
+				return Module.NewScript;
+			}
 		}
 	}
 	return Value;
@@ -64,23 +88,22 @@ TResult<std::int32_t> RewriteSessionAssetReferences(FEditorSession& Session,
 	{
 		return FResult::Failure("Stop the game before changing files that the scene uses.");
 	}
-	std::vector<FContentPathChange> Moves;
-	std::vector<FModuleRename> Modules;
+	FValueChanges Values{Session.TypeRegistry, {}, {}};
 	for (const FContentPathChange& Change : Changes)
 	{
 		if (Change.OldPath.empty() || Change.NewPath.empty() || Change.OldPath == Change.NewPath)
 		{
 			continue;
 		}
-		Moves.push_back(Change);
+		Values.Moves.push_back(Change);
 		std::string OldScript = GetScriptName(Change.OldPath);
 		std::string NewScript = GetScriptName(Change.NewPath);
 		if (!OldScript.empty() && !NewScript.empty() && OldScript != NewScript)
 		{
-			Modules.push_back({std::move(OldScript), std::move(NewScript)});
+			Values.Modules.push_back({std::move(OldScript), std::move(NewScript)});
 		}
 	}
-	if (Moves.empty())
+	if (Values.Moves.empty())
 	{
 		return FResult::Success(0);
 	}
@@ -102,22 +125,7 @@ TResult<std::int32_t> RewriteSessionAssetReferences(FEditorSession& Session,
 				{
 					continue;
 				}
-				std::string Candidate = *Text;
-				if (HoldsContentPath(Session.TypeRegistry, Component.Type, Field))
-				{
-					Candidate = MapValue(*Text, Moves);
-				}
-				else if (Component.Type == "Script" && Field == "Script")
-				{
-					for (const FModuleRename& Module : Modules)
-					{
-						if (*Text == Module.OldScript)
-						{
-							Candidate = Module.NewScript;
-							break;
-						}
-					}
-				}
+				std::string Candidate = MapValue(Values, Component.Type, Field, *Text);
 				if (Candidate != *Text)
 				{
 					Edits.push_back({Entity, Component.Type, Field, std::move(Candidate)});
@@ -125,23 +133,26 @@ TResult<std::int32_t> RewriteSessionAssetReferences(FEditorSession& Session,
 			}
 		}
 	}
+	// The files moved on disk, and no undo moves them back: an undo that gave the scene the old
+	// paths would leave it naming files that are not there. So the scene follows outside the
+	// history, and every value the history holds follows too, for the edits it undoes and redoes.
+	Session.History.RewriteTexts([&Values](std::string_view Component, std::string_view Field, std::string& Text)
+	                             { Text = MapValue(Values, Component, Field, Text); });
 	if (Edits.empty())
 	{
 		return FResult::Success(0);
 	}
 	const bool bWasSaved = Session.ChangeCounter == Session.SavedChangeCounter;
+	for (const FPendingEdit& Edit : Edits)
 	{
-		FEditGroupScope Group(Session);
-		for (const FPendingEdit& Edit : Edits)
+		if (FStatus Set = Session.Commands.SetField(Edit.Entity, Edit.Component, Edit.Field, FFieldValue(Edit.Value));
+		    !Set)
 		{
-			const FStatus Set =
-			    Session.SetField(Edit.Entity, Edit.Component, Edit.Field, FFieldValue(Edit.Value), false);
-			if (!Set)
-			{
-				return FResult::Failure(Set.Error);
-			}
+			Session.MarkChanged();
+			return FResult::Failure(std::move(Set.Error));
 		}
 	}
+	Session.MarkChanged();
 	if (bWasSaved && !Session.SavePath.empty())
 	{
 		if (const FStatus Saved = Session.Save(); !Saved)

@@ -157,7 +157,7 @@ std::vector<std::string> MakeEditorRunArguments(const FEditorOptions& Started)
 }
 
 std::vector<std::string> MakeHandOverArguments(EEditorExit Kind, bool bNewProject, const std::string& ProjectFolder,
-                                               const FEditorOptions& Started)
+                                               const FEditorOptions& Started, const std::string& Scene)
 {
 	std::vector<std::string> Arguments;
 	switch (Kind)
@@ -171,6 +171,10 @@ std::vector<std::string> MakeHandOverArguments(EEditorExit Kind, bool bNewProjec
 		break;
 	case EEditorExit::OpenProject:
 		Arguments = {"--project", ProjectFolder};
+		if (!Scene.empty())
+		{
+			Arguments.insert(Arguments.end(), {"--scene", Scene});
+		}
 		break;
 	case EEditorExit::Quit:
 		return {};

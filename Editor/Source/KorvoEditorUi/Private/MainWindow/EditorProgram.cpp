@@ -633,7 +633,7 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	}
 	LogInfo(fmt::format("Exited after presenting {} frames", Loop.PresentedFrames));
 	const std::vector<std::string> Next =
-	    MakeHandOverArguments(Ui.ExitKind, Ui.bExitNewProject, Ui.ExitProjectFolder, Options);
+	    MakeHandOverArguments(Ui.ExitKind, Ui.bExitNewProject, Ui.ExitProjectFolder, Options, Ui.ExitScene);
 	if (!Next.empty())
 	{
 		// The next editor may listen on the same port.

@@ -45,11 +45,13 @@ void FEditorUi::SetProjectContext(std::string Name, std::string Folder, std::vec
 	ProjectFolder = std::move(Folder);
 	RecentProjects = std::move(Recent);
 	ContentBrowser.ExtraFiles.clear();
+	ContentBrowser.RecoveryFolder.clear();
 	Recovery.reset();
 	if (!ProjectFolder.empty())
 	{
 		const std::filesystem::path Project(ProjectFolder);
 		ContentBrowser.ExtraFiles = {Project / "Project.vandproj", Project / "Game.json"};
+		ContentBrowser.RecoveryFolder = GetRecoveryFolder(Project);
 		std::string Problem;
 		Recovery = FindRecovery(Project, &Problem);
 		if (!Problem.empty())
@@ -207,8 +209,11 @@ void FEditorUi::DrawRecoveryPrompt()
 		if (const FStatus Applied = ApplyRecovery(ProjectFolder, *Recovery, MakeUpgradeStamp()); Applied)
 		{
 			Session.Log.Add(EEditorLogLevel::Info, "Recovered " + Recovery->Scene);
+			// The project opens again on the scene the copy went into, whether it is the default.
+			const std::string Restored = (std::filesystem::path(ProjectFolder) / Recovery->Scene).string();
 			Recovery.reset();
 			RequestOpenProject(ProjectFolder);
+			ExitScene = Restored;
 		}
 		else
 		{
@@ -247,6 +252,7 @@ void FEditorUi::BeginExit(EEditorExit Kind, const std::string& Folder, bool bNew
 {
 	ExitKind = Kind;
 	ExitProjectFolder = Folder;
+	ExitScene.clear();
 	bExitNewProject = bNewProject;
 	// With something to ask, play keeps running until the user has chosen to leave.
 	if (HasUnsavedWork())
@@ -348,6 +354,7 @@ void FEditorUi::DrawQuitPrompt()
 		// Nothing is to start after a later plain close.
 		ExitKind = EEditorExit::Quit;
 		ExitProjectFolder.clear();
+		ExitScene.clear();
 		bExitNewProject = false;
 		ImGui::CloseCurrentPopup();
 	}

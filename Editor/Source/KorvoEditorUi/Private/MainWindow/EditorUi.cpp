@@ -73,6 +73,11 @@ FEditorUi::FEditorUi(FEditorSession& InSession, FEditorCamera& InCamera, FModelR
       ScriptEditor(ContentDirectory), UiEditor(ContentDirectory), ContentBrowser(ContentDirectory)
 {
 	Viewport.RenderSettings = &RenderSettings;
+	// A copy written meanwhile would name the scene where it was; waited for, it moves along.
+	ContentBrowser.BeforeRelocation = [this]
+	{
+		CollectRecoveryCopy(RecoveryWriter.Wait());
+	};
 	if (Renderer != nullptr)
 	{
 		FoliageModels = MakeFoliageModelQueries(*Renderer);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <variant>
 
 namespace
 {
@@ -197,6 +198,38 @@ void FEditHistory::ReplaceEntity(FEntity Old, FEntity New)
 			}
 		}
 	}
+}
+
+void FEditHistory::RewriteTexts(const FTextRewriter& Rewrite)
+{
+	const auto RewriteValue = [&Rewrite](std::string_view Component, std::string_view Field, FFieldValue& Value)
+	{
+		if (std::string* Text = std::get_if<std::string>(&Value))
+		{
+			Rewrite(Component, Field, *Text);
+		}
+	};
+	for (std::deque<FEditAction>* Stack : {&UndoStack, &RedoStack, &GroupClearedRedo, &GroupDroppedUndo})
+	{
+		for (FEditAction& Action : *Stack)
+		{
+			RewriteValue(Action.Component, Action.Field, Action.OldValue);
+			RewriteValue(Action.Component, Action.Field, Action.NewValue);
+			for (FDerivedEdit& Edit : Action.Derived)
+			{
+				RewriteValue(Edit.Component, Edit.Field, Edit.OldValue);
+				RewriteValue(Edit.Component, Edit.Field, Edit.NewValue);
+			}
+			for (FComponentSnapshot& Component : Action.Snapshot.Components)
+			{
+				for (auto& [Field, Value] : Component.Fields)
+				{
+					RewriteValue(Component.Type, Field, Value);
+				}
+			}
+		}
+	}
+	bTopTakesMerges = false;
 }
 
 void FEditHistory::Clear()

@@ -6,6 +6,7 @@
 #include "KorvoCore/GeneratedModels.h"
 #include "KorvoCore/SceneFile.h"
 #include "KorvoEditorUi/Session/DerivedFields.h"
+#include "KorvoEditorUi/Session/MissingContent.h"
 #include "KorvoEditorUi/Shell/SceneNames.h"
 #include "KorvoGame/RuntimeWorld.h"
 #include "KorvoPhysics/CollisionLibrary.h"
@@ -396,6 +397,11 @@ FStatus FEditorSession::Save()
 	}
 	SavedChangeCounter = ChangeCounter;
 	Log.Add(EEditorLogLevel::Info, fmt::format("Saved '{}'", SavePath.string()));
+	if (const std::vector<std::string> Missing = FindMissingContentPaths(Registry, TypeRegistry, ContentDirectory);
+	    !Missing.empty())
+	{
+		Log.Add(EEditorLogLevel::Warning, DescribeMissingContent(SavePath, Missing));
+	}
 	if (bReplacesLink)
 	{
 		Log.Add(EEditorLogLevel::Warning,

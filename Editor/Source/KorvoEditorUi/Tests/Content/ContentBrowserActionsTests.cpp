@@ -66,9 +66,11 @@ TEST_F(ContentBrowserActions, AMoveRewritesEveryFileTheSessionAndTheSelection)
 	EXPECT_EQ(Read("Menu.kui"), R"({"Image": "Props/Tree.glb"})");
 	EXPECT_EQ(Asset(), "Props/Tree.glb");
 	EXPECT_EQ(Panel.Selection.Paths, (FList{"Props/Tree.glb"}));
-	EXPECT_EQ(LogLines(), (FList{"Moved Content/Models/Tree.glb to Content/Props/Tree.glb; updated references in "
-	                             "Bark.kmat, Levels/Main.kmap, Menu.kui"}))
-	    << "one line says what happened";
+	EXPECT_EQ(LogLines(),
+	          (FList{"Moved Content/Models/Tree.glb to Content/Props/Tree.glb; updated references in "
+	                 "Bark.kmat, Levels/Main.kmap, Menu.kui. Undo does not move it back; to reverse it, move "
+	                 "Content/Props/Tree.glb into Content/Models."}))
+	    << "one line says what happened, and how to reverse it";
 	ASSERT_EQ(Panel.PathChanges.size(), 1u);
 	EXPECT_EQ(Panel.PathChanges[0].OldPath, "Models/Tree.glb");
 	EXPECT_EQ(Panel.PathChanges[0].NewPath, "Props/Tree.glb");
@@ -81,7 +83,8 @@ TEST_F(ContentBrowserActions, ARenameFollowsTheOpenSceneAndTheFolderShown)
 	ASSERT_TRUE(Panel.RunRename("Models/Tree.glb", "Oak.glb"));
 	EXPECT_EQ(
 	    LogLines().back(),
-	    "Renamed Content/Models/Tree.glb to Oak.glb; updated references in Bark.kmat, Levels/Main.kmap, Menu.kui");
+	    "Renamed Content/Models/Tree.glb to Oak.glb; updated references in Bark.kmat, Levels/Main.kmap, Menu.kui. Undo "
+	    "does not rename it back; to reverse it, rename Content/Models/Oak.glb to Tree.glb.");
 	EXPECT_EQ(Asset(), "Models/Oak.glb");
 	EXPECT_EQ(Panel.Selection.Paths, (FList{"Models/Oak.glb"}));
 
@@ -355,8 +358,27 @@ TEST_F(ContentBrowserActions, DropsMoveOnlyWhatIsNotThereAlready)
 	Session.Log.Clear();
 	Panel.MoveDroppedPaths({"Models", "Models/Tree.glb"}, "Levels");
 	EXPECT_EQ(LogLines().back(), "Moved Content/Models to Content/Levels/Models; updated references in Bark.kmat, "
-	                             "Levels/Main.kmap, Menu.kui");
+	                             "Levels/Main.kmap, Menu.kui. Undo does not move it back; to reverse it, move "
+	                             "Content/Levels/Models into Content.");
 	EXPECT_TRUE(std::filesystem::exists(Content() / "Levels/Models/Tree.glb"));
 	EXPECT_EQ(Panel.Selection.Paths, (FList{"Levels/Models"}));
 }
 } // namespace
+
+// Two items dropped on a folder move one after the other; an edit made before, which took the
+// Tree from one to the other, then undoes and redoes between the places both have now.
+TEST_F(ContentBrowserActions, AnEditBeforeADropOfTwoItemsUndoesToWhereBothAreNow)
+{
+	Project.Write("Content/Rocks/Stone.glb", "glb");
+	std::filesystem::create_directories(Content() / "Props");
+	ASSERT_TRUE(Session.SetField(TreeEntity, "Model", "Asset", FFieldValue(std::string("Rocks/Stone.glb")), false));
+	Panel.MoveDroppedPaths({"Models", "Rocks"}, "Props");
+	ASSERT_TRUE(std::filesystem::exists(Content() / "Props/Rocks/Stone.glb"));
+	EXPECT_EQ(Asset(), "Props/Rocks/Stone.glb");
+	ASSERT_TRUE(Session.Undo());
+	EXPECT_EQ(Asset(), "Props/Models/Tree.glb");
+	ASSERT_TRUE(Session.Redo());
+	EXPECT_EQ(Asset(), "Props/Rocks/Stone.glb");
+	EXPECT_EQ(Session.Undo().Error, "") << "the edit alone is a step";
+	EXPECT_EQ(Session.Undo().Error, "Nothing to undo") << "neither move is";
+}

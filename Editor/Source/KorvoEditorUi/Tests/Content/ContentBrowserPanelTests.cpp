@@ -129,7 +129,8 @@ TEST_F(ContentBrowserPanelDrawing, DraggingATileOntoAFolderMovesIt)
 	Ui.RunFrames(2, Draw);
 	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Props/Oak.glb"));
 	EXPECT_EQ(Panel.Selection.Paths, (FList{"Props/Oak.glb"}));
-	EXPECT_EQ(LogLines().back(), "Moved Content/Oak.glb to Content/Props/Oak.glb");
+	EXPECT_EQ(LogLines().back(), "Moved Content/Oak.glb to Content/Props/Oak.glb. Undo does not move it back; to "
+	                             "reverse it, move Content/Props/Oak.glb into Content.");
 }
 
 TEST_F(ContentBrowserPanelDrawing, TheFolderTreeNavigatesAndTakesDrops)
@@ -141,7 +142,8 @@ TEST_F(ContentBrowserPanelDrawing, TheFolderTreeNavigatesAndTakesDrops)
 	Ui.Drag(TileCentre(0), TreeRoot(), Draw, 6);
 	Ui.RunFrames(2, Draw);
 	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Inner.png"));
-	EXPECT_EQ(LogLines().back(), "Moved Content/Props/Inner.png to Content/Inner.png");
+	EXPECT_EQ(LogLines().back(), "Moved Content/Props/Inner.png to Content/Inner.png. Undo does not move it back; to "
+	                             "reverse it, move Content/Inner.png into Content/Props.");
 	Ui.Click(TreeRoot(), Draw);
 	EXPECT_EQ(Panel.ContentModel.GetCurrent(), "");
 }

@@ -154,7 +154,8 @@ TEST(ContentRelocation, OnlyReferencesToWhatMovesChange)
 		     EXPECT_EQ(After.erase("Crates"), 1u);
 		     After["Box"] = "<folder>";
 		     EXPECT_EQ(ListDifferences(Before, After), FList{}) << "no file changed";
-		     EXPECT_EQ(Project.LogLines(), FList{"Renamed Content/Box to Crates"});
+		     EXPECT_EQ(Project.LogLines(), FList{"Renamed Content/Box to Crates. Undo does not rename it back; to "
+		                                         "reverse it, rename Content/Crates to Box."});
 		     EXPECT_FALSE(Project.Session.History.CanUndo()) << "nothing in the open scene changed";
 		     EXPECT_EQ(Project.Field("Box 0", "Collider", "Shape"), "Box");
 	     }},
@@ -202,9 +203,11 @@ TEST(ContentRelocation, OnlyReferencesToWhatMovesChange)
 		     ASSERT_TRUE(Project.Panel.RunMove("Crates", "Props"));
 		     EXPECT_EQ(Project.LogLines(),
 		               (FList{"Renamed Content/Box to Crates; updated references in Crates/Red.kmat, "
-		                      "Crates/Start.kmap, Scenes/Level.kmap",
+		                      "Crates/Start.kmap, Scenes/Level.kmap. Undo does not rename it back; to reverse "
+		                      "it, rename Content/Crates to Box.",
 		                      "Moved Content/Crates to Content/Props/Crates; updated references in "
-		                      "Props/Crates/Red.kmat, Props/Crates/Start.kmap, Scenes/Level.kmap"}));
+		                      "Props/Crates/Red.kmat, Props/Crates/Start.kmap, Scenes/Level.kmap. Undo does not "
+		                      "move it back; to reverse it, move Content/Props/Crates into Content."}));
 	     }},
 	    {"a file without an extension is named whole only where a content path stands",
 	     [](FProject& Project)
@@ -337,7 +340,8 @@ TEST(ContentRelocation, OnlyReferencesToWhatMovesChange)
 		     EXPECT_TRUE(Project.IsLink("Scenes/Link.kmap"));
 		     EXPECT_EQ(Project.Read("Scenes/Real.kmap"), SceneText({R"("Model": {"Asset": "UI/Walker.gltf"})"}));
 		     EXPECT_EQ(Project.LogLines(), FList{"Moved Content/Models/Walker.gltf to Content/UI/Walker.gltf; updated "
-		                                         "references in Scenes/Real.kmap"});
+		                                         "references in Scenes/Real.kmap. Undo does not move it back; to "
+		                                         "reverse it, move Content/UI/Walker.gltf into Content/Models."});
 	     }},
 	    {"links that lead back to the Content folder without end are refused, not followed",
 	     [](FProject& Project)

@@ -6,6 +6,8 @@
 #include "Content/RelocationLock.h"
 
 #include "KorvoCore/FileWrite.h"
+#include "KorvoEditorUi/Content/ContentRelocation.h"
+#include "KorvoEditorUi/Project/Recovery.h"
 #include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/FileSizeLimit.h"
 #include "KorvoTest/OrdinaryUser.h"
@@ -58,6 +60,10 @@ struct FProject
 		Folder.Write("Content/Scenes/C.kmap", Scene("Box/Sub/Deep.lua"));
 		Folder.Write("Content/Scripts/Restart.lua", "return 'Scripts/Restart.lua'");
 		Folder.Write("Project.vandproj", R"({"name": "Box", "include": ["Box", "Scripts/Restart.lua"]})");
+		// The crash-recovery copy of the scene inside the folder that moves, which names what moves.
+		Folder.Write(".korvo/Recovery/Autosave.kmap", Scene("Box/Crate.gltf"));
+		Folder.Write(".korvo/Recovery/Recovery.json",
+		             "{\n  \"scene\": \"Content/Box/Inner.kmap\",\n  \"time\": \"20260101-120000\"\n}\n");
 		std::filesystem::create_directories(Content() / "Props");
 		std::filesystem::create_directories(Content() / "Props 100%");
 	}
@@ -73,13 +79,19 @@ struct FProject
 		std::filesystem::copy(Source.Folder.Get(), Folder.Get(),
 		                      std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
 	}
-	FReferenceScope Scope() const { return {Content(), {Folder.Get() / "Project.vandproj"}}; }
+	FReferenceScope Scope() const
+	{
+		return {Content(), {Folder.Get() / "Project.vandproj"}, GetRecoveryFolder(Folder.Get())};
+	}
 	// What the next open does first: finish or undo, then sweep what cut-short writes left.
 	TResult<std::string> Open() const
 	{
 		TResult<std::string> Recovered = RecoverRelocation(Content());
-		RemoveLeftoverTemporaryFiles(Folder.Get(),
-		                             std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+		// The editor sweeps its own hidden folder as well.
+		for (const std::filesystem::path& Swept : {Folder.Get(), Folder.Get() / ".korvo"})
+		{
+			RemoveLeftoverTemporaryFiles(Swept, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+		}
 		return Recovered;
 	}
 };
@@ -96,7 +108,7 @@ const FOperation Operations[] = {
     {"a folder renamed",
      [](const FProject& Project, const FRelocationSteps& Steps)
      { return bool(ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false, Steps)); },
-     "An interrupted rename of 'Box' to 'Crates' was finished: every reference in 5 rewritten files uses the new path.",
+     "An interrupted rename of 'Box' to 'Crates' was finished: every reference in 7 rewritten files uses the new path.",
      "An interrupted rename of 'Box' to 'Crates' was undone: every item and every reference is as it was before."},
     {"a script that names itself moved",
      [](const FProject& Project, const FRelocationSteps& Steps) {
@@ -110,14 +122,14 @@ const FOperation Operations[] = {
     {"references rewritten alone",
      [](const FProject& Project, const FRelocationSteps& Steps)
      { return bool(ContentPaths::RewriteContentReferences(Project.Scope(), "Box", "Props/Box", Steps)); },
-     "An interrupted update of the references to 'Box' to name 'Props/Box' was finished: every reference in 5 "
+     "An interrupted update of the references to 'Box' to name 'Props/Box' was finished: every reference in 7 "
      "rewritten files uses the new path.",
      "An interrupted update of the references to 'Box' to name 'Props/Box' was undone: every item and every "
      "reference is as it was before."},
     {"a folder moved into one whose name has a percent sign, made outside the editor",
      [](const FProject& Project, const FRelocationSteps& Steps)
      { return bool(ContentPaths::MoveContentAndReferences(Project.Scope(), "Box", "Props 100%", false, Steps)); },
-     "An interrupted move of 'Box' to 'Props 100%/Box' was finished: every reference in 5 rewritten files uses the "
+     "An interrupted move of 'Box' to 'Props 100%/Box' was finished: every reference in 7 rewritten files uses the "
      "new path.",
      "An interrupted move of 'Box' to 'Props 100%/Box' was undone: every item and every reference is as it was "
      "before."},
@@ -217,6 +229,65 @@ TEST(RelocationRecord, AnOperationCutShortAtAnyStepIsFinishedOrUndoneAtTheNextOp
 				}
 				EXPECT_EQ(Project.Open().Value, "") << "the record is gone once the project is whole";
 			}
+		}
+	}
+}
+
+// A recovery copy standing in the project follows its scene and the files it names through every
+// move and rename, as the scene's own file does, so a Recover after a crash writes where the scene
+// is now; the copy is no file the user keeps, so the report never names it. Reached through a
+// link, it is left as it is.
+TEST(RelocationRecord, ARecoveryCopyFollowsItsSceneAndWhatItNames)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::function<TResult<FRelocationReport>(const FReferenceScope&)> Run;
+		const char* Scene; // what Recovery.json names afterwards
+		const char* Asset; // what the copy's model is afterwards
+		bool bLinkedFolder = false;
+	};
+	const FCase Cases[] = {
+	    {"the scene's folder renamed",
+	     [](const FReferenceScope& Scope) { return RenameContentAndReferences(Scope, "Box", "Crates"); },
+	     "Content/Crates/Inner.kmap", "Crates/Crate.gltf"},
+	    {"the scene's folder moved",
+	     [](const FReferenceScope& Scope) { return MoveContentAndReferences(Scope, "Box", "Props"); },
+	     "Content/Props/Box/Inner.kmap", "Props/Box/Crate.gltf"},
+	    {"the scene renamed",
+	     [](const FReferenceScope& Scope) { return RenameContentAndReferences(Scope, "Box/Inner.kmap", "Level.kmap"); },
+	     "Content/Box/Level.kmap", "Box/Crate.gltf"},
+	    {"something else moved",
+	     [](const FReferenceScope& Scope) { return MoveContentAndReferences(Scope, "Models", "Props"); },
+	     "Content/Box/Inner.kmap", "Box/Crate.gltf"},
+	    {"the recovery folder reached through a link",
+	     [](const FReferenceScope& Scope) { return RenameContentAndReferences(Scope, "Box", "Crates"); },
+	     "Content/Box/Inner.kmap", "Box/Crate.gltf", true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const FProject Project;
+		const FTempFolder Outside;
+		if (Case.bLinkedFolder)
+		{
+			std::filesystem::rename(Project.Folder.Get() / ".korvo", Outside.Get() / ".korvo");
+			std::filesystem::create_directory_symlink(Outside.Get() / ".korvo", Project.Folder.Get() / ".korvo");
+		}
+		for (const std::string& Name : FindContentReferences(Project.Scope(), "Box/Crate.gltf"))
+		{
+			EXPECT_EQ(Name.find(".korvo"), std::string::npos) << Name << " is named as a file that uses the model";
+		}
+		const TResult<FRelocationReport> Done = Case.Run(Project.Scope());
+		ASSERT_TRUE(Done) << Done.Error;
+		const std::filesystem::path Recovery = GetRecoveryFolder(Project.Folder.Get());
+		EXPECT_EQ(FTempFolder::Read(Recovery / InfoFileName),
+		          "{\n  \"scene\": \"" + std::string(Case.Scene) + "\",\n  \"time\": \"20260101-120000\"\n}\n");
+		EXPECT_EQ(FTempFolder::Read(Recovery / AutosaveFileName), Scene(Case.Asset));
+		for (const std::string& Name : Done.Value.UpdatedFiles)
+		{
+			EXPECT_EQ(Name.find("Recovery"), std::string::npos) << Name << " is named as a file the user keeps";
+			EXPECT_EQ(Name.find("Autosave"), std::string::npos) << Name << " is named as a file the user keeps";
 		}
 	}
 }
@@ -379,8 +450,10 @@ TEST(RelocationRecord, ARecordThatCannotBeTrustedChangesNothing)
 		const char* Name;
 		std::string Text;
 		std::string Problem;
+		bool bLinkedOwnFolder = false; // the project's ".korvo" leads outside, where victims wait too
 	};
 	const std::string Start = "korvo-relocation 2\nverb rename\nitem Box\tCrates\n";
+	const std::string Recovery = "../.korvo/Recovery/";
 	const std::string Escapes = "names at line 4 a path outside the Content folder, or one through a symbolic link.";
 	// Digests that would be obeyed: those of what the planted files hold.
 	const std::string Digests = "\t" + RecordDigest("the user's") + "\t" + RecordDigest("planted") + "\n";
@@ -414,6 +487,14 @@ TEST(RelocationRecord, ARecordThatCannotBeTrustedChangesNothing)
 	     Start + "file Scenes/A.kmap\tScenes/.A.kmap.0123456789abcdef.tmp\tScenes/.A.kmap.fedcba9876543210.tmp\n",
 	     "cannot be read at line 4."},
 	    {"a broken escape", Start + "move Box%2\tCrates\n", "cannot be read at line 4."},
+	    {"a recovery file through a linked folder",
+	     Start + "file " + Recovery + "Victim\t" + Recovery + ".Victim.0123456789abcdef.tmp\t" + Recovery +
+	         ".Victim.fedcba9876543210.tmp" + Digests,
+	     Escapes, true},
+	    {"a file below the recovery folder",
+	     Start + "file " + Recovery + "Sub/Victim\t" + Recovery + "Sub/.Victim.0123456789abcdef.tmp\t" + Recovery +
+	         "Sub/.Victim.fedcba9876543210.tmp" + Digests,
+	     Escapes},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -428,6 +509,19 @@ TEST(RelocationRecord, ARecordThatCannotBeTrustedChangesNothing)
 			Folder->Write(Beside / ".Victim.fedcba9876543210.tmp", "planted");
 		}
 		std::filesystem::create_directory_symlink(Outside.Get(), Project.Content() / "Out");
+		for (const std::filesystem::path Inside : {"Sub/Victim", "Victim"})
+		{
+			Project.Folder.Write(".korvo/Recovery" / Inside, "the user's");
+			for (const char* Planted : {".Victim.0123456789abcdef.tmp", ".Victim.fedcba9876543210.tmp"})
+			{
+				Project.Folder.Write(".korvo/Recovery" / Inside.parent_path() / Planted, "planted");
+			}
+		}
+		if (Case.bLinkedOwnFolder)
+		{
+			std::filesystem::rename(Project.Folder.Get() / ".korvo", Outside.Get() / "Own");
+			std::filesystem::create_directory_symlink(Outside.Get() / "Own", Project.Folder.Get() / ".korvo");
+		}
 		const std::filesystem::path Record = GetRelocationRecordPath(Project.Content());
 		Project.Folder.Write(Record.lexically_relative(Project.Folder.Get()), Case.Text);
 		const FFileSnapshot Before = Snapshot(Project.Folder.Get());

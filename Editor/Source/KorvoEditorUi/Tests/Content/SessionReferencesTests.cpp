@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 std::string GetText(FEditorSession& Session, FEntity Entity, const char* Component, const char* Field)
@@ -47,7 +49,7 @@ protected:
 	FEntity Player;
 };
 
-TEST_F(SessionReferences, MovesEveryContentPathFieldThatNamesThePathInOneUndoStep)
+TEST_F(SessionReferences, MovesEveryContentPathFieldThatNamesThePathAndNoUndoMovesItBack)
 {
 	const TResult<std::int32_t> Changed = RewriteSessionAssetReferences(Session, "Models", "Props/Models");
 	ASSERT_TRUE(Changed) << Changed.Error;
@@ -58,10 +60,71 @@ TEST_F(SessionReferences, MovesEveryContentPathFieldThatNamesThePathInOneUndoSte
 	EXPECT_EQ(GetText(Session, Tree, "Name", "Name"), "Models/Oak.glb") << "a name is no content path";
 	EXPECT_TRUE(Session.IsDirty()) << "a scene without a file is not saved";
 
-	ASSERT_TRUE(Session.Undo());
-	EXPECT_EQ(GetText(Session, Tree, "Model", "Asset"), "Models/Oak.glb");
-	EXPECT_EQ(GetText(Session, Player, "Model", "Asset"), "Models/Trees/x.glb");
-	EXPECT_EQ(GetText(Session, Tree, "Name", "Name"), "Models/Oak.glb");
+	EXPECT_EQ(Session.Undo().Error, "Nothing to undo") << "the files moved for good; no undo names the old place";
+	EXPECT_EQ(GetText(Session, Tree, "Model", "Asset"), "Props/Models/Oak.glb");
+}
+
+// An edit made before the files moved, as the undo history holds it, and what undoing (and then
+// redoing) it must give once Models has moved to Props/Models: never a path below Models.
+struct FEarlierEdit
+{
+	const char* Name;
+	std::function<void(FEditorSession&, FEntity Tree)> Edit;
+	bool bUndoneBeforeTheMove = false;
+	const char* AfterUndo = ""; // the Tree's Model.Asset: "" when the Tree is gone, "?" without a Model
+	const char* AfterRedo = "";
+};
+
+TEST_F(SessionReferences, EarlierEditsUndoAndRedoToThePathsTheFilesHaveNow)
+{
+	const std::vector<FEarlierEdit> Edits = {
+	    {"an asset set to a model",
+	     [](FEditorSession& S, FEntity E)
+	     { ASSERT_TRUE(S.SetField(E, "Model", "Asset", FFieldValue(std::string("Models/Trees/y.glb")), false)); },
+	     false, "Props/Models/Oak.glb", "Props/Models/Trees/y.glb"},
+	    {"an asset set away from a model",
+	     [](FEditorSession& S, FEntity E)
+	     { ASSERT_TRUE(S.SetField(E, "Model", "Asset", FFieldValue(std::string("builtin:cube")), false)); },
+	     false, "Props/Models/Oak.glb", "builtin:cube"},
+	    {"an edit undone before the move, waiting for its redo",
+	     [](FEditorSession& S, FEntity E)
+	     { ASSERT_TRUE(S.SetField(E, "Model", "Asset", FFieldValue(std::string("Models/Trees/y.glb")), false)); },
+	     true, "Props/Models/Oak.glb", "Props/Models/Trees/y.glb"},
+	    {"a deleted entity", [](FEditorSession& S, FEntity E) { ASSERT_TRUE(S.DestroyEntity(E)); }, false,
+	     "Props/Models/Oak.glb", ""},
+	    {"a removed component", [](FEditorSession& S, FEntity E) { ASSERT_TRUE(S.RemoveComponent(E, "Model")); }, false,
+	     "Props/Models/Oak.glb", "?"},
+	};
+	for (const FEarlierEdit& Case : Edits)
+	{
+		SCOPED_TRACE(Case.Name);
+		FEditorSession Fresh;
+		const TResult<FEntity> Made = Fresh.CreateWithComponents("Tree", {"Model"});
+		ASSERT_TRUE(Made);
+		ASSERT_TRUE(Fresh.Commands.SetField(Made.Value, "Model", "Asset", FFieldValue(std::string("Models/Oak.glb"))));
+		Case.Edit(Fresh, Made.Value);
+		if (Case.bUndoneBeforeTheMove)
+		{
+			ASSERT_TRUE(Fresh.Undo());
+		}
+		ASSERT_TRUE(RewriteSessionAssetReferences(Fresh, "Models", "Props/Models"));
+		const auto TreeAsset = [&Fresh]
+		{
+			const std::vector<FEntity> Alive = Fresh.Commands.ListEntities();
+			return Alive.empty() ? std::string() : GetText(Fresh, Alive.front(), "Model", "Asset");
+		};
+		if (Case.bUndoneBeforeTheMove)
+		{
+			EXPECT_EQ(TreeAsset(), Case.AfterUndo);
+			ASSERT_TRUE(Fresh.Redo());
+			EXPECT_EQ(TreeAsset(), Case.AfterRedo);
+			continue;
+		}
+		ASSERT_TRUE(Fresh.Undo());
+		EXPECT_EQ(TreeAsset(), Case.AfterUndo) << "the undo of the edit made before the move";
+		ASSERT_TRUE(Fresh.Redo());
+		EXPECT_EQ(TreeAsset(), Case.AfterRedo) << "the redo of the edit made before the move";
+	}
 }
 
 TEST_F(SessionReferences, LeavesNamesAloneAndRenamesScriptModules)

@@ -114,6 +114,9 @@ TEST(EditorOptionsTest, HandOverArgumentsFollowTheExitKind)
 	          (std::vector<std::string>{"--project-browser", "--new-project"}));
 	EXPECT_EQ(MakeHandOverArguments(EEditorExit::OpenProject, false, "/home/u/My Game", Plain),
 	          (std::vector<std::string>{"--project", "/home/u/My Game"}));
+	EXPECT_EQ(MakeHandOverArguments(EEditorExit::OpenProject, false, "/p", Plain, "/p/Content/Levels/A.kmap"),
+	          (std::vector<std::string>{"--project", "/p", "--scene", "/p/Content/Levels/A.kmap"}))
+	    << "after Recover, on the scene recovered";
 
 	// The editor started again after Recover keeps how this one was run, read back the same way.
 	const std::vector<std::string> Started = {"--project", "/p", "--no-audio", "--api-port", "0",

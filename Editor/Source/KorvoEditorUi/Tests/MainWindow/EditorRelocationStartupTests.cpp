@@ -164,7 +164,9 @@ TEST(EditorRelocationStartup, WhileARecordStandsNothingItNamesIsSwept)
 	    Project.Folder() / (Beside + "0123456789abcdef.tmp"),
 	    Project.Folder() / (Beside + "fedcba9876543210.tmp"),
 	    Project.Content() / "Scenes/.Level.kmap.0123456789abcdef.tmp",
+	    Project.Folder() / ".korvo/Recovery/.Recovery.json.0123456789abcdef.tmp",
 	};
+	Project.Temp.Write("Game/.korvo/Recovery/Recovery.json", "{}");
 	for (const std::filesystem::path& Text : Texts)
 	{
 		Project.Temp.Write(Text.lexically_relative(Project.Temp.Get()), "a text the record names");

@@ -280,6 +280,7 @@ TEST_F(EditorUiDrawing, RecoverPutsTheCopyInPlaceAndReopensTheProject)
 	ASSERT_TRUE(Session.CreateCube());
 	Window->KeepUnsavedWork();
 	const std::string Copy = ReadFile(FindRecovery(ProjectFolder)->AutosaveFile);
+	const std::string RecoveredScene = FindRecovery(ProjectFolder)->Scene;
 	const std::string Saved = ReadFile(Content / BlankSceneFile);
 	Window.reset();
 
@@ -298,6 +299,7 @@ TEST_F(EditorUiDrawing, RecoverPutsTheCopyInPlaceAndReopensTheProject)
 	EXPECT_TRUE(Reopened.bExitConfirmed);
 	EXPECT_EQ(Reopened.ExitKind, EEditorExit::OpenProject);
 	EXPECT_EQ(Reopened.ExitProjectFolder, ProjectFolder.string());
+	EXPECT_EQ(Reopened.ExitScene, (ProjectFolder / RecoveredScene).string()) << "the project opens on it again";
 	EXPECT_EQ(ReadFile(Content / BlankSceneFile), Copy);
 	bool bBackedUp = false;
 	for (const auto& Entry : std::filesystem::recursive_directory_iterator(ProjectFolder / "Backups"))

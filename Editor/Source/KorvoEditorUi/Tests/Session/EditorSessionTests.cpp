@@ -548,3 +548,49 @@ TEST(EditorSessionTests, LoadingAnotherFileForgetsTheSavePath)
 	EXPECT_FALSE(Session.LoadScene(Folder.Get() / "Missing.kmap"));
 	EXPECT_EQ(Session.SavePath, Folder.Get() / "Main.kmap") << "a failed load changes nothing";
 }
+
+TEST(EditorSessionTests, ASaveNamesTheContentFilesItsSceneNamesThatAreNotThere)
+{
+	FTempFolder Folder;
+	const std::filesystem::path Content = Folder.Get() / "Content";
+	std::filesystem::create_directories(Content / "Crate2");
+	Folder.Write("Content/Crate2/Crate.gltf", "{}");
+	Folder.Write("Content/A B.png", "p");
+	struct FCase
+	{
+		std::vector<std::string> Assets;
+		std::string Warning; // empty: the save says nothing more
+	};
+	const std::string Scene = (Content / "Start.kmap").string();
+	const FCase Cases[] = {
+	    {{"Crate2/Crate.gltf", "builtin:cube", "", "brush:box"}, ""},
+	    {{"Box/Crate.gltf", "Crate2/Crate.gltf", "Box/Crate.gltf"},
+	     "'" + Scene + "' names a file that the Content folder does not hold, so it will not load: 'Box/Crate.gltf'"},
+	    {{"A%20B.png", "A B.png", "Bad%zz.png"},
+	     "'" + Scene + "' names a file that the Content folder does not hold, so it will not load: 'Bad%zz.png'"},
+	    {{"a.gltf", "b.gltf", "c.gltf", "d.gltf", "e.gltf", "f.gltf", "g.gltf", "h.gltf", "i.gltf", "j.gltf"},
+	     "'" + Scene +
+	         "' names files that the Content folder does not hold, so they will not load: 'a.gltf', 'b.gltf', "
+	         "'c.gltf', 'd.gltf', 'e.gltf', 'f.gltf', 'g.gltf', 'h.gltf' and 2 more"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FEditorSession Session;
+		Session.ContentDirectory = Content;
+		Session.SetSavePath(Content / "Start.kmap");
+		for (const std::string& Asset : Case.Assets)
+		{
+			const TResult<FEntity> Made = Session.CreateWithComponents("Box", {"Model"});
+			ASSERT_TRUE(Made);
+			ASSERT_TRUE(Session.Commands.SetField(Made.Value, "Model", "Asset", FFieldValue(Asset)));
+		}
+		ASSERT_TRUE(Session.Save());
+		std::vector<std::string> Expected = {"Saved '" + Scene + "'"};
+		if (!Case.Warning.empty())
+		{
+			Expected.push_back(Case.Warning);
+			EXPECT_EQ(Session.Log.Lines.back().Level, EEditorLogLevel::Warning);
+		}
+		EXPECT_EQ(TakeLogTexts(Session), Expected) << Case.Assets.front();
+	}
+}

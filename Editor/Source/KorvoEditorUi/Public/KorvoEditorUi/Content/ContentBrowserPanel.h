@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +91,11 @@ public:
 	FContentBrowserModel ContentModel;
 	FEditorSession* Session = nullptr;
 	std::vector<std::filesystem::path> ExtraFiles;
+	// The project's crash-recovery folder (empty without a project): its copy follows moves.
+	std::filesystem::path RecoveryFolder;
+	// Runs before each move or rename, so whatever writes files the move rewrites (a recovery
+	// copy written in the background) has finished; may be empty.
+	std::function<void()> BeforeRelocation;
 	std::unique_ptr<FContentImportJob> ImportJob = std::make_unique<FContentImportJob>();
 	char SearchText[128] = {};
 	std::vector<FContentEntry> Entries;

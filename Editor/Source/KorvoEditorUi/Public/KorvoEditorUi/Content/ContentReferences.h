@@ -23,6 +23,9 @@ struct FReferenceScope
 {
 	std::filesystem::path ContentDirectory;
 	std::vector<std::filesystem::path> ExtraFiles; // searched too; missing ones are skipped
+	// The project's crash-recovery folder, or empty: a recovery copy standing there follows a
+	// move or rename as the scene it copies does, but is never reported as naming anything.
+	std::filesystem::path RecoveryFolder{};
 };
 
 // The display names (content paths, or the bare names of extra files) of every file that names

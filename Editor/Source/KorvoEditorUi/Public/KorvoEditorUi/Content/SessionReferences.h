@@ -3,9 +3,10 @@
 // The open scene follows a moved or renamed content item: every field that holds a content
 // path (as its component type marks it) and names the old path, or lies below it as a folder,
 // takes the new path, and a script's module name follows in Script components; names, shapes
-// and every other text stay as they are. All changes are one undo step; a scene that had no
-// unsaved changes is saved again so it matches its file. Main thread; refused while the game
-// runs.
+// and every other text stay as they are. The change is no undo step, since no undo moves the
+// files back: the values the undo history holds follow as well, so undoing an earlier edit never
+// brings back a path that is gone. A scene that had no unsaved changes is saved again so it
+// matches its file. Main thread; refused while the game runs.
 
 #include "KorvoCore/Result.h"
 #include "KorvoEditorUi/Content/ContentOperations.h"
@@ -21,6 +22,6 @@ TResult<std::int32_t> RewriteSessionAssetReferences(FEditorSession& Session, std
                                                     std::string_view NewPath);
 
 // Several paths at once (an item and its side files, and the paths through links that reach
-// them), as one undo step; a value takes the first change that reaches it.
+// them); a value takes the first change that reaches it.
 TResult<std::int32_t> RewriteSessionAssetReferences(FEditorSession& Session,
                                                     const std::vector<FContentPathChange>& Changes);

@@ -70,5 +70,6 @@ enum class EEditorExit : std::uint8_t
 	ProjectBrowser = 1,
 	OpenProject = 2,
 };
+// Scene, when not empty, is the scene the opened project starts with instead of its default one.
 std::vector<std::string> MakeHandOverArguments(EEditorExit Kind, bool bNewProject, const std::string& ProjectFolder,
-                                               const FEditorOptions& Started);
+                                               const FEditorOptions& Started, const std::string& Scene = {});

@@ -157,6 +157,8 @@ public:
 	bool bShortcutsRequested = false;
 	EEditorExit ExitKind = EEditorExit::Quit;
 	std::string ExitProjectFolder;
+	// The scene the next editor opens the project on; empty for the project's default scene.
+	std::string ExitScene;
 	bool bExitNewProject = false;
 	std::string ProjectName;
 	std::string ProjectFolder;

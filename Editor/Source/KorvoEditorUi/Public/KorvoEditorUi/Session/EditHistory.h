@@ -15,7 +15,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -102,6 +104,12 @@ public:
 
 	// Gives every recorded action of Old (same id and generation) the handle New.
 	void ReplaceEntity(FEntity Old, FEntity New);
+	// Passes every text value the history holds (both values of a field change, what the syncs
+	// rewrote, each field of a snapshot) to Rewrite with its component type and field, which may
+	// change it. For a change made outside the history, such as files that moved on disk: no
+	// later undo or redo may bring back what that change replaced. The next edit starts a step.
+	using FTextRewriter = std::function<void(std::string_view Component, std::string_view Field, std::string& Text)>;
+	void RewriteTexts(const FTextRewriter& Rewrite);
 	// Empties both stacks; open groups stay open and group ids are never reused.
 	void Clear();
 
