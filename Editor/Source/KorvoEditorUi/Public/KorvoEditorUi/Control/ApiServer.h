@@ -98,8 +98,10 @@ private:
 		// Why the accept thread took this connection's slot for a newcomer; its own thread tells
 		// the client and ends.
 		EApiCutReason Picked = EApiCutReason::None;
-		// Every reply byte sent, for what the client has taken of them; its own thread's.
+		// Every reply byte sent, for what the client has read of them, and when that was last
+		// counted; its own thread's.
 		std::uint64_t SentBytes = 0;
+		std::int64_t LastCountedMs = -1;
 	};
 
 	// A newcomer that found every slot held, waiting until UntilMs for one to free.
@@ -128,8 +130,9 @@ private:
 	// was given to a newcomer while the client left the reply unread.
 	bool WriteReply(FConnection& Connection, const std::string& Reply);
 	void EndAnswer(FConnection& Connection);
-	// On the connection's thread: records what the client has taken of the bytes sent to it.
-	static void NoteUntakenBytes(FConnection& Connection);
+	// On the connection's thread: records what the client has left unread of the bytes sent to it,
+	// in either socket, at most once a poll.
+	static void NoteUnreadBytes(FConnection& Connection);
 	// Records the unfinished line after a read; false once it has run out of time.
 	bool TrackLine(FConnection& Connection, bool bNewLine, std::size_t Pending, std::size_t Received);
 	// Closes the connection's socket, after sending Farewell and lingering when there is one.
