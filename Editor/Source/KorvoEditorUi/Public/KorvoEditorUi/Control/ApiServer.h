@@ -6,13 +6,15 @@
 // Client threads only move bytes and wait; every command runs inside Pump.
 //
 // Who may talk to it: only processes of the editor's own user (the peer's socket owner is
-// looked up in the kernel's table; an unknown owner is refused), and never a web page: a
-// connection whose first line looks like HTTP is closed before anything runs, without a reason
-// line, as is one from another user. Which clients keep their slot, and how long a request line
-// may take, follow ApiConnectionRule.h. A client that is cut is sent the reason (unless it left
-// its reply unread), then the server stops sending and reads on for a moment before it closes,
-// so a client still writing its request is not met by a reset before it can read why. Replies
-// are written without blocking, so a client that stops reading holds no thread.
+// looked up in the kernel's table, whatever state the socket is in, over IPv4 or the IPv4-mapped
+// IPv6 address; a socket no process holds any more has no known owner and is refused), and never
+// a web page: a connection whose first line looks like HTTP is closed before anything runs,
+// without a reason line, as is one from another user. Which clients keep their slot, and how long
+// a request line may take, follow ApiConnectionRule.h; what a client has left unread is counted
+// in the editor's socket and in the client's own. A client that is cut is sent the reason (unless
+// it left its reply unread), then the server stops sending and reads on for a moment before it
+// closes, so a client still writing its request is not met by a reset before it can read why.
+// Replies are written without blocking, so a client that stops reading holds no thread.
 // Refusals are logged at most once a second, with their count. A request whose client gave up
 // waiting is not run later.
 //
