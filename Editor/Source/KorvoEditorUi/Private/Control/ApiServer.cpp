@@ -430,7 +430,8 @@ void FApiServer::NoteUnreadBytes(FConnection& Connection)
 		return;
 	}
 	Connection.LastCountedMs = Now;
-	const KorvoTcp::FUnreadBytes Unread = KorvoTcp::CountUnreadBytes(Connection.Socket).value_or(KorvoTcp::FUnreadBytes{});
+	const KorvoTcp::FUnreadBytes Unread =
+	    KorvoTcp::CountUnreadBytes(Connection.Socket).value_or(KorvoTcp::FUnreadBytes{});
 	std::lock_guard Lock(Connection.ActivityMutex);
 	NoteApiUnreadBytes(Connection.Activity, Connection.SentBytes, Unread.InOurQueue, Unread.InPeerQueue, Now);
 }

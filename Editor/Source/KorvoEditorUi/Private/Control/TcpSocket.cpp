@@ -228,7 +228,7 @@ FSocket Connect(std::uint16_t Port, std::string& OutError)
 
 namespace
 {
-// The 32-bit words of a diagnostics address that name this IPv4 address: the address itself
+// True when the 32-bit words of a diagnostics address name this IPv4 address: the address itself
 // for an IPv4 socket, its IPv4-mapped form (::ffff:a.b.c.d) for an IPv6 socket.
 bool IsSameAddress(std::uint8_t Family, const __be32 (&Words)[4], const in_addr& Address)
 {
@@ -355,8 +355,7 @@ FTableAnswer ReadProcTable(const char* TablePath, const sockaddr_in& PeerEnd, co
 			const std::size_t Colon = Queues.find(':');
 			if (Colon != std::string::npos)
 			{
-				(void)std::from_chars(Queues.data() + Colon + 1, Queues.data() + Queues.size(), Row.UnreadBytes,
-				                      16);
+				(void)std::from_chars(Queues.data() + Colon + 1, Queues.data() + Queues.size(), Row.UnreadBytes, 16);
 			}
 			Answer.Peer = Row;
 			break;

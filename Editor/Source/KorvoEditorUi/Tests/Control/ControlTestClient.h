@@ -39,8 +39,7 @@ class FControlTestClient
 {
 public:
 	// Not connected when the server's listening queue takes no one within the time.
-	explicit FControlTestClient(std::uint16_t Port, int TimeoutMs = 30000,
-	                            EClientSocket Kind = EClientSocket::Ipv4)
+	explicit FControlTestClient(std::uint16_t Port, int TimeoutMs = 30000, EClientSocket Kind = EClientSocket::Ipv4)
 	{
 		Socket = Connect(Port, TimeoutMs, Kind);
 	}
@@ -149,10 +148,9 @@ private:
 		int Error = 0;
 		socklen_t ErrorSize = sizeof(Error);
 		pollfd Poll{Connecting, POLLOUT, 0};
-		const bool bConnected =
-		    ::connect(Connecting, reinterpret_cast<const sockaddr*>(&Address), AddressSize) == 0 ||
-		    (errno == EINPROGRESS && ::poll(&Poll, 1, TimeoutMs) == 1 &&
-		     ::getsockopt(Connecting, SOL_SOCKET, SO_ERROR, &Error, &ErrorSize) == 0 && Error == 0);
+		const bool bConnected = ::connect(Connecting, reinterpret_cast<const sockaddr*>(&Address), AddressSize) == 0 ||
+		                        (errno == EINPROGRESS && ::poll(&Poll, 1, TimeoutMs) == 1 &&
+		                         ::getsockopt(Connecting, SOL_SOCKET, SO_ERROR, &Error, &ErrorSize) == 0 && Error == 0);
 		if (!bConnected || ::fcntl(Connecting, F_SETFL, ::fcntl(Connecting, F_GETFL) & ~O_NONBLOCK) != 0)
 		{
 			::close(Connecting);

@@ -698,8 +698,7 @@ const std::vector<FNonReaders> NonReaders = {
     {"bursts of pings, small buffers, pumped at once", false, true, EStoppedReading::Nothing, 1},
     {"bursts of pings, the system's buffers, at the editor's pace", false, false, EStoppedReading::Nothing, 250},
     {"bursts of pings, small buffers, at the editor's pace", false, true, EStoppedReading::Nothing, 250},
-    {"bursts of pings read a byte at a time, at the editor's pace", false, false, EStoppedReading::AByteAtATime,
-     250},
+    {"bursts of pings read a byte at a time, at the editor's pace", false, false, EStoppedReading::AByteAtATime, 250},
     {"bursts of pings from stopped processes, at the editor's pace", false, false, EStoppedReading::StoppedProcess,
      250},
     {"large replies, the system's buffers", true, false, EStoppedReading::Nothing, 1},
@@ -998,7 +997,10 @@ TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
 	     &ProbeEveryKindOfNonReader},
 	    {"16 clients dribbling unfinished lines that reconnect when cut", &ProbeDribblersThatReconnect},
 	    {"a save sent by a tool that closed before the accept",
-	     [](FProbeFixture& Fixture) { ProbeSenderThatClosesBeforeTheAccept(Fixture, false); }},
+	     [](FProbeFixture& Fixture)
+	     {
+		     ProbeSenderThatClosesBeforeTheAccept(Fixture, false);
+	     }},
 	    {"500 clients refused at once", &ProbeFiveHundredRefusedAtOnce},
 	    {"well-behaved: tools that send and at once shut down their sending side", &ProbeHalfClosingTools},
 	    {"well-behaved: tools on dual-stack IPv6 sockets through ::ffff:127.0.0.1", &ProbeMappedIpv6Tools},
@@ -1014,10 +1016,14 @@ TEST_F(FProbeFixture, OtherUsersAreRefusedAndTheEndpointStillServes)
 	}
 	// The flood first: it counts the refusals the log reports, which the rate limit may hold back
 	// for a second.
-	RunProbes(*this, {
-	    {"another user connecting hundreds of times", &ProbeRefusedFlood},
-	    {"a save sent by another user's tool that closed before the accept",
-	     [](FProbeFixture& Fixture) { ProbeSenderThatClosesBeforeTheAccept(Fixture, true); }},
-	    {"a save sent by another user's tool that shut down its sending side", &ProbeStrangerThatHalfCloses},
-	});
+	RunProbes(*this,
+	          {
+	              {"another user connecting hundreds of times", &ProbeRefusedFlood},
+	              {"a save sent by another user's tool that closed before the accept",
+	               [](FProbeFixture& Fixture)
+	               {
+		               ProbeSenderThatClosesBeforeTheAccept(Fixture, true);
+	               }},
+	              {"a save sent by another user's tool that shut down its sending side", &ProbeStrangerThatHalfCloses},
+	          });
 }

@@ -65,8 +65,7 @@ TEST(TcpSocketTests, PeersAreFoundThroughEitherTableHoweverTheToolConnects)
 	    {"an IPv4 socket", EClientSocket::Ipv4, false},
 	    {"an IPv4 socket that shut down its sending side", EClientSocket::Ipv4, true},
 	    {"an IPv6 socket through ::ffff:127.0.0.1", EClientSocket::MappedIpv6, false},
-	    {"an IPv6 socket through ::ffff:127.0.0.1 that shut down its sending side", EClientSocket::MappedIpv6,
-	     true},
+	    {"an IPv6 socket through ::ffff:127.0.0.1 that shut down its sending side", EClientSocket::MappedIpv6, true},
 	};
 	const std::string Reply = "{\"id\":1}\n";
 	for (const FCase& Case : Cases)
@@ -83,8 +82,7 @@ TEST(TcpSocketTests, PeersAreFoundThroughEitherTableHoweverTheToolConnects)
 				Tool.ShutdownSending();
 				char Byte = 0;
 				// The end of the stream has come: the tool's end has begun to close.
-				ASSERT_TRUE(WaitForEvent(
-				    [&] { return KorvoTcp::Receive(Connection.Accepted, &Byte, 1, 20) < 0; }));
+				ASSERT_TRUE(WaitForEvent([&] { return KorvoTcp::Receive(Connection.Accepted, &Byte, 1, 20) < 0; }));
 			}
 			EXPECT_EQ(KorvoTcp::FindPeerOwner(Connection.Accepted), std::optional<std::uint32_t>(::geteuid()));
 			ASSERT_TRUE(KorvoTcp::SendAll(Connection.Accepted, Reply.data(), Reply.size()));
@@ -99,7 +97,10 @@ TEST(TcpSocketTests, PeersAreFoundThroughEitherTableHoweverTheToolConnects)
 			ASSERT_TRUE(Peer.has_value());
 			EXPECT_EQ(Peer->Uid, ::geteuid());
 			EXPECT_NE(Peer->Inode, 0u);
-			const auto Unread = [&] { return KorvoTcp::CountUnreadBytes(Connection.Accepted); };
+			const auto Unread = [&]
+			{
+				return KorvoTcp::CountUnreadBytes(Connection.Accepted);
+			};
 			EXPECT_TRUE(WaitForEvent(
 			    [&] { return Unread() && Unread()->InOurQueue == 0 && Unread()->InPeerQueue == Reply.size(); }));
 			std::string Line;

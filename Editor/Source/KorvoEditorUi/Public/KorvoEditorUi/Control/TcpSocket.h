@@ -1,11 +1,12 @@
 #pragma once
 
 // The socket layer under the control endpoint: IPv4 TCP on 127.0.0.1 only (::1 is not
-// served; a dual-stack IPv6 socket reaches it through ::ffff:127.0.0.1), blocking sockets whose accepts and receives first wait in a poll with a time-out,
-// and sends that never raise SIGPIPE. Calls interrupted by a signal are retried. A socket is a
-// signed 64-bit handle; -1 is none and is what every opening function returns on failure.
-// Stateless: threads may call these on different sockets at once; closing a socket that
-// another thread may shut down is the caller's to coordinate.
+// served; a dual-stack IPv6 socket reaches it through ::ffff:127.0.0.1), blocking sockets whose
+// accepts and receives first wait in a poll with a time-out, and sends that never raise SIGPIPE.
+// Calls interrupted by a signal are retried. A socket is a signed 64-bit handle; -1 is none and
+// is what every opening function returns on failure. Stateless: threads may call these on
+// different sockets at once; closing a socket that another thread may shut down is the caller's
+// to coordinate.
 
 #include <cstddef>
 #include <cstdint>
