@@ -65,7 +65,8 @@ bool IsOverdue(const FApiClientActivity& Client, std::int64_t NowMs, const FApiC
 	return Client.UnreadSinceMs >= 0 && NowMs - Client.UnreadSinceMs >= Limits.ReplyStallMs;
 }
 
-// For a client left not kept, when it last took what it was sent, if that is why: -1 otherwise.
+// For a client left not kept, since when it has been behind with what it was sent, if that is why:
+// -1 otherwise.
 std::int64_t FindStallStart(const FApiClientActivity& Client, std::int64_t NowMs, const FApiConnectionLimits& Limits)
 {
 	if (IsOverdue(Client, NowMs, Limits))

@@ -609,8 +609,32 @@ private:
 // takes them for minutes, so the writes end while the tool reads nothing. A newcomer is served all
 // the same once what reached a tool has waited unread for the stall limit, shortened here, long
 // before the bursts are answered or the tools count as idle (the grace is made a minute here).
+// True once sixteen clients are served at once: the slots of the clients before, whose threads
+// may have yet to see them close, are free.
+bool WaitForEverySlotToFree(FProbeFixture& Fixture)
+{
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	while (std::chrono::steady_clock::now() < Deadline)
+	{
+		std::vector<std::unique_ptr<FControlTestClient>> Clients;
+		bool bServed = true;
+		while (bServed && Clients.size() < ApiMaxConnections)
+		{
+			Clients.push_back(std::make_unique<FControlTestClient>(Fixture.Server->GetPort()));
+			bServed = Clients.back()->Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0) == 0;
+		}
+		if (bServed)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
 void ProbeNonReaders(FProbeFixture& Fixture, const FNonReaders& Case)
 {
+	// Each tool must hold a slot of its own, not be refused for one that a tool before holds.
+	ASSERT_TRUE(WaitForEverySlotToFree(Fixture));
 	FApiConnectionLimits Limits;
 	Limits.ReplyStallMs = 1000;
 	Limits.IdleGraceMs = 60000;
@@ -981,6 +1005,9 @@ TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
 	    {"a NUL in screenshot's path before .png", &ProbeNulInScreenshotPath},
 	    {"bytes after a NUL behind the request", &ProbeBytesAfterANul},
 	    {"well-behaved: ids beyond 64 bits and past the double range", &WellBehavedExactIds},
+	    // Early, while the slots are free: ten such tools come at once.
+	    {"well-behaved: tools that send and at once shut down their sending side", &ProbeHalfClosingTools},
+	    {"well-behaved: tools on dual-stack IPv6 sockets through ::ffff:127.0.0.1", &ProbeMappedIpv6Tools},
 	    {"a byte order mark before the request, and requests too deep to parse", &ProbeByteOrderMarksAndDeepRequests},
 	    {"an HTTP request line without a version", &ProbeHttpWithoutVersion},
 	    {"20 clients each trickling an unfinished line", &ProbeSlowClients},
@@ -1002,8 +1029,6 @@ TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
 		     ProbeSenderThatClosesBeforeTheAccept(Fixture, false);
 	     }},
 	    {"500 clients refused at once", &ProbeFiveHundredRefusedAtOnce},
-	    {"well-behaved: tools that send and at once shut down their sending side", &ProbeHalfClosingTools},
-	    {"well-behaved: tools on dual-stack IPv6 sockets through ::ffff:127.0.0.1", &ProbeMappedIpv6Tools},
 	};
 	RunProbes(*this, Probes);
 }
