@@ -60,12 +60,18 @@ bool KeepsPace(const FApiClientActivity& Activity, std::int64_t NowMs, const FAp
 	return Window.Bytes * 1000 >= static_cast<std::uint64_t>(Limits.MinLineBytesPerSecond * Window.SpanMs);
 }
 
-// For a client left not kept, when it last took what it was sent, if that is why: -1 otherwise.
+bool IsOverdue(const FApiClientActivity& Client, std::int64_t NowMs, const FApiConnectionLimits& Limits)
+{
+	return Client.UnreadSinceMs >= 0 && NowMs - Client.UnreadSinceMs >= Limits.ReplyStallMs;
+}
+
+// For a client left not kept, since when it has been behind with what it was sent, if that is why:
+// -1 otherwise.
 std::int64_t FindStallStart(const FApiClientActivity& Client, std::int64_t NowMs, const FApiConnectionLimits& Limits)
 {
-	if (Client.UntakenSinceMs >= 0 && NowMs - Client.UntakenSinceMs >= Limits.ReplyStallMs)
+	if (IsOverdue(Client, NowMs, Limits))
 	{
-		return Client.UntakenSinceMs;
+		return Client.UnreadSinceMs;
 	}
 	return Client.ReplyProgressMs;
 }
@@ -96,19 +102,23 @@ void AddApiLineBytes(FApiClientActivity& Activity, std::uint64_t Bytes, std::int
 	Activity.LineBytes += Bytes;
 }
 
-void NoteApiUntakenBytes(FApiClientActivity& Activity, std::uint64_t SentBytes, std::uint64_t Untaken,
-                         std::int64_t NowMs)
+void NoteApiUnreadBytes(FApiClientActivity& Activity, std::uint64_t SentBytes, std::uint64_t InOurQueue,
+                        std::uint64_t InClientQueue, std::int64_t NowMs)
 {
-	const std::uint64_t Taken = SentBytes - std::min(Untaken, SentBytes);
-	if (Untaken == 0)
+	const std::uint64_t Unread = std::min(InOurQueue + InClientQueue, SentBytes);
+	if (Unread == 0)
 	{
-		Activity.UntakenSinceMs = -1;
+		Activity.UnreadSinceMs = -1;
+		return;
 	}
-	else if (Activity.UntakenSinceMs < 0 || Taken > Activity.TakenBytes)
+	// Progress is catching up with what had reached the client's socket, not a byte taken now and
+	// then: what waited there must all be read within the stall limit.
+	const std::uint64_t Read = SentBytes - Unread;
+	if (Activity.UnreadSinceMs < 0 || Read >= Activity.UnreadGoal)
 	{
-		Activity.UntakenSinceMs = NowMs;
+		Activity.UnreadSinceMs = NowMs;
+		Activity.UnreadGoal = SentBytes - std::min(InOurQueue, SentBytes);
 	}
-	Activity.TakenBytes = Taken;
 }
 
 void ClearApiLine(FApiClientActivity& Activity)
@@ -119,7 +129,7 @@ void ClearApiLine(FApiClientActivity& Activity)
 
 bool IsApiClientKept(const FApiClientActivity& Activity, std::int64_t NowMs, const FApiConnectionLimits& Limits)
 {
-	if (Activity.UntakenSinceMs >= 0 && NowMs - Activity.UntakenSinceMs >= Limits.ReplyStallMs)
+	if (IsOverdue(Activity, NowMs, Limits))
 	{
 		return false;
 	}
@@ -228,23 +238,25 @@ std::string DescribeApiConnectionRule(const FApiConnectionLimits& Limits)
 	const std::string Size = FormatBytes(Limits.MinLineBytesPerSecond);
 	const std::string Stall = FormatSeconds(Limits.ReplyStallMs);
 	return fmt::format(
-	    "A client that leaves what it was sent unread for {4} may be cut, however its replies were written. "
+	    "A client that has not read, {4} later, all that had reached its own socket may be cut, however its "
+	    "replies were written and however far its buffers grow (a byte read now and then is no catching up). "
 	    "Otherwise a client is never cut off while its command runs, while it reads its reply (some of it at least "
 	    "every {4}), "
 	    "while its request line arrives at {1}/s or faster (over the last {5}; a younger line is not judged), or, "
 	    "before it begins a line, within {0} of connecting or of its last reply. When all {2} connections are taken, "
-	    "a newcomer gets the place of the client idle longest beyond {0}, else of the client that left what it was "
-	    "sent "
-	    "unread longest beyond {4}, else of the slowest request line below {1}/s; otherwise up to {6} newcomers wait "
-	    "{7} for a "
+	    "a newcomer gets the place of the client idle longest beyond {0}, else of the client that has left what "
+	    "reached it unread longest beyond {4}, else of the slowest request line below {1}/s; otherwise up to {6} "
+	    "newcomers wait {7} for a "
 	    "place, and those whose wait ends and any more are refused at once (\"Too many connections\"). A request "
 	    "line may take {3} plus 1 s for every {1} of its size and may hold {8} MiB ({9} bytes) before its line "
 	    "feed; a longer one is refused (\"Request line is too long\"). A client that is cut or refused is sent the "
 	    "reason first, unless it left its reply unread, and is read on for a moment, so that its writes are not met "
 	    "by a reset; while {10} such clients are read on, the next is closed at once, and if it is still writing "
 	    "then, a reset may reach it before it reads why. A connection whose first line looks like HTTP, or that "
-	    "comes from another user or from a client that closed before the editor could see who owns it, is closed "
-	    "without a reason line.",
+	    "comes from another user or from a socket no process holds any more (a client that closed it, not one that "
+	    "only shut down its sending side, before the editor could see who owns it), is closed without a reason "
+	    "line. A client may connect from an IPv4 socket or from an IPv6 one through ::ffff:127.0.0.1; ::1 is not "
+	    "served.",
 	    Grace, Size, ApiMaxConnections, FormatSeconds(Limits.LineGraceMs), Stall, FormatSeconds(Limits.RateWindowMs),
 	    ApiMaxWaitingNewcomers, FormatSeconds(ApiNewcomerWaitMs), ApiMaxLineBytes >> 20, ApiMaxLineBytes,
 	    ApiMaxLingeringClients);

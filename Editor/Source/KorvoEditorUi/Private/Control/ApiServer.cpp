@@ -415,18 +415,25 @@ bool FApiServer::WriteReply(FConnection& Connection, const std::string& Reply)
 			Connection.SentBytes += static_cast<std::uint64_t>(Count);
 			NoteProgress();
 		}
-		NoteUntakenBytes(Connection);
+		NoteUnreadBytes(Connection);
 	}
 	return true;
 }
 
-void FApiServer::NoteUntakenBytes(FConnection& Connection)
+void FApiServer::NoteUnreadBytes(FConnection& Connection)
 {
-	const std::int64_t Untaken = KorvoTcp::CountUntakenBytes(Connection.Socket);
+	// The peer's queue is a question to the kernel's socket table: asked once a poll, not after
+	// every read and write, it costs a busy connection nothing it would notice.
 	const std::int64_t Now = NowMs();
+	if (Connection.LastCountedMs >= 0 && Now - Connection.LastCountedMs < PollMs)
+	{
+		return;
+	}
+	Connection.LastCountedMs = Now;
+	const KorvoTcp::FUnreadBytes Unread =
+	    KorvoTcp::CountUnreadBytes(Connection.Socket).value_or(KorvoTcp::FUnreadBytes{});
 	std::lock_guard Lock(Connection.ActivityMutex);
-	NoteApiUntakenBytes(Connection.Activity, Connection.SentBytes,
-	                    static_cast<std::uint64_t>(std::max<std::int64_t>(Untaken, 0)), Now);
+	NoteApiUnreadBytes(Connection.Activity, Connection.SentBytes, Unread.InOurQueue, Unread.InPeerQueue, Now);
 }
 
 void FApiServer::EndAnswer(FConnection& Connection)
@@ -439,7 +446,7 @@ void FApiServer::EndAnswer(FConnection& Connection)
 
 bool FApiServer::TrackLine(FConnection& Connection, bool bNewLine, std::size_t Pending, std::size_t Received)
 {
-	NoteUntakenBytes(Connection);
+	NoteUnreadBytes(Connection);
 	const FApiConnectionLimits Current = GetConnectionLimits();
 	const std::int64_t Now = NowMs();
 	std::lock_guard Lock(Connection.ActivityMutex);
@@ -541,7 +548,7 @@ bool FApiServer::Execute(FConnection& Connection, std::string Line, std::string&
 	while (!Slot->bDone && !bStopping && std::chrono::steady_clock::now() < Deadline)
 	{
 		// The client may be taking earlier replies while the command runs.
-		NoteUntakenBytes(Connection);
+		NoteUnreadBytes(Connection);
 		Slot->Ready.wait_for(Lock, std::chrono::milliseconds(PollMs));
 	}
 	if (Slot->bDone)

@@ -8,17 +8,18 @@
 #include <linux/sock_diag.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace KorvoTcp
 {
@@ -184,12 +185,6 @@ bool SendWithoutWaiting(FSocket Socket, const void* Data, std::size_t Size)
 	return SendWithFlags(Socket, Data, Size, MSG_DONTWAIT);
 }
 
-std::int64_t CountUntakenBytes(FSocket Socket)
-{
-	int Bytes = 0;
-	return ::ioctl(static_cast<int>(Socket), SIOCOUTQ, &Bytes) == 0 ? Bytes : -1;
-}
-
 void Shutdown(FSocket Socket)
 {
 	(void)::shutdown(static_cast<int>(Socket), SHUT_RDWR);
@@ -233,21 +228,35 @@ FSocket Connect(std::uint16_t Port, std::string& OutError)
 
 namespace
 {
-// What the kernel's table says of one TCP socket.
-struct FSocketRow
+// True when the 32-bit words of a diagnostics address name this IPv4 address: the address itself
+// for an IPv4 socket, its IPv4-mapped form (::ffff:a.b.c.d) for an IPv6 socket.
+bool IsSameAddress(std::uint8_t Family, const __be32 (&Words)[4], const in_addr& Address)
 {
-	std::uint32_t Uid = 0;
-	std::uint64_t Inode = 0;
-	std::uint32_t State = 0;
+	if (Family == AF_INET)
+	{
+		return Words[0] == Address.s_addr;
+	}
+	return Family == AF_INET6 && Words[0] == 0 && Words[1] == 0 && Words[2] == htonl(0xFFFF) &&
+	       Words[3] == Address.s_addr;
+}
+
+// What one table lookup found: whether the table could be asked at all, and the peer's row if it
+// lists one.
+struct FTableAnswer
+{
+	bool bAsked = false;
+	std::optional<FPeerSocket> Peer;
 };
 
-// Asks the kernel's socket diagnostics for the one TCP socket with exactly these ends.
-std::optional<FSocketRow> FindRowThroughSockDiag(const sockaddr_in& PeerEnd, const sockaddr_in& OurEnd)
+// Asks the kernel's socket diagnostics, in one family, for the one TCP socket with exactly these
+// ends. An IPv6 socket that reached 127.0.0.1 through the IPv4-mapped address is listed with the
+// mapped addresses.
+FTableAnswer AskSockDiag(std::uint8_t Family, const sockaddr_in& PeerEnd, const sockaddr_in& OurEnd)
 {
 	const int Netlink = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
 	if (Netlink < 0)
 	{
-		return std::nullopt;
+		return {};
 	}
 	timeval Wait{1, 0};
 	(void)::setsockopt(Netlink, SOL_SOCKET, SO_RCVTIMEO, &Wait, sizeof(Wait));
@@ -259,18 +268,24 @@ std::optional<FSocketRow> FindRowThroughSockDiag(const sockaddr_in& PeerEnd, con
 	Message.Header.nlmsg_len = sizeof(Message);
 	Message.Header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
 	Message.Header.nlmsg_flags = NLM_F_REQUEST;
-	Message.Request.sdiag_family = AF_INET;
+	Message.Request.sdiag_family = Family;
 	Message.Request.sdiag_protocol = IPPROTO_TCP;
 	Message.Request.idiag_states = ~0u;
 	Message.Request.id.idiag_sport = PeerEnd.sin_port;
 	Message.Request.id.idiag_dport = OurEnd.sin_port;
-	Message.Request.id.idiag_src[0] = PeerEnd.sin_addr.s_addr;
-	Message.Request.id.idiag_dst[0] = OurEnd.sin_addr.s_addr;
+	const std::size_t Word = Family == AF_INET ? 0 : 3;
+	if (Family == AF_INET6)
+	{
+		Message.Request.id.idiag_src[2] = htonl(0xFFFF);
+		Message.Request.id.idiag_dst[2] = htonl(0xFFFF);
+	}
+	Message.Request.id.idiag_src[Word] = PeerEnd.sin_addr.s_addr;
+	Message.Request.id.idiag_dst[Word] = OurEnd.sin_addr.s_addr;
 	Message.Request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
 	Message.Request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
 	sockaddr_nl Kernel{};
 	Kernel.nl_family = AF_NETLINK;
-	std::optional<FSocketRow> Row;
+	FTableAnswer Answer;
 	if (::sendto(Netlink, &Message, sizeof(Message), 0, reinterpret_cast<const sockaddr*>(&Kernel), sizeof(Kernel)) ==
 	    static_cast<ssize_t>(sizeof(Message)))
 	{
@@ -281,41 +296,54 @@ std::optional<FSocketRow> FindRowThroughSockDiag(const sockaddr_in& PeerEnd, con
 			Length = ::recv(Netlink, Reply, sizeof(Reply), 0);
 		} while (Length < 0 && errno == EINTR);
 		int Remaining = Length > 0 ? static_cast<int>(Length) : 0;
-		for (const nlmsghdr* Header = reinterpret_cast<const nlmsghdr*>(Reply); NLMSG_OK(Header, Remaining);
+		const nlmsghdr* Header = reinterpret_cast<const nlmsghdr*>(Reply);
+		if (NLMSG_OK(Header, Remaining) && Header->nlmsg_type == NLMSG_ERROR)
+		{
+			// The kernel lists no such socket: it has gone.
+			Answer.bAsked = static_cast<const nlmsgerr*>(NLMSG_DATA(Header))->error == -ENOENT;
+		}
+		for (; NLMSG_OK(Header, Remaining) && Header->nlmsg_type == SOCK_DIAG_BY_FAMILY;
 		     Header = NLMSG_NEXT(Header, Remaining))
 		{
-			if (Header->nlmsg_type != SOCK_DIAG_BY_FAMILY)
-			{
-				break;
-			}
+			Answer.bAsked = true;
 			const auto* Socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(Header));
 			if (Socket->id.idiag_sport == PeerEnd.sin_port && Socket->id.idiag_dport == OurEnd.sin_port &&
-			    Socket->id.idiag_src[0] == PeerEnd.sin_addr.s_addr)
+			    IsSameAddress(Socket->idiag_family, Socket->id.idiag_src, PeerEnd.sin_addr) &&
+			    IsSameAddress(Socket->idiag_family, Socket->id.idiag_dst, OurEnd.sin_addr))
 			{
-				Row = FSocketRow{Socket->idiag_uid, Socket->idiag_inode, Socket->idiag_state};
+				Answer.Peer = FPeerSocket{Socket->idiag_uid, Socket->idiag_inode, Socket->idiag_rqueue};
 				break;
 			}
 		}
 	}
 	::close(Netlink);
-	return Row;
+	return Answer;
 }
 
-// The same question through the text table, for kernels without socket diagnostics.
-std::optional<FSocketRow> FindRowThroughProcTable(const sockaddr_in& PeerEnd, const sockaddr_in& OurEnd)
+// The same question through one of the text tables, for kernels without socket diagnostics. The
+// peer's socket is the row whose local end is our remote end and the other way round. The kernel
+// prints each address as raw 32-bit words and the port in host order; the row of an IPv6 socket
+// connected through the mapped address holds the IPv4 address in its last word.
+FTableAnswer ReadProcTable(const char* TablePath, const sockaddr_in& PeerEnd, const sockaddr_in& OurEnd)
 {
-	// The peer's socket is the table row whose local end is our remote end and the other way
-	// round. The kernel prints each address as the raw 32-bit value and the port in host order.
-	const std::string PeerText = fmt::format("{:08X}:{:04X}", PeerEnd.sin_addr.s_addr, ntohs(PeerEnd.sin_port));
-	const std::string OurText = fmt::format("{:08X}:{:04X}", OurEnd.sin_addr.s_addr, ntohs(OurEnd.sin_port));
-	std::ifstream Table("/proc/net/tcp");
+	const bool bMapped = std::string_view(TablePath).ends_with('6');
+	const auto FormatEnd = [bMapped](const sockaddr_in& End)
+	{
+		return fmt::format("{}{:08X}:{:04X}", bMapped ? "0000000000000000FFFF0000" : "", End.sin_addr.s_addr,
+		                   ntohs(End.sin_port));
+	};
+	const std::string PeerText = FormatEnd(PeerEnd);
+	const std::string OurText = FormatEnd(OurEnd);
+	std::ifstream Table(TablePath);
+	FTableAnswer Answer;
+	Answer.bAsked = Table.is_open();
 	std::string Line;
 	std::getline(Table, Line); // the heading
 	while (std::getline(Table, Line))
 	{
 		std::istringstream Fields(Line);
 		std::string Slot, LocalEnd, RemoteEnd, State, Queues, Timer, Retransmits, Timeout;
-		FSocketRow Row;
+		FPeerSocket Row;
 		if (!(Fields >> Slot >> LocalEnd >> RemoteEnd >> State >> Queues >> Timer >> Retransmits >> Row.Uid >>
 		      Timeout >> Row.Inode))
 		{
@@ -323,37 +351,79 @@ std::optional<FSocketRow> FindRowThroughProcTable(const sockaddr_in& PeerEnd, co
 		}
 		if (LocalEnd == PeerText && RemoteEnd == OurText)
 		{
-			(void)std::from_chars(State.data(), State.data() + State.size(), Row.State, 16);
-			return Row;
+			// "sending queue:receiving queue", both in hex.
+			const std::size_t Colon = Queues.find(':');
+			if (Colon != std::string::npos)
+			{
+				(void)std::from_chars(Queues.data() + Colon + 1, Queues.data() + Queues.size(), Row.UnreadBytes, 16);
+			}
+			Answer.Peer = Row;
+			break;
 		}
 	}
-	return std::nullopt;
+	return Answer;
+}
+
+// A tool's socket may be IPv4, or IPv6 connected through the mapped address: both are asked.
+FTableAnswer AskTable(EPeerTable Table, FSocket Connected)
+{
+	sockaddr_in OurEnd{};
+	sockaddr_in PeerEnd{};
+	socklen_t OurLength = sizeof(OurEnd);
+	socklen_t PeerLength = sizeof(PeerEnd);
+	if (::getsockname(static_cast<int>(Connected), reinterpret_cast<sockaddr*>(&OurEnd), &OurLength) != 0 ||
+	    ::getpeername(static_cast<int>(Connected), reinterpret_cast<sockaddr*>(&PeerEnd), &PeerLength) != 0 ||
+	    PeerEnd.sin_family != AF_INET)
+	{
+		return {true, std::nullopt};
+	}
+	FTableAnswer Answer = Table == EPeerTable::SocketDiagnostics ? AskSockDiag(AF_INET, PeerEnd, OurEnd)
+	                                                             : ReadProcTable("/proc/net/tcp", PeerEnd, OurEnd);
+	if (Answer.Peer)
+	{
+		return Answer;
+	}
+	FTableAnswer Mapped = Table == EPeerTable::SocketDiagnostics ? AskSockDiag(AF_INET6, PeerEnd, OurEnd)
+	                                                             : ReadProcTable("/proc/net/tcp6", PeerEnd, OurEnd);
+	Mapped.bAsked = Mapped.bAsked || Answer.bAsked;
+	return Mapped;
+}
+
+// Through the socket diagnostics, or the text tables where the kernel has none.
+std::optional<FPeerSocket> FindPeer(FSocket Connected)
+{
+	FTableAnswer Answer = AskTable(EPeerTable::SocketDiagnostics, Connected);
+	return Answer.bAsked ? Answer.Peer : AskTable(EPeerTable::TextTables, Connected).Peer;
 }
 } // namespace
 
+std::optional<FPeerSocket> FindPeerSocket(FSocket Connected, EPeerTable Table)
+{
+	return AskTable(Table, Connected).Peer;
+}
+
 std::optional<std::uint32_t> FindPeerOwner(FSocket Accepted)
 {
-	sockaddr_in Local{};
-	sockaddr_in Peer{};
-	socklen_t LocalLength = sizeof(Local);
-	socklen_t PeerLength = sizeof(Peer);
-	if (::getsockname(static_cast<int>(Accepted), reinterpret_cast<sockaddr*>(&Local), &LocalLength) != 0 ||
-	    ::getpeername(static_cast<int>(Accepted), reinterpret_cast<sockaddr*>(&Peer), &PeerLength) != 0 ||
-	    Peer.sin_family != AF_INET)
+	const std::optional<FPeerSocket> Peer = FindPeer(Accepted);
+	// A socket still held by a process names that process's user, in whatever state it is: a tool
+	// that sent its request and shut down its sending side is still there to read the reply.
+	// Once no process holds it (no inode), the table no longer knows who sent the bytes, and many
+	// kernels then name root as the owner, whoever opened it.
+	if (!Peer || Peer->Inode == 0)
 	{
 		return std::nullopt;
 	}
-	std::optional<FSocketRow> Row = FindRowThroughSockDiag(Peer, Local);
-	if (!Row)
-	{
-		Row = FindRowThroughProcTable(Peer, Local);
-	}
-	// Once its process has closed it (no inode) or it has begun to close, the table no longer knows
-	// who sent the bytes, and many kernels then name root as the owner, whoever opened it.
-	if (!Row || Row->Inode == 0 || Row->State != TCP_ESTABLISHED)
+	return Peer->Uid;
+}
+
+std::optional<FUnreadBytes> CountUnreadBytes(FSocket Socket)
+{
+	int InOurQueue = 0;
+	if (::ioctl(static_cast<int>(Socket), SIOCOUTQ, &InOurQueue) != 0)
 	{
 		return std::nullopt;
 	}
-	return Row->Uid;
+	const std::optional<FPeerSocket> Peer = FindPeer(Socket);
+	return FUnreadBytes{static_cast<std::uint64_t>(std::max(InOurQueue, 0)), Peer ? Peer->UnreadBytes : 0};
 }
 } // namespace KorvoTcp

@@ -44,11 +44,11 @@ FApiClientActivity ReplyTakenAgo(std::int64_t Ms)
 	return Activity;
 }
 
-// A client being answered that has left bytes untaken in its socket, taking none, for Ms.
-FApiClientActivity UntakenFor(std::int64_t Ms)
+// A client being answered that has left bytes unread in its socket, reading none, for Ms.
+FApiClientActivity UnreadFor(std::int64_t Ms)
 {
 	FApiClientActivity Activity = Answering(AskedAgo(0));
-	NoteApiUntakenBytes(Activity, 4096, 1024, Now - Ms);
+	NoteApiUnreadBytes(Activity, 4096, 0, 1024, Now - Ms);
 	return Activity;
 }
 
@@ -122,12 +122,12 @@ TEST(ApiConnectionRuleTests, NewcomerTakesTheSlotTheRuleGivesUp)
 	     1,
 	     EApiCutReason::StalledReply},
 	    {"an idle client goes before an unread reply", {ReplyTakenAgo(90000), AskedAgo(15000)}, 1, EApiCutReason::Idle},
-	    {"bytes left untaken for the stall limit give way, however the replies were written",
-	     {UntakenFor(9999), UntakenFor(10000)},
+	    {"bytes left unread for the stall limit give way, however the replies were written",
+	     {UnreadFor(9999), UnreadFor(10000)},
 	     1,
 	     EApiCutReason::StalledReply},
-	    {"the client that took nothing longest goes first",
-	     {ReplyTakenAgo(20000), UntakenFor(30000), UntakenFor(15000)},
+	    {"the client that read nothing longest goes first",
+	     {ReplyTakenAgo(20000), UnreadFor(30000), UnreadFor(15000)},
 	     1,
 	     EApiCutReason::StalledReply},
 	    {"an unread reply goes before a slow line",
@@ -150,20 +150,39 @@ TEST(ApiConnectionRuleTests, NewcomerTakesTheSlotTheRuleGivesUp)
 
 // Lines just above and just below the floor, measured at a slice's start and in its middle: the
 // window must be measured over exactly its own span, or a line at the floor is cut.
-TEST(ApiConnectionRuleTests, UntakenBytesAreJudgedByWhatTheClientTakes)
+// A client catches up by reading all that had reached its socket, within the stall limit; what
+// it reads meanwhile, a byte a second, and what the editor's own socket still holds change nothing.
+TEST(ApiConnectionRuleTests, UnreadBytesAreJudgedByWhetherTheClientCatchesUp)
 {
-	FApiClientActivity Activity;
-	NoteApiUntakenBytes(Activity, 1000, 400, Now);
-	EXPECT_EQ(Activity.UntakenSinceMs, Now);
-	// More was sent and more waits, but nothing more was taken.
-	NoteApiUntakenBytes(Activity, 5000, 4400, Now + 3000);
-	EXPECT_EQ(Activity.UntakenSinceMs, Now) << "more bytes written are no progress of the client's";
-	EXPECT_FALSE(IsApiClientKept(Activity, Now + 10000, Limits));
-	NoteApiUntakenBytes(Activity, 5000, 4399, Now + 10000);
-	EXPECT_EQ(Activity.UntakenSinceMs, Now + 10000) << "one byte taken is progress";
-	EXPECT_TRUE(IsApiClientKept(Answering(Activity), Now + 19999, Limits));
-	NoteApiUntakenBytes(Activity, 5000, 0, Now + 30000);
-	EXPECT_EQ(Activity.UntakenSinceMs, -1) << "a client that took everything has nothing waiting";
+	struct FStep
+	{
+		const char* Name;
+		std::uint64_t Sent;
+		std::uint64_t InOurQueue;
+		std::uint64_t InClientQueue;
+		std::int64_t AtMs;
+		std::int64_t UnreadSinceMs;
+	};
+	const std::vector<FStep> Steps = {
+	    {"bytes reach the client", 1000, 0, 400, Now, Now},
+	    {"more bytes written are no progress of the client's", 5000, 0, 4400, Now + 3000, Now},
+	    {"a byte read now and then is no catching up", 5000, 0, 4399, Now + 4000, Now},
+	    {"reading all that had reached it is", 5000, 0, 4000, Now + 11000, Now + 11000},
+	    {"part of what had reached it since is not", 9000, 0, 4500, Now + 12000, Now + 11000},
+	    {"bytes the editor's own socket still holds are not overdue", 9000, 4000, 0, Now + 13000, Now + 13000},
+	    {"nor while they wait there longer", 9000, 4000, 0, Now + 30000, Now + 30000},
+	    {"a client that read everything has nothing waiting", 9000, 0, 0, Now + 40000, -1},
+	};
+	FApiClientActivity Activity = Answering(AskedAgo(0));
+	for (const FStep& Step : Steps)
+	{
+		NoteApiUnreadBytes(Activity, Step.Sent, Step.InOurQueue, Step.InClientQueue, Step.AtMs);
+		EXPECT_EQ(Activity.UnreadSinceMs, Step.UnreadSinceMs) << Step.Name;
+		if (Step.UnreadSinceMs == Now)
+		{
+			EXPECT_FALSE(IsApiClientKept(Activity, Now + Limits.ReplyStallMs, Limits)) << Step.Name;
+		}
+	}
 }
 
 TEST(ApiConnectionRuleTests, LinesNearTheRateFloorAreJudgedByTheirRate)

@@ -689,6 +689,11 @@ TEST_F(FServerFixture, OnlyLoopbackIpv4IsServed)
 	EXPECT_NE(::connect(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof(Address)), 0);
 	::close(Socket);
 
+	// A dual-stack socket reaches the IPv4 listener through the mapped address, and is served.
+	FPumpThread Pump(*Server);
+	FControlTestClient Mapped(Server->GetPort(), 30000, EClientSocket::MappedIpv6);
+	EXPECT_EQ(Mapped.Request(R"({"id":1,"cmd":"ping"})"), Pong);
+
 	FControlTestClient Own(Server->GetPort());
 	std::string Error;
 	std::uint16_t Bound = 0;

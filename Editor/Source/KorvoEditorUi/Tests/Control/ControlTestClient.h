@@ -27,11 +27,22 @@
 #include <string>
 #include <thread>
 
+// How a tool's socket reaches 127.0.0.1: an IPv4 socket, or a dual-stack IPv6 one through the
+// IPv4-mapped address, as some language runtimes connect by default.
+enum class EClientSocket
+{
+	Ipv4,
+	MappedIpv6,
+};
+
 class FControlTestClient
 {
 public:
 	// Not connected when the server's listening queue takes no one within the time.
-	explicit FControlTestClient(std::uint16_t Port, int TimeoutMs = 30000) { Socket = Connect(Port, TimeoutMs); }
+	explicit FControlTestClient(std::uint16_t Port, int TimeoutMs = 30000, EClientSocket Kind = EClientSocket::Ipv4)
+	{
+		Socket = Connect(Port, TimeoutMs, Kind);
+	}
 	~FControlTestClient() { KorvoTcp::Close(Socket); }
 	FControlTestClient(const FControlTestClient&) = delete;
 	FControlTestClient& operator=(const FControlTestClient&) = delete;
@@ -52,6 +63,10 @@ public:
 		}
 		return true;
 	}
+
+	// Ends the sending side only, as a tool that sends its request and then reads does
+	// (printf ... | nc -N, a script's shutdown(SHUT_WR)).
+	void ShutdownSending() { KorvoTcp::ShutdownSending(Socket); }
 
 	// False when no whole line came within the time or the server closed first. The wait is long
 	// because a loaded machine can hold the editor's frame, and with it every reply, for seconds.
@@ -104,24 +119,38 @@ public:
 	KorvoTcp::FSocket Socket = KorvoTcp::InvalidSocket;
 
 private:
-	static KorvoTcp::FSocket Connect(std::uint16_t Port, int TimeoutMs)
+	static KorvoTcp::FSocket Connect(std::uint16_t Port, int TimeoutMs, EClientSocket Kind)
 	{
-		const int Connecting = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+		const bool bMapped = Kind == EClientSocket::MappedIpv6;
+		const int Connecting = ::socket(bMapped ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 		if (Connecting < 0)
 		{
 			return KorvoTcp::InvalidSocket;
 		}
-		sockaddr_in Address{};
-		Address.sin_family = AF_INET;
-		Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-		Address.sin_port = htons(Port);
+		sockaddr_storage Address{};
+		socklen_t AddressSize = 0;
+		if (bMapped)
+		{
+			auto& Ipv6 = reinterpret_cast<sockaddr_in6&>(Address);
+			Ipv6.sin6_family = AF_INET6;
+			Ipv6.sin6_port = htons(Port);
+			(void)::inet_pton(AF_INET6, "::ffff:127.0.0.1", &Ipv6.sin6_addr);
+			AddressSize = sizeof(sockaddr_in6);
+		}
+		else
+		{
+			auto& Ipv4 = reinterpret_cast<sockaddr_in&>(Address);
+			Ipv4.sin_family = AF_INET;
+			Ipv4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+			Ipv4.sin_port = htons(Port);
+			AddressSize = sizeof(sockaddr_in);
+		}
 		int Error = 0;
 		socklen_t ErrorSize = sizeof(Error);
 		pollfd Poll{Connecting, POLLOUT, 0};
-		const bool bConnected =
-		    ::connect(Connecting, reinterpret_cast<const sockaddr*>(&Address), sizeof(Address)) == 0 ||
-		    (errno == EINPROGRESS && ::poll(&Poll, 1, TimeoutMs) == 1 &&
-		     ::getsockopt(Connecting, SOL_SOCKET, SO_ERROR, &Error, &ErrorSize) == 0 && Error == 0);
+		const bool bConnected = ::connect(Connecting, reinterpret_cast<const sockaddr*>(&Address), AddressSize) == 0 ||
+		                        (errno == EINPROGRESS && ::poll(&Poll, 1, TimeoutMs) == 1 &&
+		                         ::getsockopt(Connecting, SOL_SOCKET, SO_ERROR, &Error, &ErrorSize) == 0 && Error == 0);
 		if (!bConnected || ::fcntl(Connecting, F_SETFL, ::fcntl(Connecting, F_GETFL) & ~O_NONBLOCK) != 0)
 		{
 			::close(Connecting);
@@ -134,7 +163,8 @@ private:
 	bool bClosed = false;
 };
 
-// Pumps the server every millisecond until destroyed, unless paused.
+// Pumps the server once a frame until destroyed, unless paused: every millisecond unless told
+// otherwise, or at the pace of an editor drawing a few frames a second under a software renderer.
 class FPumpThread
 {
 public:
@@ -148,7 +178,7 @@ public:
 			          {
 				          Server.Pump();
 			          }
-			          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			          std::this_thread::sleep_for(std::chrono::milliseconds(FrameMs.load()));
 		          }
 	          })
 	{
@@ -160,6 +190,7 @@ public:
 	}
 
 	std::atomic<bool> bPaused{false};
+	std::atomic<int> FrameMs{1};
 
 private:
 	std::atomic<bool> bRun{true};

@@ -344,3 +344,47 @@ TEST_F(EditorProcessTests, QuitThatDiscardsLeavesNoRecoveryFiles)
 	EXPECT_FALSE(std::filesystem::exists(Recovery / "Recovery.json"));
 	EXPECT_FALSE(std::filesystem::exists(Recovery / "Autosave.kmap"));
 }
+
+// The editor's own endpoint, paced by its own frames: tools that half-close at once or connect
+// through ::ffff:127.0.0.1 are answered, and sixteen tools that send bursts of pings and never
+// read, with the system's buffers, give way to a newcomer once they have left their replies
+// unread for the stall limit.
+TEST_F(EditorProcessTests, EveryToolOfTheUserIsServedAndNonReadersGiveWay)
+{
+	const std::uint16_t Port = StartEditor("ToolsProject");
+	ASSERT_GT(Port, 0);
+	const std::string Ping = R"({"id":1,"cmd":"ping"})";
+	for (const EClientSocket Kind : {EClientSocket::Ipv4, EClientSocket::MappedIpv6})
+	{
+		FControlTestClient Asking(Port, 30000, Kind);
+		EXPECT_EQ(Asking.Request(Ping).rfind(R"({"id":1,"ok":true)", 0), 0u);
+		FControlTestClient HalfClosing(Port, 30000, Kind);
+		ASSERT_TRUE(HalfClosing.Send(Ping + "\n"));
+		HalfClosing.ShutdownSending();
+		std::string Reply;
+		EXPECT_TRUE(HalfClosing.ReadLine(Reply));
+		EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
+		EXPECT_TRUE(HalfClosing.WaitForClose());
+	}
+
+	std::string Burst;
+	for (int Index = 0; Index < 20000; ++Index)
+	{
+		Burst += Ping + "\n";
+	}
+	std::vector<std::unique_ptr<FControlTestClient>> Hogs;
+	for (int Index = 0; Index < 16; ++Index)
+	{
+		Hogs.push_back(std::make_unique<FControlTestClient>(Port));
+		(void)KorvoTcp::SendWithoutWaiting(Hogs.back()->Socket, Burst.data(), Burst.size());
+	}
+	// Refusals come at once; the stall limit is the editor's own 10 s.
+	std::string Reply;
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+	do
+	{
+		FControlTestClient Newcomer(Port);
+		Reply = Newcomer.Request(R"({"id":2,"cmd":"get_state"})");
+	} while (Reply.rfind(R"({"id":2,"ok":true)", 0) != 0 && std::chrono::steady_clock::now() < Deadline);
+	EXPECT_EQ(Reply.rfind(R"({"id":2,"ok":true)", 0), 0u) << Reply;
+}

@@ -14,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -117,6 +122,29 @@ struct FProbe
 	const char* Name;
 	std::function<void(FProbeFixture&)> Run;
 };
+
+// Runs each probe, then asks for a ping until one is served; stops at the first probe that fails.
+void RunProbes(FProbeFixture& Fixture, const std::vector<FProbe>& Probes)
+{
+	for (const FProbe& Probe : Probes)
+	{
+		SCOPED_TRACE(Probe.Name);
+		Fixture.Server->SetConnectionLimits(FApiConnectionLimits{});
+		Fixture.TakeLog();
+		Probe.Run(Fixture);
+		// Slots of the probe's clients free once the server has seen them close.
+		std::string Reply;
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+		do
+		{
+			Reply = Fixture.Request(R"({"id":1,"cmd":"ping"})");
+		} while (Reply.rfind(R"({"id":1,"ok":true)", 0) != 0 && std::chrono::steady_clock::now() < Deadline);
+		// A server that stops answering ends the probe at the first row it fails, not after every
+		// later row has sat out its deadlines.
+		ASSERT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
+		ASSERT_FALSE(::testing::Test::HasFailure()) << "the rows after a failed one are not run";
+	}
+}
 
 std::string Refusal(const std::string& Message)
 {
@@ -500,35 +528,175 @@ void WellBehavedSteadyReaderPastTheStallLimit(FProbeFixture& Fixture)
 	ExpectReaderKeepsItsSlot(Fixture, std::chrono::milliseconds(10), SIZE_MAX, 12000000);
 }
 
-// Sixteen tools each send a burst of pings in one write and stop reading, with small receive
-// buffers, as a tool paused in a debugger: each reply is small and its write ends in the socket's
-// buffer, but the tool takes none of it. A newcomer is served once the bytes have waited there
-// for the stall limit, shortened here, long before the bursts are answered or the tools count as
-// idle (the grace is made a minute here).
-void ProbeBurstsThatAreNotRead(FProbeFixture& Fixture)
+// How a tool that has asked stops reading: it reads nothing, it reads one byte at a time (ten
+// for each stall limit, as a tool reading a byte a second does in the editor's ten seconds), or it
+// is a process stopped by a signal.
+enum class EStoppedReading
 {
+	Nothing,
+	AByteAtATime,
+	StoppedProcess,
+};
+
+struct FNonReaders
+{
+	const char* Name;
+	// A 6 MB list of the scene each, or a burst of 20,000 pings in one write each.
+	bool bLargeReplies = false;
+	// A small receive buffer of the tool's own, or the system's, which grows with what is unread.
+	bool bSmallBuffers = false;
+	EStoppedReading Reading = EStoppedReading::Nothing;
+	// How often the server is pumped: at once, or at the editor's few frames a second, when a burst
+	// of pings is answered one a frame and its replies fit in the tools' buffers for minutes.
+	int FrameMs = 1;
+};
+
+// A tool in a process of its own that connects, asks, and stops itself by a signal; killed at
+// the end.
+class FStoppedTool
+{
+public:
+	FStoppedTool(std::uint16_t Port, const std::string& Request, bool bSmallBuffer)
+	{
+		Child = ::fork();
+		if (Child == 0)
+		{
+			// Only system calls here: the test program has other threads.
+			const int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+			const int Bytes = 65536;
+			if (bSmallBuffer)
+			{
+				(void)::setsockopt(Socket, SOL_SOCKET, SO_RCVBUF, &Bytes, sizeof(Bytes));
+			}
+			sockaddr_in Address{};
+			Address.sin_family = AF_INET;
+			Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+			Address.sin_port = htons(Port);
+			if (::connect(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof(Address)) != 0)
+			{
+				::_exit(1);
+			}
+			(void)::send(Socket, Request.data(), Request.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+			::raise(SIGSTOP);
+			::_exit(0);
+		}
+	}
+	~FStoppedTool()
+	{
+		if (Child > 0)
+		{
+			::kill(Child, SIGKILL);
+			::waitpid(Child, nullptr, 0);
+		}
+	}
+	FStoppedTool(const FStoppedTool&) = delete;
+	FStoppedTool& operator=(const FStoppedTool&) = delete;
+
+	// True once the tool has asked and stopped.
+	bool WaitUntilStopped()
+	{
+		int Status = 0;
+		return Child > 0 && WaitForEvent([&] { return ::waitpid(Child, &Status, WNOHANG | WUNTRACED) == Child; }) &&
+		       WIFSTOPPED(Status);
+	}
+
+private:
+	pid_t Child = -1;
+};
+
+// Sixteen tools each ask and stop reading, as a tool paused in a debugger, stopped by a signal, or
+// reading a byte now and then does. Many small replies fit in a socket's buffer, and one that grows
+// takes them for minutes, so the writes end while the tool reads nothing. A newcomer is served all
+// the same once what reached a tool has waited unread for the stall limit, shortened here, long
+// before the bursts are answered or the tools count as idle (the grace is made a minute here).
+// True once sixteen clients are served at once: the slots of the clients before, whose threads
+// may have yet to see them close, are free.
+bool WaitForEverySlotToFree(FProbeFixture& Fixture)
+{
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	while (std::chrono::steady_clock::now() < Deadline)
+	{
+		std::vector<std::unique_ptr<FControlTestClient>> Clients;
+		bool bServed = true;
+		while (bServed && Clients.size() < ApiMaxConnections)
+		{
+			Clients.push_back(std::make_unique<FControlTestClient>(Fixture.Server->GetPort()));
+			bServed = Clients.back()->Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0) == 0;
+		}
+		if (bServed)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void ProbeNonReaders(FProbeFixture& Fixture, const FNonReaders& Case)
+{
+	// Each tool must hold a slot of its own, not be refused for one that a tool before holds.
+	ASSERT_TRUE(WaitForEverySlotToFree(Fixture));
 	FApiConnectionLimits Limits;
-	Limits.ReplyStallMs = 500;
+	Limits.ReplyStallMs = 1000;
 	Limits.IdleGraceMs = 60000;
 	Fixture.Server->SetConnectionLimits(Limits);
-	std::string Burst;
-	for (int Index = 0; Index < 20000; ++Index)
+	std::string Request = R"({"id":5,"cmd":"list_entities"})"
+	                      "\n";
+	if (Case.bLargeReplies)
 	{
-		Burst += R"({"id":1,"cmd":"ping"})"
-		         "\n";
+		ASSERT_NO_FATAL_FAILURE(MakeLargeScene(Fixture, 2));
 	}
+	else
+	{
+		Request.clear();
+		for (int Index = 0; Index < 20000; ++Index)
+		{
+			Request += R"({"id":1,"cmd":"ping"})"
+			           "\n";
+		}
+	}
+	// Back at once for the next probe, however this one ends.
+	const std::unique_ptr<FPumpThread, void (*)(FPumpThread*)> Paced(Fixture.Pump.get(),
+	                                                                 [](FPumpThread* Pump) { Pump->FrameMs = 1; });
+	Fixture.Pump->FrameMs = Case.FrameMs;
 	std::vector<std::unique_ptr<FControlTestClient>> Tools;
+	std::vector<std::unique_ptr<FStoppedTool>> Stopped;
 	for (std::size_t Index = 0; Index < ApiMaxConnections; ++Index)
 	{
+		if (Case.Reading == EStoppedReading::StoppedProcess)
+		{
+			Stopped.push_back(std::make_unique<FStoppedTool>(Fixture.Server->GetPort(), Request, Case.bSmallBuffers));
+			ASSERT_TRUE(Stopped.back()->WaitUntilStopped()) << "tool " << Index << " did not ask and stop";
+			continue;
+		}
 		Tools.push_back(std::make_unique<FControlTestClient>(Fixture.Server->GetPort()));
-		ASSERT_NO_FATAL_FAILURE(KeepReceiveBufferSmall(*Tools.back()));
+		if (Case.bSmallBuffers)
+		{
+			ASSERT_NO_FATAL_FAILURE(KeepReceiveBufferSmall(*Tools.back()));
+		}
 		// As much of the burst as the sockets take in one write.
-		(void)KorvoTcp::SendWithoutWaiting(Tools.back()->Socket, Burst.data(), Burst.size());
+		(void)KorvoTcp::SendWithoutWaiting(Tools.back()->Socket, Request.data(), Request.size());
 	}
-	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"get_state"})", std::chrono::seconds(30));
-	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << Reply;
-	// Every slot is a tool's that took nothing. A slow machine may also see the unanswered rest of a
-	// burst as a slow line; either way one tool gives way.
+	std::jthread ByteReader;
+	if (Case.Reading == EStoppedReading::AByteAtATime)
+	{
+		ByteReader = std::jthread(
+		    [&](const std::stop_token& Stop)
+		    {
+			    while (!Stop.stop_requested())
+			    {
+				    for (const std::unique_ptr<FControlTestClient>& Tool : Tools)
+				    {
+					    char Byte = 0;
+					    (void)KorvoTcp::Receive(Tool->Socket, &Byte, 1, 0);
+				    }
+				    std::this_thread::sleep_for(std::chrono::milliseconds(Limits.ReplyStallMs / 10));
+			    }
+		    });
+	}
+	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"get_state"})", std::chrono::seconds(90));
+	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << Reply.substr(0, 300);
+	// Every slot is a tool's that reads nothing it was sent. A slow machine may also see the
+	// unanswered rest of a burst as a slow line; either way one tool gives way.
 	bool bCut = false;
 	EXPECT_TRUE(WaitForEvent(
 	    [&]
@@ -540,6 +708,38 @@ void ProbeBurstsThatAreNotRead(FProbeFixture& Fixture)
 		    return bCut;
 	    }))
 	    << "no tool was cut for the newcomer";
+	ByteReader = {};
+	Tools.clear();
+	Stopped.clear();
+	if (Case.bLargeReplies)
+	{
+		const std::string Cleared = RequestUntilServed(Fixture, R"({"id":1,"cmd":"clear_scene"})");
+		EXPECT_EQ(Cleared, R"({"id":1,"ok":true,"result":{}})");
+	}
+}
+
+const std::vector<FNonReaders> NonReaders = {
+    {"bursts of pings, small buffers, pumped at once", false, true, EStoppedReading::Nothing, 1},
+    {"bursts of pings, the system's buffers, at the editor's pace", false, false, EStoppedReading::Nothing, 250},
+    {"bursts of pings, small buffers, at the editor's pace", false, true, EStoppedReading::Nothing, 250},
+    {"bursts of pings read a byte at a time, at the editor's pace", false, false, EStoppedReading::AByteAtATime, 250},
+    {"bursts of pings from stopped processes, at the editor's pace", false, false, EStoppedReading::StoppedProcess,
+     250},
+    {"large replies, the system's buffers", true, false, EStoppedReading::Nothing, 1},
+    {"large replies read a byte at a time, at the editor's pace", true, false, EStoppedReading::AByteAtATime, 250},
+};
+
+void ProbeEveryKindOfNonReader(FProbeFixture& Fixture)
+{
+	for (const FNonReaders& Case : NonReaders)
+	{
+		SCOPED_TRACE(Case.Name);
+		ProbeNonReaders(Fixture, Case);
+		if (Fixture.HasFailure())
+		{
+			return;
+		}
+	}
 }
 
 // Every slot is taken by clients that dribble a byte at a time into a line that never ends, and
@@ -637,53 +837,123 @@ void ProbeFiveHundredRefusedAtOnce(FProbeFixture& Fixture)
 	EXPECT_EQ(Told, 500);
 }
 
+// Ten tools of the editor's own user each send a request and at once shut down their sending
+// side, then read, as printf ... | nc -N, socat and many scripts do: each is answered, then sees the
+// end of the stream. The first ten are judged only once their ends have begun to close (held, as
+// a busy accept loop does now and then), the next ten as they come.
+void ProbeToolsThatHalfCloseAtOnce(FProbeFixture& Fixture, EClientSocket Kind)
+{
+	for (const bool bHeld : {true, false})
+	{
+		SCOPED_TRACE(bHeld ? "judged after the shutdown" : "judged as they come");
+		std::vector<std::unique_ptr<FControlTestClient>> Tools;
+		Fixture.Server->HoldNewcomers(bHeld);
+		for (int Index = 0; Index < 10; ++Index)
+		{
+			Tools.push_back(std::make_unique<FControlTestClient>(Fixture.Server->GetPort(), 30000, Kind));
+			ASSERT_TRUE(Tools.back()->Send(R"({"id":1,"cmd":"get_state"})"
+			                               "\n"));
+			Tools.back()->ShutdownSending();
+		}
+		Fixture.Server->HoldNewcomers(false);
+		int Served = 0;
+		for (const std::unique_ptr<FControlTestClient>& Tool : Tools)
+		{
+			std::string Reply;
+			Served += Tool->ReadLine(Reply) && Reply.rfind(R"({"id":1,"ok":true,)", 0) == 0 && Tool->WaitForClose();
+		}
+		EXPECT_EQ(Served, 10);
+	}
+}
+
+void ProbeHalfClosingTools(FProbeFixture& Fixture)
+{
+	ProbeToolsThatHalfCloseAtOnce(Fixture, EClientSocket::Ipv4);
+}
+
+// A tool whose runtime opens a dual-stack IPv6 socket and connects to ::ffff:127.0.0.1: served
+// like an IPv4 one, asking on an open connection and half-closing alike.
+void ProbeMappedIpv6Tools(FProbeFixture& Fixture)
+{
+	FControlTestClient Tool(Fixture.Server->GetPort(), 30000, EClientSocket::MappedIpv6);
+	EXPECT_EQ(Tool.Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
+	ProbeToolsThatHalfCloseAtOnce(Fixture, EClientSocket::MappedIpv6);
+}
+
 // A tool sends a save and closes before the editor accepts it (held here, as a busy accept loop
-// does now and then): by then the kernel's table no longer knows the process that sent it, so
-// nothing it sent may run, whichever user sent it and whatever user the editor runs as.
-void ProbeSendersThatCloseBeforeTheAccept(FProbeFixture& Fixture)
+// does now and then): by then no process holds its end, and the kernel's table no longer knows the
+// process that sent it, so nothing it sent may run, whichever user sent it and whatever user the
+// editor runs as.
+void ProbeSenderThatClosesBeforeTheAccept(FProbeFixture& Fixture, bool bStranger)
 {
 	const std::uint16_t Port = Fixture.Server->GetPort();
-	for (const bool bStranger : {false, true})
+	const std::filesystem::path Target = Fixture.Temp.Get() / (bStranger ? "Stranger.kmap" : "Gone.kmap");
+	const std::string Line = R"({"id":1,"cmd":"save_scene","params":{"path":")" + Target.string() + "\"}}\n";
+	const auto SendAndClose = [Port, &Line]
 	{
-		if (bStranger && ::geteuid() != 0)
-		{
-			continue; // connecting as another user needs root
-		}
-		SCOPED_TRACE(bStranger ? "a sender of another user" : "a sender of the editor's own user");
-		const std::filesystem::path Target = Fixture.Temp.Get() / (bStranger ? "Stranger.kmap" : "Gone.kmap");
-		const std::string Line = R"({"id":1,"cmd":"save_scene","params":{"path":")" + Target.string() + "\"}}\n";
-		const auto SendAndClose = [Port, &Line]
-		{
-			FControlTestClient Sender(Port);
-			return Sender.IsConnected() && Sender.Send(Line);
-		};
-		Fixture.Server->HoldNewcomers(true);
-		ASSERT_TRUE(bStranger ? RunAsAnotherUser(SendAndClose) : SendAndClose());
-		Fixture.Server->HoldNewcomers(false);
-		const std::string Refused = "Refused a control connection whose owner cannot be found";
-		bool bRefused = false;
-		EXPECT_TRUE(WaitForEvent(
-		    [&]
+		FControlTestClient Sender(Port);
+		return Sender.IsConnected() && Sender.Send(Line);
+	};
+	Fixture.Server->HoldNewcomers(true);
+	ASSERT_TRUE(bStranger ? RunAsAnotherUser(SendAndClose) : SendAndClose());
+	Fixture.Server->HoldNewcomers(false);
+	const std::string Refused = "Refused a control connection whose owner cannot be found";
+	bool bRefused = false;
+	EXPECT_TRUE(WaitForEvent(
+	    [&]
+	    {
+		    for (const std::string& Logged : Fixture.TakeLog())
 		    {
-			    for (const std::string& Logged : Fixture.TakeLog())
-			    {
-				    bRefused = bRefused || Logged.rfind(Refused, 0) == 0;
-			    }
-			    return bRefused || std::filesystem::exists(Target);
-		    }));
-		EXPECT_TRUE(bRefused) << "no refusal was logged";
-		EXPECT_FALSE(std::filesystem::exists(Target)) << "the save ran";
-		EXPECT_EQ(Fixture.State()["save_path"], "");
-	}
+			    bRefused = bRefused || Logged.rfind(Refused, 0) == 0;
+		    }
+		    return bRefused || std::filesystem::exists(Target);
+	    }));
+	EXPECT_TRUE(bRefused) << "no refusal was logged";
+	EXPECT_FALSE(std::filesystem::exists(Target)) << "the save ran";
+	EXPECT_EQ(Fixture.State()["save_path"], "");
+}
+
+// Another user's tool sends a save and shuts down its sending side, still holding its socket,
+// and is judged only then: its true owner is known, and refused.
+void ProbeStrangerThatHalfCloses(FProbeFixture& Fixture)
+{
+	const std::uint16_t Port = Fixture.Server->GetPort();
+	const std::filesystem::path Target = Fixture.Temp.Get() / "HalfClosed.kmap";
+	const std::string Line = R"({"id":1,"cmd":"save_scene","params":{"path":")" + Target.string() + "\"}}\n";
+	int ShutDown[2] = {-1, -1};
+	ASSERT_EQ(::pipe(ShutDown), 0);
+	// The stranger runs in a process of its own, which says through the pipe when it has shut down.
+	std::jthread Release(
+	    [&Fixture, Read = ShutDown[0]]
+	    {
+		    pollfd Poll{Read, POLLIN, 0};
+		    (void)::poll(&Poll, 1, static_cast<int>(TestEventDeadline.count() * 1000));
+		    Fixture.Server->HoldNewcomers(false);
+		    ::close(Read);
+	    });
+	Fixture.Server->HoldNewcomers(true);
+	EXPECT_TRUE(RunAsAnotherUser(
+	    [Port, &Line, Write = ShutDown[1]]
+	    {
+		    FControlTestClient Stranger(Port);
+		    if (!Stranger.IsConnected() || !Stranger.Send(Line))
+		    {
+			    return false;
+		    }
+		    Stranger.ShutdownSending();
+		    const char Done = 1;
+		    return ::write(Write, &Done, 1) == 1 && Stranger.WaitForClose();
+	    }))
+	    << "the stranger was not closed without a reply";
+	::close(ShutDown[1]);
+	Release.join();
+	EXPECT_FALSE(std::filesystem::exists(Target)) << "the save ran";
+	EXPECT_EQ(Fixture.State()["save_path"], "");
 }
 
 // Another user connects as fast as it can; the log gets a line a second with the count.
 void ProbeRefusedFlood(FProbeFixture& Fixture)
 {
-	if (::geteuid() != 0)
-	{
-		return; // connecting as another user needs root
-	}
 	constexpr int Attempts = 300;
 	const std::uint16_t Port = Fixture.Server->GetPort();
 	const auto Started = std::chrono::steady_clock::now();
@@ -735,6 +1005,9 @@ TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
 	    {"a NUL in screenshot's path before .png", &ProbeNulInScreenshotPath},
 	    {"bytes after a NUL behind the request", &ProbeBytesAfterANul},
 	    {"well-behaved: ids beyond 64 bits and past the double range", &WellBehavedExactIds},
+	    // Early, while the slots are free: ten such tools come at once.
+	    {"well-behaved: tools that send and at once shut down their sending side", &ProbeHalfClosingTools},
+	    {"well-behaved: tools on dual-stack IPv6 sockets through ::ffff:127.0.0.1", &ProbeMappedIpv6Tools},
 	    {"a byte order mark before the request, and requests too deep to parse", &ProbeByteOrderMarksAndDeepRequests},
 	    {"an HTTP request line without a version", &ProbeHttpWithoutVersion},
 	    {"20 clients each trickling an unfinished line", &ProbeSlowClients},
@@ -747,28 +1020,35 @@ TEST_F(FProbeFixture, HostileRequestsAreRefusedAndTheEndpointStillServes)
 	    {"well-behaved: a reader that pauses and one that reads at 1 MB/s", &WellBehavedPausedAndSlowReaders},
 	    {"well-behaved: a steady reader of a reply that takes longer than the stall limit",
 	     &WellBehavedSteadyReaderPastTheStallLimit},
-	    {"16 tools that send bursts of pings and stop reading the small replies", &ProbeBurstsThatAreNotRead},
+	    {"16 tools that stop reading, however they ask, whatever their buffers, paced or not",
+	     &ProbeEveryKindOfNonReader},
 	    {"16 clients dribbling unfinished lines that reconnect when cut", &ProbeDribblersThatReconnect},
-	    {"another user connecting hundreds of times", &ProbeRefusedFlood},
-	    {"a save sent by a tool that closed before the accept", &ProbeSendersThatCloseBeforeTheAccept},
+	    {"a save sent by a tool that closed before the accept",
+	     [](FProbeFixture& Fixture)
+	     {
+		     ProbeSenderThatClosesBeforeTheAccept(Fixture, false);
+	     }},
 	    {"500 clients refused at once", &ProbeFiveHundredRefusedAtOnce},
 	};
-	for (const FProbe& Probe : Probes)
+	RunProbes(*this, Probes);
+}
+
+TEST_F(FProbeFixture, OtherUsersAreRefusedAndTheEndpointStillServes)
+{
+	if (::geteuid() != 0)
 	{
-		SCOPED_TRACE(Probe.Name);
-		Server->SetConnectionLimits(FApiConnectionLimits{});
-		TakeLog();
-		Probe.Run(*this);
-		// Slots of the probe's clients free once the server has seen them close.
-		std::string Reply;
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		do
-		{
-			Reply = Request(R"({"id":1,"cmd":"ping"})");
-		} while (Reply.rfind(R"({"id":1,"ok":true)", 0) != 0 && std::chrono::steady_clock::now() < Deadline);
-		// A server that stops answering ends the probe at the first row it fails, not after every
-		// later row has sat out its deadlines.
-		ASSERT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
-		ASSERT_FALSE(HasFailure()) << "the rows after a failed one are not run";
+		GTEST_SKIP() << "Connecting as another user needs root";
 	}
+	// The flood first: it counts the refusals the log reports, which the rate limit may hold back
+	// for a second.
+	RunProbes(*this,
+	          {
+	              {"another user connecting hundreds of times", &ProbeRefusedFlood},
+	              {"a save sent by another user's tool that closed before the accept",
+	               [](FProbeFixture& Fixture)
+	               {
+		               ProbeSenderThatClosesBeforeTheAccept(Fixture, true);
+	               }},
+	              {"a save sent by another user's tool that shut down its sending side", &ProbeStrangerThatHalfCloses},
+	          });
 }

@@ -2,9 +2,11 @@
 
 // The rule by which the control endpoint keeps or cuts its clients, as plain data and free
 // functions (the server calls them under its own locks):
-// - A client that has left bytes it was sent waiting in its socket, taking none of them for
-//   ReplyStallMs, is no longer kept, however its replies were written (many small ones fit in the
-//   socket's buffer, so their writes end while the client reads nothing).
+// - A client that has not read, ReplyStallMs later, every byte that had reached its own socket
+//   is no longer kept, however its replies were written and however far its buffers grow (many
+//   small ones fit in them, so their writes end while the client reads nothing, and a client
+//   reading a byte a second never catches up). Bytes still waiting in the editor's socket count
+//   as unread, not as overdue: the client could not have read them yet.
 // - Otherwise a client is never cut off while its command runs, while its reply is being written
 //   and the client took some of it within the last ReplyStallMs, while it has sent nothing since it
 //   connected or last got a reply less than IdleGraceMs ago, or while its unfinished request
@@ -59,10 +61,10 @@ struct FApiClientActivity
 	bool bAnswering = false;
 	// While the reply is being written: when the client last took some of it (-1: not writing).
 	std::int64_t ReplyProgressMs = -1;
-	// What the client has taken of the bytes sent to it, and since when it has left some untaken
-	// without taking more (-1: it has taken everything).
-	std::uint64_t TakenBytes = 0;
-	std::int64_t UntakenSinceMs = -1;
+	// Since when the client has left bytes unread (-1: it has read everything), and how far into
+	// what was sent it must read to catch up: what had reached its socket then.
+	std::int64_t UnreadSinceMs = -1;
+	std::uint64_t UnreadGoal = 0;
 	// The unfinished line: when its first byte came (-1: none is pending), its size so far, and
 	// its bytes per slice of the rate window, the newest slice being NewestSlice.
 	std::int64_t LineStartedMs = -1;
@@ -88,9 +90,10 @@ struct FApiCutChoice
 // The unfinished line has grown by Bytes at NowMs; the first bytes start it.
 void AddApiLineBytes(FApiClientActivity& Activity, std::uint64_t Bytes, std::int64_t NowMs,
                      const FApiConnectionLimits& Limits);
-// Of SentBytes sent in all, Untaken still wait in the client's socket at NowMs.
-void NoteApiUntakenBytes(FApiClientActivity& Activity, std::uint64_t SentBytes, std::uint64_t Untaken,
-                         std::int64_t NowMs);
+// Of SentBytes sent in all, InOurQueue still wait in the editor's socket and InClientQueue in the
+// client's, unread, at NowMs.
+void NoteApiUnreadBytes(FApiClientActivity& Activity, std::uint64_t SentBytes, std::uint64_t InOurQueue,
+                        std::uint64_t InClientQueue, std::int64_t NowMs);
 // No line is pending any more.
 void ClearApiLine(FApiClientActivity& Activity);
 

@@ -6,13 +6,15 @@
 // Client threads only move bytes and wait; every command runs inside Pump.
 //
 // Who may talk to it: only processes of the editor's own user (the peer's socket owner is
-// looked up in the kernel's table; an unknown owner is refused), and never a web page: a
-// connection whose first line looks like HTTP is closed before anything runs, without a reason
-// line, as is one from another user. Which clients keep their slot, and how long a request line
-// may take, follow ApiConnectionRule.h. A client that is cut is sent the reason (unless it left
-// its reply unread), then the server stops sending and reads on for a moment before it closes,
-// so a client still writing its request is not met by a reset before it can read why. Replies
-// are written without blocking, so a client that stops reading holds no thread.
+// looked up in the kernel's table, whatever state the socket is in, over IPv4 or the IPv4-mapped
+// IPv6 address; a socket no process holds any more has no known owner and is refused), and never
+// a web page: a connection whose first line looks like HTTP is closed before anything runs,
+// without a reason line, as is one from another user. Which clients keep their slot, and how long
+// a request line may take, follow ApiConnectionRule.h; what a client has left unread is counted
+// in the editor's socket and in the client's own. A client that is cut is sent the reason (unless
+// it left its reply unread), then the server stops sending and reads on for a moment before it
+// closes, so a client still writing its request is not met by a reset before it can read why.
+// Replies are written without blocking, so a client that stops reading holds no thread.
 // Refusals are logged at most once a second, with their count. A request whose client gave up
 // waiting is not run later.
 //
@@ -98,8 +100,10 @@ private:
 		// Why the accept thread took this connection's slot for a newcomer; its own thread tells
 		// the client and ends.
 		EApiCutReason Picked = EApiCutReason::None;
-		// Every reply byte sent, for what the client has taken of them; its own thread's.
+		// Every reply byte sent, for what the client has read of them, and when that was last
+		// counted; its own thread's.
 		std::uint64_t SentBytes = 0;
+		std::int64_t LastCountedMs = -1;
 	};
 
 	// A newcomer that found every slot held, waiting until UntilMs for one to free.
@@ -128,8 +132,9 @@ private:
 	// was given to a newcomer while the client left the reply unread.
 	bool WriteReply(FConnection& Connection, const std::string& Reply);
 	void EndAnswer(FConnection& Connection);
-	// On the connection's thread: records what the client has taken of the bytes sent to it.
-	static void NoteUntakenBytes(FConnection& Connection);
+	// On the connection's thread: records what the client has left unread of the bytes sent to it,
+	// in either socket, at most once a poll.
+	static void NoteUnreadBytes(FConnection& Connection);
 	// Records the unfinished line after a read; false once it has run out of time.
 	bool TrackLine(FConnection& Connection, bool bNewLine, std::size_t Pending, std::size_t Received);
 	// Closes the connection's socket, after sending Farewell and lingering when there is one.
