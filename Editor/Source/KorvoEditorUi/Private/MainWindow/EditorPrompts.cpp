@@ -163,12 +163,14 @@ bool FEditorUi::IsCopyRuledOut()
 		const FHeldFieldScope Held(Session.Commands, Session.HeldFields);
 		Bytes = MeasureSceneText(Session.Registry, Session.TypeRegistry);
 	}
-	if (Bytes && Bytes.Value <= MaxSceneFileBytes)
+	if (Bytes && Bytes.Value > MaxSceneFileBytes)
 	{
-		Session.OversizeTextBytes.reset();
-		return false;
+		Session.OversizeTextBytes = Bytes.Value;
+		return true;
 	}
-	return true;
+	// A scene that cannot be measured is copied, so the copy's warning says why it fails.
+	Session.OversizeTextBytes.reset();
+	return false;
 }
 
 void FEditorUi::UpdateAutosave()
@@ -251,8 +253,7 @@ void FEditorUi::RecoverNow()
 	else
 	{
 		Session.Log.Add(EEditorLogLevel::Error, "Cannot recover the scene: " + Applied.Error);
-		// The copy stays recorded, so autosave stays off for this run, and is asked no more.
-		bRecoveryPromptRequested = false;
+		// The copy stays recorded, so autosave stays off for this run; the question closes.
 		bRecoveryChecked = false;
 	}
 }

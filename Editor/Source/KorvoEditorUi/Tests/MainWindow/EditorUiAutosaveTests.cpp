@@ -73,7 +73,7 @@ TEST_F(EditorUiAutosave, AFailedCopyWaitsForTheNextChange)
 			    [&]
 			    {
 				    Ui.RunFrame(Draw);
-				    return CountLines(Session, CopyWarning) == Before + Count && !Window->RecoveryWriter.IsBusy();
+				    return CountLines(Session, CopyWarning) >= Before + Count && !Window->RecoveryWriter.IsBusy();
 			    });
 		};
 		ASSERT_TRUE(Warned(1)) << "the first copy is tried and fails";

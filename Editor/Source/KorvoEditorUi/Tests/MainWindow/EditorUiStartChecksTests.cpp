@@ -67,9 +67,9 @@ TEST_F(EditorUiStartChecks, TheStartLooksAtTheEndsOfUnopenedScenesAndReadsTheRes
 	    [&]
 	    {
 		    Ui.RunFrame(Draw);
-		    return CountLines(Session, Damaged) == 1;
-	    }))
-	    << "the scene read beside the frames is named once it is known";
+		    return !Window->UpgradeSettle.IsBusy();
+	    }));
+	EXPECT_EQ(CountLines(Session, Damaged), 1u) << "the scene read beside the frames is named once it is known";
 	EXPECT_EQ(Session.Log.Lines.back().Level, EEditorLogLevel::Warning);
 
 	// The upgrade window lists both, the second once it is read again, and offers no upgrade
@@ -103,12 +103,15 @@ TEST_F(EditorUiStartChecks, ARecoveryCopyIsAskedAboutAtOnceAndRecoveredOnlyWhenI
 	                            (Folder / AutosaveFileName).string() + "' is not a scene file (not a JSON object)";
 	EXPECT_EQ(CountLines(Session, Refused), 0u);
 
+	// Pressed once the question has been drawn twice, so its buttons stand where they stay.
 	bool bPressed = false;
+	int FramesShown = 0;
 	ASSERT_TRUE(WaitForEvent(
 	    [&]
 	    {
 		    Ui.RunFrame(Draw);
-		    if (!bPressed && IsPopupOpen("Recover unsaved work"))
+		    FramesShown = IsPopupOpen("Recover unsaved work") ? FramesShown + 1 : 0;
+		    if (!bPressed && FramesShown >= 2)
 		    {
 			    Ui.Click(LastRowButton("Recover unsaved work", {"Recover", "Discard"}, 0), Draw);
 			    bPressed = true;
@@ -116,7 +119,9 @@ TEST_F(EditorUiStartChecks, ARecoveryCopyIsAskedAboutAtOnceAndRecoveredOnlyWhenI
 		    return !Window->Recovery.has_value();
 	    }));
 	EXPECT_EQ(CountLines(Session, Refused), 1u);
-	EXPECT_EQ(FTempFolder::Read(Content / "Scenes/Main.kmap"), Saved) << "the saved scene stays";
+	const std::string Scene = FTempFolder::Read(Content / "Scenes/Main.kmap");
+	EXPECT_TRUE(Scene == Saved) << "the saved scene stays: it has " << Scene.size() << " bytes, not its "
+	                            << Saved.size();
 	EXPECT_FALSE(std::filesystem::exists(ProjectFolder / "Backups"));
 	EXPECT_FALSE(Window->bExitConfirmed) << "the editor stays on the project";
 	EXPECT_TRUE(std::filesystem::exists(Folder / AutosaveFileName)) << "the files are left as they are";
