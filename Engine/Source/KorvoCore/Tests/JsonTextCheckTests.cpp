@@ -93,7 +93,8 @@ TEST(JsonTextCheckTests, AFileIsReadInPiecesAndNoFurtherThanItsHeadWhenThatIsAll
 
 // Read to a head bound, a text that goes on past it is judged as far as the bound: a syntax
 // error before it is still one, and no kept value is taken from it, since the bound may cut one
-// short (here the version 10 cut to 1). A file within the bound is read whole.
+// short (here the version 10 cut to 1). A file within the bound is read whole, so its end is
+// its text's.
 TEST(JsonTextCheckTests, AHeadBoundJudgesTheTextAsFarAsItGoes)
 {
 	const FTempFolder Folder;
@@ -115,6 +116,7 @@ TEST(JsonTextCheckTests, AHeadBoundJudgesTheTextAsFarAsItGoes)
 	    {"a syntax error before the bound", "{\"a\": [1; 2]" + Sorted, 4096, false, false, FJson::object()},
 	    {"a version the bound cuts short", Cut, Cut.find("10") + 1, true, true, FJson::object()},
 	    {"a file within the bound", Sorted, Sorted.size(), true, false, FJson({{"version", 10}})},
+	    {"a file within the bound cut short", Sorted.substr(0, 1000), 1000, false, false, FJson::object()},
 	};
 	for (const FCase& Case : Cases)
 	{
