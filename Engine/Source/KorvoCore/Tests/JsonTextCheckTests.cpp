@@ -122,8 +122,8 @@ TEST(JsonTextCheckTests, AHeadBoundJudgesTheTextAsFarAsItGoes)
 	{
 		SCOPED_TRACE(Case.Name);
 		const std::filesystem::path File = Folder.Write("Scene.kmap", Case.Text);
-		const FJsonCheck Check = CheckJsonFile(File, MaxSceneFileBytes,
-		                                       {.Kept = {"version"}, .bStopAfterKept = true, .HeadBytes = Case.HeadBytes});
+		const FJsonCheck Check = CheckJsonFile(
+		    File, MaxSceneFileBytes, {.Kept = {"version"}, .bStopAfterKept = true, .HeadBytes = Case.HeadBytes});
 		EXPECT_EQ(static_cast<bool>(Check.Parse), Case.bParsed) << Check.Parse.Detail;
 		EXPECT_TRUE(Check.bObject);
 		EXPECT_EQ(Check.bPartial, Case.bPartial);
@@ -147,13 +147,19 @@ TEST(JsonTextCheckTests, ARootMemberIsFoundInTheTailOfItsObject)
 	    {"one member after it", R"(], "version": 1, "zeta": {"version": 9}})", FJson(1)},
 	    {"only a nested key", R"(], "last": {"version": 9}})", std::nullopt},
 	    {"a key in a list's object", R"(, {"version": 9}]})", std::nullopt},
-	    {"a key inside a string", R"(], "note": "\"version\": 3}")" "}", std::nullopt},
+	    {"a key inside a string",
+	     R"(], "note": "\"version\": 3}")"
+	     "}",
+	     std::nullopt},
 	    {"a key written inside a longer key", R"(], "a\"version": 3})", std::nullopt},
 	    {"the whole object", Entities.substr(0, Entities.size() - 1) + R"(, "version": 2})", FJson(2)},
 	    {"the root's last of two", R"(, "version": 3, "version": 4})", FJson(4)},
 	    {"a value that is a list", R"(], "version": [1]})", std::nullopt},
 	    {"cut short", R"(], "version": 1)", std::nullopt},
-	    {"text after the root", R"(], "version": 1} })" "x", std::nullopt},
+	    {"text after the root",
+	     R"(], "version": 1} })"
+	     "x",
+	     std::nullopt},
 	};
 	for (const FCase& Case : Cases)
 	{

@@ -16,10 +16,10 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
-#include <optional>
 #include <chrono>
 #include <ctime>
+#include <iterator>
+#include <optional>
 #include <system_error>
 
 namespace
@@ -292,8 +292,7 @@ std::span<const FFormatInfo* const> GetProjectFormats()
 }
 
 TResult<FProjectUpgradeScan> ScanProjectForUpgrade(const std::filesystem::path& ProjectFolder,
-                                                   std::span<const FFormatInfo* const> Formats,
-                                                   EUpgradeScanReach Reach)
+                                                   std::span<const FFormatInfo* const> Formats, EUpgradeScanReach Reach)
 {
 	FProjectUpgradeScan Scan;
 	TResult<std::vector<FFileLook>> Looks =

@@ -21,8 +21,8 @@ constexpr const char* CopyWarning = "Cannot keep a copy of the unsaved scene: ";
 
 std::size_t CountLines(const FEditorSession& Session, const std::string& Start)
 {
-	return static_cast<std::size_t>(std::ranges::count_if(
-	    Session.Log.Lines, [&](const FEditorLogLine& Line) { return Line.Text.starts_with(Start); }));
+	return static_cast<std::size_t>(std::ranges::count_if(Session.Log.Lines, [&](const FEditorLogLine& Line)
+	                                                      { return Line.Text.starts_with(Start); }));
 }
 
 class EditorUiAutosave : public EditorUiFixture

@@ -68,8 +68,7 @@ ImGuiWindow* EditorUiFixture::FindShownWindow(const char* Name) const
 	return Found != nullptr && Found->Active ? Found : nullptr;
 }
 
-ImVec2 EditorUiFixture::LastRowButton(const char* Name, const std::vector<std::string>& Labels,
-                                      std::size_t Index) const
+ImVec2 EditorUiFixture::LastRowButton(const char* Name, const std::vector<std::string>& Labels, std::size_t Index) const
 {
 	ImGuiWindow* Popup = nullptr;
 	for (ImGuiWindow* Candidate : Ui.GetContext()->Windows)

@@ -147,15 +147,14 @@ TEST(ProjectUpgradeTests, ABoundedScanFindsTheVersionAtEitherEndAndLeavesTheRest
 		const char* Whole;   // what the scan of whole files says, and the settling
 	};
 	const std::vector<FCase> Cases = {
-	    {"Content/Sorted.kmap", "{\"entities\": [" + Long + "], \"format\": \"korvo-scene\", \"version\": 0}",
-	     "older", "older"},
-	    {"Content/SortedBroken.kmap",
-	     "{\"entities\": [" + Broken + "], \"format\": \"korvo-scene\", \"version\": 1}", "current",
-	     "is not a JSON object"},
+	    {"Content/Sorted.kmap", "{\"entities\": [" + Long + "], \"format\": \"korvo-scene\", \"version\": 0}", "older",
+	     "older"},
+	    {"Content/SortedBroken.kmap", "{\"entities\": [" + Broken + "], \"format\": \"korvo-scene\", \"version\": 1}",
+	     "current", "is not a JSON object"},
 	    {"Content/HeadBroken.kmap", "{\"format\": \"korvo-scene\", \"version\": 1, \"entities\": [" + Broken + "]}",
 	     "current", "current"},
-	    {"Content/Middle.kmap", "{\"entities\": [" + Long + "], \"version\": 0, \"zeta\": [" + Long + "]}",
-	     "unsettled", "older"},
+	    {"Content/Middle.kmap", "{\"entities\": [" + Long + "], \"version\": 0, \"zeta\": [" + Long + "]}", "unsettled",
+	     "older"},
 	    {"Content/MiddleNewer.kmap", "{\"entities\": [" + Long + "], \"version\": 3, \"zeta\": [" + Long + "]}",
 	     "unsettled", "version 3 is newer than the version 1 that this KORVO reads (update KORVO)"},
 	    {"Content/CutShort.kmap", "{\"entities\": [" + Long, "unsettled", "is not a JSON object"},

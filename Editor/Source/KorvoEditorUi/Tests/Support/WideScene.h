@@ -18,9 +18,9 @@ std::string WriteCompactWideScene(std::size_t Count);
 
 struct FOversizeWideScene
 {
-	std::size_t Count = 0;      // the fewest entities whose editor's text passes the bound
+	std::size_t Count = 0;        // the fewest entities whose editor's text passes the bound
 	std::uint64_t SavedBytes = 0; // that text's size
-	std::size_t PerEntity = 0;  // what each entity adds to it
+	std::size_t PerEntity = 0;    // what each entity adds to it
 };
 
 // Found by saving scenes of one and two entities.
