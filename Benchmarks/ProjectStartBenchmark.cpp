@@ -1,8 +1,10 @@
 // Starting the editor on a project as it does at launch: its default scene of ten entities
 // opened in a session and the window given the project (the recovery check and the search for
-// files to upgrade), alone, beside an unopened scene of a million entities, and beside one of
-// exactly the 1 GiB a scene file may have. Each reports the time of one start, PeakMiB, the
-// resident peak during it, and AddedMiB, that peak less what was resident before.
+// files to upgrade), alone, beside an unopened scene of a million entities, beside one of
+// exactly the 1 GiB a scene file may have, beside the million written with sorted keys (its
+// version at the end), and with a recovery copy of the million waiting. Each reports the time
+// of one start, PeakMiB, the resident peak during it, and AddedMiB, that peak less what was
+// resident before.
 
 #include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/SceneFile.h"
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -35,13 +38,29 @@ enum class EBeside : int
 	Nothing = 0,
 	MillionEntityScene = 1,
 	SceneOfTheWholeBound = 2,
+	SortedMillionEntityScene = 3,
+	MillionEntityRecoveryCopy = 4,
 };
 
-// Three projects made once: each has its default scene of ten cubes, two also an unopened level.
+constexpr int ProjectCount = 5;
+
+// The scene's text with its root keys sorted, as a script's writer may leave them: the
+// entities first, the version last.
+std::string SortRootKeys(const std::string& Text)
+{
+	const std::string Entities = "\"entities\": ";
+	const std::size_t From = Text.find(Entities) + Entities.size();
+	const std::size_t To = Text.rfind(']') + 1;
+	return "{\n\t\"entities\": " + Text.substr(From, To - From) +
+	       ",\n\t\"format\": \"korvo-scene\",\n\t\"version\": 1\n}\n";
+}
+
+// The projects made once: each has its default scene of ten cubes, the others also an unopened
+// level or a recovery copy of one.
 struct FStartProjects
 {
 	std::filesystem::path Root;
-	std::filesystem::path Folders[3];
+	std::filesystem::path Folders[ProjectCount];
 
 	FStartProjects()
 	{
@@ -51,8 +70,9 @@ struct FStartProjects
 		RegisterBuiltinComponents(Types);
 		FRegistry Level;
 		FillWithCubes(Level, 1'000'000);
-		const char* Names[3] = {"Alone", "BesideAMillion", "BesideAGiB"};
-		for (int Index = 0; Index < 3; ++Index)
+		const char* Names[ProjectCount] = {"Alone", "BesideAMillion", "BesideAGiB", "BesideASortedMillion",
+		                                   "RecoveringAMillion"};
+		for (int Index = 0; Index < ProjectCount; ++Index)
 		{
 			FNewProjectOptions Options;
 			Options.ParentDirectory = Root;
@@ -74,16 +94,30 @@ struct FStartProjects
 			{
 				continue;
 			}
-			const std::filesystem::path Unopened = Content / "Scenes/Level.kmap";
+			const bool bRecovery = Index == static_cast<int>(EBeside::MillionEntityRecoveryCopy);
+			const std::filesystem::path Unopened =
+			    bRecovery ? Created.Value.Directory / ".korvo/Recovery/Autosave.kmap" : Content / "Scenes/Level.kmap";
+			std::filesystem::create_directories(Unopened.parent_path());
 			if (!SaveSceneToFile(Level, Types, Unopened))
 			{
 				std::abort();
 			}
 			// Blanks after the text keep it a valid scene of the full bound.
-			if (Index == 2)
+			if (Index == static_cast<int>(EBeside::SceneOfTheWholeBound))
 			{
 				std::ofstream(Unopened, std::ios::binary | std::ios::app)
 				    << std::string(MaxSceneFileBytes - std::filesystem::file_size(Unopened), ' ');
+			}
+			if (Index == static_cast<int>(EBeside::SortedMillionEntityScene))
+			{
+				std::ifstream Saved(Unopened, std::ios::binary);
+				const std::string Text((std::istreambuf_iterator<char>(Saved)), std::istreambuf_iterator<char>());
+				std::ofstream(Unopened, std::ios::binary | std::ios::trunc) << SortRootKeys(Text);
+			}
+			if (bRecovery)
+			{
+				std::ofstream(Unopened.parent_path() / "Recovery.json")
+				    << R"({"scene": "Content/Scenes/Main.kmap", "time": "20240102-030405"})";
 			}
 		}
 	}
@@ -129,6 +163,11 @@ static void BM_StartProject(benchmark::State& State)
 			}
 			FEditorUi Window(Session, Camera, nullptr, Settings, Content);
 			Window.SetProjectContext("Start", Folder.string(), {});
+			if (State.range(0) == static_cast<int>(EBeside::MillionEntityRecoveryCopy) && !Window.Recovery)
+			{
+				State.SkipWithError("the recovery copy was not offered");
+				break;
+			}
 			const auto Reached = static_cast<double>(ReadResidentPeakBytes());
 			Peak = std::max(Peak, Reached);
 			Added = std::max(Added, Reached - Before);
@@ -144,5 +183,7 @@ BENCHMARK(BM_StartProject)
     ->Arg(static_cast<int>(EBeside::Nothing))
     ->Arg(static_cast<int>(EBeside::MillionEntityScene))
     ->Arg(static_cast<int>(EBeside::SceneOfTheWholeBound))
+    ->Arg(static_cast<int>(EBeside::SortedMillionEntityScene))
+    ->Arg(static_cast<int>(EBeside::MillionEntityRecoveryCopy))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

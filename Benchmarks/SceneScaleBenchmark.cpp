@@ -1,6 +1,7 @@
 // Saving a scene of a million entities to its file and opening it again, as the editor and the
 // player do, also with a byte order mark before it, and refusing a save of it cut short at
-// 400 MB: the time of one save, load or refusal, and the memory each takes. PeakMiB is the
+// 400 MB; measuring its text as a save does first, and as autosave does for a scene too large
+// to save: the time of one save, load, refusal or measure, and the memory each takes. PeakMiB is the
 // process's resident peak during the call (the peak is reset before it), AddedMiB that peak
 // less what was resident before the call (-1 where the peak cannot be reset), FileMiB the scene
 // file's size.
@@ -136,6 +137,13 @@ static void BM_SaveMillionEntityScene(benchmark::State& State)
 	    [] {});
 }
 
+static void BM_MeasureMillionEntityScene(benchmark::State& State)
+{
+	FScaleScene& Scene = GetScene();
+	TimeWithPeak(
+	    State, Scene.File, [&] { return static_cast<bool>(MeasureSceneText(Scene.Registry, Scene.Types)); }, [] {});
+}
+
 static void BM_LoadMillionEntityScene(benchmark::State& State)
 {
 	TimeLoad(State, GetScene().File);
@@ -162,6 +170,7 @@ static void BM_RefuseMillionEntitySceneCutShortAt400MB(benchmark::State& State)
 }
 
 BENCHMARK(BM_SaveMillionEntityScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MeasureMillionEntityScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadMillionEntityScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadMillionEntitySceneAfterAByteOrderMark)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RefuseMillionEntitySceneCutShortAt400MB)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Crash recovery end to end: a cube is added from Place Actors (the title gains " *"), the
-# editor is killed once its recovery copy exists, and started again on the project it offers
-# "Recover unsaved work"; Recover puts the copy in place, keeps the old scene under Backups and
-# starts the editor again on the project with the cube.
+# Crash recovery end to end: the editor starts beside a copy of an earlier run cut short inside
+# its object, which it checks beside its frames and does not offer (the Log says why); a cube is
+# added from Place Actors (the title gains " *"), the editor is killed once its recovery copy
+# exists, and started again on the project it offers "Recover unsaved work"; Recover puts the
+# copy in place, keeps the old scene under Backups and starts the editor again on the project
+# with the cube.
 # With "moved", once the copy exists the folder Scenes is renamed to Levels with F2 and Levels
 # dragged into Models, and a new Scenes/Showcase.kmap, another scene, is made where the copy's
 # scene was: the copy must follow its scene through both, and Recover must write into
@@ -49,16 +51,33 @@ is_marked_unsaved() {
 	xwininfo -root -tree | grep -qF "\"$title *\":"
 }
 
+# True once the editor's Log at $port holds the text $1.
+log_holds() {
+	request '{"id":0,"cmd":"get_log","params":{"max":1000}}' | grep -qF "$1"
+}
+
+# The copy of an earlier run, cut short inside its object: asked about at once, then checked
+# beside the frames and dropped, so it is never offered for Recover (it could not load).
+mkdir -p "$project/.korvo/Recovery"
+printf '{"scene": "Content/Scenes/Showcase.kmap", "time": "20240102-030405"}\n' >"$record"
+head -c $(($(wc -c <"$scene") / 2)) "$scene" >"$project/.korvo/Recovery/Autosave.kmap"
+
 # Each editor is asked for a few frames through its endpoint before a click, so its panels are
 # laid out where the click lands; the click is made once and its effect waited for.
 "$editor" --project "$project" --no-audio --api-port 0 >"$work/out1" 2>"$work/log1" &
 pids+=($!)
 wait_for_title "$title" "${pids[0]}" || fail "the editor did not open"
 wait_for_port "$work/out1" "${pids[0]}"
+wait_until 120 log_holds "No unsaved work of an earlier run is offered: '$project/.korvo/Recovery/Autosave.kmap' is not a scene file (not a JSON object)" ||
+	fail "the copy cut short was not refused with its reason"
 wait_frames 3
 click_in 77 283 || fail "the editor's window is gone"
 wait_until 300 is_marked_unsaved || fail "adding a cube did not mark the scene unsaved"
-wait_until 120 test -f "$record" || fail "no recovery copy was written"
+# The record of this run's copy, not of the earlier one.
+has_new_copy() {
+	[ -f "$record" ] && ! grep -q 20240102-030405 "$record"
+}
+wait_until 120 has_new_copy || fail "no recovery copy was written"
 if [ "$moved" = moved ]; then
 	# The content browser's tiles: Models, Scenes, Scripts, ... and after the rename Levels, Models.
 	pid=${pids[0]}

@@ -126,13 +126,20 @@ private:
 	}
 };
 
-// The parser's reading of a file: 64 KiB at a time, and no further than the limit.
+// The parser's reading of a file: 64 KiB at a time, no further than the limit, and no further
+// than the head bound when there is one.
 class FFileStreamBuffer : public std::streambuf
 {
 public:
-	FFileStreamBuffer(FReadableFile& InFile, std::uint64_t InMaxBytes) : File(InFile), MaxBytes(InMaxBytes) {}
+	FFileStreamBuffer(FReadableFile& InFile, std::uint64_t InMaxBytes, std::uint64_t InHeadBytes,
+	                  const std::atomic<bool>* InStop)
+	    : File(InFile), MaxBytes(InMaxBytes), HeadBytes(InHeadBytes), Stop(InStop)
+	{
+	}
 
 	EFileReadStep FailedRead = EFileReadStep::None;
+	// The parser asked for more than the head bound.
+	bool bHeadEnded = false;
 
 protected:
 	int_type underflow() override
@@ -141,7 +148,22 @@ protected:
 		{
 			return traits_type::to_int_type(*gptr());
 		}
-		const std::int64_t Count = File.Read(Buffer.data(), Buffer.size());
+		if (Stop && Stop->load(std::memory_order_relaxed))
+		{
+			FailedRead = EFileReadStep::Read;
+			return traits_type::eof();
+		}
+		std::size_t Wanted = Buffer.size();
+		if (HeadBytes > 0)
+		{
+			if (Total >= HeadBytes)
+			{
+				bHeadEnded = true;
+				return traits_type::eof();
+			}
+			Wanted = static_cast<std::size_t>(std::min<std::uint64_t>(Wanted, HeadBytes - Total));
+		}
+		const std::int64_t Count = File.Read(Buffer.data(), Wanted);
 		if (Count < 0)
 		{
 			FailedRead = EFileReadStep::Read;
@@ -164,6 +186,8 @@ protected:
 private:
 	FReadableFile& File;
 	std::uint64_t MaxBytes = 0;
+	std::uint64_t HeadBytes = 0;
+	const std::atomic<bool>* Stop = nullptr;
 	std::uint64_t Total = 0;
 	std::array<char, 64 * 1024> Buffer{};
 };
@@ -221,9 +245,62 @@ FJsonCheck CheckJsonFile(const std::filesystem::path& File, std::uint64_t MaxByt
 		Check.FailedRead = EFileReadStep::TooLarge;
 		return Check;
 	}
-	FFileStreamBuffer Buffer(Readable, MaxBytes);
+	// A file within the head bound is read whole, so its end is never taken for the bound's.
+	const std::uint64_t HeadBytes = Readable.GetSize() > Request.HeadBytes ? Request.HeadBytes : 0;
+	FFileStreamBuffer Buffer(Readable, MaxBytes, HeadBytes, Request.Stop);
 	std::istream Stream(&Buffer);
 	RunCheck(Stream, Request, Check);
 	Check.FailedRead = Buffer.FailedRead;
+	// The parser reads past a token only when it needs more, so whatever failed after the bound
+	// failed for want of the rest.
+	if (Buffer.bHeadEnded && Check.FailedRead == EFileReadStep::None)
+	{
+		Check.Parse = FJsonParseResult();
+		Check.Head = FOrderedJson::object();
+		Check.bPartial = true;
+	}
 	return Check;
+}
+
+std::optional<FOrderedJson> FindRootMemberInTail(std::string_view Tail, std::string_view Key)
+{
+	// Only the key's last few places are tried, so a tail full of nested keys of that name
+	// costs a few readings of it.
+	constexpr int MostTries = 16;
+	const std::string Quoted = fmt::format("\"{}\"", Key);
+	std::size_t From = Tail.size();
+	for (int Try = 0; Try < MostTries && From > 0; ++Try)
+	{
+		const std::size_t At = Tail.rfind(Quoted, From - 1);
+		if (At == std::string_view::npos)
+		{
+			return std::nullopt;
+		}
+		From = At;
+		// A quote after an odd run of backslashes stands inside a string; a run that reaches the
+		// tail's start cannot be told.
+		std::size_t Slashes = 0;
+		while (Slashes < At && Tail[At - 1 - Slashes] == '\\')
+		{
+			++Slashes;
+		}
+		if (Slashes % 2 != 0 || (Slashes > 0 && Slashes == At))
+		{
+			continue;
+		}
+		std::string Member = "{";
+		Member.append(Tail.substr(At));
+		const FJsonCheck Check = CheckJsonText(Member, {.Kept = {Key}});
+		if (!Check.Parse || !Check.bObject)
+		{
+			continue;
+		}
+		const auto Found = Check.Head.find(std::string(Key));
+		if (Found == Check.Head.end() || Found->is_object())
+		{
+			return std::nullopt;
+		}
+		return *Found;
+	}
+	return std::nullopt;
 }

@@ -533,19 +533,25 @@ TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeReg
 	}
 }
 
-// The blocks go to the file one after another, each freed once written, so the whole text is
-// never held twice.
+// The size is measured first, holding one entity's text a worker, so a scene too large to save
+// is refused before any of its text is built. The blocks then go to the file one after another,
+// each freed once written, so the whole text is never held twice.
 FStatus SaveSceneToFile(const FRegistry& Registry, const FTypeRegistry& Types, const std::filesystem::path& Path,
                         const std::function<FStatus()>& BeforeWrite)
 {
+	const TResult<std::uint64_t> Measured = MeasureSceneText(Registry, Types);
+	if (!Measured)
+	{
+		return Measured.ToStatus();
+	}
+	if (FStatus Fits = CheckSceneFileSize(Measured.Value); !Fits)
+	{
+		return Fits;
+	}
 	TResult<FSceneTextBlocks> Blocks = WriteSceneTextBlocksWithinMemory(Registry, Types);
 	if (!Blocks)
 	{
 		return Blocks.ToStatus();
-	}
-	if (FStatus Fits = CheckSceneFileSize(Blocks.Value.Bytes); !Fits)
-	{
-		return Fits;
 	}
 	if (BeforeWrite)
 	{

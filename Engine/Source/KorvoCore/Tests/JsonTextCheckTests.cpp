@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,83 @@ TEST(JsonTextCheckTests, AFileIsReadInPiecesAndNoFurtherThanItsHeadWhenThatIsAll
 	EXPECT_EQ(CheckJsonFile(Whole, Level.size(), {}).FailedRead, EFileReadStep::None);
 	EXPECT_EQ(CheckJsonFile(Folder.Get() / "Missing.kmap", MaxSceneFileBytes, {}).FailedRead, EFileReadStep::Missing);
 	EXPECT_EQ(CheckJsonFile(Folder.Get(), MaxSceneFileBytes, {}).FailedRead, EFileReadStep::NotRegular);
+}
+
+// Read to a head bound, a text that goes on past it is judged as far as the bound: a syntax
+// error before it is still one, and no kept value is taken from it, since the bound may cut one
+// short (here the version 10 cut to 1). A file within the bound is read whole, so its end is
+// its text's.
+TEST(JsonTextCheckTests, AHeadBoundJudgesTheTextAsFarAsItGoes)
+{
+	const FTempFolder Folder;
+	const std::string Level = WriteCubeLevelText(2000);
+	const std::string Sorted = "{\"entities\": [" + std::string(100'000, ' ') + "], \"version\": 10}";
+	const std::string Cut = std::string(R"({"a": ")") + std::string(200, 'x') + R"(", "version": 10})";
+	struct FCase
+	{
+		const char* Name;
+		std::string Text;
+		std::uint64_t HeadBytes;
+		bool bParsed;
+		bool bPartial;
+		FJson Head;
+	};
+	const std::vector<FCase> Cases = {
+	    {"a version at the head", Level, 4096, true, false, FJson({{"version", SceneFormatVersion}})},
+	    {"a version past the bound", Sorted, 4096, true, true, FJson::object()},
+	    {"a syntax error before the bound", "{\"a\": [1; 2]" + Sorted, 4096, false, false, FJson::object()},
+	    {"a version the bound cuts short", Cut, Cut.find("10") + 1, true, true, FJson::object()},
+	    {"a file within the bound", Sorted, Sorted.size(), true, false, FJson({{"version", 10}})},
+	    {"a file within the bound cut short", Sorted.substr(0, 1000), 1000, false, false, FJson::object()},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const std::filesystem::path File = Folder.Write("Scene.kmap", Case.Text);
+		const FJsonCheck Check = CheckJsonFile(
+		    File, MaxSceneFileBytes, {.Kept = {"version"}, .bStopAfterKept = true, .HeadBytes = Case.HeadBytes});
+		EXPECT_EQ(static_cast<bool>(Check.Parse), Case.bParsed) << Check.Parse.Detail;
+		EXPECT_TRUE(Check.bObject);
+		EXPECT_EQ(Check.bPartial, Case.bPartial);
+		EXPECT_EQ(Check.Head, Case.Head);
+	}
+}
+
+// A root member found from the end of its object's text alone: only the root's own, never a
+// nested key or one inside a string of that name, and the last of them, as the parser takes it.
+TEST(JsonTextCheckTests, ARootMemberIsFoundInTheTailOfItsObject)
+{
+	const std::string Entities = R"({"entities": [{"version": 7}, {"note": "\"version\": 8}"}])";
+	struct FCase
+	{
+		const char* Name;
+		std::string Tail;
+		std::optional<FJson> Value;
+	};
+	const std::vector<FCase> Cases = {
+	    {"sorted keys", R"(1.5]}]}], "format": "korvo-scene", "version": 0})", FJson(0)},
+	    {"one member after it", R"(], "version": 1, "zeta": {"version": 9}})", FJson(1)},
+	    {"only a nested key", R"(], "last": {"version": 9}})", std::nullopt},
+	    {"a key in a list's object", R"(, {"version": 9}]})", std::nullopt},
+	    {"a key inside a string",
+	     R"(], "note": "\"version\": 3}")"
+	     "}",
+	     std::nullopt},
+	    {"a key written inside a longer key", R"(], "a\"version": 3})", std::nullopt},
+	    {"the whole object", Entities.substr(0, Entities.size() - 1) + R"(, "version": 2})", FJson(2)},
+	    {"the root's last of two", R"(, "version": 3, "version": 4})", FJson(4)},
+	    {"a value that is a list", R"(], "version": [1]})", std::nullopt},
+	    {"cut short", R"(], "version": 1)", std::nullopt},
+	    {"text after the root",
+	     R"(], "version": 1} })"
+	     "x",
+	     std::nullopt},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		EXPECT_EQ(FindRootMemberInTail(Case.Tail, "version"), Case.Value);
+	}
 }
 
 // A scene is built whole only within a multiple of its text: the engine's own components,

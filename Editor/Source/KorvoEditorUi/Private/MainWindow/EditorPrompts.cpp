@@ -47,24 +47,39 @@ void FEditorUi::SetProjectContext(std::string Name, std::string Folder, std::vec
 	ContentBrowser.ExtraFiles.clear();
 	ContentBrowser.RecoveryFolder.clear();
 	Recovery.reset();
+	RecoveryCheck.Stop();
+	bRecoveryChecked = false;
+	bRecoverWhenChecked = false;
 	if (!ProjectFolder.empty())
 	{
 		const std::filesystem::path Project(ProjectFolder);
 		ContentBrowser.ExtraFiles = {Project / "Project.vandproj", Project / "Game.json"};
 		ContentBrowser.RecoveryFolder = GetRecoveryFolder(Project);
 		std::string Problem;
-		Recovery = FindRecovery(Project, &Problem);
+		// The record is read now and the question asked at once; the copy, which may be as
+		// large as any scene, is checked beside the frames.
+		Recovery = FindRecoveryRecord(Project, &Problem);
 		if (!Problem.empty())
 		{
 			Session.Log.Add(EEditorLogLevel::Warning, "No unsaved work of an earlier run is offered: " + Problem);
 		}
+		if (Recovery)
+		{
+			RecoveryCheck.Start([Info = *Recovery](const std::atomic<bool>& Stop)
+			                    { return CheckRecoveryCopy(Info, &Stop); });
+		}
 	}
 	bRecoveryPromptRequested = Recovery.has_value();
+	UnsettledFiles.clear();
+	UpgradeSettle.Stop();
+	bLogSettledFiles = false;
 	if (ProjectFolder.empty())
 	{
 		return;
 	}
-	const TResult<FProjectUpgradeScan> Scan = ScanProjectForUpgrade(ProjectFolder, GetProjectFormats());
+	// A bounded look at each file; one whose version it cannot find is read beside the frames.
+	const TResult<FProjectUpgradeScan> Scan =
+	    ScanProjectForUpgrade(ProjectFolder, GetProjectFormats(), EUpgradeScanReach::HeadAndTail);
 	if (!Scan)
 	{
 		return;
@@ -74,6 +89,11 @@ void FEditorUi::SetProjectContext(std::string Name, std::string Folder, std::vec
 	{
 		Session.Log.Add(Scan.Value.Unusable.empty() ? EEditorLogLevel::Info : EEditorLogLevel::Warning,
 		                Description + " See File > Upgrade Project Files.");
+	}
+	if (!Scan.Value.Unsettled.empty())
+	{
+		bLogSettledFiles = true;
+		StartUpgradeSettle(Scan.Value.Unsettled);
 	}
 }
 
@@ -128,9 +148,31 @@ void FEditorUi::CollectRecoveryCopy(const std::optional<FStatus>& Written)
 		bRecoveryWritten = true;
 		return;
 	}
+	// The policy has the attempt: the next waits for another change and the interval.
 	Session.Log.Add(EEditorLogLevel::Warning, "Cannot keep a copy of the unsaved scene: " + Written->Error);
-	// A copy that could not be written is tried again after the next interval, edits or not.
-	Autosave.SavedChangeCount = RecoveryChangeCount - 1;
+}
+
+bool FEditorUi::IsCopyRuledOut()
+{
+	if (!Session.OversizeTextBytes || GetProjectScenePath(Session.SavePath, ProjectFolder).empty())
+	{
+		return false;
+	}
+	// Measured, not copied: the edits since may have made it fit, and measuring holds one
+	// entity's text a worker where a copy would take a snapshot of the whole scene.
+	TResult<std::uint64_t> Bytes;
+	{
+		const FHeldFieldScope Held(Session.Commands, Session.HeldFields);
+		Bytes = MeasureSceneText(Session.Registry, Session.TypeRegistry);
+	}
+	if (Bytes && Bytes.Value > MaxSceneFileBytes)
+	{
+		Session.OversizeTextBytes = Bytes.Value;
+		return true;
+	}
+	// A scene that cannot be measured is copied, so the copy's warning says why it fails.
+	Session.OversizeTextBytes.reset();
+	return false;
 }
 
 void FEditorUi::UpdateAutosave()
@@ -159,16 +201,16 @@ void FEditorUi::UpdateAutosave()
 		return;
 	}
 	Autosave.MarkSaved(Now, Session.ChangeCounter);
+	if (IsCopyRuledOut())
+	{
+		return;
+	}
 	if (Session.Registry.GetAliveCount() >= BackgroundCopyEntities)
 	{
 		StartRecoveryCopy();
 		return;
 	}
-	if (!WriteRecoveryCopy() && !GetProjectScenePath(Session.SavePath, ProjectFolder).empty())
-	{
-		// A copy that could not be written is tried again after the next interval, edits or not.
-		Autosave.SavedChangeCount = Session.ChangeCounter - 1;
-	}
+	WriteRecoveryCopy();
 }
 
 void FEditorUi::KeepUnsavedWork()
@@ -180,8 +222,50 @@ void FEditorUi::KeepUnsavedWork()
 	}
 }
 
+void FEditorUi::CollectRecoveryCheck()
+{
+	const std::optional<FStatus> Checked = RecoveryCheck.TakeResult();
+	if (!Checked || !Recovery)
+	{
+		return;
+	}
+	if (!*Checked)
+	{
+		Session.Log.Add(EEditorLogLevel::Warning, "No unsaved work of an earlier run is offered: " + Checked->Error);
+		Recovery.reset();
+		bRecoverWhenChecked = false;
+		return;
+	}
+	bRecoveryChecked = true;
+	if (bRecoverWhenChecked)
+	{
+		bRecoverWhenChecked = false;
+		RecoverNow();
+	}
+}
+
+void FEditorUi::RecoverNow()
+{
+	if (const FStatus Applied = ApplyRecovery(ProjectFolder, *Recovery, MakeUpgradeStamp()); Applied)
+	{
+		Session.Log.Add(EEditorLogLevel::Info, "Recovered " + Recovery->Scene);
+		// The project opens again on the scene the copy went into, whether it is the default.
+		const std::string Restored = (std::filesystem::path(ProjectFolder) / Recovery->Scene).string();
+		Recovery.reset();
+		RequestOpenProject(ProjectFolder);
+		ExitScene = Restored;
+	}
+	else
+	{
+		Session.Log.Add(EEditorLogLevel::Error, "Cannot recover the scene: " + Applied.Error);
+		// The copy stays recorded, so autosave stays off for this run; the question closes.
+		bRecoveryChecked = false;
+	}
+}
+
 void FEditorUi::DrawRecoveryPrompt()
 {
+	CollectRecoveryCheck();
 	if (bRecoveryPromptRequested)
 	{
 		ImGui::OpenPopup("Recover unsaved work");
@@ -192,7 +276,7 @@ void FEditorUi::DrawRecoveryPrompt()
 	{
 		return;
 	}
-	if (!Recovery)
+	if (!Recovery || (!bRecoveryChecked && !RecoveryCheck.IsBusy()))
 	{
 		ImGui::CloseCurrentPopup();
 		ImGui::EndPopup();
@@ -203,27 +287,29 @@ void FEditorUi::DrawRecoveryPrompt()
 	            FormatRecoveryTime(Recovery->Time).c_str());
 	ImGui::TextDisabled("Recover puts the copy in place of the saved scene. The saved scene is kept in the Backups "
 	                    "folder.");
+	if (!bRecoveryChecked)
+	{
+		ImGui::TextDisabled(bRecoverWhenChecked ? "The copy is being checked; it is recovered once it passes."
+		                                        : "The copy is being checked; Recover waits until it is.");
+	}
 	ImGui::Spacing();
 	if (ImGui::Button("Recover"))
 	{
-		if (const FStatus Applied = ApplyRecovery(ProjectFolder, *Recovery, MakeUpgradeStamp()); Applied)
+		if (bRecoveryChecked)
 		{
-			Session.Log.Add(EEditorLogLevel::Info, "Recovered " + Recovery->Scene);
-			// The project opens again on the scene the copy went into, whether it is the default.
-			const std::string Restored = (std::filesystem::path(ProjectFolder) / Recovery->Scene).string();
-			Recovery.reset();
-			RequestOpenProject(ProjectFolder);
-			ExitScene = Restored;
+			RecoverNow();
+			ImGui::CloseCurrentPopup();
 		}
 		else
 		{
-			Session.Log.Add(EEditorLogLevel::Error, "Cannot recover the scene: " + Applied.Error);
+			bRecoverWhenChecked = true;
 		}
-		ImGui::CloseCurrentPopup();
 	}
 	ImGui::SameLine();
 	if (ImGui::Button("Discard"))
 	{
+		RecoveryCheck.Stop();
+		bRecoverWhenChecked = false;
 		ClearRecovery(ProjectFolder);
 		Recovery.reset();
 		ImGui::CloseCurrentPopup();
@@ -474,6 +560,7 @@ void FEditorUi::OpenUpgradeWindow()
 
 void FEditorUi::DrawUpgradeWindow()
 {
+	CollectUpgradeSettle();
 	if (bUpgradeWindowRequested)
 	{
 		ImGui::OpenPopup("Upgrade Project Files");
@@ -498,7 +585,7 @@ void FEditorUi::DrawUpgradeWindow()
 		}
 		ImGui::Spacing();
 	}
-	if (UpgradeMessage.empty() && UpgradeFiles.empty() && UnusableFiles.empty())
+	if (UpgradeMessage.empty() && UpgradeFiles.empty() && UnusableFiles.empty() && UnsettledFiles.empty())
 	{
 		ImGui::TextWrapped("All %d files of this project are in the newest format. Nothing to upgrade.",
 		                   ScannedFileCount);
@@ -530,6 +617,16 @@ void FEditorUi::DrawUpgradeWindow()
 			ImGui::BulletText("%s", File.c_str());
 		}
 	}
+	if (!UnsettledFiles.empty())
+	{
+		ImGui::Spacing();
+		ImGui::TextWrapped("These files are being checked (their version stands neither at their head nor at their "
+		                   "end, so each is read whole):");
+		for (const std::string& File : UnsettledFiles)
+		{
+			ImGui::BulletText("%s", File.c_str());
+		}
+	}
 	const bool bUnsaved = HasUnsavedWork();
 	if (bUnsaved && !UpgradeFiles.empty())
 	{
@@ -549,7 +646,8 @@ void FEditorUi::DrawUpgradeWindow()
 		ImGui::ProgressBar(static_cast<float>(Done) / static_cast<float>(Count), ImVec2(-FLT_MIN, 0.0f),
 		                   fmt::format("Upgrading: {} of {} files done", Done, Count).c_str());
 	}
-	ImGui::BeginDisabled(UpgradeFiles.empty() || !UnusableFiles.empty() || bUnsaved || bRunning);
+	ImGui::BeginDisabled(UpgradeFiles.empty() || !UnusableFiles.empty() || !UnsettledFiles.empty() || bUnsaved ||
+	                     bRunning);
 	if (ImGui::Button("Upgrade"))
 	{
 		UpgradeProgress.FilesDone = 0;
@@ -588,14 +686,53 @@ std::string FEditorUi::RescanUpgradeFiles()
 {
 	UpgradeFiles.clear();
 	UnusableFiles.clear();
+	UnsettledFiles.clear();
 	ScannedFileCount = 0;
-	TResult<FProjectUpgradeScan> Scan = ScanProjectForUpgrade(ProjectFolder, GetProjectFormats());
+	TResult<FProjectUpgradeScan> Scan =
+	    ScanProjectForUpgrade(ProjectFolder, GetProjectFormats(), EUpgradeScanReach::HeadAndTail);
 	if (!Scan)
 	{
+		UpgradeSettle.Stop();
 		return Scan.Error;
 	}
 	UpgradeFiles = std::move(Scan.Value.Files);
 	UnusableFiles = std::move(Scan.Value.Unusable);
 	ScannedFileCount = Scan.Value.FileCount;
+	if (!Scan.Value.Unsettled.empty())
+	{
+		StartUpgradeSettle(Scan.Value.Unsettled);
+	}
 	return {};
+}
+
+void FEditorUi::StartUpgradeSettle(std::vector<std::string> Files)
+{
+	UnsettledFiles = Files;
+	UpgradeSettle.Start(
+	    [Folder = std::filesystem::path(ProjectFolder), Files = std::move(Files)](const std::atomic<bool>& Stop)
+	    { return SettleUpgradeScan(Folder, GetProjectFormats(), Files, &Stop); });
+}
+
+void FEditorUi::CollectUpgradeSettle()
+{
+	std::optional<FProjectUpgradeScan> Settled = UpgradeSettle.TakeResult();
+	if (!Settled)
+	{
+		return;
+	}
+	if (bLogSettledFiles)
+	{
+		bLogSettledFiles = false;
+		if (const std::string Description = DescribeProjectUpgrade(*Settled); !Description.empty())
+		{
+			Session.Log.Add(Settled->Unusable.empty() ? EEditorLogLevel::Info : EEditorLogLevel::Warning,
+			                Description + " See File > Upgrade Project Files.");
+		}
+	}
+	FProjectUpgradeScan Listed{std::move(UpgradeFiles), std::move(UnusableFiles), ScannedFileCount,
+	                           std::move(UnsettledFiles)};
+	MergeUpgradeScan(Listed, std::move(*Settled));
+	UpgradeFiles = std::move(Listed.Files);
+	UnusableFiles = std::move(Listed.Unusable);
+	UnsettledFiles = std::move(Listed.Unsettled);
 }

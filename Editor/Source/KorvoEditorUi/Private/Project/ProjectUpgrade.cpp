@@ -18,6 +18,8 @@
 #include <array>
 #include <chrono>
 #include <ctime>
+#include <iterator>
+#include <optional>
 #include <system_error>
 
 namespace
@@ -89,9 +91,126 @@ std::vector<std::filesystem::path> FindFormatFiles(const std::filesystem::path& 
 	return Found;
 }
 
+// A bounded look reads this much of a file's head, and as much of its tail.
+constexpr std::uint64_t LookBytes = 64 * 1024;
+
+enum class ELookOutcome : std::uint8_t
+{
+	Usable,
+	Unusable,
+	Unsettled, // the version stands neither in the head nor in the tail a bounded look reads
+};
+
+// The value of the version key when it stands whole in the file's tail.
+std::optional<FOrderedJson> ReadVersionFromTail(const std::filesystem::path& File, std::string_view Key)
+{
+	EFileReadStep Failed = EFileReadStep::None;
+	FReadableFile Readable = FReadableFile::Open(File, Failed);
+	if (!Readable.IsOpen())
+	{
+		return std::nullopt;
+	}
+	const std::uint64_t Bytes = std::min(Readable.GetSize(), LookBytes);
+	std::string Tail(static_cast<std::size_t>(Bytes), '\0');
+	if (!Readable.ReadAt(Readable.GetSize() - Bytes, Tail.data(), Tail.size()))
+	{
+		return std::nullopt;
+	}
+	return FindRootMemberInTail(Tail, Key);
+}
+
+ELookOutcome LookAtFile(const std::filesystem::path& ProjectFolder, FFileLook& Look, EUpgradeScanReach Reach,
+                        const std::atomic<bool>* Stop, std::string& OutUnusable)
+{
+	const std::filesystem::path File = ProjectFolder / Look.Path;
+	const bool bBounded = Reach == EUpgradeScanReach::HeadAndTail;
+	// The version stands at the head of a file as every writer here writes it, so the rest
+	// of a large scene is not read at all.
+	const FJsonCheck Head = CheckJsonFile(File, MaxUpgradeFileBytes,
+	                                      {.Kept = {Look.Format->VersionKey},
+	                                       .bStopAfterKept = true,
+	                                       .HeadBytes = bBounded ? LookBytes : 0,
+	                                       .Stop = Stop});
+	if (Head.FailedRead == EFileReadStep::TooLarge)
+	{
+		OutUnusable = fmt::format("{}: is larger than the limit of {} bytes", Look.Path, MaxUpgradeFileBytes);
+		return ELookOutcome::Unusable;
+	}
+	if (Head.FailedRead != EFileReadStep::None)
+	{
+		OutUnusable = fmt::format("{}: cannot be read", Look.Path);
+		return ELookOutcome::Unusable;
+	}
+	if (!Head.Parse || !Head.bObject)
+	{
+		OutUnusable = fmt::format("{}: is not a JSON object", Look.Path);
+		return ELookOutcome::Unusable;
+	}
+	FOrderedJson Versioned = Head.Head;
+	// A writer with sorted keys puts the version after the entities, at the end.
+	if (Head.bPartial)
+	{
+		std::optional<FOrderedJson> Value = ReadVersionFromTail(File, Look.Format->VersionKey);
+		if (!Value)
+		{
+			return ELookOutcome::Unsettled;
+		}
+		Versioned[Look.Format->VersionKey] = std::move(*Value);
+	}
+	const TResult<std::int32_t> Version = ReadFormatVersion(Versioned, *Look.Format);
+	if (!Version)
+	{
+		OutUnusable = fmt::format("{}: {}", Look.Path, Version.Error);
+		return ELookOutcome::Unusable;
+	}
+	if (GetFormatAge(Version.Value, *Look.Format) == EFormatAge::Newer)
+	{
+		OutUnusable = fmt::format("{}: version {} is newer than the version {} that this KORVO reads (update KORVO)",
+		                          Look.Path, Version.Value, Look.Format->CurrentVersion);
+		return ELookOutcome::Unusable;
+	}
+	Look.Version = Version.Value;
+	return ELookOutcome::Usable;
+}
+
+// The usable files of Paths in their order; the others' messages go to OutUnusable, and those a
+// bounded look leaves open to OutUnsettled.
+std::vector<FFileLook> LookAtFiles(const std::filesystem::path& ProjectFolder, const std::vector<std::string>& Paths,
+                                   std::span<const FFormatInfo* const> Formats, EUpgradeScanReach Reach,
+                                   const std::atomic<bool>* Stop, std::vector<std::string>& OutUnusable,
+                                   std::vector<std::string>& OutUnsettled)
+{
+	std::vector<FFileLook> Looks;
+	for (const std::string& Path : Paths)
+	{
+		FFileLook Look;
+		Look.Path = Path;
+		Look.Format = FindFormat(std::filesystem::path(Path).filename().string(), Formats);
+		if (!Look.Format)
+		{
+			continue;
+		}
+		std::string Unusable;
+		switch (LookAtFile(ProjectFolder, Look, Reach, Stop, Unusable))
+		{
+		case ELookOutcome::Usable:
+			Looks.push_back(std::move(Look));
+			break;
+		case ELookOutcome::Unusable:
+			OutUnusable.push_back(std::move(Unusable));
+			break;
+		case ELookOutcome::Unsettled:
+			OutUnsettled.push_back(Path);
+			break;
+		}
+	}
+	return Looks;
+}
+
 TResult<std::vector<FFileLook>> LookAtProject(const std::filesystem::path& ProjectFolder,
-                                              std::span<const FFormatInfo* const> Formats,
-                                              std::vector<std::string>& OutUnusable, std::int32_t& OutFileCount)
+                                              std::span<const FFormatInfo* const> Formats, EUpgradeScanReach Reach,
+                                              std::vector<std::string>& OutUnusable,
+                                              std::vector<std::string>& OutUnsettled, std::int32_t& OutFileCount)
 {
 	std::error_code Error;
 	if (!std::filesystem::is_directory(ProjectFolder, Error))
@@ -99,56 +218,32 @@ TResult<std::vector<FFileLook>> LookAtProject(const std::filesystem::path& Proje
 		return TResult<std::vector<FFileLook>>::Failure(
 		    fmt::format("The project folder {} does not exist", ProjectFolder.string()));
 	}
-	const std::vector<std::filesystem::path> Files = FindFormatFiles(ProjectFolder, Formats);
-	OutFileCount = static_cast<std::int32_t>(Files.size());
-	std::vector<FFileLook> Looks;
-	for (const std::filesystem::path& Relative : Files)
+	std::vector<std::string> Paths;
+	for (const std::filesystem::path& Relative : FindFormatFiles(ProjectFolder, Formats))
 	{
-		FFileLook Look;
-		Look.Path = Relative.generic_string();
-		Look.Format = FindFormat(Relative.filename().string(), Formats);
-		// The version stands at the head of a file as every writer here writes it, so the rest
-		// of a large scene is not read at all.
-		const FJsonCheck Head = CheckJsonFile(ProjectFolder / Relative, MaxUpgradeFileBytes,
-		                                      {.Kept = {Look.Format->VersionKey}, .bStopAfterKept = true});
-		if (Head.FailedRead == EFileReadStep::TooLarge)
-		{
-			OutUnusable.push_back(
-			    fmt::format("{}: is larger than the limit of {} bytes", Look.Path, MaxUpgradeFileBytes));
-			continue;
-		}
-		if (Head.FailedRead != EFileReadStep::None)
-		{
-			OutUnusable.push_back(fmt::format("{}: cannot be read", Look.Path));
-			continue;
-		}
-		if (!Head.Parse || !Head.bObject)
-		{
-			OutUnusable.push_back(fmt::format("{}: is not a JSON object", Look.Path));
-			continue;
-		}
-		const TResult<std::int32_t> Version = ReadFormatVersion(Head.Head, *Look.Format);
-		if (!Version)
-		{
-			OutUnusable.push_back(fmt::format("{}: {}", Look.Path, Version.Error));
-			continue;
-		}
-		if (GetFormatAge(Version.Value, *Look.Format) == EFormatAge::Newer)
-		{
-			OutUnusable.push_back(
-			    fmt::format("{}: version {} is newer than the version {} that this KORVO reads (update KORVO)",
-			                Look.Path, Version.Value, Look.Format->CurrentVersion));
-			continue;
-		}
-		Look.Version = Version.Value;
-		Looks.push_back(std::move(Look));
+		Paths.push_back(Relative.generic_string());
 	}
-	return TResult<std::vector<FFileLook>>::Success(std::move(Looks));
+	OutFileCount = static_cast<std::int32_t>(Paths.size());
+	return TResult<std::vector<FFileLook>>::Success(
+	    LookAtFiles(ProjectFolder, Paths, Formats, Reach, nullptr, OutUnusable, OutUnsettled));
 }
 
 FUpgradableFile DescribeFile(const FFileLook& Look)
 {
 	return FUpgradableFile{Look.Path, Look.Format->Name, Look.Version, Look.Format->CurrentVersion};
+}
+
+std::vector<FUpgradableFile> ListOlderFiles(const std::vector<FFileLook>& Looks)
+{
+	std::vector<FUpgradableFile> Files;
+	for (const FFileLook& Look : Looks)
+	{
+		if (GetFormatAge(Look.Version, *Look.Format) == EFormatAge::Older)
+		{
+			Files.push_back(DescribeFile(Look));
+		}
+	}
+	return Files;
 }
 
 // The file brought to the current version, as text: built whole, one file at a time, within
@@ -197,22 +292,38 @@ std::span<const FFormatInfo* const> GetProjectFormats()
 }
 
 TResult<FProjectUpgradeScan> ScanProjectForUpgrade(const std::filesystem::path& ProjectFolder,
-                                                   std::span<const FFormatInfo* const> Formats)
+                                                   std::span<const FFormatInfo* const> Formats, EUpgradeScanReach Reach)
 {
 	FProjectUpgradeScan Scan;
-	TResult<std::vector<FFileLook>> Looks = LookAtProject(ProjectFolder, Formats, Scan.Unusable, Scan.FileCount);
+	TResult<std::vector<FFileLook>> Looks =
+	    LookAtProject(ProjectFolder, Formats, Reach, Scan.Unusable, Scan.Unsettled, Scan.FileCount);
 	if (!Looks)
 	{
 		return TResult<FProjectUpgradeScan>::Failure(Looks.Error);
 	}
-	for (const FFileLook& Look : Looks.Value)
-	{
-		if (GetFormatAge(Look.Version, *Look.Format) == EFormatAge::Older)
-		{
-			Scan.Files.push_back(DescribeFile(Look));
-		}
-	}
+	Scan.Files = ListOlderFiles(Looks.Value);
 	return TResult<FProjectUpgradeScan>::Success(std::move(Scan));
+}
+
+FProjectUpgradeScan SettleUpgradeScan(const std::filesystem::path& ProjectFolder,
+                                      std::span<const FFormatInfo* const> Formats,
+                                      const std::vector<std::string>& Unsettled, const std::atomic<bool>* Stop)
+{
+	FProjectUpgradeScan Scan;
+	const std::vector<FFileLook> Looks = LookAtFiles(ProjectFolder, Unsettled, Formats, EUpgradeScanReach::WholeFiles,
+	                                                 Stop, Scan.Unusable, Scan.Unsettled);
+	Scan.Files = ListOlderFiles(Looks);
+	Scan.FileCount = static_cast<std::int32_t>(Unsettled.size());
+	return Scan;
+}
+
+void MergeUpgradeScan(FProjectUpgradeScan& Scan, FProjectUpgradeScan&& Settled)
+{
+	Scan.Unsettled = std::move(Settled.Unsettled);
+	std::ranges::move(Settled.Files, std::back_inserter(Scan.Files));
+	std::ranges::sort(Scan.Files, {}, &FUpgradableFile::Path);
+	std::ranges::move(Settled.Unusable, std::back_inserter(Scan.Unusable));
+	std::ranges::sort(Scan.Unusable);
 }
 
 std::string DescribeProjectUpgrade(const FProjectUpgradeScan& Scan)
@@ -247,8 +358,10 @@ TResult<FProjectUpgradeReport> UpgradeProjectFiles(const std::filesystem::path& 
 	using FResult = TResult<FProjectUpgradeReport>;
 	constexpr const char* NotUpgraded = "The project is not upgraded, nothing was changed: ";
 	std::vector<std::string> Unusable;
+	std::vector<std::string> Unsettled;
 	std::int32_t FileCount = 0;
-	TResult<std::vector<FFileLook>> Looks = LookAtProject(ProjectFolder, Formats, Unusable, FileCount);
+	TResult<std::vector<FFileLook>> Looks =
+	    LookAtProject(ProjectFolder, Formats, EUpgradeScanReach::WholeFiles, Unusable, Unsettled, FileCount);
 	if (!Looks)
 	{
 		return FResult::Failure(Looks.Error);

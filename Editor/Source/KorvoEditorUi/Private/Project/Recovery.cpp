@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Project/Recovery.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoCore/FormatVersion.h"
 #include "KorvoCore/JsonObjectReader.h"
@@ -188,7 +189,7 @@ FStatus WriteRecovery(const std::filesystem::path& ProjectFolder, const std::str
 	    Stamp);
 }
 
-std::optional<FRecoveryInfo> FindRecovery(const std::filesystem::path& ProjectFolder, std::string* OutProblem)
+std::optional<FRecoveryInfo> FindRecoveryRecord(const std::filesystem::path& ProjectFolder, std::string* OutProblem)
 {
 	const auto Refuse = [OutProblem](std::string Problem) -> std::optional<FRecoveryInfo>
 	{
@@ -227,21 +228,57 @@ std::optional<FRecoveryInfo> FindRecovery(const std::filesystem::path& ProjectFo
 		                          "\"time\")",
 		                          InfoFile.string()));
 	}
-	// The copy is judged as it is read, in pieces, since it may be as large as any scene.
-	const FJsonCheck Copy = CheckJsonFile(CopyFile, MaxSceneFileBytes, {});
-	if (Copy.FailedRead != EFileReadStep::None)
+	// The copy's own size and kind are known at once; what it holds is for CheckRecoveryCopy.
+	EFileReadStep Opened = EFileReadStep::None;
+	const FReadableFile Copy = FReadableFile::Open(CopyFile, Opened);
+	if (Copy.IsOpen() && Copy.GetSize() > MaxSceneFileBytes)
 	{
-		return Refuse(DescribeFileReadFailure(Copy.FailedRead, CopyFile, MaxSceneFileBytes));
+		Opened = EFileReadStep::TooLarge;
 	}
-	if (!Copy.Parse || !Copy.bObject)
+	if (Opened != EFileReadStep::None)
 	{
-		return Refuse(fmt::format("'{}' is not a scene file (not a JSON object)", CopyFile.string()));
+		return Refuse(DescribeFileReadFailure(Opened, CopyFile, MaxSceneFileBytes));
 	}
 	FRecoveryInfo Found{Scene->get<std::string>(), Time->get<std::string>(), CopyFile};
 	if (!IsSafeScenePath(Found.Scene) || !IsInsideProject(ProjectFolder, Found.Scene))
 	{
 		return Refuse(
 		    fmt::format("'{}' names '{}', which is not a scene inside the project", InfoFile.string(), Found.Scene));
+	}
+	return Found;
+}
+
+FStatus CheckRecoveryCopy(const FRecoveryInfo& Info, const std::atomic<bool>* Stop)
+{
+	// The copy is judged as it is read, in pieces, since it may be as large as any scene.
+	const FJsonCheck Copy = CheckJsonFile(Info.AutosaveFile, MaxSceneFileBytes, {.Stop = Stop});
+	if (Copy.FailedRead != EFileReadStep::None)
+	{
+		return FStatus::Failure(DescribeFileReadFailure(Copy.FailedRead, Info.AutosaveFile, MaxSceneFileBytes));
+	}
+	// A copy cut short inside its object would be offered and then fail to load.
+	if (!Copy.Parse || !Copy.bObject)
+	{
+		return FStatus::Failure(
+		    fmt::format("'{}' is not a scene file (not a JSON object)", Info.AutosaveFile.string()));
+	}
+	return FStatus::Success();
+}
+
+std::optional<FRecoveryInfo> FindRecovery(const std::filesystem::path& ProjectFolder, std::string* OutProblem)
+{
+	std::optional<FRecoveryInfo> Found = FindRecoveryRecord(ProjectFolder, OutProblem);
+	if (!Found)
+	{
+		return std::nullopt;
+	}
+	if (FStatus Checked = CheckRecoveryCopy(*Found); !Checked)
+	{
+		if (OutProblem)
+		{
+			*OutProblem = std::move(Checked.Error);
+		}
+		return std::nullopt;
 	}
 	return Found;
 }

@@ -446,9 +446,11 @@ FStatus FEditorSession::LoadScene(const std::filesystem::path& Path)
 	Log.Add(EEditorLogLevel::Info, fmt::format("Loaded {} entities from '{}'", Loaded.Value.size(), Path.string()));
 	// The editor writes every field in its own layout, which can take several times the text a
 	// compact file holds; a scene that could never be saved is named now, not at the first save.
+	OversizeTextBytes.reset();
 	if (const TResult<std::uint64_t> Bytes = MeasureSceneText(Registry, TypeRegistry);
 	    Bytes && Bytes.Value > MaxSceneFileBytes)
 	{
+		OversizeTextBytes = Bytes.Value;
 		Log.Add(EEditorLogLevel::Warning,
 		        fmt::format("This scene cannot be saved: written as the editor writes scenes it would have {} bytes, "
 		                    "more than the limit of {} bytes (1 GiB) a scene file may have, so no edit of it can be "

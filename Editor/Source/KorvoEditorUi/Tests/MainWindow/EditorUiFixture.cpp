@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include <fstream>
+#include <string_view>
 
 void EditorUiFixture::TearDown()
 {
@@ -65,6 +66,31 @@ ImGuiWindow* EditorUiFixture::FindShownWindow(const char* Name) const
 {
 	ImGuiWindow* Found = Ui.FindWindow(Name);
 	return Found != nullptr && Found->Active ? Found : nullptr;
+}
+
+ImVec2 EditorUiFixture::LastRowButton(const char* Name, const std::vector<std::string>& Labels, std::size_t Index) const
+{
+	ImGuiWindow* Popup = nullptr;
+	for (ImGuiWindow* Candidate : Ui.GetContext()->Windows)
+	{
+		if (Candidate->Active && std::string_view(Candidate->Name) == Name)
+		{
+			Popup = Candidate;
+		}
+	}
+	if (Popup == nullptr)
+	{
+		ADD_FAILURE() << "no popup " << Name;
+		return ImVec2();
+	}
+	const ImGuiStyle& Style = ImGui::GetStyle();
+	float X = Popup->DC.CursorStartPos.x;
+	for (std::size_t Button = 0; Button < Index; ++Button)
+	{
+		X += ImGui::CalcTextSize(Labels[Button].c_str()).x + 2.0f * Style.FramePadding.x + Style.ItemSpacing.x;
+	}
+	const float Width = ImGui::CalcTextSize(Labels[Index].c_str()).x + 2.0f * Style.FramePadding.x;
+	return ImVec2(X + Width * 0.5f, Popup->DC.CursorMaxPos.y - ImGui::GetFrameHeight() * 0.5f);
 }
 
 void EditorUiLegsFixture::SetUp()

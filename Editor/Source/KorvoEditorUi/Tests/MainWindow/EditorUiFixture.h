@@ -44,6 +44,8 @@ protected:
 	// The window or popup Name when the last frame drew it, else null.
 	ImGuiWindow* FindShownWindow(const char* Name) const;
 	bool IsPopupOpen(const char* Name) const { return FindShownWindow(Name) != nullptr; }
+	// The centre of button Index of the row of Labels that ends popup Name.
+	ImVec2 LastRowButton(const char* Name, const std::vector<std::string>& Labels, std::size_t Index) const;
 
 	FTempFolder Temp;
 	std::filesystem::path ProjectFolder;

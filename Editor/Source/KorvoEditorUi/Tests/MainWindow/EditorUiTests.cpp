@@ -41,32 +41,6 @@ protected:
 		Ui.RunFrames(2, Draw);
 	}
 
-	// The centre of button Index of the row of Labels that ends popup Name.
-	ImVec2 LastRowButton(const char* Name, const FList& Labels, std::size_t Index) const
-	{
-		ImGuiWindow* Popup = nullptr;
-		for (ImGuiWindow* Candidate : Ui.GetContext()->Windows)
-		{
-			if (Candidate->Active && std::string_view(Candidate->Name) == Name)
-			{
-				Popup = Candidate;
-			}
-		}
-		if (Popup == nullptr)
-		{
-			ADD_FAILURE() << "no popup " << Name;
-			return ImVec2();
-		}
-		const ImGuiStyle& Style = ImGui::GetStyle();
-		float X = Popup->DC.CursorStartPos.x;
-		for (std::size_t Button = 0; Button < Index; ++Button)
-		{
-			X += ImGui::CalcTextSize(Labels[Button].c_str()).x + 2.0f * Style.FramePadding.x + Style.ItemSpacing.x;
-		}
-		const float Width = ImGui::CalcTextSize(Labels[Index].c_str()).x + 2.0f * Style.FramePadding.x;
-		return ImVec2(X + Width * 0.5f, Popup->DC.CursorMaxPos.y - ImGui::GetFrameHeight() * 0.5f);
-	}
-
 	// An open script whose text differs from the file.
 	void ChangeScript(const std::string& Path)
 	{
@@ -295,7 +269,13 @@ TEST_F(EditorUiDrawing, RecoverPutsTheCopyInPlaceAndReopensTheProject)
 	Ui.RunFrames(2, DrawReopened);
 	ASSERT_TRUE(IsPopupOpen("Recover unsaved work"));
 	Ui.Click(LastRowButton("Recover unsaved work", {"Recover", "Discard"}, 0), DrawReopened);
-	EXPECT_FALSE(Reopened.Recovery.has_value());
+	// Recover waits for the copy's check, which runs beside the frames.
+	EXPECT_TRUE(WaitForEvent(
+	    [&]
+	    {
+		    Ui.RunFrame(DrawReopened);
+		    return !Reopened.Recovery.has_value();
+	    }));
 	EXPECT_TRUE(Reopened.bExitConfirmed);
 	EXPECT_EQ(Reopened.ExitKind, EEditorExit::OpenProject);
 	EXPECT_EQ(Reopened.ExitProjectFolder, ProjectFolder.string());

@@ -14,6 +14,7 @@
 #include "KorvoTest/CubeLevel.h"
 #include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/ResidentMemory.h"
+#include "Support/WideScene.h"
 
 #include <fmt/format.h>
 
@@ -272,4 +273,36 @@ TEST_F(ReaderMemory, TheRecoveryCopyOfALargeSceneHoldsItsTextOnce)
 	const std::optional<FRecoveryInfo> Found = FindRecovery(ProjectFolder);
 	ASSERT_TRUE(Found.has_value());
 	EXPECT_EQ(FTempFolder::Read(Found->AutosaveFile), Level);
+}
+
+// A scene too large for its file in the editor's layout is refused by its measured size before
+// any of its text is built: Save answers in the memory the scene already takes, and the file
+// keeps what it held.
+TEST_F(ReaderMemory, ASaveTooLargeForItsFileIsRefusedBeforeItsTextIsBuilt)
+{
+	const FOversizeWideScene Oversize = FindOversizeWideScene();
+	const std::string Compact = WriteCompactWideScene(Oversize.Count);
+	const std::filesystem::path Scene = Content / "Scenes/Large.kmap";
+	std::filesystem::create_directories(Scene.parent_path());
+	std::ofstream(Scene, std::ios::binary) << Compact;
+	FEditorSession Opened;
+	RegisterWideComponent(Opened.TypeRegistry);
+	Opened.SetContentDirectory(Content);
+	ASSERT_TRUE(Opened.LoadScene(Scene));
+	Opened.SetSavePath(Scene);
+	const std::optional<FChildRead> Saved = ReadInChild(
+	    [&]
+	    {
+		    const FStatus Written = Opened.Save();
+		    return Written ? std::string("saved") : Written.Error;
+	    });
+	ASSERT_TRUE(Saved) << "the child reports";
+	EXPECT_EQ(Saved->Said, fmt::format("Cannot save '{}': The scene would have {} bytes, more than the limit of {} "
+	                                   "bytes (1 GiB) a scene file may have, so nothing was written",
+	                                   Scene.string(), Oversize.SavedBytes, MaxSceneFileBytes));
+	constexpr std::uint64_t Allowed = 64 * MiB;
+	EXPECT_LE(Saved->AddedBytes, Allowed)
+	    << fmt::format("the refused save added {} MiB for a text of {} MiB, where {} MiB were allowed",
+	                   Saved->AddedBytes / MiB, Oversize.SavedBytes / MiB, Allowed / MiB);
+	EXPECT_EQ(FTempFolder::Read(Scene), Compact);
 }

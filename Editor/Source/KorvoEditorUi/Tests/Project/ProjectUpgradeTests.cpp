@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <regex>
 
 namespace
@@ -102,6 +104,100 @@ TEST(ProjectUpgradeTests, DescriptionCountsInWholeSentences)
 	Scan.Unusable = {"a", "b", "c"};
 	EXPECT_EQ(DescribeProjectUpgrade(Scan), "2 files of this project were made by an older KORVO and can be upgraded. "
 	                                        "3 files cannot be used by this KORVO (a newer version, or damaged).");
+}
+
+namespace
+{
+// What a scan says of one file: "older", "current", "unsettled" or its unusable message.
+std::string DescribeScannedFile(const FProjectUpgradeScan& Scan, const std::string& Path)
+{
+	if (std::ranges::find(Scan.Files, Path, &FUpgradableFile::Path) != Scan.Files.end())
+	{
+		return "older";
+	}
+	if (std::ranges::find(Scan.Unsettled, Path) != Scan.Unsettled.end())
+	{
+		return "unsettled";
+	}
+	for (const std::string& Message : Scan.Unusable)
+	{
+		if (Message.starts_with(Path + ": "))
+		{
+			return Message.substr(Path.size() + 2);
+		}
+	}
+	return "current";
+}
+} // namespace
+
+// A bounded scan reads each file's head and tail alone: a writer's sorted keys put the version
+// at the end, where it is found without reading what stands before it (a syntax error there
+// is left for the open to refuse, as with one after a version at the head). A file whose
+// version stands in neither is left to be settled by reading it whole, which then judges it
+// as the scan of whole files does.
+TEST(ProjectUpgradeTests, ABoundedScanFindsTheVersionAtEitherEndAndLeavesTheRestToBeSettled)
+{
+	const std::string Long(2 << 20, ' ');
+	const std::string Broken = Long + "[1; 2]" + Long;
+	struct FCase
+	{
+		const char* Path;
+		std::string Text;
+		const char* Bounded; // what the bounded scan says
+		const char* Whole;   // what the scan of whole files says, and the settling
+	};
+	const std::vector<FCase> Cases = {
+	    {"Content/Sorted.kmap", "{\"entities\": [" + Long + "], \"format\": \"korvo-scene\", \"version\": 0}", "older",
+	     "older"},
+	    {"Content/SortedBroken.kmap", "{\"entities\": [" + Broken + "], \"format\": \"korvo-scene\", \"version\": 1}",
+	     "current", "is not a JSON object"},
+	    {"Content/HeadBroken.kmap", "{\"format\": \"korvo-scene\", \"version\": 1, \"entities\": [" + Broken + "]}",
+	     "current", "current"},
+	    {"Content/Middle.kmap", "{\"entities\": [" + Long + "], \"version\": 0, \"zeta\": [" + Long + "]}", "unsettled",
+	     "older"},
+	    {"Content/MiddleNewer.kmap", "{\"entities\": [" + Long + "], \"version\": 3, \"zeta\": [" + Long + "]}",
+	     "unsettled", "version 3 is newer than the version 1 that this KORVO reads (update KORVO)"},
+	    {"Content/CutShort.kmap", "{\"entities\": [" + Long, "unsettled", "is not a JSON object"},
+	    {"Content/Large.kmat", "{\"Textures\": [" + Long + "]}", "unsettled", "current"},
+	};
+	FTempFolder Temp;
+	std::vector<std::string> Unsettled;
+	for (const FCase& Case : Cases)
+	{
+		Temp.Write(Case.Path, Case.Text);
+		if (std::string_view(Case.Bounded) == "unsettled")
+		{
+			Unsettled.push_back(Case.Path);
+		}
+	}
+	std::ranges::sort(Unsettled);
+	TResult<FProjectUpgradeScan> Bounded =
+	    ScanProjectForUpgrade(Temp.Get(), GetProjectFormats(), EUpgradeScanReach::HeadAndTail);
+	const TResult<FProjectUpgradeScan> Whole = ScanProjectForUpgrade(Temp.Get(), GetProjectFormats());
+	ASSERT_TRUE(Bounded && Whole);
+	EXPECT_EQ(Bounded.Value.Unsettled, Unsettled) << "in path order";
+	EXPECT_TRUE(Whole.Value.Unsettled.empty());
+	FProjectUpgradeScan Settled = SettleUpgradeScan(Temp.Get(), GetProjectFormats(), Unsettled, nullptr);
+	EXPECT_EQ(Settled.FileCount, static_cast<std::int32_t>(Unsettled.size()));
+	EXPECT_TRUE(Settled.Unsettled.empty());
+	FProjectUpgradeScan Merged = Bounded.Value;
+	MergeUpgradeScan(Merged, std::move(Settled));
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Path);
+		EXPECT_EQ(DescribeScannedFile(Bounded.Value, Case.Path), Case.Bounded);
+		EXPECT_EQ(DescribeScannedFile(Whole.Value, Case.Path), Case.Whole);
+		const bool bSettled = std::string_view(Case.Bounded) == "unsettled";
+		EXPECT_EQ(DescribeScannedFile(Merged, Case.Path), bSettled ? Case.Whole : Case.Bounded);
+	}
+	EXPECT_TRUE(std::ranges::is_sorted(Merged.Files, {}, &FUpgradableFile::Path));
+	EXPECT_TRUE(std::ranges::is_sorted(Merged.Unusable));
+	EXPECT_EQ(Merged.FileCount, static_cast<std::int32_t>(Cases.size()));
+
+	// A settling asked to stop ends at once, leaving what it did not read as unreadable.
+	const std::atomic<bool> Stop = true;
+	const FProjectUpgradeScan Stopped = SettleUpgradeScan(Temp.Get(), GetProjectFormats(), Unsettled, &Stop);
+	EXPECT_EQ(Stopped.Unusable.size(), Unsettled.size());
 }
 
 TEST(ProjectUpgradeTests, StampIsFifteenCharactersOfLocalTime)

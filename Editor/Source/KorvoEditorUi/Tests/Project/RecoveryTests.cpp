@@ -211,6 +211,11 @@ TEST(RecoveryTests, NothingIsOfferedForMissingDamagedOrUnsafeFilesAndTheProblemI
 			}
 		}
 		EXPECT_EQ(Problem, Expected);
+		// What the copy holds is judged apart, beside the editor's frames; the rest at once.
+		const bool bJudgedApart = Case.Problem == NotAScene;
+		std::string RecordProblem;
+		EXPECT_EQ(FindRecoveryRecord(Temp.Get(), &RecordProblem).has_value(), bJudgedApart);
+		EXPECT_EQ(RecordProblem, bJudgedApart ? "" : Expected);
 		EXPECT_EQ(ApplyRecovery(Temp.Get(), FRecoveryInfo{"Out/x.kmap", "t", Folder / "Autosave.kmap"}, "s").Error,
 		          "'Out/x.kmap' is not a scene in the project");
 	}

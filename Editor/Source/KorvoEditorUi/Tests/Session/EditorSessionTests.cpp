@@ -2,6 +2,7 @@
 
 #include "KorvoCore/SceneFile.h"
 #include "KorvoTest/TempFolder.h"
+#include "Support/WideScene.h"
 
 #include <gtest/gtest.h>
 
@@ -298,62 +299,19 @@ TEST(EditorSessionTests, LoadingMergesAndForgetsTheSavePath)
 	          "Cannot load '" + Missing.string() + "': Cannot open scene file '" + Missing.string() + "'");
 }
 
-namespace
-{
-// A component whose every field the editor writes under a long name: a file that leaves its
-// fields at their defaults takes a few bytes an entity, the editor's layout some four thousand.
-struct FWideComponent
-{
-	float North = 0.0f;
-	float East = 0.0f;
-	float South = 0.0f;
-	float West = 0.0f;
-};
-
-void RegisterWide(FTypeRegistry& Types)
-{
-	Types.Register<FWideComponent>("Wide")
-	    .Field(std::string(1000, 'n'), &FWideComponent::North)
-	    .Field(std::string(1000, 'e'), &FWideComponent::East)
-	    .Field(std::string(1000, 's'), &FWideComponent::South)
-	    .Field(std::string(1000, 'w'), &FWideComponent::West);
-}
-
-// A compact scene of Count entities that carry the component with its defaults.
-std::string WriteCompactWideScene(std::size_t Count)
-{
-	std::string Text = "{\"format\":\"korvo-scene\",\"version\":1,\"entities\":[";
-	for (std::size_t Index = 0; Index < Count; ++Index)
-	{
-		Text += Index == 0 ? "{\"components\":{\"Wide\":{}}}" : ",{\"components\":{\"Wide\":{}}}";
-	}
-	return Text + "]}";
-}
-} // namespace
-
 // Every scene within the read bound opens, but the editor's layout can take several times the
 // bytes of a compact file: a scene whose save would pass the bound is named when it opens.
 TEST(EditorSessionTests, ASceneTooLargeToSaveInTheEditorsLayoutIsNamedWhenItOpens)
 {
 	FTempFolder Folder;
-	const auto SavedSize = [&](std::size_t Count)
-	{
-		FEditorSession Probe;
-		RegisterWide(Probe.TypeRegistry);
-		EXPECT_TRUE(Probe.LoadScene(Folder.Write("Probe.kmap", WriteCompactWideScene(Count))));
-		return SceneText(Probe).size();
-	};
-	const std::size_t One = SavedSize(1);
-	const std::size_t PerEntity = SavedSize(2) - One;
-	const std::size_t OverTheBound = (MaxSceneFileBytes - One) / PerEntity + 2;
-	const std::uint64_t Saved = One + (OverTheBound - 1) * PerEntity;
-	ASSERT_GT(Saved, MaxSceneFileBytes);
-	ASSERT_LE(Saved - PerEntity, MaxSceneFileBytes) << "one entity fewer would fit";
+	const FOversizeWideScene Oversize = FindOversizeWideScene();
+	ASSERT_GT(Oversize.SavedBytes, MaxSceneFileBytes);
+	ASSERT_LE(Oversize.SavedBytes - Oversize.PerEntity, MaxSceneFileBytes) << "one entity fewer would fit";
 
-	const std::string Compact = WriteCompactWideScene(OverTheBound);
+	const std::string Compact = WriteCompactWideScene(Oversize.Count);
 	ASSERT_LT(Compact.size(), MaxSceneFileBytes / 100) << "the file itself is far within the read bound";
 	FEditorSession Session;
-	RegisterWide(Session.TypeRegistry);
+	RegisterWideComponent(Session.TypeRegistry);
 	ASSERT_TRUE(Session.LoadScene(Folder.Write("Large.kmap", Compact)));
 	const std::vector<std::string> Log = TakeLogTexts(Session);
 	ASSERT_EQ(Log.size(), 2u);
@@ -361,11 +319,11 @@ TEST(EditorSessionTests, ASceneTooLargeToSaveInTheEditorsLayoutIsNamedWhenItOpen
 	          fmt::format("This scene cannot be saved: written as the editor writes scenes it would have "
 	                      "{} bytes, more than the limit of 1073741824 bytes (1 GiB) a scene file may have, "
 	                      "so no edit of it can be kept",
-	                      Saved));
+	                      Oversize.SavedBytes));
 
 	// One that a save can hold opens without a word beyond the count.
 	FEditorSession Small;
-	RegisterWide(Small.TypeRegistry);
+	RegisterWideComponent(Small.TypeRegistry);
 	ASSERT_TRUE(Small.LoadScene(Folder.Write("Small.kmap", WriteCompactWideScene(1000))));
 	EXPECT_EQ(TakeLogTexts(Small).size(), 1u);
 }

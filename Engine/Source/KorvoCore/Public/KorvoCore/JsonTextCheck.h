@@ -4,7 +4,8 @@
 // library's own sentence, line and column, when it is not), whether its root is an object, its
 // first unknown root key, and the values of a few named root members. Memory does not grow with
 // the text: nothing is kept but those members and the one token being read. A file is read in
-// pieces, and a reader that needs only the head of a file stops as soon as it has it. The
+// pieces, and a reader that needs only the head of a file stops as soon as it has it, or at a
+// bound it sets; a root member near the end of a file is read from its tail alone. The
 // answers agree with ParseOrderedJsonText (nesting deeper than MaxJsonNestingDepth and a NUL
 // byte are refused alike). Nothing here throws.
 
@@ -14,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -30,6 +33,11 @@ struct FJsonCheckRequest
 	// Stop at the last kept member's value instead of reading to the end of the text. Then a
 	// duplicate kept key gives its first value, not its last as the parser would.
 	bool bStopAfterKept = false;
+	// Files only: read no more than this many bytes of a file that is larger (0: no bound). A
+	// text that goes on past them is judged as far as they go, and bPartial says so.
+	std::uint64_t HeadBytes = 0;
+	// Files only: set from another thread to end the reading; a check so ended reads as failed.
+	const std::atomic<bool>* Stop = nullptr;
 };
 
 struct FJsonCheck
@@ -39,9 +47,18 @@ struct FJsonCheck
 	FOrderedJson Head = FOrderedJson::object();
 	std::optional<std::string> FirstUnknown;
 	EFileReadStep FailedRead = EFileReadStep::None; // files only
+	// The head bound came first: Parse and bObject hold for the head, Head holds nothing, since
+	// the bound may cut a kept value short.
+	bool bPartial = false;
 };
 
 FJsonCheck CheckJsonText(std::string_view Text, const FJsonCheckRequest& Request);
 
 // The file read 64 KiB at a time, no more than MaxBytes of it.
 FJsonCheck CheckJsonFile(const std::filesystem::path& File, std::uint64_t MaxBytes, const FJsonCheckRequest& Request);
+
+// The value of the root member Key of an object whose text ends with Tail, found from the end:
+// the text from the key on must close the object with nothing after it, so a key of a nested
+// value or inside a string is never taken for it. Null when the member does not stand whole in
+// the tail (or is not the last of its name there), or its value is an array or object.
+std::optional<FOrderedJson> FindRootMemberInTail(std::string_view Tail, std::string_view Key);

@@ -29,6 +29,7 @@
 #include "KorvoEditorUi/Project/RecoveryWriter.h"
 #include "KorvoEditorUi/Screen/UiEditorPanel.h"
 #include "KorvoEditorUi/Script/ScriptEditorPanel.h"
+#include "KorvoEditorUi/Shell/BackgroundWork.h"
 #include "KorvoEditorUi/Shell/EditorLayout.h"
 #include "KorvoEditorUi/Shell/MenuModel.h"
 #include "KorvoEditorUi/Viewport/EditorViewport.h"
@@ -135,6 +136,11 @@ public:
 	std::int32_t PendingExportTarget = 1;
 	std::optional<FRecoveryInfo> Recovery;
 	bool bRecoveryPromptRequested = false;
+	// The copy's check beside the frames: the question is asked at once, Recover waits for the
+	// check (bRecoverWhenChecked), and a copy that fails it is dropped with its reason.
+	TBackgroundWork<FStatus> RecoveryCheck;
+	bool bRecoveryChecked = false;
+	bool bRecoverWhenChecked = false;
 	FAutosavePolicy Autosave;
 	bool bRecoveryWritten = false;
 	// Copies of large scenes are written in the background; the change count they were taken at.
@@ -148,6 +154,12 @@ public:
 	std::int32_t ScannedFileCount = 0;
 	std::string UpgradeMessage;
 	bool bUpgradeMessageIsError = false;
+	// Files whose version a bounded look found neither at their head nor at their end, read
+	// beside the frames: the upgrade window lists them as being checked meanwhile, and the
+	// start's log line about them waits for them (bLogSettledFiles).
+	std::vector<std::string> UnsettledFiles;
+	TBackgroundWork<FProjectUpgradeScan> UpgradeSettle;
+	bool bLogSettledFiles = false;
 	// An upgrade runs beside the frames, so the editor draws its progress and keeps answering.
 	std::future<TResult<FProjectUpgradeReport>> UpgradeRun;
 	FUpgradeProgress UpgradeProgress;
@@ -203,6 +215,9 @@ public:
 	void SetProjectContext(std::string Name, std::string Folder, std::vector<FRecentMenuEntry> Recent);
 	void UpdateAutosave();
 	void DrawRecoveryPrompt();
+	// Takes in the copy's check when it is done; recovers when Recover waited for it.
+	void CollectRecoveryCheck();
+	void RecoverNow();
 
 	// Leaving the editor.
 	void RequestQuit();
@@ -224,6 +239,9 @@ public:
 	void FinishUpgrade(const TResult<FProjectUpgradeReport>& Report);
 	// The upgrade window's lists from a new scan; the scan's failure, or empty text.
 	std::string RescanUpgradeFiles();
+	// Reads Files whole beside the frames, for the window's lists and the start's log line.
+	void StartUpgradeSettle(std::vector<std::string> Files);
+	void CollectUpgradeSettle();
 
 	// Menus.
 	FMenuState MakeMenuState() const;
@@ -264,6 +282,9 @@ public:
 	// Writes the recovery copy; false (logged) when it could not be written.
 	bool WriteRecoveryCopy();
 	void StartRecoveryCopy();
+	// A scene its open (or an earlier autosave) measured too large to save, and measured so
+	// again now: its copy is not attempted, and the warning it had at its open is not repeated.
+	bool IsCopyRuledOut();
 	// Takes in the outcome of a background copy, when there is one.
 	void CollectRecoveryCopy(const std::optional<FStatus>& Written);
 	void SaveLayoutWhenChanged();

@@ -4,9 +4,11 @@
 // rewriting them in the current format after copying them as they were into the project's
 // Backups folder. An upgrade either finishes or leaves every file as it was: a failure while
 // writing puts back the files already rewritten. Symbolic links to files are never followed,
-// so nothing outside the project is read, backed up or written. The scan reads only the head
-// of each file, in memory that does not grow with it; the upgrade reads, rewrites and lets go
-// of one file at a time. Either may run on any thread; both block.
+// so nothing outside the project is read, backed up or written. The scan reads each file only as
+// far as its version, in memory that does not grow with it; a bounded scan reads no more than a
+// file's head and tail, and leaves a file whose version stands in neither to be settled later,
+// beside whatever waits for the scan. The upgrade reads, rewrites and lets go of one file at a
+// time. Each may run on any thread and blocks.
 
 #include "KorvoCore/FormatVersion.h"
 #include "KorvoCore/Result.h"
@@ -31,6 +33,15 @@ struct FProjectUpgradeScan
 	std::vector<FUpgradableFile> Files; // older files, in path order
 	std::vector<std::string> Unusable;  // one message per file this KORVO cannot use
 	std::int32_t FileCount = 0;         // every recognised file
+	// Files a bounded scan could not judge: their version stands neither in their head nor in
+	// their tail. In path order; empty after a scan of whole files.
+	std::vector<std::string> Unsettled;
+};
+
+enum class EUpgradeScanReach : std::uint8_t
+{
+	WholeFiles,  // each file read as far as its version
+	HeadAndTail, // a bounded look at each file's head and tail
 };
 
 struct FProjectUpgradeReport
@@ -43,7 +54,17 @@ struct FProjectUpgradeReport
 std::span<const FFormatInfo* const> GetProjectFormats();
 
 TResult<FProjectUpgradeScan> ScanProjectForUpgrade(const std::filesystem::path& ProjectFolder,
-                                                   std::span<const FFormatInfo* const> Formats);
+                                                   std::span<const FFormatInfo* const> Formats,
+                                                   EUpgradeScanReach Reach = EUpgradeScanReach::WholeFiles);
+
+// The scan of the files Unsettled names, each read as far as its version; FileCount is their
+// number. Stop, set from another thread, ends it early, leaving the rest read as unreadable.
+FProjectUpgradeScan SettleUpgradeScan(const std::filesystem::path& ProjectFolder,
+                                      std::span<const FFormatInfo* const> Formats,
+                                      const std::vector<std::string>& Unsettled, const std::atomic<bool>* Stop);
+
+// Scan completed by Settled, the settling of its unsettled files: the lists stay in path order.
+void MergeUpgradeScan(FProjectUpgradeScan& Scan, FProjectUpgradeScan&& Settled);
 
 // One or two sentences, or empty text when nothing needs saying.
 std::string DescribeProjectUpgrade(const FProjectUpgradeScan& Scan);

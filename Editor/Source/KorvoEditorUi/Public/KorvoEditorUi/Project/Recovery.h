@@ -7,12 +7,13 @@
 // moment the description on disk describes the copy on disk or there is none. A description
 // read from disk is outside input: its scene must be a safe path inside the project. The
 // recovery folder and ".korvo" above it must be real folders of this user's: nothing is read,
-// written or removed through a link there. Main thread; blocks.
+// written or removed through a link there. Main thread (CheckRecoveryCopy any thread); blocks.
 
 #include "KorvoCore/Reflection.h"
 #include "KorvoCore/Registry.h"
 #include "KorvoCore/Result.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -59,6 +60,13 @@ FStatus WriteRecovery(const std::filesystem::path& ProjectFolder, const std::str
 // that names the file and why; without a record there is nothing to say.
 std::optional<FRecoveryInfo> FindRecovery(const std::filesystem::path& ProjectFolder,
                                           std::string* OutProblem = nullptr);
+// FindRecovery in two steps, so the start need not wait for a large copy: the record and the
+// copy's size and kind at once, then what the copy holds (it must be a JSON object to its end),
+// which reads it whole and may run on another thread; Stop, set from another, ends it early
+// as a failure.
+std::optional<FRecoveryInfo> FindRecoveryRecord(const std::filesystem::path& ProjectFolder,
+                                                std::string* OutProblem = nullptr);
+FStatus CheckRecoveryCopy(const FRecoveryInfo& Info, const std::atomic<bool>* Stop = nullptr);
 
 // Keeps the scene as it is in Backups/Recovery-{Stamp}, puts the copy in its place and clears
 // the recovery files.

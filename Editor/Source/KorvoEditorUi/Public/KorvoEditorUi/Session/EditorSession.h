@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,9 @@ public:
 	std::filesystem::path SavePath;
 	std::uint64_t ChangeCounter = 0;
 	std::uint64_t SavedChangeCounter = 0;
+	// Set when the scene's text, as the editor writes it, was last measured beyond what a
+	// scene file may hold (at its open, or by autosave since): its size then.
+	std::optional<std::uint64_t> OversizeTextBytes;
 	// Moves whenever play starts or stops or swaps the scene: the entities then have new
 	// handles while the change counter goes back, so whatever caches handles keys on both.
 	std::uint64_t SceneGeneration = 0;

@@ -1,0 +1,130 @@
+// The autosave of a scene whose copy cannot be kept: a failed copy is tried again only after
+// another change and the interval, and a scene measured too large for any scene file is not
+// copied at all, so it never pays for a snapshot of itself once a minute.
+
+#include "MainWindow/EditorUiFixture.h"
+
+#include "KorvoCore/Components.h"
+#include "KorvoEditorUi/Project/Recovery.h"
+#include "KorvoTest/WaitForEvent.h"
+#include "Support/WideScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+namespace
+{
+constexpr const char* CopyWarning = "Cannot keep a copy of the unsaved scene: ";
+
+std::size_t CountLines(const FEditorSession& Session, const std::string& Start)
+{
+	return static_cast<std::size_t>(std::ranges::count_if(Session.Log.Lines, [&](const FEditorLogLine& Line)
+	                                                      { return Line.Text.starts_with(Start); }));
+}
+
+class EditorUiAutosave : public EditorUiFixture
+{
+protected:
+	void SetUp() override
+	{
+		ASSERT_NO_FATAL_FAILURE(OpenDemoProject());
+		OpenWindow();
+	}
+
+	// Frames over Intervals of the policy's intervals; false when a copy was being written in one.
+	bool RunIntervals(FEditorUi& Ui_, const FImguiFixture::FDrawFunction& DrawFrame, int Intervals)
+	{
+		bool bQuiet = true;
+		const double Until = ImGui::GetTime() + Ui_.Autosave.Interval * Intervals;
+		while (ImGui::GetTime() < Until)
+		{
+			Ui.RunFrame(DrawFrame);
+			bQuiet = bQuiet && !Ui_.RecoveryWriter.IsBusy();
+		}
+		return bQuiet;
+	}
+};
+} // namespace
+
+// A copy that fails (here the recovery folder is a link the editor does not write through) is
+// warned about once, and tried again only after the next change and the interval: neither a
+// small scene copied within the frame nor a large one copied from a snapshot retries by itself.
+TEST_F(EditorUiAutosave, AFailedCopyWaitsForTheNextChange)
+{
+	const FTempFolder Elsewhere;
+	std::filesystem::create_directories(ProjectFolder / ".korvo");
+	std::filesystem::create_directory_symlink(Elsewhere.Get(), GetRecoveryFolder(ProjectFolder));
+	Window->Autosave.Interval = 0.05;
+	for (const int Entities : {0, 3000})
+	{
+		SCOPED_TRACE(Entities == 0 ? "copied within the frame" : "copied from a snapshot");
+		for (int Index = 0; Index < Entities; ++Index)
+		{
+			Session.Registry.Add<FNameComponent>(Session.Registry.CreateEntity(), "Crate " + std::to_string(Index));
+		}
+		const std::size_t Before = CountLines(Session, CopyWarning);
+		ASSERT_TRUE(Session.CreateCube());
+		const auto Warned = [&](std::size_t Count)
+		{
+			return WaitForEvent(
+			    [&]
+			    {
+				    Ui.RunFrame(Draw);
+				    return CountLines(Session, CopyWarning) >= Before + Count && !Window->RecoveryWriter.IsBusy();
+			    });
+		};
+		ASSERT_TRUE(Warned(1)) << "the first copy is tried and fails";
+		EXPECT_TRUE(RunIntervals(*Window, Draw, 20)) << "no copy is started without a change";
+		EXPECT_EQ(CountLines(Session, CopyWarning), Before + 1) << "nor is the failure said again";
+		ASSERT_TRUE(Session.CreateCube());
+		EXPECT_TRUE(Warned(2)) << "a change brings the next try";
+	}
+	EXPECT_TRUE(std::filesystem::is_empty(Elsewhere.Get()));
+}
+
+// A scene whose text in the editor's layout would pass the bound of a scene file is named at
+// its open, and its edits are not copied: no snapshot is taken, nothing is written and the
+// warning is not repeated, interval after interval.
+TEST_F(EditorUiAutosave, ACopyTheScenesMeasuredSizeRulesOutIsNotAttempted)
+{
+	const FOversizeWideScene Oversize = FindOversizeWideScene();
+	const std::filesystem::path Scene = Content / "Scenes/Large.kmap";
+	std::filesystem::create_directories(Scene.parent_path());
+	std::ofstream(Scene, std::ios::binary) << WriteCompactWideScene(Oversize.Count);
+	FEditorSession Large;
+	RegisterWideComponent(Large.TypeRegistry);
+	Large.SetContentDirectory(Content);
+	ASSERT_TRUE(Large.LoadScene(Scene));
+	Large.SetSavePath(Scene);
+	const std::string Named = "This scene cannot be saved";
+	ASSERT_EQ(CountLines(Large, Named), 1u);
+	FEditorUi LargeWindow(Large, Camera, nullptr, Settings, Content);
+	LargeWindow.SetProjectContext("Demo", ProjectFolder.string(), {});
+	LargeWindow.Autosave.Interval = 0.05;
+	const FImguiFixture::FDrawFunction DrawLarge = [&]
+	{
+		LargeWindow.Draw(nullptr, false, nullptr, false, nullptr, false);
+	};
+	for (int Edit = 0; Edit < 2; ++Edit)
+	{
+		SCOPED_TRACE(Edit == 0 ? "the first edit" : "a later edit");
+		ASSERT_TRUE(Large.CreateCube());
+		const std::uint64_t Counter = Large.ChangeCounter;
+		bool bQuiet = true;
+		ASSERT_TRUE(WaitForEvent(
+		    [&]
+		    {
+			    Ui.RunFrame(DrawLarge);
+			    bQuiet = bQuiet && !LargeWindow.RecoveryWriter.IsBusy();
+			    return LargeWindow.Autosave.bHasSaved && LargeWindow.Autosave.SavedChangeCount == Counter;
+		    }))
+		    << "the copy falls due";
+		EXPECT_TRUE(bQuiet && RunIntervals(LargeWindow, DrawLarge, 3)) << "no snapshot is taken for a copy";
+	}
+	EXPECT_EQ(CountLines(Large, CopyWarning), 0u);
+	EXPECT_EQ(CountLines(Large, Named), 1u) << "the warning of the open is said once";
+	EXPECT_FALSE(std::filesystem::exists(GetRecoveryFolder(ProjectFolder) / AutosaveFileName));
+}

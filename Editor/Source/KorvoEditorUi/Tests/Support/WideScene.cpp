@@ -1,0 +1,55 @@
+#include "WideScene.h"
+
+#include "KorvoCore/Registry.h"
+#include "KorvoCore/SceneFile.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct FWideComponent
+{
+	float North = 0.0f;
+	float East = 0.0f;
+	float South = 0.0f;
+	float West = 0.0f;
+};
+
+std::size_t MeasureSavedWideScene(std::size_t Count)
+{
+	FTypeRegistry Types;
+	RegisterWideComponent(Types);
+	FRegistry Registry;
+	EXPECT_TRUE(LoadSceneFromString(Registry, Types, WriteCompactWideScene(Count)));
+	return SaveSceneToString(Registry, Types).Value.size();
+}
+} // namespace
+
+void RegisterWideComponent(FTypeRegistry& Types)
+{
+	Types.Register<FWideComponent>("Wide")
+	    .Field(std::string(1000, 'n'), &FWideComponent::North)
+	    .Field(std::string(1000, 'e'), &FWideComponent::East)
+	    .Field(std::string(1000, 's'), &FWideComponent::South)
+	    .Field(std::string(1000, 'w'), &FWideComponent::West);
+}
+
+std::string WriteCompactWideScene(std::size_t Count)
+{
+	std::string Text = "{\"format\":\"korvo-scene\",\"version\":1,\"entities\":[";
+	for (std::size_t Index = 0; Index < Count; ++Index)
+	{
+		Text += Index == 0 ? "{\"components\":{\"Wide\":{}}}" : ",{\"components\":{\"Wide\":{}}}";
+	}
+	return Text + "]}";
+}
+
+FOversizeWideScene FindOversizeWideScene()
+{
+	const std::size_t One = MeasureSavedWideScene(1);
+	FOversizeWideScene Scene;
+	Scene.PerEntity = MeasureSavedWideScene(2) - One;
+	Scene.Count = (MaxSceneFileBytes - One) / Scene.PerEntity + 2;
+	Scene.SavedBytes = One + (Scene.Count - 1) * Scene.PerEntity;
+	return Scene;
+}
