@@ -1,4 +1,4 @@
-if(TARGET KorvoEditorViewport AND TARGET KorvoEditorShell)
+if(TARGET KorvoEditorMainWindow)
 	korvo_add_benchmark(ViewportMarkersBenchmark SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/ViewportMarkersBenchmark.cpp
-		LIBS KorvoEditorViewport KorvoEditorShell KorvoTestSupport)
+		LIBS KorvoEditorMainWindow KorvoTestSupport)
 endif()

@@ -1,19 +1,26 @@
-// The scene viewport with 200,000 sound sources in view against the same 200,000 entities with
-// nothing to mark: one whole frame each (the viewport's ImGui frame, its draw data recorded and
-// uploaded by the editor's ImGui renderer and drawn to the end on the headless Vulkan device,
-// lavapipe under the test command), with the camera still and with the camera moving a little
-// every frame. PeakMiB is the process's resident peak over the frames (the peak is reset after
-// the warm-up frames), AddedMiB that peak less what was resident before, vertices the frame's
-// draw data. The marked frame should stay within 1.5x the time and 1.2x the memory of the plain
-// one: what markers cost follows the screen, not the scene.
+// 200,000 sound sources in view against the same 200,000 entities with nothing to mark.
+// EditorFrame...: one whole editor frame as the editor's loop runs it (the editor window's ImGui
+// frame, the scene collected and rendered into the viewport's target, the interface recorded,
+// uploaded and drawn by the editor's ImGui renderer), on the headless Vulkan device (lavapipe
+// under the test command) and waited for to the end. ViewportFrame...: the viewport panel's
+// ImGui frame alone with its draw data rendered the same way. Moving...: the camera shifts a
+// little every frame, so what the view shows is gathered again each frame. PeakMiB is the
+// process's resident peak over the timed frames, after warm-up frames (run each benchmark in a
+// process of its own to compare peaks: an earlier one's freed memory may stay resident),
+// vertices the frame's draw data. The marked frames should stay within 1.5x the time and 1.2x
+// the memory of the plain ones: what markers cost follows the screen, not the scene.
 
 #include "BenchmarkGpu.h"
 #include "KorvoAudio/AudioSource.h"
 #include "KorvoCore/Components.h"
+#include "KorvoEditorUi/MainWindow/EditorProgram.h"
+#include "KorvoEditorUi/MainWindow/EditorUi.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
 #include "KorvoEditorUi/Viewport/EditorViewport.h"
+#include "KorvoEditorUi/Viewport/ViewportTarget.h"
 #include "KorvoRHI/OffscreenTarget.h"
+#include "KorvoRHI/SceneRender.h"
 #include "KorvoTest/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +28,8 @@
 
 #include <malloc.h>
 
-#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace
@@ -29,14 +37,15 @@ namespace
 constexpr int Columns = 500;
 constexpr int Rows = 400; // 200,000 entities
 constexpr double MiB = 1024.0 * 1024.0;
+constexpr std::uint32_t Width = 1600;
+constexpr std::uint32_t Height = 900;
 
 // A wall of entities 50 by 40 units, 60 units in front of the camera, all in view; each with a
 // sound source when marked.
-std::unique_ptr<FEditorSession> MakeScene(bool bSounds)
+void AddWall(FEditorSession& Session, bool bSounds)
 {
-	auto Session = std::make_unique<FEditorSession>();
-	RegisterAudioComponents(Session->TypeRegistry);
-	FRegistry& Registry = Session->Registry;
+	RegisterAudioComponents(Session.TypeRegistry);
+	FRegistry& Registry = Session.Registry;
 	for (int Row = 0; Row < Rows; ++Row)
 	{
 		for (int Column = 0; Column < Columns; ++Column)
@@ -51,8 +60,121 @@ std::unique_ptr<FEditorSession> MakeScene(bool bSounds)
 			}
 		}
 	}
-	Session->MarkChanged();
-	return Session;
+	Session.MarkChanged();
+}
+
+void PlaceCamera(FEditorCamera& Camera, int Frame, bool bMoves)
+{
+	const float Shift = bMoves ? float(Frame % 20) * 0.05f : 0.0f;
+	Camera.SetLookAt(glm::vec3(Shift, 0, 60), glm::vec3(Shift, 0, 0));
+}
+
+// An ImGui context over the benchmark's display, as the editor's renderer sets it up.
+ImGuiContext* CreateContext()
+{
+	ImGuiContext* Context = ImGui::CreateContext();
+	ImGuiIO& Io = ImGui::GetIO();
+	Io.IniFilename = nullptr;
+	Io.DisplaySize = ImVec2(float(Width), float(Height));
+	Io.DeltaTime = 1.0f / 60.0f;
+	Io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+	Io.MousePos = ImVec2(700, 500);
+	// Keyboard navigation wants every named key mapped; no key is ever pressed here.
+	for (int Key = 0; Key < ImGuiKey_COUNT; ++Key)
+	{
+		Io.KeyMap[Key] = 256 + Key;
+	}
+	return Context;
+}
+
+// Times Frame after three warm-up frames, with the resident peak of the timed ones.
+void TimeFrames(benchmark::State& State, FGpuDevice& Device, const std::function<bool()>& Frame)
+{
+	bool bRendered = true;
+	const auto Whole = [&]()
+	{
+		bRendered = Frame() && bRendered;
+		Device.WaitForIdle();
+		Device.RunGarbageCollection();
+	};
+	for (int Warm = 0; Warm < 3; ++Warm)
+	{
+		Whole();
+	}
+	::malloc_trim(0);
+	const bool bReset = ResetResidentPeak();
+	const auto Before = static_cast<double>(ReadResidentBytes("VmRSS:"));
+	for (auto _ : State)
+	{
+		Whole();
+	}
+	const auto Peak = static_cast<double>(ReadResidentPeakBytes());
+	if (!bRendered)
+	{
+		State.SkipWithError("A frame was not rendered");
+	}
+	State.counters["PeakMiB"] = Peak / MiB;
+	State.counters["AddedMiB"] = bReset ? (Peak - Before) / MiB : -1.0;
+	State.counters["vertices"] = static_cast<double>(ImGui::GetDrawData()->TotalVtxCount);
+}
+
+void TimeEditorFrames(benchmark::State& State, bool bSounds, bool bCameraMoves)
+{
+	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = CreateBenchmarkGpu();
+	if (!Gpu)
+	{
+		State.SkipWithError(Gpu.Error.c_str());
+		return;
+	}
+	FGpuDevice& Device = Gpu.Value->GetDevice();
+	const std::filesystem::path Content = std::filesystem::temp_directory_path() / "korvo-benchmark-no-content";
+	ImGuiContext* Context = CreateContext();
+	{
+		std::unique_ptr<FImguiRenderer> Imgui = FImguiRenderer::Create(Gpu.Value->GetDeviceRef());
+		std::unique_ptr<FModelRenderer> Models = CreateEditorModelRenderer(&Device, Content);
+		FOffscreenTarget Interface;
+		FViewportTarget SceneTarget(&Device);
+		if (Imgui == nullptr || !Imgui->BuildFonts() || Models == nullptr ||
+		    !ResizeOffscreenTarget(Device, Interface, Width, Height))
+		{
+			State.SkipWithError("The renderers or the interface target could not be made");
+			ImGui::DestroyContext(Context);
+			return;
+		}
+		FEditorSession Session;
+		Session.SetContentDirectory(Content);
+		AddWall(Session, bSounds);
+		FEditorCamera Camera;
+		FRenderSettings Settings;
+		FEditorUi Window(Session, Camera, Models.get(), Settings, Content);
+		std::vector<FModelInstance> Instances;
+		int FrameCount = 0;
+		const FGpuColor Clear = {0.055f, 0.06f, 0.075f, 1.0f};
+		TimeFrames(State, Device,
+		           [&]()
+		           {
+			           PlaceCamera(Camera, FrameCount++, bCameraMoves);
+			           SceneTarget.Resize(Window.Viewport.RequestedWidth, Window.Viewport.RequestedHeight);
+			           const bool bSceneValid = SceneTarget.GetColorTexture() != nullptr;
+			           ImGui::NewFrame();
+			           Window.Draw(FImguiRenderer::MakeTextureId(SceneTarget.GetColorTexture()), bSceneValid, nullptr,
+			                       false, nullptr, false);
+			           ImGui::Render();
+			           FCamera View;
+			           Camera.ApplyTo(View);
+			           CollectModelInstances(Session.Registry, *Models, Instances, &View.Position);
+			           bool bDrawn = true;
+			           if (bSceneValid)
+			           {
+				           bDrawn = Models->Render(SceneTarget.GetFrameTarget(), View, Instances,
+				                                   FindMainLight(Session.Registry), FindEnvironment(Session.Registry),
+				                                   Settings);
+			           }
+			           return Imgui->Render(ImGui::GetDrawData(), Interface.Framebuffer.get(), &Clear) && bDrawn;
+		           });
+		State.counters["entities"] = static_cast<double>(Session.Registry.GetAliveCount());
+	}
+	ImGui::DestroyContext(Context);
 }
 
 bool NoBounds(std::string_view, glm::vec3&, glm::vec3&)
@@ -69,93 +191,83 @@ void TimeViewportFrames(benchmark::State& State, bool bSounds, bool bCameraMoves
 		return;
 	}
 	FGpuDevice& Device = Gpu.Value->GetDevice();
-	const std::unique_ptr<FEditorSession> Session = MakeScene(bSounds);
-	FEditorCamera Camera;
-	Camera.SetLookAt(glm::vec3(0, 0, 60), glm::vec3(0.0f));
-	ImGuiContext* Context = ImGui::CreateContext();
-	ImGuiIO& Io = ImGui::GetIO();
-	Io.IniFilename = nullptr;
-	Io.DisplaySize = ImVec2(1600, 900);
-	Io.DeltaTime = 1.0f / 60.0f;
-	// As the editor's renderer says: a draw list may pass 65,536 vertices.
-	Io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-	Io.MousePos = ImVec2(700, 500);
+	ImGuiContext* Context = CreateContext();
 	{
-		std::unique_ptr<FImguiRenderer> Renderer = FImguiRenderer::Create(Gpu.Value->GetDeviceRef());
-		FOffscreenTarget Target;
-		if (Renderer == nullptr || !Renderer->BuildFonts() || !ResizeOffscreenTarget(Device, Target, 1600, 900))
+		std::unique_ptr<FImguiRenderer> Imgui = FImguiRenderer::Create(Gpu.Value->GetDeviceRef());
+		FOffscreenTarget Interface;
+		if (Imgui == nullptr || !Imgui->BuildFonts() || !ResizeOffscreenTarget(Device, Interface, Width, Height))
 		{
 			State.SkipWithError("The ImGui renderer or its target could not be made");
 			ImGui::DestroyContext(Context);
 			return;
 		}
-		FEditorViewport Viewport(*Session, Camera, NoBounds);
-		const FGpuColor Clear = {0.055f, 0.06f, 0.075f, 1.0f};
+		FEditorSession Session;
+		AddWall(Session, bSounds);
+		FEditorCamera Camera;
+		FEditorViewport Viewport(Session, Camera, NoBounds);
 		int FrameCount = 0;
-		bool bRendered = true;
-		const auto Frame = [&]()
-		{
-			if (bCameraMoves)
-			{
-				const float Shift = float(FrameCount % 20) * 0.05f;
-				Camera.SetLookAt(glm::vec3(Shift, 0, 60), glm::vec3(Shift, 0, 0));
-			}
-			++FrameCount;
-			ImGui::NewFrame();
-			ImGui::SetNextWindowPos(ImVec2(0, 0));
-			ImGui::SetNextWindowSize(ImVec2(1600, 900));
-			Viewport.Draw(ImTextureID{}, false);
-			ImGui::Render();
-			bRendered = Renderer->Render(ImGui::GetDrawData(), Target.Framebuffer.get(), &Clear) && bRendered;
-			Device.WaitForIdle();
-			Device.RunGarbageCollection();
-		};
-		for (int Warm = 0; Warm < 3; ++Warm)
-		{
-			Frame();
-		}
-		::malloc_trim(0);
-		const bool bReset = ResetResidentPeak();
-		const auto Before = static_cast<double>(ReadResidentBytes("VmRSS:"));
-		for (auto _ : State)
-		{
-			Frame();
-		}
-		const auto Peak = static_cast<double>(ReadResidentPeakBytes());
-		if (!bRendered)
-		{
-			State.SkipWithError("A frame was not rendered");
-		}
-		State.counters["PeakMiB"] = Peak / MiB;
-		State.counters["AddedMiB"] = bReset ? (Peak - Before) / MiB : -1.0;
-		State.counters["vertices"] = static_cast<double>(ImGui::GetDrawData()->TotalVtxCount);
-		State.counters["entities"] = static_cast<double>(Session->Registry.GetAliveCount());
+		const FGpuColor Clear = {0.055f, 0.06f, 0.075f, 1.0f};
+		TimeFrames(State, Device,
+		           [&]()
+		           {
+			           PlaceCamera(Camera, FrameCount++, bCameraMoves);
+			           ImGui::NewFrame();
+			           ImGui::SetNextWindowPos(ImVec2(0, 0));
+			           ImGui::SetNextWindowSize(ImVec2(float(Width), float(Height)));
+			           Viewport.Draw(ImTextureID{}, false);
+			           ImGui::Render();
+			           return Imgui->Render(ImGui::GetDrawData(), Interface.Framebuffer.get(), &Clear);
+		           });
 	}
 	ImGui::DestroyContext(Context);
 }
 
-void FrameOf200000SoundSourcesInView(benchmark::State& State)
+void EditorFrameOf200000PlainEntitiesInView(benchmark::State& State)
 {
-	TimeViewportFrames(State, true, false);
+	TimeEditorFrames(State, false, false);
 }
 
-void FrameOf200000PlainEntitiesInView(benchmark::State& State)
+void EditorFrameOf200000SoundSourcesInView(benchmark::State& State)
+{
+	TimeEditorFrames(State, true, false);
+}
+
+void MovingEditorFrameOf200000PlainEntitiesInView(benchmark::State& State)
+{
+	TimeEditorFrames(State, false, true);
+}
+
+void MovingEditorFrameOf200000SoundSourcesInView(benchmark::State& State)
+{
+	TimeEditorFrames(State, true, true);
+}
+
+void ViewportFrameOf200000PlainEntitiesInView(benchmark::State& State)
 {
 	TimeViewportFrames(State, false, false);
 }
 
-void MovingFrameOf200000SoundSourcesInView(benchmark::State& State)
+void ViewportFrameOf200000SoundSourcesInView(benchmark::State& State)
 {
-	TimeViewportFrames(State, true, true);
+	TimeViewportFrames(State, true, false);
 }
 
-void MovingFrameOf200000PlainEntitiesInView(benchmark::State& State)
+void MovingViewportFrameOf200000PlainEntitiesInView(benchmark::State& State)
 {
 	TimeViewportFrames(State, false, true);
 }
+
+void MovingViewportFrameOf200000SoundSourcesInView(benchmark::State& State)
+{
+	TimeViewportFrames(State, true, true);
+}
 } // namespace
 
-BENCHMARK(FrameOf200000PlainEntitiesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(FrameOf200000SoundSourcesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(MovingFrameOf200000PlainEntitiesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(MovingFrameOf200000SoundSourcesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(EditorFrameOf200000PlainEntitiesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(EditorFrameOf200000SoundSourcesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(MovingEditorFrameOf200000PlainEntitiesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(MovingEditorFrameOf200000SoundSourcesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ViewportFrameOf200000PlainEntitiesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ViewportFrameOf200000SoundSourcesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(MovingViewportFrameOf200000PlainEntitiesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(MovingViewportFrameOf200000SoundSourcesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -224,7 +224,7 @@ TEST(EditorViewportTests, KeysAndShowSwitchesChangeWhatTheViewDraws)
 	ASSERT_TRUE(Scene.Session.SetField(Light, "Transform", "Position", FFieldValue(glm::vec3(2, 0, 0)), false));
 	Scene.Session.Selection.Clear();
 	Scene.Imgui.RunFrame(Scene.Draw);
-	ASSERT_EQ(Scene.Viewport.Markers.size(), 1u) << "the light gets its marker";
+	ASSERT_EQ(Scene.Viewport.MarkerIndex.Places.size(), 1u) << "the light gets its marker";
 	const auto CountBadgeVertices = [&Scene]()
 	{
 		int Count = 0;
