@@ -1,9 +1,9 @@
 // 200,000 sound sources in view against the same 200,000 entities with nothing to mark.
-// EditorFrame...: one whole editor frame as the editor's loop runs it (the editor window's ImGui
+// TimeEditorFrames: one whole editor frame as the editor's loop runs it (the editor window's ImGui
 // frame, the scene collected and rendered into the viewport's target, the interface recorded,
 // uploaded and drawn by the editor's ImGui renderer), on the headless Vulkan device (lavapipe
-// under the test command) and waited for to the end. ViewportFrame...: the viewport panel's
-// ImGui frame alone with its draw data rendered the same way. Moving...: the camera shifts a
+// under the test command) and waited for to the end. TimeViewportFrames: the viewport panel's
+// ImGui frame alone with its draw data rendered the same way. Moving: the camera shifts a
 // little every frame, so what the view shows is gathered again each frame. PeakMiB is the
 // process's resident peak over the timed frames, after warm-up frames (run each benchmark in a
 // process of its own to compare peaks: an earlier one's freed memory may stay resident),
@@ -118,7 +118,10 @@ void TimeFrames(benchmark::State& State, FGpuDevice& Device, const std::function
 	State.counters["vertices"] = static_cast<double>(ImGui::GetDrawData()->TotalVtxCount);
 }
 
-void TimeEditorFrames(benchmark::State& State, bool bSounds, bool bCameraMoves)
+// Calls Body with the headless GPU, the editor's ImGui renderer with its fonts and an interface
+// target of the display's size, inside an ImGui context made for the benchmark.
+void WithInterface(benchmark::State& State,
+                   const std::function<void(FHeadlessGpu&, FImguiRenderer&, FOffscreenTarget&)>& Body)
 {
 	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = CreateBenchmarkGpu();
 	if (!Gpu)
@@ -126,55 +129,71 @@ void TimeEditorFrames(benchmark::State& State, bool bSounds, bool bCameraMoves)
 		State.SkipWithError(Gpu.Error.c_str());
 		return;
 	}
-	FGpuDevice& Device = Gpu.Value->GetDevice();
-	const std::filesystem::path Content = std::filesystem::temp_directory_path() / "korvo-benchmark-no-content";
 	ImGuiContext* Context = CreateContext();
 	{
 		std::unique_ptr<FImguiRenderer> Imgui = FImguiRenderer::Create(Gpu.Value->GetDeviceRef());
-		std::unique_ptr<FModelRenderer> Models = CreateEditorModelRenderer(&Device, Content);
 		FOffscreenTarget Interface;
-		FViewportTarget SceneTarget(&Device);
-		if (Imgui == nullptr || !Imgui->BuildFonts() || Models == nullptr ||
-		    !ResizeOffscreenTarget(Device, Interface, Width, Height))
+		if (Imgui != nullptr && Imgui->BuildFonts() &&
+		    ResizeOffscreenTarget(Gpu.Value->GetDevice(), Interface, Width, Height))
 		{
-			State.SkipWithError("The renderers or the interface target could not be made");
-			ImGui::DestroyContext(Context);
-			return;
+			Body(*Gpu.Value, *Imgui, Interface);
 		}
-		FEditorSession Session;
-		Session.SetContentDirectory(Content);
-		AddWall(Session, bSounds);
-		FEditorCamera Camera;
-		FRenderSettings Settings;
-		FEditorUi Window(Session, Camera, Models.get(), Settings, Content);
-		std::vector<FModelInstance> Instances;
-		int FrameCount = 0;
-		const FGpuColor Clear = {0.055f, 0.06f, 0.075f, 1.0f};
-		TimeFrames(State, Device,
-		           [&]()
-		           {
-			           PlaceCamera(Camera, FrameCount++, bCameraMoves);
-			           SceneTarget.Resize(Window.Viewport.RequestedWidth, Window.Viewport.RequestedHeight);
-			           const bool bSceneValid = SceneTarget.GetColorTexture() != nullptr;
-			           ImGui::NewFrame();
-			           Window.Draw(FImguiRenderer::MakeTextureId(SceneTarget.GetColorTexture()), bSceneValid, nullptr,
-			                       false, nullptr, false);
-			           ImGui::Render();
-			           FCamera View;
-			           Camera.ApplyTo(View);
-			           CollectModelInstances(Session.Registry, *Models, Instances, &View.Position);
-			           bool bDrawn = true;
-			           if (bSceneValid)
-			           {
-				           bDrawn = Models->Render(SceneTarget.GetFrameTarget(), View, Instances,
-				                                   FindMainLight(Session.Registry), FindEnvironment(Session.Registry),
-				                                   Settings);
-			           }
-			           return Imgui->Render(ImGui::GetDrawData(), Interface.Framebuffer.get(), &Clear) && bDrawn;
-		           });
-		State.counters["entities"] = static_cast<double>(Session.Registry.GetAliveCount());
+		else
+		{
+			State.SkipWithError("The ImGui renderer or its target could not be made");
+		}
 	}
 	ImGui::DestroyContext(Context);
+}
+
+void TimeEditorFrames(benchmark::State& State, bool bSounds, bool bCameraMoves)
+{
+	WithInterface(
+	    State,
+	    [&](FHeadlessGpu& Gpu, FImguiRenderer& Imgui, FOffscreenTarget& Interface)
+	    {
+		    FGpuDevice& Device = Gpu.GetDevice();
+		    const std::filesystem::path Content = std::filesystem::temp_directory_path() / "korvo-benchmark-no-content";
+		    std::unique_ptr<FModelRenderer> Models = CreateEditorModelRenderer(&Device, Content);
+		    if (Models == nullptr)
+		    {
+			    State.SkipWithError("The model renderer could not be made");
+			    return;
+		    }
+		    FViewportTarget SceneTarget(&Device);
+		    FEditorSession Session;
+		    Session.SetContentDirectory(Content);
+		    AddWall(Session, bSounds);
+		    FEditorCamera Camera;
+		    FRenderSettings Settings;
+		    FEditorUi Window(Session, Camera, Models.get(), Settings, Content);
+		    std::vector<FModelInstance> Instances;
+		    int FrameCount = 0;
+		    const FGpuColor Clear = {0.055f, 0.06f, 0.075f, 1.0f};
+		    TimeFrames(State, Gpu.GetDevice(),
+		               [&]()
+		               {
+			               PlaceCamera(Camera, FrameCount++, bCameraMoves);
+			               SceneTarget.Resize(Window.Viewport.RequestedWidth, Window.Viewport.RequestedHeight);
+			               const bool bSceneValid = SceneTarget.GetColorTexture() != nullptr;
+			               ImGui::NewFrame();
+			               Window.Draw(FImguiRenderer::MakeTextureId(SceneTarget.GetColorTexture()), bSceneValid,
+			                           nullptr, false, nullptr, false);
+			               ImGui::Render();
+			               FCamera View;
+			               Camera.ApplyTo(View);
+			               CollectModelInstances(Session.Registry, *Models, Instances, &View.Position);
+			               bool bDrawn = true;
+			               if (bSceneValid)
+			               {
+				               bDrawn = Models->Render(SceneTarget.GetFrameTarget(), View, Instances,
+				                                       FindMainLight(Session.Registry),
+				                                       FindEnvironment(Session.Registry), Settings);
+			               }
+			               return Imgui.Render(ImGui::GetDrawData(), Interface.Framebuffer.get(), &Clear) && bDrawn;
+		               });
+		    State.counters["entities"] = static_cast<double>(Session.Registry.GetAliveCount());
+	    });
 }
 
 bool NoBounds(std::string_view, glm::vec3&, glm::vec3&)
@@ -184,90 +203,37 @@ bool NoBounds(std::string_view, glm::vec3&, glm::vec3&)
 
 void TimeViewportFrames(benchmark::State& State, bool bSounds, bool bCameraMoves)
 {
-	TResult<std::unique_ptr<FHeadlessGpu>> Gpu = CreateBenchmarkGpu();
-	if (!Gpu)
-	{
-		State.SkipWithError(Gpu.Error.c_str());
-		return;
-	}
-	FGpuDevice& Device = Gpu.Value->GetDevice();
-	ImGuiContext* Context = CreateContext();
-	{
-		std::unique_ptr<FImguiRenderer> Imgui = FImguiRenderer::Create(Gpu.Value->GetDeviceRef());
-		FOffscreenTarget Interface;
-		if (Imgui == nullptr || !Imgui->BuildFonts() || !ResizeOffscreenTarget(Device, Interface, Width, Height))
-		{
-			State.SkipWithError("The ImGui renderer or its target could not be made");
-			ImGui::DestroyContext(Context);
-			return;
-		}
-		FEditorSession Session;
-		AddWall(Session, bSounds);
-		FEditorCamera Camera;
-		FEditorViewport Viewport(Session, Camera, NoBounds);
-		int FrameCount = 0;
-		const FGpuColor Clear = {0.055f, 0.06f, 0.075f, 1.0f};
-		TimeFrames(State, Device,
-		           [&]()
-		           {
-			           PlaceCamera(Camera, FrameCount++, bCameraMoves);
-			           ImGui::NewFrame();
-			           ImGui::SetNextWindowPos(ImVec2(0, 0));
-			           ImGui::SetNextWindowSize(ImVec2(float(Width), float(Height)));
-			           Viewport.Draw(ImTextureID{}, false);
-			           ImGui::Render();
-			           return Imgui->Render(ImGui::GetDrawData(), Interface.Framebuffer.get(), &Clear);
-		           });
-	}
-	ImGui::DestroyContext(Context);
+	WithInterface(State,
+	              [&](FHeadlessGpu& Gpu, FImguiRenderer& Imgui, FOffscreenTarget& Interface)
+	              {
+		              FEditorSession Session;
+		              AddWall(Session, bSounds);
+		              FEditorCamera Camera;
+		              FEditorViewport Viewport(Session, Camera, NoBounds);
+		              int FrameCount = 0;
+		              const FGpuColor Clear = {0.055f, 0.06f, 0.075f, 1.0f};
+		              TimeFrames(State, Gpu.GetDevice(),
+		                         [&]()
+		                         {
+			                         PlaceCamera(Camera, FrameCount++, bCameraMoves);
+			                         ImGui::NewFrame();
+			                         ImGui::SetNextWindowPos(ImVec2(0, 0));
+			                         ImGui::SetNextWindowSize(ImVec2(float(Width), float(Height)));
+			                         Viewport.Draw(ImTextureID{}, false);
+			                         ImGui::Render();
+			                         return Imgui.Render(ImGui::GetDrawData(), Interface.Framebuffer.get(), &Clear);
+		                         });
+	              });
 }
 
-void EditorFrameOf200000PlainEntitiesInView(benchmark::State& State)
-{
-	TimeEditorFrames(State, false, false);
-}
-
-void EditorFrameOf200000SoundSourcesInView(benchmark::State& State)
-{
-	TimeEditorFrames(State, true, false);
-}
-
-void MovingEditorFrameOf200000PlainEntitiesInView(benchmark::State& State)
-{
-	TimeEditorFrames(State, false, true);
-}
-
-void MovingEditorFrameOf200000SoundSourcesInView(benchmark::State& State)
-{
-	TimeEditorFrames(State, true, true);
-}
-
-void ViewportFrameOf200000PlainEntitiesInView(benchmark::State& State)
-{
-	TimeViewportFrames(State, false, false);
-}
-
-void ViewportFrameOf200000SoundSourcesInView(benchmark::State& State)
-{
-	TimeViewportFrames(State, true, false);
-}
-
-void MovingViewportFrameOf200000PlainEntitiesInView(benchmark::State& State)
-{
-	TimeViewportFrames(State, false, true);
-}
-
-void MovingViewportFrameOf200000SoundSourcesInView(benchmark::State& State)
-{
-	TimeViewportFrames(State, true, true);
-}
 } // namespace
 
-BENCHMARK(EditorFrameOf200000PlainEntitiesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(EditorFrameOf200000SoundSourcesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(MovingEditorFrameOf200000PlainEntitiesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(MovingEditorFrameOf200000SoundSourcesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(ViewportFrameOf200000PlainEntitiesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(ViewportFrameOf200000SoundSourcesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(MovingViewportFrameOf200000PlainEntitiesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(MovingViewportFrameOf200000SoundSourcesInView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Each scene in view, still and with the camera moving: the whole editor frame, then the viewport alone.
+BENCHMARK_CAPTURE(TimeEditorFrames, PlainEntities, false, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeEditorFrames, SoundSources, true, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeEditorFrames, MovingPlainEntities, false, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeEditorFrames, MovingSoundSources, true, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeViewportFrames, PlainEntities, false, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeViewportFrames, SoundSources, true, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeViewportFrames, MovingPlainEntities, false, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeViewportFrames, MovingSoundSources, true, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -110,10 +110,9 @@ bool DescribeMarker(const FRegistry& Registry, FEntity Entity, const glm::quat& 
 template <typename... TMarked> struct TMarkedComponents
 {
 };
-using FMarkedComponents =
-    TMarkedComponents<FDirectionalLightComponent, FPointLightComponent, FSpotLightComponent, FCameraComponent,
-                      FEnvironmentComponent, FSeaComponent, FFogComponent, FReflectionProbeComponent,
-                      FNimbraVolumeComponent, FAudioSourceComponent>;
+using FMarkedComponents = TMarkedComponents<FDirectionalLightComponent, FPointLightComponent, FSpotLightComponent,
+                                            FCameraComponent, FEnvironmentComponent, FSeaComponent, FFogComponent,
+                                            FReflectionProbeComponent, FNimbraVolumeComponent, FAudioSourceComponent>;
 
 template <typename... TMarked> std::size_t CountMarked(const FRegistry& Registry, TMarkedComponents<TMarked...>)
 {

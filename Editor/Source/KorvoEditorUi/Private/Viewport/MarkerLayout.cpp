@@ -185,9 +185,9 @@ FMarkerIndex BuildMarkerIndex(const std::vector<FEditorMarker>& Markers)
 			BoxOf(Marker, Min, Max);
 			Chunk.Min = glm::min(Chunk.Min, Min);
 			Chunk.Max = glm::max(Chunk.Max, Max);
-			Index.Places.push_back({Marker.Entity, Marker.Position, Marker.Kind,
-			                        Marker.Kind == EEditorMarkerKind::Light &&
-			                            glm::dot(Marker.Direction, Marker.Direction) > 0.5f});
+			Index.Places.push_back(
+			    {Marker.Entity, Marker.Position, Marker.Kind,
+			     Marker.Kind == EEditorMarkerKind::Light && glm::dot(Marker.Direction, Marker.Direction) > 0.5f});
 		}
 		Index.Chunks.push_back(Chunk);
 	}

@@ -119,7 +119,11 @@ TEST(MarkerLayoutTests, EachCellDrawsOneMarkerTheSelectedOrTheNearest)
 	     0,
 	     "1",
 	     "2"},
-	    {"a volume round the eye, its centre behind it", {{1, EKind::NimbraVolume, {0, 0, 12}, {10, 10, 10}}}, 0, "", "1"},
+	    {"a volume round the eye, its centre behind it",
+	     {{1, EKind::NimbraVolume, {0, 0, 12}, {10, 10, 10}}},
+	     0,
+	     "",
+	     "1"},
 	    {"a box wholly beside the view none", {{1, EKind::NimbraVolume, {60, 0, 0}, {4, 4, 4}}}, 0, "", ""},
 	    {"a selected camera behind the eye keeps its frustum", {{1, EKind::Camera, {0, 0, 20}}}, 1, "", "1"},
 	    {"two lights on the same pixels: one arrow", {{1, EKind::Light, {0, 0, -5}}, {2, EKind::Light}}, 0, "2", "2"},
@@ -187,8 +191,8 @@ TEST(MarkerLayoutTests, ALayoutIsKeptUntilTheIndexTheViewOrTheSelectionMoves)
 	RefreshMarkerLayout(Cache, Index, 1, Basis, FEntity{}, Describe);
 	EXPECT_EQ(Described, First) << "nothing moved: the layout is kept";
 
-	const FViewBasis Shifted =
-	    MakeViewBasis(glm::vec3(0.5f, 0, 10), glm::vec3(0.5f, 0, 0), glm::vec3(0, 1, 0), QuarterTurn, glm::vec2(800, 400));
+	const FViewBasis Shifted = MakeViewBasis(glm::vec3(0.5f, 0, 10), glm::vec3(0.5f, 0, 0), glm::vec3(0, 1, 0),
+	                                         QuarterTurn, glm::vec2(800, 400));
 	struct FMove
 	{
 		const char* Name;
@@ -204,7 +208,8 @@ TEST(MarkerLayoutTests, ALayoutIsKeptUntilTheIndexTheViewOrTheSelectionMoves)
 	for (const FMove& Move : Moves)
 	{
 		const int Before = Described;
-		const FMarkerLayout& Layout = RefreshMarkerLayout(Cache, Index, Move.Version, Move.Basis, Move.Selected, Describe);
+		const FMarkerLayout& Layout =
+		    RefreshMarkerLayout(Cache, Index, Move.Version, Move.Basis, Move.Selected, Describe);
 		EXPECT_GT(Described, Before) << Move.Name << " moved: laid out again";
 		EXPECT_EQ(Layout.Items.size(), 2u) << Move.Name;
 	}
@@ -216,7 +221,8 @@ TEST(MarkerLayoutTests, TheIndexHoldsEveryMarkerOnceInChunksThatBoundThemAndThei
 	for (std::uint32_t Id = 1; Id <= 300; ++Id)
 	{
 		const float Along = float(Id) * 7.0f;
-		Placed.push_back({Id, Id % 3 == 0 ? EKind::NimbraVolume : EKind::AudioSource,
+		Placed.push_back({Id,
+		                  Id % 3 == 0 ? EKind::NimbraVolume : EKind::AudioSource,
 		                  {std::fmod(Along, 100.0f), float(Id % 5), -std::fmod(Along * 3.0f, 200.0f)},
 		                  {6, 6, 6}});
 	}
