@@ -5,6 +5,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
 #include "KorvoEditorUi/Shell/EditorTheme.h"
+#include "KorvoEditorUi/Viewport/MarkerLayout.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -103,6 +104,41 @@ bool DescribeMarker(const FRegistry& Registry, FEntity Entity, const glm::quat& 
 		return true;
 	}
 	return false;
+}
+
+// The components that give an entity a marker.
+template <typename... TMarked> struct TMarkedComponents
+{
+};
+using FMarkedComponents = TMarkedComponents<FDirectionalLightComponent, FPointLightComponent, FSpotLightComponent,
+                                            FCameraComponent, FEnvironmentComponent, FSeaComponent, FFogComponent,
+                                            FReflectionProbeComponent, FNimbraVolumeComponent, FAudioSourceComponent>;
+
+template <typename... TMarked> std::size_t CountMarked(const FRegistry& Registry, TMarkedComponents<TMarked...>)
+{
+	return (std::size_t{0} + ... +
+	        (Registry.FindPool<TMarked>() != nullptr ? std::size_t(Registry.FindPool<TMarked>()->Size()) : 0));
+}
+
+template <typename TMarked> void CollectMarkersOf(FRegistry& Registry, std::vector<FEditorMarker>& Markers)
+{
+	Registry.Each<TMarked, FTransformComponent>(
+	    [&](FEntity Entity, const TMarked&, const FTransformComponent& Transform)
+	    {
+		    FEditorMarker Marker;
+		    Marker.Entity = Entity;
+		    Marker.Position = Transform.Position;
+		    if (DescribeMarker(Registry, Entity, Transform.Rotation, Marker))
+		    {
+			    Markers.push_back(Marker);
+		    }
+	    });
+}
+
+template <typename... TMarked>
+void CollectMarkers(FRegistry& Registry, TMarkedComponents<TMarked...>, std::vector<FEditorMarker>& Markers)
+{
+	(CollectMarkersOf<TMarked>(Registry, Markers), ...);
 }
 
 ImVec2 ToScreen(const glm::vec2& Point, const ImVec2& Origin)
@@ -226,6 +262,47 @@ void DrawFrustum(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Origin
 		DrawWorldLine(List, Basis, Origin, Corners[Index], Corners[(Index + 1) % 4], Color, 1.5f);
 	}
 }
+
+void DrawMarkerExtras(ImDrawList* List, const FEditorMarker& Marker, const FViewBasis& Basis, const ImVec2& Origin,
+                      bool bSelected, const FViewportShow& Show)
+{
+	const ImU32 Color = GetMarkerColor(Marker.Kind);
+	switch (Marker.Kind)
+	{
+	case EEditorMarkerKind::Light:
+		if (Show.bLightArrows)
+		{
+			if (glm::dot(Marker.Direction, Marker.Direction) > 0.5f)
+			{
+				DrawLightArrow(List, Basis, Origin, Marker, Color);
+			}
+			if (bSelected && Marker.Range > 0.0f)
+			{
+				DrawRingSet(List, Basis, Origin, Marker.Position, Marker.Range, Color);
+			}
+		}
+		break;
+	case EEditorMarkerKind::NimbraVolume:
+	case EEditorMarkerKind::ReflectionProbe:
+		DrawBox(List, Basis, Origin, Marker, bSelected ? Color : WithAlpha(Color, 110));
+		break;
+	case EEditorMarkerKind::Camera:
+		if (bSelected)
+		{
+			DrawFrustum(List, Basis, Origin, Marker, Color);
+		}
+		break;
+	case EEditorMarkerKind::AudioSource:
+		if (Show.bSoundRings && bSelected && Marker.bSpatial)
+		{
+			DrawRingSet(List, Basis, Origin, Marker.Position, Marker.Range, IM_COL32(150, 220, 150, 200));
+			DrawRingSet(List, Basis, Origin, Marker.Position, Marker.InnerRange, IM_COL32(150, 220, 150, 110));
+		}
+		break;
+	default:
+		break;
+	}
+}
 } // namespace
 
 ImU32 GetMarkerColor(EEditorMarkerKind Kind)
@@ -278,23 +355,37 @@ int GetMarkerIcon(EEditorMarkerKind Kind)
 
 std::vector<FEditorMarker> BuildEditorMarkers(const FEditorSession& Session)
 {
-	std::vector<FEditorMarker> Markers;
 	// Each only reads here; the registry is not changed.
 	FRegistry& Registry = const_cast<FRegistry&>(Session.Registry);
-	Registry.Each<FTransformComponent>(
-	    [&](FEntity Entity, const FTransformComponent& Transform)
-	    {
-		    FEditorMarker Marker;
-		    Marker.Entity = Entity;
-		    Marker.Position = Transform.Position;
-		    if (DescribeMarker(Registry, Entity, Transform.Rotation, Marker))
-		    {
-			    Markers.push_back(Marker);
-		    }
-	    });
+	std::vector<FEditorMarker> Markers;
+	Markers.reserve(CountMarked(Registry, FMarkedComponents{}));
+	// Walking the marked pools, not every transform, keeps a scene of many plain entities cheap.
+	CollectMarkers(Registry, FMarkedComponents{}, Markers);
 	std::sort(Markers.begin(), Markers.end(),
 	          [](const FEditorMarker& A, const FEditorMarker& B) { return A.Entity.Id < B.Entity.Id; });
+	// An entity in several marked pools was described the same way from each.
+	Markers.erase(std::unique(Markers.begin(), Markers.end(),
+	                          [](const FEditorMarker& A, const FEditorMarker& B) { return A.Entity == B.Entity; }),
+	              Markers.end());
 	return Markers;
+}
+
+bool DescribeEditorMarker(const FRegistry& Registry, FEntity Entity, FEditorMarker& OutMarker)
+{
+	const FTransformComponent* Transform = Registry.TryGet<FTransformComponent>(Entity);
+	if (Transform == nullptr)
+	{
+		return false;
+	}
+	FEditorMarker Marker;
+	Marker.Entity = Entity;
+	Marker.Position = Transform->Position;
+	if (!DescribeMarker(Registry, Entity, Transform->Rotation, Marker))
+	{
+		return false;
+	}
+	OutMarker = Marker;
+	return true;
 }
 
 const FEditorMarker* PickEditorMarker(const std::vector<FEditorMarker>& Markers, const FViewBasis& Basis,
@@ -341,6 +432,31 @@ glm::vec3 ComputeDropPosition(const FViewBasis& Basis, const glm::vec2& Mouse, f
 	return Ray.Origin + Ray.Direction * DefaultDistance;
 }
 
+void DrawEditorMarker(ImDrawList* List, const FEditorMarker& Marker, const FViewBasis& Basis, const ImVec2& Origin,
+                      bool bSelected, const FViewportShow& Show, bool bBadge, bool bExtras)
+{
+	if (bExtras)
+	{
+		DrawMarkerExtras(List, Marker, Basis, Origin, bSelected, Show);
+	}
+	glm::vec2 Point(0.0f);
+	if (bBadge && Show.bIcons && ProjectToViewport(Basis, Marker.Position, Point))
+	{
+		const ImVec2 Centre = ToScreen(Point, Origin);
+		List->AddCircleFilled(Centre, 14.0f, IM_COL32(18, 20, 26, 190), 24);
+		if (bSelected)
+		{
+			List->AddCircle(Centre, 14.0f, ImGui::ColorConvertFloat4ToU32(EditorAccentColor()), 24, 2.5f);
+		}
+		else
+		{
+			List->AddCircle(Centre, 14.0f, IM_COL32(255, 255, 255, 70), 24, 1.0f);
+		}
+		DrawEditorIcon(List, static_cast<EEditorIcon>(GetMarkerIcon(Marker.Kind)), Centre, 20.16f,
+		               GetMarkerColor(Marker.Kind));
+	}
+}
+
 void DrawViewportMarkers(ImDrawList* List, const std::vector<FEditorMarker>& Markers, const FViewBasis& Basis,
                          const ImVec2& Origin, FEntity Selected, const FViewportShow& Show)
 {
@@ -348,62 +464,19 @@ void DrawViewportMarkers(ImDrawList* List, const std::vector<FEditorMarker>& Mar
 	{
 		return;
 	}
-	const ImU32 Accent = ImGui::ColorConvertFloat4ToU32(EditorAccentColor());
-	for (const FEditorMarker& Marker : Markers)
+	const auto Describe = [&Markers](FEntity Entity, FEditorMarker& OutMarker)
 	{
-		const ImU32 Color = GetMarkerColor(Marker.Kind);
-		const bool bSelected = Marker.Entity == Selected;
-		switch (Marker.Kind)
+		const auto Found =
+		    std::lower_bound(Markers.begin(), Markers.end(), Entity.Id,
+		                     [](const FEditorMarker& Marker, std::uint32_t Id) { return Marker.Entity.Id < Id; });
+		if (Found == Markers.end() || !(Found->Entity == Entity))
 		{
-		case EEditorMarkerKind::Light:
-			if (Show.bLightArrows)
-			{
-				if (glm::dot(Marker.Direction, Marker.Direction) > 0.5f)
-				{
-					DrawLightArrow(List, Basis, Origin, Marker, Color);
-				}
-				if (bSelected && Marker.Range > 0.0f)
-				{
-					DrawRingSet(List, Basis, Origin, Marker.Position, Marker.Range, Color);
-				}
-			}
-			break;
-		case EEditorMarkerKind::NimbraVolume:
-		case EEditorMarkerKind::ReflectionProbe:
-			DrawBox(List, Basis, Origin, Marker, bSelected ? Color : WithAlpha(Color, 110));
-			break;
-		case EEditorMarkerKind::Camera:
-			if (bSelected)
-			{
-				DrawFrustum(List, Basis, Origin, Marker, Color);
-			}
-			break;
-		case EEditorMarkerKind::AudioSource:
-			if (Show.bSoundRings && bSelected && Marker.bSpatial)
-			{
-				DrawRingSet(List, Basis, Origin, Marker.Position, Marker.Range, IM_COL32(150, 220, 150, 200));
-				DrawRingSet(List, Basis, Origin, Marker.Position, Marker.InnerRange, IM_COL32(150, 220, 150, 110));
-			}
-			break;
-		default:
-			break;
+			return false;
 		}
-		glm::vec2 Point(0.0f);
-		if (Show.bIcons && ProjectToViewport(Basis, Marker.Position, Point))
-		{
-			const ImVec2 Centre = ToScreen(Point, Origin);
-			List->AddCircleFilled(Centre, 14.0f, IM_COL32(18, 20, 26, 190), 24);
-			if (bSelected)
-			{
-				List->AddCircle(Centre, 14.0f, Accent, 24, 2.5f);
-			}
-			else
-			{
-				List->AddCircle(Centre, 14.0f, IM_COL32(255, 255, 255, 70), 24, 1.0f);
-			}
-			DrawEditorIcon(List, static_cast<EEditorIcon>(GetMarkerIcon(Marker.Kind)), Centre, 20.16f, Color);
-		}
-	}
+		OutMarker = *Found;
+		return true;
+	};
+	DrawMarkerLayout(List, LayOutMarkers(BuildMarkerIndex(Markers), Basis, Selected, Describe), Basis, Origin, Show);
 }
 
 void DrawDropPreview(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Origin, const glm::vec3& Position,

@@ -281,16 +281,38 @@ void FEditorViewport::FramePlayPicture()
 
 // Markers and pick boxes derive from the scene and are rebuilt only when it changed; a
 // running multi-selection drag moves entities without counting changes, so it refreshes them.
+// The running game moves them without counting too, but its view draws no markers: they are
+// gathered there only when a click asks for them.
 void FEditorViewport::RefreshMarkers()
 {
-	if (MarkerCounter != Session.ChangeCounter || MarkerSceneGeneration != Session.SceneGeneration ||
-	    bMarkersPlaying != Session.bPlaying || SelectionDrag.IsActive() || Session.bPlaying)
+	if (Session.bPlaying)
 	{
-		Markers = BuildEditorMarkers(Session);
-		MarkerCounter = Session.ChangeCounter;
-		MarkerSceneGeneration = Session.SceneGeneration;
-		bMarkersPlaying = Session.bPlaying;
+		bMarkersCurrent = false;
+		return;
 	}
+	if (!bMarkersCurrent || MarkerCounter != Session.ChangeCounter ||
+	    MarkerSceneGeneration != Session.SceneGeneration || SelectionDrag.IsActive())
+	{
+		RebuildMarkers();
+	}
+}
+
+// Only the compact index is kept: the full list would hold every marker of the scene.
+void FEditorViewport::RebuildMarkers()
+{
+	MarkerIndex = BuildMarkerIndex(BuildEditorMarkers(Session));
+	++MarkerVersion;
+	MarkerCounter = Session.ChangeCounter;
+	MarkerSceneGeneration = Session.SceneGeneration;
+	bMarkersCurrent = !Session.bPlaying;
+}
+
+const FMarkerLayout& FEditorViewport::RefreshLayout()
+{
+	const FRegistry& Registry = Session.Registry;
+	return RefreshMarkerLayout(MarkerLayout, MarkerIndex, MarkerVersion, Basis, Session.Selection.GetPrimary(Registry),
+	                           [&Registry](FEntity Entity, FEditorMarker& OutMarker)
+	                           { return DescribeEditorMarker(Registry, Entity, OutMarker); });
 }
 
 // ---- Camera, context click and play input
@@ -474,7 +496,11 @@ FEntity FEditorViewport::PickEntity(const glm::vec2& Mouse)
 	}
 	if (Show.bIcons)
 	{
-		if (const FEditorMarker* Marker = PickEditorMarker(Markers, Basis, Mouse, MarkerPickRadius))
+		if (Session.bPlaying)
+		{
+			RebuildMarkers();
+		}
+		if (const FEditorMarker* Marker = PickDrawnMarker(RefreshLayout(), Mouse, MarkerPickRadius))
 		{
 			return Marker->Entity;
 		}
@@ -661,7 +687,7 @@ void FEditorViewport::HandleSelectionAndGizmo(bool bHovered)
 	ImDrawList* List = ImGui::GetWindowDrawList();
 	Primary = Session.Selection.GetPrimary(Session.Registry);
 	bHasTransform = !Primary.IsNull() && Session.GetTransform(Primary, Transform);
-	DrawViewportMarkers(List, Markers, Basis, ImageMin, Primary, Show);
+	DrawMarkerLayout(List, RefreshLayout(), Basis, ImageMin, Show);
 	ColliderOverlay.Draw(List, Session, Basis, ImageMin, Show.bColliders, ColliderWindow.bOpen);
 	if (ToolOverlays.Draw)
 	{

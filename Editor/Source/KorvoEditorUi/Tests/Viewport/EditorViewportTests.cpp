@@ -1,7 +1,10 @@
 #include "KorvoEditorUi/Viewport/EditorViewport.h"
 
+#include "KorvoAudio/AudioSource.h"
+#include "KorvoCore/Components.h"
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Viewport/MarkerLayout.h"
 #include "KorvoRHI/RenderSettings.h"
 #include "Shell/EditorLook.h"
 #include "Support/ImguiFixture.h"
@@ -224,7 +227,7 @@ TEST(EditorViewportTests, KeysAndShowSwitchesChangeWhatTheViewDraws)
 	ASSERT_TRUE(Scene.Session.SetField(Light, "Transform", "Position", FFieldValue(glm::vec3(2, 0, 0)), false));
 	Scene.Session.Selection.Clear();
 	Scene.Imgui.RunFrame(Scene.Draw);
-	ASSERT_EQ(Scene.Viewport.Markers.size(), 1u) << "the light gets its marker";
+	ASSERT_EQ(Scene.Viewport.MarkerIndex.Places.size(), 1u) << "the light gets its marker";
 	const auto CountBadgeVertices = [&Scene]()
 	{
 		int Count = 0;
@@ -257,6 +260,96 @@ TEST(EditorViewportTests, KeysAndShowSwitchesChangeWhatTheViewDraws)
 	Scene.Imgui.TapKey(GLFW_KEY_W, Scene.Draw);
 	Scene.Imgui.SetModifiers(false, false);
 	EXPECT_EQ(Scene.Viewport.Gizmo.Mode, EGizmoMode::Scale) << "Ctrl+W is not a tool key";
+}
+
+namespace
+{
+// A wall of Columns x Rows sound sources at z = 0, Spacing apart, centred on the origin.
+void AddSoundWall(FEditorSession& Session, int Columns, int Rows, float Spacing)
+{
+	RegisterAudioComponents(Session.TypeRegistry);
+	for (int Row = 0; Row < Rows; ++Row)
+	{
+		for (int Column = 0; Column < Columns; ++Column)
+		{
+			const FEntity Entity = Session.Registry.CreateEntity();
+			Session.Registry.Add<FTransformComponent>(Entity).Position = glm::vec3(
+			    (float(Column) - float(Columns) * 0.5f) * Spacing, (float(Row) - float(Rows) * 0.5f) * Spacing, 0.0f);
+			Session.Registry.Add<FAudioSourceComponent>(Entity);
+		}
+	}
+	Session.MarkChanged();
+}
+} // namespace
+
+TEST(EditorViewportTests, TwoHundredThousandMarkersOnScreenDrawNoMoreThanTheScreensCellsHold)
+{
+	// What one badge and the bare panel draw, to bound the crowded frame by.
+	int BareVertices = 0;
+	int BareCommands = 0;
+	{
+		FViewportScene Bare;
+		const ImDrawList* List = Bare.Imgui.FindWindowDrawList("Viewport");
+		BareVertices = List->VtxBuffer.Size;
+		BareCommands = List->CmdBuffer.Size;
+	}
+	int BadgeVertices = 0;
+	{
+		FViewportScene One;
+		AddSoundWall(One.Session, 1, 1, 1.0f);
+		One.Imgui.RunFrame(One.Draw);
+		BadgeVertices = One.Imgui.FindWindowDrawList("Viewport")->VtxBuffer.Size - BareVertices;
+	}
+	ASSERT_GT(BadgeVertices, 0) << "one sound source draws its badge";
+
+	FViewportScene Scene;
+	Scene.Imgui.GetIo().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+	AddSoundWall(Scene.Session, 500, 400, 0.02f);
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+	const ImDrawList* List = Scene.Imgui.FindWindowDrawList("Viewport");
+	const int Cells = int((Scene.Viewport.ImageSize.x + 28.0f) / MarkerCellPixels + 2.0f) *
+	                  int((Scene.Viewport.ImageSize.y + 28.0f) / MarkerCellPixels + 2.0f);
+	EXPECT_GT(List->VtxBuffer.Size, BareVertices + BadgeVertices * 100) << "the wall fills the view with badges";
+	EXPECT_LE(List->VtxBuffer.Size, BareVertices + BadgeVertices * Cells)
+	    << "at most one badge per cell of " << MarkerCellPixels << " pixels, " << Cells << " cells";
+	EXPECT_LE(List->CmdBuffer.Size, BareCommands + 1 + List->VtxBuffer.Size / 65536)
+	    << "the badges add draw commands only where a command's vertices run out";
+}
+
+TEST(EditorViewportTests, AClickOnBadgesMergedIntoOneCellSelectsTheOneDrawn)
+{
+	FViewportScene Scene;
+	RegisterAudioComponents(Scene.Session.TypeRegistry);
+	const auto AddSound = [&Scene](const glm::vec3& Position)
+	{
+		const FEntity Entity = Scene.Session.CreateWithComponents("Sound", {"Transform", "AudioSource"}).Value;
+		EXPECT_TRUE(Scene.Session.SetField(Entity, "Transform", "Position", FFieldValue(Position), false));
+		return Entity;
+	};
+	// Five pixels apart in one cell of the screen, the second farther from the eye.
+	const FEntity Near = AddSound({0, 0, 0});
+	const FEntity Far = AddSound({0, 0, -5});
+	Scene.Session.Selection.Clear();
+	Scene.Imgui.RunFrame(Scene.Draw);
+	const ImVec2 NearPoint = Scene.ScreenOf({0, 0, 0});
+	const float PixelsPerUnit = Scene.ScreenOf({1, 0, -5}).x - Scene.ScreenOf({0, 0, -5}).x;
+	const float NearX = NearPoint.x - Scene.Viewport.ImageMin.x;
+	const float Offset = std::fmod(NearX + 14.0f, MarkerCellPixels) >= 6.0f ? -5.0f : 5.0f;
+	const glm::vec3 FarPosition(Offset / PixelsPerUnit, 0, -5);
+	ASSERT_TRUE(Scene.Session.SetField(Far, "Transform", "Position", FFieldValue(FarPosition), false));
+	Scene.Imgui.RunFrame(Scene.Draw);
+	const ImVec2 FarPoint = Scene.ScreenOf(FarPosition);
+	ASSERT_NEAR(FarPoint.x - NearPoint.x, Offset, 0.01f);
+	ASSERT_EQ(int((NearX + 14.0f) / MarkerCellPixels), int((NearX + Offset + 14.0f) / MarkerCellPixels));
+
+	Scene.ClickWith(FarPoint, false);
+	EXPECT_EQ(Scene.Session.Selection.GetAll(Scene.Session.Registry), std::vector<FEntity>{Near})
+	    << "the farther badge is not drawn, so the click is on the nearer one";
+	Scene.Session.Selection.SelectOnly(Far);
+	Scene.Imgui.RunFrame(Scene.Draw);
+	Scene.ClickWith(NearPoint, false);
+	EXPECT_EQ(Scene.Session.Selection.GetAll(Scene.Session.Registry), std::vector<FEntity>{Far})
+	    << "selected, the farther badge is drawn in their cell and picked there";
 }
 
 TEST(EditorViewportTests, TheRequestedTargetSizeFollowsThePanel)

@@ -62,6 +62,8 @@ int GetMarkerIcon(EEditorMarkerKind Kind);
 // light, point or spot light, camera, environment, sea, fog, reflection probe, light-probe
 // volume, sound), in ascending entity id. Bad or non-finite values fall back to defaults.
 std::vector<FEditorMarker> BuildEditorMarkers(const FEditorSession& Session);
+// The marker BuildEditorMarkers makes for one entity; false when it gets none.
+bool DescribeEditorMarker(const FRegistry& Registry, FEntity Entity, FEditorMarker& OutMarker);
 
 // The marker within Radius pixels of Mouse (inclusive); of overlapping ones the one nearer the
 // eye, unless another is more than half a pixel closer to the mouse. Null for none.
@@ -73,8 +75,15 @@ const FEditorMarker* PickEditorMarker(const std::vector<FEditorMarker>& Markers,
 glm::vec3 ComputeDropPosition(const FViewBasis& Basis, const glm::vec2& Mouse, float DefaultDistance,
                               float MaxDistance);
 
+// Draws what the markers (in ascending entity id) show in this view, one badge and one arrow or
+// box per layout cell at most (see MarkerLayout.h), so the cost follows the screen however many
+// markers there are.
 void DrawViewportMarkers(ImDrawList* List, const std::vector<FEditorMarker>& Markers, const FViewBasis& Basis,
                          const ImVec2& Origin, FEntity Selected, const FViewportShow& Show);
+// One marker: its extras (a light's arrow and, selected, its range rings; a probe's or volume's
+// box; a selected camera's frustum or spatial sound's rings) as the switches allow, then its badge.
+void DrawEditorMarker(ImDrawList* List, const FEditorMarker& Marker, const FViewBasis& Basis, const ImVec2& Origin,
+                      bool bSelected, const FViewportShow& Show, bool bBadge, bool bExtras);
 void DrawDropPreview(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Origin, const glm::vec3& Position,
                      std::string_view Label);
 // The "##show" button and its popup of four check boxes.

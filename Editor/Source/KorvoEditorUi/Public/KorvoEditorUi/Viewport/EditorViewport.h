@@ -22,6 +22,7 @@
 #include "KorvoEditorUi/Viewport/EditorCamera.h"
 #include "KorvoEditorUi/Viewport/EditorMarkers.h"
 #include "KorvoEditorUi/Viewport/Gizmo.h"
+#include "KorvoEditorUi/Viewport/MarkerLayout.h"
 #include "KorvoEditorUi/Viewport/SelectionTransformDrag.h"
 #include "KorvoEditorUi/Viewport/ViewPreset.h"
 #include "KorvoEditorUi/Viewport/ViewportContextMenu.h"
@@ -93,7 +94,8 @@ public:
 	// The scene image as of the last Draw, in screen points.
 	ImVec2 ImageMin{0.0f, 0.0f};
 	ImVec2 ImageSize{0.0f, 0.0f};
-	std::vector<FEditorMarker> Markers;
+	// The scene's markers, rebuilt when the scene changed.
+	FMarkerIndex MarkerIndex;
 	FViewportDrop Drop;
 	FSelectionTransformDrag SelectionDrag;
 
@@ -138,15 +140,20 @@ private:
 	void HandleSelectionAndGizmo(bool bHovered);
 	void DrawSelectionBox(ImDrawList* List, FEntity Entity);
 	void RefreshMarkers();
+	void RebuildMarkers();
+	// The layout of the markers in the current view with the current selection.
+	const FMarkerLayout& RefreshLayout();
 	void FinishDeferredDrag();
 
 	FEditorSession& Session;
 	FEditorCamera& EditorCamera;
 	FModelBoundsLookup Bounds;
 	FPickScene PickScene;
+	FMarkerLayoutCache MarkerLayout;
+	std::uint64_t MarkerVersion = 0;
 	std::uint64_t MarkerCounter = ~std::uint64_t(0);
 	std::uint64_t MarkerSceneGeneration = 0;
-	bool bMarkersPlaying = false;
+	bool bMarkersCurrent = false;
 	// A multi-selection drag that play interrupted, recorded once play has stopped.
 	bool bDeferredDragEnd = false;
 };

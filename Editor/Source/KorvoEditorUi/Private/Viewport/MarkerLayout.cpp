@@ -1,0 +1,346 @@
+#include "KorvoEditorUi/Viewport/MarkerLayout.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// The index cuts the markers' bounds into this many cells a side; empty cells make no chunk.
+constexpr int IndexSide = 16;
+// How far outside the image a marker may stand and still show: a badge's radius, and a light
+// arrow's 90 pixels with its head.
+constexpr float BadgeMargin = 14.0f;
+constexpr float ArrowMargin = 96.0f;
+constexpr std::uint32_t NoPlace = std::numeric_limits<std::uint32_t>::max();
+
+bool HasBox(EEditorMarkerKind Kind)
+{
+	return Kind == EEditorMarkerKind::NimbraVolume || Kind == EEditorMarkerKind::ReflectionProbe;
+}
+
+bool IsFinite(const glm::vec3& Value)
+{
+	return std::isfinite(Value.x) && std::isfinite(Value.y) && std::isfinite(Value.z);
+}
+
+bool IsInside(const glm::vec2& Point, const glm::vec2& Size, float Margin)
+{
+	return Point.x >= -Margin && Point.y >= -Margin && Point.x <= Size.x + Margin && Point.y <= Size.y + Margin;
+}
+
+bool IsSameBasis(const FViewBasis& A, const FViewBasis& B)
+{
+	return A.bValid == B.bValid && A.Eye == B.Eye && A.Right == B.Right && A.Up == B.Up && A.Forward == B.Forward &&
+	       A.TanHalfFovY == B.TanHalfFovY && A.ViewportSize == B.ViewportSize;
+}
+
+// Whether any part of a world box may show within Margin of the image: false only when the box
+// lies wholly behind the eye or projects wholly beside the image.
+bool MayShow(const FViewBasis& Basis, const glm::vec3& Min, const glm::vec3& Max, float Margin)
+{
+	glm::vec2 Low(std::numeric_limits<float>::max());
+	glm::vec2 High(std::numeric_limits<float>::lowest());
+	int Behind = 0;
+	for (int Corner = 0; Corner < 8; ++Corner)
+	{
+		const glm::vec3 Point((Corner & 1) ? Max.x : Min.x, (Corner & 2) ? Max.y : Min.y, (Corner & 4) ? Max.z : Min.z);
+		glm::vec2 Projected(0.0f);
+		if (!ProjectToViewport(Basis, Point, Projected))
+		{
+			++Behind;
+			continue;
+		}
+		Low = glm::min(Low, Projected);
+		High = glm::max(High, Projected);
+	}
+	if (Behind == 8)
+	{
+		return false;
+	}
+	// A box that reaches behind the eye may cover the view from any side.
+	return Behind > 0 || (High.x >= -Margin && High.y >= -Margin && Low.x <= Basis.ViewportSize.x + Margin &&
+	                      Low.y <= Basis.ViewportSize.y + Margin);
+}
+
+void BoxOf(const FEditorMarker& Marker, glm::vec3& OutMin, glm::vec3& OutMax)
+{
+	const glm::vec3 Half = HasBox(Marker.Kind) ? Marker.Size * 0.5f : glm::vec3(0.0f);
+	OutMin = Marker.Position - Half;
+	OutMax = Marker.Position + Half;
+}
+
+// One place per cell of a grid over the image and its margin.
+struct FCellGrid
+{
+	int Columns = 0;
+	int Rows = 0;
+	float Margin = 0.0f;
+	std::vector<std::uint32_t> Winners;
+	std::vector<float> Depths;
+
+	FCellGrid(const glm::vec2& Size, float InMargin) : Margin(InMargin)
+	{
+		Columns = int(std::ceil((Size.x + 2.0f * Margin) / MarkerCellPixels)) + 1;
+		Rows = int(std::ceil((Size.y + 2.0f * Margin) / MarkerCellPixels)) + 1;
+		Winners.assign(std::size_t(Columns) * std::size_t(Rows), NoPlace);
+		Depths.assign(Winners.size(), 0.0f);
+	}
+
+	// The selected marker keeps its cell; else the nearer one takes it, the lower id on a tie.
+	void Offer(const std::vector<FMarkerPlace>& Places, std::uint32_t Place, const glm::vec2& Point, float Depth,
+	           FEntity Selected)
+	{
+		const int Column = std::clamp(int((Point.x + Margin) / MarkerCellPixels), 0, Columns - 1);
+		const int Row = std::clamp(int((Point.y + Margin) / MarkerCellPixels), 0, Rows - 1);
+		const std::size_t Cell = std::size_t(Row) * std::size_t(Columns) + std::size_t(Column);
+		const std::uint32_t Held = Winners[Cell];
+		const bool bTakes =
+		    Held == NoPlace || Places[Place].Entity == Selected ||
+		    (!(Places[Held].Entity == Selected) &&
+		     (Depth < Depths[Cell] || (Depth == Depths[Cell] && Places[Place].Entity.Id < Places[Held].Entity.Id)));
+		if (bTakes)
+		{
+			Winners[Cell] = Place;
+			Depths[Cell] = Depth;
+		}
+	}
+};
+
+// A place the layout took, and for what.
+struct FTaken
+{
+	std::uint32_t Place = 0;
+	bool bBadge = false;
+};
+
+void Take(std::vector<FTaken>& Taken, const FCellGrid& Grid, bool bBadge)
+{
+	for (std::uint32_t Place : Grid.Winners)
+	{
+		if (Place != NoPlace)
+		{
+			Taken.push_back({Place, bBadge});
+		}
+	}
+}
+} // namespace
+
+FMarkerIndex BuildMarkerIndex(const std::vector<FEditorMarker>& Markers)
+{
+	FMarkerIndex Index;
+	glm::vec3 Low(std::numeric_limits<float>::max());
+	glm::vec3 High(std::numeric_limits<float>::lowest());
+	for (const FEditorMarker& Marker : Markers)
+	{
+		if (IsFinite(Marker.Position))
+		{
+			Low = glm::min(Low, Marker.Position);
+			High = glm::max(High, Marker.Position);
+		}
+	}
+	const glm::vec3 Extent = glm::max(High - Low, glm::vec3(1e-6f));
+	// A counting sort by cell: linear in the markers, so a rebuild after an edit stays cheap.
+	std::vector<std::uint32_t> Cells(Markers.size(), 0);
+	std::vector<std::uint32_t> Starts(IndexSide * IndexSide * IndexSide + 1, 0);
+	for (std::size_t Marker = 0; Marker < Markers.size(); ++Marker)
+	{
+		std::uint32_t Cell = 0;
+		if (IsFinite(Markers[Marker].Position))
+		{
+			const glm::vec3 Scaled = (Markers[Marker].Position - Low) / Extent * float(IndexSide);
+			const glm::ivec3 At = glm::clamp(glm::ivec3(Scaled), glm::ivec3(0), glm::ivec3(IndexSide - 1));
+			Cell = std::uint32_t((At.z * IndexSide + At.y) * IndexSide + At.x);
+		}
+		Cells[Marker] = Cell;
+		++Starts[Cell + 1];
+	}
+	for (std::size_t Cell = 1; Cell < Starts.size(); ++Cell)
+	{
+		Starts[Cell] += Starts[Cell - 1];
+	}
+	std::vector<std::uint32_t> Next(Starts.begin(), Starts.end() - 1);
+	std::vector<std::uint32_t> Order(Markers.size(), 0);
+	for (std::uint32_t Marker = 0; Marker < Markers.size(); ++Marker)
+	{
+		Order[Next[Cells[Marker]]++] = Marker;
+	}
+	Index.Places.reserve(Markers.size());
+	for (std::size_t Cell = 0; Cell + 1 < Starts.size(); ++Cell)
+	{
+		if (Starts[Cell] == Starts[Cell + 1])
+		{
+			continue;
+		}
+		FMarkerChunk Chunk;
+		Chunk.First = Starts[Cell];
+		Chunk.Count = Starts[Cell + 1] - Starts[Cell];
+		BoxOf(Markers[Order[Chunk.First]], Chunk.Min, Chunk.Max);
+		for (std::uint32_t Slot = Chunk.First; Slot < Chunk.First + Chunk.Count; ++Slot)
+		{
+			const FEditorMarker& Marker = Markers[Order[Slot]];
+			glm::vec3 Min(0.0f);
+			glm::vec3 Max(0.0f);
+			BoxOf(Marker, Min, Max);
+			Chunk.Min = glm::min(Chunk.Min, Min);
+			Chunk.Max = glm::max(Chunk.Max, Max);
+			Index.Places.push_back(
+			    {Marker.Entity, Marker.Position, Marker.Kind,
+			     Marker.Kind == EEditorMarkerKind::Light && glm::dot(Marker.Direction, Marker.Direction) > 0.5f});
+		}
+		Index.Chunks.push_back(Chunk);
+	}
+	return Index;
+}
+
+FMarkerLayout LayOutMarkers(const FMarkerIndex& Index, const FViewBasis& Basis, FEntity Selected,
+                            const FMarkerDescriber& Describe)
+{
+	FMarkerLayout Layout;
+	if (!Basis.bValid)
+	{
+		return Layout;
+	}
+	const std::vector<FMarkerPlace>& Places = Index.Places;
+	FCellGrid Badges(Basis.ViewportSize, BadgeMargin);
+	FCellGrid Arrows(Basis.ViewportSize, ArrowMargin);
+	FCellGrid Boxes(Basis.ViewportSize, BadgeMargin);
+	std::vector<FTaken> Taken;
+	FEditorMarker Described;
+	for (const FMarkerChunk& Chunk : Index.Chunks)
+	{
+		if (!MayShow(Basis, Chunk.Min, Chunk.Max, ArrowMargin))
+		{
+			continue;
+		}
+		for (std::uint32_t Place = Chunk.First; Place < Chunk.First + Chunk.Count; ++Place)
+		{
+			const FMarkerPlace& Shown = Places[Place];
+			glm::vec2 Point(0.0f);
+			float Depth = 0.0f;
+			const bool bProjects = ProjectToViewport(Basis, Shown.Position, Point, &Depth);
+			const bool bOnImage = bProjects && IsInside(Point, Basis.ViewportSize, BadgeMargin);
+			if (bOnImage)
+			{
+				Badges.Offer(Places, Place, Point, Depth, Selected);
+			}
+			if (bOnImage && HasBox(Shown.Kind))
+			{
+				Boxes.Offer(Places, Place, Point, Depth, Selected);
+			}
+			else if (HasBox(Shown.Kind) && Describe(Shown.Entity, Described))
+			{
+				// A box whose centre lies outside the view may still reach into it (a volume round the eye).
+				glm::vec3 Min(0.0f);
+				glm::vec3 Max(0.0f);
+				BoxOf(Described, Min, Max);
+				if (MayShow(Basis, Min, Max, 0.0f))
+				{
+					Taken.push_back({Place, false});
+				}
+			}
+			if (bProjects && Shown.bArrow && IsInside(Point, Basis.ViewportSize, ArrowMargin))
+			{
+				Arrows.Offer(Places, Place, Point, Depth, Selected);
+			}
+		}
+	}
+	Take(Taken, Badges, true);
+	Take(Taken, Arrows, false);
+	Take(Taken, Boxes, false);
+	std::sort(Taken.begin(), Taken.end(), [](const FTaken& A, const FTaken& B) { return A.Place < B.Place; });
+
+	// Each taken place once, with all it shows; the selected marker shows its extras wherever it is.
+	bool bHasSelected = false;
+	for (std::size_t First = 0; First < Taken.size();)
+	{
+		FMarkerDraw Item;
+		const std::uint32_t Place = Taken[First].Place;
+		for (; First < Taken.size() && Taken[First].Place == Place; ++First)
+		{
+			Item.bBadge = Item.bBadge || Taken[First].bBadge;
+			Item.bExtras = Item.bExtras || !Taken[First].bBadge;
+		}
+		if (!Describe(Places[Place].Entity, Item.Marker))
+		{
+			continue;
+		}
+		Item.bSelected = Item.Marker.Entity == Selected;
+		bHasSelected = bHasSelected || Item.bSelected;
+		Layout.Items.push_back(Item);
+	}
+	if (!bHasSelected && !Selected.IsNull())
+	{
+		FMarkerDraw Item;
+		if (Describe(Selected, Item.Marker))
+		{
+			Item.bSelected = true;
+			Layout.Items.push_back(Item);
+		}
+	}
+	for (FMarkerDraw& Item : Layout.Items)
+	{
+		Item.bExtras = Item.bExtras || Item.bSelected;
+		if (!ProjectToViewport(Basis, Item.Marker.Position, Item.Point, &Item.Depth))
+		{
+			Item.Depth = std::numeric_limits<float>::max();
+		}
+	}
+	std::stable_sort(Layout.Items.begin(), Layout.Items.end(),
+	                 [](const FMarkerDraw& A, const FMarkerDraw& B)
+	                 { return A.bSelected != B.bSelected ? B.bSelected : A.Depth > B.Depth; });
+	return Layout;
+}
+
+const FMarkerLayout& RefreshMarkerLayout(FMarkerLayoutCache& Cache, const FMarkerIndex& Index,
+                                         std::uint64_t IndexVersion, const FViewBasis& Basis, FEntity Selected,
+                                         const FMarkerDescriber& Describe)
+{
+	if (Cache.IndexVersion != IndexVersion || !IsSameBasis(Cache.Basis, Basis) || !(Cache.Selected == Selected))
+	{
+		Cache.Layout = LayOutMarkers(Index, Basis, Selected, Describe);
+		Cache.IndexVersion = IndexVersion;
+		Cache.Basis = Basis;
+		Cache.Selected = Selected;
+	}
+	return Cache.Layout;
+}
+
+const FEditorMarker* PickDrawnMarker(const FMarkerLayout& Layout, const glm::vec2& Mouse, float Radius)
+{
+	const FMarkerDraw* Taken = nullptr;
+	float TakenDistance = 0.0f;
+	for (const FMarkerDraw& Item : Layout.Items)
+	{
+		if (!Item.bBadge)
+		{
+			continue;
+		}
+		const float Distance = glm::length(Item.Point - Mouse);
+		if (Distance > Radius)
+		{
+			continue;
+		}
+		if (Taken == nullptr || Distance < TakenDistance - 0.5f ||
+		    (Distance <= TakenDistance + 0.5f && Item.Depth < Taken->Depth))
+		{
+			Taken = &Item;
+			TakenDistance = Distance;
+		}
+	}
+	return Taken != nullptr ? &Taken->Marker : nullptr;
+}
+
+void DrawMarkerLayout(ImDrawList* List, const FMarkerLayout& Layout, const FViewBasis& Basis, const ImVec2& Origin,
+                      const FViewportShow& Show)
+{
+	if (List == nullptr || !Basis.bValid)
+	{
+		return;
+	}
+	for (const FMarkerDraw& Item : Layout.Items)
+	{
+		DrawEditorMarker(List, Item.Marker, Basis, Origin, Item.bSelected, Show, Item.bBadge, Item.bExtras);
+	}
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+// Which markers the viewport draws in one view, so that what they cost a frame follows the
+// screen, not the scene. The view is cut into cells the size of a badge; of the markers whose
+// badge would stand in one cell only one is drawn: the selected one, else the one nearest the
+// eye (the lower entity id on a tie). Light arrows and probe or volume boxes share cells the
+// same way among themselves. The scene's markers are kept as a compact index of places grouped
+// by chunks of nearby ones, so those the view cannot show cost one box test per chunk; only the
+// markers a layout draws are described in full. A layout is kept until the index, the view or
+// the selection change. Main thread only.
+
+#include "KorvoEditorUi/Viewport/EditorMarkers.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// The side of a layout cell, the badge's diameter: two drawn badges never share one.
+constexpr float MarkerCellPixels = 28.0f;
+
+// What the layout needs of a marker to choose it.
+struct FMarkerPlace
+{
+	FEntity Entity;
+	glm::vec3 Position{0.0f};
+	EEditorMarkerKind Kind = EEditorMarkerKind::Light;
+	bool bArrow = false;
+};
+
+// Nearby places and the world box that holds them and their probe or volume boxes.
+struct FMarkerChunk
+{
+	glm::vec3 Min{0.0f};
+	glm::vec3 Max{0.0f};
+	std::uint32_t First = 0;
+	std::uint32_t Count = 0;
+};
+
+// The places of a marker list, chunk by chunk: each chunk is a run of Places.
+struct FMarkerIndex
+{
+	std::vector<FMarkerPlace> Places;
+	std::vector<FMarkerChunk> Chunks;
+};
+
+// One marker to draw: its badge, its extras (arrow, box, and for the selected one its rings or
+// frustum), or both; Point and Depth as ProjectToViewport gives them.
+struct FMarkerDraw
+{
+	FEditorMarker Marker;
+	glm::vec2 Point{0.0f};
+	float Depth = 0.0f;
+	bool bBadge = false;
+	bool bExtras = false;
+	bool bSelected = false;
+};
+
+// In drawing order: far to near, the selected marker last, so the badge in front lies on top.
+struct FMarkerLayout
+{
+	std::vector<FMarkerDraw> Items;
+};
+
+// The full marker of an entity; false when it has none.
+using FMarkerDescriber = std::function<bool(FEntity Entity, FEditorMarker& OutMarker)>;
+
+// The layout kept for one view of one index.
+struct FMarkerLayoutCache
+{
+	FMarkerLayout Layout;
+	std::uint64_t IndexVersion = ~std::uint64_t(0);
+	FViewBasis Basis;
+	FEntity Selected;
+};
+
+FMarkerIndex BuildMarkerIndex(const std::vector<FEditorMarker>& Markers);
+
+// The markers to draw in this view, described in full through Describe. Empty for an invalid basis.
+FMarkerLayout LayOutMarkers(const FMarkerIndex& Index, const FViewBasis& Basis, FEntity Selected,
+                            const FMarkerDescriber& Describe);
+
+// The cached layout, laid out again when the index's version, the view or the selection moved.
+const FMarkerLayout& RefreshMarkerLayout(FMarkerLayoutCache& Cache, const FMarkerIndex& Index,
+                                         std::uint64_t IndexVersion, const FViewBasis& Basis, FEntity Selected,
+                                         const FMarkerDescriber& Describe);
+
+// PickEditorMarker's rule over the badges the layout draws: a marker merged into another's
+// badge is not under the pointer. Null for none; the pointer lives as long as the layout.
+const FEditorMarker* PickDrawnMarker(const FMarkerLayout& Layout, const glm::vec2& Mouse, float Radius);
+
+// Draws the layout's items as DrawViewportMarkers draws a marker.
+void DrawMarkerLayout(ImDrawList* List, const FMarkerLayout& Layout, const FViewBasis& Basis, const ImVec2& Origin,
+                      const FViewportShow& Show);
