@@ -236,21 +236,37 @@ void MeasureSources(const std::vector<std::filesystem::path>& Sources, std::uint
 	}
 }
 
-// The path below Folder of the first entry the copy would take whose name holds a "%", which
-// would load as another name; empty when there is none.
-std::string FindNameWithPercent(const std::filesystem::path& Folder)
+// The first entry the copy would take whose name never loads as itself, by its path below
+// Folder, and why; empty when there is none. A "%" is read as the start of a code such as %20,
+// and a "\" is refused in every path the engine loads.
+struct FRefusedName
 {
-	std::string Found;
-	ContentPaths::VisitVisibleEntries(Folder,
-	                                  [&](const std::filesystem::directory_entry& Entry)
-	                                  {
-		                                  if (Entry.path().filename().string().find('%') == std::string::npos)
-		                                  {
-			                                  return true;
-		                                  }
-		                                  Found = Entry.path().lexically_relative(Folder).generic_string();
-		                                  return false;
-	                                  });
+	std::string Path;
+	std::string Why;
+};
+FRefusedName FindNameThatLoadsAsAnother(const std::filesystem::path& Folder)
+{
+	FRefusedName Found;
+	ContentPaths::VisitVisibleEntries(
+	    Folder,
+	    [&](const std::filesystem::directory_entry& Entry)
+	    {
+		    const std::string Name = Entry.path().filename().string();
+		    if (Name.find('%') != std::string::npos)
+		    {
+			    Found.Why = "has a % in its name, which the engine reads in a path as the start of a code such as %20.";
+		    }
+		    else if (Name.find('\\') != std::string::npos)
+		    {
+			    Found.Why = "has a \\ in its name, which the engine refuses in a path, so it would never load.";
+		    }
+		    else
+		    {
+			    return true;
+		    }
+		    Found.Path = Entry.path().lexically_relative(Folder).generic_string();
+		    return false;
+	    });
 	return Found;
 }
 
@@ -275,11 +291,10 @@ void ImportOne(const FImportTarget& Target, std::string_view TargetFolder, const
 	}
 	if (std::filesystem::is_directory(Source, Error))
 	{
-		if (const std::string Refused = FindNameWithPercent(Source); !Refused.empty())
+		if (const FRefusedName Refused = FindNameThatLoadsAsAnother(Source); !Refused.Path.empty())
 		{
-			Report.Messages.push_back("'" + Name + "' cannot be imported: '" + Name + "/" + Refused +
-			                          "' has a % in its name, which the engine reads in a path as the start of a "
-			                          "code such as %20.");
+			Report.Messages.push_back("'" + Name + "' cannot be imported: '" + Name + "/" + Refused.Path + "' " +
+			                          Refused.Why);
 			return;
 		}
 		const std::string FreeName = MakeUniqueContentName(Target.Folder, Name, "");

@@ -431,6 +431,38 @@ fs::path MakeOutputPath(const fs::path& Folder)
 	return Made.has_filename() ? Made : Made.parent_path();
 }
 
+// A folder of the project's own on the output's way that is a link: a received project's link
+// would take an export shown as a folder inside the project out of it, over whatever stands
+// where it leads. Links above the project folder are the user's own; the output folder itself
+// is CheckOutputFolder's.
+FStatus CheckNoLinkInsideProject(const fs::path& Output, const fs::path& ContentFolder)
+{
+	const fs::path Project = MakeOutputPath(ContentFolder).parent_path();
+	const fs::path Relative = MakeOutputPath(Output).lexically_relative(Project);
+	if (Relative.empty() || *Relative.begin() == "..")
+	{
+		return FStatus::Success();
+	}
+	fs::path Reached = Project;
+	for (const fs::path& Element : Relative.parent_path())
+	{
+		Reached /= Element;
+		std::error_code Error;
+		const fs::file_status Status = fs::symlink_status(Reached, Error);
+		if (!fs::exists(Status))
+		{
+			break;
+		}
+		if (fs::is_symlink(Status))
+		{
+			return FStatus::Failure("'" + Reached.string() +
+			                        "' is a symbolic link inside the project folder, so the export would not stay "
+			                        "there: choose the folder it leads to itself");
+		}
+	}
+	return FStatus::Success();
+}
+
 // An export is written into a hidden folder beside its output folder, named like the writer's
 // temporaries, and takes the output's place only once it is whole. One that a kill cut short
 // holds nothing but what it wrote (or the earlier export it had just replaced), so the next
@@ -585,6 +617,10 @@ TResult<FExportReport> ExportSeam::ExportGame(const FGameManifest& Manifest, con
 	if (FStatus Checked = CheckOutputFolder(Options.OutputFolder); !Checked)
 	{
 		return FResult::Failure(Checked.Error);
+	}
+	if (FStatus Inside = CheckNoLinkInsideProject(Options.OutputFolder, Options.ContentFolder); !Inside)
+	{
+		return FResult::Failure(Inside.Error);
 	}
 
 	// The earlier export stays whole and playable while the new one is written beside it.

@@ -9,6 +9,7 @@
 #include "KorvoCore/SceneFile.h"
 #include "KorvoEditorUi/Project/ProjectFile.h"
 #include "KorvoUI/UiFile.h"
+#include "Project/BackupFolder.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -405,6 +406,11 @@ TResult<FProjectUpgradeReport> UpgradeProjectFiles(const std::filesystem::path& 
 	for (const FFileLook* Look : Older)
 	{
 		const std::filesystem::path Backup = BackupFolder / Look->Path;
+		// Checked before each copy: what the copies made stands below folders found real.
+		if (const FStatus Way = CheckBackupWay(ProjectFolder, Backup); !Way)
+		{
+			return FResult::Failure(fmt::format("{}cannot back up {}: {}", NotUpgraded, Look->Path, Way.Error));
+		}
 		const FFileWriteResult Copied =
 		    CopyFileThroughTemporary(ProjectFolder / Look->Path, Backup,
 		                             {.ParentFolder = EParentFolder::Create, .Existing = EExistingFile::Keep});

@@ -9,6 +9,7 @@
 #include "KorvoEditorUi/Project/FileText.h"
 #include "KorvoEditorUi/Shell/EditorPaths.h"
 #include "KorvoEditorUi/Shell/SceneNames.h"
+#include "Project/BackupFolder.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -304,6 +305,11 @@ FStatus ApplyRecovery(const std::filesystem::path& ProjectFolder, const FRecover
 	if (std::filesystem::exists(std::filesystem::status(Target, Error)))
 	{
 		const std::filesystem::path Backup = ProjectFolder / "Backups" / ("Recovery-" + Stamp) / Info.Scene;
+		if (const FStatus Way = CheckBackupWay(ProjectFolder, Backup); !Way)
+		{
+			return FStatus::Failure(
+			    fmt::format("Cannot keep the scene as it is now ({}): {}; nothing was changed", Backup.string(), Way.Error));
+		}
 		if (!CopyFileThroughTemporary(Target, Backup, {.ParentFolder = EParentFolder::Create}))
 		{
 			return FStatus::Failure(

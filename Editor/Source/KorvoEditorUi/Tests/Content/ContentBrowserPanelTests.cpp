@@ -348,6 +348,8 @@ TEST_F(ContentBrowserPanelDrawing, EveryNameTheBrowserTakesLoadsAsThatName)
 	Outside.Write("Rock 50%.png", "r");
 	Outside.Write("Pics/Rock 50%.png", "r");
 	Outside.Write("Pics/Fine.png", "f");
+	Outside.Write("Shelf/Fine.png", "f");
+	Outside.Write("Shelf/Wood\\Dark.png", "w");
 	struct FCase
 	{
 		EAction Action;
@@ -368,6 +370,7 @@ TEST_F(ContentBrowserPanelDrawing, EveryNameTheBrowserTakesLoadsAsThatName)
 	    {EAction::NewMaterial, "Rock Dark", "Rock Dark.kmat", true},
 	    {EAction::Import, "Rock 50%.png", "Rock 50%.png", false},
 	    {EAction::Import, "Pics", "Pics", false},
+	    {EAction::Import, "Shelf", "Shelf", false},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -407,10 +410,12 @@ TEST_F(ContentBrowserPanelDrawing, EveryNameTheBrowserTakesLoadsAsThatName)
 		EXPECT_FALSE(std::filesystem::exists(Made)) << "nothing is made under a name that loads as another";
 		if (Case.Action == EAction::Import)
 		{
-			const std::string Why = Case.Typed == std::string("Pics")
-			                            ? "'Pics/Rock 50%.png' has a % in its name, which the engine reads in a "
-			                              "path as the start of a code such as %20."
-			                            : std::string(ContentNamePercentError);
+			const std::string Typed = Case.Typed;
+			const std::string Why = Typed == "Pics" ? "'Pics/Rock 50%.png' has a % in its name, which the engine "
+			                                          "reads in a path as the start of a code such as %20."
+			                        : Typed == "Shelf" ? "'Shelf/Wood\\Dark.png' has a \\ in its name, which the "
+			                                             "engine refuses in a path, so it would never load."
+			                                           : std::string(ContentNamePercentError);
 			EXPECT_EQ(LogLines(), (FList{"'" + std::string(Case.Typed) + "' cannot be imported: " + Why}));
 			continue;
 		}

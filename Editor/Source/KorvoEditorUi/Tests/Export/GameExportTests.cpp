@@ -192,6 +192,53 @@ TEST(GameExport, TheOutputFolderRulesRefuseOrReplace)
 	                                                             "' does not exist (build KorvoRuntime first)");
 }
 
+// A received project may bring a link where its default output folder stands: the export must
+// not follow it out of the project, while links of the user's own, above the project or on the
+// way to a folder chosen outside it, are followed as any path is.
+TEST(GameExport, ALinkInsideTheProjectOnTheOutputsWayStopsTheExport)
+{
+	struct FCase
+	{
+		const char* Name;
+		const char* Link;    // below the project's folder, or "/" and below another folder
+		const char* Content; // the Content folder as the export is given it, below the project's folder
+		const char* Output;  // below the folder of the link
+		const char* Refused; // the link the refusal names, below the project's folder; empty: the export succeeds
+	};
+	const FCase Cases[] = {
+	    {"the export folder", "Export", "Content", "Export/Ubuntu", "Export"},
+	    {"a folder deeper down", "Export/Games", "Content", "Export/Games/Ubuntu", "Export/Games"},
+	    {"the project reached through a link", "Linked", "Linked/Content", "Linked/Export/Ubuntu", ""},
+	    {"a folder outside the project", "/Elsewhere", "Content", "Elsewhere/Ubuntu", ""},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FProjectFixture Project;
+		FTempFolder Other;
+		const fs::path Outside = Other.Get() / "Outside";
+		Other.Write("Outside/notes.txt", "mine");
+		const bool bElsewhere = Case.Link[0] == '/';
+		const fs::path Base = bElsewhere ? Other.Get() : Project.Root.Get();
+		const fs::path Link = Base / (Case.Link + (bElsewhere ? 1 : 0));
+		fs::create_directories(Link.parent_path());
+		// The project reached through a link leads to the project, the others out of it.
+		fs::create_directory_symlink(std::string_view(Case.Link) == "Linked" ? Project.Root.Get() : Outside, Link);
+		FExportOptions Options = Project.Options(Base / Case.Output);
+		Options.ContentFolder = Project.Root.Get() / Case.Content;
+		const TResult<FExportReport> Report = ExportGame(Project.Manifest, Options);
+		if (Case.Refused[0] == '\0')
+		{
+			EXPECT_TRUE(Report) << Report.Error;
+			continue;
+		}
+		EXPECT_EQ(Report.Error, "'" + (Project.Root.Get() / Case.Refused).string() +
+		                            "' is a symbolic link inside the project folder, so the export would not stay "
+		                            "there: choose the folder it leads to itself");
+		EXPECT_EQ(ListTree(Outside), std::vector<std::string>{"notes.txt"});
+	}
+}
+
 TEST(GameExport, AnEarlierExportOfAGameWithDotsInItsNameIsReplaced)
 {
 	for (const char* Runtime : {"Player.exe", "KorvoRuntime"})

@@ -292,3 +292,17 @@ TEST(ProjectUpgradeTests, LinkedFilesAndFoldersLeadingOutOfTheProjectAreNeverRea
 	EXPECT_EQ(FTempFolder::Read(Outside.Get() / "Folder/C.kthing"), OldThing);
 	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Outside.Get()), {}), 2);
 }
+
+TEST(ProjectUpgradeTests, ALinkedBackupsFolderStopsTheUpgradeBeforeAnythingChanges)
+{
+	FTempFolder Outside;
+	Outside.Write("notes.txt", "mine");
+	FTempFolder Project;
+	Project.Write("Own.kthing", OldThing);
+	std::filesystem::create_directory_symlink(Outside.Get(), Project.Get() / "Backups");
+	EXPECT_EQ(UpgradeProjectFiles(Project.Get(), "s", ThingFormats).Error,
+	          "The project is not upgraded, nothing was changed: cannot back up Own.kthing: '" +
+	              (Project.Get() / "Backups").string() + "' is a symbolic link, which may lead out of the project");
+	EXPECT_EQ(FTempFolder::Read(Project.Get() / "Own.kthing"), OldThing);
+	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Outside.Get()), {}), 1);
+}

@@ -313,6 +313,35 @@ TEST(RecoveryTests, ALinkedRecoveryFolderIsNeitherReadNorWrittenNorEmptied)
 	}
 }
 
+// A received project may bring its Backups folder, or one below it, as a link to a folder
+// elsewhere: Recover keeps nothing there, changes nothing and keeps the copy for another try.
+TEST(RecoveryTests, ALinkOnTheBackupsWayStopsRecoverBeforeAnythingChanges)
+{
+	const std::string Stamp = "20240102-030405";
+	for (const std::string& Link :
+	     std::vector<std::string>{"Backups", "Backups/Recovery-" + Stamp, "Backups/Recovery-" + Stamp + "/Content"})
+	{
+		SCOPED_TRACE(Link);
+		FTempFolder Project;
+		FTempFolder Elsewhere;
+		Elsewhere.Write("notes.txt", "mine");
+		Project.Write("Content/Scenes/Main.kmap", "saved");
+		std::filesystem::create_directories((Project.Get() / Link).parent_path());
+		std::filesystem::create_directory_symlink(Elsewhere.Get(), Project.Get() / Link);
+		ASSERT_TRUE(WriteRecovery(Project.Get(), "Content/Scenes/Main.kmap", "{\"copy\": 1}", "s"));
+		const std::optional<FRecoveryInfo> Found = FindRecovery(Project.Get());
+		ASSERT_TRUE(Found);
+		const std::filesystem::path Backup =
+		    Project.Get() / "Backups" / ("Recovery-" + Stamp) / "Content/Scenes/Main.kmap";
+		EXPECT_EQ(ApplyRecovery(Project.Get(), *Found, Stamp).Error,
+		          "Cannot keep the scene as it is now (" + Backup.string() + "): '" + (Project.Get() / Link).string() +
+		              "' is a symbolic link, which may lead out of the project; nothing was changed");
+		EXPECT_EQ(FTempFolder::Read(Project.Get() / "Content/Scenes/Main.kmap"), "saved");
+		EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Elsewhere.Get()), {}), 1);
+		EXPECT_TRUE(FindRecovery(Project.Get()));
+	}
+}
+
 TEST(RecoveryTests, ApplyingKeepsTheSavedSceneInBackupsAndClearsTheRecoveryFiles)
 {
 	FTempFolder Temp;
