@@ -94,6 +94,9 @@ TEST_F(SessionReferences, EarlierEditsUndoAndRedoToThePathsTheFilesHaveNow)
 	     "Props/Models/Oak.glb", ""},
 	    {"a removed component", [](FEditorSession& S, FEntity E) { ASSERT_TRUE(S.RemoveComponent(E, "Model")); }, false,
 	     "Props/Models/Oak.glb", "?"},
+	    {"a brush added, which gave the model its own shape",
+	     [](FEditorSession& S, FEntity E) { ASSERT_TRUE(S.AddComponent(E, "Brush")); }, false, "Props/Models/Oak.glb",
+	     "brush:Box;Size=1,1,1"},
 	};
 	for (const FEarlierEdit& Case : Edits)
 	{

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 class UiEditorPanelTest : public ::testing::Test
@@ -158,6 +160,47 @@ TEST_F(UiEditorPanelTest, TheWindowClosesAVanishedCleanScreenAndAsksBeforeClosin
 	EXPECT_TRUE(Panel.Model.bOpen);
 	EXPECT_EQ(Panel.Question, 1);
 	EXPECT_NE(Ui.FindWindow("Unsaved UI changes"), nullptr);
+}
+
+// An edited screen whose file is deleted says so in the Log once, however long it stays open, and
+// again only when it is deleted again after a save wrote it back.
+TEST_F(UiEditorPanelTest, AnEditedScreenDeletedWhileOpenWarnsOnceInTheLog)
+{
+	FImguiFixture Ui;
+	const auto Draw = [&]
+	{
+		Panel.Draw(Session);
+	};
+	const std::string Warning =
+	    "Content/UI/Hud.kui was deleted; its unsaved changes stay open until saved or discarded.";
+	const auto CountWarnings = [&]
+	{
+		return std::count_if(Session.Log.Lines.begin(), Session.Log.Lines.end(),
+		                     [&](const FEditorLogLine& Line) { return Line.Text == Warning; });
+	};
+	// The panel looks for its file twice a second of the editor's time; a few seconds cover many looks.
+	const auto RunSeconds = [&](double Seconds)
+	{
+		const double Until = ImGui::GetTime() + Seconds;
+		while (ImGui::GetTime() < Until)
+		{
+			Ui.RunFrame(Draw);
+		}
+	};
+	Panel.Open("UI/Hud.kui", Session);
+	Ui.RunFrames(3, Draw);
+	for (int Deletion = 1; Deletion <= 2; ++Deletion)
+	{
+		SCOPED_TRACE(Deletion);
+		Edit();
+		std::filesystem::remove(Content() / "UI/Hud.kui");
+		RunSeconds(4.0);
+		EXPECT_TRUE(Panel.Model.bOpen) << "the unsaved changes stay open";
+		EXPECT_EQ(CountWarnings(), Deletion) << "one warning for each deletion, not one for each look";
+		ASSERT_TRUE(Panel.Save(Session));
+		ASSERT_TRUE(std::filesystem::is_regular_file(Content() / "UI/Hud.kui"));
+		RunSeconds(1.0);
+	}
 }
 
 TEST_F(UiEditorPanelTest, TheExportDialogProposesAFileAndExportsOnAWorker)

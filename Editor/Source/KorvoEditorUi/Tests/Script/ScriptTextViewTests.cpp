@@ -341,6 +341,24 @@ TEST_F(ScriptTextViewTests, AReloadFromDiskWhileTheTextIsActiveKeepsTheDiskText)
 	EXPECT_EQ(Script().Text, "new = 2\n") << "undo takes back the typing and replays nothing from before the reload";
 }
 
+// A rename the Content Browser makes rewrites a path the open script names above the caret: the
+// next key typed lands where the caret was, after the same characters, not as far off as the
+// path grew.
+TEST_F(ScriptTextViewTests, TypingGoesOnWhereTheCaretWasAfterARenameRewroteAPathAboveIt)
+{
+	Folder.Write("Content/Tex/Base.png", "a picture");
+	const std::string Before = "local Tex = \"Tex/Base.png\"\nx = 1\n";
+	OpenWith(Before, Before.size() - 1);
+	Type(" + 2");
+	std::filesystem::rename(Content / "Tex/Base.png", Content / "Tex/Albedo.png");
+	Panel.FollowPathChange("Tex/Base.png", "Tex/Albedo.png");
+	Ui.RunFrames(3, Draw);
+	ASSERT_EQ(Script().Text, "local Tex = \"Tex/Albedo.png\"\nx = 1 + 2\n");
+	ASSERT_TRUE(IsTextActive()) << "the view takes the keyboard back after the rename";
+	Type("3");
+	EXPECT_EQ(Script().Text, "local Tex = \"Tex/Albedo.png\"\nx = 1 + 23\n");
+}
+
 TEST_F(ScriptTextViewTests, SavingWithCtrlSWhileTypingKeepsTheAddedLineFeed)
 {
 	OpenWith("", 0);

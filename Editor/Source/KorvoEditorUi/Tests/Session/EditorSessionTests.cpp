@@ -552,3 +552,24 @@ TEST(EditorSessionTests, ASaveNamesTheContentFilesItsSceneNamesThatAreNotThere)
 		EXPECT_EQ(TakeLogTexts(Session), Expected) << Case.Assets.front();
 	}
 }
+
+// A scene saved with no project open has no Content folder to look its files up in: the save
+// says nothing of them, rather than calling every one missing.
+TEST(EditorSessionTests, ASceneSavedWithoutAProjectNamesNoFileMissing)
+{
+	FTempFolder Folder;
+	Folder.Write("Crate.gltf", "{}");
+	Folder.Write("Models/Oak.glb", "{}");
+	FEditorSession Session;
+	ASSERT_TRUE(Session.ContentDirectory.empty());
+	Session.SetSavePath(Folder.Get() / "Loose.kmap");
+	for (const char* Asset : {"Crate.gltf", "Models/Oak.glb"})
+	{
+		const TResult<FEntity> Made = Session.CreateWithComponents("Box", {"Model"});
+		ASSERT_TRUE(Made);
+		ASSERT_TRUE(Session.Commands.SetField(Made.Value, "Model", "Asset", FFieldValue(std::string(Asset))));
+	}
+	ASSERT_TRUE(Session.Save());
+	EXPECT_EQ(TakeLogTexts(Session),
+	          std::vector<std::string>{"Saved '" + (Folder.Get() / "Loose.kmap").string() + "'"});
+}
