@@ -249,15 +249,23 @@ void TimeViewportFrames(benchmark::State& State, EWall Wall, bool bCameraMoves)
 // Each scene in view, still and with the camera moving: the whole editor frame, then the viewport alone.
 BENCHMARK_CAPTURE(TimeEditorFrames, PlainEntities, EWall::Plain, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(TimeEditorFrames, SoundSources, EWall::Sounds, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(TimeEditorFrames, MovingPlainEntities, EWall::Plain, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(TimeEditorFrames, MovingSoundSources, EWall::Sounds, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeEditorFrames, MovingPlainEntities, EWall::Plain, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeEditorFrames, MovingSoundSources, EWall::Sounds, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 BENCHMARK_CAPTURE(TimeEditorFrames, ProbesRoundTheEye, EWall::ProbesRoundTheEye, false)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 BENCHMARK_CAPTURE(TimeViewportFrames, PlainEntities, EWall::Plain, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_CAPTURE(TimeViewportFrames, SoundSources, EWall::Sounds, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(TimeViewportFrames, MovingPlainEntities, EWall::Plain, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(TimeViewportFrames, MovingSoundSources, EWall::Sounds, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeViewportFrames, MovingPlainEntities, EWall::Plain, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeViewportFrames, MovingSoundSources, EWall::Sounds, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 BENCHMARK_CAPTURE(TimeViewportFrames, ProbesRoundTheEye, EWall::ProbesRoundTheEye, false)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
