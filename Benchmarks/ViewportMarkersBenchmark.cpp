@@ -9,6 +9,8 @@
 // process of its own to compare peaks: an earlier one's freed memory may stay resident),
 // vertices the frame's draw data. The marked frames should stay within 1.5x the time and 1.2x
 // the memory of the plain ones: what markers cost follows the screen, not the scene.
+// ProbesRoundTheEye: the wall's entities are reflection probes whose boxes all hold the eye,
+// which looks away from their centres.
 
 #include "BenchmarkGpu.h"
 #include "KorvoAudio/AudioSource.h"
@@ -40,9 +42,16 @@ constexpr double MiB = 1024.0 * 1024.0;
 constexpr std::uint32_t Width = 1600;
 constexpr std::uint32_t Height = 900;
 
+enum class EWall
+{
+	Plain,
+	Sounds,
+	ProbesRoundTheEye,
+};
+
 // A wall of entities 50 by 40 units, 60 units in front of the camera, all in view; each with a
-// sound source when marked.
-void AddWall(FEditorSession& Session, bool bSounds)
+// sound source or a reflection probe when marked.
+void AddWall(FEditorSession& Session, EWall Wall)
 {
 	RegisterAudioComponents(Session.TypeRegistry);
 	FRegistry& Registry = Session.Registry;
@@ -54,18 +63,27 @@ void AddWall(FEditorSession& Session, bool bSounds)
 			Registry.Add<FNameComponent>(Entity).Name = "Entity";
 			Registry.Add<FTransformComponent>(Entity).Position =
 			    glm::vec3(float(Column) * 0.1f - 25.0f, float(Row) * 0.1f - 20.0f, 0.0f);
-			if (bSounds)
+			if (Wall == EWall::Sounds)
 			{
 				Registry.Add<FAudioSourceComponent>(Entity).bSpatial = true;
+			}
+			if (Wall == EWall::ProbesRoundTheEye)
+			{
+				Registry.Add<FReflectionProbeComponent>(Entity).Size = glm::vec3(60.0f);
 			}
 		}
 	}
 	Session.MarkChanged();
 }
 
-void PlaceCamera(FEditorCamera& Camera, int Frame, bool bMoves)
+void PlaceCamera(FEditorCamera& Camera, EWall Wall, int Frame, bool bMoves)
 {
 	const float Shift = bMoves ? float(Frame % 20) * 0.05f : 0.0f;
+	if (Wall == EWall::ProbesRoundTheEye)
+	{
+		Camera.SetLookAt(glm::vec3(Shift, 0, 5), glm::vec3(Shift, 0, 60));
+		return;
+	}
 	Camera.SetLookAt(glm::vec3(Shift, 0, 60), glm::vec3(Shift, 0, 0));
 }
 
@@ -146,7 +164,7 @@ void WithInterface(benchmark::State& State,
 	ImGui::DestroyContext(Context);
 }
 
-void TimeEditorFrames(benchmark::State& State, bool bSounds, bool bCameraMoves)
+void TimeEditorFrames(benchmark::State& State, EWall Wall, bool bCameraMoves)
 {
 	WithInterface(
 	    State,
@@ -163,7 +181,7 @@ void TimeEditorFrames(benchmark::State& State, bool bSounds, bool bCameraMoves)
 		    FViewportTarget SceneTarget(&Device);
 		    FEditorSession Session;
 		    Session.SetContentDirectory(Content);
-		    AddWall(Session, bSounds);
+		    AddWall(Session, Wall);
 		    FEditorCamera Camera;
 		    FRenderSettings Settings;
 		    FEditorUi Window(Session, Camera, Models.get(), Settings, Content);
@@ -173,7 +191,7 @@ void TimeEditorFrames(benchmark::State& State, bool bSounds, bool bCameraMoves)
 		    TimeFrames(State, Gpu.GetDevice(),
 		               [&]()
 		               {
-			               PlaceCamera(Camera, FrameCount++, bCameraMoves);
+			               PlaceCamera(Camera, Wall, FrameCount++, bCameraMoves);
 			               SceneTarget.Resize(Window.Viewport.RequestedWidth, Window.Viewport.RequestedHeight);
 			               const bool bSceneValid = SceneTarget.GetColorTexture() != nullptr;
 			               ImGui::NewFrame();
@@ -201,13 +219,13 @@ bool NoBounds(std::string_view, glm::vec3&, glm::vec3&)
 	return false;
 }
 
-void TimeViewportFrames(benchmark::State& State, bool bSounds, bool bCameraMoves)
+void TimeViewportFrames(benchmark::State& State, EWall Wall, bool bCameraMoves)
 {
 	WithInterface(State,
 	              [&](FHeadlessGpu& Gpu, FImguiRenderer& Imgui, FOffscreenTarget& Interface)
 	              {
 		              FEditorSession Session;
-		              AddWall(Session, bSounds);
+		              AddWall(Session, Wall);
 		              FEditorCamera Camera;
 		              FEditorViewport Viewport(Session, Camera, NoBounds);
 		              int FrameCount = 0;
@@ -215,7 +233,7 @@ void TimeViewportFrames(benchmark::State& State, bool bSounds, bool bCameraMoves
 		              TimeFrames(State, Gpu.GetDevice(),
 		                         [&]()
 		                         {
-			                         PlaceCamera(Camera, FrameCount++, bCameraMoves);
+			                         PlaceCamera(Camera, Wall, FrameCount++, bCameraMoves);
 			                         ImGui::NewFrame();
 			                         ImGui::SetNextWindowPos(ImVec2(0, 0));
 			                         ImGui::SetNextWindowSize(ImVec2(float(Width), float(Height)));
@@ -229,11 +247,25 @@ void TimeViewportFrames(benchmark::State& State, bool bSounds, bool bCameraMoves
 } // namespace
 
 // Each scene in view, still and with the camera moving: the whole editor frame, then the viewport alone.
-BENCHMARK_CAPTURE(TimeEditorFrames, PlainEntities, false, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(TimeEditorFrames, SoundSources, true, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(TimeEditorFrames, MovingPlainEntities, false, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(TimeEditorFrames, MovingSoundSources, true, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(TimeViewportFrames, PlainEntities, false, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(TimeViewportFrames, SoundSources, true, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(TimeViewportFrames, MovingPlainEntities, false, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK_CAPTURE(TimeViewportFrames, MovingSoundSources, true, true)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeEditorFrames, PlainEntities, EWall::Plain, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeEditorFrames, SoundSources, EWall::Sounds, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeEditorFrames, MovingPlainEntities, EWall::Plain, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeEditorFrames, MovingSoundSources, EWall::Sounds, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeEditorFrames, ProbesRoundTheEye, EWall::ProbesRoundTheEye, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeViewportFrames, PlainEntities, EWall::Plain, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeViewportFrames, SoundSources, EWall::Sounds, false)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeViewportFrames, MovingPlainEntities, EWall::Plain, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeViewportFrames, MovingSoundSources, EWall::Sounds, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TimeViewportFrames, ProbesRoundTheEye, EWall::ProbesRoundTheEye, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);

@@ -71,6 +71,22 @@ void BoxOf(const FEditorMarker& Marker, glm::vec3& OutMin, glm::vec3& OutMax)
 	OutMax = Marker.Position + Half;
 }
 
+// Where a box whose centre lies off the image meets the image's border: the centre's projection
+// pulled in, or for a centre behind the eye the side it lies on across the view.
+glm::vec2 BorderPoint(const FViewBasis& Basis, const glm::vec3& Centre)
+{
+	glm::vec2 Point(0.0f);
+	if (!ProjectToViewport(Basis, Centre, Point))
+	{
+		const glm::vec3 Offset = Centre - Basis.Eye;
+		const glm::vec2 Across(glm::dot(Offset, Basis.Right), -glm::dot(Offset, Basis.Up));
+		const float Length = glm::length(Across);
+		const glm::vec2 Side = Length > 0.0f ? Across / Length : glm::vec2(0.0f);
+		Point = Basis.ViewportSize * 0.5f + Side * (Basis.ViewportSize.x + Basis.ViewportSize.y);
+	}
+	return glm::clamp(Point, glm::vec2(0.0f), Basis.ViewportSize);
+}
+
 // One place per cell of a grid over the image and its margin.
 struct FCellGrid
 {
@@ -206,6 +222,8 @@ FMarkerLayout LayOutMarkers(const FMarkerIndex& Index, const FViewBasis& Basis, 
 	FCellGrid Badges(Basis.ViewportSize, BadgeMargin);
 	FCellGrid Arrows(Basis.ViewportSize, ArrowMargin);
 	FCellGrid Boxes(Basis.ViewportSize, BadgeMargin);
+	// Boxes reaching in from off the image, one per cell of the border they reach in over.
+	FCellGrid Around(Basis.ViewportSize, 0.0f);
 	std::vector<FTaken> Taken;
 	FEditorMarker Described;
 	for (const FMarkerChunk& Chunk : Index.Chunks)
@@ -237,7 +255,8 @@ FMarkerLayout LayOutMarkers(const FMarkerIndex& Index, const FViewBasis& Basis, 
 				BoxOf(Described, Min, Max);
 				if (MayShow(Basis, Min, Max, 0.0f))
 				{
-					Taken.push_back({Place, false});
+					Around.Offer(Places, Place, BorderPoint(Basis, Shown.Position),
+					             glm::length(Shown.Position - Basis.Eye), Selected);
 				}
 			}
 			if (bProjects && Shown.bArrow && IsInside(Point, Basis.ViewportSize, ArrowMargin))
@@ -249,6 +268,7 @@ FMarkerLayout LayOutMarkers(const FMarkerIndex& Index, const FViewBasis& Basis, 
 	Take(Taken, Badges, true);
 	Take(Taken, Arrows, false);
 	Take(Taken, Boxes, false);
+	Take(Taken, Around, false);
 	std::sort(Taken.begin(), Taken.end(), [](const FTaken& A, const FTaken& B) { return A.Place < B.Place; });
 
 	// Each taken place once, with all it shows; the selected marker shows its extras wherever it is.
