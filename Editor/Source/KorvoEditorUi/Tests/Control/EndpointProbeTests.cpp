@@ -609,8 +609,21 @@ private:
 // takes them for minutes, so the writes end while the tool reads nothing. A newcomer is served all
 // the same once what reached a tool has waited unread for the stall limit, shortened here, long
 // before the bursts are answered or the tools count as idle (the grace is made a minute here).
-// True once sixteen clients are served at once: the slots of the clients before, whose threads
-// may have yet to see them close, are free.
+// The client shuts down its sending side and waits for the server to close its end, which the
+// server does only once it no longer counts the connection: a client that simply closed may still
+// hold its slot when the next one comes, and on a loaded machine for longer than a newcomer waits.
+bool LeaveAndWaitForTheSlotToFree(FControlTestClient& Client)
+{
+	Client.ShutdownSending();
+	return WaitForEvent(
+	    [&Client]
+	    {
+		    char Byte = 0;
+		    return KorvoTcp::Receive(Client.Socket, &Byte, 1, 50) < 0;
+	    });
+}
+
+// True once sixteen clients are served at once and have all left again, their slots free.
 bool WaitForEverySlotToFree(FProbeFixture& Fixture)
 {
 	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -623,9 +636,13 @@ bool WaitForEverySlotToFree(FProbeFixture& Fixture)
 			Clients.push_back(std::make_unique<FControlTestClient>(Fixture.Server->GetPort()));
 			bServed = Clients.back()->Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0) == 0;
 		}
+		// A refused client is closed by the server too, once told why.
+		const bool bLeft = std::all_of(Clients.begin(), Clients.end(),
+		                               [](const std::unique_ptr<FControlTestClient>& Client)
+		                               { return LeaveAndWaitForTheSlotToFree(*Client); });
 		if (bServed)
 		{
-			return true;
+			return bLeft;
 		}
 	}
 	return false;
