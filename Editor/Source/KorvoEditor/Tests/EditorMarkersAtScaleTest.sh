@@ -48,6 +48,11 @@ make_scene_project "$work/Probes" 2 500
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# keep_least <variable> <value>
+keep_least() {
+	if [ -z "${!1}" ] || [ "$2" -lt "${!1}" ]; then printf -v "$1" '%s' "$2"; fi
+}
+
 # measure <project> [<entities> <camera target>]: opens it, faces the wall (or, from just before
 # it, the target) and sets $frame_ms (the shortest of three runs of twenty frames, each run's mean) and
 # $peak_kb (the program's resident peak), then quits.
@@ -59,14 +64,12 @@ measure() {
 	local eye="[0,0,40]"
 	[ -z "${3:-}" ] || eye="[0,0,2]"
 	call "{\"id\":2,\"cmd\":\"set_camera\",\"params\":{\"position\":$eye,\"target\":${3:-[0,0,0]}}}"
-	wait_frames 10
 	frame_ms=
 	for _ in 1 2 3; do
 		local start
 		start=$(now_ms)
 		wait_frames 20
-		local mean=$((($(now_ms) - start) / 20))
-		[ -n "$frame_ms" ] && [ "$frame_ms" -le "$mean" ] || frame_ms=$mean
+		keep_least frame_ms $((($(now_ms) - start) / 20))
 	done
 	peak_kb=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$pid/status")
 	[ -n "$peak_kb" ] || fail "the editor's resident peak cannot be read"
@@ -79,10 +82,6 @@ plain_kb=
 sounds_ms=
 sounds_kb=
 probes_ms=
-# keep_least <variable> <value>
-keep_least() {
-	if [ -z "${!1}" ] || [ "$2" -lt "${!1}" ]; then printf -v "$1" '%s' "$2"; fi
-}
 for _ in 1 2; do
 	measure "$work/Plain"
 	keep_least plain_ms "$frame_ms"

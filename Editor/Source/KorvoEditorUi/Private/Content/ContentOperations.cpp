@@ -12,8 +12,6 @@
 #include "KorvoGame/GameManifest.h"
 #include "KorvoPhysics/CollisionSet.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <set>
 #include <system_error>
 

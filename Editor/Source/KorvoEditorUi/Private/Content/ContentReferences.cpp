@@ -34,9 +34,13 @@ std::vector<std::string> FindContentReferences(const FReferenceScope& Scope, std
 	const FSceneContentFields Fields = ListSceneContentFields();
 	for (const FScopedFile& File : CollectFiles(Scope))
 	{
+		if (IsRecoveryFile(File.Kind))
+		{
+			continue;
+		}
 		bool bOpened = false;
 		const std::string Text = ReadText(File.FilePath, bOpened);
-		if (!IsRecoveryFile(File.Kind) && bOpened && RewriteFileText(Text, Rewrite, File.Kind, Fields) != Text)
+		if (bOpened && RewriteFileText(Text, Rewrite, File.Kind, Fields) != Text)
 		{
 			Names.push_back(File.DisplayName);
 		}

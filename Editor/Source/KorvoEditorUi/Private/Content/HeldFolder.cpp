@@ -1,6 +1,7 @@
 #include "Content/HeldFolder.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -127,7 +128,14 @@ std::error_code RenamePlace(const FHeldPlace& From, const FHeldPlace& To, bool b
 		return LastError();
 	}
 	To.Folder.Sync();
-	From.Folder.Sync();
+	// A rename within one folder changed one folder: flushing it again costs a disk flush a file.
+	struct stat ToStatus = {};
+	struct stat FromStatus = {};
+	if (::fstat(To.Folder.Get(), &ToStatus) != 0 || ::fstat(From.Folder.Get(), &FromStatus) != 0 ||
+	    ToStatus.st_dev != FromStatus.st_dev || ToStatus.st_ino != FromStatus.st_ino)
+	{
+		From.Folder.Sync();
+	}
 	return {};
 }
 } // namespace ContentPaths

@@ -22,12 +22,16 @@ bool IsRegularFile(const std::filesystem::path& Path)
 std::size_t RemoveLeftovers(const std::filesystem::path& Folder, bool bRecordStands,
                             std::filesystem::file_time_type StartedAt)
 {
+	if (bRecordStands)
+	{
+		return 0;
+	}
 	const std::filesystem::path OwnFolder = Folder / ".korvo";
 	std::error_code Unknown;
 	const bool bOwnFolder = std::filesystem::is_directory(std::filesystem::symlink_status(OwnFolder, Unknown));
-	return (bRecordStands ? 0 : RemoveLeftoverTemporaryFiles(Folder / ProjectContentFolderName, StartedAt)) +
-	       (bOwnFolder && !bRecordStands ? RemoveLeftoverTemporaryFiles(OwnFolder, StartedAt) : 0) +
-	       (bRecordStands ? 0 : RemoveLeftoverTemporaryFiles(Folder, StartedAt, ELeftoverSweep::FolderOnly));
+	return RemoveLeftoverTemporaryFiles(Folder / ProjectContentFolderName, StartedAt) +
+	       (bOwnFolder ? RemoveLeftoverTemporaryFiles(OwnFolder, StartedAt) : 0) +
+	       RemoveLeftoverTemporaryFiles(Folder, StartedAt, ELeftoverSweep::FolderOnly);
 }
 } // namespace
 

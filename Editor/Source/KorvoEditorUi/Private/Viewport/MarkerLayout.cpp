@@ -1,7 +1,6 @@
 #include "KorvoEditorUi/Viewport/MarkerLayout.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 

@@ -28,13 +28,15 @@ public:
 	{
 		Stop();
 		StopFlag = std::make_shared<std::atomic<bool>>(false);
+		// Shared, so the work is still there to run here when no thread can be started for it.
+		auto Shared = std::make_shared<FWork>(std::move(Work));
 		try
 		{
-			Pending = std::async(std::launch::async, [Flag = StopFlag, Work = std::move(Work)] { return Work(*Flag); });
+			Pending = std::async(std::launch::async, [Flag = StopFlag, Shared] { return (*Shared)(*Flag); });
 		}
 		catch (const std::system_error&)
 		{
-			Finished = Work(*StopFlag);
+			Finished = (*Shared)(*StopFlag);
 		}
 	}
 
