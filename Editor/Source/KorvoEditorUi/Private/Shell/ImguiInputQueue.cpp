@@ -60,6 +60,22 @@ void MarkTypingModifiers(FImguiInputQueue& Queue)
 	}
 }
 
+// Whether a modifier that types with a key (AltGr, or Ctrl and Alt) is held once every modifier
+// change queued so far is made.
+bool IsTypingModifierHeld(const FImguiInputQueue& Queue)
+{
+	unsigned char Modifiers = Queue.Modifiers;
+	for (const FImguiInputEvent& Event : Queue.Pending)
+	{
+		if (Event.Kind == EImguiInputKind::Key && IsModifierKey(Event.Code))
+		{
+			Modifiers = Event.bDown ? static_cast<unsigned char>(Modifiers | Bit(Event.Code))
+			                        : static_cast<unsigned char>(Modifiers & ~Bit(Event.Code));
+		}
+	}
+	return (Modifiers & (CtrlBits | AltBits)) != 0;
+}
+
 // Keys whose press only types a character in a text box.
 bool IsTextKey(unsigned int Key)
 {
@@ -404,6 +420,10 @@ void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event)
 		}
 		break;
 	case EImguiInputKind::Character:
+	{
+		// AltGr's signs (€ on E, µ on M) are no letter's shortcut: their keys' presses stay
+		// behind, so only the characters go on.
+		const bool bTypedWithModifier = IsTypingModifierHeld(Queue);
 		MarkTypingModifiers(Queue);
 		// The platform reports a key's press and then the character it types.
 		if (!Queue.Pending.empty())
@@ -411,7 +431,7 @@ void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event)
 			FImguiInputEvent& Press = Queue.Pending.back();
 			if (Press.Kind == EImguiInputKind::Key && Press.bDown && !IsModifierKey(Press.Code))
 			{
-				if (Press.bRepeat)
+				if (Press.bRepeat || bTypedWithModifier)
 				{
 					Queue.Pending.pop_back();
 				}
@@ -422,6 +442,7 @@ void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event)
 			}
 		}
 		break;
+	}
 	case EImguiInputKind::Key:
 	{
 		const auto IsWaitingRepeat = [&Event](const FImguiInputEvent& Waiting)
