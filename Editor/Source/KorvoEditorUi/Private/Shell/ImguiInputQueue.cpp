@@ -60,6 +60,13 @@ void MarkTypingModifiers(FImguiInputQueue& Queue)
 	}
 }
 
+// The modifiers after Change, a modifier key's press or release.
+unsigned char ChangeModifiers(unsigned char Modifiers, const FImguiInputEvent& Change)
+{
+	return Change.bDown ? static_cast<unsigned char>(Modifiers | Bit(Change.Code))
+	                    : static_cast<unsigned char>(Modifiers & ~Bit(Change.Code));
+}
+
 // Whether a modifier that types with a key (AltGr, or Ctrl and Alt) is held once every modifier
 // change queued so far is made.
 bool IsTypingModifierHeld(const FImguiInputQueue& Queue)
@@ -69,8 +76,7 @@ bool IsTypingModifierHeld(const FImguiInputQueue& Queue)
 	{
 		if (Event.Kind == EImguiInputKind::Key && IsModifierKey(Event.Code))
 		{
-			Modifiers = Event.bDown ? static_cast<unsigned char>(Modifiers | Bit(Event.Code))
-			                        : static_cast<unsigned char>(Modifiers & ~Bit(Event.Code));
+			Modifiers = ChangeModifiers(Modifiers, Event);
 		}
 	}
 	return (Modifiers & (CtrlBits | AltBits)) != 0;
@@ -421,8 +427,8 @@ void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event)
 		break;
 	case EImguiInputKind::Character:
 	{
-		// AltGr's signs (€ on E, µ on M) are no letter's shortcut: their keys' presses stay
-		// behind, so only the characters go on.
+		// A key typing with AltGr (€ on E, µ on M) is its character alone: its press goes, so it
+		// makes no letter's shortcut.
 		const bool bTypedWithModifier = IsTypingModifierHeld(Queue);
 		MarkTypingModifiers(Queue);
 		// The platform reports a key's press and then the character it types.
@@ -506,8 +512,7 @@ void ApplyQueuedImguiInput(FImguiInputQueue& Queue, ImGuiIO& Io, double Now)
 		if (Event.Kind == EImguiInputKind::Key && IsModifierKey(Event.Code))
 		{
 			// A modifier is no input of its own: it goes with the presses made while it was held.
-			Modifiers = Event.bDown ? static_cast<unsigned char>(Modifiers | Bit(Event.Code))
-			                        : static_cast<unsigned char>(Modifiers & ~Bit(Event.Code));
+			Modifiers = ChangeModifiers(Modifiers, Event);
 			if (Share.bAnythingWaits)
 			{
 				Left.push_back(Event);
