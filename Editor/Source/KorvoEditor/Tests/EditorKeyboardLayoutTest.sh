@@ -2,10 +2,12 @@
 # The real program on German and French keyboards, on an X display of its own that keeps the
 # layout setxkbmap gives it (-noreset): Ctrl with the key the layout labels Z undoes the scene,
 # the screen and the script (on a US keyboard that key is Y on a German layout and W on a French
-# one); the Screen Editor's redo, save, copy, paste and tool letters follow the labels too; and
-# text typed at a typist's pace right after Ctrl+S in the Script Editor, AltGr signs and
-# umlauts among it, all goes in, in order, and the next Ctrl+S writes it. Each check waits for
-# the saved screen or script or the editor's state it needs.
+# one); the Screen Editor's redo, save, copy, paste and tool letters follow the labels too, and
+# German AltGr signs on tool letters choose no tool; text typed at a typist's pace right after
+# Ctrl+S in the Script Editor, AltGr signs and umlauts among it, all goes in, in order, and the
+# next Ctrl+S writes it; and switched to Dvorak, the Script Editor's Ctrl+V pastes and Ctrl+/
+# comments where Dvorak puts V and '/'. Each check waits for the saved screen or script or the
+# editor's state it needs.
 # Usage: EditorKeyboardLayoutTest.sh <KorvoEditor> <content folder>; needs Xvfb, setxkbmap and
 # xdotool.
 set -uo pipefail
@@ -89,6 +91,14 @@ for layout in de fr; do
 	press key Delete
 	press key ctrl+s
 	wait_until 60 screen_lacks '"Title 2"' || fail "on the $layout layout the key labelled Z did not pick the Zoom tool"
+	# On German keys AltGr types € on E and µ on M, which choose no tool: the click after them
+	# makes no shape, so the drag below makes the only one.
+	if [ "$layout" = de ]; then
+		point 500 500
+		press key ISO_Level3_Shift+e
+		press key ISO_Level3_Shift+m
+		click_at 500 500
+	fi
 	# The key labelled M picks the Rectangle tool (on a French keyboard the one right of L), and a
 	# drag on the canvas draws a shape.
 	point 500 500
@@ -99,6 +109,8 @@ for layout in de fr; do
 	press mouseup 1
 	press key ctrl+s
 	wait_until 60 screen_has '"Type": "Shape"' || fail "on the $layout layout the key labelled M did not pick the Rectangle tool"
+	shapes=$(grep -c '"Type": "Shape"' "$screen")
+	[ "$shapes" = 1 ] || fail "on the $layout layout the screen has $shapes shapes, where AltGr+E and AltGr+M were to choose no tool"
 	[ "$(state_value entity_count)" = $((entities - 1)) ] || fail "the shortcuts of the Screen Editor changed the scene"
 	# The Screen Editor closed, and the content browser back at the top of Content.
 	click_at 1283 180
@@ -132,6 +144,20 @@ $typed
 	xdo key ctrl+s
 	wait_until 60 saved_differs "$work/typed.lua" || fail "on the $layout layout Ctrl+Z did not undo the typing in the script"
 	[ "$(state_value entity_count)" = $((entities - 1)) ] || fail "Ctrl+Z in the Script Editor changed the scene"
+
+	# Switched to Dvorak, whose keys at the US '.' and '/' places type V and Z: Ctrl and the key
+	# labelled V pastes the line Ctrl+C copied (rather than asking for completions), and Ctrl with
+	# the key that types '/' comments the pasted line.
+	if [ "$layout" = fr ]; then
+		setxkbmap -layout us -variant dvorak || fail "setxkbmap could not set the Dvorak layout"
+		xdo key ctrl+End Return
+		xdo type --delay 80 -- "x = 10"
+		xdo key shift+Home ctrl+c End Return ctrl+v ctrl+slash ctrl+s
+		wait_until 60 saved_ending "
+x = 10
+-- x = 10
+" || fail "on the Dvorak layout Ctrl+V did not paste the copied line or Ctrl+/ did not comment it; the script ends: $(tail -n 3 "$script")"
+	fi
 
 	call '{"id":3,"cmd":"quit","params":{"discard":true}}'
 	end_cleanly

@@ -9,14 +9,10 @@
 
 namespace
 {
-constexpr int KeyGraveAccent = 96;
 constexpr int Key0 = 48;
 constexpr int Key1 = 49;
-constexpr int KeyEqual = 61;
-constexpr int KeyMinus = 45;
 constexpr int KeyKeypadAdd = 334;
 constexpr int KeyKeypadSubtract = 333;
-constexpr int KeyApostrophe = 39;
 constexpr int KeyEscape = 256;
 constexpr int KeyBackspace = 259;
 constexpr int KeyDelete = 261;
@@ -341,12 +337,12 @@ void FUiEditorPanel::HandleKeys(FEditorSession& Session)
 		ZoomRequestValue = 1.0f;
 		return;
 	}
-	if ((bCtrl && ImguiCompat::IsKeyPressed(KeyEqual, true)) || ImguiCompat::IsKeyPressed(KeyKeypadAdd, true))
+	if ((bCtrl && ImguiCompat::IsSignPressed('=', true)) || ImguiCompat::IsKeyPressed(KeyKeypadAdd, true))
 	{
 		ZoomRequest = 1;
 		return;
 	}
-	if ((bCtrl && ImguiCompat::IsKeyPressed(KeyMinus, true)) || ImguiCompat::IsKeyPressed(KeyKeypadSubtract, true))
+	if ((bCtrl && ImguiCompat::IsSignPressed('-', true)) || ImguiCompat::IsKeyPressed(KeyKeypadSubtract, true))
 	{
 		ZoomRequest = 2;
 		return;
@@ -356,7 +352,7 @@ void FUiEditorPanel::HandleKeys(FEditorSession& Session)
 		bShowRulers = !bShowRulers;
 		return;
 	}
-	if (bCtrl && ImguiCompat::IsKeyPressed(KeyApostrophe))
+	if (bCtrl && ImguiCompat::IsSignPressed('\''))
 	{
 		(Io.KeyShift ? bSnap : bShowGrid) = !(Io.KeyShift ? bSnap : bShowGrid);
 		return;
@@ -377,7 +373,7 @@ void FUiEditorPanel::HandleKeys(FEditorSession& Session)
 		    MakeChange(EPendingKind::Paste, Selected != nullptr ? Model.Selection : Model.Document.Root.Name));
 		return;
 	}
-	if (!bCtrl && !Io.KeyAlt && ImguiCompat::IsKeyPressed(KeyGraveAccent))
+	if (!bCtrl && !Io.KeyAlt && ImguiCompat::IsSignPressed('`'))
 	{
 		bHidePanels = !bHidePanels;
 		return;

@@ -597,12 +597,12 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 			const bool bCommand = Io.KeyCtrl || Io.KeySuper;
 			if (bCommand)
 			{
-				if (TakeKey(GLFW_KEY_SLASH))
+				if (TakeKey(ImguiCompat::GetSignKey('/')))
 				{
 					State.PendingEdit = MakeToggleCommentEdit(Script.Text, Script.SelectionStart, Script.SelectionEnd);
 					bEditKey = true;
 				}
-				else if (TakeKey(GLFW_KEY_SPACE) || TakeKey(GLFW_KEY_PERIOD))
+				else if (TakeKey(GLFW_KEY_SPACE) || TakeKey(ImguiCompat::GetSignKey('.')))
 				{
 					bExplicitCompletion = true;
 				}

@@ -48,6 +48,17 @@ bool IsLetterPressed(char Letter, bool bRepeat)
 	return IsKeyPressed(GetLetterKey(Letter), bRepeat);
 }
 
+int GetSignKey(char Sign)
+{
+	const FImguiInputTimes* Times = FindImguiInputTimes();
+	return FindShortcutSignKey(Times != nullptr ? Times->Letters : MakeUsShortcutLetters(), Sign);
+}
+
+bool IsSignPressed(char Sign, bool bRepeat)
+{
+	return IsKeyPressed(GetSignKey(Sign), bRepeat);
+}
+
 bool IsShortcutModifierDown()
 {
 	const ImGuiIO& Io = ImGui::GetIO();

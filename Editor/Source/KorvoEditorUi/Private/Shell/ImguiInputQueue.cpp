@@ -60,6 +60,28 @@ void MarkTypingModifiers(FImguiInputQueue& Queue)
 	}
 }
 
+// The modifiers after Change, a modifier key's press or release.
+unsigned char ChangeModifiers(unsigned char Modifiers, const FImguiInputEvent& Change)
+{
+	return Change.bDown ? static_cast<unsigned char>(Modifiers | Bit(Change.Code))
+	                    : static_cast<unsigned char>(Modifiers & ~Bit(Change.Code));
+}
+
+// Whether a modifier that types with a key (AltGr, or Ctrl and Alt) is held once every modifier
+// change queued so far is made.
+bool IsTypingModifierHeld(const FImguiInputQueue& Queue)
+{
+	unsigned char Modifiers = Queue.Modifiers;
+	for (const FImguiInputEvent& Event : Queue.Pending)
+	{
+		if (Event.Kind == EImguiInputKind::Key && IsModifierKey(Event.Code))
+		{
+			Modifiers = ChangeModifiers(Modifiers, Event);
+		}
+	}
+	return (Modifiers & (CtrlBits | AltBits)) != 0;
+}
+
 // Keys whose press only types a character in a text box.
 bool IsTextKey(unsigned int Key)
 {
@@ -404,6 +426,10 @@ void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event)
 		}
 		break;
 	case EImguiInputKind::Character:
+	{
+		// A key typing with AltGr (€ on E, µ on M) is its character alone: its press goes, so it
+		// makes no letter's shortcut.
+		const bool bTypedWithModifier = IsTypingModifierHeld(Queue);
 		MarkTypingModifiers(Queue);
 		// The platform reports a key's press and then the character it types.
 		if (!Queue.Pending.empty())
@@ -411,7 +437,7 @@ void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event)
 			FImguiInputEvent& Press = Queue.Pending.back();
 			if (Press.Kind == EImguiInputKind::Key && Press.bDown && !IsModifierKey(Press.Code))
 			{
-				if (Press.bRepeat)
+				if (Press.bRepeat || bTypedWithModifier)
 				{
 					Queue.Pending.pop_back();
 				}
@@ -422,6 +448,7 @@ void QueueImguiInput(FImguiInputQueue& Queue, const FImguiInputEvent& Event)
 			}
 		}
 		break;
+	}
 	case EImguiInputKind::Key:
 	{
 		const auto IsWaitingRepeat = [&Event](const FImguiInputEvent& Waiting)
@@ -485,8 +512,7 @@ void ApplyQueuedImguiInput(FImguiInputQueue& Queue, ImGuiIO& Io, double Now)
 		if (Event.Kind == EImguiInputKind::Key && IsModifierKey(Event.Code))
 		{
 			// A modifier is no input of its own: it goes with the presses made while it was held.
-			Modifiers = Event.bDown ? static_cast<unsigned char>(Modifiers | Bit(Event.Code))
-			                        : static_cast<unsigned char>(Modifiers & ~Bit(Event.Code));
+			Modifiers = ChangeModifiers(Modifiers, Event);
 			if (Share.bAnythingWaits)
 			{
 				Left.push_back(Event);

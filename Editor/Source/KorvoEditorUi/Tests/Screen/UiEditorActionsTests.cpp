@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/Shell/ShortcutLetters.h"
 #include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiFile.h"
+#include "Shell/LayoutKeys.h"
 #include "Shell/TimedInput.h"
 #include "Support/ImguiFixture.h"
 
@@ -207,110 +208,145 @@ TEST_F(UiEditorActionsTest, KeysEditTheSelectionWhileTheWindowHasFocus)
 	EXPECT_TRUE(Panel.bShowTree) << "the pane's own switch stays";
 }
 
-// A keyboard layout by the keys it labels otherwise than a US keyboard does.
-struct FKeyboardLayout
-{
-	const char* Name;
-	std::vector<std::pair<int, const char*>> Labels;
-	// A letter key whose label is no tool's letter, though its US place is.
-	int KeyOfNoTool;
-
-	FShortcutLetters GetLetters() const
-	{
-		return MapShortcutLetters(
-		    [this](int GlfwKey) -> const char*
-		    {
-			    for (const auto& [Key, Label] : Labels)
-			    {
-				    if (Key == GlfwKey)
-				    {
-					    return Label;
-				    }
-			    }
-			    return GlfwKey >= GLFW_KEY_A && GlfwKey <= GLFW_KEY_Z ? UsLabels[GlfwKey - GLFW_KEY_A] : nullptr;
-		    });
-	}
-
-	// The key that carries Letter's label.
-	int FindLabelled(char Letter) const
-	{
-		for (const auto& [Key, Label] : Labels)
-		{
-			if (Label[0] == Letter - 'A' + 'a')
-			{
-				return Key;
-			}
-		}
-		return GLFW_KEY_A + (Letter - 'A');
-	}
-
-	static constexpr const char* UsLabels[26] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
-	                                             "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
-};
-
 // Ctrl with the key the layout labels Z undoes, wherever that key sits on a US keyboard, and so
-// on for every letter shortcut: redo, save, copy, paste and each tool's letter.
-TEST_F(UiEditorActionsTest, ShortcutsAndToolLettersFollowTheLettersOfTheKeyboardsLayout)
+// on for every letter shortcut: redo, save, copy, paste and each tool's letter; the zoom, grid
+// and pane keys go with the layout's signs, or stay where the layout types the sign only with
+// Shift or AltGr (German '=' and '\'').
+TEST_F(UiEditorActionsTest, ShortcutsAndToolLettersFollowTheLettersAndSignsOfTheKeyboardsLayout)
 {
-	const FKeyboardLayout Layouts[] = {
-	    {"QWERTY", {}, GLFW_KEY_Y},
-	    {"QWERTZ", {{GLFW_KEY_Y, "z"}, {GLFW_KEY_Z, "y"}}, GLFW_KEY_Z},
-	    {"AZERTY",
-	     {{GLFW_KEY_A, "q"},
-	      {GLFW_KEY_Q, "a"},
-	      {GLFW_KEY_Z, "w"},
-	      {GLFW_KEY_W, "z"},
-	      {GLFW_KEY_SEMICOLON, "m"},
-	      {GLFW_KEY_M, ","}},
-	     GLFW_KEY_M},
+	struct FLayoutCase
+	{
+		const FLayoutKeys& Layout;
+		// A letter key whose label is no tool's letter, though its US place is.
+		int KeyOfNoTool;
+		// The keys a user of the layout presses for '-', '=', the apostrophe and the grave accent.
+		int Minus;
+		int Equal;
+		int Apostrophe;
+		int Grave;
+	};
+	const FLayoutCase Layouts[] = {
+	    {UsLayoutKeys, GLFW_KEY_Y, GLFW_KEY_MINUS, GLFW_KEY_EQUAL, GLFW_KEY_APOSTROPHE, GLFW_KEY_GRAVE_ACCENT},
+	    {GermanLayoutKeys, GLFW_KEY_Z, GLFW_KEY_SLASH, GLFW_KEY_EQUAL, GLFW_KEY_APOSTROPHE, GLFW_KEY_GRAVE_ACCENT},
+	    {FrenchLayoutKeys, GLFW_KEY_M, GLFW_KEY_6, GLFW_KEY_EQUAL, GLFW_KEY_4, GLFW_KEY_GRAVE_ACCENT},
+	    {DvorakLayoutKeys, GLFW_KEY_V, GLFW_KEY_APOSTROPHE, GLFW_KEY_RIGHT_BRACKET, GLFW_KEY_Q, GLFW_KEY_GRAVE_ACCENT},
 	};
 	constexpr std::pair<char, EUiTool> ToolLetters[] = {
-	    {'V', EUiTool::Select},      {'H', EUiTool::Hand},     {'Z', EUiTool::Zoom},     {'M', EUiTool::Rectangle},
-	    {'E', EUiTool::Ellipse},     {'G', EUiTool::Triangle}, {'D', EUiTool::Diamond},  {'L', EUiTool::Line},
-	    {'R', EUiTool::Panel},       {'I', EUiTool::Image},    {'T', EUiTool::Text},     {'B', EUiTool::Button},
-	    {'P', EUiTool::ProgressBar}, {'S', EUiTool::Slider},   {'C', EUiTool::Checkbox}, {'X', EUiTool::Crosshair},
+	    {'v', EUiTool::Select},      {'h', EUiTool::Hand},     {'z', EUiTool::Zoom},     {'m', EUiTool::Rectangle},
+	    {'e', EUiTool::Ellipse},     {'g', EUiTool::Triangle}, {'d', EUiTool::Diamond},  {'l', EUiTool::Line},
+	    {'r', EUiTool::Panel},       {'i', EUiTool::Image},    {'t', EUiTool::Text},     {'b', EUiTool::Button},
+	    {'p', EUiTool::ProgressBar}, {'s', EUiTool::Slider},   {'c', EUiTool::Checkbox}, {'x', EUiTool::Crosshair},
 	};
-	for (const FKeyboardLayout& Layout : Layouts)
+	for (const FLayoutCase& Case : Layouts)
 	{
+		const FLayoutKeys& Layout = Case.Layout;
 		SCOPED_TRACE(Layout.Name);
 		Panel.CloseNow();
 		SetUp();
 		FTimedInput Input(Ui, 0.1);
 		Input.Queue.Letters = Layout.GetLetters();
+		const auto PressKey = [&](std::initializer_list<int> Modifiers, int Key)
+		{
+			Input.Chord(Modifiers, Key, Input.Now() + 0.01);
+			Input.RunUntilDone(Draw);
+		};
 		const auto Press = [&](std::initializer_list<int> Modifiers, char Letter)
 		{
-			Input.Chord(Modifiers, Layout.FindLabelled(Letter), Input.Now() + 0.01);
-			Input.RunUntilDone(Draw);
+			PressKey(Modifiers, Layout.FindKey(std::string(1, Letter)));
 		};
 		Input.RunFrames(3, Draw);
 		Panel.Model.Select("Play");
 		Input.Tap(KeyDelete, Input.Now() + 0.01);
 		Input.RunUntilDone(Draw);
 		ASSERT_EQ(Panel.Model.Find("Play"), nullptr);
-		Press({GLFW_KEY_LEFT_CONTROL}, 'Z');
+		Press({GLFW_KEY_LEFT_CONTROL}, 'z');
 		EXPECT_NE(Panel.Model.Find("Play"), nullptr) << "Ctrl and the key labelled Z undid the delete";
-		Press({GLFW_KEY_LEFT_CONTROL}, 'Y');
+		Press({GLFW_KEY_LEFT_CONTROL}, 'y');
 		EXPECT_EQ(Panel.Model.Find("Play"), nullptr) << "Ctrl and the key labelled Y redid it";
-		Press({GLFW_KEY_LEFT_CONTROL}, 'S');
+		Press({GLFW_KEY_LEFT_CONTROL}, 's');
 		EXPECT_FALSE(Panel.HasUnsavedChanges()) << "Ctrl and the key labelled S saved";
 		EXPECT_EQ(FTempFolder::Read(Project.Get() / "Content/UI/Menu.kui").find("\"Play\""), std::string::npos)
 		    << "the saved screen is the one without Play";
 
 		Panel.Model.Select("Card");
-		Press({GLFW_KEY_LEFT_CONTROL}, 'C');
+		Press({GLFW_KEY_LEFT_CONTROL}, 'c');
 		Panel.Model.Selection.clear();
-		Press({GLFW_KEY_LEFT_CONTROL}, 'V');
+		Press({GLFW_KEY_LEFT_CONTROL}, 'v');
 		EXPECT_EQ(Children("Root"), (std::vector<std::string>{"Card", "Row", "Card 2"})) << "copied and pasted";
+
+		const float Zoom = Panel.Zoom;
+		PressKey({GLFW_KEY_LEFT_CONTROL}, Case.Equal);
+		EXPECT_GT(Panel.Zoom, Zoom) << "Ctrl and the layout's = zoomed in";
+		PressKey({GLFW_KEY_LEFT_CONTROL}, Case.Minus);
+		PressKey({GLFW_KEY_LEFT_CONTROL}, Case.Minus);
+		EXPECT_LT(Panel.Zoom, Zoom) << "Ctrl and the layout's - zoomed out";
+		const bool bShowGrid = Panel.bShowGrid;
+		PressKey({GLFW_KEY_LEFT_CONTROL}, Case.Apostrophe);
+		EXPECT_NE(Panel.bShowGrid, bShowGrid) << "Ctrl and the layout's apostrophe toggled the grid";
+		const bool bHidePanels = Panel.bHidePanels;
+		PressKey({}, Case.Grave);
+		EXPECT_NE(Panel.bHidePanels, bHidePanels) << "the layout's grave accent toggled the panes";
+		PressKey({}, Case.Grave);
+		EXPECT_EQ(Children("Root"), (std::vector<std::string>{"Card", "Row", "Card 2"}))
+		    << "no sign's key made a letter's edit";
 
 		for (const auto& [Letter, LetterTool] : ToolLetters)
 		{
 			Press({}, Letter);
 			EXPECT_EQ(static_cast<int>(Panel.Tool), static_cast<int>(LetterTool)) << "the key labelled " << Letter;
 		}
-		Input.Tap(Layout.KeyOfNoTool, Input.Now() + 0.01);
+		Input.Tap(Case.KeyOfNoTool, Input.Now() + 0.01);
 		Input.RunUntilDone(Draw);
 		EXPECT_EQ(static_cast<int>(Panel.Tool), static_cast<int>(EUiTool::Crosshair))
 		    << "a key labelled with no tool's letter chose none";
+	}
+}
+
+// AltGr types signs on the keys of tool letters (German € on E, µ on M, @ on Q): such a key
+// types its sign and chooses no tool, whether AltGr came as Right Alt or as Ctrl and Alt, and
+// whether the frames saw it held before the key or not. The key without AltGr chooses the tool.
+TEST_F(UiEditorActionsTest, AKeyTypedWithAltGrChoosesNoTool)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::initializer_list<int> Modifiers;
+		// Seconds AltGr is held before the key.
+		double HeldBefore;
+	};
+	const FCase Cases[] = {
+	    {"AltGr as Right Alt, with the key", {GLFW_KEY_RIGHT_ALT}, 0.0},
+	    {"AltGr as Right Alt, held over frames first", {GLFW_KEY_RIGHT_ALT}, 0.5},
+	    {"AltGr as Ctrl and Alt", {GLFW_KEY_LEFT_CONTROL, GLFW_KEY_LEFT_ALT}, 0.0},
+	};
+	constexpr std::pair<int, unsigned int> Signs[] = {{GLFW_KEY_E, 0x20AC}, {GLFW_KEY_M, 0xB5}, {GLFW_KEY_Q, '@'}};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		Panel.CloseNow();
+		SetUp();
+		Panel.Tool = EUiTool::Select;
+		FTimedInput Input(Ui, 0.1);
+		Input.Queue.Letters = GermanLayoutKeys.GetLetters();
+		Input.RunFrames(3, Draw);
+		for (const auto& [Key, Sign] : Signs)
+		{
+			const double Time = Input.Now() + 0.01;
+			for (const int Modifier : Case.Modifiers)
+			{
+				Input.Key(Modifier, true, Time);
+			}
+			Input.TypeWith({}, Key, Sign, Time + Case.HeldBefore);
+			for (const int Modifier : Case.Modifiers)
+			{
+				Input.Key(Modifier, false, Time + Case.HeldBefore + 0.005);
+			}
+			Input.RunUntilDone(Draw);
+			EXPECT_EQ(static_cast<int>(Panel.Tool), static_cast<int>(EUiTool::Select)) << "the sign on " << Key;
+		}
+		Input.Tap(GLFW_KEY_E, Input.Now() + 0.01);
+		Input.RunUntilDone(Draw);
+		EXPECT_EQ(static_cast<int>(Panel.Tool), static_cast<int>(EUiTool::Ellipse)) << "E alone chose the Ellipse";
 	}
 }
 } // namespace

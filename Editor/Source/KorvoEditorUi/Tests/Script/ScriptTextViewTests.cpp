@@ -3,6 +3,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/ImguiInputQueue.h"
 #include "KorvoTest/TempFolder.h"
+#include "Shell/LayoutKeys.h"
 #include "Shell/TimedInput.h"
 #include "Support/ImguiFixture.h"
 
@@ -1133,49 +1134,83 @@ TEST_F(ScriptTextViewTests, AClickRightAfterASaveActsOnTheRowItWasMadeOn)
 // keyboard, and the text box's own Ctrl+A follows the layout too.
 TEST_F(ScriptTextViewTests, ShortcutsFollowTheLettersOfTheKeyboardsLayout)
 {
-	const auto Layout = [](std::vector<std::pair<int, const char*>> Changes)
-	{
-		return MapShortcutLetters(
-		    [Changes](int GlfwKey) -> const char*
-		    {
-			    for (const auto& [Key, Name] : Changes)
-			    {
-				    if (Key == GlfwKey)
-				    {
-					    return Name;
-				    }
-			    }
-			    return nullptr;
-		    });
-	};
-	const FShortcutLetters German = Layout({{GLFW_KEY_Y, "z"}, {GLFW_KEY_Z, "y"}});
-	const FShortcutLetters French =
-	    Layout({{GLFW_KEY_A, "q"}, {GLFW_KEY_Q, "a"}, {GLFW_KEY_Z, "w"}, {GLFW_KEY_W, "z"}});
 	struct FCase
 	{
-		const char* Name;
-		const FShortcutLetters& Letters;
-		// Pressed with Ctrl after "abc" is typed, then "x" is typed.
-		int GlfwKey;
+		const FLayoutKeys& Layout;
+		// Labelled so, pressed with Ctrl after "abc" is typed, then "x" is typed.
+		const char* Label;
 		const char* Text;
 	};
 	const FCase Cases[] = {
-	    {"German, the key labelled Z: undo", German, GLFW_KEY_Y, "x"},
-	    {"German, the key labelled Y: redo, with nothing to redo", German, GLFW_KEY_Z, "abcx"},
-	    {"French, the key labelled Z: undo", French, GLFW_KEY_W, "x"},
-	    {"French, the key labelled A: select all", French, GLFW_KEY_Q, "x"},
-	    {"French, the key labelled Q: nothing", French, GLFW_KEY_A, "abcx"},
+	    {GermanLayoutKeys, "z", "x"}, {GermanLayoutKeys, "y", "abcx"}, {FrenchLayoutKeys, "z", "x"},
+	    {FrenchLayoutKeys, "a", "x"}, {FrenchLayoutKeys, "q", "abcx"}, {DvorakLayoutKeys, "z", "x"},
+	    {DvorakLayoutKeys, "a", "x"},
 	};
 	for (const FCase& Case : Cases)
 	{
+		SCOPED_TRACE(testing::Message() << Case.Layout.Name << ", the key labelled " << Case.Label);
 		OpenWith("", 0);
 		FTimedInput Input(Ui, 0.5);
-		Input.Queue.Letters = Case.Letters;
+		Input.Queue.Letters = Case.Layout.GetLetters();
 		const double Time = Input.Type("abc", Input.Now() + 0.01, 0.05);
-		Input.Chord({GLFW_KEY_LEFT_CONTROL}, Case.GlfwKey, Time + 0.6);
+		Input.Chord({GLFW_KEY_LEFT_CONTROL}, Case.Layout.FindKey(Case.Label), Time + 0.6);
 		Input.Type("x", Time + 1.2, 0.05);
 		Input.RunUntilDone(Draw);
-		EXPECT_EQ(Script().Text, Case.Text) << Case.Name;
+		EXPECT_EQ(Script().Text, Case.Text);
+		Panel.OpenScripts.clear();
+		Ui.RunFrames(2, Draw);
+	}
+}
+
+// On each layout Ctrl+C and Ctrl+V copy a line where the layout labels C and V, Ctrl+/ comments
+// it and Ctrl+. opens the list where the layout types those signs, or at their US places where
+// it types them only with Shift: on Dvorak the keys at the US '.' and '/' places are V and Z,
+// and paste and undo keep them.
+TEST_F(ScriptTextViewTests, CopyPasteCommentAndCompletionKeysFollowTheKeyboardsLayout)
+{
+	struct FCase
+	{
+		const FLayoutKeys& Layout;
+		int Slash;
+		int Period;
+	};
+	const FCase Cases[] = {
+	    {UsLayoutKeys, GLFW_KEY_SLASH, GLFW_KEY_PERIOD},
+	    {GermanLayoutKeys, GLFW_KEY_SLASH, GLFW_KEY_PERIOD},
+	    {FrenchLayoutKeys, GLFW_KEY_SLASH, GLFW_KEY_PERIOD},
+	    {DvorakLayoutKeys, GLFW_KEY_LEFT_BRACKET, GLFW_KEY_E},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Layout.Name);
+		ImGui::SetClipboardText("");
+		OpenWith("speed = 1\n", 0);
+		FTimedInput Input(Ui, 0.1);
+		Input.Queue.Letters = Case.Layout.GetLetters();
+		const auto Press = [&](std::initializer_list<int> Modifiers, int Key)
+		{
+			Input.Chord(Modifiers, Key, Input.Now() + 0.01);
+			Input.RunUntilDone(Draw);
+		};
+		Press({GLFW_KEY_LEFT_SHIFT}, GLFW_KEY_DOWN);
+		Press({GLFW_KEY_LEFT_CONTROL}, Case.Layout.FindKey("c"));
+		Press({}, GLFW_KEY_DOWN);
+		Press({GLFW_KEY_LEFT_CONTROL}, Case.Layout.FindKey("v"));
+		EXPECT_EQ(Script().Text, "speed = 1\nspeed = 1\n") << "Ctrl+V pasted the copied line";
+		EXPECT_FALSE(Script().bCompletionOpen) << "Ctrl+V opened no list";
+		Press({GLFW_KEY_LEFT_CONTROL}, Case.Layout.FindKey("z"));
+		EXPECT_EQ(Script().Text, "speed = 1\n") << "Ctrl+Z undid the paste";
+		Press({}, GLFW_KEY_UP);
+		Press({GLFW_KEY_LEFT_CONTROL}, Case.Slash);
+		EXPECT_EQ(Script().Text, "-- speed = 1\n") << "Ctrl+/ commented the line";
+		Press({GLFW_KEY_LEFT_CONTROL}, GLFW_KEY_END);
+		Input.Type("sp", Input.Now() + 0.01, 0.05);
+		Input.RunUntilDone(Draw);
+		Press({}, GLFW_KEY_ESCAPE);
+		ASSERT_FALSE(Script().bCompletionOpen);
+		Press({GLFW_KEY_LEFT_CONTROL}, Case.Period);
+		EXPECT_TRUE(Script().bCompletionOpen) << "Ctrl+. opened the list";
+		EXPECT_EQ(Script().Text, "-- speed = 1\nsp");
 		Panel.OpenScripts.clear();
 		Ui.RunFrames(2, Draw);
 	}

@@ -639,6 +639,44 @@ TEST(ImguiInputQueue, TypingGoesOnInTheBoxAfterASignTypedWithAltGr)
 	CheckEachCaseAtEachFrameRate(AltGrs, Check);
 }
 
+// A key that types with AltGr is its character alone: with no text box to take it, € on E and
+// µ on M are never seen as E or M pressed, so they make no letter's shortcut, whether the frames
+// saw AltGr held first or not; the same keys typed plain are pressed once each.
+TEST(ImguiInputQueue, AKeyTypedWithAltGrIsNeverSeenPressed)
+{
+	const auto Check = [](const FAltGr& Case, double, FImguiFixture&, FTimedInput& Input)
+	{
+		int Presses = 0;
+		const auto Draw = [&]
+		{
+			ImGui::Begin("Keys");
+			Presses += ImGui::IsKeyPressed(GLFW_KEY_E, false) ? 1 : 0;
+			Presses += ImGui::IsKeyPressed(GLFW_KEY_M, false) ? 1 : 0;
+			ImGui::End();
+		};
+		Input.RunFrames(2, Draw);
+		Input.TypeWith(Case.Modifiers, GLFW_KEY_E, 0x20AC, Input.Now() + 0.01);
+		Input.RunUntilDone(Draw);
+		// AltGr held over a few frames before M.
+		const double Time = Input.Now() + 0.01;
+		for (const int Modifier : Case.Modifiers)
+		{
+			Input.Key(Modifier, true, Time);
+		}
+		Input.TypeWith({}, GLFW_KEY_M, 0xB5, Time + 0.5);
+		for (const int Modifier : Case.Modifiers)
+		{
+			Input.Key(Modifier, false, Time + 0.6);
+		}
+		Input.RunUntilDone(Draw);
+		EXPECT_EQ(Presses, 0) << "neither key was seen pressed";
+		Input.Type("em", Input.Now() + 0.01, 0.02);
+		Input.RunUntilDone(Draw);
+		EXPECT_EQ(Presses, 2) << "typed plain, each key was pressed once";
+	};
+	CheckEachCaseAtEachFrameRate(AltGrs, Check);
+}
+
 namespace
 {
 // A platform repeating a held key after half a second, 25 times a second.

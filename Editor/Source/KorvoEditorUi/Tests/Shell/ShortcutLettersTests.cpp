@@ -1,5 +1,7 @@
 #include "KorvoEditorUi/Shell/ShortcutLetters.h"
 
+#include "Shell/LayoutKeys.h"
+
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
@@ -90,4 +92,79 @@ TEST(ShortcutLetters, EachLetterGoesWithTheKeyTheLayoutGivesIt)
 	}
 	const FShortcutLetters Us = MakeUsShortcutLetters();
 	EXPECT_EQ(FindShortcutLetterKey(Us, 'q'), GLFW_KEY_Q);
+}
+
+// Sign shortcuts go with the key that types the sign without Shift, on the layouts as GLFW names
+// their keys; a sign typed only with Shift or AltGr stays at its US place unless a letter is
+// there, and a letter that comes back to its US place takes it from a sign.
+TEST(ShortcutLetters, EachSignGoesWithTheKeyTheLayoutTypesItOnAndALetterWinsItsKey)
+{
+	struct FCase
+	{
+		const char* Name;
+		FShortcutLetters Letters;
+		// Signs or letters and the keys expected for them.
+		std::vector<std::pair<char, int>> Expected;
+	};
+	const auto Layout = [](std::vector<std::pair<int, const char*>> Changes)
+	{
+		return FLayoutKeys{"", std::move(Changes)}.GetLetters();
+	};
+	const FCase Cases[] = {
+	    {"US",
+	     UsLayoutKeys.GetLetters(),
+	     {{'/', GLFW_KEY_SLASH},
+	      {'.', GLFW_KEY_PERIOD},
+	      {'=', GLFW_KEY_EQUAL},
+	      {'-', GLFW_KEY_MINUS},
+	      {'\'', GLFW_KEY_APOSTROPHE},
+	      {'`', GLFW_KEY_GRAVE_ACCENT}}},
+	    {"German: '-' right of '.', and '/', '=', '\'' and '`' only with Shift",
+	     GermanLayoutKeys.GetLetters(),
+	     {{'/', GLFW_KEY_SLASH},
+	      {'.', GLFW_KEY_PERIOD},
+	      {'=', GLFW_KEY_EQUAL},
+	      {'-', GLFW_KEY_SLASH},
+	      {'\'', GLFW_KEY_APOSTROPHE},
+	      {'`', GLFW_KEY_GRAVE_ACCENT}}},
+	    {"French: '-' and '\'' on the number row, '/' and '.' only with Shift",
+	     FrenchLayoutKeys.GetLetters(),
+	     {{'/', GLFW_KEY_SLASH},
+	      {'.', GLFW_KEY_PERIOD},
+	      {'=', GLFW_KEY_EQUAL},
+	      {'-', GLFW_KEY_6},
+	      {'\'', GLFW_KEY_4},
+	      {'`', GLFW_KEY_GRAVE_ACCENT}}},
+	    {"Dvorak: every sign elsewhere, V and Z at the US '.' and '/' places",
+	     DvorakLayoutKeys.GetLetters(),
+	     {{'/', GLFW_KEY_LEFT_BRACKET},
+	      {'.', GLFW_KEY_E},
+	      {'=', GLFW_KEY_RIGHT_BRACKET},
+	      {'-', GLFW_KEY_APOSTROPHE},
+	      {'\'', GLFW_KEY_Q},
+	      {'`', GLFW_KEY_GRAVE_ACCENT},
+	      {'V', GLFW_KEY_PERIOD},
+	      {'Z', GLFW_KEY_SLASH}}},
+	    {"a sign on no key, a letter at its US place",
+	     Layout({{GLFW_KEY_PERIOD, "q"}, {GLFW_KEY_Q, "é"}}),
+	     {{'.', GLFW_KEY_UNKNOWN}, {'Q', GLFW_KEY_PERIOD}}},
+	    {"a letter on no key takes back its US place from the sign there",
+	     Layout({{GLFW_KEY_Q, "."}, {GLFW_KEY_PERIOD, ","}, {GLFW_KEY_COMMA, "é"}}),
+	     {{'Q', GLFW_KEY_Q}, {'.', GLFW_KEY_PERIOD}}},
+	    {"a layout without names",
+	     MapShortcutLetters([](int) { return nullptr; }),
+	     {{'/', GLFW_KEY_SLASH}, {'`', GLFW_KEY_GRAVE_ACCENT}, {'+', GLFW_KEY_UNKNOWN}}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		for (const auto& [Character, Key] : Case.Expected)
+		{
+			const int Found = Character >= 'A' && Character <= 'Z' ? FindShortcutLetterKey(Case.Letters, Character)
+			                                                       : FindShortcutSignKey(Case.Letters, Character);
+			EXPECT_EQ(Found, Key) << Case.Name << ": " << Character;
+		}
+	}
+	const FShortcutLetters Us = MakeUsShortcutLetters();
+	EXPECT_EQ(FindShortcutSignKey(Us, '/'), GLFW_KEY_SLASH);
+	EXPECT_EQ(FindShortcutSignKey(Us, '`'), GLFW_KEY_GRAVE_ACCENT);
 }

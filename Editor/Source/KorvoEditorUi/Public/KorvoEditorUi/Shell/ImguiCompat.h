@@ -22,6 +22,11 @@ bool IsKeyDown(int GlfwKey);
 int GetLetterKey(char Letter);
 // IsKeyPressed for the key of a letter shortcut.
 bool IsLetterPressed(char Letter, bool bRepeat = false);
+// The key of a sign shortcut (one of ShortcutSigns) under the active layout, as GetLetterKey;
+// GLFW_KEY_UNKNOWN where the layout leaves it no key.
+int GetSignKey(char Sign);
+// IsKeyPressed for the key of a sign shortcut.
+bool IsSignPressed(char Sign, bool bRepeat = false);
 
 // True when Ctrl (or Super, the macOS Command key) is held.
 bool IsShortcutModifierDown();

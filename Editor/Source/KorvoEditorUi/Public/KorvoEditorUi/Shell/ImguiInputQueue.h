@@ -8,7 +8,9 @@
 // - a key press or click is seen with the modifiers held when it was made;
 // - characters, editing keys (Enter, Backspace, arrows, shortcuts ...) and clicks keep their
 //   order, one kind a frame, since ImGui reads each kind at its own time in a frame; a key
-//   whose press types a character is a character, whatever modifier (AltGr) typed it;
+//   whose press types a character is a character, whatever modifier (AltGr) typed it, and one
+//   that types with AltGr (or Ctrl and Alt) is the character alone: the key is never seen
+//   pressed, so it makes no shortcut;
 // - a button goes down and up where the pointer was when it did (the latest move queued
 //   before it), and only where the frame before showed the pointer, so what was under the
 //   pointer gets the press and the release however soon the pointer moves on;
