@@ -17,8 +17,8 @@
 inline constexpr const char* ContentNamePercentError =
     "The name cannot have a %: the engine reads a % in a path as the start of a code such as %20.";
 
-// 1 to 128 bytes, no control byte or any of / \ : * ? " < > | %, no dot or space at either end,
-// and no name that Windows reserves.
+// 1 to 128 bytes, a name the engine loads (CheckContentPathName, whose sentence comes back), no
+// %, no dot or space at either end, and no name that Windows reserves.
 FStatus ValidateContentName(std::string_view Name);
 
 // Splits at the last dot that is not the first byte; the extension keeps its dot.
