@@ -13,6 +13,7 @@
 #include "KorvoEditorUi/Project/Recovery.h"
 #include "KorvoGame/GameFileNames.h"
 #include "KorvoPhysics/PhysicsComponents.h"
+#include "KorvoScripting/LuaState.h"
 #include "KorvoScripting/ScriptComponent.h"
 
 #include <algorithm>
@@ -118,6 +119,22 @@ std::string RewriteScriptValues(std::string_view Text, std::string_view OldScrip
 	}
 	Result.append(Text.substr(Copied));
 	return Result;
+}
+
+// The text between two Quote characters of a Lua string (or a JSON one, for '"') that reads as Text.
+std::string EscapeForQuotes(std::string_view Text, char Quote)
+{
+	std::string Escaped;
+	Escaped.reserve(Text.size());
+	for (const char Character : Text)
+	{
+		if (Character == Quote || Character == '\\')
+		{
+			Escaped += '\\';
+		}
+		Escaped += Character;
+	}
+	return Escaped;
 }
 
 // A top-level folder's name, or a top-level file's without an extension: outside scenes such a
@@ -399,12 +416,16 @@ void AddRewritePath(FTextRewrite& Rewrite, std::string_view OldPath, std::string
 	Rewrite.Paths.push_back({std::string(OldPath), std::string(NewPath)});
 	for (const char Quote : {'"', '\''})
 	{
+		// A path stands in a script as the string's own syntax writes it, so "Al's" is 'Al\'s'
+		// between single quotes, and is found and written back that way.
 		const std::string Q(1, Quote);
+		const std::string Old = Q + EscapeForQuotes(OldPath, Quote);
+		const std::string New = Q + EscapeForQuotes(NewPath, Quote);
 		if (!IsBareName(OldPath, bFolder))
 		{
-			Rewrite.Replacements.emplace_back(Q + std::string(OldPath) + Q, Q + std::string(NewPath) + Q);
+			Rewrite.Replacements.emplace_back(Old + Q, New + Q);
 		}
-		Rewrite.Replacements.emplace_back(Q + std::string(OldPath) + "/", Q + std::string(NewPath) + "/");
+		Rewrite.Replacements.emplace_back(Old + "/", New + "/");
 	}
 }
 
@@ -460,6 +481,22 @@ std::string RewriteFileText(std::string_view Text, const FTextRewrite& Rewrite, 
 	}
 	return ApplyRewrite(Text, Rewrite, false);
 }
+FStatus CheckScriptStillCompiles(std::string_view OldText, std::string_view NewText, std::string_view Name)
+{
+	const std::string Chunk = "@" + std::string(Name);
+	const auto Compile = [&Chunk](std::string_view Text)
+	{
+		// A fresh state for each text: what the old one compiled cannot help the new one.
+		const std::unique_ptr<FLuaState> Lua = FLuaState::Create(FLuaLimits{});
+		return Lua == nullptr ? FStatus::Success() : Lua->Load(Text, Chunk.c_str());
+	};
+	if (!Compile(OldText))
+	{
+		return FStatus::Success();
+	}
+	return Compile(NewText);
+}
+
 TResult<std::vector<FTextRewrite>> MakeChangeRewrites(const std::filesystem::path& ContentFolder,
                                                       const std::vector<FContentPathChange>& Changes,
                                                       std::vector<FContentPathChange>& OutReferenceChanges)

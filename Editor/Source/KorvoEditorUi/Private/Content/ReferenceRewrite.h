@@ -93,6 +93,10 @@ std::string ApplyRewrite(std::string_view Text, const FTextRewrite& Rewrite, boo
 std::string RewriteFileText(std::string_view Text, const FTextRewrite& Rewrite, EReferenceFileKind Kind,
                             const FSceneContentFields& Fields);
 
+// Success, or the compiler's message when NewText no longer compiles as Lua while OldText did:
+// a rename must not leave a script the game cannot load. Name is the script's display name.
+FStatus CheckScriptStillCompiles(std::string_view OldText, std::string_view NewText, std::string_view Name);
+
 // One rewrite per change, each with every path through links inside Content that reaches what
 // the change moves; OutReferenceChanges gets all those paths. Fails, naming the item, when
 // links make more than MaxReachingPaths paths to one.
