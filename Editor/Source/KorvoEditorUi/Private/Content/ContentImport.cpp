@@ -261,6 +261,35 @@ FRefusedName FindRefusedName(const std::filesystem::path& Folder)
 	return Found;
 }
 
+// Told once for an imported item: the first script in it that the game never loads.
+void NoteScriptThatNeverRuns(const std::filesystem::path& Made, const std::string& ContentPath, FImportReport& Report)
+{
+	std::string Never;
+	const auto Note = [&Never](const std::string& Script)
+	{
+		if (EndsWith(Script, ".lua"))
+		{
+			Never = DescribeScriptThatNeverRuns(Script);
+		}
+		return Never.empty();
+	};
+	std::error_code Error;
+	if (!std::filesystem::is_directory(Made, Error))
+	{
+		Note(ContentPath);
+	}
+	else
+	{
+		ContentPaths::VisitVisibleEntries(
+		    Made, [&](const std::filesystem::directory_entry& Entry)
+		    { return Note(Join(ContentPath, Entry.path().lexically_relative(Made).generic_string())); });
+	}
+	if (!Never.empty())
+	{
+		Report.Messages.push_back(std::move(Never));
+	}
+}
+
 void ImportOne(const FImportTarget& Target, std::string_view TargetFolder, const std::filesystem::path& Source,
                FImportReport& Report, FImportProgress* Progress)
 {
@@ -302,6 +331,7 @@ void ImportOne(const FImportTarget& Target, std::string_view TargetFolder, const
 			return;
 		}
 		Report.Imported.push_back(Join(TargetFolder, FreeName));
+		NoteScriptThatNeverRuns(Target.Folder / FreeName, Report.Imported.back(), Report);
 		return;
 	}
 	std::string Stem;
@@ -326,6 +356,7 @@ void ImportOne(const FImportTarget& Target, std::string_view TargetFolder, const
 	}
 	CopySideFiles(Target, Source, Report, Progress);
 	Report.Imported.push_back(Join(TargetFolder, FreeName));
+	NoteScriptThatNeverRuns(Target.Folder / FreeName, Report.Imported.back(), Report);
 }
 } // namespace
 

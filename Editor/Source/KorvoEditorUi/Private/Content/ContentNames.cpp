@@ -72,6 +72,17 @@ std::string MakeUniqueContentName(const std::filesystem::path& Folder, std::stri
 	}
 }
 
+std::string DescribeScriptThatNeverRuns(std::string_view Script)
+{
+	if (!GetScriptName(Script).empty())
+	{
+		return {};
+	}
+	return "The game loads scripts only from Content/" + std::string(ScriptsFolder) + ", so Content/" +
+	       std::string(Script) + " never runs: make it in, or move it into, Content/" + std::string(ScriptsFolder) +
+	       ".";
+}
+
 std::string GetScriptName(std::string_view ContentPath)
 {
 	constexpr std::string_view Prefix = "Scripts/";

@@ -293,7 +293,9 @@ TResult<FContentPlan> PlanGameContent(const std::filesystem::path& ContentDirect
 		{
 			continue;
 		}
-		if (FStatus Added = Builder.AddFile("Scripts/" + Script + ".lua", "A Script component"); !Added)
+		if (FStatus Added = Builder.AddFile("Scripts/" + Script + ".lua",
+		                                    "A Script component (scripts load only from Content/Scripts)");
+		    !Added)
 		{
 			return FResult::Failure(Added.Error);
 		}

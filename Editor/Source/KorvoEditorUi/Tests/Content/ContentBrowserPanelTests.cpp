@@ -3,6 +3,8 @@
 #include "KorvoAssets/Uri.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoScripting/ScriptComponent.h"
+#include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
 #include "Shell/TimedInput.h"
 #include "Support/ImguiFixture.h"
@@ -461,6 +463,90 @@ TEST_F(ContentBrowserPanelDrawing, EveryNameTheBrowserTakesLoadsAsThatName)
 		EXPECT_TRUE(std::filesystem::is_directory(Content.Get() / "Props")) << "the rename changed nothing";
 		Ui.TapKey(GLFW_KEY_ESCAPE, Draw);
 		Ui.RunFrames(2, Draw);
+	}
+}
+
+// The game loads scripts only from Content/Scripts. New Script in another folder says so in its
+// popup while the name is typed and offers that folder; a script made where it stands is named
+// in the Log, and Play names the rule for it; the one made through the offer runs.
+TEST_F(ContentBrowserPanelDrawing, NewScriptOutsideTheScriptsFolderSaysSoAndOffersIt)
+{
+	RegisterScriptComponents(Session.TypeRegistry);
+	Session.SetContentDirectory(Content.Get());
+	Session.SetScriptsDirectory(Content.Get() / "Scripts");
+	std::filesystem::create_directories(Content.Get() / "Art");
+	ASSERT_TRUE(Panel.ContentModel.Navigate("Art"));
+	const TResult<FEntity> Wanderer = Session.CreateWithComponents("Wanderer", {"Transform", "Script"});
+	ASSERT_TRUE(Wanderer);
+	ASSERT_TRUE(Session.SetField(Wanderer.Value, "Script", "Script", std::string("Wander"), false));
+	const auto Play = [this]
+	{
+		const FLogCapture Quiet;
+		Session.Log.Lines.clear();
+		EXPECT_TRUE(Session.StartPlay());
+		Session.Step(1.0 / 60.0);
+		EXPECT_TRUE(Session.StopPlay());
+		return LogLines();
+	};
+	const auto TypeNewScript = [this]
+	{
+		Panel.BeginAction(EAction::NewScript, "");
+		Ui.RunFrames(2, Draw);
+		Ui.TypeText("Wander", Draw);
+		Ui.RunFrames(2, Draw);
+		ImGuiWindow* Popup = Ui.FindWindow("New Script###ContentAction");
+		EXPECT_NE(Popup, nullptr);
+		return Popup;
+	};
+
+	ImGuiWindow* Popup = TypeNewScript();
+	ASSERT_NE(Popup, nullptr);
+	const auto Lines = ReadDrawnLines(*Popup->DrawList);
+	EXPECT_NE(FindDrawnLine(Lines, "The game loads scripts only from Content/Scripts,"), nullptr)
+	    << "said at once, before anything is made";
+	Ui.TapKey(GLFW_KEY_ENTER, Draw);
+	ASSERT_EQ(Panel.Action, EAction::None) << Panel.ActionError;
+	ASSERT_TRUE(std::filesystem::exists(Content.Get() / "Art/Wander.lua")) << "made where the user asked";
+	EXPECT_EQ(LogLines(), (FList{"Made Content/Art/Wander.lua",
+	                             "The game loads scripts only from Content/Scripts, so Content/Art/Wander.lua never "
+	                             "runs: make it in, or move it into, Content/Scripts."}));
+	EXPECT_EQ(Session.Log.Lines.back().Level, EEditorLogLevel::Warning);
+	const FList Failed = Play();
+	EXPECT_NE(std::find(Failed.begin(), Failed.end(),
+	                    "Script of Wanderer stopped: Unknown script 'Wander': scripts load only from Content/Scripts, "
+	                    "which holds no Wander.lua"),
+	          Failed.end())
+	    << "Play names the rule";
+
+	FTempFolder Outside;
+	Outside.Write("Walk.lua", "return {}");
+	Session.Log.Lines.clear();
+	Panel.BeginAction(EAction::Import, "");
+	Ui.RunFrames(2, Draw);
+	Ui.TypeText((Outside.Get() / "Walk.lua").string(), Draw);
+	Ui.TapKey(GLFW_KEY_ENTER, Draw);
+	Panel.ImportJob->Wait();
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(LogLines(), (FList{"The game loads scripts only from Content/Scripts, so Content/Art/Walk.lua never "
+	                             "runs: make it in, or move it into, Content/Scripts.",
+	                             "Imported 1 item into Content/Art"}))
+	    << "an imported script says it too";
+
+	Popup = TypeNewScript();
+	ASSERT_NE(Popup, nullptr);
+	const std::optional<ImVec2> Offer =
+	    FindItemPoint(Ui, Draw, Popup->GetID("Create in Scripts"), Popup->Pos.x + Popup->Size.x - 60.0f, Popup->Pos.y,
+	                  Popup->Pos.y + Popup->Size.y);
+	ASSERT_TRUE(Offer.has_value()) << "the popup offers the Scripts folder";
+	Ui.Click(*Offer, Draw);
+	Ui.RunFrames(2, Draw);
+	ASSERT_EQ(Panel.Action, EAction::None) << Panel.ActionError;
+	EXPECT_TRUE(std::filesystem::is_regular_file(Content.Get() / "Scripts/Wander.lua"));
+	EXPECT_EQ(Panel.ContentModel.GetCurrent(), "Scripts") << "the browser shows where the script went";
+	EXPECT_EQ(Panel.ScriptToOpen, "Scripts/Wander.lua");
+	for (const std::string& Line : Play())
+	{
+		EXPECT_EQ(Line.find("stopped"), std::string::npos) << Line;
 	}
 }
 

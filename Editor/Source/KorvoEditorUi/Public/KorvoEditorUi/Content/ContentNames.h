@@ -31,3 +31,10 @@ std::string MakeUniqueContentName(const std::filesystem::path& Folder, std::stri
 
 // "Player" for "Scripts/Player.lua"; empty for scripts in subfolders and every other path.
 std::string GetScriptName(std::string_view ContentPath);
+
+// The one folder the game loads scripts from (directly, not below it), as a content path.
+inline constexpr std::string_view ScriptsFolder = "Scripts";
+
+// The sentence for a script that lies at the content path Script, outside the folder scripts
+// load from, and so never runs; empty for a script the game loads.
+std::string DescribeScriptThatNeverRuns(std::string_view Script);
