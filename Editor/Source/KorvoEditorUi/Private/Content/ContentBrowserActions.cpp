@@ -414,11 +414,13 @@ void FContentBrowserPanel::DrawActionPopup()
 		FStatus Result = FStatus::Failure("Nothing to do.");
 		const std::string Typed = ActionText;
 		const EAction Ran = Action;
-		switch (bInScriptsFolder ? EAction::None : Action)
+		switch (Action)
 		{
+		case EAction::NewScript:
+			Result = bInScriptsFolder ? RunCreateInScriptsFolder(Typed) : RunCreate(Action, Typed);
+			break;
 		case EAction::NewFolder:
 		case EAction::NewScene:
-		case EAction::NewScript:
 		case EAction::NewMaterial:
 		case EAction::NewUiScreen:
 			Result = RunCreate(Action, Typed);
@@ -439,7 +441,6 @@ void FContentBrowserPanel::DrawActionPopup()
 			Result = RunRename(ActionPath, RenameTo, true);
 			break;
 		case EAction::None:
-			Result = RunCreateInScriptsFolder(Typed);
 			break;
 		}
 		// A rename that asks first keeps the popup open for its question.
