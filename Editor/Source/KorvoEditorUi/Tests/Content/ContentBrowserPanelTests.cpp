@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/Content/ContentBrowserPanel.h"
 
+#include "Content/ContentBrowserDrawing.h"
 #include "KorvoAssets/Uri.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
@@ -22,7 +23,7 @@ namespace
 using FList = std::vector<std::string>;
 using EAction = FContentBrowserPanel::EAction;
 
-class ContentBrowserPanelDrawing : public testing::Test
+class ContentBrowserPanelDrawing : public ContentBrowserDrawing
 {
 protected:
 	void SetUp() override
@@ -85,27 +86,6 @@ protected:
 		Ui.Click(*Point, Draw);
 		Ui.RunFrames(2, Draw);
 	}
-
-	FList LogLines() const
-	{
-		FList Lines;
-		for (const FEditorLogLine& Line : Session.Log.Lines)
-		{
-			Lines.push_back(Line.Text);
-		}
-		return Lines;
-	}
-
-	FTempFolder Content;
-	FEditorSession Session;
-	FContentBrowserPanel Panel{Content.Get()};
-	FImguiFixture Ui{ImVec2(1000.0f, 700.0f)};
-	FImguiFixture::FDrawFunction Draw = [this]
-	{
-		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-		ImGui::SetNextWindowSize(ImVec2(1000.0f, 700.0f));
-		Panel.Draw(Session);
-	};
 };
 
 TEST_F(ContentBrowserPanelDrawing, ListsTheFolderAndSelectsByTheClickRules)

@@ -2,23 +2,19 @@
 // file that names it is rewritten in its own syntax, and the project then loads as the player
 // loads it (scene, scripts run, material, screen) with every path reading as the new name.
 
+#include "Content/ContentBrowserDrawing.h"
 #include "KorvoAssets/MaterialAsset.h"
 #include "KorvoAudio/AudioSource.h"
 #include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/Components.h"
-#include "KorvoEditorUi/Content/ContentBrowserPanel.h"
-#include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoGame/RuntimeWorld.h"
 #include "KorvoPhysics/PhysicsComponents.h"
 #include "KorvoScripting/ScriptComponent.h"
 #include "KorvoTest/LogCapture.h"
-#include "KorvoTest/TempFolder.h"
 #include "KorvoUI/UiFile.h"
-#include "Support/ImguiFixture.h"
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
-#include <gtest/gtest.h>
 
 namespace
 {
@@ -40,7 +36,7 @@ constexpr const char* MainScene = R"({"format": "korvo-scene", "version": 1, "en
 		"Model": {"Asset": "Crates/Crate.gltf", "Tint": [1, 1, 1], "Material": "Crates/Crate.kmat", "Visible": true},
 		"Script": {"Script": "Spawner"}}}]})";
 
-class ContentRenameQuoting : public testing::Test
+class ContentRenameQuoting : public ContentBrowserDrawing
 {
 protected:
 	void SetUp() override
@@ -112,17 +108,6 @@ protected:
 		ASSERT_EQ(Screen.Value.Root.Children.size(), 1u);
 		EXPECT_EQ(Screen.Value.Root.Children[0].Image, Folder + "/Crate.png");
 	}
-
-	FTempFolder Content;
-	FEditorSession Session;
-	FContentBrowserPanel Panel{Content.Get()};
-	FImguiFixture Ui{ImVec2(1000.0f, 700.0f)};
-	FImguiFixture::FDrawFunction Draw = [this]
-	{
-		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-		ImGui::SetNextWindowSize(ImVec2(1000.0f, 700.0f));
-		Panel.Draw(Session);
-	};
 };
 
 // Renamed and renamed back: the way there writes each quote's escapes, the way back finds them.
