@@ -83,6 +83,18 @@ std::string DescribeScriptThatNeverRuns(std::string_view Script)
 	       ".";
 }
 
+std::string DescribeScriptNotLoaded(const std::filesystem::path& ContentFolder, std::string_view Module)
+{
+	const std::string File = std::string(Module) + ".lua";
+	std::error_code Error;
+	if (Module.empty() || std::filesystem::is_regular_file(ContentFolder / ScriptsFolder / File, Error))
+	{
+		return {};
+	}
+	return "The game loads scripts only from Content/" + std::string(ScriptsFolder) + ", which holds no " + File +
+	       ", so this script will not run.";
+}
+
 std::string GetScriptName(std::string_view ContentPath)
 {
 	constexpr std::string_view Prefix = "Scripts/";

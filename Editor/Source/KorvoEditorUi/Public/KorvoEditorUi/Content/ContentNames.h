@@ -38,3 +38,7 @@ inline constexpr std::string_view ScriptsFolder = "Scripts";
 // The sentence for a script that lies at the content path Script, outside the folder scripts
 // load from, and so never runs; empty for a script the game loads.
 std::string DescribeScriptThatNeverRuns(std::string_view Script);
+
+// The sentence for a Script component naming Module when the folder scripts load from holds no
+// Module + ".lua" (wherever else in ContentFolder one lies); empty for no module or one that loads.
+std::string DescribeScriptNotLoaded(const std::filesystem::path& ContentFolder, std::string_view Module);
