@@ -101,6 +101,15 @@ TResult<FRelocationTexts> RewriteTexts(const FRelocation& Relocation)
 		std::string Rewritten = Text;
 		for (const FTextRewrite& Rewrite : Rewrites.Value)
 		{
+			if (const std::string Held = File.Kind == EReferenceFileKind::Script
+			                                 ? FindLongStringThatCannotHold(Rewritten, Rewrite)
+			                                 : std::string();
+			    !Held.empty())
+			{
+				return FTexts::Failure(Relocation.Refused() + File.DisplayName + " holds '" + Held +
+				                       "' in a long string ([[ ]]), which the new name would end early. Write the "
+				                       "path there in quotes, or choose another name.");
+			}
 			Rewritten = RewriteFileText(Rewritten, Rewrite, File.Kind, Fields);
 		}
 		if (Rewritten == Text)

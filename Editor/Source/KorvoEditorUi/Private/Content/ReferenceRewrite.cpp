@@ -151,6 +151,92 @@ bool IsBareName(std::string_view Path, bool bFolder)
 	return bFolder || Extension.empty();
 }
 
+// Each long string of Text whose text a path of the rewrite reaches: where its text begins and
+// ends, its closing bracket, and its new text. A scan, not a parse: a bracket inside a quoted
+// string or a comment counts too, as quotes inside comments do.
+struct FLongString
+{
+	std::size_t Begin = 0;
+	std::size_t End = 0;
+	std::string Close;
+	std::string NewText;
+};
+void VisitReachedLongStrings(std::string_view Text, const FTextRewrite& Rewrite,
+                             const std::function<void(const FLongString&)>& Visit)
+{
+	for (std::size_t At = Text.find('['); At != std::string_view::npos; At = Text.find('[', At + 1))
+	{
+		std::size_t Open = At + 1;
+		while (Open < Text.size() && Text[Open] == '=')
+		{
+			++Open;
+		}
+		if (Open >= Text.size() || Text[Open] != '[')
+		{
+			continue;
+		}
+		FLongString Found;
+		Found.Close = "]" + std::string(Open - At - 1, '=') + "]";
+		// Lua drops a line break right after the opening bracket.
+		Found.Begin = Open + 1;
+		if (Text.substr(Found.Begin, 2) == "\r\n")
+		{
+			Found.Begin += 2;
+		}
+		else if (Found.Begin < Text.size() && (Text[Found.Begin] == '\n' || Text[Found.Begin] == '\r'))
+		{
+			++Found.Begin;
+		}
+		Found.End = Text.find(Found.Close, Found.Begin);
+		if (Found.End == std::string_view::npos)
+		{
+			return;
+		}
+		const std::string_view Held = Text.substr(Found.Begin, Found.End - Found.Begin);
+		for (const FLongStringPath& Path : Rewrite.LongStringPaths)
+		{
+			const bool bReached = Held.starts_with(Path.OldPath) &&
+			                      (Held.size() == Path.OldPath.size() ? Path.bWhole : Held[Path.OldPath.size()] == '/');
+			if (bReached)
+			{
+				Found.NewText = Path.NewPath + std::string(Held.substr(Path.OldPath.size()));
+				Visit(Found);
+				break;
+			}
+		}
+		At = Found.End + Found.Close.size() - 1;
+	}
+}
+
+// Whether the long string still ends where it did with NewText in it.
+bool CanHold(const FLongString& String)
+{
+	return (String.NewText + String.Close).find(String.Close) == String.NewText.size();
+}
+
+std::string RewriteLongStrings(std::string_view Text, const FTextRewrite& Rewrite)
+{
+	std::string Result;
+	std::size_t Copied = 0;
+	VisitReachedLongStrings(Text, Rewrite,
+	                        [&](const FLongString& String)
+	                        {
+		                        if (!CanHold(String))
+		                        {
+			                        return;
+		                        }
+		                        Result.append(Text.substr(Copied, String.Begin - Copied));
+		                        Result.append(String.NewText);
+		                        Copied = String.End;
+	                        });
+	if (Copied == 0)
+	{
+		return std::string(Text);
+	}
+	Result.append(Text.substr(Copied));
+	return Result;
+}
+
 // The value's new text when one of the paths reaches it.
 std::optional<std::string> MapValue(std::string_view Text, const FTextRewrite& Rewrite)
 {
@@ -414,6 +500,7 @@ std::vector<FScopedFile> CollectFiles(const FReferenceScope& Scope)
 void AddRewritePath(FTextRewrite& Rewrite, std::string_view OldPath, std::string_view NewPath, bool bFolder)
 {
 	Rewrite.Paths.push_back({std::string(OldPath), std::string(NewPath)});
+	Rewrite.LongStringPaths.push_back({std::string(OldPath), std::string(NewPath), !IsBareName(OldPath, bFolder)});
 	for (const char Quote : {'"', '\''})
 	{
 		// A path stands in a script as the string's own syntax writes it, so "Al's" is 'Al\'s'
@@ -453,6 +540,7 @@ std::string ApplyRewrite(std::string_view Text, const FTextRewrite& Rewrite, boo
 			Result = ReplaceAll(Result, Find, Replace);
 		}
 	}
+	Result = RewriteLongStrings(Result, Rewrite);
 	if (bScriptKeys && !Rewrite.OldScript.empty())
 	{
 		Result = RewriteScriptValues(Result, Rewrite.OldScript, Rewrite.NewScript);
@@ -481,6 +569,20 @@ std::string RewriteFileText(std::string_view Text, const FTextRewrite& Rewrite, 
 	}
 	return ApplyRewrite(Text, Rewrite, false);
 }
+std::string FindLongStringThatCannotHold(std::string_view Text, const FTextRewrite& Rewrite)
+{
+	std::string Held;
+	VisitReachedLongStrings(Text, Rewrite,
+	                        [&](const FLongString& String)
+	                        {
+		                        if (Held.empty() && !CanHold(String))
+		                        {
+			                        Held = std::string(Text.substr(String.Begin, String.End - String.Begin));
+		                        }
+	                        });
+	return Held;
+}
+
 FStatus CheckScriptStillCompiles(std::string_view OldText, std::string_view NewText, std::string_view Name)
 {
 	const std::string Chunk = "@" + std::string(Name);

@@ -23,9 +23,10 @@ using EAction = FContentBrowserPanel::EAction;
 constexpr const char* SpawnerScript = R"(local Spawner = {}
 Spawner.single = 'Crates/Crate.gltf'
 Spawner.double = "Crates/Crate.gltf"
+Spawner.long = [==[Crates/Crate.gltf]==]
 
 function Spawner:OnStart()
-	korvo.log(Spawner.single .. "|" .. Spawner.double)
+	korvo.log(Spawner.single .. "|" .. Spawner.double .. "|" .. Spawner.long)
 end
 
 return Spawner
@@ -97,8 +98,9 @@ protected:
 		    });
 		EXPECT_EQ(Models, (std::vector<std::string>{Folder + "/Crate.gltf", Folder + "/Crate.kmat"}));
 		const std::vector<std::string> Lines = Log.TakeMessages();
-		EXPECT_NE(std::find(Lines.begin(), Lines.end(), Folder + "/Crate.gltf|" + Folder + "/Crate.gltf"), Lines.end())
-		    << "both quotes read as the new path";
+		const std::string Path = Folder + "/Crate.gltf";
+		EXPECT_NE(std::find(Lines.begin(), Lines.end(), Path + "|" + Path + "|" + Path), Lines.end())
+		    << "both quotes and the long string read as the new path";
 
 		const TResult<FMaterialAsset> Material = LoadMaterialAsset(Folder + "/Crate.kmat", Content.Get());
 		ASSERT_TRUE(Material) << Material.Error;
@@ -141,24 +143,45 @@ TEST_F(ContentRenameQuoting, EveryFileNamingARenamedFolderLoadsWithTheNewName)
 	}
 }
 
-// A quoted path inside a long string: a name holding "]]" would end the string early, so the
-// rename is refused before anything moves, naming the script.
+// A name holding "]]" ends a long string early, whether the string holds the path or a quoted
+// path stands inside it: the rename is refused before anything moves, naming the script.
 TEST_F(ContentRenameQuoting, ARenameThatWouldBreakAScriptIsRefusedNamingIt)
 {
-	const std::string Notes = "local Notes = [[Crates live in 'Crates/Crate.gltf']]\nreturn {}\n";
-	Content.Write("Scripts/Notes.lua", Notes);
-	RenameThroughThePopup("Crates", "a]]b");
-	EXPECT_EQ(Panel.Action, EAction::Rename) << "the popup stays with the reason";
-	EXPECT_EQ(Panel.ActionError.rfind("'Crates' was not renamed: the new path cannot stand where Scripts/Notes.lua "
-	                                  "holds the old one: rewritten, the script would not load (Scripts/Notes.lua:1:",
-	                                  0),
-	          0u)
-	    << Panel.ActionError;
-	EXPECT_TRUE(std::filesystem::is_directory(Content.Get() / "Crates")) << "nothing moved";
-	EXPECT_FALSE(std::filesystem::exists(Content.Get() / "a]]b"));
-	EXPECT_EQ(ReadContent("Scripts/Notes.lua"), Notes);
-	EXPECT_EQ(ReadContent("Scripts/Spawner.lua"), SpawnerScript) << "no file was written";
-	Ui.TapKey(GLFW_KEY_ESCAPE, Draw);
-	ASSERT_NO_FATAL_FAILURE(ExpectTheProjectLoadsFrom("Crates"));
+	struct FCase
+	{
+		std::string Name;
+		std::string Notes; // a second script, when not empty
+		std::string Error;
+	};
+	const FCase Cases[] = {
+	    {"a]]b", "local Notes = [[Crates live in 'Crates/Crate.gltf']]\nreturn {}\n",
+	     "'Crates' was not renamed: the new path cannot stand where Scripts/Notes.lua holds the old one: rewritten, "
+	     "the script would not load (Scripts/Notes.lua:1:"},
+	    {"a]==]b", "",
+	     "'Crates' was not renamed: Scripts/Spawner.lua holds 'Crates/Crate.gltf' in a long string ([[ ]]), which the "
+	     "new name would end early. Write the path there in quotes, or choose another name."},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		std::filesystem::remove(Content.Get() / "Scripts/Notes.lua");
+		if (!Case.Notes.empty())
+		{
+			Content.Write("Scripts/Notes.lua", Case.Notes);
+		}
+		RenameThroughThePopup("Crates", Case.Name);
+		EXPECT_EQ(Panel.Action, EAction::Rename) << "the popup stays with the reason";
+		EXPECT_EQ(Panel.ActionError.substr(0, Case.Error.size()), Case.Error);
+		EXPECT_TRUE(std::filesystem::is_directory(Content.Get() / "Crates")) << "nothing moved";
+		EXPECT_FALSE(std::filesystem::exists(Content.Get() / Case.Name));
+		EXPECT_EQ(ReadContent("Scripts/Spawner.lua"), SpawnerScript) << "no file was written";
+		if (!Case.Notes.empty())
+		{
+			EXPECT_EQ(ReadContent("Scripts/Notes.lua"), Case.Notes);
+		}
+		Ui.TapKey(GLFW_KEY_ESCAPE, Draw);
+		Ui.RunFrames(2, Draw);
+		ASSERT_NO_FATAL_FAILURE(ExpectTheProjectLoadsFrom("Crates"));
+	}
 }
 } // namespace
