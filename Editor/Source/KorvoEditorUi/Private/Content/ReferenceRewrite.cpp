@@ -569,6 +569,7 @@ std::string RewriteFileText(std::string_view Text, const FTextRewrite& Rewrite, 
 	}
 	return ApplyRewrite(Text, Rewrite, false);
 }
+
 std::string FindLongStringThatCannotHold(std::string_view Text, const FTextRewrite& Rewrite)
 {
 	std::string Held;
