@@ -12,6 +12,11 @@ bool IsGeneratedAsset(std::string_view Name)
 	return Name.starts_with("brush:") || Name.starts_with("terrain:");
 }
 
+bool IsBuiltinOrGeneratedAsset(std::string_view Name)
+{
+	return Name.starts_with("builtin:") || IsGeneratedAsset(Name);
+}
+
 namespace
 {
 void SyncTerrainModel(const FTerrainComponent& Terrain, FModelComponent& Model)

@@ -342,29 +342,47 @@ bool IsReservedFileName(std::string_view Name)
 	return IsReservedDeviceName(Name);
 }
 
+FStatus CheckContentPathName(std::string_view Name)
+{
+	if (FStatus Text = CheckPathText(Name, "The name"); !Text)
+	{
+		return FStatus::Failure(Text.Error + ", so a file named so would never load.");
+	}
+	const std::size_t At = Name.find_first_of("/\\:*?\"<>|");
+	if (At == std::string_view::npos)
+	{
+		return FStatus::Success();
+	}
+	const char Character = Name[At];
+	const char* Why = "Windows refuses it in file names, so no content path may hold it and a file named so would "
+	                  "never load";
+	if (Character == '/')
+	{
+		Why = "it separates the folders of a content path";
+	}
+	else if (Character == '\\')
+	{
+		Why = "it separates folders on Windows, so no content path may hold it";
+	}
+	else if (Character == ':')
+	{
+		Why = "the engine reads it as a drive or as a scheme such as builtin:, so a file named so would never load";
+	}
+	return FStatus::Failure(fmt::format("The name cannot have a '{}': {}.", Character, Why));
+}
+
 bool IsSafeContentPath(std::string_view Path)
 {
 	if (Path.empty() || Path.front() == '/' || Path.back() == '/')
 	{
 		return false;
 	}
-	if (!CheckPathText(Path, "The path"))
-	{
-		return false;
-	}
-	for (const char Character : Path)
-	{
-		if (std::string_view("\"*:<>?\\|").find(Character) != std::string_view::npos)
-		{
-			return false;
-		}
-	}
 	std::size_t Start = 0;
 	while (Start <= Path.size())
 	{
 		const std::size_t End = std::min(Path.find('/', Start), Path.size());
 		const std::string_view Part = Path.substr(Start, End - Start);
-		if (Part.empty() || Part == "." || Part == "..")
+		if (Part.empty() || Part == "." || Part == ".." || !CheckContentPathName(Part))
 		{
 			return false;
 		}

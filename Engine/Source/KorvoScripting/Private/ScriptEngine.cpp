@@ -300,7 +300,10 @@ void FScriptEngine::CreateInstance(lua_State* L, FEntity Entity, const std::stri
 	const auto Module = Modules.find(ModuleName);
 	if (Module == Modules.end())
 	{
-		Disable(Entity, Instance, fmt::format("Unknown script '{}'", ModuleName));
+		// Named with the rule: a script made or dropped anywhere else in Content is never loaded.
+		Disable(Entity, Instance,
+		        fmt::format("Unknown script '{}': scripts load only from Content/Scripts, which holds no {}.lua",
+		                    ModuleName, ModuleName));
 		return;
 	}
 	lua_createtable(L, 0, 2);

@@ -61,10 +61,13 @@ TEST_F(FScriptEngineTest, UnknownScriptIsDisabledUntilTheModuleArrives)
 	const FEntity Entity = MakeScripted("Later");
 	Engine->Update(0.0f);
 	Engine->Update(0.0f);
-	EXPECT_EQ(Engine->GetScriptError(Entity), "Unknown script 'Later'");
+	EXPECT_EQ(Engine->GetScriptError(Entity),
+	          "Unknown script 'Later': scripts load only from Content/Scripts, which holds no Later.lua");
 	EXPECT_THAT(
 	    Log.TakeMessages(),
-	    ElementsAre(fmt::format("Script 'Later' on entity {} was disabled: Unknown script 'Later'", H(Entity))));
+	    ElementsAre(fmt::format("Script 'Later' on entity {} was disabled: Unknown script 'Later': scripts load only "
+	                            "from Content/Scripts, which holds no Later.lua",
+	                            H(Entity))));
 
 	AddModule("Later", TracingModule);
 	Engine->Update(0.0f);

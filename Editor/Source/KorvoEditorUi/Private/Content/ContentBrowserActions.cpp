@@ -312,6 +312,7 @@ void FContentBrowserPanel::DrawActionPopup()
 		return;
 	}
 	bool bConfirm = false;
+	std::string NeverRuns; // New Script's warning where the game would not load the script
 	if (Action == EAction::MoveLeavingFiles || Action == EAction::ConfirmRename)
 	{
 		DrawRisks(*this);
@@ -371,6 +372,18 @@ void FContentBrowserPanel::DrawActionPopup()
 		    (bRename ? ImGuiInputTextFlags_CallbackAlways : ImGuiInputTextFlags_AutoSelectAll);
 		bConfirm = ImGui::InputText("##ActionText", ActionText, sizeof(ActionText), Flags,
 		                            bRename ? SelectRenameStem : nullptr, this);
+		if (Action == EAction::NewScript)
+		{
+			NeverRuns = DescribeScriptThatNeverRuns(
+			    ContentPaths::Join(ContentModel.GetCurrent(), std::string(ActionText) + ".lua"));
+		}
+	}
+	const bool bOfferScriptsFolder = Action == EAction::NewScript && !NeverRuns.empty();
+	if (bOfferScriptsFolder)
+	{
+		ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 420.0f);
+		ImGui::TextColored(WarningColor, "%s", NeverRuns.c_str());
+		ImGui::PopTextWrapPos();
 	}
 	if (!ActionError.empty())
 	{
@@ -390,16 +403,24 @@ void FContentBrowserPanel::DrawActionPopup()
 	}
 	ImGui::SameLine();
 	const bool bCancel = ImGui::Button("Cancel", ImVec2(110.0f, 0.0f)) || !bKeepOpen;
-	if (bConfirm)
+	bool bInScriptsFolder = false;
+	if (bOfferScriptsFolder)
+	{
+		ImGui::SameLine();
+		bInScriptsFolder = ImGui::Button("Create in Scripts", ImVec2(150.0f, 0.0f));
+	}
+	if (bConfirm || bInScriptsFolder)
 	{
 		FStatus Result = FStatus::Failure("Nothing to do.");
 		const std::string Typed = ActionText;
 		const EAction Ran = Action;
 		switch (Action)
 		{
+		case EAction::NewScript:
+			Result = bInScriptsFolder ? RunCreateInScriptsFolder(Typed) : RunCreate(Action, Typed);
+			break;
 		case EAction::NewFolder:
 		case EAction::NewScene:
-		case EAction::NewScript:
 		case EAction::NewMaterial:
 		case EAction::NewUiScreen:
 			Result = RunCreate(Action, Typed);
@@ -513,7 +534,30 @@ FStatus FContentBrowserPanel::RunCreate(EAction CreateAction, const std::string&
 	}
 	bListValid = false;
 	Info("Made Content/" + Made.Value);
+	if (const std::string Never = DescribeScriptThatNeverRuns(Made.Value);
+	    CreateAction == EAction::NewScript && !Never.empty() && Session != nullptr)
+	{
+		Session->Log.Add(EEditorLogLevel::Warning, Never);
+	}
 	return FStatus::Success();
+}
+
+FStatus FContentBrowserPanel::RunCreateInScriptsFolder(const std::string& Name)
+{
+	const std::filesystem::path& Root = ContentModel.GetRoot();
+	std::error_code Error;
+	if (!std::filesystem::is_directory(Root / ScriptsFolder, Error))
+	{
+		if (const TResult<std::string> Made = CreateContentFolder(Root, "", std::string(ScriptsFolder)); !Made)
+		{
+			return Made.ToStatus();
+		}
+	}
+	if (const FStatus Shown = ContentModel.Navigate(ScriptsFolder); !Shown)
+	{
+		return Shown;
+	}
+	return RunCreate(EAction::NewScript, Name);
 }
 
 FStatus FContentBrowserPanel::RunRename(const std::string& Path, const std::string& Name, bool bAcceptRisks)

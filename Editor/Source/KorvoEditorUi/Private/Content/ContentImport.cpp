@@ -236,38 +236,58 @@ void MeasureSources(const std::vector<std::filesystem::path>& Sources, std::uint
 	}
 }
 
-// The first entry the copy would take whose name never loads as itself, by its path below
-// Folder, and why; empty when there is none. A "%" is read as the start of a code such as %20,
-// and a "\" is refused in every path the engine loads.
+// The first entry the copy would take whose name the content name rule refuses, by its path
+// below Folder, and the rule's sentence; empty when there is none.
 struct FRefusedName
 {
 	std::string Path;
 	std::string Why;
 };
-FRefusedName FindNameThatLoadsAsAnother(const std::filesystem::path& Folder)
+FRefusedName FindRefusedName(const std::filesystem::path& Folder)
 {
 	FRefusedName Found;
-	ContentPaths::VisitVisibleEntries(
-	    Folder,
-	    [&](const std::filesystem::directory_entry& Entry)
-	    {
-		    const std::string Name = Entry.path().filename().string();
-		    if (Name.find('%') != std::string::npos)
-		    {
-			    Found.Why = "has a % in its name, which the engine reads in a path as the start of a code such as %20.";
-		    }
-		    else if (Name.find('\\') != std::string::npos)
-		    {
-			    Found.Why = "has a \\ in its name, which the engine refuses in a path, so it would never load.";
-		    }
-		    else
-		    {
-			    return true;
-		    }
-		    Found.Path = Entry.path().lexically_relative(Folder).generic_string();
-		    return false;
-	    });
+	ContentPaths::VisitVisibleEntries(Folder,
+	                                  [&](const std::filesystem::directory_entry& Entry)
+	                                  {
+		                                  const FStatus Valid = ValidateContentName(Entry.path().filename().string());
+		                                  if (Valid)
+		                                  {
+			                                  return true;
+		                                  }
+		                                  Found.Path = Entry.path().lexically_relative(Folder).generic_string();
+		                                  Found.Why = Valid.Error;
+		                                  return false;
+	                                  });
 	return Found;
+}
+
+// Told once for an imported item: the first script in it that the game never loads.
+void NoteScriptThatNeverRuns(const std::filesystem::path& Made, const std::string& ContentPath, FImportReport& Report)
+{
+	std::string Never;
+	const auto Note = [&Never](const std::string& Script)
+	{
+		if (EndsWith(Script, ".lua"))
+		{
+			Never = DescribeScriptThatNeverRuns(Script);
+		}
+		return Never.empty();
+	};
+	std::error_code Error;
+	if (!std::filesystem::is_directory(Made, Error))
+	{
+		Note(ContentPath);
+	}
+	else
+	{
+		ContentPaths::VisitVisibleEntries(
+		    Made, [&](const std::filesystem::directory_entry& Entry)
+		    { return Note(Join(ContentPath, Entry.path().lexically_relative(Made).generic_string())); });
+	}
+	if (!Never.empty())
+	{
+		Report.Messages.push_back(std::move(Never));
+	}
 }
 
 void ImportOne(const FImportTarget& Target, std::string_view TargetFolder, const std::filesystem::path& Source,
@@ -291,10 +311,10 @@ void ImportOne(const FImportTarget& Target, std::string_view TargetFolder, const
 	}
 	if (std::filesystem::is_directory(Source, Error))
 	{
-		if (const FRefusedName Refused = FindNameThatLoadsAsAnother(Source); !Refused.Path.empty())
+		if (const FRefusedName Refused = FindRefusedName(Source); !Refused.Path.empty())
 		{
-			Report.Messages.push_back("'" + Name + "' cannot be imported: '" + Name + "/" + Refused.Path + "' " +
-			                          Refused.Why);
+			Report.Messages.push_back("'" + Name + "' cannot be imported, for the name of '" + Name + "/" +
+			                          Refused.Path + "' inside it: " + Refused.Why);
 			return;
 		}
 		const std::string FreeName = MakeUniqueContentName(Target.Folder, Name, "");
@@ -311,6 +331,7 @@ void ImportOne(const FImportTarget& Target, std::string_view TargetFolder, const
 			return;
 		}
 		Report.Imported.push_back(Join(TargetFolder, FreeName));
+		NoteScriptThatNeverRuns(Target.Folder / FreeName, Report.Imported.back(), Report);
 		return;
 	}
 	std::string Stem;
@@ -335,6 +356,7 @@ void ImportOne(const FImportTarget& Target, std::string_view TargetFolder, const
 	}
 	CopySideFiles(Target, Source, Report, Progress);
 	Report.Imported.push_back(Join(TargetFolder, FreeName));
+	NoteScriptThatNeverRuns(Target.Folder / FreeName, Report.Imported.back(), Report);
 }
 } // namespace
 

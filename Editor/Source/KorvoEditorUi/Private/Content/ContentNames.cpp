@@ -1,7 +1,6 @@
 #include "KorvoEditorUi/Content/ContentNames.h"
 
 #include "Content/ContentPaths.h"
-#include "KorvoEditorUi/Shell/SceneNames.h"
 #include "KorvoGame/GameManifest.h"
 
 #include <system_error>
@@ -10,7 +9,6 @@ namespace
 {
 constexpr std::size_t MaxNameBytes = 128;
 constexpr int LastUniqueNumber = 99999;
-constexpr std::string_view RefusedCharacters = "/\\:*?\"<>|";
 } // namespace
 
 FStatus ValidateContentName(std::string_view Name)
@@ -19,13 +17,9 @@ FStatus ValidateContentName(std::string_view Name)
 	{
 		return FStatus::Failure("The name must be 1 to 128 characters.");
 	}
-	for (const char Character : Name)
+	if (FStatus Loadable = CheckContentPathName(Name); !Loadable)
 	{
-		const unsigned char Byte = static_cast<unsigned char>(Character);
-		if (Byte < 0x20 || Byte == 0x7F || RefusedCharacters.find(Character) != std::string_view::npos)
-		{
-			return FStatus::Failure(ContentNameCharactersError);
-		}
+		return Loadable;
 	}
 	if (Name.find('%') != std::string_view::npos)
 	{
@@ -76,6 +70,29 @@ std::string MakeUniqueContentName(const std::filesystem::path& Folder, std::stri
 		}
 		Candidate = std::string(Stem) + " " + std::to_string(Number) + std::string(Extension);
 	}
+}
+
+std::string DescribeScriptThatNeverRuns(std::string_view Script)
+{
+	if (!GetScriptName(Script).empty())
+	{
+		return {};
+	}
+	return "The game loads scripts only from Content/" + std::string(ScriptsFolder) + ", so Content/" +
+	       std::string(Script) + " never runs: make it in, or move it into, Content/" + std::string(ScriptsFolder) +
+	       ".";
+}
+
+std::string DescribeScriptNotLoaded(const std::filesystem::path& ContentFolder, std::string_view Module)
+{
+	const std::string File = std::string(Module) + ".lua";
+	std::error_code Error;
+	if (Module.empty() || std::filesystem::is_regular_file(ContentFolder / ScriptsFolder / File, Error))
+	{
+		return {};
+	}
+	return "The game loads scripts only from Content/" + std::string(ScriptsFolder) + ", which holds no " + File +
+	       ", so this script will not run.";
 }
 
 std::string GetScriptName(std::string_view ContentPath)

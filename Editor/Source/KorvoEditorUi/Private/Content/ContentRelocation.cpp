@@ -54,6 +54,8 @@ struct FRelocation
 	const std::string& Item() const { return Plan.Changes.front().OldPath; }
 	std::string NothingChanged() const { return "'" + Item() + "' was not " + std::string(Verb) + "d: "; }
 	std::string Doing() const { return Verb == "move" ? "Moving" : "Renaming"; }
+	// The start of a refusal that a file's text gives, before anything has moved or been written.
+	std::string Refused() const { return bMove ? NothingChanged() : "No reference was rewritten: "; }
 
 	// Without a move the failures are worded "Cannot read <file>" and "Cannot write <file>".
 	std::string Describe(const char* What, const std::filesystem::path& File, const std::error_code& Reason) const
@@ -99,6 +101,15 @@ TResult<FRelocationTexts> RewriteTexts(const FRelocation& Relocation)
 		std::string Rewritten = Text;
 		for (const FTextRewrite& Rewrite : Rewrites.Value)
 		{
+			if (const std::string Held = File.Kind == EReferenceFileKind::Script
+			                                 ? FindLongStringThatCannotHold(Rewritten, Rewrite)
+			                                 : std::string();
+			    !Held.empty())
+			{
+				return FTexts::Failure(Relocation.Refused() + File.DisplayName + " holds '" + Held +
+				                       "' in a long string ([[ ]]), which the new name would end early. Write the "
+				                       "path there in quotes, or choose another name.");
+			}
 			Rewritten = RewriteFileText(Rewritten, Rewrite, File.Kind, Fields);
 		}
 		if (Rewritten == Text)
@@ -109,6 +120,15 @@ TResult<FRelocationTexts> RewriteTexts(const FRelocation& Relocation)
 		{
 			Texts.KeptReferences.push_back(File.DisplayName);
 			continue;
+		}
+		if (File.Kind == EReferenceFileKind::Script)
+		{
+			if (const FStatus Compiles = CheckScriptStillCompiles(Text, Rewritten, File.DisplayName); !Compiles)
+			{
+				return FTexts::Failure(Relocation.Refused() + "the new path cannot stand where " + File.DisplayName +
+				                       " holds the old one: rewritten, the script would not load (" + Compiles.Error +
+				                       "). Write the path there in quotes, or choose another name.");
+			}
 		}
 		FRewrittenFile& Entry = Texts.Files.emplace_back();
 		Entry.File = &File;

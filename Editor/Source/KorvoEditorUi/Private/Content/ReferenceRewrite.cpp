@@ -13,6 +13,7 @@
 #include "KorvoEditorUi/Project/Recovery.h"
 #include "KorvoGame/GameFileNames.h"
 #include "KorvoPhysics/PhysicsComponents.h"
+#include "KorvoScripting/LuaState.h"
 #include "KorvoScripting/ScriptComponent.h"
 
 #include <algorithm>
@@ -120,6 +121,22 @@ std::string RewriteScriptValues(std::string_view Text, std::string_view OldScrip
 	return Result;
 }
 
+// The text between two Quote characters of a Lua string (or a JSON one, for '"') that reads as Text.
+std::string EscapeForQuotes(std::string_view Text, char Quote)
+{
+	std::string Escaped;
+	Escaped.reserve(Text.size());
+	for (const char Character : Text)
+	{
+		if (Character == Quote || Character == '\\')
+		{
+			Escaped += '\\';
+		}
+		Escaped += Character;
+	}
+	return Escaped;
+}
+
 // A top-level folder's name, or a top-level file's without an extension: outside scenes such a
 // text is no reference, only the paths below it are.
 bool IsBareName(std::string_view Path, bool bFolder)
@@ -132,6 +149,92 @@ bool IsBareName(std::string_view Path, bool bFolder)
 	std::string Extension;
 	SplitContentName(Path, Stem, Extension);
 	return bFolder || Extension.empty();
+}
+
+// Each long string of Text whose text a path of the rewrite reaches: where its text begins and
+// ends, its closing bracket, and its new text. A scan, not a parse: a bracket inside a quoted
+// string or a comment counts too, as quotes inside comments do.
+struct FLongString
+{
+	std::size_t Begin = 0;
+	std::size_t End = 0;
+	std::string Close;
+	std::string NewText;
+};
+void VisitReachedLongStrings(std::string_view Text, const FTextRewrite& Rewrite,
+                             const std::function<void(const FLongString&)>& Visit)
+{
+	for (std::size_t At = Text.find('['); At != std::string_view::npos; At = Text.find('[', At + 1))
+	{
+		std::size_t Open = At + 1;
+		while (Open < Text.size() && Text[Open] == '=')
+		{
+			++Open;
+		}
+		if (Open >= Text.size() || Text[Open] != '[')
+		{
+			continue;
+		}
+		FLongString Found;
+		Found.Close = "]" + std::string(Open - At - 1, '=') + "]";
+		// Lua drops a line break right after the opening bracket.
+		Found.Begin = Open + 1;
+		if (Text.substr(Found.Begin, 2) == "\r\n")
+		{
+			Found.Begin += 2;
+		}
+		else if (Found.Begin < Text.size() && (Text[Found.Begin] == '\n' || Text[Found.Begin] == '\r'))
+		{
+			++Found.Begin;
+		}
+		Found.End = Text.find(Found.Close, Found.Begin);
+		if (Found.End == std::string_view::npos)
+		{
+			return;
+		}
+		const std::string_view Held = Text.substr(Found.Begin, Found.End - Found.Begin);
+		for (const FLongStringPath& Path : Rewrite.LongStringPaths)
+		{
+			const bool bReached = Held.starts_with(Path.OldPath) &&
+			                      (Held.size() == Path.OldPath.size() ? Path.bWhole : Held[Path.OldPath.size()] == '/');
+			if (bReached)
+			{
+				Found.NewText = Path.NewPath + std::string(Held.substr(Path.OldPath.size()));
+				Visit(Found);
+				break;
+			}
+		}
+		At = Found.End + Found.Close.size() - 1;
+	}
+}
+
+// Whether the long string still ends where it did with NewText in it.
+bool CanHold(const FLongString& String)
+{
+	return (String.NewText + String.Close).find(String.Close) == String.NewText.size();
+}
+
+std::string RewriteLongStrings(std::string_view Text, const FTextRewrite& Rewrite)
+{
+	std::string Result;
+	std::size_t Copied = 0;
+	VisitReachedLongStrings(Text, Rewrite,
+	                        [&](const FLongString& String)
+	                        {
+		                        if (!CanHold(String))
+		                        {
+			                        return;
+		                        }
+		                        Result.append(Text.substr(Copied, String.Begin - Copied));
+		                        Result.append(String.NewText);
+		                        Copied = String.End;
+	                        });
+	if (Copied == 0)
+	{
+		return std::string(Text);
+	}
+	Result.append(Text.substr(Copied));
+	return Result;
 }
 
 // The value's new text when one of the paths reaches it.
@@ -397,14 +500,19 @@ std::vector<FScopedFile> CollectFiles(const FReferenceScope& Scope)
 void AddRewritePath(FTextRewrite& Rewrite, std::string_view OldPath, std::string_view NewPath, bool bFolder)
 {
 	Rewrite.Paths.push_back({std::string(OldPath), std::string(NewPath)});
+	Rewrite.LongStringPaths.push_back({std::string(OldPath), std::string(NewPath), !IsBareName(OldPath, bFolder)});
 	for (const char Quote : {'"', '\''})
 	{
+		// A path stands in a script as the string's own syntax writes it, so "Al's" is 'Al\'s'
+		// between single quotes, and is found and written back that way.
 		const std::string Q(1, Quote);
+		const std::string Old = Q + EscapeForQuotes(OldPath, Quote);
+		const std::string New = Q + EscapeForQuotes(NewPath, Quote);
 		if (!IsBareName(OldPath, bFolder))
 		{
-			Rewrite.Replacements.emplace_back(Q + std::string(OldPath) + Q, Q + std::string(NewPath) + Q);
+			Rewrite.Replacements.emplace_back(Old + Q, New + Q);
 		}
-		Rewrite.Replacements.emplace_back(Q + std::string(OldPath) + "/", Q + std::string(NewPath) + "/");
+		Rewrite.Replacements.emplace_back(Old + "/", New + "/");
 	}
 }
 
@@ -432,6 +540,7 @@ std::string ApplyRewrite(std::string_view Text, const FTextRewrite& Rewrite, boo
 			Result = ReplaceAll(Result, Find, Replace);
 		}
 	}
+	Result = RewriteLongStrings(Result, Rewrite);
 	if (bScriptKeys && !Rewrite.OldScript.empty())
 	{
 		Result = RewriteScriptValues(Result, Rewrite.OldScript, Rewrite.NewScript);
@@ -460,6 +569,37 @@ std::string RewriteFileText(std::string_view Text, const FTextRewrite& Rewrite, 
 	}
 	return ApplyRewrite(Text, Rewrite, false);
 }
+
+std::string FindLongStringThatCannotHold(std::string_view Text, const FTextRewrite& Rewrite)
+{
+	std::string Held;
+	VisitReachedLongStrings(Text, Rewrite,
+	                        [&](const FLongString& String)
+	                        {
+		                        if (Held.empty() && !CanHold(String))
+		                        {
+			                        Held = std::string(Text.substr(String.Begin, String.End - String.Begin));
+		                        }
+	                        });
+	return Held;
+}
+
+FStatus CheckScriptStillCompiles(std::string_view OldText, std::string_view NewText, std::string_view Name)
+{
+	const std::string Chunk = "@" + std::string(Name);
+	const auto Compile = [&Chunk](std::string_view Text)
+	{
+		// A fresh state for each text: what the old one compiled cannot help the new one.
+		const std::unique_ptr<FLuaState> Lua = FLuaState::Create(FLuaLimits{});
+		return Lua == nullptr ? FStatus::Success() : Lua->Load(Text, Chunk.c_str());
+	};
+	if (!Compile(OldText))
+	{
+		return FStatus::Success();
+	}
+	return Compile(NewText);
+}
+
 TResult<std::vector<FTextRewrite>> MakeChangeRewrites(const std::filesystem::path& ContentFolder,
                                                       const std::vector<FContentPathChange>& Changes,
                                                       std::vector<FContentPathChange>& OutReferenceChanges)

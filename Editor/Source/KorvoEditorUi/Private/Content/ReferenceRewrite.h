@@ -6,7 +6,8 @@
 // names), in a material its texture paths, in a screen its widgets' pictures and fonts, in the
 // project file and the game manifest their scenes, extra files and listed files. A clip name,
 // a label, a title or any other text is never touched. Scripts alone have no members: there a
-// path changes where it stands in quotes, and a top-level folder's bare name, or an
+// path changes where it stands in quotes (written with the escapes the quote needs) or opens a
+// long string, and a top-level folder's bare name, or an
 // extensionless file's, is no reference, since such a name is more often a shape, a widget or
 // a title than a path. Animation sidecars and collision sets name no content at all and are
 // not searched. Plain scans only, so no text can make the matcher recurse.
@@ -66,12 +67,22 @@ struct FSceneContentFields
 
 FSceneContentFields ListSceneContentFields();
 
+// A path as a script's long strings ([[...]], [==[...]==]) hold it: the whole string, unless
+// the path is a bare name, or the start of one below it.
+struct FLongStringPath
+{
+	std::string OldPath;
+	std::string NewPath;
+	bool bWhole = true;
+};
+
 struct FTextRewrite
 {
 	// Every path by which references reach what moves, with where it leads now; a value that
 	// one of them reaches takes the first one's new path.
 	std::vector<FContentPathChange> Paths;
 	std::vector<std::pair<std::string, std::string>> Replacements; // quoted text, applied in order
+	std::vector<FLongStringPath> LongStringPaths;
 	std::string OldScript;
 	std::string NewScript;
 };
@@ -86,12 +97,22 @@ FTextRewrite MakeRewrite(std::string_view OldPath, std::string_view NewPath, boo
 // One more path that reaches the same item (through a link inside Content).
 void AddRewritePath(FTextRewrite& Rewrite, std::string_view OldPath, std::string_view NewPath, bool bFolder);
 
-// The quoted-text rule of scripts; bScriptKeys adds "Script" values.
+// The quoted-text rule of scripts, for strings in quotes and long strings; a long string that
+// could not hold its new text is left as it is (FindLongStringThatCannotHold tells of it).
+// bScriptKeys adds "Script" values.
 std::string ApplyRewrite(std::string_view Text, const FTextRewrite& Rewrite, bool bScriptKeys);
 
 // A whole file of the given kind.
 std::string RewriteFileText(std::string_view Text, const FTextRewrite& Rewrite, EReferenceFileKind Kind,
                             const FSceneContentFields& Fields);
+
+// The old path of the first long string in Text that the rewrite would have to end early, as a
+// "]]" in the new name ends a "[[" string; empty when every one can hold its new text.
+std::string FindLongStringThatCannotHold(std::string_view Text, const FTextRewrite& Rewrite);
+
+// Success, or the compiler's message when NewText no longer compiles as Lua while OldText did:
+// a rename must not leave a script the game cannot load. Name is the script's display name.
+FStatus CheckScriptStillCompiles(std::string_view OldText, std::string_view NewText, std::string_view Name);
 
 // One rewrite per change, each with every path through links inside Content that reaches what
 // the change moves; OutReferenceChanges gets all those paths. Fails, naming the item, when

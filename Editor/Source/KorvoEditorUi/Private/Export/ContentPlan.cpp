@@ -7,6 +7,7 @@
 #include "KorvoAudio/AudioSource.h"
 #include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/Components.h"
+#include "KorvoCore/GeneratedModels.h"
 #include "KorvoCore/Reflection.h"
 #include "KorvoCore/Registry.h"
 #include "KorvoCore/SceneFile.h"
@@ -95,11 +96,6 @@ std::vector<std::string> FindQuotedPaths(std::string_view Text, const std::array
 	return Paths;
 }
 
-bool IsBuiltin(const std::string& Name)
-{
-	return Name.rfind("builtin:", 0) == 0 || Name.rfind("brush:", 0) == 0 || Name.rfind("terrain:", 0) == 0;
-}
-
 struct FNamedFile
 {
 	std::string Path;
@@ -170,7 +166,7 @@ FStatus AddComponentAssets(FPlanBuilder& Builder, const std::vector<std::string>
 {
 	for (const std::string& Name : Names)
 	{
-		if (bSkipBuiltin ? IsBuiltin(Name) : Name.empty())
+		if (bSkipBuiltin ? IsBuiltinOrGeneratedAsset(Name) : Name.empty())
 		{
 			continue;
 		}
@@ -297,7 +293,9 @@ TResult<FContentPlan> PlanGameContent(const std::filesystem::path& ContentDirect
 		{
 			continue;
 		}
-		if (FStatus Added = Builder.AddFile("Scripts/" + Script + ".lua", "A Script component"); !Added)
+		if (FStatus Added = Builder.AddFile("Scripts/" + Script + ".lua",
+		                                    "A Script component (scripts load only from Content/Scripts)");
+		    !Added)
 		{
 			return FResult::Failure(Added.Error);
 		}

@@ -1,5 +1,6 @@
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 
+#include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Session/OutlinerRows.h"
@@ -276,6 +277,24 @@ void FEditorUi::DrawInspector()
 	}
 }
 
+void FEditorUi::DrawScriptNote(const std::string& Module)
+{
+	const double Now = ImGui::GetTime();
+	if (Module != ScriptNoteModule || Now - ScriptNoteCheckedAt >= ScriptNoteSeconds || Now < ScriptNoteCheckedAt)
+	{
+		ScriptNoteModule = Module;
+		ScriptNote = Session.ContentDirectory.empty() ? std::string()
+		                                              : DescribeScriptNotLoaded(Session.ContentDirectory, Module);
+		ScriptNoteCheckedAt = Now;
+	}
+	if (!ScriptNote.empty())
+	{
+		ImGui::PushTextWrapPos(0.0f);
+		ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.3f, 1.0f), "%s", ScriptNote.c_str());
+		ImGui::PopTextWrapPos();
+	}
+}
+
 bool FEditorUi::DrawFieldEditor(FEntity Entity, const std::string& Component, const FFieldInfo& Field,
                                 const FFieldValue& Current, FFieldValue& Out)
 {
@@ -378,6 +397,10 @@ bool FEditorUi::DrawFieldEditor(FEntity Entity, const std::string& Component, co
 				bMergeFieldEdit = false;
 				bChanged = true;
 			}
+		}
+		else if (Component == "Script" && Field.Name == "Script")
+		{
+			DrawScriptNote(Edited);
 		}
 		return bChanged;
 	}

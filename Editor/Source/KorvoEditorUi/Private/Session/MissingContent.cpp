@@ -1,6 +1,8 @@
 #include "KorvoEditorUi/Session/MissingContent.h"
 
 #include "KorvoAssets/Uri.h"
+#include "KorvoCore/GeneratedModels.h"
+#include "KorvoGame/GameManifest.h"
 
 #include <fmt/format.h>
 
@@ -34,15 +36,15 @@ std::vector<std::string> FindMissingContentPaths(const FRegistry& Registry, cons
 				}
 				const FFieldValue Value = Field.Get(Data);
 				const std::string* Path = std::get_if<std::string>(&Value);
-				// A scheme names a generated or built-in asset, never a file.
-				if (Path == nullptr || Path->empty() || Path->find(':') != std::string::npos ||
+				if (Path == nullptr || Path->empty() || IsBuiltinOrGeneratedAsset(*Path) ||
 				    !Checked.insert(*Path).second)
 				{
 					continue;
 				}
+				// A name the engine's rule refuses is never loaded, even when such a file is there.
 				const TResult<std::filesystem::path> File = ResolveRelativeUri(ContentFolder, *Path);
 				std::error_code Error;
-				if (!File || !std::filesystem::exists(File.Value, Error))
+				if (!File || !IsSafeContentPath(*Path) || !std::filesystem::exists(File.Value, Error))
 				{
 					Missing.push_back(*Path);
 				}

@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Shell/SceneNames.h"
 
 #include "KorvoCore/PathText.h"
+#include "KorvoGame/GameManifest.h"
 
 #include <fmt/format.h>
 
@@ -24,11 +25,6 @@ bool IsLetter(char Character)
 	return (Character >= 'A' && Character <= 'Z') || (Character >= 'a' && Character <= 'z');
 }
 } // namespace
-
-bool IsStorableSceneName(std::string_view Name)
-{
-	return Name.find_first_of("\\:") == std::string_view::npos && CheckPathText(Name, "");
-}
 
 bool IsRecordableScenePath(std::string_view Path)
 {
@@ -87,9 +83,9 @@ FStatus CheckSceneSaveNames(const std::filesystem::path& Scene, const std::files
 	}
 	for (const std::filesystem::path& Name : Names)
 	{
-		if (!IsStorableSceneName(Name.string()))
+		if (FStatus Loadable = CheckContentPathName(Name.string()); !Loadable)
 		{
-			return FStatus::Failure(ContentNameCharactersError);
+			return Loadable;
 		}
 	}
 	const std::string Extension = Scene.extension().string();

@@ -1,8 +1,11 @@
 #include "KorvoEditorUi/Content/ContentBrowserPanel.h"
 
+#include "Content/ContentBrowserDrawing.h"
 #include "KorvoAssets/Uri.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoScripting/ScriptComponent.h"
+#include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
 #include "Shell/TimedInput.h"
 #include "Support/ImguiFixture.h"
@@ -20,7 +23,7 @@ namespace
 using FList = std::vector<std::string>;
 using EAction = FContentBrowserPanel::EAction;
 
-class ContentBrowserPanelDrawing : public testing::Test
+class ContentBrowserPanelDrawing : public ContentBrowserDrawing
 {
 protected:
 	void SetUp() override
@@ -83,27 +86,6 @@ protected:
 		Ui.Click(*Point, Draw);
 		Ui.RunFrames(2, Draw);
 	}
-
-	FList LogLines() const
-	{
-		FList Lines;
-		for (const FEditorLogLine& Line : Session.Log.Lines)
-		{
-			Lines.push_back(Line.Text);
-		}
-		return Lines;
-	}
-
-	FTempFolder Content;
-	FEditorSession Session;
-	FContentBrowserPanel Panel{Content.Get()};
-	FImguiFixture Ui{ImVec2(1000.0f, 700.0f)};
-	FImguiFixture::FDrawFunction Draw = [this]
-	{
-		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-		ImGui::SetNextWindowSize(ImVec2(1000.0f, 700.0f));
-		Panel.Draw(Session);
-	};
 };
 
 TEST_F(ContentBrowserPanelDrawing, ListsTheFolderAndSelectsByTheClickRules)
@@ -334,43 +316,86 @@ TEST_F(ContentBrowserPanelDrawing, AFailedActionKeepsThePopupWithItsError)
 	Ui.TypeText("a/b", Draw);
 	Ui.TapKey(GLFW_KEY_ENTER, Draw);
 	EXPECT_EQ(Panel.Action, EAction::NewFolder);
-	EXPECT_EQ(Panel.ActionError, "The name cannot have any of  / \\ : * ? \" < > |");
+	EXPECT_EQ(Panel.ActionError, "The name cannot have a '/': it separates the folders of a content path.");
 	EXPECT_STREQ(Panel.ActionText, "a/b");
 	Ui.TapKey(GLFW_KEY_ESCAPE, Draw);
 }
 
 // Model, material, texture and font paths are read as URIs: a name holding "%" would not load
-// ("100%") or would load another file ("A%20B" from "A B"). Whatever name the browser takes,
-// through each way it makes one, is found again under that very name.
+// ("100%") or would load another file ("A%20B" from "A B"), and the engine refuses a path with a
+// colon, a Windows sign or a control character. Whatever name the browser takes, through each
+// way it makes one and inside every imported folder, is found again under that very name; the
+// names it refuses are refused where they are typed, with the engine's reason.
 TEST_F(ContentBrowserPanelDrawing, EveryNameTheBrowserTakesLoadsAsThatName)
 {
+	const FList Kept = {
+	    "Caf\xC3\xA9.png", "\xE6\x97\xA5\xE6\x9C\xAC.png", "A#B.png", "x+y.png", "-dash.png", "sp ace.png",
+	    "Bob's.png"};
 	FTempFolder Outside;
 	Outside.Write("Rock 50%.png", "r");
 	Outside.Write("Pics/Rock 50%.png", "r");
 	Outside.Write("Pics/Fine.png", "f");
 	Outside.Write("Shelf/Fine.png", "f");
 	Outside.Write("Shelf/Wood\\Dark.png", "w");
+	Outside.Write("Scripts/a:b.lua", "return {}");
+	Outside.Write("Asks/What?.png", "w");
+	Outside.Write("Angles/a<b>.png", "a");
+	Outside.Write("ColonModel/Cr:ate.gltf", "{}");
+	Outside.Write("Tabs/Fine.png", "f");
+	Outside.Write("Tabs/Sub/a\tb.png", "t");
+	for (const std::string& Name : Kept)
+	{
+		Outside.Write("Kept/" + Name, "k");
+	}
+	const std::string Percent = ContentNamePercentError;
+	const auto Windows = [](char Character)
+	{
+		return std::string("The name cannot have a '") + Character +
+		       "': Windows refuses it in file names, so no content path may hold it and a file named so would never "
+		       "load.";
+	};
+	const std::string Colon = "The name cannot have a ':': the engine reads it as a drive or as a scheme such as "
+	                          "builtin:, so a file named so would never load.";
+	const auto Inside = [](const char* Folder, const char* Inner, const std::string& Why)
+	{
+		return "'" + std::string(Folder) + "' cannot be imported, for the name of '" + Folder + "/" + Inner +
+		       "' inside it: " + Why;
+	};
 	struct FCase
 	{
 		EAction Action;
-		const char* Typed; // the new name, or the source an import copies
-		const char* Made;  // the content path the action would make
-		bool bTaken;
+		std::string Typed; // the new name, or the source an import copies
+		std::string Made;  // the content path the action would make
+		std::string Why;   // the popup's error or the import's log line; empty when the name is taken
 	};
 	const std::string Source = Outside.Get().string() + "/";
 	const FCase Cases[] = {
-	    {EAction::Rename, "My Box 100%", "My Box 100%", false},
-	    {EAction::Rename, "A%20B", "A%20B", false},
-	    {EAction::Rename, "My Box", "My Box", true},
-	    {EAction::NewFolder, "100%", "100%", false},
-	    {EAction::NewScene, "Level 100%", "Level 100%.kmap", false},
-	    {EAction::NewMaterial, "Rock%20Dark", "Rock%20Dark.kmat", false},
-	    {EAction::NewScript, "Half%", "Half%.lua", false},
-	    {EAction::NewUiScreen, "Menu 100%", "Menu 100%.kui", false},
-	    {EAction::NewMaterial, "Rock Dark", "Rock Dark.kmat", true},
-	    {EAction::Import, "Rock 50%.png", "Rock 50%.png", false},
-	    {EAction::Import, "Pics", "Pics", false},
-	    {EAction::Import, "Shelf", "Shelf", false},
+	    {EAction::Rename, "My Box 100%", "My Box 100%", Percent},
+	    {EAction::Rename, "A%20B", "A%20B", Percent},
+	    {EAction::Rename, "Cr:ates", "Cr:ates", Colon},
+	    {EAction::Rename, "My Box", "My Box", ""},
+	    {EAction::NewFolder, "100%", "100%", Percent},
+	    {EAction::NewFolder, "What?", "What?", Windows('?')},
+	    {EAction::NewScene, "Level 100%", "Level 100%.kmap", Percent},
+	    {EAction::NewMaterial, "Rock%20Dark", "Rock%20Dark.kmat", Percent},
+	    {EAction::NewScript, "Half%", "Half%.lua", Percent},
+	    {EAction::NewScript, "a<b>", "a<b>.lua", Windows('<')},
+	    {EAction::NewUiScreen, "Menu 100%", "Menu 100%.kui", Percent},
+	    {EAction::NewMaterial, "Rock Dark", "Rock Dark.kmat", ""},
+	    {EAction::Import, "Rock 50%.png", "Rock 50%.png", "'Rock 50%.png' cannot be imported: " + Percent},
+	    {EAction::Import, "Pics", "Pics", Inside("Pics", "Rock 50%.png", Percent)},
+	    {EAction::Import, "Shelf", "Shelf",
+	     Inside("Shelf", "Wood\\Dark.png",
+	            "The name cannot have a '\\': it separates folders on Windows, so no content path may hold it.")},
+	    {EAction::Import, "Scripts", "Scripts", Inside("Scripts", "a:b.lua", Colon)},
+	    {EAction::Import, "Asks", "Asks", Inside("Asks", "What?.png", Windows('?'))},
+	    {EAction::Import, "Angles", "Angles", Inside("Angles", "a<b>.png", Windows('<'))},
+	    {EAction::Import, "ColonModel", "ColonModel", Inside("ColonModel", "Cr:ate.gltf", Colon)},
+	    {EAction::Import, "Tabs", "Tabs",
+	     Inside("Tabs", "Sub/a\tb.png",
+	            "The name holds a control character (byte 1 is 0x09); a path cannot hold one, so a file named so "
+	            "would never load.")},
+	    {EAction::Import, "Kept", "Kept", ""},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -379,14 +404,7 @@ TEST_F(ContentBrowserPanelDrawing, EveryNameTheBrowserTakesLoadsAsThatName)
 		const std::string Before = Case.Action == EAction::Rename ? "Props" : "";
 		Panel.BeginAction(Case.Action, Before);
 		Ui.RunFrames(2, Draw);
-		if (Case.Action == EAction::Import)
-		{
-			Ui.TypeText(Source + Case.Typed, Draw);
-		}
-		else
-		{
-			Ui.TypeText(Case.Typed, Draw);
-		}
+		Ui.TypeText(Case.Action == EAction::Import ? Source + Case.Typed : Case.Typed, Draw);
 		Ui.TapKey(GLFW_KEY_ENTER, Draw);
 		if (Case.Action == EAction::Import)
 		{
@@ -394,35 +412,121 @@ TEST_F(ContentBrowserPanelDrawing, EveryNameTheBrowserTakesLoadsAsThatName)
 		}
 		Ui.RunFrames(2, Draw);
 		const std::filesystem::path Made = Content.Get() / Case.Made;
-		if (Case.bTaken)
+		if (Case.Why.empty())
 		{
 			ASSERT_EQ(Panel.Action, EAction::None) << Panel.ActionError;
-			const TResult<std::filesystem::path> Loaded = ResolveRelativeUri(Content.Get(), Case.Made);
-			ASSERT_TRUE(Loaded) << Loaded.Error;
-			EXPECT_EQ(Loaded.Value, Made) << "the name loads as itself";
-			ASSERT_TRUE(std::filesystem::exists(Made));
+			FList Loadable = {Case.Made};
+			for (const std::string& Name : Case.Typed == "Kept" ? Kept : FList{})
+			{
+				Loadable.push_back(Case.Made + "/" + Name);
+			}
+			for (const std::string& Path : Loadable)
+			{
+				const TResult<std::filesystem::path> Loaded = ResolveRelativeUri(Content.Get(), Path);
+				ASSERT_TRUE(Loaded) << Loaded.Error;
+				EXPECT_EQ(Loaded.Value, Content.Get() / Path) << "the name loads as itself";
+				EXPECT_TRUE(std::filesystem::exists(Loaded.Value)) << Path;
+			}
 			if (Case.Action == EAction::Rename)
 			{
 				ASSERT_TRUE(Panel.RunRename(Case.Made, "Props"));
 			}
 			continue;
 		}
-		EXPECT_FALSE(std::filesystem::exists(Made)) << "nothing is made under a name that loads as another";
+		EXPECT_FALSE(std::filesystem::exists(Made)) << "nothing is made under a name the engine would not load";
 		if (Case.Action == EAction::Import)
 		{
-			const std::string Typed = Case.Typed;
-			const std::string Why = Typed == "Pics" ? "'Pics/Rock 50%.png' has a % in its name, which the engine "
-			                                          "reads in a path as the start of a code such as %20."
-			                        : Typed == "Shelf" ? "'Shelf/Wood\\Dark.png' has a \\ in its name, which the "
-			                                             "engine refuses in a path, so it would never load."
-			                                           : std::string(ContentNamePercentError);
-			EXPECT_EQ(LogLines(), (FList{"'" + std::string(Case.Typed) + "' cannot be imported: " + Why}));
+			EXPECT_EQ(LogLines(), FList{Case.Why});
 			continue;
 		}
-		EXPECT_EQ(Panel.ActionError, ContentNamePercentError);
+		EXPECT_EQ(Panel.ActionError, Case.Why);
 		EXPECT_TRUE(std::filesystem::is_directory(Content.Get() / "Props")) << "the rename changed nothing";
 		Ui.TapKey(GLFW_KEY_ESCAPE, Draw);
 		Ui.RunFrames(2, Draw);
+	}
+}
+
+// The game loads scripts only from Content/Scripts. New Script in another folder says so in its
+// popup while the name is typed and offers that folder; a script made where it stands is named
+// in the Log, and Play names the rule for it; the one made through the offer runs.
+TEST_F(ContentBrowserPanelDrawing, NewScriptOutsideTheScriptsFolderSaysSoAndOffersIt)
+{
+	RegisterScriptComponents(Session.TypeRegistry);
+	Session.SetContentDirectory(Content.Get());
+	Session.SetScriptsDirectory(Content.Get() / "Scripts");
+	std::filesystem::create_directories(Content.Get() / "Art");
+	ASSERT_TRUE(Panel.ContentModel.Navigate("Art"));
+	const TResult<FEntity> Wanderer = Session.CreateWithComponents("Wanderer", {"Transform", "Script"});
+	ASSERT_TRUE(Wanderer);
+	ASSERT_TRUE(Session.SetField(Wanderer.Value, "Script", "Script", std::string("Wander"), false));
+	const auto Play = [this]
+	{
+		const FLogCapture Quiet;
+		Session.Log.Lines.clear();
+		EXPECT_TRUE(Session.StartPlay());
+		Session.Step(1.0 / 60.0);
+		EXPECT_TRUE(Session.StopPlay());
+		return LogLines();
+	};
+	const auto TypeNewScript = [this]
+	{
+		Panel.BeginAction(EAction::NewScript, "");
+		Ui.RunFrames(2, Draw);
+		Ui.TypeText("Wander", Draw);
+		Ui.RunFrames(2, Draw);
+		ImGuiWindow* Popup = Ui.FindWindow("New Script###ContentAction");
+		EXPECT_NE(Popup, nullptr);
+		return Popup;
+	};
+
+	ImGuiWindow* Popup = TypeNewScript();
+	ASSERT_NE(Popup, nullptr);
+	const auto Lines = ReadDrawnLines(*Popup->DrawList);
+	EXPECT_NE(FindDrawnLine(Lines, "The game loads scripts only from Content/Scripts,"), nullptr)
+	    << "said at once, before anything is made";
+	Ui.TapKey(GLFW_KEY_ENTER, Draw);
+	ASSERT_EQ(Panel.Action, EAction::None) << Panel.ActionError;
+	ASSERT_TRUE(std::filesystem::exists(Content.Get() / "Art/Wander.lua")) << "made where the user asked";
+	EXPECT_EQ(LogLines(), (FList{"Made Content/Art/Wander.lua",
+	                             "The game loads scripts only from Content/Scripts, so Content/Art/Wander.lua never "
+	                             "runs: make it in, or move it into, Content/Scripts."}));
+	EXPECT_EQ(Session.Log.Lines.back().Level, EEditorLogLevel::Warning);
+	const FList Failed = Play();
+	EXPECT_NE(std::find(Failed.begin(), Failed.end(),
+	                    "Script of Wanderer stopped: Unknown script 'Wander': scripts load only from Content/Scripts, "
+	                    "which holds no Wander.lua"),
+	          Failed.end())
+	    << "Play names the rule";
+
+	FTempFolder Outside;
+	Outside.Write("Walk.lua", "return {}");
+	Session.Log.Lines.clear();
+	Panel.BeginAction(EAction::Import, "");
+	Ui.RunFrames(2, Draw);
+	Ui.TypeText((Outside.Get() / "Walk.lua").string(), Draw);
+	Ui.TapKey(GLFW_KEY_ENTER, Draw);
+	Panel.ImportJob->Wait();
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(LogLines(), (FList{"The game loads scripts only from Content/Scripts, so Content/Art/Walk.lua never "
+	                             "runs: make it in, or move it into, Content/Scripts.",
+	                             "Imported 1 item into Content/Art"}))
+	    << "an imported script says it too";
+
+	Popup = TypeNewScript();
+	ASSERT_NE(Popup, nullptr);
+	const std::optional<ImVec2> Offer =
+	    FindItemPoint(Ui, Draw, Popup->GetID("Create in Scripts"), Popup->Pos.x + Popup->Size.x - 60.0f, Popup->Pos.y,
+	                  Popup->Pos.y + Popup->Size.y);
+	ASSERT_TRUE(Offer.has_value()) << "the popup offers the Scripts folder";
+	Ui.Click(*Offer, Draw);
+	Ui.RunFrames(2, Draw);
+	ASSERT_EQ(Panel.Action, EAction::None) << Panel.ActionError;
+	EXPECT_TRUE(std::filesystem::is_regular_file(Content.Get() / "Scripts/Wander.lua"));
+	EXPECT_EQ(Panel.ContentModel.GetCurrent(), "Scripts") << "the browser shows where the script went";
+	EXPECT_EQ(Panel.ScriptToOpen, "Scripts/Wander.lua");
+	for (const std::string& Line : Play())
+	{
+		EXPECT_EQ(Line.find("stopped"), std::string::npos) << Line;
 	}
 }
 

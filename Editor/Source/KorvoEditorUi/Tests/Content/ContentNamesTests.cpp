@@ -14,7 +14,18 @@ namespace
 {
 TEST(ContentNames, ValidatesNames)
 {
-	const std::string Characters = "The name cannot have any of  / \\ : * ? \" < > |";
+	const std::string Slash = "The name cannot have a '/': it separates the folders of a content path.";
+	const auto Control = [](const char* Where)
+	{
+		return std::string("The name holds a control character (") + Where +
+		       "); a path cannot hold one, so a file named so would never load.";
+	};
+	const auto Windows = [](char Character)
+	{
+		return std::string("The name cannot have a '") + Character +
+		       "': Windows refuses it in file names, so no content path may hold it and a file named so would never "
+		       "load.";
+	};
 	const std::string Ends = "The name cannot start with a dot or a space, or end with a dot or a space.";
 	const std::string Length = "The name must be 1 to 128 characters.";
 	struct FCase
@@ -26,12 +37,27 @@ TEST(ContentNames, ValidatesNames)
 	    {std::string(128, 'a'), ""},
 	    {std::string(129, 'a'), Length},
 	    {"", Length},
-	    {"a\tb", Characters},
-	    {"a/b", Characters},
-	    {"a\x7F", Characters},
+	    {"a\tb", Control("byte 1 is 0x09")},
+	    {"a\xC2\x85"
+	     "b",
+	     Control("byte 2 is 0x85")},
+	    {"a/b", Slash},
+	    {"a\x7F", Control("byte 1 is 0x7F")},
+	    {"a\\b", "The name cannot have a '\\': it separates folders on Windows, so no content path may hold it."},
+	    {"Cr:ate.gltf",
+	     "The name cannot have a ':': the engine reads it as a drive or as a scheme such as builtin:, so "
+	     "a file named so would never load."},
+	    {"What?.png", Windows('?')},
+	    {"a<b>.png", Windows('<')},
+	    {"Say \"Hi\"", Windows('"')},
+	    {"a|b", Windows('|')},
+	    {"a*b", Windows('*')},
+	    {"Bob's", ""},
+	    {"A#B x+y -dash", ""},
+	    {"\xE6\x97\xA5\xE6\x9C\xAC", ""},
 	    {"100%", ContentNamePercentError},
 	    {"a%20b.png", ContentNamePercentError},
-	    {"a%/b", Characters},
+	    {"a%/b", Slash},
 	    {"Caf\xC3\xA9.png", ""},
 	    {" a", Ends},
 	    {"a ", Ends},

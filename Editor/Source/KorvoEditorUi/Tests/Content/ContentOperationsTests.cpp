@@ -74,7 +74,7 @@ TEST_F(ContentOperations, RenamesWithoutReplacing)
 	    {"Oak.glb", "Oak.glb", "Oak.glb"},
 	    {"Oak.glb", "Taken.glb", "error: 'Taken.glb' already exists in this folder."},
 	    {"Oak.glb", "Models", "error: 'Models' already exists in this folder."},
-	    {"Oak.glb", "a/b", "error: The name cannot have any of  / \\ : * ? \" < > |"},
+	    {"Oak.glb", "a/b", "error: The name cannot have a '/': it separates the folders of a content path."},
 	    {"Oak.glb", "Pine", "Pine"},
 	    {"Models/Trees", "Forest", "Models/Forest"},
 	};

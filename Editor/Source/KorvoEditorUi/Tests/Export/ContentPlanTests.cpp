@@ -183,6 +183,17 @@ TEST(ContentPlan, MissingReferencesFailThePlanOrWarn)
 	     },
 	     "A Terrain component needs 'Terrain/Sand.png', which is not in the Content folder",
 	     {}},
+	    {"script made outside the scripts folder",
+	     [](FTempFolder& Content)
+	     {
+		     WriteScene(Content, "Scenes/Main.kmap",
+		                [](FRegistry& Registry)
+		                { Registry.Add<FScriptComponent>(Registry.CreateEntity()).Script = "Wander"; });
+		     Content.Write("Art/Wander.lua", "return {}");
+	     },
+	     "A Script component (scripts load only from Content/Scripts) needs 'Scripts/Wander.lua', which is not in the "
+	     "Content folder",
+	     {}},
 	    {"empty model asset",
 	     [&Model](FTempFolder& Content) { WriteScene(Content, "Scenes/Main.kmap", Model("")); },
 	     "A Model component names '', which is not a path inside the Content folder",

@@ -1,7 +1,10 @@
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoScripting/ScriptComponent.h"
+#include "KorvoTest/TempFolder.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -20,8 +23,11 @@ class InspectorFieldSteps
 public:
 	InspectorFieldSteps(const char* InComponent, const char* InField) : Component(InComponent), Field(InField)
 	{
+		// As the program registers them at start.
+		RegisterScriptComponents(Session.TypeRegistry);
 		Entity = Session.CreateCube().Value;
 		EXPECT_TRUE(Session.AddComponent(Entity, "Brush"));
+		EXPECT_TRUE(Session.AddComponent(Entity, "Script"));
 		Info = Session.TypeRegistry.Find(Component)->FindField(Field);
 		Ui.RunFrames(2, Draw);
 		ImGuiWindow* Inspect = Ui.FindWindow("Inspect");
@@ -173,4 +179,31 @@ TEST(EditorInspectorStepTests, EachDragInAColourPickerIsAStep)
 	EXPECT_EQ(Inspector.Steps(), Before + 2);
 	ASSERT_TRUE(Inspector.Session.Undo());
 	EXPECT_EQ(Inspector.Value(), AfterFirst);
+}
+
+// The game loads scripts only from Content/Scripts: a Script field naming a script that is not
+// there says so under the field, and says no more once the script is made there.
+TEST(EditorInspectorNotes, AScriptTheGameWillNotLoadIsNamedUnderItsField)
+{
+	InspectorFieldSteps Inspector("Script", "Script");
+	FTempFolder Content;
+	Content.Write("Art/Wander.lua", "return {}");
+	Inspector.Session.ContentDirectory = Content.Get();
+	ASSERT_TRUE(
+	    Inspector.Session.SetField(Inspector.Entity, "Script", "Script", FFieldValue(std::string("Wander")), false));
+	const auto Noted = [&Inspector]
+	{
+		Inspector.Ui.RunFrames(1, Inspector.Draw);
+		const std::vector<std::vector<FDrawnWord>> Lines = ReadDrawnLines(*Inspector.Ui.FindWindowDrawList("Inspect"));
+		return FindDrawnLine(Lines, "The game loads scripts only from Content/Scripts, which holds no") != nullptr;
+	};
+	EXPECT_TRUE(Noted()) << "said at once, where the script is attached";
+	Content.Write("Scripts/Wander.lua", "return {}");
+	// Looked up again after a while: waited for in frames of the fixture's clock, with a deadline.
+	bool bStillNoted = true;
+	for (int Frame = 0; Frame < 6000 && bStillNoted; ++Frame)
+	{
+		bStillNoted = Noted();
+	}
+	EXPECT_FALSE(bStillNoted) << "a script that loads has no note";
 }

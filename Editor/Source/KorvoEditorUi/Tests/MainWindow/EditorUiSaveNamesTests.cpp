@@ -1,12 +1,13 @@
 // One rule for the scenes the editor saves and the scenes crash recovery keeps: a scene the
 // session saves under some name gets its recovery copy under that name. A new name takes the
-// content browser's rule; a scene made elsewhere is saved where it is under any name recovery
-// keeps, and otherwise the save says the way out.
+// engine's rule for the names it loads, as the content browser does; a scene made elsewhere is saved where it is under
+// any name recovery keeps, and otherwise the save says the way out.
 
 #include "MainWindow/EditorUiFixture.h"
 
 #include "KorvoEditorUi/Project/Recovery.h"
 #include "KorvoEditorUi/Shell/SceneNames.h"
+#include "KorvoGame/GameManifest.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,9 @@ TEST_F(EditorUiSaveNames, EverySceneSavedIsOneRecoveryKeeps)
 	};
 	const FCase Cases[] = {
 	    {"a plain name", "Content/Scenes/Boss Final.kmap", false, true, true},
-	    {"a name other systems dislike but recovery keeps", "Content/Scenes/Boss*Final.kmap", false, true, true},
+	    {"a plain name with signs", "Content/Scenes/Boss's #1 (Final).kmap", false, true, true},
+	    {"a sign Windows refuses in a new name", "Content/Scenes/Boss*Final.kmap", false, false, true},
+	    {"a sign Windows refuses in a name made elsewhere", "Content/Scenes/Boss*Final.kmap", true, true, true},
 	    {"a colon in a new name", "Content/Scenes/Boss: Final.kmap", false, false, true},
 	    {"a backslash in a new name", "Content/Scenes/Boss\\Final.kmap", false, false, false},
 	    {"a tab in a new name", "Content/Scenes/Boss\tFinal.kmap", false, false, false},
@@ -73,7 +76,15 @@ TEST_F(EditorUiSaveNames, EverySceneSavedIsOneRecoveryKeeps)
 		ASSERT_TRUE(Session.CreateCube());
 
 		const FStatus Saved = Session.Save();
-		std::string Reason = Scene.extension() == ".kmap" ? ContentNameCharactersError : SceneExtensionCaseError;
+		std::string Reason = SceneExtensionCaseError;
+		for (const std::filesystem::path& Name : std::filesystem::path(Case.Scene))
+		{
+			if (const FStatus Loadable = CheckContentPathName(Name.string());
+			    !Loadable && Reason == SceneExtensionCaseError)
+			{
+				Reason = Loadable.Error;
+			}
+		}
 		if (Case.bMadeElsewhere)
 		{
 			Reason = "Crash recovery cannot keep a copy of a scene at '" + std::string(Case.Scene) +

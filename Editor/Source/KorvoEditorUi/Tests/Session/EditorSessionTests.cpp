@@ -514,6 +514,8 @@ TEST(EditorSessionTests, ASaveNamesTheContentFilesItsSceneNamesThatAreNotThere)
 	std::filesystem::create_directories(Content / "Crate2");
 	Folder.Write("Content/Crate2/Crate.gltf", "{}");
 	Folder.Write("Content/A B.png", "p");
+	// Put there by another program: the engine refuses the name however the file got there.
+	Folder.Write("Content/ColonModel/Cr:ate.gltf", "{}");
 	struct FCase
 	{
 		std::vector<std::string> Assets;
@@ -526,6 +528,10 @@ TEST(EditorSessionTests, ASaveNamesTheContentFilesItsSceneNamesThatAreNotThere)
 	     "'" + Scene + "' names a file that the Content folder does not hold, so it will not load: 'Box/Crate.gltf'"},
 	    {{"A%20B.png", "A B.png", "Bad%zz.png"},
 	     "'" + Scene + "' names a file that the Content folder does not hold, so it will not load: 'Bad%zz.png'"},
+	    {{"terrain:0123456789abcdef", "ColonModel/Cr:ate.gltf", "Box:Crate.gltf"},
+	     "'" + Scene +
+	         "' names files that the Content folder does not hold, so they will not load: 'ColonModel/Cr:ate.gltf', "
+	         "'Box:Crate.gltf'"},
 	    {{"a.gltf", "b.gltf", "c.gltf", "d.gltf", "e.gltf", "f.gltf", "g.gltf", "h.gltf", "i.gltf", "j.gltf"},
 	     "'" + Scene +
 	         "' names files that the Content folder does not hold, so they will not load: 'a.gltf', 'b.gltf', "

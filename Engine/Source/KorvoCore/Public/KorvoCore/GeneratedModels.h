@@ -14,6 +14,9 @@
 
 // True for names starting "brush:" or "terrain:".
 bool IsGeneratedAsset(std::string_view Name);
+// True for the names the engine makes rather than reads from a file: "builtin:" and the
+// generated ones. Any other name with a colon is a path.
+bool IsBuiltinOrGeneratedAsset(std::string_view Name);
 
 // Brushes, then terrains, then releases the terrain grids no Model names.
 void SyncGeneratedModels(FRegistry& Registry);

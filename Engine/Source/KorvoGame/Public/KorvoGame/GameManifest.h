@@ -52,6 +52,11 @@ FStatus ValidateGameName(std::string_view Name);
 // A Windows device name (CON, NUL, COM1, LPT9, ...) before the first dot, in any letter case.
 bool IsReservedFileName(std::string_view Name);
 
+// One name of a content path, as every path the engine loads must have it: no control
+// character and none of / \ : * ? " < > |. The failure is a sentence saying which character
+// the name holds and why no path may hold it. Emptiness, "." and ".." are the path's matter.
+FStatus CheckContentPathName(std::string_view Name);
+
 // A relative path below the Content folder: not empty, no leading or trailing '/', no
-// empty, "." or ".." part, no control byte and none of " * : < > ? \ |.
+// empty, "." or ".." part, and every part passing CheckContentPathName.
 bool IsSafeContentPath(std::string_view Path);

@@ -64,6 +64,9 @@ public:
 	void Refresh(double Now);
 	void BeginAction(EAction NewAction, const std::string& Path);
 	FStatus RunCreate(EAction CreateAction, const std::string& Name);
+	// New Script's offer where the game would not load the script: made in Content/Scripts
+	// (the folder made first when missing), which the browser then shows.
+	FStatus RunCreateInScriptsFolder(const std::string& Name);
 	// A move or rename that would leave something broken (files other models use too, links
 	// inside Content, references in files that are links), or a rename that changes or drops a
 	// file's extension, is not run at once: the panel asks first, and runs it with bAcceptRisks

@@ -17,8 +17,8 @@
 inline constexpr const char* ContentNamePercentError =
     "The name cannot have a %: the engine reads a % in a path as the start of a code such as %20.";
 
-// 1 to 128 bytes, no control byte or any of / \ : * ? " < > | %, no dot or space at either end,
-// and no name that Windows reserves.
+// 1 to 128 bytes, a name the engine loads (CheckContentPathName, whose sentence comes back), no
+// %, no dot or space at either end, and no name that Windows reserves.
 FStatus ValidateContentName(std::string_view Name);
 
 // Splits at the last dot that is not the first byte; the extension keeps its dot.
@@ -31,3 +31,14 @@ std::string MakeUniqueContentName(const std::filesystem::path& Folder, std::stri
 
 // "Player" for "Scripts/Player.lua"; empty for scripts in subfolders and every other path.
 std::string GetScriptName(std::string_view ContentPath);
+
+// The one folder the game loads scripts from (directly, not below it), as a content path.
+inline constexpr std::string_view ScriptsFolder = "Scripts";
+
+// The sentence for a script that lies at the content path Script, outside the folder scripts
+// load from, and so never runs; empty for a script the game loads.
+std::string DescribeScriptThatNeverRuns(std::string_view Script);
+
+// The sentence for a Script component naming Module when the folder scripts load from holds no
+// Module + ".lua" (wherever else in ContentFolder one lies); empty for no module or one that loads.
+std::string DescribeScriptNotLoaded(const std::filesystem::path& ContentFolder, std::string_view Module);

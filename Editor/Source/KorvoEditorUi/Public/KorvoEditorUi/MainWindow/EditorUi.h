@@ -180,6 +180,12 @@ public:
 	ImGuiID ActiveTextFieldId = 0;
 	std::string ActiveTextFieldText;
 	bool bMergeFieldEdit = false;
+	// The Script field's note, looked up again when the name changes or ScriptNoteSeconds passed,
+	// so a script made meanwhile clears it.
+	static constexpr double ScriptNoteSeconds = 0.5;
+	std::string ScriptNoteModule;
+	std::string ScriptNote;
+	double ScriptNoteCheckedAt = -1.0;
 	std::uint64_t LastLogTotal = 0;
 	// The layout file's place and the change count last saved; empty: the layout is not kept.
 	std::filesystem::path LayoutFile;
@@ -252,6 +258,8 @@ public:
 	void DrawInspector();
 	bool DrawFieldEditor(FEntity Entity, const std::string& Component, const FFieldInfo& Field,
 	                     const FFieldValue& Current, FFieldValue& Out);
+	// Under the Script field: why the game will not run the script Module, when it will not.
+	void DrawScriptNote(const std::string& Module);
 
 	// Render settings, log and information windows.
 	void DrawRenderSettings();

@@ -14,16 +14,9 @@
 #include <filesystem>
 #include <string_view>
 
-// The content browser's sentence for a name holding a character no content name may have.
-inline constexpr const char* ContentNameCharactersError = "The name cannot have any of  / \\ : * ? \" < > |";
-
 // The sentence for a new scene inside a project whose ".kmap" ending is not in lower case.
 inline constexpr const char* SceneExtensionCaseError =
     "A new scene's file name must end in .kmap in lower case, the only ending a game's scene list takes.";
-
-// False for a name holding a backslash or a colon (a separator and a drive on Windows, and
-// refused in every content path) or a control character: the rule for names the editor makes.
-bool IsStorableSceneName(std::string_view Name);
 
 // True for a scene's path relative to its project folder, elements joined by "/", that crash
 // recovery records: not empty, not starting with "/" or with a drive ("C:"), no empty, "." or
@@ -38,11 +31,11 @@ enum class ESceneSaveTarget : std::uint8_t
 	Existing,
 };
 
-// For a new scene: success, or ContentNameCharactersError when the scene's file name, or a
-// folder's name between ProjectFolder and it, breaks IsStorableSceneName, or
-// SceneExtensionCaseError for a scene inside the project ending in ".KMAP" or the like. Only the
-// file name counts for a scene elsewhere. For an existing scene: success, unless it lies inside
-// the project with a ".kmap" ending (any case) under a path IsRecordableScenePath refuses; that
-// sentence names the way out.
+// For a new scene: success, or the sentence of CheckContentPathName (the engine's rule for the
+// names in every path it loads) for the scene's file name or a folder's name between
+// ProjectFolder and it, or SceneExtensionCaseError for a scene inside the project ending in
+// ".KMAP" or the like. Only the file name counts for a scene elsewhere. For an existing scene: success, unless it lies
+// inside the project with a ".kmap" ending (any case) under a path IsRecordableScenePath refuses; that sentence names
+// the way out.
 FStatus CheckSceneSaveNames(const std::filesystem::path& Scene, const std::filesystem::path& ProjectFolder,
                             ESceneSaveTarget Target);
