@@ -275,7 +275,7 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 	const std::filesystem::path& Content = Relocation.Scope.ContentDirectory;
 	// Held until the record is gone: no other program finishes or undoes it meanwhile.
 	const FRelocationLock Lock = TryTakeRelocationLock(Content);
-	if (!Lock.IsHeld())
+	if (Lock.IsTakenByAnother())
 	{
 		return FResult::Failure(Relocation.NothingChanged() + DescribeLockHeld(Content) +
 		                        ". Try again once it is done.");

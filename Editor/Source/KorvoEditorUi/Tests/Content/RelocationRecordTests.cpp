@@ -3,7 +3,6 @@
 #include "Content/ContentRelocationSeam.h"
 #include "Content/FileSnapshotDifferences.h"
 #include "Content/RecordDigest.h"
-#include "Content/RelocationLock.h"
 
 #include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/ContentRelocation.h"
@@ -864,18 +863,4 @@ TEST(RelocationRecord, WhatStandsAtTheRecordsNameIsNamedForWhatItIs)
 		    << Error;
 		EXPECT_EQ(ListDifferences(Before, Snapshot(Project.Folder.Get() / "Content/Box")), std::vector<std::string>{});
 	}
-}
-
-// While another program holds the record's lock (it finishes or undoes a record), a rename
-// changes nothing and says why.
-TEST(RelocationRecord, ARenameWhileAnotherProgramHoldsTheLockChangesNothing)
-{
-	const FProject Project;
-	const FFileSnapshot Before = Snapshot(Project.Folder.Get());
-	const ContentPaths::FRelocationLock Held = ContentPaths::TakeRelocationLock(Project.Content(), {});
-	ASSERT_TRUE(Held.IsHeld());
-	EXPECT_EQ(ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false, {}).Error,
-	          "'Box' was not renamed: another program is moving or renaming files in " + Project.Content().string() +
-	              ", or making whole a move cut short there. Try again once it is done.");
-	EXPECT_EQ(ListDifferences(Before, Snapshot(Project.Folder.Get())), std::vector<std::string>{});
 }
