@@ -23,14 +23,14 @@ std::filesystem::path MakeFolder(const char* Name)
 	return Folder;
 }
 
-// "move Levels/Part <n>/Box\tStuff/Part <n>/Box" for each line, then the lines that end it.
+// "move Old/<n>\tNew/<n>" for each line, then the lines that end it: a million lines fit the bound.
 void WriteRecord(const std::filesystem::path& Content, std::int64_t Lines, const std::string& Ending)
 {
-	std::string Text = "korvo-relocation 2\nverb move\nitem Levels\tStuff\n";
+	std::string Text = "korvo-relocation 2\nverb move\nitem Old\tNew\n";
 	for (std::int64_t Line = 0; Line < Lines; ++Line)
 	{
-		const std::string Part = "Part " + std::to_string(Line) + "/Box";
-		Text += "move Levels/" + Part + "\tStuff/" + Part + "\n";
+		const std::string Part = std::to_string(Line);
+		Text += "move Old/" + Part + "\tNew/" + Part + "\n";
 	}
 	std::ofstream(GetRelocationRecordPath(Content), std::ios::binary) << Text << Ending;
 }

@@ -2,6 +2,7 @@
 
 #include "Content/ContentPaths.h"
 #include "Content/HeldFolder.h"
+#include "Content/MoveIndex.h"
 #include "Content/RelocationLock.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <set>
+#include <unordered_set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -215,17 +217,25 @@ ELine ReadMovePath(const std::filesystem::path& ContentFolder, std::string_view 
 // A path a move line takes along stands, before or after that move, where the move's other path
 // says: the folders there are checked as they stand now too, so a folder the record would move
 // into a link's place, or a link it would move into a folder's, is refused before anything
-// moves. The line of the first path that would reach a link; 0 when none would.
+// moves. The line of the first path that would reach a link; 0 when none would. A path named
+// on many lines is judged once, at its first.
 std::size_t FindMappedLink(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
-                           const std::vector<FNamedPath>& Named)
+                           const FMoveIndex& Moves, const std::vector<FNamedPath>& Named)
 {
+	std::unordered_set<std::string_view> Judged;
 	for (const FNamedPath& Path : Named)
 	{
-		for (const FContentPathChange& Change : Record.Changes)
+		if (!Judged.insert(Path.Path).second)
 		{
-			for (const std::string& Mapped : {MapContentPath(Path.Path, Change.OldPath, Change.NewPath),
-			                                  MapContentPath(Path.Path, Change.NewPath, Change.OldPath)})
+			continue;
+		}
+		for (const bool bByOld : {true, false})
+		{
+			for (const std::size_t Index : Moves.FindTaking(Path.Path, bByOld))
 			{
+				const FContentPathChange& Change = Record.Changes[Index];
+				const std::string Mapped = bByOld ? MapContentPath(Path.Path, Change.OldPath, Change.NewPath)
+				                                  : MapContentPath(Path.Path, Change.NewPath, Change.OldPath);
 				if (Mapped != Path.Path && CheckContentPath(ContentFolder, Mapped) != ELine::Read)
 				{
 					return Path.Line;
@@ -276,18 +286,18 @@ bool IsMoveApplied(const std::filesystem::path& ContentFolder, const FContentPat
 
 // Where a path of the record stands now: a path inside an item that moved moved along.
 std::filesystem::path Locate(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
-                             const std::filesystem::path& Path)
+                             const FMoveIndex& Moves, const std::filesystem::path& Path)
 {
 	const std::string Relative = Path.lexically_relative(ContentFolder).generic_string();
-	for (const FContentPathChange& Change : Record.Changes)
+	const std::size_t First = Moves.FindFirstTaking(Relative);
+	if (First == FMoveIndex::None)
 	{
-		const std::string Mapped = MapContentPath(Relative, Change.OldPath, Change.NewPath);
-		if (Mapped != Relative)
-		{
-			return IsMoveApplied(ContentFolder, Change) ? ContentFolder / Mapped : Path;
-		}
+		return Path;
 	}
-	return Path;
+	const FContentPathChange& Change = Record.Changes[First];
+	return IsMoveApplied(ContentFolder, Change)
+	           ? ContentFolder / MapContentPath(Relative, Change.OldPath, Change.NewPath)
+	           : Path;
 }
 
 bool Holds(const std::filesystem::path& Path, const FTextDigest& Digest)
@@ -303,9 +313,10 @@ enum class EHeld : std::uint8_t
 	Other, // neither: someone else changed it since, or removed it, and it stays as they left it
 };
 
-EHeld FindHeld(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record, const FRelocatedFile& File)
+EHeld FindHeld(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record, const FMoveIndex& Moves,
+               const FRelocatedFile& File)
 {
-	const std::optional<FTextDigest> Digest = DigestFile(Locate(ContentFolder, Record, File.File));
+	const std::optional<FTextDigest> Digest = DigestFile(Locate(ContentFolder, Record, Moves, File.File));
 	if (Digest == File.NewDigest)
 	{
 		return EHeld::NewText;
@@ -516,6 +527,7 @@ FRecordRead ReadRecord(const std::filesystem::path& ContentFolder)
 	const std::string Escapes = " a path outside the Content folder, or one through a symbolic link.";
 	FRelocationRecord Record;
 	std::vector<FNamedPath> Named;
+	std::vector<std::size_t> MoveLines;
 	for (std::size_t Number = 2; NextLine(Line); ++Number)
 	{
 		const std::size_t Space = Line.find(' ');
@@ -539,6 +551,7 @@ FRecordRead ReadRecord(const std::filesystem::path& ContentFolder)
 		else if (Key == "move" && Fields.size() == 2)
 		{
 			FContentPathChange& Change = Record.Changes.emplace_back();
+			MoveLines.push_back(Number);
 			Verdict = Worse(ReadMovePath(ContentFolder, Fields[0], Number, Change.OldPath, Named),
 			                ReadMovePath(ContentFolder, Fields[1], Number, Change.NewPath, Named));
 		}
@@ -571,7 +584,19 @@ FRecordRead ReadRecord(const std::filesystem::path& ContentFolder)
 	{
 		return Refuse("does not name what it moves.");
 	}
-	if (const std::size_t Number = FindMappedLink(ContentFolder, Record, Named); Number != 0)
+	// The editor moves each item once and into a place of its own: a record that moves one twice,
+	// or two into one place, is none it wrote, and finding where a path went would be ambiguous.
+	const FMoveIndex Moves(Record.Changes);
+	for (const bool bByOld : {true, false})
+	{
+		if (const auto [Later, Earlier] = Moves.FindRepeated(bByOld); Later != FMoveIndex::None)
+		{
+			return Refuse(std::string(bByOld ? "moves the same path twice" : "moves two paths to the same place") +
+			              ", at lines " + std::to_string(MoveLines[Earlier]) + " and " +
+			              std::to_string(MoveLines[Later]) + ", which no move or rename of this editor does.");
+		}
+	}
+	if (const std::size_t Number = FindMappedLink(ContentFolder, Record, Moves, Named); Number != 0)
 	{
 		return Refuse("names at line " + std::to_string(Number) + Escapes);
 	}
@@ -690,6 +715,7 @@ FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, 
 		}
 	};
 	FRelocationFailure Failure;
+	const FMoveIndex Moves(Record.Changes);
 	const std::string Verb = Record.Verb.empty() ? std::string("move") : Record.Verb;
 	for (std::size_t Index = 0; Index < Record.Changes.size(); ++Index)
 	{
@@ -707,11 +733,11 @@ FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, 
 	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
 	{
 		const FRelocatedFile& File = Record.Files[Index];
-		const std::filesystem::path Target = Locate(ContentFolder, Record, File.File);
+		const std::filesystem::path Target = Locate(ContentFolder, Record, Moves, File.File);
 		if (!Holds(Target, File.NewDigest))
 		{
 			if (const std::error_code Renamed =
-			        RenameOver(ContentFolder, Locate(ContentFolder, Record, File.NewText), Target))
+			        RenameOver(ContentFolder, Locate(ContentFolder, Record, Moves, File.NewText), Target))
 			{
 				Failure.File = Target;
 				Failure.Error = Renamed;
@@ -723,7 +749,7 @@ FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, 
 	std::set<std::filesystem::path> ChangedFolders;
 	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
 	{
-		RemoveFile(ContentFolder, Locate(ContentFolder, Record, Record.Files[Index].OldText), ChangedFolders);
+		RemoveFile(ContentFolder, Locate(ContentFolder, Record, Moves, Record.Files[Index].OldText), ChangedFolders);
 		Tell(ERelocationStep::Cleared, Index);
 	}
 	RemoveRecord(ContentFolder, ChangedFolders);
@@ -733,27 +759,28 @@ FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, 
 FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record)
 {
 	// The new texts go first: an undo cut short then finds one missing and is undone again.
+	const FMoveIndex Moves(Record.Changes);
 	std::set<std::filesystem::path> ChangedFolders;
 	std::vector<EHeld> Held;
 	for (const FRelocatedFile& File : Record.Files)
 	{
-		Held.push_back(FindHeld(ContentFolder, Record, File));
+		Held.push_back(FindHeld(ContentFolder, Record, Moves, File));
 		if (Held.back() != EHeld::NewText)
 		{
-			RemoveFile(ContentFolder, Locate(ContentFolder, Record, File.NewText), ChangedFolders);
+			RemoveFile(ContentFolder, Locate(ContentFolder, Record, Moves, File.NewText), ChangedFolders);
 		}
 	}
 	std::vector<std::size_t> Unrestored;
 	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
 	{
 		const FRelocatedFile& File = Record.Files[Index];
-		const std::filesystem::path OldText = Locate(ContentFolder, Record, File.OldText);
+		const std::filesystem::path OldText = Locate(ContentFolder, Record, Moves, File.OldText);
 		if (Held[Index] != EHeld::NewText)
 		{
 			RemoveFile(ContentFolder, OldText, ChangedFolders);
 		}
 		else if (!Holds(OldText, File.OldDigest) ||
-		         RenameOver(ContentFolder, OldText, Locate(ContentFolder, Record, File.File)))
+		         RenameOver(ContentFolder, OldText, Locate(ContentFolder, Record, Moves, File.File)))
 		{
 			Unrestored.push_back(Index);
 		}
@@ -775,7 +802,7 @@ FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const
 	{
 		const FRelocatedFile& File = Record.Files[Index];
 		Undo.Unrestored.push_back(
-		    {Locate(ContentFolder, Record, File.File), Locate(ContentFolder, Record, File.OldText)});
+		    {Locate(ContentFolder, Record, Moves, File.File), Locate(ContentFolder, Record, Moves, File.OldText)});
 	}
 	if (Undo.IsWhole())
 	{
@@ -815,16 +842,16 @@ TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolde
 		                                     Record.Unread.Problem + DescribeWayOut(Path, Record.Unread.bNoRecord));
 	}
 	const std::string Operation = "An interrupted " + NameOperation(Record.Record);
+	const FMoveIndex Moves(Record.Record.Changes);
 	// Forward only when no new text is lost: each file holds it, or holds its old text with the
 	// new one waiting whole beside it.
 	bool bForward = true;
 	for (const FRelocatedFile& File : Record.Record.Files)
 	{
-		const EHeld Held = FindHeld(ContentFolder, Record.Record, File);
-		bForward =
-		    bForward &&
-		    (Held == EHeld::NewText ||
-		     (Held == EHeld::OldText && Holds(Locate(ContentFolder, Record.Record, File.NewText), File.NewDigest)));
+		const EHeld Held = FindHeld(ContentFolder, Record.Record, Moves, File);
+		bForward = bForward && (Held == EHeld::NewText ||
+		                        (Held == EHeld::OldText &&
+		                         Holds(Locate(ContentFolder, Record.Record, Moves, File.NewText), File.NewDigest)));
 	}
 	std::string Reason;
 	if (bForward)

@@ -486,6 +486,10 @@ TEST(RelocationRecord, ARecordThatCannotBeTrustedChangesNothing)
 	     Start + "file Scenes/A.kmap\tScenes/.A.kmap.0123456789abcdef.tmp\tScenes/.A.kmap.fedcba9876543210.tmp\n",
 	     "cannot be read at line 4."},
 	    {"a broken escape", Start + "move Box%2\tCrates\n", "cannot be read at line 4."},
+	    {"a path moved twice", Start + "move Box\tCrates\nmove Models\tTrees\nmove Box\tProps\n",
+	     "moves the same path twice, at lines 4 and 6, which no move or rename of this editor does."},
+	    {"two paths moved to one place", Start + "move Box\tCrates\nmove Models\tCrates\n",
+	     "moves two paths to the same place, at lines 4 and 5, which no move or rename of this editor does."},
 	    {"a recovery file through a linked folder",
 	     Start + "file " + Recovery + "Victim\t" + Recovery + ".Victim.0123456789abcdef.tmp\t" + Recovery +
 	         ".Victim.fedcba9876543210.tmp" + Digests,
