@@ -3,6 +3,7 @@
 #include "Content/ContentPaths.h"
 #include "Content/HeldFolder.h"
 #include "Content/MoveIndex.h"
+#include "Content/ReferenceRewrite.h"
 #include "Content/RelocationLock.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
@@ -603,6 +604,72 @@ FRecordRead ReadRecord(const std::filesystem::path& ContentFolder)
 	return FRecordRead{std::move(Record), {}};
 }
 
+// A rewritten file someone changed since the relocation was cut short, and the paths of the
+// record it names on each side of its moves: the old ones break once it is finished, the new
+// ones once it is undone.
+struct FEditedFile
+{
+	std::size_t Index = 0;
+	std::vector<std::string> OldNamed;
+	std::vector<std::string> NewNamed;
+};
+
+bool IsFolder(const std::filesystem::path& Path)
+{
+	struct stat Status = {};
+	return ::lstat(Path.c_str(), &Status) == 0 && S_ISDIR(Status.st_mode);
+}
+
+// The paths on one side of the record's moves (bOld: where they were) that a file names, found
+// as the rewrite finds references: each place it would change is marked, and the path read there.
+std::vector<std::string> ListNamedPaths(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
+                                        const std::filesystem::path& File, bool bOld)
+{
+	std::vector<std::string> Named;
+	if (!DigestFile(File))
+	{
+		return Named;
+	}
+	bool bOpened = false;
+	const std::string Text = ReadText(File, bOpened);
+	const EReferenceFileKind Kind = FindReferenceFileKind(ContentFolder, File);
+	const FSceneContentFields Fields = ListSceneContentFields();
+	constexpr std::string_view Marker = "<korvo: named here>";
+	for (const FContentPathChange& Change : Record.Changes)
+	{
+		const std::string& Path = bOld ? Change.OldPath : Change.NewPath;
+		const FTextRewrite Rewrite = MakeRewrite(
+		    Path, Marker, IsFolder(ContentFolder / Change.OldPath) || IsFolder(ContentFolder / Change.NewPath));
+		// A text the editor cannot read as its kind (a scene the user broke) is read as a script.
+		std::string Marked = RewriteFileText(Text, Rewrite, Kind, Fields);
+		if (Marked == Text)
+		{
+			Marked = ApplyRewrite(Text, Rewrite, false);
+		}
+		for (std::size_t At = Marked.find(Marker); At != std::string::npos; At = Marked.find(Marker, At + 1))
+		{
+			const std::size_t End = std::min(Marked.find_first_of("\"'", At), Marked.size());
+			const std::string Each = Path + Marked.substr(At + Marker.size(), End - At - Marker.size());
+			if (std::find(Named.begin(), Named.end(), Each) == Named.end())
+			{
+				Named.push_back(Each);
+			}
+		}
+	}
+	return Named;
+}
+
+// "'A', 'B'"
+std::string QuotePaths(const std::vector<std::string>& Paths)
+{
+	std::string Quoted;
+	for (const std::string& Path : Paths)
+	{
+		Quoted += (Quoted.empty() ? "'" : ", '") + Path + "'";
+	}
+	return Quoted;
+}
+
 // "rename of 'Box' to 'Crates'", "move of 'Box' to 'Props/Box'", or for a rewrite alone
 // "update of the references to 'Box' to name 'Crates'".
 std::string NameOperation(const FRelocationRecord& Record)
@@ -644,6 +711,64 @@ std::string DescribeWayOut(const std::filesystem::path& Record, bool bNoRecord)
 	       "(the new and the old text wait beside it under the two names the line gives) and that each item of its "
 	       "'move' lines stands at one of its two paths, then delete " +
 	       Record.string() + ".";
+}
+// The relocation finished, the files in Kept left as someone changed them since (their waiting
+// texts go).
+FRelocationFailure FinishKeeping(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
+                                 const FRelocationSteps& Steps, const std::set<std::size_t>& Kept)
+{
+	const auto Tell = [&](ERelocationStep Step, std::size_t Index)
+	{
+		if (Steps)
+		{
+			Steps(Step, Index);
+		}
+	};
+	FRelocationFailure Failure;
+	const FMoveIndex Moves(Record.Changes);
+	const std::string Verb = Record.Verb.empty() ? std::string("move") : Record.Verb;
+	for (std::size_t Index = 0; Index < Record.Changes.size(); ++Index)
+	{
+		if (!IsMoveApplied(ContentFolder, Record.Changes[Index]))
+		{
+			Failure.Moved = ApplyContentMovePlan(ContentFolder, MakeOneMove(Record.Changes[Index]), Verb);
+			if (!Failure.Moved)
+			{
+				return Failure;
+			}
+		}
+		Tell(ERelocationStep::Moved, Index);
+	}
+	Tell(ERelocationStep::Committing, 0);
+	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
+	{
+		const FRelocatedFile& File = Record.Files[Index];
+		const std::filesystem::path Target = Locate(ContentFolder, Record, Moves, File.File);
+		if (!Kept.contains(Index) && !Holds(Target, File.NewDigest))
+		{
+			if (const std::error_code Renamed =
+			        RenameOver(ContentFolder, Locate(ContentFolder, Record, Moves, File.NewText), Target))
+			{
+				Failure.File = Target;
+				Failure.Error = Renamed;
+				return Failure;
+			}
+		}
+		Tell(ERelocationStep::Committed, Index);
+	}
+	std::set<std::filesystem::path> ChangedFolders;
+	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
+	{
+		RemoveFile(ContentFolder, Locate(ContentFolder, Record, Moves, Record.Files[Index].OldText), ChangedFolders);
+		if (Kept.contains(Index))
+		{
+			RemoveFile(ContentFolder, Locate(ContentFolder, Record, Moves, Record.Files[Index].NewText),
+			           ChangedFolders);
+		}
+		Tell(ERelocationStep::Cleared, Index);
+	}
+	RemoveRecord(ContentFolder, ChangedFolders);
+	return Failure;
 }
 } // namespace
 
@@ -707,53 +832,7 @@ FStatus WriteRelocationRecord(const std::filesystem::path& ContentFolder, const 
 FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
                                     const FRelocationSteps& Steps)
 {
-	const auto Tell = [&](ERelocationStep Step, std::size_t Index)
-	{
-		if (Steps)
-		{
-			Steps(Step, Index);
-		}
-	};
-	FRelocationFailure Failure;
-	const FMoveIndex Moves(Record.Changes);
-	const std::string Verb = Record.Verb.empty() ? std::string("move") : Record.Verb;
-	for (std::size_t Index = 0; Index < Record.Changes.size(); ++Index)
-	{
-		if (!IsMoveApplied(ContentFolder, Record.Changes[Index]))
-		{
-			Failure.Moved = ApplyContentMovePlan(ContentFolder, MakeOneMove(Record.Changes[Index]), Verb);
-			if (!Failure.Moved)
-			{
-				return Failure;
-			}
-		}
-		Tell(ERelocationStep::Moved, Index);
-	}
-	Tell(ERelocationStep::Committing, 0);
-	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
-	{
-		const FRelocatedFile& File = Record.Files[Index];
-		const std::filesystem::path Target = Locate(ContentFolder, Record, Moves, File.File);
-		if (!Holds(Target, File.NewDigest))
-		{
-			if (const std::error_code Renamed =
-			        RenameOver(ContentFolder, Locate(ContentFolder, Record, Moves, File.NewText), Target))
-			{
-				Failure.File = Target;
-				Failure.Error = Renamed;
-				return Failure;
-			}
-		}
-		Tell(ERelocationStep::Committed, Index);
-	}
-	std::set<std::filesystem::path> ChangedFolders;
-	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
-	{
-		RemoveFile(ContentFolder, Locate(ContentFolder, Record, Moves, Record.Files[Index].OldText), ChangedFolders);
-		Tell(ERelocationStep::Cleared, Index);
-	}
-	RemoveRecord(ContentFolder, ChangedFolders);
-	return Failure;
+	return FinishKeeping(ContentFolder, Record, Steps, {});
 }
 
 FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record)
@@ -844,11 +923,22 @@ TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolde
 	const std::string Operation = "An interrupted " + NameOperation(Record.Record);
 	const FMoveIndex Moves(Record.Record.Changes);
 	// Forward only when no new text is lost: each file holds it, or holds its old text with the
-	// new one waiting whole beside it.
+	// new one waiting whole beside it, or holds neither (someone changed it since) and names none
+	// of the old paths, so it stays as it is and every reference it holds is whole.
 	bool bForward = true;
-	for (const FRelocatedFile& File : Record.Record.Files)
+	std::vector<FEditedFile> Edited;
+	for (std::size_t Index = 0; Index < Record.Record.Files.size(); ++Index)
 	{
+		const FRelocatedFile& File = Record.Record.Files[Index];
 		const EHeld Held = FindHeld(ContentFolder, Record.Record, Moves, File);
+		if (Held == EHeld::Other)
+		{
+			const std::filesystem::path Standing = Locate(ContentFolder, Record.Record, Moves, File.File);
+			Edited.push_back({Index, ListNamedPaths(ContentFolder, Record.Record, Standing, true),
+			                  ListNamedPaths(ContentFolder, Record.Record, Standing, false)});
+			bForward = bForward && Edited.back().OldNamed.empty();
+			continue;
+		}
 		bForward = bForward && (Held == EHeld::NewText ||
 		                        (Held == EHeld::OldText &&
 		                         Holds(Locate(ContentFolder, Record.Record, Moves, File.NewText), File.NewDigest)));
@@ -856,22 +946,54 @@ TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolde
 	std::string Reason;
 	if (bForward)
 	{
-		const FRelocationFailure Failure = FinishRelocation(ContentFolder, Record.Record, {});
+		std::set<std::size_t> Kept;
+		std::string KeptFiles;
+		for (const FEditedFile& File : Edited)
+		{
+			Kept.insert(File.Index);
+			KeptFiles += (KeptFiles.empty() ? "" : ", ") +
+			             Locate(ContentFolder, Record.Record, Moves, Record.Record.Files[File.Index].File).string();
+		}
+		const FRelocationFailure Failure = FinishKeeping(ContentFolder, Record.Record, {}, Kept);
 		if (!Failure.IsFailed())
 		{
-			return TResult<std::string>::Success(Operation + " was finished: every reference in " +
-			                                     std::to_string(Record.Record.Files.size()) +
-			                                     " rewritten files uses the new path.");
+			return TResult<std::string>::Success(
+			    Operation + " was finished: every reference in " + std::to_string(Record.Record.Files.size()) +
+			    " rewritten files uses the new path" +
+			    (Kept.empty() ? std::string()
+			                  : " (" + KeptFiles + (Kept.size() == 1 ? " was" : " were") +
+			                        " changed since and kept as it was found)") +
+			    ".");
 		}
 		Reason = !Failure.Moved ? Failure.Moved.Error
 		                        : "cannot write " + Failure.File.string() + ": " + Failure.Error.message();
 	}
 	const FRelocationUndo Undo = UndoRelocation(ContentFolder, Record.Record);
+	const std::string NotFinished = Reason.empty() ? "" : " (it could not be finished: " + Reason + ")";
+	// A file changed since keeps the change: what it names of the new paths is not there now.
+	std::string Dangling;
+	for (const FEditedFile& File : Edited)
+	{
+		if (!File.NewNamed.empty())
+		{
+			Dangling += (Dangling.empty() ? "" : "; ") +
+			            Locate(ContentFolder, Record.Record, Moves, Record.Record.Files[File.Index].File).string() +
+			            " names " + QuotePaths(File.NewNamed);
+		}
+	}
+	if (Undo.IsWhole() && !Dangling.empty())
+	{
+		return TResult<std::string>::Failure(Operation + " was undone" + NotFinished +
+		                                     ", but files changed since it was cut short keep those changes, "
+		                                     "which name paths that are not there: " +
+		                                     Dangling + ". Make the " +
+		                                     (Record.Record.Verb.empty() ? std::string("move") : Record.Record.Verb) +
+		                                     " again, or change those files to name what stands.");
+	}
 	if (Undo.IsWhole())
 	{
-		return TResult<std::string>::Success(
-		    Operation + " was undone: every item and every reference is as it was " + "before" +
-		    (Reason.empty() ? "" : " (it could not be finished: " + Reason + ")") + ".");
+		return TResult<std::string>::Success(Operation + " was undone: every item and every reference is as it was " +
+		                                     "before" + NotFinished + ".");
 	}
 	return TResult<std::string>::Failure(Operation + " could not be finished or undone: " + DescribeUndoProblem(Undo) +
 	                                     "; its record " + GetRelocationRecordPath(ContentFolder).string() +

@@ -813,6 +813,74 @@ TEST(RelocationRecord, AFileEditedAfterTheCrashKeepsTheEdit)
 	EXPECT_TRUE(std::filesystem::exists(Project.Content() / "Box/Inner.kmap"));
 }
 
+// Cut short once Inner.kmap took its new text, which the user then edits: the edit stays. The
+// open finishes the rename, as Inner.kmap names the new paths alone; where another file's new
+// text is lost it must undo it, and then says that Inner.kmap names what is not there.
+TEST(RelocationRecord, AFileEditedAfterItTookItsNewTextIsNeverLeftNamingWhatIsNotThere)
+{
+	struct FCase
+	{
+		const char* Name;
+		bool bLoseANewText;
+	};
+	for (const FCase& Case : {FCase{"finished", false}, FCase{"undone, another new text lost", true}})
+	{
+		SCOPED_TRACE(Case.Name);
+		const FProject Project;
+		EXPECT_EXIT(
+		    {
+			    ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false,
+			                                             [](ERelocationStep Step, std::size_t Index)
+			                                             {
+				                                             if (Step == ERelocationStep::Committed && Index == 0)
+				                                             {
+					                                             EndDeathTestChild(0);
+				                                             }
+			                                             });
+			    EndDeathTestChild(1);
+		    },
+		    testing::ExitedWithCode(0), "");
+		const std::string Edited = Scene("Crates/Crate.gltf") + "{\"note\": \"the user's\"}\n";
+		ASSERT_EQ(FTempFolder::Read(Project.Content() / "Crates/Inner.kmap"), Scene("Crates/Crate.gltf"));
+		Project.Folder.Write("Content/Crates/Inner.kmap", Edited);
+		if (Case.bLoseANewText)
+		{
+			for (const auto& [Path, Bytes] : Snapshot(Project.Folder.Get()))
+			{
+				if (Path.starts_with("Content/Scenes/.A.kmap.") && Bytes == Scene("Crates/Crate.gltf"))
+				{
+					std::filesystem::remove(Project.Folder.Get() / Path);
+				}
+			}
+		}
+		const TResult<std::string> Opened = Project.Open();
+		const std::filesystem::path Inner = Project.Content() / (Case.bLoseANewText ? "Box" : "Crates") / "Inner.kmap";
+		EXPECT_EQ(FTempFolder::Read(Inner), Edited) << "the edit stays";
+		EXPECT_FALSE(std::filesystem::exists(GetRelocationRecordPath(Project.Content())));
+		if (Case.bLoseANewText)
+		{
+			EXPECT_EQ(Opened.Error,
+			          "An interrupted rename of 'Box' to 'Crates' was undone, but files changed since it was cut short "
+			          "keep those changes, which name paths that are not there: " +
+			              Inner.string() +
+			              " names 'Crates/Crate.gltf'. Make the rename again, or change those files to name what "
+			              "stands.")
+			    << Opened.Value;
+			EXPECT_EQ(FTempFolder::Read(Project.Content() / "Scenes/A.kmap"), Scene("Box/Crate.gltf"));
+		}
+		else
+		{
+			EXPECT_EQ(Opened.Value, "An interrupted rename of 'Box' to 'Crates' was finished: every reference in 7 "
+			                        "rewritten files uses the new path (" +
+			                            Inner.string() + " was changed since and kept as it was found).")
+			    << Opened.Error;
+			EXPECT_EQ(FTempFolder::Read(Project.Content() / "Scenes/A.kmap"), Scene("Crates/Crate.gltf"));
+			EXPECT_FALSE(std::filesystem::exists(Project.Content() / "Box"));
+		}
+		EXPECT_EQ(Project.Open().Value, "");
+	}
+}
+
 // What stands at the record's name and is no record at all (a folder, a pipe, a link even to a
 // record the editor would obey) is named for what it is, with the one way out: remove it. A
 // record whose lines end as on Windows is named for that.
