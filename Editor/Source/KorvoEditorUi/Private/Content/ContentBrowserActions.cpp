@@ -708,6 +708,10 @@ std::string FContentBrowserPanel::AfterRelocation(const FRelocationReport& Repor
 	{
 		Also += (Index == 0 ? "; updated references in " : ", ") + Report.UpdatedFiles[Index];
 	}
+	if (!Report.Unflushed.empty())
+	{
+		Also += "; but " + Report.Unflushed;
+	}
 	Selection.Clear();
 	// The open scene follows its file first: a clean scene is saved again where its file is now.
 	const std::string OpenScene = GetOpenScenePath(Session, ContentModel.GetRoot());

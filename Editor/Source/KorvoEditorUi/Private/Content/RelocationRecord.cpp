@@ -360,14 +360,6 @@ void RemoveFile(const std::filesystem::path& ContentFolder, const std::filesyste
 	}
 }
 
-void SyncFolders(const std::set<std::filesystem::path>& Folders)
-{
-	for (const std::filesystem::path& Folder : Folders)
-	{
-		SyncFolder(Folder);
-	}
-}
-
 // A link never takes a file's place, nor loses its own to one: either would leave a link where
 // the project's file stood, for the next save or export to read or write through.
 std::error_code RenameOver(const std::filesystem::path& ContentFolder, const std::filesystem::path& From,
@@ -394,13 +386,32 @@ std::error_code RenameOver(const std::filesystem::path& ContentFolder, const std
 	return RenamePlace(Source, Target, true);
 }
 
-// The folders the last steps changed are flushed first: the record covers them until it goes.
-void RemoveRecord(const std::filesystem::path& ContentFolder, const std::set<std::filesystem::path>& ChangedFolders)
+// Every folder the relocation changed is flushed first, those its moves changed and those of its
+// files (flushed already as each step was made, and checked here): the record covers them until
+// it goes, and stays while one did not flush. A folder no longer there moved along with its
+// parent, which is flushed.
+FUnflushedFolder RemoveRecord(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
+                              std::set<std::filesystem::path> ChangedFolders)
 {
-	SyncFolders(ChangedFolders);
+	for (const FContentPathChange& Change : Record.Changes)
+	{
+		ChangedFolders.insert((ContentFolder / Change.OldPath).parent_path());
+		ChangedFolders.insert((ContentFolder / Change.NewPath).parent_path());
+	}
+	for (const std::filesystem::path& Folder : ChangedFolders)
+	{
+		if (const std::error_code Error = SyncFolder(Folder); Error && Error != std::errc::no_such_file_or_directory)
+		{
+			return {Folder, Error};
+		}
+	}
 	std::set<std::filesystem::path> Content;
 	RemoveFile(ContentFolder, GetRelocationRecordPath(ContentFolder), Content);
-	SyncFolder(ContentFolder);
+	if (const std::error_code Error = SyncFolder(ContentFolder))
+	{
+		return {ContentFolder, Error};
+	}
+	return {};
 }
 
 FContentMovePlan MakeOneMove(const FContentPathChange& Change)
@@ -422,10 +433,18 @@ struct FUnread
 // a pipe, so what is checked is what is read. Empty Problem when they were read.
 FUnread ReadRecordBytes(const std::filesystem::path& Path, std::string& OutBytes)
 {
+	const FUnread Socket = {"is a socket, not a regular file, so it was not read.", true};
 	const int Descriptor = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 	if (Descriptor < 0)
 	{
-		return errno == ELOOP ? FUnread{"is a symbolic link, not a regular file, so it was not followed.", true}
+		const int Error = errno;
+		// A socket is never opened: open() refuses it (ENXIO) before it could be looked at.
+		struct stat Status = {};
+		if (::lstat(Path.c_str(), &Status) == 0 && S_ISSOCK(Status.st_mode))
+		{
+			return Socket;
+		}
+		return Error == ELOOP ? FUnread{"is a symbolic link, not a regular file, so it was not followed.", true}
 		                      : FUnread{"cannot be opened.", false};
 	}
 	const std::string TooLarge = "is larger than " + std::to_string(MaxRelocationRecordBytes) +
@@ -446,7 +465,8 @@ FUnread ReadRecordBytes(const std::filesystem::path& Path, std::string& OutBytes
 	}
 	else if (!S_ISREG(Status.st_mode))
 	{
-		Unread = {"is a device or a socket, not a regular file, so it was not read.", true};
+		Unread =
+		    S_ISSOCK(Status.st_mode) ? Socket : FUnread{"is a device, not a regular file, so it was not read.", true};
 	}
 	else if (static_cast<std::uint64_t>(Status.st_size) > MaxRelocationRecordBytes)
 	{
@@ -767,10 +787,15 @@ FRelocationFailure FinishKeeping(const std::filesystem::path& ContentFolder, con
 		}
 		Tell(ERelocationStep::Cleared, Index);
 	}
-	RemoveRecord(ContentFolder, ChangedFolders);
+	Failure.Unflushed = RemoveRecord(ContentFolder, Record, ChangedFolders);
 	return Failure;
 }
 } // namespace
+
+std::string DescribeUnflushed(const FUnflushedFolder& Unflushed)
+{
+	return "cannot flush " + Unflushed.Folder.string() + " to the disk: " + Unflushed.Error.message();
+}
 
 std::filesystem::path GetRelocationRecordPath(const std::filesystem::path& ContentFolder)
 {
@@ -885,7 +910,7 @@ FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const
 	}
 	if (Undo.IsWhole())
 	{
-		RemoveRecord(ContentFolder, ChangedFolders);
+		Undo.Unflushed = RemoveRecord(ContentFolder, Record, ChangedFolders);
 	}
 	return Undo;
 }
@@ -921,6 +946,8 @@ TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolde
 		                                     Record.Unread.Problem + DescribeWayOut(Path, Record.Unread.bNoRecord));
 	}
 	const std::string Operation = "An interrupted " + NameOperation(Record.Record);
+	const std::string RecordStays = "; its record " + GetRelocationRecordPath(ContentFolder).string() +
+	                                " stays, and the editor tries again when the project opens next.";
 	const FMoveIndex Moves(Record.Record.Changes);
 	// Forward only when no new text is lost: each file holds it, or holds its old text with the
 	// new one waiting whole beside it, or holds neither (someone changed it since) and names none
@@ -955,6 +982,11 @@ TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolde
 			             Locate(ContentFolder, Record.Record, Moves, Record.Record.Files[File.Index].File).string();
 		}
 		const FRelocationFailure Failure = FinishKeeping(ContentFolder, Record.Record, {}, Kept);
+		if (!Failure.IsFailed() && !Failure.Unflushed.IsFlushed())
+		{
+			return TResult<std::string>::Failure(Operation + " was finished, but " +
+			                                     DescribeUnflushed(Failure.Unflushed) + RecordStays);
+		}
 		if (!Failure.IsFailed())
 		{
 			return TResult<std::string>::Success(
@@ -981,6 +1013,11 @@ TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolde
 			            " names " + QuotePaths(File.NewNamed);
 		}
 	}
+	if (Undo.IsWhole() && !Undo.Unflushed.IsFlushed())
+	{
+		return TResult<std::string>::Failure(Operation + " was undone" + NotFinished + ", but " +
+		                                     DescribeUnflushed(Undo.Unflushed) + RecordStays);
+	}
 	if (Undo.IsWhole() && !Dangling.empty())
 	{
 		return TResult<std::string>::Failure(Operation + " was undone" + NotFinished +
@@ -996,6 +1033,5 @@ TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolde
 		                                     "before" + NotFinished + ".");
 	}
 	return TResult<std::string>::Failure(Operation + " could not be finished or undone: " + DescribeUndoProblem(Undo) +
-	                                     "; its record " + GetRelocationRecordPath(ContentFolder).string() +
-	                                     " stays, and the editor tries again when the project opens next.");
+	                                     RecordStays);
 }

@@ -18,7 +18,10 @@
 #include <cstdio>
 #include <functional>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -901,6 +904,19 @@ TEST(RelocationRecord, WhatStandsAtTheRecordsNameIsNamedForWhatItIs)
 	    {"a named pipe",
 	     [](const FProject&, const std::filesystem::path& Record) { ASSERT_EQ(::mkfifo(Record.c_str(), 0644), 0); },
 	     "is a named pipe, not a regular file, so it was not read.", true},
+	    {"a socket a program listens on",
+	     [](const FProject&, const std::filesystem::path& Record)
+	     {
+		     sockaddr_un Address = {};
+		     Address.sun_family = AF_UNIX;
+		     ASSERT_LT(Record.string().size(), sizeof(Address.sun_path));
+		     std::snprintf(Address.sun_path, sizeof(Address.sun_path), "%s", Record.c_str());
+		     const int Socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+		     ASSERT_EQ(::bind(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof(Address)), 0);
+		     ::listen(Socket, 1);
+		     ::close(Socket);
+	     },
+	     "is a socket, not a regular file, so it was not read.", true},
 	    {"a link to a record",
 	     [&](const FProject& Project, const std::filesystem::path& Record)
 	     { std::filesystem::create_symlink(Project.Folder.Write("Obeyed", Obeyed), Record); },

@@ -70,12 +70,27 @@ enum class ERelocationStep : std::uint8_t
 };
 using FRelocationSteps = std::function<void(ERelocationStep Step, std::size_t Index)>;
 
+// A folder whose entries the relocation changed that the disk did not flush: the record that
+// covers them stays, so the next open makes sure of them. No Folder when every one was flushed.
+struct FUnflushedFolder
+{
+	std::filesystem::path Folder;
+	std::error_code Error;
+
+	bool IsFlushed() const { return Folder.empty(); }
+};
+
+// "cannot flush <folder> to the disk: <error>"
+std::string DescribeUnflushed(const FUnflushedFolder& Unflushed);
+
 // Where a relocation failed, and why: a move ("Cannot rename ..."), or the commit of a file.
+// Unflushed alone is no failure: every step was made, but the record stays.
 struct FRelocationFailure
 {
 	FStatus Moved = FStatus::Success();
 	std::filesystem::path File; // the file whose new text could not take its place
 	std::error_code Error;
+	FUnflushedFolder Unflushed;
 
 	bool IsFailed() const { return !Moved || !File.empty(); }
 };
@@ -91,6 +106,7 @@ struct FRelocationUndo
 {
 	std::vector<FUnrestoredFile> Unrestored;
 	FStatus ItemsBack = FStatus::Success(); // the first item that could not be put back
+	FUnflushedFolder Unflushed;             // the undo was whole, but its record stays
 
 	bool IsWhole() const { return Unrestored.empty() && ItemsBack; }
 };
@@ -104,7 +120,8 @@ std::optional<FTextDigest> DigestFile(const std::filesystem::path& File);
 FStatus WriteRelocationRecord(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record);
 
 // Moves what has not moved yet, puts each new text in place and removes the old copies, then
-// the record; every folder a step changed is flushed before the record goes. Steps is told of
+// the record; every folder a step changed is flushed before the record goes, and while one
+// does not flush the record stays (Unflushed says which). Steps is told of
 // each step done; it may be empty.
 FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
                                     const FRelocationSteps& Steps);
