@@ -5,6 +5,7 @@
 #include "Content/MoveIndex.h"
 #include "Content/ReferenceRewrite.h"
 #include "Content/RelocationLock.h"
+#include "Content/StandingFolders.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Project/Recovery.h"
@@ -155,9 +156,9 @@ ELine Worse(ELine A, ELine B)
 // A content path with plain names only, none of them a link: a rename never follows its own
 // name, but a link left where a file or a folder of the record stands would take the next
 // write, or what the record moves below it, outside.
-ELine CheckContentPath(const std::filesystem::path& ContentFolder, const std::string& Path)
+ELine CheckContentPath(FStandingFolders& Standing, const std::string& Path)
 {
-	return IsPlainRelativePath(Path) && FindLinkAlong(ContentFolder, Path).empty() ? ELine::Read : ELine::Outside;
+	return IsPlainRelativePath(Path) && !Standing.ReachesLink(Path) ? ELine::Read : ELine::Outside;
 }
 
 // A content path the record names, and its line.
@@ -167,8 +168,8 @@ struct FNamedPath
 	std::size_t Line = 0;
 };
 
-ELine ReadRecordPath(const std::filesystem::path& ContentFolder, std::string_view Field, std::size_t Line,
-                     std::filesystem::path& OutPath, std::vector<FNamedPath>& OutNamed)
+ELine ReadRecordPath(const std::filesystem::path& ContentFolder, FStandingFolders& Standing, std::string_view Field,
+                     std::size_t Line, std::filesystem::path& OutPath, std::vector<FNamedPath>& OutNamed)
 {
 	std::string Text;
 	if (!Unescape(Field, Text))
@@ -201,18 +202,18 @@ ELine ReadRecordPath(const std::filesystem::path& ContentFolder, std::string_vie
 	}
 	OutPath = ContentFolder / Text;
 	OutNamed.push_back({Text, Line});
-	return CheckContentPath(ContentFolder, Text);
+	return CheckContentPath(Standing, Text);
 }
 
-ELine ReadMovePath(const std::filesystem::path& ContentFolder, std::string_view Field, std::size_t Line,
-                   std::string& OutPath, std::vector<FNamedPath>& OutNamed)
+ELine ReadMovePath(FStandingFolders& Standing, std::string_view Field, std::size_t Line, std::string& OutPath,
+                   std::vector<FNamedPath>& OutNamed)
 {
 	if (!Unescape(Field, OutPath))
 	{
 		return ELine::Malformed;
 	}
 	OutNamed.push_back({OutPath, Line});
-	return CheckContentPath(ContentFolder, OutPath);
+	return CheckContentPath(Standing, OutPath);
 }
 
 // A path a move line takes along stands, before or after that move, where the move's other path
@@ -220,8 +221,8 @@ ELine ReadMovePath(const std::filesystem::path& ContentFolder, std::string_view 
 // into a link's place, or a link it would move into a folder's, is refused before anything
 // moves. The line of the first path that would reach a link; 0 when none would. A path named
 // on many lines is judged once, at its first.
-std::size_t FindMappedLink(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
-                           const FMoveIndex& Moves, const std::vector<FNamedPath>& Named)
+std::size_t FindMappedLink(FStandingFolders& Standing, const FRelocationRecord& Record, const FMoveIndex& Moves,
+                           const std::vector<FNamedPath>& Named)
 {
 	std::unordered_set<std::string_view> Judged;
 	for (const FNamedPath& Path : Named)
@@ -237,7 +238,7 @@ std::size_t FindMappedLink(const std::filesystem::path& ContentFolder, const FRe
 				const FContentPathChange& Change = Record.Changes[Index];
 				const std::string Mapped = bByOld ? MapContentPath(Path.Path, Change.OldPath, Change.NewPath)
 				                                  : MapContentPath(Path.Path, Change.NewPath, Change.OldPath);
-				if (Mapped != Path.Path && CheckContentPath(ContentFolder, Mapped) != ELine::Read)
+				if (Mapped != Path.Path && CheckContentPath(Standing, Mapped) != ELine::Read)
 				{
 					return Path.Line;
 				}
@@ -393,10 +394,16 @@ std::error_code RenameOver(const std::filesystem::path& ContentFolder, const std
 FUnflushedFolder RemoveRecord(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
                               std::set<std::filesystem::path> ChangedFolders)
 {
+	// By their content paths first: a record may move a million items out of a few folders.
+	std::unordered_set<std::string> MoveFolders;
 	for (const FContentPathChange& Change : Record.Changes)
 	{
-		ChangedFolders.insert((ContentFolder / Change.OldPath).parent_path());
-		ChangedFolders.insert((ContentFolder / Change.NewPath).parent_path());
+		MoveFolders.insert(ParentOf(Change.OldPath));
+		MoveFolders.insert(ParentOf(Change.NewPath));
+	}
+	for (const std::string& Folder : MoveFolders)
+	{
+		ChangedFolders.insert(Folder.empty() ? ContentFolder : ContentFolder / Folder);
 	}
 	for (const std::filesystem::path& Folder : ChangedFolders)
 	{
@@ -549,6 +556,7 @@ FRecordRead ReadRecord(const std::filesystem::path& ContentFolder)
 	FRelocationRecord Record;
 	std::vector<FNamedPath> Named;
 	std::vector<std::size_t> MoveLines;
+	FStandingFolders Standing(ContentFolder);
 	for (std::size_t Number = 2; NextLine(Line); ++Number)
 	{
 		const std::size_t Space = Line.find(' ');
@@ -573,15 +581,15 @@ FRecordRead ReadRecord(const std::filesystem::path& ContentFolder)
 		{
 			FContentPathChange& Change = Record.Changes.emplace_back();
 			MoveLines.push_back(Number);
-			Verdict = Worse(ReadMovePath(ContentFolder, Fields[0], Number, Change.OldPath, Named),
-			                ReadMovePath(ContentFolder, Fields[1], Number, Change.NewPath, Named));
+			Verdict = Worse(ReadMovePath(Standing, Fields[0], Number, Change.OldPath, Named),
+			                ReadMovePath(Standing, Fields[1], Number, Change.NewPath, Named));
 		}
 		else if (Key == "file" && Fields.size() == 5)
 		{
 			FRelocatedFile& File = Record.Files.emplace_back();
-			Verdict = Worse(Worse(ReadRecordPath(ContentFolder, Fields[0], Number, File.File, Named),
-			                      ReadRecordPath(ContentFolder, Fields[1], Number, File.NewText, Named)),
-			                ReadRecordPath(ContentFolder, Fields[2], Number, File.OldText, Named));
+			Verdict = Worse(Worse(ReadRecordPath(ContentFolder, Standing, Fields[0], Number, File.File, Named),
+			                      ReadRecordPath(ContentFolder, Standing, Fields[1], Number, File.NewText, Named)),
+			                ReadRecordPath(ContentFolder, Standing, Fields[2], Number, File.OldText, Named));
 			if (Verdict == ELine::Read &&
 			    !(IsBesideItsFile(File.NewText, File.File) && IsBesideItsFile(File.OldText, File.File)))
 			{
@@ -617,7 +625,7 @@ FRecordRead ReadRecord(const std::filesystem::path& ContentFolder)
 			              std::to_string(MoveLines[Later]) + ", which no move or rename of this editor does.");
 		}
 	}
-	if (const std::size_t Number = FindMappedLink(ContentFolder, Record, Moves, Named); Number != 0)
+	if (const std::size_t Number = FindMappedLink(Standing, Record, Moves, Named); Number != 0)
 	{
 		return Refuse("names at line " + std::to_string(Number) + Escapes);
 	}
@@ -735,7 +743,8 @@ std::string DescribeWayOut(const std::filesystem::path& Record, bool bNoRecord)
 // The relocation finished, the files in Kept left as someone changed them since (their waiting
 // texts go).
 FRelocationFailure FinishKeeping(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
-                                 const FRelocationSteps& Steps, const std::set<std::size_t>& Kept)
+                                 const FMoveIndex& Moves, const FRelocationSteps& Steps,
+                                 const std::set<std::size_t>& Kept)
 {
 	const auto Tell = [&](ERelocationStep Step, std::size_t Index)
 	{
@@ -745,7 +754,6 @@ FRelocationFailure FinishKeeping(const std::filesystem::path& ContentFolder, con
 		}
 	};
 	FRelocationFailure Failure;
-	const FMoveIndex Moves(Record.Changes);
 	const std::string Verb = Record.Verb.empty() ? std::string("move") : Record.Verb;
 	for (std::size_t Index = 0; Index < Record.Changes.size(); ++Index)
 	{
@@ -789,6 +797,60 @@ FRelocationFailure FinishKeeping(const std::filesystem::path& ContentFolder, con
 	}
 	Failure.Unflushed = RemoveRecord(ContentFolder, Record, ChangedFolders);
 	return Failure;
+}
+FRelocationUndo UndoWith(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
+                         const FMoveIndex& Moves)
+{
+	// The new texts go first: an undo cut short then finds one missing and is undone again.
+	std::set<std::filesystem::path> ChangedFolders;
+	std::vector<EHeld> Held;
+	for (const FRelocatedFile& File : Record.Files)
+	{
+		Held.push_back(FindHeld(ContentFolder, Record, Moves, File));
+		if (Held.back() != EHeld::NewText)
+		{
+			RemoveFile(ContentFolder, Locate(ContentFolder, Record, Moves, File.NewText), ChangedFolders);
+		}
+	}
+	std::vector<std::size_t> Unrestored;
+	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
+	{
+		const FRelocatedFile& File = Record.Files[Index];
+		const std::filesystem::path OldText = Locate(ContentFolder, Record, Moves, File.OldText);
+		if (Held[Index] != EHeld::NewText)
+		{
+			RemoveFile(ContentFolder, OldText, ChangedFolders);
+		}
+		else if (!Holds(OldText, File.OldDigest) ||
+		         RenameOver(ContentFolder, OldText, Locate(ContentFolder, Record, Moves, File.File)))
+		{
+			Unrestored.push_back(Index);
+		}
+	}
+	FRelocationUndo Undo;
+	for (std::size_t Index = Record.Changes.size(); Index-- > 0;)
+	{
+		if (IsMoveApplied(ContentFolder, Record.Changes[Index]))
+		{
+			const FStatus Back = RevertContentMovePlan(ContentFolder, MakeOneMove(Record.Changes[Index]));
+			if (!Back && Undo.ItemsBack)
+			{
+				Undo.ItemsBack = Back;
+			}
+		}
+	}
+	// Named where they stand once the items are back.
+	for (const std::size_t Index : Unrestored)
+	{
+		const FRelocatedFile& File = Record.Files[Index];
+		Undo.Unrestored.push_back(
+		    {Locate(ContentFolder, Record, Moves, File.File), Locate(ContentFolder, Record, Moves, File.OldText)});
+	}
+	if (Undo.IsWhole())
+	{
+		Undo.Unflushed = RemoveRecord(ContentFolder, Record, ChangedFolders);
+	}
+	return Undo;
 }
 } // namespace
 
@@ -857,62 +919,12 @@ FStatus WriteRelocationRecord(const std::filesystem::path& ContentFolder, const 
 FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
                                     const FRelocationSteps& Steps)
 {
-	return FinishKeeping(ContentFolder, Record, Steps, {});
+	return FinishKeeping(ContentFolder, Record, FMoveIndex(Record.Changes), Steps, {});
 }
 
 FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record)
 {
-	// The new texts go first: an undo cut short then finds one missing and is undone again.
-	const FMoveIndex Moves(Record.Changes);
-	std::set<std::filesystem::path> ChangedFolders;
-	std::vector<EHeld> Held;
-	for (const FRelocatedFile& File : Record.Files)
-	{
-		Held.push_back(FindHeld(ContentFolder, Record, Moves, File));
-		if (Held.back() != EHeld::NewText)
-		{
-			RemoveFile(ContentFolder, Locate(ContentFolder, Record, Moves, File.NewText), ChangedFolders);
-		}
-	}
-	std::vector<std::size_t> Unrestored;
-	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
-	{
-		const FRelocatedFile& File = Record.Files[Index];
-		const std::filesystem::path OldText = Locate(ContentFolder, Record, Moves, File.OldText);
-		if (Held[Index] != EHeld::NewText)
-		{
-			RemoveFile(ContentFolder, OldText, ChangedFolders);
-		}
-		else if (!Holds(OldText, File.OldDigest) ||
-		         RenameOver(ContentFolder, OldText, Locate(ContentFolder, Record, Moves, File.File)))
-		{
-			Unrestored.push_back(Index);
-		}
-	}
-	FRelocationUndo Undo;
-	for (std::size_t Index = Record.Changes.size(); Index-- > 0;)
-	{
-		if (IsMoveApplied(ContentFolder, Record.Changes[Index]))
-		{
-			const FStatus Back = RevertContentMovePlan(ContentFolder, MakeOneMove(Record.Changes[Index]));
-			if (!Back && Undo.ItemsBack)
-			{
-				Undo.ItemsBack = Back;
-			}
-		}
-	}
-	// Named where they stand once the items are back.
-	for (const std::size_t Index : Unrestored)
-	{
-		const FRelocatedFile& File = Record.Files[Index];
-		Undo.Unrestored.push_back(
-		    {Locate(ContentFolder, Record, Moves, File.File), Locate(ContentFolder, Record, Moves, File.OldText)});
-	}
-	if (Undo.IsWhole())
-	{
-		Undo.Unflushed = RemoveRecord(ContentFolder, Record, ChangedFolders);
-	}
-	return Undo;
+	return UndoWith(ContentFolder, Record, FMoveIndex(Record.Changes));
 }
 
 TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolder,
@@ -981,7 +993,7 @@ TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolde
 			KeptFiles += (KeptFiles.empty() ? "" : ", ") +
 			             Locate(ContentFolder, Record.Record, Moves, Record.Record.Files[File.Index].File).string();
 		}
-		const FRelocationFailure Failure = FinishKeeping(ContentFolder, Record.Record, {}, Kept);
+		const FRelocationFailure Failure = FinishKeeping(ContentFolder, Record.Record, Moves, {}, Kept);
 		if (!Failure.IsFailed() && !Failure.Unflushed.IsFlushed())
 		{
 			return TResult<std::string>::Failure(Operation + " was finished, but " +
@@ -1000,7 +1012,7 @@ TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolde
 		Reason = !Failure.Moved ? Failure.Moved.Error
 		                        : "cannot write " + Failure.File.string() + ": " + Failure.Error.message();
 	}
-	const FRelocationUndo Undo = UndoRelocation(ContentFolder, Record.Record);
+	const FRelocationUndo Undo = UndoWith(ContentFolder, Record.Record, Moves);
 	const std::string NotFinished = Reason.empty() ? "" : " (it could not be finished: " + Reason + ")";
 	// A file changed since keeps the change: what it names of the new paths is not there now.
 	std::string Dangling;
