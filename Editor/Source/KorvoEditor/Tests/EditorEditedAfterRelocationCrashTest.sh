@@ -41,14 +41,6 @@ for index in $(seq 0 $((scenes - 1))); do
 	scene "$template/Content/Scenes/Level$index.kmap" $((index * 5)) 5
 done
 
-window_id() { xdotool search --pid "$pid" --name "^$title( \\*)?\$" | head -n 1; }
-frames() {
-	for _ in $(seq 1 "$1"); do request '{"id":0,"cmd":"ping"}' >/dev/null; done
-}
-keys() {
-	xdotool "$@"
-	frames 3
-}
 # The content browser shows Content's folders first, one tile each: Levels, Props, Scenes.
 tile_y=765
 props_x=$((540 + 104))
@@ -61,12 +53,16 @@ for run in 1 2 3 4 5 6 7 8; do
 	start_editor "$editor" --project "$project" --no-audio --api-port 0
 	wait_for_port "$work/out" "$pid"
 	wait_for_title "$title" "$pid" || fail "run $run: the editor did not open"
-	xdotool windowraise "$(window_id)"
-	keys mousemove --window "$(window_id)" "$props_x" "$tile_y"
-	keys click 1
-	keys key F2
-	keys type --delay 40 "Stuff"
-	xdotool key Return
+	xdo windowraise "$(window_id)"
+	xdo mousemove --window "$(window_id)" "$props_x" "$tile_y"
+	settle
+	xdo click 1
+	settle
+	xdo key F2
+	settle
+	xdo type --delay 40 "Stuff"
+	settle
+	xdo key Return
 	deadline=$((SECONDS + 120))
 	until grep -q '"Stuff/' "$level" 2>/dev/null; do
 		[ "$SECONDS" -lt "$deadline" ] || fail "run $run: L123 did not take its new text within two minutes"

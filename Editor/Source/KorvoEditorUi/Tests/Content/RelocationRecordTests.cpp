@@ -742,13 +742,12 @@ TEST(RelocationRecord, WhatIsSwappedForALinkDuringARenameIsNeverWrittenThrough)
 	}
 }
 
-// Cut short once the first file (Box/Inner.kmap) holds its new text, with another file's new
-// text lost since, the next open undoes the rename. The copy of the first file's old text was
-// changed meanwhile (a sync tool, a record copied from another project): it is not the text the
-// file held, so it never takes the file's place, and the Log names both.
-TEST(RelocationRecord, AnUndoNeverPutsBackAnOldTextThatChangedSince)
+namespace
 {
-	const FProject Project;
+// Renames Box to Crates in a child cut short once the first file, Box/Inner.kmap (in Crates now),
+// holds its new text, as a kill there would.
+void CutRenameAfterFirstCommit(const FProject& Project)
+{
 	EXPECT_EXIT(
 	    {
 		    ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false,
@@ -762,6 +761,17 @@ TEST(RelocationRecord, AnUndoNeverPutsBackAnOldTextThatChangedSince)
 		    EndDeathTestChild(1);
 	    },
 	    testing::ExitedWithCode(0), "");
+}
+} // namespace
+
+// Cut short once the first file (Box/Inner.kmap) holds its new text, with another file's new
+// text lost since, the next open undoes the rename. The copy of the first file's old text was
+// changed meanwhile (a sync tool, a record copied from another project): it is not the text the
+// file held, so it never takes the file's place, and the Log names both.
+TEST(RelocationRecord, AnUndoNeverPutsBackAnOldTextThatChangedSince)
+{
+	const FProject Project;
+	CutRenameAfterFirstCommit(Project);
 	const std::filesystem::path Inner = Project.Content() / "Crates/Inner.kmap";
 	ASSERT_EQ(FTempFolder::Read(Inner), Scene("Crates/Crate.gltf"));
 	std::filesystem::path Changed;
@@ -830,19 +840,7 @@ TEST(RelocationRecord, AFileEditedAfterItTookItsNewTextIsNeverLeftNamingWhatIsNo
 	{
 		SCOPED_TRACE(Case.Name);
 		const FProject Project;
-		EXPECT_EXIT(
-		    {
-			    ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false,
-			                                             [](ERelocationStep Step, std::size_t Index)
-			                                             {
-				                                             if (Step == ERelocationStep::Committed && Index == 0)
-				                                             {
-					                                             EndDeathTestChild(0);
-				                                             }
-			                                             });
-			    EndDeathTestChild(1);
-		    },
-		    testing::ExitedWithCode(0), "");
+		CutRenameAfterFirstCommit(Project);
 		const std::string Edited = Scene("Crates/Crate.gltf") + "{\"note\": \"the user's\"}\n";
 		ASSERT_EQ(FTempFolder::Read(Project.Content() / "Crates/Inner.kmap"), Scene("Crates/Crate.gltf"));
 		Project.Folder.Write("Content/Crates/Inner.kmap", Edited);

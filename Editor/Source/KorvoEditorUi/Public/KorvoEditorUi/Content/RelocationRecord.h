@@ -13,8 +13,9 @@
 // naming any other place, or a path that reaches a link (as written, or once a move line of the
 // record took it along), is not obeyed, and every change is made from the folders held open, one
 // name at a time, so a folder swapped for a link meanwhile is refused where it is used. One
-// program at a time works on a record: a relocation and a recovery each hold an advisory lock on
-// the Content folder while they do. Main thread; no state.
+// program at a time works on a record: a relocation and a recovery each hold the Content
+// folder's relocation lock while they do (where the file system gives no lock at all, the Log
+// says so and the work goes on). Main thread; no state.
 
 #include "KorvoCore/Result.h"
 #include "KorvoEditorUi/Content/ContentOperations.h"
