@@ -11,14 +11,43 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <optional>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+namespace
+{
+// NFS takes flock for a lock on the whole file, which it grants only on a file open for writing:
+// on a folder, which is always open to read, it fails with EBADF. While set, this test
+// program's flock does the same.
+std::atomic<bool> bLocksAsOnNfs = false;
+
+struct FLocksAsOnNfs
+{
+	FLocksAsOnNfs() { bLocksAsOnNfs = true; }
+	~FLocksAsOnNfs() { bLocksAsOnNfs = false; }
+	FLocksAsOnNfs(const FLocksAsOnNfs&) = delete;
+	FLocksAsOnNfs& operator=(const FLocksAsOnNfs&) = delete;
+};
+} // namespace
+
+extern "C" int flock(int Descriptor, int Operation)
+{
+	static const auto Real = reinterpret_cast<int (*)(int, int)>(dlsym(RTLD_NEXT, "flock"));
+	if (bLocksAsOnNfs && (Operation & LOCK_EX) != 0 && (::fcntl(Descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY)
+	{
+		errno = EBADF;
+		return -1;
+	}
+	return Real(Descriptor, Operation);
+}
 
 namespace
 {
@@ -144,6 +173,27 @@ TEST(RelocationLock, WhereNoLockCanBeHadTheWorkGoesOnAndTheLogSaysSo)
 		EXPECT_FALSE(std::filesystem::exists(GetRelocationRecordPath(Project.Content())));
 		EXPECT_EQ(FTempFolder::Read(Project.Content() / "Scenes/A.kmap"), SceneNamingBox);
 	}
+}
+
+// On NFS, where only the lock file can be locked, a rename takes the lock there and goes on
+// without a word, and while a program on another machine holds the lock file a rename is refused.
+TEST(RelocationLock, OnNfsTheLockFileHoldsTheLock)
+{
+	const FProject Project;
+	FLogCapture Log;
+	const FLocksAsOnNfs Nfs;
+	const TResult<FRelocationReport> Renamed =
+	    ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false, {});
+	EXPECT_TRUE(Renamed) << Renamed.Error;
+	EXPECT_EQ(FTempFolder::Read(Project.Content() / "Scenes/A.kmap"), SceneNamingCrates);
+	EXPECT_EQ(Log.TakeMessages(), std::vector<std::string>{}) << "the lock was had";
+
+	const int Held = ::open((Project.Content() / ".KorvoRelocationLock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+	ASSERT_EQ(::flock(Held, LOCK_EX | LOCK_NB), 0);
+	EXPECT_TRUE(ContentPaths::RenameContentAndReferences(Project.Scope(), "Crates", "Box", false, {})
+	                .Error.starts_with("'Crates' was not renamed: another program is moving or renaming files in "));
+	::close(Held);
+	EXPECT_TRUE(std::filesystem::exists(Project.Content() / "Crates/Crate.gltf"));
 }
 
 struct FHolder
