@@ -328,17 +328,9 @@ void FContentBrowserPanel::DrawActionPopup()
 		{
 			ImGui::Text("Delete '%s'?", ContentPaths::NameOf(ActionPath).c_str());
 		}
-		const bool bAnyFolder =
-		    std::any_of(DeleteTargets.begin(), DeleteTargets.end(),
-		                [&](const std::string& Path)
-		                {
-			                std::error_code Error;
-			                return std::filesystem::is_directory(ContentModel.GetRoot() / Path, Error);
-		                });
-		if (bAnyFolder)
+		if (const std::string Warning = DescribeDeleteWarning(ContentModel.GetRoot(), DeleteTargets); !Warning.empty())
 		{
-			ImGui::TextUnformatted(DeleteTargets.size() > 1 ? "Folders and everything in them will be deleted."
-			                                                : "The folder and everything in it will be deleted.");
+			ImGui::TextWrapped("%s", Warning.c_str());
 		}
 		if (!UsedBy.empty())
 		{
@@ -705,6 +697,7 @@ FStatus FContentBrowserPanel::RunDelete(const std::string& Path)
 	}
 	const std::vector<std::string> SideFiles =
 	    ListSideFiles(ContentModel.GetRoot(), GetRealContentPath(ContentModel.GetRoot(), Path));
+	const bool bLink = IsContentLink(ContentModel.GetRoot(), Path);
 	if (const FStatus Deleted = DeleteContent(ContentModel.GetRoot(), Path); !Deleted)
 	{
 		return Deleted;
@@ -724,7 +717,7 @@ FStatus FContentBrowserPanel::RunDelete(const std::string& Path)
 		Also += (Also.empty() ? " with " : ", ") + ContentPaths::NameOf(Side);
 	}
 	bListValid = false;
-	Info("Deleted Content/" + Path + Also);
+	Info((bLink ? "Deleted the link Content/" + Path + ", not what it leads to" : "Deleted Content/" + Path) + Also);
 	return FStatus::Success();
 }
 
@@ -751,6 +744,10 @@ std::string FContentBrowserPanel::AfterRelocation(const FRelocationReport& Repor
 	for (std::size_t Index = 0; Index < Report.UpdatedFiles.size(); ++Index)
 	{
 		Also += (Index == 0 ? "; updated references in " : ", ") + Report.UpdatedFiles[Index];
+	}
+	if (!Report.Unflushed.empty())
+	{
+		Also += "; but " + Report.Unflushed;
 	}
 	Selection.Clear();
 	// The open scene follows its file first: a clean scene is saved again where its file is now.

@@ -12,10 +12,13 @@
 #include "KorvoGame/GameManifest.h"
 #include "KorvoPhysics/CollisionSet.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <set>
 #include <system_error>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -38,6 +41,34 @@ bool IsSameEntry(const std::filesystem::path& A, const std::filesystem::path& B)
 	struct stat StatusB = {};
 	return ::lstat(A.c_str(), &StatusA) == 0 && ::lstat(B.c_str(), &StatusB) == 0 && StatusA.st_dev == StatusB.st_dev &&
 	       StatusA.st_ino == StatusB.st_ino;
+}
+
+// Only the link goes, whatever it leads to (a folder outside Content, which nothing else may
+// touch): it is removed from its folder held open, checked to be a link there.
+std::error_code RemoveLink(const std::filesystem::path& ContentFolder, std::string_view Path)
+{
+	FHeldFolder Root;
+	FHeldPlace Place;
+	if (std::error_code Opened = FHeldFolder::Open(ContentFolder, Root); Opened)
+	{
+		return Opened;
+	}
+	if (std::error_code Opened = OpenPlace(Root, Path, false, Place); Opened)
+	{
+		return Opened;
+	}
+	struct stat Status = {};
+	if (!GetEntryStatus(Place, Status) || !S_ISLNK(Status.st_mode))
+	{
+		return std::make_error_code(std::errc::no_such_file_or_directory);
+	}
+	if (::unlinkat(Place.Folder.Get(), Place.Name.c_str(), 0) != 0)
+	{
+		return std::error_code(errno, std::generic_category());
+	}
+	// The link is gone either way; a folder the disk did not flush may bring it back, harmless.
+	static_cast<void>(Place.Folder.Sync());
+	return {};
 }
 
 // The start of every operation: a path inside Content that names an existing item.
@@ -494,16 +525,61 @@ TResult<std::string> DuplicateContent(const std::filesystem::path& ContentFolder
 	return FPathResult::Success(Join(ParentOf(Real), CopyName));
 }
 
+bool IsContentLink(const std::filesystem::path& ContentFolder, std::string_view Path)
+{
+	struct stat Status = {};
+	return IsSafeContentPath(Path) && FindLinkOnTheWay(ContentFolder, Path).empty() &&
+	       ::lstat((ContentFolder / std::string(Path)).c_str(), &Status) == 0 && S_ISLNK(Status.st_mode);
+}
+
+std::string DescribeDeleteWarning(const std::filesystem::path& ContentFolder, const std::vector<std::string>& Targets)
+{
+	bool bAnyFolder = false;
+	bool bAnyLink = false;
+	for (const std::string& Path : Targets)
+	{
+		std::error_code Error;
+		const bool bLink = IsContentLink(ContentFolder, Path);
+		bAnyLink = bAnyLink || bLink;
+		bAnyFolder = bAnyFolder || (!bLink && std::filesystem::is_directory(ContentFolder / Path, Error));
+	}
+	const bool bOne = Targets.size() == 1;
+	std::string Warning;
+	if (bAnyFolder)
+	{
+		Warning = bOne ? "The folder and everything in it will be deleted."
+		               : "Folders and everything in them will be "
+		                 "deleted.";
+	}
+	if (bAnyLink)
+	{
+		Warning += std::string(Warning.empty() ? "" : " ") +
+		           (bOne ? "It is a link: only the link will be deleted, never what it leads to."
+		                 : "A link among them is deleted alone, never what it leads to.");
+	}
+	return Warning;
+}
+
 FStatus DeleteContent(const std::filesystem::path& ContentFolder, std::string_view Path)
 {
-	const TResult<std::filesystem::path> Item = ResolveExisting(ContentFolder, Path);
-	if (!Item)
+	const bool bLink = IsContentLink(ContentFolder, Path);
+	if (!bLink)
 	{
-		return FStatus::Failure(Item.Error);
+		if (const TResult<std::filesystem::path> Item = ResolveExisting(ContentFolder, Path); !Item)
+		{
+			return FStatus::Failure(Item.Error);
+		}
 	}
 	const std::string Real = GetRealContentPath(ContentFolder, Path);
 	std::vector<std::string> Removed = ListSideFiles(ContentFolder, Real);
-	Removed.insert(Removed.begin(), Real);
+	if (!bLink)
+	{
+		Removed.insert(Removed.begin(), Real);
+	}
+	else if (const std::error_code Unlinked = RemoveLink(ContentFolder, Path))
+	{
+		return FStatus::Failure("Cannot delete the link '" + std::string(Path) + "': " + Unlinked.message());
+	}
 	for (const std::string& Each : Removed)
 	{
 		std::error_code Error;

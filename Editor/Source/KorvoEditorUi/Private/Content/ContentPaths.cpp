@@ -111,14 +111,16 @@ std::string FindLinkOnTheWay(const std::filesystem::path& ContentFolder, std::st
 	return FindLinkAlong(ContentFolder, ParentOf(ContentPath));
 }
 
-void SyncFolder(const std::filesystem::path& Folder)
+std::error_code SyncFolder(const std::filesystem::path& Folder)
 {
 	const int Descriptor = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (Descriptor >= 0)
+	if (Descriptor < 0)
 	{
-		::fsync(Descriptor);
-		::close(Descriptor);
+		return std::error_code(errno, std::generic_category());
 	}
+	const int Error = ::fsync(Descriptor) == 0 ? 0 : errno;
+	::close(Descriptor);
+	return std::error_code(Error, std::generic_category());
 }
 
 std::string ReadText(const std::filesystem::path& File, bool& bOutOpened)

@@ -39,8 +39,9 @@ std::string FindLinkOnTheWay(const std::filesystem::path& ContentFolder, std::st
 // The same, the path's own name included.
 std::string FindLinkAlong(const std::filesystem::path& ContentFolder, std::string_view ContentPath);
 
-// Flushes the folder's entries (names made, renamed or removed in it) to the disk.
-void SyncFolder(const std::filesystem::path& Folder);
+// Flushes the folder's entries (names made, renamed or removed in it) to the disk; the error when
+// it cannot be opened or the disk did not flush it.
+std::error_code SyncFolder(const std::filesystem::path& Folder);
 
 // Every byte of the file; the flag tells whether it could be opened.
 std::string ReadText(const std::filesystem::path& File, bool& bOutOpened);

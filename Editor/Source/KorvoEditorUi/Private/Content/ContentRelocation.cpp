@@ -259,6 +259,10 @@ std::string DescribeUndo(const FRelocation& Relocation, const FRelocationUndo& U
 	{
 		Text += Undo.Unrestored.empty() ? "; it was put back" : "; the items were put back";
 	}
+	if (!Undo.Unflushed.IsFlushed())
+	{
+		Text += "; " + DescribeUnflushed(Undo.Unflushed) + ", so the record of the undo stays for the next open";
+	}
 	return Text + ".";
 }
 
@@ -295,7 +299,7 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 	const std::filesystem::path& Content = Relocation.Scope.ContentDirectory;
 	// Held until the record is gone: no other program finishes or undoes it meanwhile.
 	const FRelocationLock Lock = TryTakeRelocationLock(Content);
-	if (!Lock.IsHeld())
+	if (Lock.IsTakenByAnother())
 	{
 		return FResult::Failure(Relocation.NothingChanged() + DescribeLockHeld(Content) +
 		                        ". Try again once it is done.");
@@ -339,6 +343,12 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 	}
 	Tell(ERelocationStep::Recorded, 0);
 	const FRelocationFailure Failure = FinishRelocation(Content, Record, Tell);
+	if (!Failure.Unflushed.IsFlushed())
+	{
+		Report.Unflushed = DescribeUnflushed(Failure.Unflushed) + ", so its record " +
+		                   GetRelocationRecordPath(Content).string() +
+		                   " stays, and the editor makes sure of it when the project opens next";
+	}
 	if (!Failure.IsFailed())
 	{
 		// Named where they stand now: a file inside what moved moved along.
@@ -365,13 +375,15 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 	const FRelocationUndo Undo = UndoRelocation(Content, Record);
 	if (!Failure.Moved)
 	{
-		return FResult::Failure(Undo.IsWhole() ? Failure.Moved.Error
-		                                       : Failure.Moved.Error + DescribeUndo(Relocation, Undo));
+		return FResult::Failure(Undo.IsWhole() && Undo.Unflushed.IsFlushed()
+		                            ? Failure.Moved.Error
+		                            : Failure.Moved.Error + DescribeUndo(Relocation, Undo));
 	}
 	if (!Relocation.bMove)
 	{
 		const std::string Reason = Relocation.Describe("cannot write", Failure.File, Failure.Error);
-		return FResult::Failure(Undo.IsWhole() ? Reason : Reason + DescribeUndo(Relocation, Undo));
+		return FResult::Failure(Undo.IsWhole() && Undo.Unflushed.IsFlushed() ? Reason
+		                                                                     : Reason + DescribeUndo(Relocation, Undo));
 	}
 	const std::string Reason = "cannot write " + Failure.File.string() + ": " + Failure.Error.message();
 	const std::string Start = Undo.ItemsBack

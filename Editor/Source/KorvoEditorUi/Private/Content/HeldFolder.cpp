@@ -56,12 +56,9 @@ std::error_code FHeldFolder::Open(const std::filesystem::path& Folder, FHeldFold
 	return {};
 }
 
-void FHeldFolder::Sync() const
+std::error_code FHeldFolder::Sync() const
 {
-	if (Descriptor >= 0)
-	{
-		::fsync(Descriptor);
-	}
+	return Descriptor >= 0 && ::fsync(Descriptor) != 0 ? LastError() : std::error_code();
 }
 
 std::error_code OpenPlace(const FHeldFolder& Root, std::string_view Path, bool bMakeFolders, FHeldPlace& OutPlace)
@@ -127,14 +124,14 @@ std::error_code RenamePlace(const FHeldPlace& From, const FHeldPlace& To, bool b
 	{
 		return LastError();
 	}
-	To.Folder.Sync();
+	static_cast<void>(To.Folder.Sync());
 	// A rename within one folder changed one folder: flushing it again costs a disk flush a file.
 	struct stat ToStatus = {};
 	struct stat FromStatus = {};
 	if (::fstat(To.Folder.Get(), &ToStatus) != 0 || ::fstat(From.Folder.Get(), &FromStatus) != 0 ||
 	    ToStatus.st_dev != FromStatus.st_dev || ToStatus.st_ino != FromStatus.st_ino)
 	{
-		From.Folder.Sync();
+		static_cast<void>(From.Folder.Sync());
 	}
 	return {};
 }

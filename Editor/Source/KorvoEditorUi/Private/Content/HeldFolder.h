@@ -34,8 +34,9 @@ public:
 	static std::error_code Open(const std::filesystem::path& Folder, FHeldFolder& OutFolder);
 
 	int Get() const { return Descriptor; }
-	// Flushes the folder's entries (names made, renamed or removed in it) to the disk.
-	void Sync() const;
+	// Flushes the folder's entries (names made, renamed or removed in it) to the disk; the error
+	// when the disk did not.
+	std::error_code Sync() const;
 
 private:
 	friend std::error_code OpenPlace(const FHeldFolder&, std::string_view, bool, FHeldPlace&);
@@ -58,6 +59,7 @@ std::error_code OpenPlace(const FHeldFolder& Root, std::string_view Path, bool b
 bool GetEntryStatus(const FHeldPlace& Place, struct stat& OutStatus);
 
 // Renames From to To. Unless bReplace, what stands at To is never replaced: the check and the
-// rename are one step (EEXIST when taken). Both folders are flushed once it is made.
+// rename are one step (EEXIST when taken). Both folders are flushed once it is made; a flush
+// that fails leaves the rename made, and is met again where the record that covers it goes.
 std::error_code RenamePlace(const FHeldPlace& From, const FHeldPlace& To, bool bReplace);
 } // namespace ContentPaths

@@ -516,6 +516,21 @@ void AddRewritePath(FTextRewrite& Rewrite, std::string_view OldPath, std::string
 	}
 }
 
+EReferenceFileKind FindReferenceFileKind(const std::filesystem::path& ContentFolder, const std::filesystem::path& File)
+{
+	if (File.parent_path() == GetRecoveryFolder(ContentFolder.parent_path()))
+	{
+		return File.filename() == AutosaveFileName ? EReferenceFileKind::RecoveryCopy
+		                                           : EReferenceFileKind::RecoveryInfo;
+	}
+	if (File.parent_path() == ContentFolder.parent_path())
+	{
+		return EReferenceFileKind::ProjectFile;
+	}
+	const FSearchedKind* Kind = FindSearchedKind(File);
+	return Kind == nullptr ? EReferenceFileKind::Script : Kind->Kind;
+}
+
 FTextRewrite MakeRewrite(std::string_view OldPath, std::string_view NewPath, bool bFolder)
 {
 	FTextRewrite Rewrite;

@@ -91,6 +91,10 @@ struct FTextRewrite
 // recovery copy's files.
 std::vector<FScopedFile> CollectFiles(const FReferenceScope& Scope);
 
+// How a file the rewrite searches is read, told by where it stands: the recovery copy's files,
+// the project's own files beside Content, or a Content file by its name (a script otherwise).
+EReferenceFileKind FindReferenceFileKind(const std::filesystem::path& ContentFolder, const std::filesystem::path& File);
+
 // bFolder: the item is a folder, so its bare name is no reference in scripts.
 FTextRewrite MakeRewrite(std::string_view OldPath, std::string_view NewPath, bool bFolder = false);
 

@@ -2,7 +2,10 @@
 
 #include "Content/ContentPaths.h"
 #include "Content/HeldFolder.h"
+#include "Content/MoveIndex.h"
+#include "Content/ReferenceRewrite.h"
 #include "Content/RelocationLock.h"
+#include "Content/StandingFolders.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Project/Recovery.h"
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <set>
+#include <unordered_set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,9 +156,9 @@ ELine Worse(ELine A, ELine B)
 // A content path with plain names only, none of them a link: a rename never follows its own
 // name, but a link left where a file or a folder of the record stands would take the next
 // write, or what the record moves below it, outside.
-ELine CheckContentPath(const std::filesystem::path& ContentFolder, const std::string& Path)
+ELine CheckContentPath(FStandingFolders& Standing, const std::string& Path)
 {
-	return IsPlainRelativePath(Path) && FindLinkAlong(ContentFolder, Path).empty() ? ELine::Read : ELine::Outside;
+	return IsPlainRelativePath(Path) && !Standing.ReachesLink(Path) ? ELine::Read : ELine::Outside;
 }
 
 // A content path the record names, and its line.
@@ -164,8 +168,8 @@ struct FNamedPath
 	std::size_t Line = 0;
 };
 
-ELine ReadRecordPath(const std::filesystem::path& ContentFolder, std::string_view Field, std::size_t Line,
-                     std::filesystem::path& OutPath, std::vector<FNamedPath>& OutNamed)
+ELine ReadRecordPath(const std::filesystem::path& ContentFolder, FStandingFolders& Standing, std::string_view Field,
+                     std::size_t Line, std::filesystem::path& OutPath, std::vector<FNamedPath>& OutNamed)
 {
 	std::string Text;
 	if (!Unescape(Field, Text))
@@ -198,35 +202,43 @@ ELine ReadRecordPath(const std::filesystem::path& ContentFolder, std::string_vie
 	}
 	OutPath = ContentFolder / Text;
 	OutNamed.push_back({Text, Line});
-	return CheckContentPath(ContentFolder, Text);
+	return CheckContentPath(Standing, Text);
 }
 
-ELine ReadMovePath(const std::filesystem::path& ContentFolder, std::string_view Field, std::size_t Line,
-                   std::string& OutPath, std::vector<FNamedPath>& OutNamed)
+ELine ReadMovePath(FStandingFolders& Standing, std::string_view Field, std::size_t Line, std::string& OutPath,
+                   std::vector<FNamedPath>& OutNamed)
 {
 	if (!Unescape(Field, OutPath))
 	{
 		return ELine::Malformed;
 	}
 	OutNamed.push_back({OutPath, Line});
-	return CheckContentPath(ContentFolder, OutPath);
+	return CheckContentPath(Standing, OutPath);
 }
 
 // A path a move line takes along stands, before or after that move, where the move's other path
 // says: the folders there are checked as they stand now too, so a folder the record would move
 // into a link's place, or a link it would move into a folder's, is refused before anything
-// moves. The line of the first path that would reach a link; 0 when none would.
-std::size_t FindMappedLink(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
+// moves. The line of the first path that would reach a link; 0 when none would. A path named
+// on many lines is judged once, at its first.
+std::size_t FindMappedLink(FStandingFolders& Standing, const FRelocationRecord& Record, const FMoveIndex& Moves,
                            const std::vector<FNamedPath>& Named)
 {
+	std::unordered_set<std::string_view> Judged;
 	for (const FNamedPath& Path : Named)
 	{
-		for (const FContentPathChange& Change : Record.Changes)
+		if (!Judged.insert(Path.Path).second)
 		{
-			for (const std::string& Mapped : {MapContentPath(Path.Path, Change.OldPath, Change.NewPath),
-			                                  MapContentPath(Path.Path, Change.NewPath, Change.OldPath)})
+			continue;
+		}
+		for (const bool bByOld : {true, false})
+		{
+			for (const std::size_t Index : Moves.FindTaking(Path.Path, bByOld))
 			{
-				if (Mapped != Path.Path && CheckContentPath(ContentFolder, Mapped) != ELine::Read)
+				const FContentPathChange& Change = Record.Changes[Index];
+				const std::string Mapped = bByOld ? MapContentPath(Path.Path, Change.OldPath, Change.NewPath)
+				                                  : MapContentPath(Path.Path, Change.NewPath, Change.OldPath);
+				if (Mapped != Path.Path && CheckContentPath(Standing, Mapped) != ELine::Read)
 				{
 					return Path.Line;
 				}
@@ -276,18 +288,18 @@ bool IsMoveApplied(const std::filesystem::path& ContentFolder, const FContentPat
 
 // Where a path of the record stands now: a path inside an item that moved moved along.
 std::filesystem::path Locate(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
-                             const std::filesystem::path& Path)
+                             const FMoveIndex& Moves, const std::filesystem::path& Path)
 {
 	const std::string Relative = Path.lexically_relative(ContentFolder).generic_string();
-	for (const FContentPathChange& Change : Record.Changes)
+	const std::size_t First = Moves.FindFirstTaking(Relative);
+	if (First == FMoveIndex::None)
 	{
-		const std::string Mapped = MapContentPath(Relative, Change.OldPath, Change.NewPath);
-		if (Mapped != Relative)
-		{
-			return IsMoveApplied(ContentFolder, Change) ? ContentFolder / Mapped : Path;
-		}
+		return Path;
 	}
-	return Path;
+	const FContentPathChange& Change = Record.Changes[First];
+	return IsMoveApplied(ContentFolder, Change)
+	           ? ContentFolder / MapContentPath(Relative, Change.OldPath, Change.NewPath)
+	           : Path;
 }
 
 bool Holds(const std::filesystem::path& Path, const FTextDigest& Digest)
@@ -303,9 +315,10 @@ enum class EHeld : std::uint8_t
 	Other, // neither: someone else changed it since, or removed it, and it stays as they left it
 };
 
-EHeld FindHeld(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record, const FRelocatedFile& File)
+EHeld FindHeld(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record, const FMoveIndex& Moves,
+               const FRelocatedFile& File)
 {
-	const std::optional<FTextDigest> Digest = DigestFile(Locate(ContentFolder, Record, File.File));
+	const std::optional<FTextDigest> Digest = DigestFile(Locate(ContentFolder, Record, Moves, File.File));
 	if (Digest == File.NewDigest)
 	{
 		return EHeld::NewText;
@@ -348,14 +361,6 @@ void RemoveFile(const std::filesystem::path& ContentFolder, const std::filesyste
 	}
 }
 
-void SyncFolders(const std::set<std::filesystem::path>& Folders)
-{
-	for (const std::filesystem::path& Folder : Folders)
-	{
-		SyncFolder(Folder);
-	}
-}
-
 // A link never takes a file's place, nor loses its own to one: either would leave a link where
 // the project's file stood, for the next save or export to read or write through.
 std::error_code RenameOver(const std::filesystem::path& ContentFolder, const std::filesystem::path& From,
@@ -382,13 +387,38 @@ std::error_code RenameOver(const std::filesystem::path& ContentFolder, const std
 	return RenamePlace(Source, Target, true);
 }
 
-// The folders the last steps changed are flushed first: the record covers them until it goes.
-void RemoveRecord(const std::filesystem::path& ContentFolder, const std::set<std::filesystem::path>& ChangedFolders)
+// Every folder the relocation changed is flushed first, those its moves changed and those of its
+// files (flushed already as each step was made, and checked here): the record covers them until
+// it goes, and stays while one did not flush. A folder no longer there moved along with its
+// parent, which is flushed.
+FUnflushedFolder RemoveRecord(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
+                              std::set<std::filesystem::path> ChangedFolders)
 {
-	SyncFolders(ChangedFolders);
+	// By their content paths first: a record may move a million items out of a few folders.
+	std::unordered_set<std::string> MoveFolders;
+	for (const FContentPathChange& Change : Record.Changes)
+	{
+		MoveFolders.insert(ParentOf(Change.OldPath));
+		MoveFolders.insert(ParentOf(Change.NewPath));
+	}
+	for (const std::string& Folder : MoveFolders)
+	{
+		ChangedFolders.insert(Folder.empty() ? ContentFolder : ContentFolder / Folder);
+	}
+	for (const std::filesystem::path& Folder : ChangedFolders)
+	{
+		if (const std::error_code Error = SyncFolder(Folder); Error && Error != std::errc::no_such_file_or_directory)
+		{
+			return {Folder, Error};
+		}
+	}
 	std::set<std::filesystem::path> Content;
 	RemoveFile(ContentFolder, GetRelocationRecordPath(ContentFolder), Content);
-	SyncFolder(ContentFolder);
+	if (const std::error_code Error = SyncFolder(ContentFolder))
+	{
+		return {ContentFolder, Error};
+	}
+	return {};
 }
 
 FContentMovePlan MakeOneMove(const FContentPathChange& Change)
@@ -410,10 +440,18 @@ struct FUnread
 // a pipe, so what is checked is what is read. Empty Problem when they were read.
 FUnread ReadRecordBytes(const std::filesystem::path& Path, std::string& OutBytes)
 {
+	const FUnread Socket = {"is a socket, not a regular file, so it was not read.", true};
 	const int Descriptor = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 	if (Descriptor < 0)
 	{
-		return errno == ELOOP ? FUnread{"is a symbolic link, not a regular file, so it was not followed.", true}
+		const int Error = errno;
+		// A socket is never opened: open() refuses it (ENXIO) before it could be looked at.
+		struct stat Status = {};
+		if (::lstat(Path.c_str(), &Status) == 0 && S_ISSOCK(Status.st_mode))
+		{
+			return Socket;
+		}
+		return Error == ELOOP ? FUnread{"is a symbolic link, not a regular file, so it was not followed.", true}
 		                      : FUnread{"cannot be opened.", false};
 	}
 	const std::string TooLarge = "is larger than " + std::to_string(MaxRelocationRecordBytes) +
@@ -434,7 +472,8 @@ FUnread ReadRecordBytes(const std::filesystem::path& Path, std::string& OutBytes
 	}
 	else if (!S_ISREG(Status.st_mode))
 	{
-		Unread = {"is a device or a socket, not a regular file, so it was not read.", true};
+		Unread =
+		    S_ISSOCK(Status.st_mode) ? Socket : FUnread{"is a device, not a regular file, so it was not read.", true};
 	}
 	else if (static_cast<std::uint64_t>(Status.st_size) > MaxRelocationRecordBytes)
 	{
@@ -516,6 +555,8 @@ FRecordRead ReadRecord(const std::filesystem::path& ContentFolder)
 	const std::string Escapes = " a path outside the Content folder, or one through a symbolic link.";
 	FRelocationRecord Record;
 	std::vector<FNamedPath> Named;
+	std::vector<std::size_t> MoveLines;
+	FStandingFolders Standing(ContentFolder);
 	for (std::size_t Number = 2; NextLine(Line); ++Number)
 	{
 		const std::size_t Space = Line.find(' ');
@@ -539,15 +580,16 @@ FRecordRead ReadRecord(const std::filesystem::path& ContentFolder)
 		else if (Key == "move" && Fields.size() == 2)
 		{
 			FContentPathChange& Change = Record.Changes.emplace_back();
-			Verdict = Worse(ReadMovePath(ContentFolder, Fields[0], Number, Change.OldPath, Named),
-			                ReadMovePath(ContentFolder, Fields[1], Number, Change.NewPath, Named));
+			MoveLines.push_back(Number);
+			Verdict = Worse(ReadMovePath(Standing, Fields[0], Number, Change.OldPath, Named),
+			                ReadMovePath(Standing, Fields[1], Number, Change.NewPath, Named));
 		}
 		else if (Key == "file" && Fields.size() == 5)
 		{
 			FRelocatedFile& File = Record.Files.emplace_back();
-			Verdict = Worse(Worse(ReadRecordPath(ContentFolder, Fields[0], Number, File.File, Named),
-			                      ReadRecordPath(ContentFolder, Fields[1], Number, File.NewText, Named)),
-			                ReadRecordPath(ContentFolder, Fields[2], Number, File.OldText, Named));
+			Verdict = Worse(Worse(ReadRecordPath(ContentFolder, Standing, Fields[0], Number, File.File, Named),
+			                      ReadRecordPath(ContentFolder, Standing, Fields[1], Number, File.NewText, Named)),
+			                ReadRecordPath(ContentFolder, Standing, Fields[2], Number, File.OldText, Named));
 			if (Verdict == ELine::Read &&
 			    !(IsBesideItsFile(File.NewText, File.File) && IsBesideItsFile(File.OldText, File.File)))
 			{
@@ -571,11 +613,89 @@ FRecordRead ReadRecord(const std::filesystem::path& ContentFolder)
 	{
 		return Refuse("does not name what it moves.");
 	}
-	if (const std::size_t Number = FindMappedLink(ContentFolder, Record, Named); Number != 0)
+	// The editor moves each item once and into a place of its own: a record that moves one twice,
+	// or two into one place, is none it wrote, and finding where a path went would be ambiguous.
+	const FMoveIndex Moves(Record.Changes);
+	for (const bool bByOld : {true, false})
+	{
+		if (const auto [Later, Earlier] = Moves.FindRepeated(bByOld); Later != FMoveIndex::None)
+		{
+			return Refuse(std::string(bByOld ? "moves the same path twice" : "moves two paths to the same place") +
+			              ", at lines " + std::to_string(MoveLines[Earlier]) + " and " +
+			              std::to_string(MoveLines[Later]) + ", which no move or rename of this editor does.");
+		}
+	}
+	if (const std::size_t Number = FindMappedLink(Standing, Record, Moves, Named); Number != 0)
 	{
 		return Refuse("names at line " + std::to_string(Number) + Escapes);
 	}
 	return FRecordRead{std::move(Record), {}};
+}
+
+// A rewritten file someone changed since the relocation was cut short, and the paths of the
+// record it names on each side of its moves: the old ones break once it is finished, the new
+// ones once it is undone.
+struct FEditedFile
+{
+	std::size_t Index = 0;
+	std::vector<std::string> OldNamed;
+	std::vector<std::string> NewNamed;
+};
+
+bool IsFolder(const std::filesystem::path& Path)
+{
+	struct stat Status = {};
+	return ::lstat(Path.c_str(), &Status) == 0 && S_ISDIR(Status.st_mode);
+}
+
+// The paths on one side of the record's moves (bOld: where they were) that a file names, found
+// as the rewrite finds references: each place it would change is marked, and the path read there.
+std::vector<std::string> ListNamedPaths(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
+                                        const std::filesystem::path& File, bool bOld)
+{
+	std::vector<std::string> Named;
+	if (!DigestFile(File))
+	{
+		return Named;
+	}
+	bool bOpened = false;
+	const std::string Text = ReadText(File, bOpened);
+	const EReferenceFileKind Kind = FindReferenceFileKind(ContentFolder, File);
+	const FSceneContentFields Fields = ListSceneContentFields();
+	constexpr std::string_view Marker = "<korvo: named here>";
+	for (const FContentPathChange& Change : Record.Changes)
+	{
+		const std::string& Path = bOld ? Change.OldPath : Change.NewPath;
+		const FTextRewrite Rewrite = MakeRewrite(
+		    Path, Marker, IsFolder(ContentFolder / Change.OldPath) || IsFolder(ContentFolder / Change.NewPath));
+		// A text the editor cannot read as its kind (a scene the user broke) is read as a script.
+		std::string Marked = RewriteFileText(Text, Rewrite, Kind, Fields);
+		if (Marked == Text)
+		{
+			Marked = ApplyRewrite(Text, Rewrite, false);
+		}
+		for (std::size_t At = Marked.find(Marker); At != std::string::npos; At = Marked.find(Marker, At + 1))
+		{
+			const std::size_t End = std::min(Marked.find_first_of("\"'", At), Marked.size());
+			const std::string Each = Path + Marked.substr(At + Marker.size(), End - At - Marker.size());
+			if (std::find(Named.begin(), Named.end(), Each) == Named.end())
+			{
+				Named.push_back(Each);
+			}
+		}
+	}
+	return Named;
+}
+
+// "'A', 'B'"
+std::string QuotePaths(const std::vector<std::string>& Paths)
+{
+	std::string Quoted;
+	for (const std::string& Path : Paths)
+	{
+		Quoted += (Quoted.empty() ? "'" : ", '") + Path + "'";
+	}
+	return Quoted;
 }
 
 // "rename of 'Box' to 'Crates'", "move of 'Box' to 'Props/Box'", or for a rewrite alone
@@ -620,7 +740,124 @@ std::string DescribeWayOut(const std::filesystem::path& Record, bool bNoRecord)
 	       "'move' lines stands at one of its two paths, then delete " +
 	       Record.string() + ".";
 }
+// The relocation finished, the files in Kept left as someone changed them since (their waiting
+// texts go).
+FRelocationFailure FinishKeeping(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
+                                 const FMoveIndex& Moves, const FRelocationSteps& Steps,
+                                 const std::set<std::size_t>& Kept)
+{
+	const auto Tell = [&](ERelocationStep Step, std::size_t Index)
+	{
+		if (Steps)
+		{
+			Steps(Step, Index);
+		}
+	};
+	FRelocationFailure Failure;
+	const std::string Verb = Record.Verb.empty() ? std::string("move") : Record.Verb;
+	for (std::size_t Index = 0; Index < Record.Changes.size(); ++Index)
+	{
+		if (!IsMoveApplied(ContentFolder, Record.Changes[Index]))
+		{
+			Failure.Moved = ApplyContentMovePlan(ContentFolder, MakeOneMove(Record.Changes[Index]), Verb);
+			if (!Failure.Moved)
+			{
+				return Failure;
+			}
+		}
+		Tell(ERelocationStep::Moved, Index);
+	}
+	Tell(ERelocationStep::Committing, 0);
+	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
+	{
+		const FRelocatedFile& File = Record.Files[Index];
+		const std::filesystem::path Target = Locate(ContentFolder, Record, Moves, File.File);
+		if (!Kept.contains(Index) && !Holds(Target, File.NewDigest))
+		{
+			if (const std::error_code Renamed =
+			        RenameOver(ContentFolder, Locate(ContentFolder, Record, Moves, File.NewText), Target))
+			{
+				Failure.File = Target;
+				Failure.Error = Renamed;
+				return Failure;
+			}
+		}
+		Tell(ERelocationStep::Committed, Index);
+	}
+	std::set<std::filesystem::path> ChangedFolders;
+	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
+	{
+		RemoveFile(ContentFolder, Locate(ContentFolder, Record, Moves, Record.Files[Index].OldText), ChangedFolders);
+		if (Kept.contains(Index))
+		{
+			RemoveFile(ContentFolder, Locate(ContentFolder, Record, Moves, Record.Files[Index].NewText),
+			           ChangedFolders);
+		}
+		Tell(ERelocationStep::Cleared, Index);
+	}
+	Failure.Unflushed = RemoveRecord(ContentFolder, Record, ChangedFolders);
+	return Failure;
+}
+FRelocationUndo UndoWith(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
+                         const FMoveIndex& Moves)
+{
+	// The new texts go first: an undo cut short then finds one missing and is undone again.
+	std::set<std::filesystem::path> ChangedFolders;
+	std::vector<EHeld> Held;
+	for (const FRelocatedFile& File : Record.Files)
+	{
+		Held.push_back(FindHeld(ContentFolder, Record, Moves, File));
+		if (Held.back() != EHeld::NewText)
+		{
+			RemoveFile(ContentFolder, Locate(ContentFolder, Record, Moves, File.NewText), ChangedFolders);
+		}
+	}
+	std::vector<std::size_t> Unrestored;
+	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
+	{
+		const FRelocatedFile& File = Record.Files[Index];
+		const std::filesystem::path OldText = Locate(ContentFolder, Record, Moves, File.OldText);
+		if (Held[Index] != EHeld::NewText)
+		{
+			RemoveFile(ContentFolder, OldText, ChangedFolders);
+		}
+		else if (!Holds(OldText, File.OldDigest) ||
+		         RenameOver(ContentFolder, OldText, Locate(ContentFolder, Record, Moves, File.File)))
+		{
+			Unrestored.push_back(Index);
+		}
+	}
+	FRelocationUndo Undo;
+	for (std::size_t Index = Record.Changes.size(); Index-- > 0;)
+	{
+		if (IsMoveApplied(ContentFolder, Record.Changes[Index]))
+		{
+			const FStatus Back = RevertContentMovePlan(ContentFolder, MakeOneMove(Record.Changes[Index]));
+			if (!Back && Undo.ItemsBack)
+			{
+				Undo.ItemsBack = Back;
+			}
+		}
+	}
+	// Named where they stand once the items are back.
+	for (const std::size_t Index : Unrestored)
+	{
+		const FRelocatedFile& File = Record.Files[Index];
+		Undo.Unrestored.push_back(
+		    {Locate(ContentFolder, Record, Moves, File.File), Locate(ContentFolder, Record, Moves, File.OldText)});
+	}
+	if (Undo.IsWhole())
+	{
+		Undo.Unflushed = RemoveRecord(ContentFolder, Record, ChangedFolders);
+	}
+	return Undo;
+}
 } // namespace
+
+std::string DescribeUnflushed(const FUnflushedFolder& Unflushed)
+{
+	return "cannot flush " + Unflushed.Folder.string() + " to the disk: " + Unflushed.Error.message();
+}
 
 std::filesystem::path GetRelocationRecordPath(const std::filesystem::path& ContentFolder)
 {
@@ -682,106 +919,12 @@ FStatus WriteRelocationRecord(const std::filesystem::path& ContentFolder, const 
 FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
                                     const FRelocationSteps& Steps)
 {
-	const auto Tell = [&](ERelocationStep Step, std::size_t Index)
-	{
-		if (Steps)
-		{
-			Steps(Step, Index);
-		}
-	};
-	FRelocationFailure Failure;
-	const std::string Verb = Record.Verb.empty() ? std::string("move") : Record.Verb;
-	for (std::size_t Index = 0; Index < Record.Changes.size(); ++Index)
-	{
-		if (!IsMoveApplied(ContentFolder, Record.Changes[Index]))
-		{
-			Failure.Moved = ApplyContentMovePlan(ContentFolder, MakeOneMove(Record.Changes[Index]), Verb);
-			if (!Failure.Moved)
-			{
-				return Failure;
-			}
-		}
-		Tell(ERelocationStep::Moved, Index);
-	}
-	Tell(ERelocationStep::Committing, 0);
-	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
-	{
-		const FRelocatedFile& File = Record.Files[Index];
-		const std::filesystem::path Target = Locate(ContentFolder, Record, File.File);
-		if (!Holds(Target, File.NewDigest))
-		{
-			if (const std::error_code Renamed =
-			        RenameOver(ContentFolder, Locate(ContentFolder, Record, File.NewText), Target))
-			{
-				Failure.File = Target;
-				Failure.Error = Renamed;
-				return Failure;
-			}
-		}
-		Tell(ERelocationStep::Committed, Index);
-	}
-	std::set<std::filesystem::path> ChangedFolders;
-	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
-	{
-		RemoveFile(ContentFolder, Locate(ContentFolder, Record, Record.Files[Index].OldText), ChangedFolders);
-		Tell(ERelocationStep::Cleared, Index);
-	}
-	RemoveRecord(ContentFolder, ChangedFolders);
-	return Failure;
+	return FinishKeeping(ContentFolder, Record, FMoveIndex(Record.Changes), Steps, {});
 }
 
 FRelocationUndo UndoRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record)
 {
-	// The new texts go first: an undo cut short then finds one missing and is undone again.
-	std::set<std::filesystem::path> ChangedFolders;
-	std::vector<EHeld> Held;
-	for (const FRelocatedFile& File : Record.Files)
-	{
-		Held.push_back(FindHeld(ContentFolder, Record, File));
-		if (Held.back() != EHeld::NewText)
-		{
-			RemoveFile(ContentFolder, Locate(ContentFolder, Record, File.NewText), ChangedFolders);
-		}
-	}
-	std::vector<std::size_t> Unrestored;
-	for (std::size_t Index = 0; Index < Record.Files.size(); ++Index)
-	{
-		const FRelocatedFile& File = Record.Files[Index];
-		const std::filesystem::path OldText = Locate(ContentFolder, Record, File.OldText);
-		if (Held[Index] != EHeld::NewText)
-		{
-			RemoveFile(ContentFolder, OldText, ChangedFolders);
-		}
-		else if (!Holds(OldText, File.OldDigest) ||
-		         RenameOver(ContentFolder, OldText, Locate(ContentFolder, Record, File.File)))
-		{
-			Unrestored.push_back(Index);
-		}
-	}
-	FRelocationUndo Undo;
-	for (std::size_t Index = Record.Changes.size(); Index-- > 0;)
-	{
-		if (IsMoveApplied(ContentFolder, Record.Changes[Index]))
-		{
-			const FStatus Back = RevertContentMovePlan(ContentFolder, MakeOneMove(Record.Changes[Index]));
-			if (!Back && Undo.ItemsBack)
-			{
-				Undo.ItemsBack = Back;
-			}
-		}
-	}
-	// Named where they stand once the items are back.
-	for (const std::size_t Index : Unrestored)
-	{
-		const FRelocatedFile& File = Record.Files[Index];
-		Undo.Unrestored.push_back(
-		    {Locate(ContentFolder, Record, File.File), Locate(ContentFolder, Record, File.OldText)});
-	}
-	if (Undo.IsWhole())
-	{
-		RemoveRecord(ContentFolder, ChangedFolders);
-	}
-	return Undo;
+	return UndoWith(ContentFolder, Record, FMoveIndex(Record.Changes));
 }
 
 TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolder,
@@ -815,38 +958,92 @@ TResult<std::string> RecoverRelocation(const std::filesystem::path& ContentFolde
 		                                     Record.Unread.Problem + DescribeWayOut(Path, Record.Unread.bNoRecord));
 	}
 	const std::string Operation = "An interrupted " + NameOperation(Record.Record);
+	const std::string RecordStays = "; its record " + GetRelocationRecordPath(ContentFolder).string() +
+	                                " stays, and the editor tries again when the project opens next.";
+	const FMoveIndex Moves(Record.Record.Changes);
 	// Forward only when no new text is lost: each file holds it, or holds its old text with the
-	// new one waiting whole beside it.
+	// new one waiting whole beside it, or holds neither (someone changed it since) and names none
+	// of the old paths, so it stays as it is and every reference it holds is whole.
 	bool bForward = true;
-	for (const FRelocatedFile& File : Record.Record.Files)
+	std::vector<FEditedFile> Edited;
+	for (std::size_t Index = 0; Index < Record.Record.Files.size(); ++Index)
 	{
-		const EHeld Held = FindHeld(ContentFolder, Record.Record, File);
-		bForward =
-		    bForward &&
-		    (Held == EHeld::NewText ||
-		     (Held == EHeld::OldText && Holds(Locate(ContentFolder, Record.Record, File.NewText), File.NewDigest)));
+		const FRelocatedFile& File = Record.Record.Files[Index];
+		const EHeld Held = FindHeld(ContentFolder, Record.Record, Moves, File);
+		if (Held == EHeld::Other)
+		{
+			const std::filesystem::path Standing = Locate(ContentFolder, Record.Record, Moves, File.File);
+			Edited.push_back({Index, ListNamedPaths(ContentFolder, Record.Record, Standing, true),
+			                  ListNamedPaths(ContentFolder, Record.Record, Standing, false)});
+			bForward = bForward && Edited.back().OldNamed.empty();
+			continue;
+		}
+		bForward = bForward && (Held == EHeld::NewText ||
+		                        (Held == EHeld::OldText &&
+		                         Holds(Locate(ContentFolder, Record.Record, Moves, File.NewText), File.NewDigest)));
 	}
 	std::string Reason;
 	if (bForward)
 	{
-		const FRelocationFailure Failure = FinishRelocation(ContentFolder, Record.Record, {});
+		std::set<std::size_t> Kept;
+		std::string KeptFiles;
+		for (const FEditedFile& File : Edited)
+		{
+			Kept.insert(File.Index);
+			KeptFiles += (KeptFiles.empty() ? "" : ", ") +
+			             Locate(ContentFolder, Record.Record, Moves, Record.Record.Files[File.Index].File).string();
+		}
+		const FRelocationFailure Failure = FinishKeeping(ContentFolder, Record.Record, Moves, {}, Kept);
+		if (!Failure.IsFailed() && !Failure.Unflushed.IsFlushed())
+		{
+			return TResult<std::string>::Failure(Operation + " was finished, but " +
+			                                     DescribeUnflushed(Failure.Unflushed) + RecordStays);
+		}
 		if (!Failure.IsFailed())
 		{
-			return TResult<std::string>::Success(Operation + " was finished: every reference in " +
-			                                     std::to_string(Record.Record.Files.size()) +
-			                                     " rewritten files uses the new path.");
+			return TResult<std::string>::Success(
+			    Operation + " was finished: every reference in " + std::to_string(Record.Record.Files.size()) +
+			    " rewritten files uses the new path" +
+			    (Kept.empty() ? std::string()
+			                  : " (" + KeptFiles + (Kept.size() == 1 ? " was" : " were") +
+			                        " changed since and kept as it was found)") +
+			    ".");
 		}
 		Reason = !Failure.Moved ? Failure.Moved.Error
 		                        : "cannot write " + Failure.File.string() + ": " + Failure.Error.message();
 	}
-	const FRelocationUndo Undo = UndoRelocation(ContentFolder, Record.Record);
+	const FRelocationUndo Undo = UndoWith(ContentFolder, Record.Record, Moves);
+	const std::string NotFinished = Reason.empty() ? "" : " (it could not be finished: " + Reason + ")";
+	// A file changed since keeps the change: what it names of the new paths is not there now.
+	std::string Dangling;
+	for (const FEditedFile& File : Edited)
+	{
+		if (!File.NewNamed.empty())
+		{
+			Dangling += (Dangling.empty() ? "" : "; ") +
+			            Locate(ContentFolder, Record.Record, Moves, Record.Record.Files[File.Index].File).string() +
+			            " names " + QuotePaths(File.NewNamed);
+		}
+	}
+	if (Undo.IsWhole() && !Undo.Unflushed.IsFlushed())
+	{
+		return TResult<std::string>::Failure(Operation + " was undone" + NotFinished + ", but " +
+		                                     DescribeUnflushed(Undo.Unflushed) + RecordStays);
+	}
+	if (Undo.IsWhole() && !Dangling.empty())
+	{
+		return TResult<std::string>::Failure(Operation + " was undone" + NotFinished +
+		                                     ", but files changed since it was cut short keep those changes, "
+		                                     "which name paths that are not there: " +
+		                                     Dangling + ". Make the " +
+		                                     (Record.Record.Verb.empty() ? std::string("move") : Record.Record.Verb) +
+		                                     " again, or change those files to name what stands.");
+	}
 	if (Undo.IsWhole())
 	{
-		return TResult<std::string>::Success(
-		    Operation + " was undone: every item and every reference is as it was " + "before" +
-		    (Reason.empty() ? "" : " (it could not be finished: " + Reason + ")") + ".");
+		return TResult<std::string>::Success(Operation + " was undone: every item and every reference is as it was " +
+		                                     "before" + NotFinished + ".");
 	}
 	return TResult<std::string>::Failure(Operation + " could not be finished or undone: " + DescribeUndoProblem(Undo) +
-	                                     "; its record " + GetRelocationRecordPath(ContentFolder).string() +
-	                                     " stays, and the editor tries again when the project opens next.");
+	                                     RecordStays);
 }

@@ -284,6 +284,20 @@ TEST_F(ContentBrowserActions, DeletesButNeverTheOpenScene)
 	EXPECT_EQ(Panel.PathChanges.size(), 2u);
 }
 
+// A folder link that leads outside Content is deleted from the browser as a link, and the Log
+// says that what it leads to stayed.
+TEST_F(ContentBrowserActions, DeletesALinkThatLeadsOutsideAsALink)
+{
+	const FTempFolder Outside;
+	Outside.Write("Models/Rock.glb", "rock");
+	std::filesystem::create_directory_symlink(Outside.Get() / "Models", Content() / "Shared");
+	Session.Log.Clear();
+	ASSERT_TRUE(Panel.RunDelete("Shared"));
+	EXPECT_EQ(LogLines(), (FList{"Deleted the link Content/Shared, not what it leads to"}));
+	EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Content() / "Shared")));
+	EXPECT_EQ(FTempFolder::Read(Outside.Get() / "Models/Rock.glb"), "rock");
+}
+
 TEST_F(ContentBrowserActions, StartsCreateActionsWithFreeNames)
 {
 	Project.Write("Content/New Scene.kmap", "");

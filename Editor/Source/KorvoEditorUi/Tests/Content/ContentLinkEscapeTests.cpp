@@ -8,6 +8,9 @@
 
 #include <functional>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -60,7 +63,6 @@ TEST(ContentLinkEscape, EveryOperationThroughALinkThatLeadsOutIsRefused)
 	     Through("Out/key.png")},
 	    {"rename a file link", [&] { return RenameContent(Root, "OutFile", "x.png").Error; }, Through("OutFile")},
 	    {"delete through a linked folder", [&] { return DeleteContent(Root, "Out/Sub").Error; }, Through("Out/Sub")},
-	    {"delete the folder link", [&] { return DeleteContent(Root, "Out").Error; }, Through("Out")},
 	    {"duplicate through a linked folder", [&] { return DuplicateContent(Root, "Out/key.png").Error; },
 	     Through("Out/key.png")},
 	    {"duplicate a file link", [&] { return DuplicateContent(Root, "OutFile").Error; }, Through("OutFile")},
@@ -92,6 +94,44 @@ TEST(ContentLinkEscape, EveryOperationThroughALinkThatLeadsOutIsRefused)
 	}
 	EXPECT_EQ(Snapshot(Outside.Get()), Before) << "nothing outside changed";
 	EXPECT_EQ(FTempFolder::Read(Root / "Mine.png"), "mine");
+}
+
+// Deleting an item that is itself a link removes the link alone, wherever it leads: out of
+// Content to a folder or a file, or to a folder inside; what it leads to keeps every file. The
+// question before says so, and a folder's warning is never given for a link.
+TEST(ContentLinkEscape, DeletingALinkRemovesTheLinkAloneWhereverItLeads)
+{
+	FTempFolder Outside;
+	Outside.Write("secret/key.png", "key");
+	Outside.Write("file.png", "file");
+	FTempFolder Content;
+	Content.Write("Models/Oak.glb", "oak");
+	std::filesystem::create_directory_symlink(Outside.Get() / "secret", Content.Get() / "Out");
+	std::filesystem::create_symlink(Outside.Get() / "file.png", Content.Get() / "OutFile");
+	std::filesystem::create_directory_symlink(Content.Get() / "Models", Content.Get() / "Trees");
+	const std::filesystem::path Root = Content.Get();
+	const std::map<std::string, std::string> Before = Snapshot(Outside.Get());
+
+	const std::string Link = "It is a link: only the link will be deleted, never what it leads to.";
+	const std::pair<std::vector<std::string>, std::string> Warnings[] = {
+	    {{"Out"}, Link},
+	    {{"OutFile"}, Link},
+	    {{"Models"}, "The folder and everything in it will be deleted."},
+	    {{"Models", "Out"},
+	     "Folders and everything in them will be deleted. A link among them is deleted alone, never what it leads to."},
+	    {{"Models/Oak.glb"}, ""},
+	};
+	for (const auto& [Targets, Warning] : Warnings)
+	{
+		EXPECT_EQ(DescribeDeleteWarning(Root, Targets), Warning) << Targets.back();
+	}
+	for (const char* Path : {"Out", "OutFile", "Trees"})
+	{
+		EXPECT_TRUE(DeleteContent(Root, Path)) << Path;
+		EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Root / Path))) << Path;
+	}
+	EXPECT_EQ(Snapshot(Outside.Get()), Before) << "nothing outside changed";
+	EXPECT_EQ(FTempFolder::Read(Root / "Models/Oak.glb"), "oak");
 }
 
 TEST(ContentLinkEscape, ADuplicatedFolderNeverCopiesFromALinkThatLeadsOut)

@@ -3,10 +3,13 @@
 #include "Content/ContentRelocationSeam.h"
 
 #include "KorvoTest/DeathTestChild.h"
+#include "KorvoTest/RefusedSystemCall.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <dlfcn.h>
 #include <functional>
 #include <map>
@@ -259,5 +262,56 @@ TEST(RelocationFlush, EveryFolderAStepChangedIsFlushedBeforeTheRecordGoes)
 		EXPECT_FALSE(std::filesystem::exists(GetRelocationRecordPath(Project.Content())));
 		EXPECT_EQ(Check.Unflushed(), std::vector<std::string>{});
 	}
+}
+// A folder the disk does not flush (a failing disk answers fsync with EIO) keeps the record
+// standing, and the rename says so, though it was made: a power cut could still undo what the
+// folder lost. The next open makes sure of it, keeps the record while the disk still refuses and
+// says so, and lets it go once the disk flushes.
+TEST(RelocationFlush, ARecordStaysUntilEveryFolderItCoveredIsFlushed)
+{
+	const FProject Project;
+	const std::filesystem::path Record = GetRelocationRecordPath(Project.Content());
+	EXPECT_EXIT(
+	    {
+		    const TResult<FRelocationReport> Renamed =
+		        ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false,
+		                                                 [](ERelocationStep Step, std::size_t Index)
+		                                                 {
+			                                                 if (Step == ERelocationStep::Cleared && Index == 0)
+			                                                 {
+				                                                 RefuseSystemCall(SYS_fsync, EIO);
+			                                                 }
+		                                                 });
+		    const bool bSaid =
+		        Renamed && Renamed.Value.Unflushed.starts_with("cannot flush ") &&
+		        Renamed.Value.Unflushed.ends_with(" to the disk: Input/output error, so its record " + Record.string() +
+		                                          " stays, and the editor makes sure of it when the "
+		                                          "project opens next");
+		    std::fprintf(stderr, "%s%s\n", Renamed.Error.c_str(), Renamed.Value.Unflushed.c_str());
+		    EndDeathTestChild(bSaid && std::filesystem::exists(Record) ? 0 : 1);
+	    },
+	    testing::ExitedWithCode(0), "");
+	EXPECT_EQ(FTempFolder::Read(Project.Content() / "Crates/Inner.kmap"), Scene("Crates/Crate.gltf"));
+	ASSERT_TRUE(std::filesystem::exists(Record)) << "the record stays while a folder is not flushed";
+
+	EXPECT_EXIT(
+	    {
+		    RefuseSystemCall(SYS_fsync, EIO);
+		    const TResult<std::string> Recovered = RecoverRelocation(Project.Content());
+		    const bool bSaid =
+		        Recovered.Error.starts_with(
+		            "An interrupted rename of 'Box' to 'Crates' was finished, but cannot flush ") &&
+		        Recovered.Error.ends_with(" to the disk: Input/output error; its record " + Record.string() +
+		                                  " stays, and the editor tries again when the project opens next.");
+		    std::fprintf(stderr, "%s%s\n", Recovered.Error.c_str(), Recovered.Value.c_str());
+		    EndDeathTestChild(bSaid && std::filesystem::exists(Record) ? 0 : 1);
+	    },
+	    testing::ExitedWithCode(0), "");
+	ASSERT_TRUE(std::filesystem::exists(Record));
+
+	const TResult<std::string> Recovered = RecoverRelocation(Project.Content());
+	EXPECT_TRUE(Recovered.Value.starts_with("An interrupted rename of 'Box' to 'Crates' was finished: every reference"))
+	    << Recovered.Value << Recovered.Error;
+	EXPECT_FALSE(std::filesystem::exists(Record));
 }
 } // namespace

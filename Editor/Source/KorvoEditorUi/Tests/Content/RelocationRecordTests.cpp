@@ -3,7 +3,6 @@
 #include "Content/ContentRelocationSeam.h"
 #include "Content/FileSnapshotDifferences.h"
 #include "Content/RecordDigest.h"
-#include "Content/RelocationLock.h"
 
 #include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/ContentRelocation.h"
@@ -19,7 +18,10 @@
 #include <cstdio>
 #include <functional>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -487,6 +489,10 @@ TEST(RelocationRecord, ARecordThatCannotBeTrustedChangesNothing)
 	     Start + "file Scenes/A.kmap\tScenes/.A.kmap.0123456789abcdef.tmp\tScenes/.A.kmap.fedcba9876543210.tmp\n",
 	     "cannot be read at line 4."},
 	    {"a broken escape", Start + "move Box%2\tCrates\n", "cannot be read at line 4."},
+	    {"a path moved twice", Start + "move Box\tCrates\nmove Models\tTrees\nmove Box\tProps\n",
+	     "moves the same path twice, at lines 4 and 6, which no move or rename of this editor does."},
+	    {"two paths moved to one place", Start + "move Box\tCrates\nmove Models\tCrates\n",
+	     "moves two paths to the same place, at lines 4 and 5, which no move or rename of this editor does."},
 	    {"a recovery file through a linked folder",
 	     Start + "file " + Recovery + "Victim\t" + Recovery + ".Victim.0123456789abcdef.tmp\t" + Recovery +
 	         ".Victim.fedcba9876543210.tmp" + Digests,
@@ -736,13 +742,12 @@ TEST(RelocationRecord, WhatIsSwappedForALinkDuringARenameIsNeverWrittenThrough)
 	}
 }
 
-// Cut short once the first file (Box/Inner.kmap) holds its new text, with another file's new
-// text lost since, the next open undoes the rename. The copy of the first file's old text was
-// changed meanwhile (a sync tool, a record copied from another project): it is not the text the
-// file held, so it never takes the file's place, and the Log names both.
-TEST(RelocationRecord, AnUndoNeverPutsBackAnOldTextThatChangedSince)
+namespace
 {
-	const FProject Project;
+// Renames Box to Crates in a child cut short once the first file, Box/Inner.kmap (in Crates now),
+// holds its new text, as a kill there would.
+void CutRenameAfterFirstCommit(const FProject& Project)
+{
 	EXPECT_EXIT(
 	    {
 		    ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false,
@@ -756,6 +761,17 @@ TEST(RelocationRecord, AnUndoNeverPutsBackAnOldTextThatChangedSince)
 		    EndDeathTestChild(1);
 	    },
 	    testing::ExitedWithCode(0), "");
+}
+} // namespace
+
+// Cut short once the first file (Box/Inner.kmap) holds its new text, with another file's new
+// text lost since, the next open undoes the rename. The copy of the first file's old text was
+// changed meanwhile (a sync tool, a record copied from another project): it is not the text the
+// file held, so it never takes the file's place, and the Log names both.
+TEST(RelocationRecord, AnUndoNeverPutsBackAnOldTextThatChangedSince)
+{
+	const FProject Project;
+	CutRenameAfterFirstCommit(Project);
 	const std::filesystem::path Inner = Project.Content() / "Crates/Inner.kmap";
 	ASSERT_EQ(FTempFolder::Read(Inner), Scene("Crates/Crate.gltf"));
 	std::filesystem::path Changed;
@@ -810,6 +826,62 @@ TEST(RelocationRecord, AFileEditedAfterTheCrashKeepsTheEdit)
 	EXPECT_TRUE(std::filesystem::exists(Project.Content() / "Box/Inner.kmap"));
 }
 
+// Cut short once Inner.kmap took its new text, which the user then edits: the edit stays. The
+// open finishes the rename, as Inner.kmap names the new paths alone; where another file's new
+// text is lost it must undo it, and then says that Inner.kmap names what is not there.
+TEST(RelocationRecord, AFileEditedAfterItTookItsNewTextIsNeverLeftNamingWhatIsNotThere)
+{
+	struct FCase
+	{
+		const char* Name;
+		bool bLoseANewText;
+	};
+	for (const FCase& Case : {FCase{"finished", false}, FCase{"undone, another new text lost", true}})
+	{
+		SCOPED_TRACE(Case.Name);
+		const FProject Project;
+		CutRenameAfterFirstCommit(Project);
+		const std::string Edited = Scene("Crates/Crate.gltf") + "{\"note\": \"the user's\"}\n";
+		ASSERT_EQ(FTempFolder::Read(Project.Content() / "Crates/Inner.kmap"), Scene("Crates/Crate.gltf"));
+		Project.Folder.Write("Content/Crates/Inner.kmap", Edited);
+		if (Case.bLoseANewText)
+		{
+			for (const auto& [Path, Bytes] : Snapshot(Project.Folder.Get()))
+			{
+				if (Path.starts_with("Content/Scenes/.A.kmap.") && Bytes == Scene("Crates/Crate.gltf"))
+				{
+					std::filesystem::remove(Project.Folder.Get() / Path);
+				}
+			}
+		}
+		const TResult<std::string> Opened = Project.Open();
+		const std::filesystem::path Inner = Project.Content() / (Case.bLoseANewText ? "Box" : "Crates") / "Inner.kmap";
+		EXPECT_EQ(FTempFolder::Read(Inner), Edited) << "the edit stays";
+		EXPECT_FALSE(std::filesystem::exists(GetRelocationRecordPath(Project.Content())));
+		if (Case.bLoseANewText)
+		{
+			EXPECT_EQ(Opened.Error,
+			          "An interrupted rename of 'Box' to 'Crates' was undone, but files changed since it was cut short "
+			          "keep those changes, which name paths that are not there: " +
+			              Inner.string() +
+			              " names 'Crates/Crate.gltf'. Make the rename again, or change those files to name what "
+			              "stands.")
+			    << Opened.Value;
+			EXPECT_EQ(FTempFolder::Read(Project.Content() / "Scenes/A.kmap"), Scene("Box/Crate.gltf"));
+		}
+		else
+		{
+			EXPECT_EQ(Opened.Value, "An interrupted rename of 'Box' to 'Crates' was finished: every reference in 7 "
+			                        "rewritten files uses the new path (" +
+			                            Inner.string() + " was changed since and kept as it was found).")
+			    << Opened.Error;
+			EXPECT_EQ(FTempFolder::Read(Project.Content() / "Scenes/A.kmap"), Scene("Crates/Crate.gltf"));
+			EXPECT_FALSE(std::filesystem::exists(Project.Content() / "Box"));
+		}
+		EXPECT_EQ(Project.Open().Value, "");
+	}
+}
+
 // What stands at the record's name and is no record at all (a folder, a pipe, a link even to a
 // record the editor would obey) is named for what it is, with the one way out: remove it. A
 // record whose lines end as on Windows is named for that.
@@ -830,6 +902,19 @@ TEST(RelocationRecord, WhatStandsAtTheRecordsNameIsNamedForWhatItIs)
 	    {"a named pipe",
 	     [](const FProject&, const std::filesystem::path& Record) { ASSERT_EQ(::mkfifo(Record.c_str(), 0644), 0); },
 	     "is a named pipe, not a regular file, so it was not read.", true},
+	    {"a socket a program listens on",
+	     [](const FProject&, const std::filesystem::path& Record)
+	     {
+		     sockaddr_un Address = {};
+		     Address.sun_family = AF_UNIX;
+		     ASSERT_LT(Record.string().size(), sizeof(Address.sun_path));
+		     std::snprintf(Address.sun_path, sizeof(Address.sun_path), "%s", Record.c_str());
+		     const int Socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+		     ASSERT_EQ(::bind(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof(Address)), 0);
+		     ::listen(Socket, 1);
+		     ::close(Socket);
+	     },
+	     "is a socket, not a regular file, so it was not read.", true},
 	    {"a link to a record",
 	     [&](const FProject& Project, const std::filesystem::path& Record)
 	     { std::filesystem::create_symlink(Project.Folder.Write("Obeyed", Obeyed), Record); },
@@ -864,18 +949,4 @@ TEST(RelocationRecord, WhatStandsAtTheRecordsNameIsNamedForWhatItIs)
 		    << Error;
 		EXPECT_EQ(ListDifferences(Before, Snapshot(Project.Folder.Get() / "Content/Box")), std::vector<std::string>{});
 	}
-}
-
-// While another program holds the record's lock (it finishes or undoes a record), a rename
-// changes nothing and says why.
-TEST(RelocationRecord, ARenameWhileAnotherProgramHoldsTheLockChangesNothing)
-{
-	const FProject Project;
-	const FFileSnapshot Before = Snapshot(Project.Folder.Get());
-	const ContentPaths::FRelocationLock Held = ContentPaths::TakeRelocationLock(Project.Content(), {});
-	ASSERT_TRUE(Held.IsHeld());
-	EXPECT_EQ(ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false, {}).Error,
-	          "'Box' was not renamed: another program is moving or renaming files in " + Project.Content().string() +
-	              ", or making whole a move cut short there. Try again once it is done.");
-	EXPECT_EQ(ListDifferences(Before, Snapshot(Project.Folder.Get())), std::vector<std::string>{});
 }

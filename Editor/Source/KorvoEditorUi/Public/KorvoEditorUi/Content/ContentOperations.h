@@ -70,5 +70,13 @@ TResult<std::string> RenameContent(const std::filesystem::path& ContentFolder, s
 // model's side files are copied under the copy's name.
 TResult<std::string> DuplicateContent(const std::filesystem::path& ContentFolder, std::string_view Path);
 // Removes the item and everything below it, a model's side files too; links inside are
-// removed, never followed.
+// removed, never followed. An item that is itself a link is removed as a link, wherever it
+// leads: what it leads to stays as it is.
 FStatus DeleteContent(const std::filesystem::path& ContentFolder, std::string_view Path);
+
+// True when the item is itself a symbolic link, reached through real folders of Content.
+bool IsContentLink(const std::filesystem::path& ContentFolder, std::string_view Path);
+
+// What the question before a delete warns of, for its targets: that a folder goes with everything
+// in it, and that a link goes alone, never what it leads to. Empty when neither applies.
+std::string DescribeDeleteWarning(const std::filesystem::path& ContentFolder, const std::vector<std::string>& Targets);

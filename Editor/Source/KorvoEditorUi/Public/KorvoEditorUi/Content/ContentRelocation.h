@@ -27,6 +27,9 @@ struct FRelocationReport
 	std::vector<std::string> UpdatedFiles;   // display names of the files rewritten
 	// Every path by which references reached what moved (through links too), with its new path.
 	std::vector<FContentPathChange> ReferenceChanges;
+	// Why the disk may not keep it yet, when a folder did not flush: its record stays for the
+	// next open to make sure of it. Empty when all was flushed.
+	std::string Unflushed;
 };
 
 // What a move or rename would leave broken; each list holds content paths (or the bare names

@@ -13,8 +13,9 @@
 // naming any other place, or a path that reaches a link (as written, or once a move line of the
 // record took it along), is not obeyed, and every change is made from the folders held open, one
 // name at a time, so a folder swapped for a link meanwhile is refused where it is used. One
-// program at a time works on a record: a relocation and a recovery each hold an advisory lock on
-// the Content folder while they do. Main thread; no state.
+// program at a time works on a record: a relocation and a recovery each hold the Content
+// folder's relocation lock while they do (where the file system gives no lock at all, the Log
+// says so and the work goes on). Main thread; no state.
 
 #include "KorvoCore/Result.h"
 #include "KorvoEditorUi/Content/ContentOperations.h"
@@ -70,12 +71,27 @@ enum class ERelocationStep : std::uint8_t
 };
 using FRelocationSteps = std::function<void(ERelocationStep Step, std::size_t Index)>;
 
+// A folder whose entries the relocation changed that the disk did not flush: the record that
+// covers them stays, so the next open makes sure of them. No Folder when every one was flushed.
+struct FUnflushedFolder
+{
+	std::filesystem::path Folder;
+	std::error_code Error;
+
+	bool IsFlushed() const { return Folder.empty(); }
+};
+
+// "cannot flush <folder> to the disk: <error>"
+std::string DescribeUnflushed(const FUnflushedFolder& Unflushed);
+
 // Where a relocation failed, and why: a move ("Cannot rename ..."), or the commit of a file.
+// Unflushed alone is no failure: every step was made, but the record stays.
 struct FRelocationFailure
 {
 	FStatus Moved = FStatus::Success();
 	std::filesystem::path File; // the file whose new text could not take its place
 	std::error_code Error;
+	FUnflushedFolder Unflushed;
 
 	bool IsFailed() const { return !Moved || !File.empty(); }
 };
@@ -91,6 +107,7 @@ struct FRelocationUndo
 {
 	std::vector<FUnrestoredFile> Unrestored;
 	FStatus ItemsBack = FStatus::Success(); // the first item that could not be put back
+	FUnflushedFolder Unflushed;             // the undo was whole, but its record stays
 
 	bool IsWhole() const { return Unrestored.empty() && ItemsBack; }
 };
@@ -104,7 +121,8 @@ std::optional<FTextDigest> DigestFile(const std::filesystem::path& File);
 FStatus WriteRelocationRecord(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record);
 
 // Moves what has not moved yet, puts each new text in place and removes the old copies, then
-// the record; every folder a step changed is flushed before the record goes. Steps is told of
+// the record; every folder a step changed is flushed before the record goes, and while one
+// does not flush the record stays (Unflushed says which). Steps is told of
 // each step done; it may be empty.
 FRelocationFailure FinishRelocation(const std::filesystem::path& ContentFolder, const FRelocationRecord& Record,
                                     const FRelocationSteps& Steps);
