@@ -14,7 +14,9 @@
 // The writer holds an exclusive flock on its temporary file from before its first byte for as
 // long as the file stands under its temporary name, so a program sweeping leftovers can tell a
 // live write from one a kill cut short by whether it can take that lock. A temporary that is
-// removed anyway fails the write with TemporaryFileLostError.
+// removed anyway fails the write with MakeTemporaryFileLostError's error. For tests, while the
+// file named by the environment variable KORVO_TEST_HOLD_FLUSH_WHILE stands, each write waits
+// before its flush, as on a disk too busy to answer.
 
 #include <cstdint>
 #include <filesystem>
