@@ -57,29 +57,20 @@ const FFileWriteCategory& GetFileWriteCategory()
 	return Category;
 }
 
-// Taken before the first byte and held until the temporary is renamed or removed. Where the file
-// system keeps no locks at all the write goes on without one: no sweep can take one there either.
-enum class ETemporaryLock : std::uint8_t
-{
-	Held,
-	Unlocked,
-	Taken, // another program (a sweep) holds it: the file is about to go, another name is used
-};
-
-ETemporaryLock LockTemporary(int Descriptor)
+// The writer's lock, taken before the first byte and held until the temporary is renamed or
+// removed; true when another program (a sweep) holds it already, so the file is about to go.
+// Where the file system keeps no locks at all the write goes on without one: no sweep can take
+// one there either.
+bool IsLockedByAnother(int Descriptor)
 {
 	while (::flock(Descriptor, LOCK_EX | LOCK_NB) != 0)
 	{
-		if (errno == EWOULDBLOCK)
-		{
-			return ETemporaryLock::Taken;
-		}
 		if (errno != EINTR)
 		{
-			return ETemporaryLock::Unlocked;
+			return errno == EWOULDBLOCK;
 		}
 	}
-	return ETemporaryLock::Held;
+	return false;
 }
 
 // True while Path still names the file open as Descriptor.
@@ -279,6 +270,7 @@ bool HasFileMadeFor(const std::filesystem::path& Temporary, std::string_view Kep
 	}
 	return false;
 }
+
 // Removes the regular file at Path when its writer's lock can be had, held while it goes: a
 // writer still at work holds it, and where no lock can be had at all the file is kept too. A
 // shared lock on a file opened for reading is what every file system with locks allows.
@@ -405,8 +397,7 @@ FFileWriteResult PrepareFileWrite(const std::filesystem::path& File, const FFile
 		}
 		// A sweep may have found the empty file before the lock was taken; it removes what it
 		// locks, so that name is left to it.
-		if (Descriptor >= 0 &&
-		    (LockTemporary(Descriptor) == ETemporaryLock::Taken || !IsStillNamed(Temporary, Descriptor)))
+		if (Descriptor >= 0 && (IsLockedByAnother(Descriptor) || !IsStillNamed(Temporary, Descriptor)))
 		{
 			::close(Descriptor);
 			Descriptor = -1;
