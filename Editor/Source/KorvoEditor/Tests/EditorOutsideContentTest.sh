@@ -2,8 +2,8 @@
 # A received project whose Content is a link to a folder outside it: the editor, the exporter,
 # the project settings and the project browser each open it and change nothing out there on
 # their own (no file named like a cut-short save is swept, an old-style project is not
-# converted), and each says in one sentence which link it did not follow; a save the user asks
-# for still writes the scene there.
+# converted, a relocation record found there is not carried out), and each says in one sentence
+# which link it did not follow; a save the user asks for still writes the scene there.
 # Usage: EditorOutsideContentTest.sh <KorvoEditor> <content folder>; needs an X display and xdotool.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,7 +21,8 @@ cleanup_others() {
 trap 'cleanup_others; [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 # The folder elsewhere holds the project's content, leftovers of saves cut short beside its
-# files, and the files an old-style conversion would rename and rewrite.
+# files, and the files an old-style conversion would rename and rewrite; with "record", also the
+# record of a rename of Models to Stuff cut short, which a recovery would finish there.
 outside="$work/Elsewhere"
 make_outside() {
 	rm -rf "$outside"
@@ -31,6 +32,7 @@ make_outside() {
 	printf '{"see": "Project.korvo.json", "scene": "old.scene.json"}\n' >"$outside/notes.json"
 	printf '{"format": "korvo-scene", "version": 1, "entities": []}\n' >"$outside/Scenes/old.scene.json"
 	touch -d '1 hour ago' "$outside/Scenes/.Showcase.kmap.0123456789abcdef.tmp" "$outside/.notes.json.fedcba9876543210.tmp"
+	[ "${1:-}" != record ] || printf 'korvo-relocation 2\nverb rename\nitem Models\tStuff\nmove Models\tStuff\n' >"$outside/.KorvoRelocation"
 }
 listing() { (cd "$outside" && find . -printf '%y %m %p\n' | sort && find . -type f -exec sha256sum {} + | sort); }
 
@@ -46,16 +48,18 @@ project="$work/Received"
 sentence="Did not finish an interrupted move or remove leftover temporary files through '$project/Content': it is a link to '$outside', outside the project folder"
 said_times() { grep -cF "$sentence" "$work/log"; }
 
-# program | project file | what it must say besides the link sentence
+# program | project file | planted besides the leftovers | what it must say besides the link sentence
 cases=(
-	"editor|Project.vandproj|"
-	"exporter|Project.vandproj|"
-	"settings|Project.vandproj|"
-	"editor|Project.korvo.json|Did not convert the project to the current file formats through '$project/Content'"
+	"editor|Project.vandproj||"
+	"exporter|Project.vandproj||"
+	"settings|Project.vandproj||"
+	"exporter|Project.vandproj|record|"
+	"settings|Project.vandproj|record|"
+	"editor|Project.korvo.json||Did not convert the project to the current file formats through '$project/Content'"
 )
 for entry in "${cases[@]}"; do
-	IFS='|' read -r program file refusal <<<"$entry"
-	make_outside
+	IFS='|' read -r program file planted refusal <<<"$entry"
+	make_outside "$planted"
 	make_linked "$project" "$file"
 	before=$(listing)
 	case "$program" in
@@ -79,7 +83,7 @@ for entry in "${cases[@]}"; do
 		;;
 	esac
 	[ "$(listing)" = "$before" ] ||
-		fail "the $program with $file changed the folder Content leads to: $(diff <(echo "$before") <(listing))"
+		fail "the $program with $file${planted:+ and a $planted} changed the folder Content leads to: $(diff <(echo "$before") <(listing))"
 	[ "$(said_times)" = 1 ] || fail "the $program with $file did not say once which link it left alone"
 	[ -z "$refusal" ] || grep -qF "$refusal" "$work/log" || fail "the $program with $file did not refuse to convert"
 	[ -f "$project/$file" ] || fail "the $program with $file renamed the project file"
