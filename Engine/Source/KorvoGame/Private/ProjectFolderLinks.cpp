@@ -26,10 +26,16 @@ std::optional<std::filesystem::path> FindLinkLeadingOut(const std::filesystem::p
 	{
 		return std::filesystem::read_symlink(Link, Error);
 	}
-	const std::filesystem::path Target = std::filesystem::weakly_canonical(Link, Error);
+	// From the link's own target: a link to nothing would otherwise resolve to its own name.
+	const std::filesystem::path Read = std::filesystem::read_symlink(Link, Error);
 	if (Error)
 	{
-		return std::filesystem::read_symlink(Link, Error);
+		return Link;
+	}
+	const std::filesystem::path Target = std::filesystem::weakly_canonical(Folder / Read, Error);
+	if (Error)
+	{
+		return Read;
 	}
 	if (IsWithin(Target, Root))
 	{
