@@ -5,10 +5,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +39,73 @@ FFileWriteResult MakeFailure(EFileWriteStep Step, std::error_code Error)
 	Result.FailedStep = Step;
 	Result.Error = Error;
 	return Result;
+}
+
+class FFileWriteCategory final : public std::error_category
+{
+public:
+	const char* name() const noexcept override { return "file write"; }
+	std::string message(int) const override
+	{
+		return "its temporary file was removed by another program before it could take the file's place";
+	}
+};
+
+const FFileWriteCategory& GetFileWriteCategory()
+{
+	static const FFileWriteCategory Category;
+	return Category;
+}
+
+// The writer's lock, taken before the first byte and held until the temporary is renamed or
+// removed; true when another program (a sweep) holds it already, so the file is about to go.
+// Where the file system keeps no locks at all the write goes on without one: no sweep can take
+// one there either.
+bool IsLockedByAnother(int Descriptor)
+{
+	while (::flock(Descriptor, LOCK_EX | LOCK_NB) != 0)
+	{
+		if (errno != EINTR)
+		{
+			return errno == EWOULDBLOCK;
+		}
+	}
+	return false;
+}
+
+// True while Path still names the file open as Descriptor.
+bool IsStillNamed(const std::filesystem::path& Path, int Descriptor)
+{
+	struct stat Named = {};
+	struct stat Open = {};
+	return ::lstat(Path.c_str(), &Named) == 0 && ::fstat(Descriptor, &Open) == 0 && Named.st_dev == Open.st_dev &&
+	       Named.st_ino == Open.st_ino;
+}
+
+// Tests only: while the file named by KORVO_TEST_HOLD_FLUSH_WHILE stands, every write waits
+// before its flush, as on a disk too busy to answer, so a test can start another program then.
+void WaitWhileFlushIsHeld()
+{
+	const char* Hold = std::getenv("KORVO_TEST_HOLD_FLUSH_WHILE");
+	if (Hold == nullptr || *Hold == '\0')
+	{
+		return;
+	}
+	struct stat Status = {};
+	while (::stat(Hold, &Status) == 0)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+}
+
+void CloseQuietly(int& Descriptor)
+{
+	if (Descriptor >= 0)
+	{
+		// After the flush the bytes are on the disk; closing only lets the lock go.
+		::close(Descriptor);
+		Descriptor = -1;
+	}
 }
 
 std::uint64_t MakeSuffixNumber()
@@ -200,13 +270,40 @@ bool HasFileMadeFor(const std::filesystem::path& Temporary, std::string_view Kep
 	}
 	return false;
 }
+
+// Removes the regular file at Path when its writer's lock can be had, held while it goes: a
+// writer still at work holds it, and where no lock can be had at all the file is kept too. A
+// shared lock on a file opened for reading is what every file system with locks allows.
+bool RemoveUnlockedFile(const std::filesystem::path& Path)
+{
+	const int Descriptor = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+	if (Descriptor < 0)
+	{
+		return false;
+	}
+	int Locked = 0;
+	while ((Locked = ::flock(Descriptor, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR)
+	{
+	}
+	struct stat Status = {};
+	const bool bRemoved = Locked == 0 && ::fstat(Descriptor, &Status) == 0 && S_ISREG(Status.st_mode) &&
+	                      IsStillNamed(Path, Descriptor) && ::unlink(Path.c_str()) == 0;
+	::close(Descriptor);
+	return bRemoved;
+}
 } // namespace
+
+std::error_code MakeTemporaryFileLostError()
+{
+	return std::error_code(1, GetFileWriteCategory());
+}
 
 FPreparedFile::FPreparedFile(FPreparedFile&& Other) noexcept
     : Target(std::move(Other.Target)), Temporary(std::move(Other.Temporary)), Options(Other.Options),
-      Device(Other.Device), Inode(Other.Inode)
+      Device(Other.Device), Inode(Other.Inode), Descriptor(Other.Descriptor)
 {
 	Other.Temporary.clear();
+	Other.Descriptor = -1;
 }
 
 FPreparedFile& FPreparedFile::operator=(FPreparedFile&& Other) noexcept
@@ -219,7 +316,9 @@ FPreparedFile& FPreparedFile::operator=(FPreparedFile&& Other) noexcept
 		Options = Other.Options;
 		Device = Other.Device;
 		Inode = Other.Inode;
+		Descriptor = Other.Descriptor;
 		Other.Temporary.clear();
+		Other.Descriptor = -1;
 	}
 	return *this;
 }
@@ -236,6 +335,7 @@ void FPreparedFile::Discard()
 		RemoveOwnFile(Temporary, Device, Inode);
 		Temporary.clear();
 	}
+	CloseQuietly(Descriptor);
 }
 
 FFileWriteResult FPreparedFile::Commit()
@@ -250,10 +350,13 @@ FFileWriteResult FPreparedFile::Commit()
 	if (Renamed != 0)
 	{
 		const int Reason = errno;
+		const bool bLost = Reason == ENOENT && !IsStillNamed(Temporary, Descriptor);
 		Discard();
-		return MakeFailure(EFileWriteStep::Replace, Reason);
+		return bLost ? MakeFailure(EFileWriteStep::Replace, MakeTemporaryFileLostError())
+		             : MakeFailure(EFileWriteStep::Replace, Reason);
 	}
 	Temporary.clear();
+	CloseQuietly(Descriptor);
 	// The rename itself lives in the folder, which is flushed too.
 	if (const int SyncError = SyncFolder(Target); SyncError != 0)
 	{
@@ -292,6 +395,13 @@ FFileWriteResult PrepareFileWrite(const std::filesystem::path& File, const FFile
 		{
 			return MakeFailure(EFileWriteStep::Open, errno);
 		}
+		// A sweep may have found the empty file before the lock was taken; it removes what it
+		// locks, so that name is left to it.
+		if (Descriptor >= 0 && (IsLockedByAnother(Descriptor) || !IsStillNamed(Temporary, Descriptor)))
+		{
+			::close(Descriptor);
+			Descriptor = -1;
+		}
 	}
 	if (Descriptor < 0)
 	{
@@ -308,8 +418,8 @@ FFileWriteResult PrepareFileWrite(const std::filesystem::path& File, const FFile
 	if (Replaced && Replaced->Mode && ::fchmod(Descriptor, *Replaced->Mode) != 0)
 	{
 		const int Reason = errno;
-		::close(Descriptor);
 		RemoveOwnFile(Temporary, Status.st_dev, Status.st_ino);
+		::close(Descriptor);
 		return MakeFailure(EFileWriteStep::Write, Reason);
 	}
 	int WriteError = 0;
@@ -324,12 +434,11 @@ FFileWriteResult PrepareFileWrite(const std::filesystem::path& File, const FFile
 	// The bytes reach the disk before the rename: otherwise a power cut soon after could leave
 	// the new name pointing at an empty file.
 	bool bWritten = Produce(Sink) && WriteError == 0;
-	if (bWritten && ::fsync(Descriptor) != 0)
+	if (bWritten)
 	{
-		WriteError = errno;
-		bWritten = false;
+		WaitWhileFlushIsHeld();
 	}
-	if (::close(Descriptor) != 0 && bWritten)
+	if (bWritten && ::fsync(Descriptor) != 0)
 	{
 		WriteError = errno;
 		bWritten = false;
@@ -337,13 +446,20 @@ FFileWriteResult PrepareFileWrite(const std::filesystem::path& File, const FFile
 	if (!bWritten)
 	{
 		RemoveOwnFile(Temporary, Status.st_dev, Status.st_ino);
+		::close(Descriptor);
 		return MakeFailure(EFileWriteStep::Write, WriteError == 0 ? EIO : WriteError);
+	}
+	if (!IsStillNamed(Temporary, Descriptor))
+	{
+		::close(Descriptor);
+		return MakeFailure(EFileWriteStep::Write, MakeTemporaryFileLostError());
 	}
 	OutPrepared.Target = File;
 	OutPrepared.Temporary = std::move(Temporary);
 	OutPrepared.Options = Options;
 	OutPrepared.Device = Status.st_dev;
 	OutPrepared.Inode = Status.st_ino;
+	OutPrepared.Descriptor = Descriptor;
 	return FFileWriteResult();
 }
 
@@ -469,8 +585,7 @@ bool IsTemporaryFileNameFor(std::string_view Name, std::string_view Target)
 	return IsTemporaryFileName(Name) && GetKeptName(Name) == Target.substr(0, MaxKeptNameBytes);
 }
 
-std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, std::filesystem::file_time_type StartedAt,
-                                         ELeftoverSweep Sweep)
+std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, ELeftoverSweep Sweep)
 {
 	std::size_t Removed = 0;
 	std::error_code Error;
@@ -490,17 +605,7 @@ std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, st
 		{
 			continue;
 		}
-		if (!HasFileMadeFor(Walk->path(), GetKeptName(Name)))
-		{
-			continue;
-		}
-		const std::filesystem::file_time_type Written = std::filesystem::last_write_time(Walk->path(), TypeError);
-		if (TypeError || Written >= StartedAt)
-		{
-			continue;
-		}
-		std::error_code RemoveError;
-		if (std::filesystem::remove(Walk->path(), RemoveError))
+		if (HasFileMadeFor(Walk->path(), GetKeptName(Name)) && RemoveUnlockedFile(Walk->path()))
 		{
 			++Removed;
 		}

@@ -3,11 +3,16 @@
 #include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -489,15 +494,13 @@ TEST_F(FileWriteTests, AReadOnlyFolderFailsAtTheOpen)
 }
 
 // Only what is certainly the leftover of an interrupted save goes: anything that merely looks
-// like one, or that another program may be writing now, stays.
+// like one, or whose lock another program holds, stays, however old it is.
 TEST_F(FileWriteTests, LeftoverTemporaryFilesAreRemovedAndNothingElse)
 {
 	FTempFolder Outside;
 	const std::filesystem::path Victim = Outside.Write(".x.0123456789abcdef.tmp", "outside");
 	Outside.Write("x", "outside");
-	const std::filesystem::file_time_type StartedAt = std::filesystem::file_time_type::clock::now();
-	const auto Before = StartedAt - std::chrono::hours(1);
-	const auto Since = StartedAt + std::chrono::seconds(1);
+	const auto Before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
 	Folder.Write("Content/Scenes/Main.kmap", "scene");
 	Folder.Write("Content/Scenes/Main.kmap.tmp", "the user's own");
 	Folder.Write("Project.vandproj", "project");
@@ -511,27 +514,38 @@ TEST_F(FileWriteTests, LeftoverTemporaryFilesAreRemovedAndNothingElse)
 	{
 		const char* Name;
 		const char* File;
-		std::filesystem::file_time_type Written;
+		bool bLocked; // another program holds the writer's lock on it
 		bool bRemoved;
 	};
 	const FCase Cases[] = {
-	    {"a scene's cut short", "Content/Scenes/.Main.kmap.0123456789abcdef.tmp", Before, true},
-	    {"the project file's cut short", ".Project.vandproj.fedcba9876543210.tmp", Before, true},
-	    {"one that was to replace a link", "Content/Scenes/.Linked.kmap.00000000000000aa.tmp", Before, true},
-	    {"one written since the start", "Content/Scenes/.Main.kmap.1111111111111111.tmp", Since, false},
-	    {"a note of the user's", "Content/.notes.0123456789abcdef.tmp", Before, false},
-	    {"a draft of the user's", "Docs/.draft.fedcba9876543210.tmp", Before, false},
-	    {"one beside a folder of its name", "Content/.Models.0123456789abcdef.tmp", Before, false},
+	    {"a scene's cut short", "Content/Scenes/.Main.kmap.0123456789abcdef.tmp", false, true},
+	    {"the project file's cut short", ".Project.vandproj.fedcba9876543210.tmp", false, true},
+	    {"one that was to replace a link", "Content/Scenes/.Linked.kmap.00000000000000aa.tmp", false, true},
+	    {"an old one whose writer is still at work", "Content/Scenes/.Main.kmap.1111111111111111.tmp", true, false},
+	    {"a note of the user's", "Content/.notes.0123456789abcdef.tmp", false, false},
+	    {"a draft of the user's", "Docs/.draft.fedcba9876543210.tmp", false, false},
+	    {"one beside a folder of its name", "Content/.Models.0123456789abcdef.tmp", false, false},
 	};
+	std::vector<int> Locks;
 	for (const FCase& Case : Cases)
 	{
-		std::filesystem::last_write_time(Folder.Write(Case.File, "cut short"), Case.Written);
+		const std::filesystem::path File = Folder.Write(Case.File, "cut short");
+		std::filesystem::last_write_time(File, Before);
+		if (Case.bLocked)
+		{
+			Locks.push_back(::open(File.c_str(), O_WRONLY | O_CLOEXEC));
+			ASSERT_EQ(::flock(Locks.back(), LOCK_EX), 0) << Case.Name;
+		}
 	}
 	const std::filesystem::path NamedFolder = Folder.Get() / "Content/.Notes.txt.0123456789abcdef.tmp";
 	std::filesystem::create_directories(NamedFolder);
 	std::filesystem::last_write_time(NamedFolder, Before);
 
-	EXPECT_EQ(RemoveLeftoverTemporaryFiles(Folder.Get(), StartedAt), 3u);
+	EXPECT_EQ(RemoveLeftoverTemporaryFiles(Folder.Get()), 3u);
+	for (const int Lock : Locks)
+	{
+		::close(Lock);
+	}
 	for (const FCase& Case : Cases)
 	{
 		EXPECT_EQ(std::filesystem::exists(Folder.Get() / Case.File), !Case.bRemoved) << Case.Name;
@@ -597,13 +611,11 @@ TEST_F(FileWriteTests, LeftoversOfLongNamesAreRemovedLikeAnyOther)
 		}
 		return std::filesystem::path();
 	};
-	const std::filesystem::file_time_type StartedAt = std::filesystem::file_time_type::clock::now();
 	std::vector<std::filesystem::path> Leftovers;
 	for (const FCase& Case : Cases)
 	{
 		Leftovers.push_back(FindLeftover(Case.File));
 		ASSERT_FALSE(Leftovers.back().empty()) << Case.Name << ": the killed save left its temporary";
-		std::filesystem::last_write_time(Leftovers.back(), StartedAt - std::chrono::hours(1));
 		if (!Case.bFileStays)
 		{
 			std::filesystem::rename(Scenes / Case.File, Scenes / "Renamed.kmap");
@@ -612,7 +624,7 @@ TEST_F(FileWriteTests, LeftoversOfLongNamesAreRemovedLikeAnyOther)
 
 	const std::size_t Expected = static_cast<std::size_t>(
 	    std::count_if(Cases.begin(), Cases.end(), [](const FCase& Case) { return Case.bFileStays; }));
-	EXPECT_EQ(RemoveLeftoverTemporaryFiles(Folder.Get(), StartedAt), Expected);
+	EXPECT_EQ(RemoveLeftoverTemporaryFiles(Folder.Get()), Expected);
 	for (std::size_t Index = 0; Index < Cases.size(); ++Index)
 	{
 		EXPECT_EQ(std::filesystem::exists(Leftovers[Index]), !Cases[Index].bFileStays) << Cases[Index].Name;
@@ -621,5 +633,121 @@ TEST_F(FileWriteTests, LeftoversOfLongNamesAreRemovedLikeAnyOther)
 			EXPECT_EQ(FTempFolder::Read(Scenes / Cases[Index].File), "saved") << Cases[Index].Name;
 		}
 	}
+}
+
+// A write holds its temporary file's lock from its first byte until the file takes its target's
+// place: a sweep in another program leaves it however long the write or its flush takes, the
+// write then ends whole, and once a kill ended it the next sweep takes what it left.
+TEST_F(FileWriteTests, LeftoversAreRemovedOnlyOnceTheirWriterIsGone)
+{
+	const std::filesystem::path Scene = Folder.Write("Content/Scenes/Main.kmap", "saved");
+	const std::filesystem::path Hold = Folder.Get() / "hold";
+	const std::string NewText(1 << 20, 'n');
+	struct FCase
+	{
+		const char* Name;
+		bool bInFlush; // else it is still handing its bytes over
+		bool bKilled;
+	};
+	const FCase Cases[] = {
+	    {"a write handing its bytes over, then finished", false, false},
+	    {"a write waiting on its flush, then finished", true, false},
+	    {"a write handing its bytes over, then killed", false, true},
+	    {"a write waiting on its flush, then killed", true, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		int Ready[2] = {};
+		int Go[2] = {};
+		ASSERT_EQ(::pipe(Ready), 0);
+		ASSERT_EQ(::pipe(Go), 0);
+		if (Case.bInFlush)
+		{
+			Folder.Write("hold", "");
+		}
+		const pid_t Writer = ::fork();
+		ASSERT_GE(Writer, 0);
+		if (Writer == 0)
+		{
+			if (Case.bInFlush)
+			{
+				::setenv("KORVO_TEST_HOLD_FLUSH_WHILE", Hold.c_str(), 1);
+			}
+			const FFileProducer Produce = [&](const FFileByteSink& Sink)
+			{
+				const bool bSent = Sink(NewText);
+				char Byte = 0;
+				const bool bTold = ::write(Ready[1], "r", 1) == 1;
+				return bSent && bTold && (Case.bInFlush || ::read(Go[0], &Byte, 1) == 1);
+			};
+			::_exit(WriteFileThroughTemporary(Scene, Produce) ? 0 : 1);
+		}
+		::close(Ready[1]);
+		::close(Go[0]);
+		char Byte = 0;
+		ASSERT_EQ(::read(Ready[0], &Byte, 1), 1) << Case.Name;
+		EXPECT_EQ(RemoveLeftoverTemporaryFiles(Folder.Get()), 0u) << Case.Name;
+		EXPECT_TRUE(HasTemporaryFileBeside(Scene)) << Case.Name << ": the writer's file was taken";
+		int Status = 0;
+		if (Case.bKilled)
+		{
+			::kill(Writer, SIGKILL);
+			::waitpid(Writer, &Status, 0);
+			EXPECT_EQ(RemoveLeftoverTemporaryFiles(Folder.Get()), 1u) << Case.Name;
+			EXPECT_FALSE(HasTemporaryFileBeside(Scene)) << Case.Name;
+			EXPECT_EQ(FTempFolder::Read(Scene), "saved") << Case.Name;
+		}
+		else
+		{
+			EXPECT_EQ(::write(Go[1], "g", 1), 1);
+			std::filesystem::remove(Hold);
+			::waitpid(Writer, &Status, 0);
+			EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Case.Name << ": the write failed";
+			EXPECT_EQ(FTempFolder::Read(Scene), NewText) << Case.Name;
+			Folder.Write("Content/Scenes/Main.kmap", "saved");
+		}
+		std::filesystem::remove(Hold);
+		::close(Ready[0]);
+		::close(Go[1]);
+	}
+	// A prepared file waiting for its commit in this program is as live as one in another.
+	FPreparedFile Prepared;
+	ASSERT_TRUE(PrepareFileWrite(Scene, "prepared", {}, Prepared));
+	EXPECT_EQ(RemoveLeftoverTemporaryFiles(Folder.Get()), 0u);
+	EXPECT_TRUE(Prepared.Commit());
+	EXPECT_EQ(FTempFolder::Read(Scene), "prepared");
+}
+
+// A temporary file removed behind the writer's back (by a program that does not ask for its
+// lock) fails the write with a sentence that says so, and the target stays as it was.
+TEST_F(FileWriteTests, LostTemporaryFileIsReportedAsLost)
+{
+	const std::filesystem::path Scene = Folder.Write("Main.kmap", "saved");
+	FPreparedFile Prepared;
+	ASSERT_TRUE(PrepareFileWrite(Scene, "new", {}, Prepared));
+	std::filesystem::remove(Prepared.GetTemporary());
+	const FFileWriteResult Committed = Prepared.Commit();
+	EXPECT_EQ(Committed.FailedStep, EFileWriteStep::Replace);
+	EXPECT_EQ(Committed.Error, MakeTemporaryFileLostError());
+	EXPECT_NE(Committed.Error.message().find("removed by another program"), std::string::npos)
+	    << Committed.Error.message();
+	EXPECT_EQ(FTempFolder::Read(Scene), "saved");
+
+	const FFileWriteResult Written =
+	    WriteFileThroughTemporary(Scene,
+	                              [&](const FFileByteSink& Sink)
+	                              {
+		                              for (const auto& Entry : std::filesystem::directory_iterator(Folder.Get()))
+		                              {
+			                              if (IsTemporaryFileName(Entry.path().filename().string()))
+			                              {
+				                              std::filesystem::remove(Entry.path());
+			                              }
+		                              }
+		                              return Sink("new");
+	                              });
+	EXPECT_EQ(Written.FailedStep, EFileWriteStep::Write);
+	EXPECT_EQ(Written.Error, MakeTemporaryFileLostError());
+	EXPECT_EQ(FTempFolder::Read(Scene), "saved");
 }
 } // namespace

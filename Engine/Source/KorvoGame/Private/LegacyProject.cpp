@@ -3,6 +3,7 @@
 #include "KorvoCore/FileRead.h"
 #include "KorvoCore/FileWrite.h"
 #include "KorvoGame/GameFileNames.h"
+#include "KorvoGame/ProjectFolderLinks.h"
 
 #include <fmt/format.h>
 
@@ -212,6 +213,13 @@ TResult<FLegacyMigrationReport> MigrateLegacyProject(const std::filesystem::path
 	if (!IsLegacyProjectFolder(Folder))
 	{
 		return TResult<FLegacyMigrationReport>::Success(Report);
+	}
+	// The conversion renames and rewrites files of its own accord; a Content elsewhere is not
+	// the project's to change, and converting all but it would leave names that match nothing.
+	if (const std::optional<std::filesystem::path> Outside = FindLinkLeadingOut(Folder, ProjectContentFolderName))
+	{
+		return TResult<FLegacyMigrationReport>::Failure(DescribeUnfollowedLink(
+		    Folder / ProjectContentFolderName, *Outside, "convert the project to the current file formats"));
 	}
 	const std::vector<FRename> Renames = PlanRenames(Folder);
 	// Two old files whose endings differ only in letter case ("a.scene.json", "a.Scene.json")

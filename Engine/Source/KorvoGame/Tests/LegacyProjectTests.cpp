@@ -64,6 +64,43 @@ TEST(LegacyProject, MigratesRenamesAndReferences)
 	EXPECT_EQ(Again.Value.RenamedFiles, 0);
 }
 
+// A Content that leads out of the project is converted through a link only when it stays inside.
+TEST(LegacyProject, ContentLinkedOutOfTheProjectIsLeftAlone)
+{
+	struct FCase
+	{
+		const char* Name;
+		bool bInside;
+	};
+	const FCase Cases[] = {{"a link to a folder elsewhere", false}, {"a link to a folder of the project", true}};
+	for (const FCase& Case : Cases)
+	{
+		const FTempFolder Folder;
+		const FTempFolder Elsewhere;
+		const FTempFolder& Holder = Case.bInside ? Folder : Elsewhere;
+		const std::filesystem::path Target = Holder.Get() / "Assets";
+		Holder.Write("Assets/old.scene.json", "{}");
+		Holder.Write("Assets/notes.json", "see Project.korvo.json");
+		Folder.Write("Project.korvo.json", "{}");
+		std::filesystem::create_directory_symlink(Target, Folder.Get() / "Content");
+		const TResult<FLegacyMigrationReport> Report = MigrateLegacyProject(Folder.Get());
+		EXPECT_EQ(static_cast<bool>(Report), Case.bInside) << Case.Name;
+		EXPECT_EQ(std::filesystem::exists(Target / "old.kmap"), Case.bInside) << Case.Name;
+		EXPECT_EQ(FTempFolder::Read(Target / "notes.json"),
+		          Case.bInside ? "see Project.vandproj" : "see Project.korvo.json")
+		    << Case.Name;
+		EXPECT_EQ(std::filesystem::exists(Folder.Get() / "Project.korvo.json"), !Case.bInside) << Case.Name;
+		if (!Case.bInside)
+		{
+			EXPECT_EQ(Report.Error, "Did not convert the project to the current file formats through '" +
+			                            (Folder.Get() / "Content").string() + "': it is a link to '" +
+			                            std::filesystem::canonical(Target).string() +
+			                            "', outside the project folder, and a program opening a project changes "
+			                            "nothing outside it on its own.");
+		}
+	}
+}
+
 TEST(LegacyProject, ConflictChangesNothing)
 {
 	const FTempFolder Folder;

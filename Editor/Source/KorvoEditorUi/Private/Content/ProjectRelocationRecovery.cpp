@@ -4,6 +4,9 @@
 #include "KorvoCore/Log.h"
 #include "KorvoEditorUi/Content/RelocationRecord.h"
 #include "KorvoEditorUi/Project/ProjectFile.h"
+#include "KorvoGame/ProjectFolderLinks.h"
+
+#include <optional>
 
 #include <string>
 #include <system_error>
@@ -19,8 +22,7 @@ bool IsRegularFile(const std::filesystem::path& Path)
 // The folders a program of the editor writes in: Content, its own ".korvo" folder, and the
 // project file's folder, for the project file alone. The sweep would take the new texts a
 // standing record still needs (a recovery copy's among them): while it stays, nothing is swept.
-std::size_t RemoveLeftovers(const std::filesystem::path& Folder, bool bRecordStands,
-                            std::filesystem::file_time_type StartedAt)
+std::size_t RemoveLeftovers(const std::filesystem::path& Folder, bool bRecordStands, bool bContentLeadsOut)
 {
 	if (bRecordStands)
 	{
@@ -29,16 +31,14 @@ std::size_t RemoveLeftovers(const std::filesystem::path& Folder, bool bRecordSta
 	const std::filesystem::path OwnFolder = Folder / ".korvo";
 	std::error_code Unknown;
 	const bool bOwnFolder = std::filesystem::is_directory(std::filesystem::symlink_status(OwnFolder, Unknown));
-	return RemoveLeftoverTemporaryFiles(Folder / ProjectContentFolderName, StartedAt) +
-	       (bOwnFolder ? RemoveLeftoverTemporaryFiles(OwnFolder, StartedAt) : 0) +
-	       RemoveLeftoverTemporaryFiles(Folder, StartedAt, ELeftoverSweep::FolderOnly);
+	return (bContentLeadsOut ? 0 : RemoveLeftoverTemporaryFiles(Folder / ProjectContentFolderName)) +
+	       (bOwnFolder ? RemoveLeftoverTemporaryFiles(OwnFolder) : 0) +
+	       RemoveLeftoverTemporaryFiles(Folder, ELeftoverSweep::FolderOnly);
 }
 } // namespace
 
 bool RecoverProjectRelocation(const std::filesystem::path& ProjectPath)
 {
-	// Temporary files written since this moment may be another program's saves in progress.
-	const std::filesystem::file_time_type StartedAt = std::filesystem::file_time_type::clock::now();
 	std::error_code Unknown;
 	if (!std::filesystem::exists(ProjectPath, Unknown))
 	{
@@ -46,23 +46,36 @@ bool RecoverProjectRelocation(const std::filesystem::path& ProjectPath)
 	}
 	const std::filesystem::path Folder = FindProjectFolder(ProjectPath);
 	const std::filesystem::path Content = Folder / ProjectContentFolderName;
-	const TResult<std::string> Relocated = RecoverRelocation(
-	    Content, [](const std::string& Waiting) { FLog::Write(ELogVerbosity::Warning, "Editor", Waiting); });
-	if (!Relocated)
+	const bool bHasProjectFile =
+	    IsRegularFile(Folder / ProjectFileName) || IsRegularFile(Folder / LegacyProjectFileName);
+	// A Content elsewhere is the user's to work in through the editor, not for opening to mend.
+	const std::optional<std::filesystem::path> Outside = FindLinkLeadingOut(Folder, ProjectContentFolderName);
+	if (Outside && bHasProjectFile)
 	{
-		FLog::Write(ELogVerbosity::Warning, "Editor", Relocated.Error);
+		FLog::Write(
+		    ELogVerbosity::Info, "Editor",
+		    DescribeUnfollowedLink(Content, *Outside, "finish an interrupted move or remove leftover temporary files"));
 	}
-	else if (!Relocated.Value.empty())
+	if (!Outside)
 	{
-		FLog::Write(ELogVerbosity::Info, "Editor", Relocated.Value);
+		const TResult<std::string> Relocated = RecoverRelocation(
+		    Content, [](const std::string& Waiting) { FLog::Write(ELogVerbosity::Warning, "Editor", Waiting); });
+		if (!Relocated)
+		{
+			FLog::Write(ELogVerbosity::Warning, "Editor", Relocated.Error);
+		}
+		else if (!Relocated.Value.empty())
+		{
+			FLog::Write(ELogVerbosity::Info, "Editor", Relocated.Value);
+		}
 	}
 	const bool bRecordStands =
-	    std::filesystem::exists(std::filesystem::symlink_status(GetRelocationRecordPath(Content), Unknown));
-	if (!IsRegularFile(Folder / ProjectFileName) && !IsRegularFile(Folder / LegacyProjectFileName))
+	    !Outside && std::filesystem::exists(std::filesystem::symlink_status(GetRelocationRecordPath(Content), Unknown));
+	if (!bHasProjectFile)
 	{
 		return bRecordStands;
 	}
-	if (const std::size_t Removed = RemoveLeftovers(Folder, bRecordStands, StartedAt); Removed > 0)
+	if (const std::size_t Removed = RemoveLeftovers(Folder, bRecordStands, Outside.has_value()); Removed > 0)
 	{
 		FLog::Write(ELogVerbosity::Info, "Editor",
 		            "Removed " + std::to_string(Removed) + " unfinished temporary " +

@@ -115,6 +115,7 @@ bool FEditorUi::WriteRecoveryCopy()
 	if (!Written)
 	{
 		Session.Log.Add(EEditorLogLevel::Warning, "Cannot keep a copy of the unsaved scene: " + Written.Error);
+		Autosave.Reset(ImGui::GetTime());
 		return false;
 	}
 	bRecoveryWritten = true;
@@ -148,8 +149,10 @@ void FEditorUi::CollectRecoveryCopy(const std::optional<FStatus>& Written)
 		bRecoveryWritten = true;
 		return;
 	}
-	// The policy has the attempt: the next waits for another change and the interval.
+	// Until a copy is written the edits since the last one are unguarded: the next interval tries
+	// again, changed or not.
 	Session.Log.Add(EEditorLogLevel::Warning, "Cannot keep a copy of the unsaved scene: " + Written->Error);
+	Autosave.Reset(ImGui::GetTime());
 }
 
 bool FEditorUi::IsCopyRuledOut()

@@ -282,6 +282,23 @@ std::string WriteMessage(const FFileWriteResult& Result, const std::filesystem::
 	}
 	return fmt::format("Cannot write {}", Target.string());
 }
+// A refusal that says nothing was changed takes the backups it copied along, and the Backups
+// folder when the copies made it; only while the way to them is real, so nothing is removed
+// through a link planted on it meanwhile.
+void RemoveBackupsMade(const std::filesystem::path& ProjectFolder, const std::filesystem::path& BackupFolder,
+                       bool bBackupsWereThere)
+{
+	if (!CheckBackupWay(ProjectFolder, BackupFolder / "Made"))
+	{
+		return;
+	}
+	std::error_code Error;
+	std::filesystem::remove_all(BackupFolder, Error);
+	if (!bBackupsWereThere)
+	{
+		std::filesystem::remove(BackupFolder.parent_path(), Error);
+	}
+}
 } // namespace
 
 std::span<const FFormatInfo* const> GetProjectFormats()
@@ -399,6 +416,7 @@ TResult<FProjectUpgradeReport> UpgradeProjectFiles(const std::filesystem::path& 
 	const std::filesystem::path Backups = ProjectFolder / "Backups";
 	std::filesystem::path BackupFolder = Backups / ("Upgrade-" + Stamp);
 	std::error_code Error;
+	const bool bBackupsWereThere = std::filesystem::exists(std::filesystem::symlink_status(Backups, Error));
 	for (int Counter = 2; std::filesystem::exists(std::filesystem::symlink_status(BackupFolder, Error)); ++Counter)
 	{
 		BackupFolder = Backups / fmt::format("Upgrade-{}-{}", Stamp, Counter);
@@ -409,6 +427,7 @@ TResult<FProjectUpgradeReport> UpgradeProjectFiles(const std::filesystem::path& 
 		// Checked before each copy: what the copies made stands below folders found real.
 		if (const FStatus Way = CheckBackupWay(ProjectFolder, Backup); !Way)
 		{
+			RemoveBackupsMade(ProjectFolder, BackupFolder, bBackupsWereThere);
 			return FResult::Failure(fmt::format("{}cannot back up {}: {}", NotUpgraded, Look->Path, Way.Error));
 		}
 		const FFileWriteResult Copied =
@@ -416,7 +435,7 @@ TResult<FProjectUpgradeReport> UpgradeProjectFiles(const std::filesystem::path& 
 		                             {.ParentFolder = EParentFolder::Create, .Existing = EExistingFile::Keep});
 		if (!Copied)
 		{
-			std::filesystem::remove_all(BackupFolder, Error);
+			RemoveBackupsMade(ProjectFolder, BackupFolder, bBackupsWereThere);
 			return FResult::Failure(fmt::format("{}cannot back up {}", NotUpgraded, Look->Path));
 		}
 	}

@@ -92,7 +92,7 @@ struct FProject
 		// The editor sweeps its own hidden folder as well.
 		for (const std::filesystem::path& Swept : {Folder.Get(), Folder.Get() / ".korvo"})
 		{
-			RemoveLeftoverTemporaryFiles(Swept, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+			RemoveLeftoverTemporaryFiles(Swept);
 		}
 		return Recovered;
 	}

@@ -1,5 +1,5 @@
-// The autosave of a scene whose copy cannot be kept: a failed copy is tried again only after
-// another change and the interval, and a scene measured too large for any scene file is not
+// The autosave of a scene whose copy cannot be kept: a failed copy is tried again at the next
+// interval, changed or not, and a scene measured too large for any scene file is not
 // copied at all, so it never pays for a snapshot of itself once a minute.
 
 #include "MainWindow/EditorUiFixture.h"
@@ -50,9 +50,10 @@ protected:
 } // namespace
 
 // A copy that fails (here the recovery folder is a link the editor does not write through) is
-// warned about once, and tried again only after the next change and the interval: neither a
-// small scene copied within the frame nor a large one copied from a snapshot retries by itself.
-TEST_F(EditorUiAutosave, AFailedCopyWaitsForTheNextChange)
+// warned about, and tried again once the interval has passed since, with no change needed: the
+// edits since the last copy stay unguarded until one is written. A small scene copied within the
+// frame and a large one copied from a snapshot alike.
+TEST_F(EditorUiAutosave, AFailedCopyIsTriedAgainAtTheNextInterval)
 {
 	const FTempFolder Elsewhere;
 	std::filesystem::create_directories(ProjectFolder / ".korvo");
@@ -77,10 +78,13 @@ TEST_F(EditorUiAutosave, AFailedCopyWaitsForTheNextChange)
 			    });
 		};
 		ASSERT_TRUE(Warned(1)) << "the first copy is tried and fails";
-		EXPECT_TRUE(RunIntervals(*Window, Draw, 20)) << "no copy is started without a change";
-		EXPECT_EQ(CountLines(Session, CopyWarning), Before + 1) << "nor is the failure said again";
-		ASSERT_TRUE(Session.CreateCube());
-		EXPECT_TRUE(Warned(2)) << "a change brings the next try";
+		const double FailedAt = ImGui::GetTime();
+		while (ImGui::GetTime() < FailedAt + Window->Autosave.Interval * 0.5)
+		{
+			Ui.RunFrame(Draw);
+		}
+		EXPECT_EQ(CountLines(Session, CopyWarning), Before + 1) << "no copy is tried again within the interval";
+		EXPECT_TRUE(Warned(2)) << "the next interval tries again, though nothing changed";
 	}
 	EXPECT_TRUE(std::filesystem::is_empty(Elsewhere.Get()));
 }

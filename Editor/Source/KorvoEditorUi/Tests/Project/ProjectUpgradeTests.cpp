@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <regex>
+#include <thread>
 
 namespace
 {
@@ -291,6 +293,47 @@ TEST(ProjectUpgradeTests, LinkedFilesAndFoldersLeadingOutOfTheProjectAreNeverRea
 	EXPECT_EQ(FTempFolder::Read(Outside.Get() / "Secret.kthing"), OldThing);
 	EXPECT_EQ(FTempFolder::Read(Outside.Get() / "Folder/C.kthing"), OldThing);
 	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Outside.Get()), {}), 2);
+}
+
+// A link met on the backups' way once some are copied (planted while the first copy waits on its
+// flush) refuses the upgrade as changing nothing, and nothing is left: no backup, no Backups
+// folder, nothing removed through the link.
+TEST(ProjectUpgradeTests, ALinkMetAmongTheBackupsLeavesNoBackupBehind)
+{
+	FTempFolder Outside;
+	Outside.Write("notes.txt", "mine");
+	FTempFolder Project;
+	Project.Write("One/A.kthing", OldThing);
+	Project.Write("Two/B.kthing", OldThing);
+	const std::filesystem::path Hold = Project.Get() / "hold";
+	const std::filesystem::path BackupFolder = Project.Get() / "Backups/Upgrade-s";
+	Project.Write("hold", "");
+	::setenv("KORVO_TEST_HOLD_FLUSH_WHILE", Hold.c_str(), 1);
+	std::jthread Planter(
+	    [&]
+	    {
+		    // The first copy has made its folder and waits; the other file's folder gets the link.
+		    std::error_code Error;
+		    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+		    while (!std::filesystem::exists(BackupFolder / "One", Error) &&
+		           !std::filesystem::exists(BackupFolder / "Two", Error) && std::chrono::steady_clock::now() < Deadline)
+		    {
+			    std::this_thread::yield();
+		    }
+		    const char* Other = std::filesystem::exists(BackupFolder / "One", Error) ? "Two" : "One";
+		    std::filesystem::create_directory_symlink(Outside.Get(), BackupFolder / Other, Error);
+		    std::filesystem::remove(Hold, Error);
+	    });
+	const TResult<FProjectUpgradeReport> Report = UpgradeProjectFiles(Project.Get(), "s", ThingFormats);
+	Planter.join();
+	::unsetenv("KORVO_TEST_HOLD_FLUSH_WHILE");
+	EXPECT_TRUE(Report.Error.starts_with("The project is not upgraded, nothing was changed: cannot back up "))
+	    << Report.Error;
+	EXPECT_FALSE(std::filesystem::exists(Project.Get() / "Backups")) << "the backups copied before stay";
+	EXPECT_EQ(FTempFolder::Read(Project.Get() / "One/A.kthing"), OldThing);
+	EXPECT_EQ(FTempFolder::Read(Project.Get() / "Two/B.kthing"), OldThing);
+	EXPECT_EQ(FTempFolder::Read(Outside.Get() / "notes.txt"), "mine");
+	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Outside.Get()), {}), 1);
 }
 
 TEST(ProjectUpgradeTests, ALinkedBackupsFolderStopsTheUpgradeBeforeAnythingChanges)

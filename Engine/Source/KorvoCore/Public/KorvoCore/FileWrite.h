@@ -11,6 +11,12 @@
 // target is untouched and only the temporary file this write created is removed; a file or link
 // already standing at any other name is left alone. The result names the step that failed; each
 // caller words its own message. Any thread.
+// The writer holds an exclusive flock on its temporary file from before its first byte for as
+// long as the file stands under its temporary name, so a program sweeping leftovers can tell a
+// live write from one a kill cut short by whether it can take that lock. A temporary that is
+// removed anyway fails the write with MakeTemporaryFileLostError's error. For tests, while the
+// file named by the environment variable KORVO_TEST_HOLD_FLUSH_WHILE stands, each write waits
+// before its flush, as on a disk too busy to answer.
 
 #include <cstdint>
 #include <filesystem>
@@ -53,6 +59,10 @@ enum class EFileWriteStep : std::uint8_t
 	Write,
 	Replace,
 };
+
+// The error of a write whose temporary file another program removed before it took the
+// target's place; its message says so.
+std::error_code MakeTemporaryFileLostError();
 
 struct FFileWriteResult
 {
@@ -98,6 +108,7 @@ private:
 	FFileWriteOptions Options;
 	dev_t Device = 0;
 	ino_t Inode = 0;
+	int Descriptor = -1; // open while the temporary stands: it holds the writer's lock
 };
 
 // Writes the temporary file for File; nothing at File changes yet.
@@ -135,7 +146,9 @@ enum class ELeftoverSweep : std::uint8_t
 // Removes the temporary files that writes cut short (a killed program) left in Folder (or below
 // it), and only what is certainly such a file: a regular file (never a link, never followed) of
 // a temporary name, beside the file of the name it was made for (for a name the writer cut to
-// its first bytes, a file whose name begins with them), last written before StartedAt,
-// so a write another program is making now keeps its file. Gives how many.
-std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, std::filesystem::file_time_type StartedAt,
+// its first bytes, a file whose name begins with them), whose writer's lock this sweep can take.
+// A file whose lock is held (a write another program is making now, however long its flush
+// takes) or cannot be had at all stays. Folder itself is walked as given: a caller that must not
+// follow a link there checks it first. Gives how many.
+std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder,
                                          ELeftoverSweep Sweep = ELeftoverSweep::Tree);

@@ -29,5 +29,6 @@ bool HasProjectFile(const std::filesystem::path& Folder);
 // Text with the old project, scene and material file names replaced, in that order.
 std::string RewriteLegacyFileNames(std::string_view Text);
 
-// Zero counts and no change when the folder is not old-style.
+// Zero counts and no change when the folder is not old-style. A Content that is a link leading out
+// of Folder fails the conversion, with nothing changed.
 TResult<FLegacyMigrationReport> MigrateLegacyProject(const std::filesystem::path& Folder);

@@ -14,6 +14,8 @@
 // not made whole; while another program works on the record it waits, and the Log says so first.
 // Then removes the temporary files of cut-short saves from Content, the project's own ".korvo"
 // folder and the project file's folder (that folder's own files alone; the user's other folders
-// are left alone), and none that a record still standing names. A path that names nothing, or
-// a folder without a project file, is left alone. True while a record still stands.
+// are left alone), and none that a record still standing names, nor one whose writer still holds
+// its lock. A Content that is a link leading out of the project is neither mended nor swept: the
+// Log says which link was not followed. A path that names nothing, or a folder without a project
+// file, is left alone. True while a record still stands.
 bool RecoverProjectRelocation(const std::filesystem::path& ProjectPath);
