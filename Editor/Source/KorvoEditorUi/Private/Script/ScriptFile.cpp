@@ -62,12 +62,16 @@ TResult<std::string> ReadScriptFile(const std::filesystem::path& Path)
 	{
 		return TResult<std::string>::Failure("'" + Name + "' is not a text file");
 	}
-	std::string_view Content = Raw;
-	if (Content.size() >= 3 && Content.substr(0, 3) == "\xEF\xBB\xBF")
+	return TResult<std::string>::Success(NormaliseScriptText(Raw));
+}
+
+std::string NormaliseScriptText(std::string_view Raw)
+{
+	if (Raw.size() >= 3 && Raw.substr(0, 3) == "\xEF\xBB\xBF")
 	{
-		Content.remove_prefix(3);
+		Raw.remove_prefix(3);
 	}
-	return TResult<std::string>::Success(NormaliseLineEnds(Content));
+	return NormaliseLineEnds(Raw);
 }
 
 FScriptFileStamp ReadScriptFileStamp(const std::filesystem::path& Path)
@@ -109,20 +113,30 @@ TResult<FScriptFileRead> ReadScriptFileWithStamp(const std::filesystem::path& Pa
 	}
 }
 
-FStatus WriteScriptFile(const std::filesystem::path& Path, std::string_view Text)
+TResult<std::string> MakeScriptFileBytes(std::string_view Text)
 {
 	const bool bAddLineFeed = !Text.empty() && Text.back() != '\n';
 	// The limit is on the file as written, final line feed included, so it always reads back.
 	if (Text.size() + (bAddLineFeed ? 1 : 0) > MaxScriptBytes)
 	{
-		return FStatus::Failure("The script is larger than 1 MiB, which is the most the editor saves");
+		return TResult<std::string>::Failure("The script is larger than 1 MiB, which is the most the editor saves");
 	}
 	std::string Bytes(Text);
 	if (bAddLineFeed)
 	{
 		Bytes.push_back('\n');
 	}
-	const FFileWriteResult Written = WriteFileThroughTemporary(Path, Bytes);
+	return TResult<std::string>::Success(std::move(Bytes));
+}
+
+FStatus WriteScriptFile(const std::filesystem::path& Path, std::string_view Text)
+{
+	const TResult<std::string> Bytes = MakeScriptFileBytes(Text);
+	if (!Bytes)
+	{
+		return Bytes.ToStatus();
+	}
+	const FFileWriteResult Written = WriteFileThroughTemporary(Path, Bytes.Value);
 	if (Written)
 	{
 		return FStatus::Success();
@@ -132,7 +146,7 @@ FStatus WriteScriptFile(const std::filesystem::path& Path, std::string_view Text
 	{
 		return FStatus::Failure("Cannot save '" + Name + "': " + Written.Error.message());
 	}
-	return FStatus::Failure("Cannot write '" + Name + "'");
+	return FStatus::Failure("Cannot write '" + Name + "': " + Written.Error.message());
 }
 
 std::uint32_t CountScriptLines(std::string_view Text)

@@ -98,7 +98,7 @@ TEST(ScriptFileTests, WritingIntoAMissingFolderCreatesNothing)
 {
 	FTempFolder Folder;
 	const std::filesystem::path Path = Folder.Get() / "Missing" / "x.lua";
-	EXPECT_EQ(WriteScriptFile(Path, "a").Error, "Cannot write 'x.lua'");
+	EXPECT_EQ(WriteScriptFile(Path, "a").Error, "Cannot write 'x.lua': No such file or directory");
 	EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "Missing"));
 }
 

@@ -25,6 +25,9 @@ struct FTextPosition
 // The text normalised to line feeds, or a sentence naming the file.
 TResult<std::string> ReadScriptFile(const std::filesystem::path& Path);
 
+// A file's bytes as the editor holds them: no byte-order mark, line feeds only.
+std::string NormaliseScriptText(std::string_view Raw);
+
 // What the disk says of a script file: a write changes its time, or its size where the file
 // clock ticks too coarsely to tell two writes apart. Empty when the file cannot be looked at.
 struct FScriptFileStamp
@@ -50,6 +53,10 @@ struct FScriptFileRead
 // stamp after it.
 TResult<FScriptFileRead> ReadScriptFileWithStamp(const std::filesystem::path& Path,
                                                  const std::function<void(const std::filesystem::path&)>& AfterRead);
+
+// The text and a final line feed (unless empty or already there), or a sentence when that
+// passes the limit.
+TResult<std::string> MakeScriptFileBytes(std::string_view Text);
 
 // Writes the text and a final line feed (unless empty or already there) through a temporary file;
 // the folder must exist. A failure leaves the old file as it was.
