@@ -151,6 +151,25 @@ FHeldFileSave SaveHeldFile(const FHeldFileWrite& Write, FHeldFile& Held)
 	                                               (bFolderGone ? ", and made its folder " + Folder + " again." : ".")};
 }
 
+FHeldFileSave RemoveHeldFile(const FHeldFileWrite& Write, FHeldFile& Held)
+{
+	std::error_code Error;
+	if (std::filesystem::exists(std::filesystem::symlink_status(Write.File, Error)))
+	{
+		const FFileReadResult Read = ReadFileWithinLimit(Write.File, UnlimitedFileBytes);
+		if (!Write.bReplaceChange && (!Read || !Held.bOnDisk || Read.Bytes != Held.Bytes))
+		{
+			return MakeChanged(Write.Shown, false);
+		}
+		if (!std::filesystem::remove(Write.File, Error) && Error)
+		{
+			return MakeFailure("Cannot remove " + Write.Shown + ": " + Error.message() + ".");
+		}
+	}
+	Held = FHeldFile{};
+	return FHeldFileSave{EHeldFileSave::Saved, "Saved " + Write.Shown + ": removed."};
+}
+
 std::string DescribeMissingFile(const std::filesystem::path& File, std::string_view Shown)
 {
 	std::error_code Error;

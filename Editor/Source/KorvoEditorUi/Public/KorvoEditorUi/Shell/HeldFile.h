@@ -89,6 +89,9 @@ struct FHeldFileSave
 
 // On Saved, Held holds the new bytes.
 FHeldFileSave SaveHeldFile(const FHeldFileWrite& Write, FHeldFile& Held);
+// Saves "no file" (Write.Bytes unused): removes the file unless another program changed it
+// (checked just before), and then Held holds no file. "Saved <Shown>: removed." on success.
+FHeldFileSave RemoveHeldFile(const FHeldFileWrite& Write, FHeldFile& Held);
 
 // Why the file is not there, for a Log line: "Content/A/B.kmat is gone: its folder Content/A was
 // deleted." or "Content/A/B.kmat is gone: it was deleted or moved."
