@@ -80,7 +80,7 @@ TEST_F(AnimationEditorTest, TheEditModelOpensFromTheRendererAndEditsReachIt)
 
 	const TResult<int> Idle = Editor.EditModel.CreateClip("Idle", 2.0f);
 	ASSERT_TRUE(Idle.bOk) << Idle.Error;
-	Editor.EnsureEditModel(*Renderer, LegsIndex, LegsModel);
+	Editor.EnsureEditModel(*Renderer, LegsIndex, LegsModel, Content.Get());
 	EXPECT_EQ(Editor.EditModel.FindClip("Idle"), Idle.Value) << "the same model keeps the open edit model";
 	EXPECT_TRUE(Editor.IsDirty());
 	EXPECT_FALSE(RendererHasClip(LegsIndex, "Idle"));
@@ -135,7 +135,7 @@ TEST_F(AnimationEditorTest, DiscardingPutsTheFilesBackAndKeepsAClipTheModelStill
 	EXPECT_FALSE(RendererHasClip(LegsIndex, "Idle"));
 	EXPECT_EQ(Animation(Legs)->Clip, "Walk");
 
-	Editor.EnsureEditModel(*Renderer, LegsIndex, LegsModel);
+	Editor.EnsureEditModel(*Renderer, LegsIndex, LegsModel, Content.Get());
 	ASSERT_TRUE(Editor.EditModel.CreateClip("Idle", 1.0f).bOk);
 	Editor.ApplyEdits(Session, *Renderer);
 	Editor.ChooseClip(Session, "Idle");
@@ -259,7 +259,7 @@ TEST_F(AnimationEditorTest, AMovedModelKeepsItsUnsavedEdits)
 	Session.Registry.Get<FModelComponent>(Legs).Asset = "Props/Legs.gltf";
 	const std::uint32_t Moved = Renderer->ResolveModel("Props/Legs.gltf");
 	ASSERT_NE(Moved, InvalidModelIndex);
-	Editor.EnsureEditModel(*Renderer, Moved, "Props/Legs.gltf");
+	Editor.EnsureEditModel(*Renderer, Moved, "Props/Legs.gltf", Content.Get());
 	EXPECT_TRUE(Editor.bModelReady);
 	EXPECT_NE(Editor.EditModel.FindClip("Idle"), -1);
 	Editor.ApplyEdits(Session, *Renderer);
