@@ -2,11 +2,15 @@
 
 #include "Animation/AnimationEditorFixture.h"
 #include "KorvoAssets/AnimationSidecar.h"
+#include "KorvoEditorUi/Shell/HeldFileQuestion.h"
 #include "KorvoTest/LogCapture.h"
+#include "KorvoTest/WaitForEvent.h"
+#include "Support/ImguiFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using AnimationEditorTest = AnimationEditorFixture;
 
@@ -269,4 +273,71 @@ TEST_F(AnimationEditorTest, AMovedModelKeepsItsUnsavedEdits)
 	EXPECT_EQ(Editor.StatusText, "Saved 1 animation to Props/Legs.gltf.kanim");
 	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Props/Legs.gltf.kanim"));
 	EXPECT_FALSE(std::filesystem::exists(Content.Get() / "Models/Legs.gltf.kanim"));
+}
+
+// Another program (version control, a script) writes the Legs' animation file with a clip of its
+// own. A clean editor takes that; under edits, Save never writes over it unasked, whether the
+// change came before the Save or landed while the Save ran.
+TEST_F(AnimationEditorTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOverUnasked)
+{
+	OpenOnLegs();
+	ASSERT_TRUE(Editor.EditModel.CreateClip("Their Wave", 1.5f).bOk);
+	const TResult<std::string> TheirText =
+	    MakeAnimationSidecarText(LegsModel, Editor.EditModel.GetAuthoredClips(), {}, Editor.EditModel.Rig);
+	ASSERT_TRUE(TheirText) << TheirText.Error;
+	Editor.DiscardChanges(Session, *Renderer, Content.Get());
+	const std::string Sidecar = GetAnimationSidecarName(LegsModel);
+	const std::filesystem::path File = Content.Get() / Sidecar;
+	FImguiFixture Ui;
+	const auto Draw = [&]
+	{
+		Editor.Draw(Session, *Renderer, Content.Get(), nullptr, false, 1.0f / 60.0f);
+	};
+	const auto RunUntil = [&](const std::function<bool()>& Done)
+	{
+		return WaitForEvent(
+		    [&]
+		    {
+			    Ui.RunFrame(Draw);
+			    return Done();
+		    });
+	};
+	const auto HasTheirClip = [&]
+	{
+		return Editor.bModelReady && Editor.EditModel.FindClip("Their Wave") >= 0;
+	};
+	Ui.RunFrames(2, Draw);
+	ASSERT_TRUE(Editor.bModelReady);
+
+	// Clean: the editor and the scene play the file as the other program left it.
+	Content.Write(Sidecar, TheirText.Value);
+	ASSERT_TRUE(RunUntil(HasTheirClip));
+	EXPECT_FALSE(Editor.IsDirty());
+	EXPECT_TRUE(RendererHasClip(LegsIndex, "Their Wave"));
+
+	// The file is taken away again, and the user saves a new clip before the editor looked.
+	std::filesystem::remove(File);
+	ASSERT_TRUE(RunUntil([&] { return Editor.bModelReady && !HasTheirClip(); }));
+	ASSERT_TRUE(Editor.EditModel.CreateClip("Idle", 1.0f).bOk);
+	Content.Write(Sidecar, TheirText.Value);
+	EXPECT_FALSE(Editor.Save(Content.Get()));
+	EXPECT_EQ(Editor.StatusText, "Could not save: Content/" + Sidecar +
+	                                 " was changed on disk by another program, so nothing was written: replace "
+	                                 "that change or load the file as it is now.");
+	EXPECT_EQ(FTempFolder::Read(File), TheirText.Value) << "the other program's change stands";
+	Ui.RunFrames(2, Draw);
+	EXPECT_NE(Ui.FindWindow(ChangedFilePopup), nullptr) << "Save asks";
+	ASSERT_TRUE(Editor.Save(Content.Get(), true)) << "replacing it is the user's choice";
+	EXPECT_NE(FTempFolder::Read(File).find("Idle"), std::string::npos);
+
+	// The other program writes while the Save runs.
+	ASSERT_TRUE(Editor.EditModel.CreateClip("Jump", 1.0f).bOk);
+	Editor.BeforeReplace = [&]
+	{
+		Content.Write(Sidecar, TheirText.Value);
+	};
+	EXPECT_FALSE(Editor.Save(Content.Get()));
+	Editor.BeforeReplace = nullptr;
+	EXPECT_EQ(FTempFolder::Read(File), TheirText.Value);
+	EXPECT_TRUE(Editor.IsDirty());
 }
