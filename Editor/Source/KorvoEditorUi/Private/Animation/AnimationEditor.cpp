@@ -291,14 +291,13 @@ void FAnimationEditor::CheckFile(FEditorSession& Session, FModelRenderer& Render
 	if (!IsDirty())
 	{
 		DiscardChanges(Session, Renderer, ContentFolder);
-		Session.Log.Add(EEditorLogLevel::Info, "Loaded " + Shown + " again: another program changed it.");
+		Session.Log.Add(EEditorLogLevel::Info, DescribeTakenChange(Shown));
 		return;
 	}
 	if (!bChangedOnDisk)
 	{
 		bChangedOnDisk = true;
-		Session.Log.Add(EEditorLogLevel::Warning,
-		                Shown + " was changed on disk by another program; Save asks before it replaces that change.");
+		Session.Log.Add(EEditorLogLevel::Warning, DescribeChangeUnderEdits(Shown));
 	}
 }
 

@@ -262,18 +262,9 @@ void FAnimationEditor::Draw(FEditorSession& Session, FModelRenderer& Renderer,
 		{
 			DiscardChanges(Session, Renderer, ContentFolder);
 		}
-		switch (DrawChangedFileQuestion("Content/" + GetAnimationSidecarName(EditModel.ModelPath), bAskReplace))
-		{
-		case EHeldFileAnswer::Replace:
-			Save(ContentFolder, true);
-			break;
-		case EHeldFileAnswer::LoadDisk:
-			DiscardChanges(Session, Renderer, ContentFolder);
-			break;
-		case EHeldFileAnswer::None:
-		case EHeldFileAnswer::Cancel:
-			break;
-		}
+		DrawChangedFileQuestion(
+		    "Content/" + GetAnimationSidecarName(EditModel.ModelPath), bAskReplace, [&] { Save(ContentFolder, true); },
+		    [&] { DiscardChanges(Session, Renderer, ContentFolder); });
 	}
 	else
 	{

@@ -287,14 +287,13 @@ void FCollisionTool::CheckFile(FEditorSession& Session)
 	const std::string Shown = Editor.GetShownFile();
 	if (!Editor.IsDirty() && LoadDiskVersion())
 	{
-		Session.Log.Add(EEditorLogLevel::Info, "Loaded " + Shown + " again: another program changed it.");
+		Session.Log.Add(EEditorLogLevel::Info, DescribeTakenChange(Shown));
 		return;
 	}
 	if (!bChangedOnDisk)
 	{
 		bChangedOnDisk = true;
-		Session.Log.Add(EEditorLogLevel::Warning,
-		                Shown + " was changed on disk by another program; Save asks before it replaces that change.");
+		Session.Log.Add(EEditorLogLevel::Warning, DescribeChangeUnderEdits(Shown));
 	}
 }
 
@@ -390,7 +389,13 @@ void FCollisionTool::SayModelDeleted(FEditorSession& Session)
 	}
 	if (!Editor.IsDirty())
 	{
-		Session.Log.Add(EEditorLogLevel::Info, "Closed the Collision Editor: Content/" + Editor.ModelPath + " is gone.");
+		const TResult<std::filesystem::path> File =
+		    Library ? Library->GetCollisionPath(Editor.ModelPath) : TResult<std::filesystem::path>::Failure("");
+		const std::string Shown = "Content/" + Editor.ModelPath;
+		Session.Log.Add(EEditorLogLevel::Info,
+		                "Closed the Collision Editor: " +
+		                    (File ? DescribeMissingFile(std::filesystem::path(File.Value).replace_extension(), Shown)
+		                          : Shown + " is gone."));
 		CloseNow();
 		return;
 	}
@@ -854,18 +859,8 @@ void FCollisionTool::DrawShapeList()
 	{
 		LoadDiskVersion();
 	}
-	switch (DrawChangedFileQuestion(Editor.GetShownFile(), bAskReplace))
-	{
-	case EHeldFileAnswer::Replace:
-		Report(SaveToLibrary(true));
-		break;
-	case EHeldFileAnswer::LoadDisk:
-		LoadDiskVersion();
-		break;
-	case EHeldFileAnswer::None:
-	case EHeldFileAnswer::Cancel:
-		break;
-	}
+	DrawChangedFileQuestion(
+	    Editor.GetShownFile(), bAskReplace, [&] { Report(SaveToLibrary(true)); }, [&] { LoadDiskVersion(); });
 }
 
 void FCollisionTool::DrawDetails()

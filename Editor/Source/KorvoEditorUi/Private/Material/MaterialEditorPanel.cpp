@@ -327,14 +327,13 @@ void FMaterialEditorPanel::CheckFile(FEditorSession& Session)
 	if (!bDirty && TakeDiskBytes(FHeldFile{Look.Bytes, true, Held.Stamp}))
 	{
 		Renderer.ForgetMaterial(MaterialPath);
-		AddLog(Session, EEditorLogLevel::Info, "Loaded " + Shown + " again: another program changed it.");
+		AddLog(Session, EEditorLogLevel::Info, DescribeTakenChange(Shown));
 		return;
 	}
 	if (!bChangedOnDisk)
 	{
 		bChangedOnDisk = true;
-		AddLog(Session, EEditorLogLevel::Warning,
-		       Shown + " was changed on disk by another program; Save asks before it replaces that change.");
+		AddLog(Session, EEditorLogLevel::Warning, DescribeChangeUnderEdits(Shown));
 	}
 }
 
@@ -356,18 +355,9 @@ void FMaterialEditorPanel::Draw(FEditorSession& Session)
 		DrawContents(Session);
 	}
 	DrawUnsavedPrompt(Session);
-	switch (DrawChangedFileQuestion("Content/" + MaterialPath, bAskReplace))
-	{
-	case EHeldFileAnswer::Replace:
-		SaveReplacingChange(Session);
-		break;
-	case EHeldFileAnswer::LoadDisk:
-		LoadDiskVersion(Session);
-		break;
-	case EHeldFileAnswer::None:
-	case EHeldFileAnswer::Cancel:
-		break;
-	}
+	DrawChangedFileQuestion(
+	    "Content/" + MaterialPath, bAskReplace, [&] { SaveReplacingChange(Session); },
+	    [&] { LoadDiskVersion(Session); });
 	ImGui::End();
 	if (!bWindowOpen)
 	{

@@ -207,14 +207,13 @@ void FUiEditorPanel::CheckFile(FEditorSession& Session)
 		Held.Bytes = Look.Bytes;
 		Held.bOnDisk = true;
 		Drag = FCanvasDrag();
-		Session.Log.Add(EEditorLogLevel::Info, "Loaded " + Shown + " again: another program changed it.");
+		Session.Log.Add(EEditorLogLevel::Info, DescribeTakenChange(Shown));
 		return;
 	}
 	if (!bChangedOnDisk)
 	{
 		bChangedOnDisk = true;
-		Session.Log.Add(EEditorLogLevel::Warning,
-		                Shown + " was changed on disk by another program; Save asks before it replaces that change.");
+		Session.Log.Add(EEditorLogLevel::Warning, DescribeChangeUnderEdits(Shown));
 	}
 }
 
@@ -416,18 +415,8 @@ void FUiEditorPanel::Draw(FEditorSession& Session)
 			RunPending();
 			DrawQuestion(Session);
 			DrawExportDialog();
-			switch (DrawChangedFileQuestion("Content/" + Model.Path, bAskReplace))
-			{
-			case EHeldFileAnswer::Replace:
-				Save(Session, true);
-				break;
-			case EHeldFileAnswer::LoadDisk:
-				Revert(Session);
-				break;
-			case EHeldFileAnswer::None:
-			case EHeldFileAnswer::Cancel:
-				break;
-			}
+			DrawChangedFileQuestion(
+			    "Content/" + Model.Path, bAskReplace, [&] { Save(Session, true); }, [&] { Revert(Session); });
 		}
 	}
 	else

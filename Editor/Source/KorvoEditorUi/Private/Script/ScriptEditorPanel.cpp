@@ -188,7 +188,7 @@ bool FScriptEditorPanel::Save(FOpenScript& Script, FEditorSession& Session)
 	// Another program may write between the rename and a look at the file: the stamp counts only
 	// when the file still holds what was written, else the next disk check takes the file's text.
 	const TResult<FScriptFileRead> OnDisk = ReadScriptFileWithStamp(Path, AfterScriptRead);
-	Script.DiskStamp = OnDisk && OnDisk.Value.Text == Script.Text ? OnDisk.Value.Stamp : FScriptFileStamp{};
+	Script.DiskStamp = OnDisk && OnDisk.Value.Text == Script.Text ? OnDisk.Value.Stamp : FFileStamp{};
 	Check(Script);
 	Script.bNewFile = false;
 	Session.Log.Add(EEditorLogLevel::Info, Saved.Message);
@@ -248,8 +248,8 @@ void FScriptEditorPanel::CheckDisk(FOpenScript& Script)
 		return;
 	}
 	Script.bMissingOnDisk = false;
-	const FScriptFileStamp Stamp = ReadScriptFileStamp(Path);
-	if (Stamp == FScriptFileStamp{} || Stamp == Script.DiskStamp)
+	const FFileStamp Stamp = ReadFileStamp(Path);
+	if (Stamp == FFileStamp{} || Stamp == Script.DiskStamp)
 	{
 		return;
 	}

@@ -1,7 +1,6 @@
 #include "KorvoEditorUi/Script/ScriptFile.h"
 
 #include "KorvoCore/FileRead.h"
-#include "KorvoCore/FileWrite.h"
 
 #include <algorithm>
 #include <system_error>
@@ -74,25 +73,12 @@ std::string NormaliseScriptText(std::string_view Raw)
 	return NormaliseLineEnds(Raw);
 }
 
-FScriptFileStamp ReadScriptFileStamp(const std::filesystem::path& Path)
-{
-	std::error_code Error;
-	FScriptFileStamp Stamp;
-	Stamp.WriteTime = std::filesystem::last_write_time(Path, Error);
-	if (Error)
-	{
-		return FScriptFileStamp{};
-	}
-	Stamp.Size = std::filesystem::file_size(Path, Error);
-	return Error ? FScriptFileStamp{} : Stamp;
-}
-
 TResult<FScriptFileRead> ReadScriptFileWithStamp(const std::filesystem::path& Path,
                                                  const std::function<void(const std::filesystem::path&)>& AfterRead)
 {
 	// A few tries: a writer that goes on longer is seen at the next look.
 	constexpr int MaxReads = 4;
-	FScriptFileStamp Stamp = ReadScriptFileStamp(Path);
+	FFileStamp Stamp = ReadFileStamp(Path);
 	for (int Reads = 1;; ++Reads)
 	{
 		TResult<std::string> Read = ReadScriptFile(Path);
@@ -104,7 +90,7 @@ TResult<FScriptFileRead> ReadScriptFileWithStamp(const std::filesystem::path& Pa
 		{
 			return TResult<FScriptFileRead>::Failure(std::move(Read.Error));
 		}
-		const FScriptFileStamp After = ReadScriptFileStamp(Path);
+		const FFileStamp After = ReadFileStamp(Path);
 		if (After == Stamp || Reads == MaxReads)
 		{
 			return TResult<FScriptFileRead>::Success(FScriptFileRead{std::move(Read.Value), Stamp});
@@ -127,26 +113,6 @@ TResult<std::string> MakeScriptFileBytes(std::string_view Text)
 		Bytes.push_back('\n');
 	}
 	return TResult<std::string>::Success(std::move(Bytes));
-}
-
-FStatus WriteScriptFile(const std::filesystem::path& Path, std::string_view Text)
-{
-	const TResult<std::string> Bytes = MakeScriptFileBytes(Text);
-	if (!Bytes)
-	{
-		return Bytes.ToStatus();
-	}
-	const FFileWriteResult Written = WriteFileThroughTemporary(Path, Bytes.Value);
-	if (Written)
-	{
-		return FStatus::Success();
-	}
-	const std::string Name = FileNameOf(Path);
-	if (Written.FailedStep == EFileWriteStep::Replace)
-	{
-		return FStatus::Failure("Cannot save '" + Name + "': " + Written.Error.message());
-	}
-	return FStatus::Failure("Cannot write '" + Name + "': " + Written.Error.message());
 }
 
 std::uint32_t CountScriptLines(std::string_view Text)

@@ -424,19 +424,14 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 			Script.bReplaceChange = true;
 		}
 	}
-	switch (DrawChangedFileQuestion("Content/" + Script.Path, Script.bAskReplace))
-	{
-	case EHeldFileAnswer::Replace:
-		Script.bReplaceChange = true;
-		Save(Script, Session);
-		break;
-	case EHeldFileAnswer::LoadDisk:
-		Reload(Script);
-		break;
-	case EHeldFileAnswer::None:
-	case EHeldFileAnswer::Cancel:
-		break;
-	}
+	DrawChangedFileQuestion(
+	    "Content/" + Script.Path, Script.bAskReplace,
+	    [&]
+	    {
+		    Script.bReplaceChange = true;
+		    Save(Script, Session);
+	    },
+	    [&] { Reload(Script); });
 
 	// An edit made outside the text box since the last frame is a step of its own.
 	if (Script.Text != Script.History.Current.Text)

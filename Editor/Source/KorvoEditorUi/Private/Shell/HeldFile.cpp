@@ -170,6 +170,16 @@ FHeldFileSave RemoveHeldFile(const FHeldFileWrite& Write, FHeldFile& Held)
 	return FHeldFileSave{EHeldFileSave::Saved, "Saved " + Write.Shown + ": removed."};
 }
 
+std::string DescribeTakenChange(std::string_view Shown)
+{
+	return "Loaded " + std::string(Shown) + " again: another program changed it.";
+}
+
+std::string DescribeChangeUnderEdits(std::string_view Shown)
+{
+	return std::string(Shown) + " was changed on disk by another program; Save asks before it replaces that change.";
+}
+
 std::string DescribeMissingFile(const std::filesystem::path& File, std::string_view Shown)
 {
 	std::error_code Error;

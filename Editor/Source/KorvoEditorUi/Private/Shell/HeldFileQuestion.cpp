@@ -12,7 +12,8 @@ bool DrawChangedFileBanner()
 	return ImGui::SmallButton("Load the disk version");
 }
 
-EHeldFileAnswer DrawChangedFileQuestion(std::string_view Shown, bool& bOpenRequest)
+void DrawChangedFileQuestion(std::string_view Shown, bool& bOpenRequest, const std::function<void()>& Replace,
+                             const std::function<void()>& LoadDisk)
 {
 	if (bOpenRequest)
 	{
@@ -21,31 +22,35 @@ EHeldFileAnswer DrawChangedFileQuestion(std::string_view Shown, bool& bOpenReque
 	}
 	if (!ImGui::BeginPopupModal(ChangedFilePopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize))
 	{
-		return EHeldFileAnswer::None;
+		return;
 	}
 	const std::string Name(Shown);
 	ImGui::Text("Another program changed %s since it was opened here.", Name.c_str());
 	ImGui::TextDisabled("Saving now replaces that change with what this editor shows.");
 	ImGui::Spacing();
-	EHeldFileAnswer Answer = EHeldFileAnswer::None;
+	const std::function<void()>* Answer = nullptr;
+	bool bClose = false;
 	if (ImGui::Button("Replace it"))
 	{
-		Answer = EHeldFileAnswer::Replace;
+		Answer = &Replace;
 	}
 	ImGui::SameLine();
 	if (ImGui::Button("Load the disk version"))
 	{
-		Answer = EHeldFileAnswer::LoadDisk;
+		Answer = &LoadDisk;
 	}
 	ImGui::SameLine();
 	if (ImGui::Button("Cancel"))
 	{
-		Answer = EHeldFileAnswer::Cancel;
+		bClose = true;
 	}
-	if (Answer != EHeldFileAnswer::None)
+	if (Answer != nullptr || bClose)
 	{
 		ImGui::CloseCurrentPopup();
 	}
 	ImGui::EndPopup();
-	return Answer;
+	if (Answer != nullptr)
+	{
+		(*Answer)();
+	}
 }

@@ -4,8 +4,8 @@
 #include "KorvoAssets/AnimationSidecar.h"
 #include "KorvoEditorUi/Shell/HeldFileQuestion.h"
 #include "KorvoTest/LogCapture.h"
-#include "KorvoTest/WaitForEvent.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -295,12 +295,7 @@ TEST_F(AnimationEditorTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOv
 	};
 	const auto RunUntil = [&](const std::function<bool()>& Done)
 	{
-		return WaitForEvent(
-		    [&]
-		    {
-			    Ui.RunFrame(Draw);
-			    return Done();
-		    });
+		return RunFramesUntil(Ui, Draw, Done);
 	};
 	const auto HasTheirClip = [&]
 	{

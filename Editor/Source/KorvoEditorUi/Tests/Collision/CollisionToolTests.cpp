@@ -8,7 +8,6 @@
 #include "KorvoPhysics/CollisionLibrary.h"
 #include "KorvoPhysics/CompiledCollision.h"
 #include "KorvoTest/TempFolder.h"
-#include "KorvoTest/WaitForEvent.h"
 #include "Shell/EditorLook.h"
 #include "Support/ImguiFixture.h"
 #include "Support/ImguiQueries.h"
@@ -467,12 +466,7 @@ TEST_F(CollisionToolTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOver
 	const std::string Mine = FTempFolder::Read(File);
 	const auto RunUntil = [&](const std::function<bool()>& Done)
 	{
-		return WaitForEvent(
-		    [&]
-		    {
-			    Imgui.RunFrame(Draw);
-			    return Done();
-		    });
+		return RunFramesUntil(Imgui, Draw, Done);
 	};
 	const auto Reopen = [&]
 	{

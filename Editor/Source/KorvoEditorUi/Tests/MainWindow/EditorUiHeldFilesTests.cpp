@@ -3,9 +3,9 @@
 #include "KorvoCore/Components.h"
 #include "KorvoEditorUi/Shell/HeldFile.h"
 #include "KorvoEditorUi/Shell/HeldFileQuestion.h"
-#include "KorvoTest/WaitForEvent.h"
 #include "KorvoUI/UiFile.h"
 #include "MainWindow/EditorUiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -70,15 +70,7 @@ protected:
 		Window->ScriptEditor.OpenScripts[0].Text += "-- edited\n";
 	}
 
-	bool RunUntil(const std::function<bool()>& Done)
-	{
-		return WaitForEvent(
-		    [&]
-		    {
-			    Ui.RunFrame(Draw);
-			    return Done();
-		    });
-	}
+	bool RunUntil(const std::function<bool()>& Done) { return RunFramesUntil(Ui, Draw, Done); }
 };
 } // namespace
 

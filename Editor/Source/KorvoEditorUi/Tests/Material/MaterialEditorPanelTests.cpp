@@ -318,14 +318,9 @@ TEST_F(MaterialEditorPanelTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSav
 	{
 		Panel->Draw(Session);
 	};
-	// Frames until Done holds, as many as a loaded machine needs for the panel's next look.
 	const auto RunUntil = [&](const std::function<bool()>& Done)
 	{
-		for (int Frame = 0; Frame < 3600 && !Done(); ++Frame)
-		{
-			Imgui.RunFrame(Draw);
-		}
-		return Done();
+		return RunFramesUntil(Imgui, Draw, Done);
 	};
 	const auto OpenFloor = [&]
 	{

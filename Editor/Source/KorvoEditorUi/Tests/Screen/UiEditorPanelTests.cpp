@@ -7,6 +7,7 @@
 #include "KorvoTest/WaitForEvent.h"
 #include "KorvoUI/UiFile.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -250,12 +251,7 @@ TEST_F(UiEditorPanelTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOver
 	const std::filesystem::path File = Content() / "UI/Hud.kui";
 	const auto RunUntil = [&](const std::function<bool()>& Done)
 	{
-		return WaitForEvent(
-		    [&]
-		    {
-			    Ui.RunFrame(Draw);
-			    return Done();
-		    });
+		return RunFramesUntil(Ui, Draw, Done);
 	};
 	const auto OpenHud = [&]
 	{

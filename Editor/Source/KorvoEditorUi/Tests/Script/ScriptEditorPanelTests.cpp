@@ -6,7 +6,6 @@
 #include "KorvoEditorUi/Shell/HeldFile.h"
 #include "KorvoEditorUi/Shell/HeldFileQuestion.h"
 #include "KorvoTest/TempFolder.h"
-#include "KorvoTest/WaitForEvent.h"
 #include "Support/ImguiFixture.h"
 #include "Support/ImguiQueries.h"
 
@@ -492,12 +491,7 @@ TEST_F(ScriptEditorPanelTests, ADeletedFolderClosesCleanTabsWithAWordAndSaveWrit
 	};
 	Ui.RunFrames(2, Draw);
 	std::filesystem::remove_all(Content / "Scripts/AI");
-	ASSERT_TRUE(WaitForEvent(
-	    [&]
-	    {
-		    Ui.RunFrame(Draw);
-		    return Panel.OpenScripts.size() == 1;
-	    }));
+	ASSERT_TRUE(RunFramesUntil(Ui, Draw, [&] { return Panel.OpenScripts.size() == 1; }));
 	EXPECT_EQ(LogTexts().back(),
 	          "Closed a Script Editor tab: Content/Scripts/AI/Patrol.lua is gone: its folder Content/Scripts/AI was "
 	          "deleted.");

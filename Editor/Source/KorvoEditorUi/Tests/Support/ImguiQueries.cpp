@@ -1,5 +1,7 @@
 #include "Support/ImguiQueries.h"
 
+#include "KorvoTest/WaitForEvent.h"
+
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
@@ -390,4 +392,14 @@ ImVec2 FindLastRowButton(const FImguiFixture& Ui, const char* Name, const std::v
 	}
 	const float Width = ImGui::CalcTextSize(Labels[Index].c_str()).x + 2.0f * Style.FramePadding.x;
 	return ImVec2(X + Width * 0.5f, Popup->DC.CursorMaxPos.y - ImGui::GetFrameHeight() * 0.5f);
+}
+
+bool RunFramesUntil(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Draw, const std::function<bool()>& Done)
+{
+	return WaitForEvent(
+	    [&]
+	    {
+		    Ui.RunFrame(Draw);
+		    return Done();
+	    });
 }

@@ -87,3 +87,6 @@ FFormReading ReadFormInView(FImguiFixture& Ui, const FImguiFixture::FDrawFunctio
 // frame; a failure of the test when no such window is open.
 ImVec2 FindLastRowButton(const FImguiFixture& Ui, const char* Name, const std::vector<std::string>& Labels,
                          std::size_t Index);
+// Frames of Draw, one after another, until Done holds after one; false when the deadline of a test
+// event passed first.
+bool RunFramesUntil(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Draw, const std::function<bool()>& Done);

@@ -49,7 +49,7 @@ public:
 		std::string Text;
 		std::string SavedText;
 		// The file as the tab last read or wrote it; Text is never older than this.
-		FScriptFileStamp DiskStamp;
+		FFileStamp DiskStamp;
 		std::optional<FScriptDiagnostic> Diagnostic;
 		double CheckTime = -1.0;
 		std::uint64_t Caret = 0;

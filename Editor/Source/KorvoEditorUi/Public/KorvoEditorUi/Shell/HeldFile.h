@@ -93,6 +93,11 @@ FHeldFileSave SaveHeldFile(const FHeldFileWrite& Write, FHeldFile& Held);
 // (checked just before), and then Held holds no file. "Saved <Shown>: removed." on success.
 FHeldFileSave RemoveHeldFile(const FHeldFileWrite& Write, FHeldFile& Held);
 
+// The Log lines of a look that found another program's change: taken by a clean editor
+// ("Loaded <Shown> again: another program changed it."), or standing beside unsaved edits.
+std::string DescribeTakenChange(std::string_view Shown);
+std::string DescribeChangeUnderEdits(std::string_view Shown);
+
 // Why the file is not there, for a Log line: "Content/A/B.kmat is gone: its folder Content/A was
 // deleted." or "Content/A/B.kmat is gone: it was deleted or moved."
 std::string DescribeMissingFile(const std::filesystem::path& File, std::string_view Shown);
