@@ -158,6 +158,8 @@ bool FScriptEditorPanel::Save(FOpenScript& Script, FEditorSession& Session)
 		const bool bChanged = Saved.Outcome == EHeldFileSave::Changed;
 		Script.bChangedOnDisk = Script.bChangedOnDisk || bChanged;
 		Script.bAskReplace = bChanged;
+		// The question is asked in the tab, so the tab comes to the front.
+		Script.bSelectRequest = Script.bSelectRequest || bChanged;
 		Session.Log.Add(bChanged ? EEditorLogLevel::Warning : EEditorLogLevel::Error, Saved.Message);
 		return false;
 	}
