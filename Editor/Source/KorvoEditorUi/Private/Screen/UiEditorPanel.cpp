@@ -9,7 +9,6 @@
 #include "KorvoEditorUi/Session/UiFile.h"
 #include "KorvoEditorUi/Shell/HeldFileQuestion.h"
 #include "KorvoUI/UiFile.h"
-#include "KorvoUI/UiValidation.h"
 
 #include <glm/common.hpp>
 #include <imgui.h>
@@ -142,17 +141,15 @@ bool FUiEditorPanel::Save(FEditorSession& Session, bool bReplaceChange)
 	{
 		return true;
 	}
-	FStatus Status = ValidateUiDocument(Model.Document);
-	if (!Status)
+	const TResult<std::string> Bytes = MakeUiDocumentFileText(Model.Document);
+	if (!Bytes)
 	{
-		Status = FStatus::Failure("The screen cannot be saved: " + Status.Error);
-		Session.Log.Add(EEditorLogLevel::Error, Status.Error);
-		Report(Status);
+		Session.Log.Add(EEditorLogLevel::Error, Bytes.Error);
+		Report(Bytes.ToStatus());
 		return false;
 	}
-	const std::string Bytes = SerializeUiDocument(Model.Document);
-	const FHeldFileSave Saved =
-	    SaveHeldFile({ContentDir / Model.Path, "Content/" + Model.Path, Bytes, bReplaceChange, BeforeReplace}, Held);
+	const FHeldFileSave Saved = SaveHeldFile(
+	    {ContentDir / Model.Path, "Content/" + Model.Path, Bytes.Value, bReplaceChange, BeforeReplace}, Held);
 	if (Saved.Outcome != EHeldFileSave::Saved)
 	{
 		const bool bChanged = Saved.Outcome == EHeldFileSave::Changed;

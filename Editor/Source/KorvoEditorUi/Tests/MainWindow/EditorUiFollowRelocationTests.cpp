@@ -8,6 +8,7 @@
 #include "KorvoPhysics/CollisionSet.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoUI/UiDocument.h"
+#include "KorvoUI/UiFile.h"
 #include "MainWindow/EditorUiFixture.h"
 
 #include <gtest/gtest.h>
@@ -210,8 +211,7 @@ protected:
 		Title.Text = "Rock";
 		Title.Font = "Fonts/Title.ttf";
 		Screen.Root.Children = {Picture, Title};
-		std::filesystem::create_directories(Content / "UI");
-		ASSERT_TRUE(SaveUiDocumentFile(Content / ScreenFile, Screen));
+		Temp.Write(std::filesystem::path("Demo/Content") / ScreenFile, SerializeUiDocument(Screen));
 
 		Temp.Write("Demo/Content/Scripts/AI/Patrol.lua", MakeScriptText(GetNamedFiles(EEditor::Script)[0]));
 	}
