@@ -154,10 +154,11 @@ void RemoveOwnFile(const std::filesystem::path& Path, dev_t Device, ino_t Inode)
 	}
 }
 
-// Whether Path is a regular file (not a link) holding exactly Expected.
+// Whether Path names a regular file holding exactly Expected; a link is read through, as the
+// caller read it, though it is never written through.
 bool FileHolds(const std::filesystem::path& Path, std::string_view Expected)
 {
-	const int Descriptor = ::open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+	const int Descriptor = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 	if (Descriptor < 0)
 	{
 		return false;

@@ -675,16 +675,26 @@ TEST_F(FileWriteTests, AGuardedCommitKeepsWhatAnotherProgramPutThere)
 		EXPECT_EQ(ListNames(), std::vector<std::string>{"Level.kmap"}) << "no temporary file stays";
 	}
 
-	// A link put where the file stood is neither followed nor replaced.
+	// A link put where the file stood is read through but never written through: one to a file
+	// of other bytes stands, one to a file of the expected bytes is replaced by the new file.
 	FTempFolder Outside;
-	const std::filesystem::path Victim = Outside.Write("anything", "old");
-	Folder.Write("Level.kmap", "old");
-	FPreparedFile Prepared;
-	ASSERT_TRUE(PrepareFileWrite(Target, "new", {}, Prepared));
-	std::filesystem::remove(Target);
-	std::filesystem::create_symlink(Victim, Target);
-	EXPECT_EQ(Prepared.CommitIfTargetHolds(std::string_view("old")).FailedStep, EFileWriteStep::Changed);
-	EXPECT_TRUE(std::filesystem::is_symlink(Target));
-	EXPECT_EQ(FTempFolder::Read(Victim), "old");
-	EXPECT_EQ(ListNames(), std::vector<std::string>{"Level.kmap"});
+	const std::filesystem::path Theirs = Outside.Write("theirs", "theirs");
+	const std::filesystem::path Same = Outside.Write("same", "old");
+	for (const std::filesystem::path& Linked : {Theirs, Same})
+	{
+		SCOPED_TRACE(Linked.filename().string());
+		std::filesystem::remove(Target);
+		Folder.Write("Level.kmap", "old");
+		FPreparedFile Prepared;
+		ASSERT_TRUE(PrepareFileWrite(Target, "new", {}, Prepared));
+		std::filesystem::remove(Target);
+		std::filesystem::create_symlink(Linked, Target);
+		const bool bSame = Linked == Same;
+		EXPECT_EQ(Prepared.CommitIfTargetHolds(std::string_view("old")).FailedStep,
+		          bSame ? EFileWriteStep::None : EFileWriteStep::Changed);
+		EXPECT_EQ(std::filesystem::is_symlink(Target), !bSame);
+		EXPECT_EQ(FTempFolder::Read(Linked), bSame ? "old" : "theirs") << "never written through";
+		EXPECT_EQ(FTempFolder::Read(Target), bSame ? "new" : "theirs");
+		EXPECT_EQ(ListNames(), std::vector<std::string>{"Level.kmap"});
+	}
 }

@@ -90,7 +90,8 @@ public:
 	// Takes the target's place only while the target holds Expected's bytes, or, with no
 	// Expected, while nothing stands there; else fails at Changed and leaves what stands. The
 	// check is made on the very file the rename displaces (the two swap names at once), so a
-	// file another program puts there up to that moment is kept.
+	// file another program puts there up to that moment is kept. A link there is judged by the
+	// file it leads to and, like any target, replaced, never written through.
 	FFileWriteResult CommitIfTargetHolds(const std::optional<std::string_view>& Expected);
 	// Removes the temporary file now.
 	void Discard();
