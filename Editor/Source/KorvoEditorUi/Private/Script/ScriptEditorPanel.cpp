@@ -257,7 +257,9 @@ void FScriptEditorPanel::CheckDisk(FOpenScript& Script)
 	}
 	if (Script.HasUnsavedChanges())
 	{
+		// A new change is asked about anew, whatever the user chose about an earlier one.
 		Script.bChangedOnDisk = true;
+		Script.bReplaceChange = false;
 		Script.DiskStamp = Stamp;
 		return;
 	}

@@ -473,6 +473,15 @@ TEST_F(ScriptEditorPanelTests, ASaveNeverWritesOverAnotherProgramsChangeUnasked)
 	Panel.OpenScripts[0].bReplaceChange = true;
 	EXPECT_TRUE(Panel.Save(Panel.OpenScripts[0], Session));
 	EXPECT_EQ(FTempFolder::Read(File), "Spawner.count = 4\n");
+
+	// A later change is asked about anew.
+	Panel.OpenScripts[0].bChangedOnDisk = false;
+	Panel.OpenScripts[0].bReplaceChange = true;
+	Panel.OpenScripts[0].Text = "Spawner.count = 6\n";
+	TouchLater(File, "Spawner.count = 7\n");
+	Panel.CheckDisk(Panel.OpenScripts[0]);
+	EXPECT_FALSE(Panel.Save(Panel.OpenScripts[0], Session));
+	EXPECT_EQ(FTempFolder::Read(File), "Spawner.count = 7\n");
 }
 
 // The scripts' folder is deleted: the clean tab closes saying why, the edited one says what its
