@@ -12,13 +12,13 @@
 #include "KorvoEditorUi/MainWindow/EditorUi.h"
 #include "KorvoEditorUi/MainWindow/OutlinerPanel.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
-#include "KorvoEditorUi/Session/UiFile.h"
 #include "KorvoEditorUi/Viewport/EditorCamera.h"
 
 #include "KorvoCore/Components.h"
 #include "KorvoRHI/ModelRenderer.h"
 #include "KorvoTest/TestDataFolder.h"
 #include "KorvoUI/UiDocument.h"
+#include "KorvoUI/UiFile.h"
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -53,7 +53,7 @@ struct FBenchmarkContent
 		std::filesystem::create_directories(Content / "Scripts");
 		std::filesystem::create_directories(Content / "Screens");
 		std::ofstream(Content / "Scripts/Player.lua") << "function OnUpdate(Self, DeltaSeconds)\nend\n";
-		(void)SaveUiDocumentFile(Content / "Screens/Hud.kui", MakeUiDocument("Hud"));
+		std::ofstream(Content / "Screens/Hud.kui") << SerializeUiDocument(MakeUiDocument("Hud"));
 		std::error_code Error;
 		std::filesystem::copy_file(GetTestDataFolder() / "gltf/RiggedSimple/RiggedSimple.gltf",
 		                           Content / "Models/RiggedSimple.gltf", Error);

@@ -574,20 +574,56 @@ TResult<FParsedAnimations> LoadAnimationSidecar(std::string_view ModelName,
 	return Parsed;
 }
 
-FStatus SaveAnimationSidecar(std::string_view ModelName, const std::filesystem::path& ContentDirectory,
-                             const std::vector<FAnimationClip>& Clips, const std::vector<FBlendSpace>& BlendSpaces,
-                             const FAnimationRig& Rig)
+TResult<std::filesystem::path> GetAnimationSidecarPath(std::string_view ModelName,
+                                                       const std::filesystem::path& ContentDirectory)
 {
 	const std::string Name = GetAnimationSidecarName(ModelName);
 	if (Name.empty())
 	{
-		return FStatus::Failure(fmt::format("The model '{}' has no file to keep animations in", ModelName));
+		return TResult<std::filesystem::path>::Failure(
+		    fmt::format("The model '{}' has no file to keep animations in", ModelName));
 	}
-	const TResult<std::filesystem::path> Path = ResolveRelativeUri(ContentDirectory, Name);
+	TResult<std::filesystem::path> Path = ResolveRelativeUri(ContentDirectory, Name);
 	if (!Path)
 	{
-		return FStatus::Failure(fmt::format("'{}' is not a valid asset path: {}", Name, Path.Error));
+		return TResult<std::filesystem::path>::Failure(
+		    fmt::format("'{}' is not a valid asset path: {}", Name, Path.Error));
 	}
+	return Path;
+}
+
+TResult<std::string> MakeAnimationSidecarText(std::string_view ModelName, const std::vector<FAnimationClip>& Clips,
+                                              const std::vector<FBlendSpace>& BlendSpaces, const FAnimationRig& Rig)
+{
+	const std::string Name = GetAnimationSidecarName(ModelName);
+	std::string Text = SerializeAnimationAsset(Clips, BlendSpaces, Rig);
+	// A file its own reader refuses would take every clip, event and blend space of the model
+	// with it, so such a file is never written.
+	if (Text.size() > MaxAnimationSidecarBytes)
+	{
+		return TResult<std::string>::Failure(
+		    fmt::format("Cannot save '{}': it would have {} bytes, more than the limit of {} bytes "
+		                "an animation file may have, so nothing was written",
+		                Name, Text.size(), MaxAnimationSidecarBytes));
+	}
+	if (const TResult<FParsedAnimations> Again = ParseAnimationAsset(Text, Rig); !Again)
+	{
+		return TResult<std::string>::Failure(fmt::format(
+		    "Cannot save '{}': it could not be read again ({}), so nothing was written", Name, Again.Error));
+	}
+	return TResult<std::string>::Success(std::move(Text));
+}
+
+FStatus SaveAnimationSidecar(std::string_view ModelName, const std::filesystem::path& ContentDirectory,
+                             const std::vector<FAnimationClip>& Clips, const std::vector<FBlendSpace>& BlendSpaces,
+                             const FAnimationRig& Rig)
+{
+	const TResult<std::filesystem::path> Path = GetAnimationSidecarPath(ModelName, ContentDirectory);
+	if (!Path)
+	{
+		return Path.ToStatus();
+	}
+	const std::string Name = GetAnimationSidecarName(ModelName);
 	std::error_code Error;
 	if (Clips.empty() && BlendSpaces.empty())
 	{
@@ -598,28 +634,19 @@ FStatus SaveAnimationSidecar(std::string_view ModelName, const std::filesystem::
 		}
 		return FStatus::Success();
 	}
-	const std::string Text = SerializeAnimationAsset(Clips, BlendSpaces, Rig);
-	// A file its own reader refuses would take every clip, event and blend space of the model
-	// with it, so such a file is never written.
-	if (Text.size() > MaxAnimationSidecarBytes)
+	const TResult<std::string> Text = MakeAnimationSidecarText(ModelName, Clips, BlendSpaces, Rig);
+	if (!Text)
 	{
-		return FStatus::Failure(fmt::format("Cannot save '{}': it would have {} bytes, more than the limit of {} bytes "
-		                                    "an animation file may have, so nothing was written",
-		                                    Name, Text.size(), MaxAnimationSidecarBytes));
+		return Text.ToStatus();
 	}
-	if (const TResult<FParsedAnimations> Again = ParseAnimationAsset(Text, Rig); !Again)
-	{
-		return FStatus::Failure(
-		    fmt::format("Cannot save '{}': it could not be read again ({}), so nothing was written", Name, Again.Error));
-	}
-	const FFileWriteResult Written = WriteFileThroughTemporary(Path.Value, Text);
+	const FFileWriteResult Written = WriteFileThroughTemporary(Path.Value, Text.Value);
 	if (Written.FailedStep == EFileWriteStep::Replace)
 	{
 		return FStatus::Failure(fmt::format("Cannot save '{}': {}", Name, Written.Error.message()));
 	}
 	if (!Written)
 	{
-		return FStatus::Failure(fmt::format("Cannot write '{}'", Name));
+		return FStatus::Failure(fmt::format("Cannot write '{}': {}", Name, Written.Error.message()));
 	}
 	return FStatus::Success();
 }

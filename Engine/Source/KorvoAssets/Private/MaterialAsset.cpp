@@ -271,7 +271,7 @@ FStatus SaveMaterialAssetFile(const std::filesystem::path& File, const FMaterial
 	}
 	if (!Written)
 	{
-		return FStatus::Failure(fmt::format("Cannot write '{}'", GetFileNameText(File)));
+		return FStatus::Failure(fmt::format("Cannot write '{}': {}", GetFileNameText(File), Written.Error.message()));
 	}
 	return FStatus::Success();
 }

@@ -251,7 +251,7 @@ TEST(MaterialAssetTests, SaveReplacesTheTargetAndLeavesNothingOnFailure)
 	EXPECT_FALSE(HasTemporaryFileBeside(File));
 
 	const std::filesystem::path Missing = Folder.Get() / "NoFolder" / "Glass.kmat";
-	EXPECT_EQ(SaveMaterialAssetFile(Missing, Asset).Error, "Cannot write 'Glass.kmat'");
+	EXPECT_EQ(SaveMaterialAssetFile(Missing, Asset).Error, "Cannot write 'Glass.kmat': No such file or directory");
 	EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "NoFolder"));
 
 	const std::filesystem::path Busy = Folder.Get() / "Busy.kmat";

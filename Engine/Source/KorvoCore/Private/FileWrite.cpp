@@ -1,5 +1,6 @@
 #include "KorvoCore/FileWrite.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -223,6 +224,36 @@ void RemoveOwnFile(const std::filesystem::path& Path, dev_t Device, ino_t Inode)
 	}
 }
 
+// Whether Path names a regular file holding exactly Expected; a link is read through, as the
+// caller read it, though it is never written through.
+bool FileHolds(const std::filesystem::path& Path, std::string_view Expected)
+{
+	const int Descriptor = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	if (Descriptor < 0)
+	{
+		return false;
+	}
+	struct stat Status = {};
+	bool bSame = ::fstat(Descriptor, &Status) == 0 && S_ISREG(Status.st_mode) &&
+	             static_cast<std::uintmax_t>(Status.st_size) == Expected.size();
+	std::array<char, CopyBlockBytes> Block;
+	while (bSame && !Expected.empty())
+	{
+		const ssize_t Read = ::read(Descriptor, Block.data(), std::min(Block.size(), Expected.size()));
+		if (Read < 0 && errno == EINTR)
+		{
+			continue;
+		}
+		bSame = Read > 0 && Expected.substr(0, static_cast<std::size_t>(Read)) ==
+		                        std::string_view(Block.data(), static_cast<std::size_t>(Read));
+		Expected.remove_prefix(bSame ? static_cast<std::size_t>(Read) : Expected.size());
+	}
+	char Extra = 0;
+	bSame = bSame && ::read(Descriptor, &Extra, 1) == 0;
+	::close(Descriptor);
+	return bSame;
+}
+
 bool IsHexDigit(char Character)
 {
 	return (Character >= '0' && Character <= '9') || (Character >= 'a' && Character <= 'f');
@@ -363,6 +394,59 @@ FFileWriteResult FPreparedFile::Commit()
 		return MakeFailure(EFileWriteStep::Replace, SyncError);
 	}
 	return FFileWriteResult();
+}
+
+FFileWriteResult FPreparedFile::CommitIfTargetHolds(const std::optional<std::string_view>& Expected)
+{
+	if (Temporary.empty())
+	{
+		return MakeFailure(EFileWriteStep::Replace, EINVAL);
+	}
+	const auto Fail = [this](EFileWriteStep Step, int Reason)
+	{
+		Discard();
+		return Step == EFileWriteStep::Changed ? MakeFailure(Step, std::error_code()) : MakeFailure(Step, Reason);
+	};
+	const auto Finish = [this]
+	{
+		Temporary.clear();
+		const int SyncError = SyncFolder(Target);
+		return SyncError != 0 ? MakeFailure(EFileWriteStep::Replace, SyncError) : FFileWriteResult();
+	};
+	bool bGone = !Expected;
+	if (Expected && ::renameat2(AT_FDCWD, Temporary.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE) == 0)
+	{
+		// The temporary name now holds what stood at the target the moment the new file took its
+		// place: the caller's file is dropped, anyone else's is put back.
+		if (FileHolds(Temporary, *Expected))
+		{
+			::unlink(Temporary.c_str());
+			return Finish();
+		}
+		const int Swapped = ::renameat2(AT_FDCWD, Temporary.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE);
+		return Fail(Swapped == 0 ? EFileWriteStep::Changed : EFileWriteStep::Replace, errno);
+	}
+	if (Expected)
+	{
+		const int Reason = errno;
+		// A folder that cannot swap names is checked just before the rename instead.
+		if (Reason == EINVAL && FileHolds(Target, *Expected))
+		{
+			return Commit();
+		}
+		if (Reason != ENOENT)
+		{
+			return Fail(Reason == EINVAL ? EFileWriteStep::Changed : EFileWriteStep::Replace, Reason);
+		}
+		// The file was removed meanwhile: it is written again, onto a free name only.
+		bGone = true;
+	}
+	if (bGone && ::renameat2(AT_FDCWD, Temporary.c_str(), AT_FDCWD, Target.c_str(), RENAME_NOREPLACE) != 0)
+	{
+		const int Reason = errno;
+		return Fail(Reason == EEXIST ? EFileWriteStep::Changed : EFileWriteStep::Replace, Reason);
+	}
+	return Finish();
 }
 
 FFileWriteResult PrepareFileWrite(const std::filesystem::path& File, const FFileProducer& Produce,

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -751,3 +752,77 @@ TEST_F(FileWriteTests, LostTemporaryFileIsReportedAsLost)
 	EXPECT_EQ(FTempFolder::Read(Scene), "saved");
 }
 } // namespace
+
+// A guarded commit replaces only the file the caller last saw: whatever another program put at
+// the target after the prepare (rewritten in place, renamed over it, made where none was, a link)
+// stands after the commit, and no temporary file is left either way.
+TEST_F(FileWriteTests, AGuardedCommitKeepsWhatAnotherProgramPutThere)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::optional<std::string> Before; // the target when the caller last looked
+		std::function<void()> Other;       // between the prepare and the commit
+		bool bWritten;
+		std::string After;
+	};
+	const FCase Cases[] = {
+	    {"untouched", "old", nullptr, true, "new"},
+	    {"rewritten in place", "old", [&] { Folder.Write("Level.kmap", "theirs"); }, false, "theirs"},
+	    {"the same size", "old", [&] { Folder.Write("Level.kmap", "olD"); }, false, "olD"},
+	    {"renamed over it", "old",
+	     [&]
+	     {
+		     Folder.Write("theirs.tmp", "theirs");
+		     std::filesystem::rename(Folder.Get() / "theirs.tmp", Target);
+	     },
+	     false, "theirs"},
+	    {"removed", "old", [&] { std::filesystem::remove(Target); }, true, "new"},
+	    {"none was there", std::nullopt, nullptr, true, "new"},
+	    {"made where none was", std::nullopt, [&] { Folder.Write("Level.kmap", "theirs"); }, false, "theirs"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		std::filesystem::remove(Target);
+		if (Case.Before)
+		{
+			Folder.Write("Level.kmap", *Case.Before);
+		}
+		FPreparedFile Prepared;
+		ASSERT_TRUE(PrepareFileWrite(Target, "new", {}, Prepared));
+		if (Case.Other)
+		{
+			Case.Other();
+		}
+		const FFileWriteResult Committed =
+		    Prepared.CommitIfTargetHolds(Case.Before ? std::optional<std::string_view>(*Case.Before) : std::nullopt);
+		EXPECT_EQ(static_cast<bool>(Committed), Case.bWritten);
+		EXPECT_EQ(Committed.FailedStep, Case.bWritten ? EFileWriteStep::None : EFileWriteStep::Changed);
+		EXPECT_EQ(FTempFolder::Read(Target), Case.After);
+		EXPECT_EQ(ListNames(), std::vector<std::string>{"Level.kmap"}) << "no temporary file stays";
+	}
+
+	// A link put where the file stood is read through but never written through: one to a file
+	// of other bytes stands, one to a file of the expected bytes is replaced by the new file.
+	FTempFolder Outside;
+	const std::filesystem::path Theirs = Outside.Write("theirs", "theirs");
+	const std::filesystem::path Same = Outside.Write("same", "old");
+	for (const std::filesystem::path& Linked : {Theirs, Same})
+	{
+		SCOPED_TRACE(Linked.filename().string());
+		std::filesystem::remove(Target);
+		Folder.Write("Level.kmap", "old");
+		FPreparedFile Prepared;
+		ASSERT_TRUE(PrepareFileWrite(Target, "new", {}, Prepared));
+		std::filesystem::remove(Target);
+		std::filesystem::create_symlink(Linked, Target);
+		const bool bSame = Linked == Same;
+		EXPECT_EQ(Prepared.CommitIfTargetHolds(std::string_view("old")).FailedStep,
+		          bSame ? EFileWriteStep::None : EFileWriteStep::Changed);
+		EXPECT_EQ(std::filesystem::is_symlink(Target), !bSame);
+		EXPECT_EQ(FTempFolder::Read(Linked), bSame ? "old" : "theirs") << "never written through";
+		EXPECT_EQ(FTempFolder::Read(Target), bSame ? "new" : "theirs");
+		EXPECT_EQ(ListNames(), std::vector<std::string>{"Level.kmap"});
+	}
+}

@@ -6,6 +6,7 @@
 #include "KorvoCore/Log.h"
 #include "KorvoEditorUi/Session/ContentPathChange.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/HeldFile.h"
 #include "KorvoRHI/ModelRenderer.h"
 
 #include <fmt/format.h>
@@ -158,7 +159,7 @@ int FAnimationEditor::GetCurrentBlendSpace(const FEditorSession& Session) const
 }
 
 void FAnimationEditor::EnsureEditModel(FModelRenderer& Renderer, std::uint32_t InModelIndex,
-                                       const std::string& ModelPath)
+                                       const std::string& ModelPath, const std::filesystem::path& ContentFolder)
 {
 	const std::int32_t Index = static_cast<std::int32_t>(InModelIndex);
 	if (EditModel.bOpen && ModelIndex == Index)
@@ -177,7 +178,18 @@ void FAnimationEditor::EnsureEditModel(FModelRenderer& Renderer, std::uint32_t I
 	ModelIndex = Index;
 	bModelReady = false;
 
-	const std::shared_ptr<const FImportedModel> Model = Renderer.GetModelRig(InModelIndex);
+	std::shared_ptr<const FImportedModel> Model = Renderer.GetModelRig(InModelIndex);
+	if (Model == nullptr)
+	{
+		return;
+	}
+	Held = FHeldFile{};
+	bChangedOnDisk = false;
+	bAskReplace = false;
+	if (TakeAnimationFile(Renderer, InModelIndex, ModelPath, MakeAnimationRig(*Model), ContentFolder))
+	{
+		Model = Renderer.GetModelRig(InModelIndex);
+	}
 	const std::vector<FAnimationClip>* ImportedClips = Renderer.GetImportedClips(InModelIndex);
 	if (Model == nullptr || ImportedClips == nullptr)
 	{
@@ -222,6 +234,73 @@ void FAnimationEditor::ApplyEdits(FEditorSession& Session, FModelRenderer& Rende
 	}
 }
 
+bool FAnimationEditor::TakeAnimationFile(FModelRenderer& Renderer, std::uint32_t Index, const std::string& ModelPath,
+                                         const FAnimationRig& Rig, const std::filesystem::path& ContentFolder)
+{
+	const TResult<std::filesystem::path> File = GetAnimationSidecarPath(ModelPath, ContentFolder);
+	const std::vector<FAnimationClip>* Imported = Renderer.GetImportedClips(Index);
+	if (!File || Imported == nullptr)
+	{
+		return false;
+	}
+	FHeldFile Read;
+	FParsedAnimations Parsed;
+	std::error_code Error;
+	if (std::filesystem::exists(std::filesystem::symlink_status(File.Value, Error)))
+	{
+		TResult<FHeldFile> Bytes =
+		    ReadHeldFile(File.Value, "Content/" + GetAnimationSidecarName(ModelPath), MaxAnimationSidecarBytes);
+		TResult<FParsedAnimations> Animations =
+		    Bytes ? ParseAnimationAsset(Bytes.Value.Bytes, Rig) : TResult<FParsedAnimations>::Failure(Bytes.Error);
+		if (!Animations)
+		{
+			return false;
+		}
+		Read = std::move(Bytes.Value);
+		Parsed = std::move(Animations.Value);
+	}
+	std::vector<FAnimationClip> Clips = *Imported;
+	MergeAnimationClips(Clips, Parsed.Clips);
+	Renderer.SetModelClips(Index, std::move(Clips));
+	Renderer.SetModelBlendSpaces(Index, std::move(Parsed.BlendSpaces));
+	Held = std::move(Read);
+	return true;
+}
+
+void FAnimationEditor::CheckFile(FEditorSession& Session, FModelRenderer& Renderer,
+                                 const std::filesystem::path& ContentFolder)
+{
+	const TResult<std::filesystem::path> File = GetAnimationSidecarPath(EditModel.ModelPath, ContentFolder);
+	const TResult<std::filesystem::path> Model = ResolveRelativeUri(ContentFolder, EditModel.ModelPath);
+	std::error_code Error;
+	// A model that is gone is the content browser's story; its animation file goes with it.
+	if (!bModelReady || !File || !Model || !std::filesystem::is_regular_file(Model.Value, Error))
+	{
+		return;
+	}
+	const FHeldFileLook Look = LookAtHeldFile(File.Value, Held, MaxAnimationSidecarBytes);
+	if (Look.State == EHeldFileLook::Holds)
+	{
+		bChangedOnDisk = false;
+	}
+	if (Look.State != EHeldFileLook::Changed && !(Look.State == EHeldFileLook::Missing && Held.bOnDisk))
+	{
+		return;
+	}
+	const std::string Shown = "Content/" + GetAnimationSidecarName(EditModel.ModelPath);
+	if (!IsDirty())
+	{
+		DiscardChanges(Session, Renderer, ContentFolder);
+		Session.Log.Add(EEditorLogLevel::Info, DescribeTakenChange(Shown));
+		return;
+	}
+	if (!bChangedOnDisk)
+	{
+		bChangedOnDisk = true;
+		Session.Log.Add(EEditorLogLevel::Warning, DescribeChangeUnderEdits(Shown));
+	}
+}
+
 void FAnimationEditor::DiscardChanges(FEditorSession& Session, FModelRenderer& Renderer,
                                       const std::filesystem::path& ContentFolder)
 {
@@ -232,18 +311,16 @@ void FAnimationEditor::DiscardChanges(FEditorSession& Session, FModelRenderer& R
 	// The index of the model being reset; ModelIndex itself is cleared below, and the framed
 	// model may be another one.
 	const std::uint32_t Index = static_cast<std::uint32_t>(ModelIndex);
-	std::vector<FAnimationClip> Clips;
-	if (const std::vector<FAnimationClip>* Imported = Renderer.GetImportedClips(Index))
+	if (!TakeAnimationFile(Renderer, Index, EditModel.ModelPath, EditModel.Rig, ContentFolder))
 	{
-		Clips = *Imported;
+		std::vector<FAnimationClip> Clips;
+		if (const std::vector<FAnimationClip>* Imported = Renderer.GetImportedClips(Index))
+		{
+			Clips = *Imported;
+		}
+		Renderer.SetModelClips(Index, std::move(Clips));
+		Renderer.SetModelBlendSpaces(Index, std::vector<FBlendSpace>());
 	}
-	TResult<FParsedAnimations> Loaded = LoadAnimationSidecar(EditModel.ModelPath, ContentFolder, EditModel.Rig);
-	if (Loaded.bOk)
-	{
-		MergeAnimationClips(Clips, Loaded.Value.Clips);
-	}
-	Renderer.SetModelClips(Index, std::move(Clips));
-	Renderer.SetModelBlendSpaces(Index, Loaded.bOk ? std::move(Loaded.Value.BlendSpaces) : std::vector<FBlendSpace>());
 
 	EditModel.Close();
 	bModelReady = false;
@@ -268,7 +345,7 @@ void FAnimationEditor::DiscardChanges(FEditorSession& Session, FModelRenderer& R
 	}
 }
 
-bool FAnimationEditor::Save(const std::filesystem::path& ContentFolder)
+bool FAnimationEditor::Save(const std::filesystem::path& ContentFolder, bool bReplaceChange)
 {
 	if (!bModelReady)
 	{
@@ -284,13 +361,29 @@ bool FAnimationEditor::Save(const std::filesystem::path& ContentFolder)
 		return false;
 	}
 	const std::vector<FAnimationClip> Authored = EditModel.GetAuthoredClips();
-	const FStatus Saved =
-	    SaveAnimationSidecar(EditModel.ModelPath, ContentFolder, Authored, EditModel.BlendSpaces, EditModel.Rig);
-	if (!Saved)
+	const bool bRemove = Authored.empty() && EditModel.BlendSpaces.empty();
+	const TResult<std::filesystem::path> File = GetAnimationSidecarPath(EditModel.ModelPath, ContentFolder);
+	const TResult<std::string> Text =
+	    !File     ? TResult<std::string>::Failure(File.Error)
+	    : bRemove ? TResult<std::string>::Success(std::string())
+	              : MakeAnimationSidecarText(EditModel.ModelPath, Authored, EditModel.BlendSpaces, EditModel.Rig);
+	if (!Text)
 	{
-		SetStatus("Could not save: " + Saved.Error, true);
+		SetStatus("Could not save: " + Text.Error, true);
 		return false;
 	}
+	const FHeldFileWrite Write{File.Value, "Content/" + GetAnimationSidecarName(EditModel.ModelPath), Text.Value,
+	                           bReplaceChange, BeforeReplace};
+	const FHeldFileSave Saved = bRemove ? RemoveHeldFile(Write, Held) : SaveHeldFile(Write, Held);
+	if (Saved.Outcome != EHeldFileSave::Saved)
+	{
+		const bool bChanged = Saved.Outcome == EHeldFileSave::Changed;
+		bChangedOnDisk = bChangedOnDisk || bChanged;
+		bAskReplace = bChanged;
+		SetStatus("Could not save: " + Saved.Message, true);
+		return false;
+	}
+	bChangedOnDisk = false;
 	EditModel.SavedRevision = EditModel.Revision;
 	if (Authored.empty())
 	{

@@ -3,6 +3,9 @@
 
 #include "KorvoEditorUi/Animation/AnimationEditor.h"
 
+#include "KorvoAssets/AnimationSidecar.h"
+#include "KorvoEditorUi/Shell/HeldFileQuestion.h"
+
 #include "KorvoAssets/ModelPosing.h"
 #include "KorvoCore/Components.h"
 #include "KorvoCore/Systems.h"
@@ -137,7 +140,12 @@ void FAnimationEditor::Draw(FEditorSession& Session, FModelRenderer& Renderer,
 		const std::string Asset = bHasModel ? Model->Asset : std::string();
 		if (bHasModel)
 		{
-			EnsureEditModel(Renderer, Index, Asset);
+			EnsureEditModel(Renderer, Index, Asset, ContentFolder);
+			if (ImGui::GetTime() > FileCheckTime + 0.5)
+			{
+				FileCheckTime = ImGui::GetTime();
+				CheckFile(Session, Renderer, ContentFolder);
+			}
 		}
 		ApplyEdits(Session, Renderer);
 		Timeline.EditModel = bModelReady ? &EditModel : nullptr;
@@ -250,6 +258,13 @@ void FAnimationEditor::Draw(FEditorSession& Session, FModelRenderer& Renderer,
 			ImGui::TextWrapped("Choose a model with a skeleton in the list above, or select one in the scene.");
 		}
 		DrawDialogs(Session, Renderer, ContentFolder);
+		if (bChangedOnDisk && DrawChangedFileBanner())
+		{
+			DiscardChanges(Session, Renderer, ContentFolder);
+		}
+		DrawChangedFileQuestion(
+		    "Content/" + GetAnimationSidecarName(EditModel.ModelPath), bAskReplace, [&] { Save(ContentFolder, true); },
+		    [&] { DiscardChanges(Session, Renderer, ContentFolder); });
 	}
 	else
 	{

@@ -2,6 +2,7 @@
 
 #include "KorvoAssets/ModelAsset.h"
 #include "KorvoAssets/ModelFlattening.h"
+#include "KorvoPhysics/CollisionFile.h"
 #include "KorvoPhysics/CollisionLibrary.h"
 #include "KorvoPhysics/ConvexHull.h"
 #include "KorvoPhysics/ShapeFitting.h"
@@ -315,6 +316,7 @@ void FCollisionEditor::Open(std::string InModelPath, FCollisionSet InCollision, 
 	Collision = std::move(InCollision);
 	Geometry = std::move(InGeometry);
 	SavedCollision = Collision;
+	Held = FHeldFile{};
 	Selection = FCollisionShapeRef();
 	SelectedVertices.clear();
 	UndoStack.clear();
@@ -328,18 +330,33 @@ void FCollisionEditor::Close()
 	Open(std::string(), FCollisionSet(), FModelGeometry());
 }
 
-FStatus FCollisionEditor::Save(FCollisionLibrary& Library)
+FHeldFileSave FCollisionEditor::Save(FCollisionLibrary& Library, bool bReplaceChange,
+                                     const std::function<void()>& BeforeReplace)
 {
 	if (ModelPath.empty())
 	{
-		return FStatus::Failure(NoModelMessage);
+		return FHeldFileSave{EHeldFileSave::Failed, NoModelMessage};
 	}
-	FStatus Status = Library.Save(ModelPath, Collision);
-	if (Status)
+	const TResult<std::filesystem::path> File = Library.GetCollisionPath(ModelPath);
+	const FStatus Valid = File ? ValidateCollisionSet(Collision) : File.ToStatus();
+	if (!Valid)
+	{
+		return FHeldFileSave{EHeldFileSave::Failed, Valid.Error};
+	}
+	const std::string Bytes = Collision.IsEmpty() ? std::string() : SerializeCollisionSet(Collision);
+	const FHeldFileWrite Write{File.Value, GetShownFile(), Bytes, bReplaceChange, BeforeReplace};
+	FHeldFileSave Saved = Collision.IsEmpty() ? RemoveHeldFile(Write, Held) : SaveHeldFile(Write, Held);
+	if (Saved.Outcome == EHeldFileSave::Saved)
 	{
 		SavedCollision = Collision;
+		Library.Invalidate(ModelPath);
 	}
-	return Status;
+	return Saved;
+}
+
+std::string FCollisionEditor::GetShownFile() const
+{
+	return "Content/" + GetCollisionAssetName(ModelPath);
 }
 
 void FCollisionEditor::Revert()

@@ -5,7 +5,9 @@
 #include "KorvoEditorUi/Session/GizmoTransform.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
 #include "KorvoEditorUi/Shell/FieldLabels.h"
+#include "KorvoEditorUi/Shell/HeldFileQuestion.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
+#include "KorvoPhysics/CollisionFile.h"
 #include "KorvoPhysics/CollisionLibrary.h"
 
 #include <GLFW/glfw3.h>
@@ -52,6 +54,30 @@ std::span<const std::string_view> GetDetailsLabels(ECollisionShapeKind Kind)
 		break;
 	}
 	return Convex;
+}
+
+// The collision file as it stands: its set (empty without a file) and its bytes as held.
+TResult<FCollisionSet> ReadCollisionFileAsHeld(const std::filesystem::path& File, const std::string& Shown,
+                                               FHeldFile& OutHeld)
+{
+	std::error_code Error;
+	if (!std::filesystem::exists(std::filesystem::symlink_status(File, Error)))
+	{
+		OutHeld = FHeldFile{};
+		return TResult<FCollisionSet>::Success(FCollisionSet());
+	}
+	TResult<FHeldFile> Read = ReadHeldFile(File, Shown, MaxCollisionFileBytes);
+	if (!Read)
+	{
+		return TResult<FCollisionSet>::Failure(Read.Error);
+	}
+	TResult<FCollisionSet> Parsed = ParseCollisionSet(Read.Value.Bytes);
+	if (!Parsed)
+	{
+		return TResult<FCollisionSet>::Failure(Shown + " is no collision file: " + Parsed.Error);
+	}
+	OutHeld = std::move(Read.Value);
+	return Parsed;
 }
 
 // One field gesture is one undo step: the edit opens when the widget activates or first
@@ -117,8 +143,19 @@ bool FCollisionTool::Open(FEditorSession& Session, FEntity Entity, const std::fi
 		OpenError = "The editor has no content folder to keep collision in.";
 		return false;
 	}
+	// The file as it stands, which is what the editor holds from now on; one that does not read is
+	// what the library made of it (no collision), replaced only by a save.
 	FCollisionSet Start;
-	if (const std::shared_ptr<const FCompiledCollision> Compiled = Library->Find(AssetName))
+	FHeldFile Held;
+	const std::string Shown = "Content/" + GetCollisionAssetName(AssetName);
+	const TResult<std::filesystem::path> File = Library->GetCollisionPath(AssetName);
+	TResult<FCollisionSet> Read =
+	    File ? ReadCollisionFileAsHeld(File.Value, Shown, Held) : TResult<FCollisionSet>::Failure(File.Error);
+	if (Read)
+	{
+		Start = std::move(Read.Value);
+	}
+	else if (const std::shared_ptr<const FCompiledCollision> Compiled = Library->Find(AssetName))
 	{
 		Start = Compiled->Set;
 	}
@@ -126,6 +163,10 @@ bool FCollisionTool::Open(FEditorSession& Session, FEntity Entity, const std::fi
 	PreviewFrame = GetPreviewFrame(Geometry.Value);
 	ModelTransform = PreviewFrame.GetTransform();
 	Editor.Open(AssetName, std::move(Start), std::move(Geometry.Value));
+	Editor.Held = std::move(Held);
+	bChangedOnDisk = false;
+	bAskReplace = false;
+	FileCheckTime = ImGui::GetCurrentContext() != nullptr ? ImGui::GetTime() : 0.0;
 	Wireframe.Clear();
 	bWindowFocused = false;
 	bEmptyPress = false;
@@ -169,7 +210,7 @@ bool FCollisionTool::SaveForExit()
 	return Status.bOk;
 }
 
-FStatus FCollisionTool::SaveToLibrary()
+FStatus FCollisionTool::SaveToLibrary(bool bReplaceChange)
 {
 	if (!Library)
 	{
@@ -186,7 +227,74 @@ FStatus FCollisionTool::SaveToLibrary()
 			                        "the Collision Editor.");
 		}
 	}
-	return Editor.Save(*Library);
+	const FHeldFileSave Saved = Editor.Save(*Library, bReplaceChange, BeforeReplace);
+	if (Saved.Outcome == EHeldFileSave::Changed)
+	{
+		bChangedOnDisk = true;
+		bAskReplace = true;
+	}
+	if (Saved.Outcome != EHeldFileSave::Saved)
+	{
+		return FStatus::Failure(Saved.Message);
+	}
+	bChangedOnDisk = false;
+	return FStatus::Success();
+}
+
+bool FCollisionTool::LoadDiskVersion()
+{
+	const TResult<std::filesystem::path> File =
+	    Library ? Library->GetCollisionPath(Editor.ModelPath) : TResult<std::filesystem::path>::Failure("");
+	FHeldFile Held;
+	TResult<FCollisionSet> Read = File ? ReadCollisionFileAsHeld(File.Value, Editor.GetShownFile(), Held)
+	                                   : TResult<FCollisionSet>::Failure(File.Error);
+	if (!Read)
+	{
+		Report(Read.ToStatus());
+		return false;
+	}
+	StopDrag();
+	Editor.Open(Editor.ModelPath, std::move(Read.Value), Editor.Geometry);
+	Editor.Held = std::move(Held);
+	Library->Invalidate(Editor.ModelPath);
+	Wireframe.Clear();
+	bChangedOnDisk = false;
+	bAskReplace = false;
+	return true;
+}
+
+void FCollisionTool::CheckFile(FEditorSession& Session)
+{
+	const TResult<std::filesystem::path> File =
+	    Library ? Library->GetCollisionPath(Editor.ModelPath) : TResult<std::filesystem::path>::Failure("");
+	std::error_code Error;
+	// A model that is gone is the content browser's story, told at the next draw.
+	if (!File || !std::filesystem::is_regular_file(std::filesystem::path(File.Value).replace_extension(), Error))
+	{
+		return;
+	}
+	const FHeldFileLook Look = LookAtHeldFile(File.Value, Editor.Held, MaxCollisionFileBytes);
+	const bool bChanged =
+	    Look.State == EHeldFileLook::Changed || (Look.State == EHeldFileLook::Missing && Editor.Held.bOnDisk);
+	if (Look.State == EHeldFileLook::Holds)
+	{
+		bChangedOnDisk = false;
+	}
+	if (!bChanged)
+	{
+		return;
+	}
+	const std::string Shown = Editor.GetShownFile();
+	if (!Editor.IsDirty() && LoadDiskVersion())
+	{
+		Session.Log.Add(EEditorLogLevel::Info, DescribeTakenChange(Shown));
+		return;
+	}
+	if (!bChangedOnDisk)
+	{
+		bChangedOnDisk = true;
+		Session.Log.Add(EEditorLogLevel::Warning, DescribeChangeUnderEdits(Shown));
+	}
 }
 
 void FCollisionTool::FocusView()
@@ -281,7 +389,13 @@ void FCollisionTool::SayModelDeleted(FEditorSession& Session)
 	}
 	if (!Editor.IsDirty())
 	{
-		Session.Log.Add(EEditorLogLevel::Info, "Closed the Collision Editor: Content/" + Editor.ModelPath + " is gone.");
+		const TResult<std::filesystem::path> File =
+		    Library ? Library->GetCollisionPath(Editor.ModelPath) : TResult<std::filesystem::path>::Failure("");
+		const std::string Shown = "Content/" + Editor.ModelPath;
+		Session.Log.Add(EEditorLogLevel::Info,
+		                "Closed the Collision Editor: " +
+		                    (File ? DescribeMissingFile(std::filesystem::path(File.Value).replace_extension(), Shown)
+		                          : Shown + " is gone."));
 		CloseNow();
 		return;
 	}
@@ -321,6 +435,11 @@ void FCollisionTool::DrawPanel(FEditorSession& Session, ImTextureID PreviewTextu
 			OpenError.clear();
 		}
 		return;
+	}
+	if (ImGui::GetTime() > FileCheckTime + 0.5)
+	{
+		FileCheckTime = ImGui::GetTime();
+		CheckFile(Session);
 	}
 	bPlaying = Session.bPlaying;
 	ImGui::SetNextWindowSize(ImVec2(1100.0f, 660.0f), ImGuiCond_FirstUseEver);
@@ -736,6 +855,12 @@ void FCollisionTool::DrawShapeList()
 		ImGui::TextWrapped("%s", StatusText.c_str());
 		ImGui::PopStyleColor();
 	}
+	if (bChangedOnDisk && DrawChangedFileBanner())
+	{
+		LoadDiskVersion();
+	}
+	DrawChangedFileQuestion(
+	    Editor.GetShownFile(), bAskReplace, [&] { Report(SaveToLibrary(true)); }, [&] { LoadDiskVersion(); });
 }
 
 void FCollisionTool::DrawDetails()

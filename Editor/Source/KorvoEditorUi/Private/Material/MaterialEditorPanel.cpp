@@ -5,6 +5,7 @@
 #include "KorvoEditorUi/Session/ContentPathChange.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/FieldLabels.h"
+#include "KorvoEditorUi/Shell/HeldFileQuestion.h"
 #include "KorvoEditorUi/Shell/ImguiCompat.h"
 #include "KorvoGame/GameManifest.h"
 #include "KorvoRHI/ModelRenderer.h"
@@ -62,10 +63,17 @@ void FMaterialEditorPanel::Open(const std::string& Path, FEditorSession& Session
 
 bool FMaterialEditorPanel::Load(const std::string& Path, FEditorSession& Session)
 {
-	TResult<FMaterialAsset> Loaded = LoadMaterialAsset(Path, ContentDirectory);
+	// The asset loader words what is wrong with the path or the file.
+	const TResult<FMaterialAsset> Loaded = LoadMaterialAsset(Path, ContentDirectory);
 	if (!Loaded)
 	{
 		AddLog(Session, EEditorLogLevel::Error, Loaded.Error);
+		return false;
+	}
+	const TResult<FHeldFile> Read = ReadHeldFile(ContentDirectory / Path, "Content/" + Path, MaxMaterialFileBytes);
+	if (!Read)
+	{
+		AddLog(Session, EEditorLogLevel::Error, Read.Error);
 		return false;
 	}
 	if (bOpen)
@@ -73,10 +81,14 @@ bool FMaterialEditorPanel::Load(const std::string& Path, FEditorSession& Session
 		CloseMaterial();
 	}
 	MaterialPath = Path;
-	SavedAsset = Loaded.Value;
-	EditedAsset = Loaded.Value;
+	if (!TakeDiskBytes(Read.Value))
+	{
+		// Changed into something else since the load: the load's values, looked at again soon.
+		SavedAsset = Loaded.Value;
+		EditedAsset = Loaded.Value;
+		Held = FHeldFile{SerializeMaterialAsset(Loaded.Value), true, FFileStamp{}};
+	}
 	bOpen = true;
-	bDirty = false;
 	bFileMissing = false;
 	SaveError.clear();
 	LastFileCheckTime = ImGui::GetCurrentContext() != nullptr ? ImGui::GetTime() : 0.0;
@@ -86,6 +98,40 @@ bool FMaterialEditorPanel::Load(const std::string& Path, FEditorSession& Session
 		ImGui::SetWindowFocus(WindowName);
 	}
 	return true;
+}
+
+bool FMaterialEditorPanel::TakeDiskBytes(const FHeldFile& Disk)
+{
+	const TResult<FMaterialAsset> Parsed = ParseMaterialAsset(Disk.Bytes);
+	if (!Parsed)
+	{
+		return false;
+	}
+	SavedAsset = Parsed.Value;
+	EditedAsset = Parsed.Value;
+	Held = Disk;
+	bDirty = false;
+	bChangedOnDisk = false;
+	bAskReplace = false;
+	return true;
+}
+
+void FMaterialEditorPanel::LoadDiskVersion(FEditorSession& Session)
+{
+	if (!bOpen)
+	{
+		return;
+	}
+	const std::string Shown = "Content/" + MaterialPath;
+	const TResult<FHeldFile> Read = ReadHeldFile(ContentDirectory / MaterialPath, Shown, MaxMaterialFileBytes);
+	if (!Read || !TakeDiskBytes(Read.Value))
+	{
+		SaveError = Read ? "Cannot load " + Shown + ": it is not a material as it stands on disk." : Read.Error;
+		AddLog(Session, EEditorLogLevel::Error, SaveError);
+		return;
+	}
+	SaveError.clear();
+	Renderer.ForgetMaterial(MaterialPath);
 }
 
 void FMaterialEditorPanel::CloseMaterial()
@@ -100,28 +146,37 @@ void FMaterialEditorPanel::CloseMaterial()
 
 bool FMaterialEditorPanel::SaveIfChanged(FEditorSession& Session)
 {
-	if (!HasUnsavedEdits())
+	return !HasUnsavedEdits() || Save(Session, false);
+}
+
+bool FMaterialEditorPanel::SaveReplacingChange(FEditorSession& Session)
+{
+	return !bOpen || Save(Session, true);
+}
+
+bool FMaterialEditorPanel::Save(FEditorSession& Session, bool bReplaceChange)
+{
+	const std::string Bytes = SerializeMaterialAsset(EditedAsset);
+	const FHeldFileSave Saved = SaveHeldFile(
+	    {ContentDirectory / MaterialPath, "Content/" + MaterialPath, Bytes, bReplaceChange, BeforeReplace}, Held);
+	if (Saved.Outcome != EHeldFileSave::Saved)
 	{
-		return true;
-	}
-	// A material deleted while open is written again with a word of why; its deleted folder is
-	// not made again, so that save fails and says so.
-	const std::filesystem::path File = ContentDirectory / MaterialPath;
-	std::error_code Error;
-	const bool bWasGone = !std::filesystem::exists(std::filesystem::symlink_status(File, Error));
-	const FStatus Status = SaveMaterialAssetFile(File, EditedAsset);
-	if (!Status)
-	{
-		SaveError = Status.Error;
-		AddLog(Session, EEditorLogLevel::Error, Status.Error);
+		SaveError = Saved.Message;
+		if (Saved.Outcome == EHeldFileSave::Changed)
+		{
+			bChangedOnDisk = true;
+			bAskReplace = true;
+		}
+		AddLog(Session, Saved.Outcome == EHeldFileSave::Changed ? EEditorLogLevel::Warning : EEditorLogLevel::Error,
+		       Saved.Message);
 		return false;
 	}
 	SavedAsset = EditedAsset;
 	bDirty = false;
 	bFileMissing = false;
+	bChangedOnDisk = false;
 	SaveError.clear();
-	AddLog(Session, EEditorLogLevel::Info,
-	       "Saved Content/" + MaterialPath + (bWasGone ? " again, after it was deleted while open." : ""));
+	AddLog(Session, EEditorLogLevel::Info, Saved.Message);
 	return true;
 }
 
@@ -199,14 +254,17 @@ void FMaterialEditorPanel::FollowPathChange(std::string_view OldPath, std::strin
 		}
 		if (!bDirty)
 		{
-			AddLog(Session, EEditorLogLevel::Info, "Closed the Material Editor: Content/" + MaterialPath + " is gone.");
+			AddLog(Session, EEditorLogLevel::Info,
+			       "Closed the Material Editor: " +
+			           DescribeMissingFile(ContentDirectory / MaterialPath, "Content/" + MaterialPath));
 			Renderer.ForgetMaterial(MaterialPath);
 			CloseMaterial();
 			return;
 		}
 		bFileMissing = true;
 		AddLog(Session, EEditorLogLevel::Warning,
-		       "Content/" + MaterialPath + " was deleted; its unsaved changes stay open until saved or discarded.");
+		       DescribeMissingFile(ContentDirectory / MaterialPath, "Content/" + MaterialPath) +
+		           " Its unsaved changes stay open until saved or discarded.");
 		return;
 	}
 	FollowContentPath(PendingOpenPath, OldPath, NewPath);
@@ -223,6 +281,15 @@ void FMaterialEditorPanel::FollowPathChange(std::string_view OldPath, std::strin
 		return;
 	}
 	Renderer.ForgetMaterial(OldMaterialPath);
+	// The move rewrote the file to the saved values it follows: those bytes are the editor's own,
+	// unless the file holds something else (another program's change, which the next look finds).
+	const TResult<FHeldFile> Read = ReadHeldFile(ContentDirectory / MaterialPath, MaterialPath, MaxMaterialFileBytes);
+	const TResult<FMaterialAsset> OnDisk =
+	    Read ? ParseMaterialAsset(Read.Value.Bytes) : TResult<FMaterialAsset>::Failure(Read.Error);
+	if (OnDisk && SerializeMaterialAsset(OnDisk.Value) == SerializeMaterialAsset(SavedAsset))
+	{
+		Held = Read.Value;
+	}
 	if (bDirty)
 	{
 		Apply();
@@ -237,15 +304,36 @@ void FMaterialEditorPanel::CheckFile(FEditorSession& Session)
 		return;
 	}
 	LastFileCheckTime = Now;
-	std::error_code Error;
-	const bool bRegular = std::filesystem::is_regular_file(ContentDirectory / MaterialPath, Error);
-	if (bRegular)
+	const FHeldFileLook Look = LookAtHeldFile(ContentDirectory / MaterialPath, Held, MaxMaterialFileBytes);
+	if (Look.State == EHeldFileLook::Missing)
 	{
-		bFileMissing = false;
+		if (!bFileMissing)
+		{
+			FollowPathChange(MaterialPath, std::string_view(), Session);
+		}
+		return;
 	}
-	else if (!bFileMissing)
+	bFileMissing = false;
+	if (Look.State == EHeldFileLook::Holds)
 	{
-		FollowPathChange(MaterialPath, std::string_view(), Session);
+		bChangedOnDisk = false;
+		return;
+	}
+	if (Look.State != EHeldFileLook::Changed)
+	{
+		return;
+	}
+	const std::string Shown = "Content/" + MaterialPath;
+	if (!bDirty && TakeDiskBytes(FHeldFile{Look.Bytes, true, Held.Stamp}))
+	{
+		Renderer.ForgetMaterial(MaterialPath);
+		AddLog(Session, EEditorLogLevel::Info, DescribeTakenChange(Shown));
+		return;
+	}
+	if (!bChangedOnDisk)
+	{
+		bChangedOnDisk = true;
+		AddLog(Session, EEditorLogLevel::Warning, DescribeChangeUnderEdits(Shown));
 	}
 }
 
@@ -267,6 +355,9 @@ void FMaterialEditorPanel::Draw(FEditorSession& Session)
 		DrawContents(Session);
 	}
 	DrawUnsavedPrompt(Session);
+	DrawChangedFileQuestion(
+	    "Content/" + MaterialPath, bAskReplace, [&] { SaveReplacingChange(Session); },
+	    [&] { LoadDiskVersion(Session); });
 	ImGui::End();
 	if (!bWindowOpen)
 	{
@@ -279,7 +370,12 @@ void FMaterialEditorPanel::DrawContents(FEditorSession& Session)
 	DrawHint(fmt::format("Content/{}{}", MaterialPath, bDirty ? "  (unsaved changes)" : ""));
 	if (bFileMissing)
 	{
-		ImGui::TextColored(ImVec4(1.0f, 0.6f, 0.2f, 1.0f), "The file was deleted. Save writes it again.");
+		ImGui::TextColored(ImVec4(1.0f, 0.6f, 0.2f, 1.0f), "%s",
+		                   DescribeMissingFileSave(ContentDirectory / MaterialPath).c_str());
+	}
+	if (bChangedOnDisk && DrawChangedFileBanner())
+	{
+		LoadDiskVersion(Session);
 	}
 	if (!SaveError.empty())
 	{

@@ -38,16 +38,17 @@ bool HitsWidened(const FUiRect& Rect, const glm::vec2& Point, float MinimumSize)
 	return Hit.Contains(Point);
 }
 
-void FollowWidgetPaths(FUiWidget& Widget, std::string_view OldPath, std::string_view NewPath)
+} // namespace
+
+void FollowUiWidgetPaths(FUiWidget& Widget, std::string_view OldPath, std::string_view NewPath)
 {
 	FollowContentPath(Widget.Image, OldPath, NewPath);
 	FollowContentPath(Widget.Font, OldPath, NewPath);
 	for (FUiWidget& Child : Widget.Children)
 	{
-		FollowWidgetPaths(Child, OldPath, NewPath);
+		FollowUiWidgetPaths(Child, OldPath, NewPath);
 	}
 }
-} // namespace
 
 void FlattenWithParents(const FUiWidget& Widget, int ParentIndex, std::vector<const FUiWidget*>& OutWidgets,
                         std::vector<int>& OutParents)
@@ -101,13 +102,13 @@ void FUiEditModel::FollowPathChange(std::string_view OldPath, std::string_view N
 	}
 	FollowContentPath(Path, OldPath, NewPath);
 	// The history follows too, so an undo never brings an old path back.
-	FollowWidgetPaths(Document.Root, OldPath, NewPath);
-	FollowWidgetPaths(PendingStep.Document.Root, OldPath, NewPath);
+	FollowUiWidgetPaths(Document.Root, OldPath, NewPath);
+	FollowUiWidgetPaths(PendingStep.Document.Root, OldPath, NewPath);
 	for (std::vector<FStep>* Steps : {&UndoSteps, &RedoSteps})
 	{
 		for (FStep& Step : *Steps)
 		{
-			FollowWidgetPaths(Step.Document.Root, OldPath, NewPath);
+			FollowUiWidgetPaths(Step.Document.Root, OldPath, NewPath);
 		}
 	}
 }

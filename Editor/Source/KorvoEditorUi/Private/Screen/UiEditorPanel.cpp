@@ -7,6 +7,8 @@
 #include "KorvoEditorUi/Session/ContentPathChange.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Session/UiFile.h"
+#include "KorvoEditorUi/Shell/HeldFileQuestion.h"
+#include "KorvoUI/UiFile.h"
 
 #include <glm/common.hpp>
 #include <imgui.h>
@@ -34,11 +36,6 @@ void SameLineAfter(float Spacing)
 	ImGui::SameLine(0.0f, Spacing);
 }
 
-std::string FolderOf(std::string_view Path)
-{
-	const std::size_t Slash = Path.rfind('/');
-	return std::string(Slash == std::string_view::npos ? std::string_view() : Path.substr(0, Slash));
-}
 } // namespace
 
 std::vector<std::string> ListUiScreens(const std::filesystem::path& ContentDir, std::size_t MaxCount)
@@ -95,20 +92,39 @@ void FUiEditorPanel::Open(const std::string& Path, FEditorSession& Session)
 	Load(Path, Session);
 }
 
-void FUiEditorPanel::Load(const std::string& Path, FEditorSession& Session)
+bool FUiEditorPanel::ReadFile(const std::string& Path, FEditorSession& Session)
 {
-	TResult<FUiDocument> Loaded = LoadUiDocumentFile(ContentDir / Path);
-	if (!Loaded)
+	const std::filesystem::path File = ContentDir / Path;
+	TResult<FHeldFile> Read = ReadHeldFile(File, "Content/" + Path, MaxUiFileBytes);
+	TResult<FUiDocument> Parsed =
+	    Read ? ParseUiDocument(Read.Value.Bytes) : TResult<FUiDocument>::Failure(std::string());
+	if (!Parsed)
 	{
-		Session.Log.Add(EEditorLogLevel::Error, Loaded.Error);
-		return;
+		// The screen loader words what is wrong with the file.
+		const TResult<FUiDocument> Loaded = LoadUiDocumentFile(File);
+		const std::string Error = Loaded ? "Content/" + Path + " is changing on disk; try again." : Loaded.Error;
+		Session.Log.Add(EEditorLogLevel::Error, Error);
+		Report(FStatus::Failure(Error));
+		return false;
 	}
-	Model.Open(Path, std::move(Loaded.Value));
+	Model.Open(Path, std::move(Parsed.Value));
+	Held = std::move(Read.Value);
 	bFileMissing = false;
+	bChangedOnDisk = false;
+	bAskReplace = false;
 	Drag = FCanvasDrag();
-	Pending.clear();
 	StatusText.clear();
 	bStatusError = false;
+	return true;
+}
+
+void FUiEditorPanel::Load(const std::string& Path, FEditorSession& Session)
+{
+	if (!ReadFile(Path, Session))
+	{
+		return;
+	}
+	Pending.clear();
 	PreviewSize = 0;
 	FileCheckTime = Now();
 	bFocusRequest = true;
@@ -116,47 +132,86 @@ void FUiEditorPanel::Load(const std::string& Path, FEditorSession& Session)
 
 void FUiEditorPanel::Revert(FEditorSession& Session)
 {
-	TResult<FUiDocument> Loaded = LoadUiDocumentFile(ContentDir / Model.Path);
-	if (!Loaded)
-	{
-		Session.Log.Add(EEditorLogLevel::Error, Loaded.Error);
-		Report(Loaded.ToStatus());
-		return;
-	}
-	Model.Open(Model.Path, std::move(Loaded.Value));
-	Drag = FCanvasDrag();
-	StatusText.clear();
-	bStatusError = false;
+	ReadFile(Model.Path, Session);
 }
 
-bool FUiEditorPanel::Save(FEditorSession& Session)
+bool FUiEditorPanel::Save(FEditorSession& Session, bool bReplaceChange)
 {
 	if (!Model.bOpen)
 	{
 		return true;
 	}
-	// A file deleted while open is written again only with a word of where and why.
-	const std::filesystem::path File = ContentDir / Model.Path;
-	std::error_code Error;
-	const bool bWasGone = !std::filesystem::exists(std::filesystem::symlink_status(File, Error));
-	const bool bFolderGone = bWasGone && !std::filesystem::exists(File.parent_path(), Error);
-	const FStatus Saved = SaveUiDocumentFile(File, Model.Document);
-	if (!Saved)
+	const TResult<std::string> Bytes = MakeUiDocumentFileText(Model.Document);
+	if (!Bytes)
 	{
-		Session.Log.Add(EEditorLogLevel::Error, Saved.Error);
-		Report(Saved);
+		Session.Log.Add(EEditorLogLevel::Error, Bytes.Error);
+		Report(Bytes.ToStatus());
+		return false;
+	}
+	const FHeldFileSave Saved = SaveHeldFile(
+	    {ContentDir / Model.Path, "Content/" + Model.Path, Bytes.Value, bReplaceChange, BeforeReplace}, Held);
+	if (Saved.Outcome != EHeldFileSave::Saved)
+	{
+		const bool bChanged = Saved.Outcome == EHeldFileSave::Changed;
+		bChangedOnDisk = bChangedOnDisk || bChanged;
+		bAskReplace = bChanged;
+		Session.Log.Add(bChanged ? EEditorLogLevel::Warning : EEditorLogLevel::Error, Saved.Message);
+		Report(FStatus::Failure(Saved.Message));
 		return false;
 	}
 	Model.SavedChangeCount = Model.ChangeCount;
 	bFileMissing = false;
-	const std::string Folder = FolderOf(Model.Path);
-	Session.Log.Add(EEditorLogLevel::Info,
-	                bWasGone ? "Saved Content/" + Model.Path + " again, after it was deleted while open" +
-	                               (bFolderGone ? ", and made its folder Content/" + Folder + " again." : ".")
-	                         : "Saved Content/" + Model.Path);
+	bChangedOnDisk = false;
+	Session.Log.Add(EEditorLogLevel::Info, Saved.Message);
 	StatusText.clear();
 	bStatusError = false;
 	return true;
+}
+
+void FUiEditorPanel::CheckFile(FEditorSession& Session)
+{
+	const std::string Shown = "Content/" + Model.Path;
+	const std::filesystem::path File = ContentDir / Model.Path;
+	const FHeldFileLook Look = LookAtHeldFile(File, Held, MaxUiFileBytes);
+	if (Look.State == EHeldFileLook::Missing)
+	{
+		if (!Model.HasUnsavedChanges())
+		{
+			Session.Log.Add(EEditorLogLevel::Info, "Closed the UI Editor: " + DescribeMissingFile(File, Shown));
+			CloseNow();
+		}
+		else if (!bFileMissing)
+		{
+			bFileMissing = true;
+			Session.Log.Add(EEditorLogLevel::Warning, DescribeMissingFile(File, Shown) +
+			                                              " Its unsaved changes stay open until saved or discarded.");
+		}
+		return;
+	}
+	bFileMissing = false;
+	if (Look.State == EHeldFileLook::Holds)
+	{
+		bChangedOnDisk = false;
+	}
+	if (Look.State != EHeldFileLook::Changed)
+	{
+		return;
+	}
+	TResult<FUiDocument> Parsed = ParseUiDocument(Look.Bytes);
+	if (!Model.HasUnsavedChanges() && Parsed)
+	{
+		Model.Open(Model.Path, std::move(Parsed.Value));
+		Held.Bytes = Look.Bytes;
+		Held.bOnDisk = true;
+		Drag = FCanvasDrag();
+		Session.Log.Add(EEditorLogLevel::Info, DescribeTakenChange(Shown));
+		return;
+	}
+	if (!bChangedOnDisk)
+	{
+		bChangedOnDisk = true;
+		Session.Log.Add(EEditorLogLevel::Warning, DescribeChangeUnderEdits(Shown));
+	}
 }
 
 bool FUiEditorPanel::SaveAll(FEditorSession& Session)
@@ -176,6 +231,9 @@ std::vector<std::string> FUiEditorPanel::GetUnsavedPaths() const
 void FUiEditorPanel::CloseNow()
 {
 	bFileMissing = false;
+	bChangedOnDisk = false;
+	bAskReplace = false;
+	Held = FHeldFile{};
 	Model.Close();
 	Drag = FCanvasDrag();
 	Pending.clear();
@@ -191,8 +249,28 @@ void FUiEditorPanel::FollowPathChange(std::string_view OldPath, std::string_view
 	{
 		FileCheckTime = -std::numeric_limits<double>::infinity();
 	}
+	const std::string OldScreenPath = Model.Path;
 	Model.FollowPathChange(OldPath, NewPath);
 	FollowContentPath(QuestionPath, OldPath, NewPath);
+	if (NewPath.empty() || !Model.bOpen)
+	{
+		return;
+	}
+	// The move rewrote the file as it rewrote the held text: those bytes are the editor's own,
+	// unless the file holds something else (another program's change, which the next look finds).
+	TResult<FUiDocument> Expected = ParseUiDocument(Held.Bytes);
+	const TResult<FHeldFile> Read = ReadHeldFile(ContentDir / Model.Path, Model.Path, MaxUiFileBytes);
+	const TResult<FUiDocument> OnDisk =
+	    Read ? ParseUiDocument(Read.Value.Bytes) : TResult<FUiDocument>::Failure(Read.Error);
+	if (!Expected || !OnDisk || (OldScreenPath == Model.Path && Read.Value.Bytes == Held.Bytes))
+	{
+		return;
+	}
+	FollowUiWidgetPaths(Expected.Value.Root, OldPath, NewPath);
+	if (SerializeUiDocument(Expected.Value) == SerializeUiDocument(OnDisk.Value))
+	{
+		Held = Read.Value;
+	}
 }
 
 glm::vec2 FUiEditorPanel::GetPreviewSize() const
@@ -260,24 +338,7 @@ void FUiEditorPanel::Draw(FEditorSession& Session)
 	if (Model.bOpen && ImGui::GetTime() > FileCheckTime + 0.5)
 	{
 		FileCheckTime = ImGui::GetTime();
-		std::error_code Error;
-		const bool bFile = std::filesystem::is_regular_file(ContentDir / Model.Path, Error);
-		if (!bFile && !Model.HasUnsavedChanges())
-		{
-			Session.Log.Add(EEditorLogLevel::Info, "Closed the UI Editor: Content/" + Model.Path + " is gone.");
-			CloseNow();
-		}
-		else if (!bFile && !bFileMissing)
-		{
-			bFileMissing = true;
-			Session.Log.Add(EEditorLogLevel::Warning, "Content/" + Model.Path +
-			                                              " was deleted; its unsaved changes stay open until saved or "
-			                                              "discarded.");
-		}
-		else if (bFile)
-		{
-			bFileMissing = false;
-		}
+		CheckFile(Session);
 	}
 	ImGui::SetNextWindowSize(ImVec2(1180.0f, 700.0f), ImGuiCond_FirstUseEver);
 	if (bFocusRequest)
@@ -305,7 +366,11 @@ void FUiEditorPanel::Draw(FEditorSession& Session)
 			}
 			if (bFileMissing)
 			{
-				ImGui::TextColored(ErrorColor, "The file was deleted. Save writes it again.");
+				ImGui::TextColored(ErrorColor, "%s", DescribeMissingFileSave(ContentDir / Model.Path).c_str());
+			}
+			if (bChangedOnDisk && DrawChangedFileBanner())
+			{
+				Revert(Session);
 			}
 			ImGui::Separator();
 			const float Height = std::max(60.0f, ImGui::GetContentRegionAvail().y);
@@ -347,6 +412,8 @@ void FUiEditorPanel::Draw(FEditorSession& Session)
 			RunPending();
 			DrawQuestion(Session);
 			DrawExportDialog();
+			DrawChangedFileQuestion(
+			    "Content/" + Model.Path, bAskReplace, [&] { Save(Session, true); }, [&] { Revert(Session); });
 		}
 	}
 	else

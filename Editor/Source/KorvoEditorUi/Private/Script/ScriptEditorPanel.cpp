@@ -1,11 +1,13 @@
 #include "KorvoEditorUi/Script/ScriptEditorPanel.h"
 
+#include "KorvoCore/FileRead.h"
 #include "KorvoEditorUi/Content/ContentNames.h"
 #include "KorvoEditorUi/Content/ContentReferences.h"
 #include "KorvoEditorUi/Script/ScriptFile.h"
 #include "KorvoEditorUi/Script/UiScriptStub.h"
 #include "KorvoEditorUi/Session/ContentPathChange.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/HeldFile.h"
 #include "KorvoGame/GameManifest.h"
 
 #include <algorithm>
@@ -132,12 +134,33 @@ void FScriptEditorPanel::Open(const std::string& Path, FEditorSession& Session)
 bool FScriptEditorPanel::Save(FOpenScript& Script, FEditorSession& Session)
 {
 	const std::filesystem::path Path = FullPath(Script);
-	std::error_code Ignored;
-	std::filesystem::create_directories(Path.parent_path(), Ignored);
-	const FStatus Written = WriteScriptFile(Path, Script.Text);
-	if (!Written)
+	const TResult<std::string> Bytes = MakeScriptFileBytes(Script.Text);
+	if (!Bytes)
 	{
-		Session.Log.Add(EEditorLogLevel::Error, Written.Error);
+		Session.Log.Add(EEditorLogLevel::Error, Bytes.Error);
+		return false;
+	}
+	// The file is the tab's own while it reads as the text the tab last read or wrote; anything
+	// else there is another program's, which the save keeps unless the user chose otherwise.
+	FHeldFile Held{Script.SavedText, !Script.bNewFile, FFileStamp{}};
+	if (const FFileReadResult Raw = ReadFileWithinLimit(Path, MaxScriptBytes); Raw)
+	{
+		Held.bOnDisk = true;
+		if (NormaliseScriptText(Raw.Bytes) == Script.SavedText)
+		{
+			Held.Bytes = Raw.Bytes;
+		}
+	}
+	const FHeldFileSave Saved =
+	    SaveHeldFile({Path, "Content/" + Script.Path, Bytes.Value, Script.bReplaceChange, BeforeReplace}, Held);
+	if (Saved.Outcome != EHeldFileSave::Saved)
+	{
+		const bool bChanged = Saved.Outcome == EHeldFileSave::Changed;
+		Script.bChangedOnDisk = Script.bChangedOnDisk || bChanged;
+		Script.bAskReplace = bChanged;
+		// The question is asked in the tab, so the tab comes to the front.
+		Script.bSelectRequest = Script.bSelectRequest || bChanged;
+		Session.Log.Add(bChanged ? EEditorLogLevel::Warning : EEditorLogLevel::Error, Saved.Message);
 		return false;
 	}
 	if (!Script.Text.empty() && Script.Text.back() != '\n')
@@ -162,14 +185,15 @@ bool FScriptEditorPanel::Save(FOpenScript& Script, FEditorSession& Session)
 	}
 	Script.SavedText = Script.Text;
 	Script.bChangedOnDisk = false;
+	Script.bReplaceChange = false;
 	Script.bMissingOnDisk = false;
 	// Another program may write between the rename and a look at the file: the stamp counts only
 	// when the file still holds what was written, else the next disk check takes the file's text.
 	const TResult<FScriptFileRead> OnDisk = ReadScriptFileWithStamp(Path, AfterScriptRead);
-	Script.DiskStamp = OnDisk && OnDisk.Value.Text == Script.Text ? OnDisk.Value.Stamp : FScriptFileStamp{};
+	Script.DiskStamp = OnDisk && OnDisk.Value.Text == Script.Text ? OnDisk.Value.Stamp : FFileStamp{};
 	Check(Script);
 	Script.bNewFile = false;
-	Session.Log.Add(EEditorLogLevel::Info, "Saved Content/" + Script.Path);
+	Session.Log.Add(EEditorLogLevel::Info, Saved.Message);
 	if (Script.Diagnostic)
 	{
 		Session.Log.Add(EEditorLogLevel::Warning, FileNameOf(Script.Path) + ":" +
@@ -209,6 +233,8 @@ bool FScriptEditorPanel::Reload(FOpenScript& Script)
 	Script.DiskStamp = Read.Value.Stamp;
 	Script.ScrolledCaret = ScriptNoOffset;
 	Script.bChangedOnDisk = false;
+	Script.bReplaceChange = false;
+	Script.bAskReplace = false;
 	Script.bMissingOnDisk = false;
 	Check(Script);
 	return true;
@@ -224,14 +250,16 @@ void FScriptEditorPanel::CheckDisk(FOpenScript& Script)
 		return;
 	}
 	Script.bMissingOnDisk = false;
-	const FScriptFileStamp Stamp = ReadScriptFileStamp(Path);
-	if (Stamp == FScriptFileStamp{} || Stamp == Script.DiskStamp)
+	const FFileStamp Stamp = ReadFileStamp(Path);
+	if (Stamp == FFileStamp{} || Stamp == Script.DiskStamp)
 	{
 		return;
 	}
 	if (Script.HasUnsavedChanges())
 	{
+		// A new change is asked about anew, whatever the user chose about an earlier one.
 		Script.bChangedOnDisk = true;
+		Script.bReplaceChange = false;
 		Script.DiskStamp = Stamp;
 		return;
 	}
@@ -455,6 +483,9 @@ void FScriptEditorPanel::Draw(FEditorSession& Session)
 			CheckDisk(OpenScripts[Index]);
 			if (OpenScripts[Index].bMissingOnDisk && !OpenScripts[Index].HasUnsavedChanges())
 			{
+				Session.Log.Add(EEditorLogLevel::Info, "Closed a Script Editor tab: " +
+				                                           DescribeMissingFile(FullPath(OpenScripts[Index]),
+				                                                               "Content/" + OpenScripts[Index].Path));
 				RemoveTab(Index);
 			}
 		}

@@ -1,7 +1,6 @@
 #include "KorvoEditorUi/Script/ScriptFile.h"
 
 #include "KorvoCore/FileRead.h"
-#include "KorvoCore/FileWrite.h"
 
 #include <algorithm>
 #include <system_error>
@@ -62,25 +61,16 @@ TResult<std::string> ReadScriptFile(const std::filesystem::path& Path)
 	{
 		return TResult<std::string>::Failure("'" + Name + "' is not a text file");
 	}
-	std::string_view Content = Raw;
-	if (Content.size() >= 3 && Content.substr(0, 3) == "\xEF\xBB\xBF")
-	{
-		Content.remove_prefix(3);
-	}
-	return TResult<std::string>::Success(NormaliseLineEnds(Content));
+	return TResult<std::string>::Success(NormaliseScriptText(Raw));
 }
 
-FScriptFileStamp ReadScriptFileStamp(const std::filesystem::path& Path)
+std::string NormaliseScriptText(std::string_view Raw)
 {
-	std::error_code Error;
-	FScriptFileStamp Stamp;
-	Stamp.WriteTime = std::filesystem::last_write_time(Path, Error);
-	if (Error)
+	if (Raw.size() >= 3 && Raw.substr(0, 3) == "\xEF\xBB\xBF")
 	{
-		return FScriptFileStamp{};
+		Raw.remove_prefix(3);
 	}
-	Stamp.Size = std::filesystem::file_size(Path, Error);
-	return Error ? FScriptFileStamp{} : Stamp;
+	return NormaliseLineEnds(Raw);
 }
 
 TResult<FScriptFileRead> ReadScriptFileWithStamp(const std::filesystem::path& Path,
@@ -88,7 +78,7 @@ TResult<FScriptFileRead> ReadScriptFileWithStamp(const std::filesystem::path& Pa
 {
 	// A few tries: a writer that goes on longer is seen at the next look.
 	constexpr int MaxReads = 4;
-	FScriptFileStamp Stamp = ReadScriptFileStamp(Path);
+	FFileStamp Stamp = ReadFileStamp(Path);
 	for (int Reads = 1;; ++Reads)
 	{
 		TResult<std::string> Read = ReadScriptFile(Path);
@@ -100,7 +90,7 @@ TResult<FScriptFileRead> ReadScriptFileWithStamp(const std::filesystem::path& Pa
 		{
 			return TResult<FScriptFileRead>::Failure(std::move(Read.Error));
 		}
-		const FScriptFileStamp After = ReadScriptFileStamp(Path);
+		const FFileStamp After = ReadFileStamp(Path);
 		if (After == Stamp || Reads == MaxReads)
 		{
 			return TResult<FScriptFileRead>::Success(FScriptFileRead{std::move(Read.Value), Stamp});
@@ -109,30 +99,20 @@ TResult<FScriptFileRead> ReadScriptFileWithStamp(const std::filesystem::path& Pa
 	}
 }
 
-FStatus WriteScriptFile(const std::filesystem::path& Path, std::string_view Text)
+TResult<std::string> MakeScriptFileBytes(std::string_view Text)
 {
 	const bool bAddLineFeed = !Text.empty() && Text.back() != '\n';
 	// The limit is on the file as written, final line feed included, so it always reads back.
 	if (Text.size() + (bAddLineFeed ? 1 : 0) > MaxScriptBytes)
 	{
-		return FStatus::Failure("The script is larger than 1 MiB, which is the most the editor saves");
+		return TResult<std::string>::Failure("The script is larger than 1 MiB, which is the most the editor saves");
 	}
 	std::string Bytes(Text);
 	if (bAddLineFeed)
 	{
 		Bytes.push_back('\n');
 	}
-	const FFileWriteResult Written = WriteFileThroughTemporary(Path, Bytes);
-	if (Written)
-	{
-		return FStatus::Success();
-	}
-	const std::string Name = FileNameOf(Path);
-	if (Written.FailedStep == EFileWriteStep::Replace)
-	{
-		return FStatus::Failure("Cannot save '" + Name + "': " + Written.Error.message());
-	}
-	return FStatus::Failure("Cannot write '" + Name + "'");
+	return TResult<std::string>::Success(std::move(Bytes));
 }
 
 std::uint32_t CountScriptLines(std::string_view Text)

@@ -1,5 +1,8 @@
 #include "KorvoEditorUi/Script/ScriptEditorPanel.h"
 
+#include "KorvoEditorUi/Shell/HeldFile.h"
+#include "KorvoEditorUi/Shell/HeldFileQuestion.h"
+
 #include "KorvoEditorUi/Script/ScriptEditCommands.h"
 #include "KorvoEditorUi/Script/ScriptHighlight.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
@@ -404,8 +407,7 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 	}
 	if (Script.bMissingOnDisk)
 	{
-		ImGui::TextColored(ImVec4(1.0f, 0.6f, 0.3f, 1.0f),
-		                   "The file is gone from the Content folder. Save writes it again.");
+		ImGui::TextColored(ImVec4(1.0f, 0.6f, 0.3f, 1.0f), "%s", DescribeMissingFileSave(FullPath(Script)).c_str());
 	}
 	if (Script.bChangedOnDisk)
 	{
@@ -419,8 +421,17 @@ void FScriptEditorPanel::DrawScript(FOpenScript& Script, FEditorSession& Session
 		if (ImGui::SmallButton("Keep mine"))
 		{
 			Script.bChangedOnDisk = false;
+			Script.bReplaceChange = true;
 		}
 	}
+	DrawChangedFileQuestion(
+	    "Content/" + Script.Path, Script.bAskReplace,
+	    [&]
+	    {
+		    Script.bReplaceChange = true;
+		    Save(Script, Session);
+	    },
+	    [&] { Reload(Script); });
 
 	// An edit made outside the text box since the last frame is a step of its own.
 	if (Script.Text != Script.History.Current.Text)

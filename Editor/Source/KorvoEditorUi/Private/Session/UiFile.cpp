@@ -1,7 +1,6 @@
 #include "KorvoEditorUi/Session/UiFile.h"
 
 #include "KorvoCore/FileRead.h"
-#include "KorvoCore/FileWrite.h"
 #include "KorvoUI/UiFile.h"
 #include "KorvoUI/UiSystem.h"
 #include "KorvoUI/UiValidation.h"
@@ -24,29 +23,14 @@ void AddError(std::vector<std::string>* OutErrors, std::string Message)
 }
 } // namespace
 
-FStatus SaveUiDocumentFile(const std::filesystem::path& Path, const FUiDocument& Document)
+TResult<std::string> MakeUiDocumentFileText(const FUiDocument& Document)
 {
 	const FStatus Valid = ValidateUiDocument(Document);
 	if (!Valid)
 	{
-		return FStatus::Failure("The screen cannot be saved: " + Valid.Error);
+		return TResult<std::string>::Failure("The screen cannot be saved: " + Valid.Error);
 	}
-	const std::string Name = FileNameOf(Path);
-	const FFileWriteResult Written =
-	    WriteFileThroughTemporary(Path, SerializeUiDocument(Document), {.ParentFolder = EParentFolder::Create});
-	if (Written.FailedStep == EFileWriteStep::MakeFolder)
-	{
-		return FStatus::Failure("Cannot make the folder of '" + Name + "': " + Written.Error.message());
-	}
-	if (Written.FailedStep == EFileWriteStep::Replace)
-	{
-		return FStatus::Failure("Cannot save '" + Name + "': " + Written.Error.message());
-	}
-	if (!Written)
-	{
-		return FStatus::Failure("Cannot write '" + Name + "'");
-	}
-	return FStatus::Success();
+	return TResult<std::string>::Success(SerializeUiDocument(Document));
 }
 
 TResult<FUiDocument> LoadUiDocumentFile(const std::filesystem::path& Path)

@@ -17,7 +17,7 @@ protected:
 	{
 		Editor.SetOpen(Session, true);
 		Editor.SetTarget(Session, Legs);
-		Editor.EnsureEditModel(*Renderer, LegsIndex, LegsModel);
+		Editor.EnsureEditModel(*Renderer, LegsIndex, LegsModel, Content.Get());
 		ASSERT_TRUE(Editor.bModelReady);
 	}
 

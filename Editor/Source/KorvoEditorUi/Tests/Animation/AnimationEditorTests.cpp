@@ -2,11 +2,15 @@
 
 #include "Animation/AnimationEditorFixture.h"
 #include "KorvoAssets/AnimationSidecar.h"
+#include "KorvoEditorUi/Shell/HeldFileQuestion.h"
 #include "KorvoTest/LogCapture.h"
+#include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using AnimationEditorTest = AnimationEditorFixture;
 
@@ -80,7 +84,7 @@ TEST_F(AnimationEditorTest, TheEditModelOpensFromTheRendererAndEditsReachIt)
 
 	const TResult<int> Idle = Editor.EditModel.CreateClip("Idle", 2.0f);
 	ASSERT_TRUE(Idle.bOk) << Idle.Error;
-	Editor.EnsureEditModel(*Renderer, LegsIndex, LegsModel);
+	Editor.EnsureEditModel(*Renderer, LegsIndex, LegsModel, Content.Get());
 	EXPECT_EQ(Editor.EditModel.FindClip("Idle"), Idle.Value) << "the same model keeps the open edit model";
 	EXPECT_TRUE(Editor.IsDirty());
 	EXPECT_FALSE(RendererHasClip(LegsIndex, "Idle"));
@@ -135,7 +139,7 @@ TEST_F(AnimationEditorTest, DiscardingPutsTheFilesBackAndKeepsAClipTheModelStill
 	EXPECT_FALSE(RendererHasClip(LegsIndex, "Idle"));
 	EXPECT_EQ(Animation(Legs)->Clip, "Walk");
 
-	Editor.EnsureEditModel(*Renderer, LegsIndex, LegsModel);
+	Editor.EnsureEditModel(*Renderer, LegsIndex, LegsModel, Content.Get());
 	ASSERT_TRUE(Editor.EditModel.CreateClip("Idle", 1.0f).bOk);
 	Editor.ApplyEdits(Session, *Renderer);
 	Editor.ChooseClip(Session, "Idle");
@@ -259,7 +263,7 @@ TEST_F(AnimationEditorTest, AMovedModelKeepsItsUnsavedEdits)
 	Session.Registry.Get<FModelComponent>(Legs).Asset = "Props/Legs.gltf";
 	const std::uint32_t Moved = Renderer->ResolveModel("Props/Legs.gltf");
 	ASSERT_NE(Moved, InvalidModelIndex);
-	Editor.EnsureEditModel(*Renderer, Moved, "Props/Legs.gltf");
+	Editor.EnsureEditModel(*Renderer, Moved, "Props/Legs.gltf", Content.Get());
 	EXPECT_TRUE(Editor.bModelReady);
 	EXPECT_NE(Editor.EditModel.FindClip("Idle"), -1);
 	Editor.ApplyEdits(Session, *Renderer);
@@ -269,4 +273,66 @@ TEST_F(AnimationEditorTest, AMovedModelKeepsItsUnsavedEdits)
 	EXPECT_EQ(Editor.StatusText, "Saved 1 animation to Props/Legs.gltf.kanim");
 	EXPECT_TRUE(std::filesystem::exists(Content.Get() / "Props/Legs.gltf.kanim"));
 	EXPECT_FALSE(std::filesystem::exists(Content.Get() / "Models/Legs.gltf.kanim"));
+}
+
+// Another program (version control, a script) writes the Legs' animation file with a clip of its
+// own. A clean editor takes that; under edits, Save never writes over it unasked, whether the
+// change came before the Save or landed while the Save ran.
+TEST_F(AnimationEditorTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOverUnasked)
+{
+	OpenOnLegs();
+	ASSERT_TRUE(Editor.EditModel.CreateClip("Their Wave", 1.5f).bOk);
+	const TResult<std::string> TheirText =
+	    MakeAnimationSidecarText(LegsModel, Editor.EditModel.GetAuthoredClips(), {}, Editor.EditModel.Rig);
+	ASSERT_TRUE(TheirText) << TheirText.Error;
+	Editor.DiscardChanges(Session, *Renderer, Content.Get());
+	const std::string Sidecar = GetAnimationSidecarName(LegsModel);
+	const std::filesystem::path File = Content.Get() / Sidecar;
+	FImguiFixture Ui;
+	const auto Draw = [&]
+	{
+		Editor.Draw(Session, *Renderer, Content.Get(), nullptr, false, 1.0f / 60.0f);
+	};
+	const auto RunUntil = [&](const std::function<bool()>& Done)
+	{
+		return RunFramesUntil(Ui, Draw, Done);
+	};
+	const auto HasTheirClip = [&]
+	{
+		return Editor.bModelReady && Editor.EditModel.FindClip("Their Wave") >= 0;
+	};
+	Ui.RunFrames(2, Draw);
+	ASSERT_TRUE(Editor.bModelReady);
+
+	// Clean: the editor and the scene play the file as the other program left it.
+	Content.Write(Sidecar, TheirText.Value);
+	ASSERT_TRUE(RunUntil(HasTheirClip));
+	EXPECT_FALSE(Editor.IsDirty());
+	EXPECT_TRUE(RendererHasClip(LegsIndex, "Their Wave"));
+
+	// The file is taken away again, and the user saves a new clip before the editor looked.
+	std::filesystem::remove(File);
+	ASSERT_TRUE(RunUntil([&] { return Editor.bModelReady && !HasTheirClip(); }));
+	ASSERT_TRUE(Editor.EditModel.CreateClip("Idle", 1.0f).bOk);
+	Content.Write(Sidecar, TheirText.Value);
+	EXPECT_FALSE(Editor.Save(Content.Get()));
+	EXPECT_EQ(Editor.StatusText, "Could not save: Content/" + Sidecar +
+	                                 " was changed on disk by another program, so nothing was written: replace "
+	                                 "that change or load the file as it is now.");
+	EXPECT_EQ(FTempFolder::Read(File), TheirText.Value) << "the other program's change stands";
+	Ui.RunFrames(2, Draw);
+	EXPECT_NE(Ui.FindWindow(ChangedFilePopup), nullptr) << "Save asks";
+	ASSERT_TRUE(Editor.Save(Content.Get(), true)) << "replacing it is the user's choice";
+	EXPECT_NE(FTempFolder::Read(File).find("Idle"), std::string::npos);
+
+	// The other program writes while the Save runs.
+	ASSERT_TRUE(Editor.EditModel.CreateClip("Jump", 1.0f).bOk);
+	Editor.BeforeReplace = [&]
+	{
+		Content.Write(Sidecar, TheirText.Value);
+	};
+	EXPECT_FALSE(Editor.Save(Content.Get()));
+	Editor.BeforeReplace = nullptr;
+	EXPECT_EQ(FTempFolder::Read(File), TheirText.Value);
+	EXPECT_TRUE(Editor.IsDirty());
 }

@@ -160,7 +160,7 @@ TEST(CollisionEditModel, RevertIsOneStepAndSaveNeedsAModel)
 	FCollisionEditor Closed;
 	FTempFolder Content;
 	FCollisionLibrary Library(Content.Get());
-	EXPECT_EQ(Closed.Save(Library).Error, "No model is open for collision editing.");
+	EXPECT_EQ(Closed.Save(Library).Message, "No model is open for collision editing.");
 
 	FCollisionEditor Editor = MakeOpenEditor();
 	Editor.Revert();
@@ -176,7 +176,7 @@ TEST(CollisionEditModel, RevertIsOneStepAndSaveNeedsAModel)
 
 	ASSERT_TRUE(Editor.AddBox().bOk);
 	Editor.Collision.Boxes[0].HalfExtents.x = -1.0f;
-	EXPECT_FALSE(Editor.Save(Library).bOk);
+	EXPECT_EQ(Editor.Save(Library).Outcome, EHeldFileSave::Failed);
 	EXPECT_TRUE(Editor.IsDirty()) << "a failed save keeps the edits unsaved";
 }
 
@@ -397,11 +397,12 @@ TEST(CollisionEditModel, SavedSetIsWhatThePhysicsWorldCollidesWith)
 	FCollisionEditor Editor;
 	Editor.Open("Models/Crate.glb", Library->Find("Models/Crate.glb")->Set,
 	            MakeBoxGeometry(glm::vec3(-0.5f), glm::vec3(0.5f)));
+	Editor.Held = ReadHeldFile(Content.Get() / "Models/Crate.glb.collision", "", MaxCollisionFileBytes).Value;
 	Editor.Select({ECollisionShapeKind::Box, 0});
 	Editor.BeginEdit();
 	Editor.Collision.Boxes[0].HalfExtents.y = 1.5f;
 	Editor.EndEdit();
-	ASSERT_TRUE(Editor.Save(*Library).bOk);
+	ASSERT_EQ(Editor.Save(*Library).Outcome, EHeldFileSave::Saved);
 	EXPECT_FALSE(Editor.IsDirty());
 
 	FCollisionLibrary Fresh(Content.Get());

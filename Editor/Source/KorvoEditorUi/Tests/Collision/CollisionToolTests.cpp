@@ -3,6 +3,8 @@
 #include "KorvoCore/Components.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Session/GizmoTransform.h"
+#include "KorvoEditorUi/Shell/HeldFileQuestion.h"
+#include "KorvoPhysics/CollisionFile.h"
 #include "KorvoPhysics/CollisionLibrary.h"
 #include "KorvoPhysics/CompiledCollision.h"
 #include "KorvoTest/TempFolder.h"
@@ -450,4 +452,80 @@ TEST_F(CollisionToolTest, TheAutoConvexSettingsReadWithTheirLabelsBeforeTheirSli
 		ImGui::ClosePopupToLevel(0, false);
 		Imgui.RunFrames(2, Draw);
 	}
+}
+
+// Another program (version control, a script) replaces the cube's collision with a single box.
+// A clean editor takes that; under edits, Save never writes over it unasked, whether the change
+// came before the Save, was seen first, or landed while the Save ran.
+TEST_F(CollisionToolTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOverUnasked)
+{
+	FCollisionSet Theirs;
+	Theirs.Boxes.push_back(FCollisionBox{});
+	const std::string TheirText = SerializeCollisionSet(Theirs);
+	const std::filesystem::path File = Content.Get() / "Models/Cube.gltf.collision";
+	const std::string Mine = FTempFolder::Read(File);
+	const auto RunUntil = [&](const std::function<bool()>& Done)
+	{
+		return RunFramesUntil(Imgui, Draw, Done);
+	};
+	const auto Reopen = [&]
+	{
+		Tool.CloseNow();
+		Content.Write("Models/Cube.gltf.collision", Mine);
+		ASSERT_TRUE(Tool.Open(Session, Entity, Content.Get())) << Tool.OpenError;
+		Imgui.RunFrames(2, Draw);
+	};
+	const auto Edit = [&]
+	{
+		Tool.Editor.Collision.Spheres[0].Radius = 0.3f;
+	};
+	const std::string Refused = "Content/Models/Cube.gltf.collision was changed on disk by another program, so "
+	                            "nothing was written: replace that change or load the file as it is now.";
+
+	// Clean: the editor shows the file as the other program left it.
+	Content.Write("Models/Cube.gltf.collision", TheirText);
+	ASSERT_TRUE(RunUntil([&] { return Tool.Editor.Collision.Boxes.size() == 1; }));
+	EXPECT_FALSE(Tool.HasUnsavedEdits());
+	ASSERT_NE(Session.CollisionLibrary->Find("Models/Cube.gltf"), nullptr);
+	EXPECT_EQ(Session.CollisionLibrary->Find("Models/Cube.gltf")->Set.Boxes.size(), 1u) << "the game's copy too";
+
+	// The change comes and the user saves an edit before the editor looked.
+	Reopen();
+	Content.Write("Models/Cube.gltf.collision", TheirText);
+	Edit();
+	const FStatus Saved = Tool.SaveToLibrary();
+	EXPECT_EQ(Saved.Error, Refused);
+	EXPECT_EQ(FTempFolder::Read(File), TheirText) << "the other program's change stands";
+	Imgui.RunFrames(2, Draw);
+	EXPECT_NE(Imgui.FindWindow(ChangedFilePopup), nullptr) << "Save asks";
+	ASSERT_TRUE(Tool.LoadDiskVersion());
+	EXPECT_EQ(Tool.Editor.Collision.Boxes.size(), 1u);
+
+	// Seen first: the window says so; replacing it is the user's choice.
+	Reopen();
+	Edit();
+	Content.Write("Models/Cube.gltf.collision", TheirText);
+	ASSERT_TRUE(RunUntil([&] { return Tool.bChangedOnDisk; }));
+	EXPECT_TRUE(Tool.HasUnsavedEdits()) << "the edits stay";
+	EXPECT_FALSE(Tool.SaveToLibrary());
+	ASSERT_TRUE(Tool.SaveToLibrary(true));
+	EXPECT_EQ(FTempFolder::Read(File), SerializeCollisionSet(Tool.Editor.Collision));
+
+	// The other program writes while the Save runs, or takes the file away before it.
+	Reopen();
+	Edit();
+	Tool.BeforeReplace = [&]
+	{
+		Content.Write("Models/Cube.gltf.collision", TheirText);
+	};
+	EXPECT_EQ(Tool.SaveToLibrary().Error,
+	          "Content/Models/Cube.gltf.collision was changed by another program while it was being saved, so "
+	          "nothing was written: replace that change or load the file as it is now.");
+	Tool.BeforeReplace = nullptr;
+	EXPECT_EQ(FTempFolder::Read(File), TheirText);
+	Reopen();
+	Tool.Editor.RemoveAll();
+	Content.Write("Models/Cube.gltf.collision", TheirText);
+	EXPECT_EQ(Tool.SaveToLibrary().Error, Refused) << "removing the file is no exception";
+	EXPECT_EQ(FTempFolder::Read(File), TheirText);
 }

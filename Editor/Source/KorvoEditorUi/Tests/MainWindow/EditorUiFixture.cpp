@@ -3,6 +3,7 @@
 #include "../../../../../Engine/Source/KorvoAssets/Tests/GltfTestFixtures.h"
 #include "KorvoCore/Components.h"
 #include "KorvoEditorUi/Project/ProjectCreation.h"
+#include "Support/ImguiQueries.h"
 #include "Support/TestRenderer.h"
 
 #include <imgui_internal.h>
@@ -70,27 +71,7 @@ ImGuiWindow* EditorUiFixture::FindShownWindow(const char* Name) const
 
 ImVec2 EditorUiFixture::LastRowButton(const char* Name, const std::vector<std::string>& Labels, std::size_t Index) const
 {
-	ImGuiWindow* Popup = nullptr;
-	for (ImGuiWindow* Candidate : Ui.GetContext()->Windows)
-	{
-		if (Candidate->Active && std::string_view(Candidate->Name) == Name)
-		{
-			Popup = Candidate;
-		}
-	}
-	if (Popup == nullptr)
-	{
-		ADD_FAILURE() << "no popup " << Name;
-		return ImVec2();
-	}
-	const ImGuiStyle& Style = ImGui::GetStyle();
-	float X = Popup->DC.CursorStartPos.x;
-	for (std::size_t Button = 0; Button < Index; ++Button)
-	{
-		X += ImGui::CalcTextSize(Labels[Button].c_str()).x + 2.0f * Style.FramePadding.x + Style.ItemSpacing.x;
-	}
-	const float Width = ImGui::CalcTextSize(Labels[Index].c_str()).x + 2.0f * Style.FramePadding.x;
-	return ImVec2(X + Width * 0.5f, Popup->DC.CursorMaxPos.y - ImGui::GetFrameHeight() * 0.5f);
+	return FindLastRowButton(Ui, Name, Labels, Index);
 }
 
 void EditorUiLegsFixture::SetUp()

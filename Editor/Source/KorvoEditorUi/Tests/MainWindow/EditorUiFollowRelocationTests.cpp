@@ -8,6 +8,7 @@
 #include "KorvoPhysics/CollisionSet.h"
 #include "KorvoTest/LogCapture.h"
 #include "KorvoUI/UiDocument.h"
+#include "KorvoUI/UiFile.h"
 #include "MainWindow/EditorUiFixture.h"
 
 #include <gtest/gtest.h>
@@ -210,8 +211,7 @@ protected:
 		Title.Text = "Rock";
 		Title.Font = "Fonts/Title.ttf";
 		Screen.Root.Children = {Picture, Title};
-		std::filesystem::create_directories(Content / "UI");
-		ASSERT_TRUE(SaveUiDocumentFile(Content / ScreenFile, Screen));
+		Temp.Write(std::filesystem::path("Demo/Content") / ScreenFile, SerializeUiDocument(Screen));
 
 		Temp.Write("Demo/Content/Scripts/AI/Patrol.lua", MakeScriptText(GetNamedFiles(EEditor::Script)[0]));
 	}
@@ -606,10 +606,12 @@ TEST_P(EditorUiFollowDeletion, TheOpenEditorSaysItsFileIsGoneAndSavesNoSidecarOf
 		return std::any_of(Session.Log.Lines.begin(), Session.Log.Lines.end(),
 		                   [&](const FEditorLogLine& Line) { return Line.Text == Text; });
 	};
+	const std::string Why =
+	    Gone + " is gone: " + (bFolder ? "its folder Content/" + Folder + " was deleted." : "it was deleted or moved.");
 	const std::string Kept = Row.Editor == EEditor::Collision
 	                             ? Gone + " was deleted: its unsaved collision stays open, and cannot be saved "
 	                                      "without the model."
-	                             : Gone + " was deleted; its unsaved changes stay open until saved or discarded.";
+	                             : Why + " Its unsaved changes stay open until saved or discarded.";
 	const char* Names[] = {"Material Editor", "UI Editor", "", "Collision Editor"};
 	if (Row.Editor == EEditor::Animation)
 	{
@@ -622,7 +624,7 @@ TEST_P(EditorUiFollowDeletion, TheOpenEditorSaysItsFileIsGoneAndSavesNoSidecarOf
 	}
 	else
 	{
-		EXPECT_TRUE(Said("Closed the " + std::string(Names[static_cast<int>(Row.Editor)]) + ": " + Gone + " is gone."))
+		EXPECT_TRUE(Said("Closed the " + std::string(Names[static_cast<int>(Row.Editor)]) + ": " + Why))
 		    << "the editor says at once that it closed";
 	}
 	EXPECT_EQ(IsUnsaved(Row.Editor), Row.bUnsaved) << "unsaved edits stay open";
@@ -639,13 +641,6 @@ TEST_P(EditorUiFollowDeletion, TheOpenEditorSaysItsFileIsGoneAndSavesNoSidecarOf
 		EXPECT_FALSE(bSaved) << "nothing is saved for a model that is gone";
 		EXPECT_FALSE(std::filesystem::exists(Content / GetSavedFile(Row.Editor, Own))) << "no sidecar of no model";
 		EXPECT_EQ(std::filesystem::exists(Content / Folder), !bFolder) << "no folder is made again for a sidecar";
-		EXPECT_TRUE(IsUnsaved(Row.Editor)) << "the edits stay until discarded";
-		return;
-	}
-	if (Row.Editor == EEditor::Material && bFolder)
-	{
-		EXPECT_FALSE(bSaved) << "the material's deleted folder is not made again";
-		EXPECT_FALSE(std::filesystem::exists(Content / Folder));
 		EXPECT_TRUE(IsUnsaved(Row.Editor)) << "the edits stay until discarded";
 		return;
 	}

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -125,20 +126,27 @@ TEST_F(MaterialEditorPanelTest, NoUnsavedEditIsDroppedSilently)
 	EXPECT_EQ(Panel->MaterialPath, "Surfaces/Brick.kmat");
 	std::filesystem::rename(Content.Get() / "Materials", Content.Get() / "Surfaces");
 
-	// A delete keeps the edits; a save on close that fails keeps the material open.
+	// A delete keeps the edits; a save on close that fails keeps the material open, saying why.
 	std::filesystem::remove_all(Content.Get() / "Surfaces");
 	Panel->FollowPathChange("Surfaces/Brick.kmat", "", Session);
 	EXPECT_TRUE(Panel->bFileMissing);
 	EXPECT_TRUE(Panel->HasUnsavedEdits());
+	EXPECT_TRUE(LogHas(Session, EEditorLogLevel::Warning,
+	                   "Content/Surfaces/Brick.kmat is gone: its folder Content/Surfaces was deleted. Its unsaved "
+	                   "changes stay open until saved or discarded."));
+	Content.Write("Surfaces", "a file where the folder was");
 	EXPECT_FALSE(Panel->Close(Session));
 	EXPECT_TRUE(Panel->bOpen);
-	EXPECT_FALSE(Panel->SaveError.empty());
+	EXPECT_EQ(Panel->SaveError, "Cannot write Content/Surfaces/Brick.kmat: Not a directory.");
 	EXPECT_EQ(Panel->EditedAsset.BaseColor.r, 0.9f);
 
-	// Saving once the folder is back writes the file again.
-	std::filesystem::create_directories(Content.Get() / "Surfaces");
+	// Without that file the save writes the file and its folder again, and says so.
+	std::filesystem::remove(Content.Get() / "Surfaces");
 	EXPECT_TRUE(Panel->Close(Session));
 	EXPECT_FALSE(Panel->bOpen);
+	EXPECT_TRUE(LogHas(Session, EEditorLogLevel::Info,
+	                   "Saved Content/Surfaces/Brick.kmat again, after it was deleted while open, and made its folder "
+	                   "Content/Surfaces again."));
 	ASSERT_TRUE(LoadMaterialAsset("Surfaces/Brick.kmat", Content.Get()).bOk);
 	EXPECT_EQ(LoadMaterialAsset("Surfaces/Brick.kmat", Content.Get()).Value.BaseColor.r, 0.9f);
 }
@@ -174,8 +182,8 @@ TEST_F(MaterialEditorPanelTest, CleanMaterialClosesWhenItsFileGoes)
 	Imgui.GetIo().DeltaTime = 0.3f;
 	Imgui.RunFrames(3, [&] { Panel->Draw(Session); });
 	EXPECT_FALSE(Panel->bOpen);
-	EXPECT_TRUE(
-	    LogHas(Session, EEditorLogLevel::Info, "Closed the Material Editor: Content/Materials/Stone.kmat is gone."));
+	EXPECT_TRUE(LogHas(Session, EEditorLogLevel::Info,
+	                   "Closed the Material Editor: Content/Materials/Stone.kmat is gone: it was deleted or moved."));
 }
 
 TEST_F(MaterialEditorPanelTest, DroppedTexturesMustBeSafeImagePaths)
@@ -294,4 +302,88 @@ TEST_F(MaterialEditorPanelTest, EveryLabelStandsBeforeItsFieldAndNoWordIsCut)
 			ADD_FAILURE() << "the word " << Word << " is cut";
 		}
 	}
+}
+
+// Another program (a text editor, version control) adds a base colour texture to the floor and
+// sets its tiling. A clean editor takes that; under edits, Save never writes over it unasked,
+// whether the change came before the Save, was seen first, or landed while the Save ran.
+TEST_F(MaterialEditorPanelTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOverUnasked)
+{
+	FMaterialAsset Theirs;
+	Theirs.TexturePaths[0] = "Textures/Floor Tiles.png";
+	Theirs.Tiling = glm::vec2(30.0f, 30.0f);
+	const std::string TheirText = SerializeMaterialAsset(Theirs);
+	const std::filesystem::path File = Content.Get() / "Materials/FloorMat.kmat";
+	const auto Draw = [&]
+	{
+		Panel->Draw(Session);
+	};
+	const auto RunUntil = [&](const std::function<bool()>& Done)
+	{
+		return RunFramesUntil(Imgui, Draw, Done);
+	};
+	const auto OpenFloor = [&]
+	{
+		Panel->Discard();
+		ASSERT_TRUE(SaveMaterialAssetFile(File, FMaterialAsset()).bOk);
+		Panel->Open("Materials/FloorMat.kmat", Session);
+		ASSERT_TRUE(Panel->bOpen);
+		Imgui.RunFrames(2, Draw);
+	};
+	const auto NudgeRoughness = [&]
+	{
+		FMaterialAsset Asset = Panel->EditedAsset;
+		Asset.Roughness = 0.7f;
+		Panel->Edit(Asset);
+	};
+
+	// Clean: the editor shows the file as the other program left it.
+	OpenFloor();
+	Content.Write("Materials/FloorMat.kmat", TheirText);
+	ASSERT_TRUE(RunUntil([&] { return Panel->EditedAsset.Tiling.x == 30.0f; }));
+	EXPECT_FALSE(Panel->HasUnsavedEdits());
+	EXPECT_EQ(SerializeMaterialAsset(Panel->SavedAsset), TheirText);
+	EXPECT_TRUE(LogHas(Session, EEditorLogLevel::Info,
+	                   "Loaded Content/Materials/FloorMat.kmat again: another program changed it."));
+
+	// The change comes, the user nudges Roughness and presses Save before the editor looked.
+	OpenFloor();
+	Content.Write("Materials/FloorMat.kmat", TheirText);
+	NudgeRoughness();
+	EXPECT_FALSE(Panel->SaveIfChanged(Session));
+	EXPECT_EQ(FTempFolder::Read(File), TheirText) << "the other program's change stands";
+	EXPECT_TRUE(Panel->HasUnsavedEdits());
+	EXPECT_EQ(Panel->SaveError, "Content/Materials/FloorMat.kmat was changed on disk by another program, so nothing "
+	                            "was written: replace that change or load the file as it is now.");
+	Imgui.RunFrames(2, Draw);
+	EXPECT_NE(Imgui.FindWindow("File changed on disk"), nullptr) << "Save asks";
+	Panel->LoadDiskVersion(Session);
+	EXPECT_EQ(SerializeMaterialAsset(Panel->EditedAsset), TheirText);
+	EXPECT_FALSE(Panel->HasUnsavedEdits());
+
+	// Seen first: the window says so; replacing it is the user's choice.
+	OpenFloor();
+	NudgeRoughness();
+	Content.Write("Materials/FloorMat.kmat", TheirText);
+	ASSERT_TRUE(RunUntil([&] { return Panel->bChangedOnDisk; }));
+	EXPECT_TRUE(LogHas(Session, EEditorLogLevel::Warning,
+	                   "Content/Materials/FloorMat.kmat was changed on disk by another program; Save asks before "
+	                   "it replaces that change."));
+	EXPECT_EQ(Panel->EditedAsset.Roughness, 0.7f) << "the edits stay";
+	EXPECT_FALSE(Panel->SaveIfChanged(Session));
+	EXPECT_EQ(FTempFolder::Read(File), TheirText);
+	ASSERT_TRUE(Panel->SaveReplacingChange(Session));
+	EXPECT_EQ(FTempFolder::Read(File), SerializeMaterialAsset(Panel->EditedAsset));
+
+	// The other program writes while the Save runs.
+	OpenFloor();
+	NudgeRoughness();
+	Panel->BeforeReplace = [&]
+	{
+		Content.Write("Materials/FloorMat.kmat", TheirText);
+	};
+	EXPECT_FALSE(Panel->SaveIfChanged(Session));
+	Panel->BeforeReplace = nullptr;
+	EXPECT_EQ(FTempFolder::Read(File), TheirText);
+	EXPECT_TRUE(Panel->bAskReplace);
 }

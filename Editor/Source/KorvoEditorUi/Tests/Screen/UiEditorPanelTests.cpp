@@ -7,10 +7,12 @@
 #include "KorvoTest/WaitForEvent.h"
 #include "KorvoUI/UiFile.h"
 #include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -78,7 +80,8 @@ TEST_F(UiEditorPanelTest, OpeningEditingAndSavingKeepTheUnsavedStateRight)
 	Edit();
 	EXPECT_FALSE(Panel.Save(Session));
 	EXPECT_TRUE(Panel.bStatusError);
-	EXPECT_EQ(Panel.StatusText.rfind("Cannot save 'Menu.kui': ", 0), 0u) << Panel.StatusText;
+	EXPECT_EQ(Panel.StatusText, "Cannot write Content/UI/Menu.kui: 'Content/UI/Menu.kui' is not a regular file (a "
+	                            "folder, device or pipe).");
 	EXPECT_TRUE(Panel.HasUnsavedChanges());
 }
 
@@ -151,7 +154,7 @@ TEST_F(UiEditorPanelTest, TheWindowClosesAVanishedCleanScreenAndAsksBeforeClosin
 	std::filesystem::remove(Content() / "UI/Menu.kui");
 	Ui.RunFrames(40, Draw);
 	EXPECT_FALSE(Panel.Model.bOpen);
-	EXPECT_TRUE(LogHas("Closed the UI Editor: Content/UI/Menu.kui is gone."));
+	EXPECT_TRUE(LogHas("Closed the UI Editor: Content/UI/Menu.kui is gone: it was deleted or moved."));
 
 	Panel.Open("UI/Hud.kui", Session);
 	Edit();
@@ -172,7 +175,7 @@ TEST_F(UiEditorPanelTest, AnEditedScreenDeletedWhileOpenWarnsOnceInTheLog)
 		Panel.Draw(Session);
 	};
 	const std::string Warning =
-	    "Content/UI/Hud.kui was deleted; its unsaved changes stay open until saved or discarded.";
+	    "Content/UI/Hud.kui is gone: it was deleted or moved. Its unsaved changes stay open until saved or discarded.";
 	const auto CountWarnings = [&]
 	{
 		return std::count_if(Session.Log.Lines.begin(), Session.Log.Lines.end(),
@@ -231,3 +234,76 @@ TEST_F(UiEditorPanelTest, TheExportDialogProposesAFileAndExportsOnAWorker)
 	EXPECT_TRUE(std::filesystem::is_regular_file(Expected));
 }
 } // namespace
+
+// Another program (a text editor, version control) adds a label to the HUD. A clean screen takes
+// that; under edits, Save never writes over it unasked, whether the change came before the Save,
+// was seen first, or landed while the Save ran.
+TEST_F(UiEditorPanelTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOverUnasked)
+{
+	FImguiFixture Ui;
+	const auto Draw = [&]
+	{
+		Panel.Draw(Session);
+	};
+	FUiDocument Theirs = MakeUiDocument("HUD");
+	Theirs.Root.Children.push_back(MakeUiWidget(EUiWidgetType::Text, "Their Label"));
+	const std::string TheirText = SerializeUiDocument(Theirs);
+	const std::filesystem::path File = Content() / "UI/Hud.kui";
+	const auto RunUntil = [&](const std::function<bool()>& Done)
+	{
+		return RunFramesUntil(Ui, Draw, Done);
+	};
+	const auto OpenHud = [&]
+	{
+		Panel.CloseNow();
+		Project.Write("Content/UI/Hud.kui", SerializeUiDocument(MakeUiDocument("HUD")));
+		Panel.Open("UI/Hud.kui", Session);
+		ASSERT_TRUE(Panel.Model.bOpen);
+		Ui.RunFrames(2, Draw);
+	};
+
+	// Clean: the editor shows the file as the other program left it.
+	OpenHud();
+	Project.Write("Content/UI/Hud.kui", TheirText);
+	ASSERT_TRUE(RunUntil([&] { return Panel.Model.Find("Their Label") != nullptr; }));
+	EXPECT_FALSE(Panel.HasUnsavedChanges());
+	EXPECT_TRUE(LogHas("Loaded Content/UI/Hud.kui again: another program changed it."));
+
+	// The change comes and the user saves an edit before the editor looked.
+	OpenHud();
+	Project.Write("Content/UI/Hud.kui", TheirText);
+	Edit();
+	EXPECT_FALSE(Panel.Save(Session));
+	EXPECT_EQ(FTempFolder::Read(File), TheirText) << "the other program's change stands";
+	EXPECT_EQ(Panel.StatusText, "Content/UI/Hud.kui was changed on disk by another program, so nothing was "
+	                            "written: replace that change or load the file as it is now.");
+	EXPECT_TRUE(Panel.HasUnsavedChanges());
+	Ui.RunFrames(2, Draw);
+	EXPECT_NE(Ui.FindWindow("File changed on disk"), nullptr) << "Save asks";
+	Panel.Revert(Session);
+	EXPECT_NE(Panel.Model.Find("Their Label"), nullptr) << "the disk version is loaded";
+
+	// Seen first: the window says so; replacing it is the user's choice.
+	OpenHud();
+	Edit();
+	Project.Write("Content/UI/Hud.kui", TheirText);
+	ASSERT_TRUE(RunUntil([&] { return Panel.bChangedOnDisk; }));
+	EXPECT_TRUE(LogHas("Content/UI/Hud.kui was changed on disk by another program; Save asks before it replaces "
+	                   "that change."));
+	EXPECT_TRUE(Panel.HasUnsavedChanges()) << "the edits stay";
+	EXPECT_FALSE(Panel.Save(Session));
+	ASSERT_TRUE(Panel.Save(Session, true));
+	EXPECT_EQ(FTempFolder::Read(File), SerializeUiDocument(Panel.Model.Document));
+
+	// The other program writes while the Save runs.
+	OpenHud();
+	Edit();
+	Panel.BeforeReplace = [&]
+	{
+		Project.Write("Content/UI/Hud.kui", TheirText);
+	};
+	EXPECT_FALSE(Panel.Save(Session));
+	Panel.BeforeReplace = nullptr;
+	EXPECT_EQ(FTempFolder::Read(File), TheirText);
+	EXPECT_TRUE(Panel.bAskReplace);
+}

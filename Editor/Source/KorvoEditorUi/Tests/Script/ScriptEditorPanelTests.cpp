@@ -3,7 +3,11 @@
 #include "KorvoEditorUi/Script/ScriptFile.h"
 #include "KorvoEditorUi/Script/UiScriptStub.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Shell/HeldFile.h"
+#include "KorvoEditorUi/Shell/HeldFileQuestion.h"
 #include "KorvoTest/TempFolder.h"
+#include "Support/ImguiFixture.h"
+#include "Support/ImguiQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -411,4 +415,100 @@ TEST_F(ScriptEditorPanelTests, AWriteThatLandsWhileTheTabReadsIsAlwaysNoticed)
 		EXPECT_FALSE(Script.HasUnsavedChanges()) << Case.Name;
 		EXPECT_FALSE(Script.bChangedOnDisk) << Case.Name;
 	}
+}
+
+// Another program changes an edited script: the tab's Save writes nothing over it until the
+// user chooses to (the question's Replace, or Keep mine), even when the change lands while the
+// Save runs; Load the disk version takes it.
+TEST_F(ScriptEditorPanelTests, ASaveNeverWritesOverAnotherProgramsChangeUnasked)
+{
+	const std::filesystem::path File = WriteScript("Scripts/Spawner.lua", "Spawner.count = 1\n");
+	Panel.Open("Scripts/Spawner.lua", Session);
+	FScriptEditorPanel::FOpenScript& Script = Panel.OpenScripts[0];
+	const std::string Theirs = "Spawner.count = 1\r\nSpawner.single = 'Crates/Crate.gltf'\r\n";
+	const std::string Refused = "Content/Scripts/Spawner.lua was changed on disk by another program, so nothing was "
+	                            "written: replace that change or load the file as it is now.";
+	Script.Text = "Spawner.count = 2\n";
+	WriteScript("Scripts/Spawner.lua", Theirs);
+	EXPECT_FALSE(Panel.Save(Script, Session)) << "saved before any look at the disk";
+	EXPECT_EQ(FTempFolder::Read(File), Theirs);
+	EXPECT_EQ(LogTexts().back(), Refused);
+	EXPECT_TRUE(Script.bChangedOnDisk);
+
+	// The question is shown and its Replace is the user's choice.
+	FImguiFixture Ui;
+	const auto Draw = [&]
+	{
+		Panel.Draw(Session);
+	};
+	Ui.RunFrames(3, Draw);
+	ASSERT_NE(Ui.FindWindow(ChangedFilePopup), nullptr) << "Save asks";
+	const std::vector<std::string> Buttons = {"Replace it", "Load the disk version", "Cancel"};
+	Ui.Click(FindLastRowButton(Ui, ChangedFilePopup, Buttons, 0), Draw);
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(FTempFolder::Read(File), "Spawner.count = 2\n");
+	EXPECT_FALSE(Panel.OpenScripts[0].HasUnsavedChanges());
+
+	// A change that lands while the Save runs stands too; Load the disk version then takes it.
+	Panel.OpenScripts[0].Text = "Spawner.count = 3\n";
+	Panel.BeforeReplace = [&]
+	{
+		WriteScript("Scripts/Spawner.lua", Theirs);
+	};
+	EXPECT_FALSE(Panel.Save(Panel.OpenScripts[0], Session));
+	Panel.BeforeReplace = nullptr;
+	EXPECT_EQ(FTempFolder::Read(File), Theirs);
+	EXPECT_TRUE(Panel.OpenScripts[0].HasUnsavedChanges());
+	Ui.RunFrames(3, Draw);
+	Ui.Click(FindLastRowButton(Ui, ChangedFilePopup, Buttons, 1), Draw);
+	Ui.RunFrames(2, Draw);
+	EXPECT_EQ(Panel.OpenScripts[0].Text, NormaliseScriptText(Theirs));
+	EXPECT_FALSE(Panel.OpenScripts[0].HasUnsavedChanges());
+
+	// Keep mine, chosen on the banner, lets the next Save replace it.
+	Panel.OpenScripts[0].Text = "Spawner.count = 4\n";
+	WriteScript("Scripts/Spawner.lua", "Spawner.count = 5\n");
+	Panel.CheckDisk(Panel.OpenScripts[0]);
+	ASSERT_TRUE(Panel.OpenScripts[0].bChangedOnDisk);
+	Panel.OpenScripts[0].bReplaceChange = true;
+	EXPECT_TRUE(Panel.Save(Panel.OpenScripts[0], Session));
+	EXPECT_EQ(FTempFolder::Read(File), "Spawner.count = 4\n");
+
+	// A later change is asked about anew.
+	Panel.OpenScripts[0].bChangedOnDisk = false;
+	Panel.OpenScripts[0].bReplaceChange = true;
+	Panel.OpenScripts[0].Text = "Spawner.count = 6\n";
+	TouchLater(File, "Spawner.count = 7\n");
+	Panel.CheckDisk(Panel.OpenScripts[0]);
+	EXPECT_FALSE(Panel.Save(Panel.OpenScripts[0], Session));
+	EXPECT_EQ(FTempFolder::Read(File), "Spawner.count = 7\n");
+}
+
+// The scripts' folder is deleted: the clean tab closes saying why, the edited one says what its
+// Save does, and its Save does that and says so.
+TEST_F(ScriptEditorPanelTests, ADeletedFolderClosesCleanTabsWithAWordAndSaveWritesItAgain)
+{
+	WriteScript("Scripts/AI/Patrol.lua", "-- walks\n");
+	WriteScript("Scripts/AI/Guard.lua", "-- stands\n");
+	Panel.Open("Scripts/AI/Patrol.lua", Session);
+	Panel.Open("Scripts/AI/Guard.lua", Session);
+	Panel.OpenScripts[1].Text = "-- stands still\n";
+	FImguiFixture Ui;
+	const auto Draw = [&]
+	{
+		Panel.Draw(Session);
+	};
+	Ui.RunFrames(2, Draw);
+	std::filesystem::remove_all(Content / "Scripts/AI");
+	ASSERT_TRUE(RunFramesUntil(Ui, Draw, [&] { return Panel.OpenScripts.size() == 1; }));
+	EXPECT_EQ(LogTexts().back(),
+	          "Closed a Script Editor tab: Content/Scripts/AI/Patrol.lua is gone: its folder Content/Scripts/AI was "
+	          "deleted.");
+	ASSERT_TRUE(Panel.OpenScripts[0].bMissingOnDisk);
+	EXPECT_EQ(DescribeMissingFileSave(Panel.FullPath(Panel.OpenScripts[0])),
+	          "The file was deleted with its folder. Save writes both again.");
+	ASSERT_TRUE(Panel.Save(Panel.OpenScripts[0], Session));
+	EXPECT_EQ(LogTexts()[LogTexts().size() - 1], "Saved Content/Scripts/AI/Guard.lua again, after it was deleted "
+	                                             "while open, and made its folder Content/Scripts/AI again.");
+	EXPECT_EQ(FTempFolder::Read(Content / "Scripts/AI/Guard.lua"), "-- stands still\n");
 }

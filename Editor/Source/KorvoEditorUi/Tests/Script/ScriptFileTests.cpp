@@ -55,7 +55,7 @@ TEST(ScriptFileTests, AFolderOrAMissingPathIsNotAFile)
 	EXPECT_EQ(ReadScriptFile(Folder.Get() / "Gone.lua").Error, "'Gone.lua' is not a file");
 }
 
-TEST(ScriptFileTests, WritingAddsOneFinalLineFeedAndNothingToAnEmptyText)
+TEST(ScriptFileTests, TheFileOfATextEndsInOneLineFeedAndAnEmptyTextHasNone)
 {
 	struct FCase
 	{
@@ -65,50 +65,30 @@ TEST(ScriptFileTests, WritingAddsOneFinalLineFeedAndNothingToAnEmptyText)
 	const std::vector<FCase> Cases = {{"abcde", "abcde\n"}, {"abcde\n", "abcde\n"}, {"", ""}, {"a\n\n", "a\n\n"}};
 	for (const FCase& Case : Cases)
 	{
-		FTempFolder Folder;
-		const std::filesystem::path Path = Folder.Get() / "x.lua";
-		const FStatus Written = WriteScriptFile(Path, Case.Text);
-		ASSERT_TRUE(Written.bOk) << Written.Error;
-		EXPECT_EQ(FTempFolder::Read(Path), Case.File) << "for the text '" << Case.Text << "'";
-		EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "x.lua.tmp"));
+		const TResult<std::string> Bytes = MakeScriptFileBytes(Case.Text);
+		ASSERT_TRUE(Bytes.bOk) << Bytes.Error;
+		EXPECT_EQ(Bytes.Value, Case.File) << "for the text '" << Case.Text << "'";
 	}
 }
 
 TEST(ScriptFileTests, EveryTextTheEditorSavesOpensAgain)
 {
 	FTempFolder Folder;
-	const std::filesystem::path Path = Folder.Get() / "x.lua";
-
 	const std::string Full(MaxScriptBytes - 1, 'a');
-	ASSERT_TRUE(WriteScriptFile(Path, Full).bOk);
-	EXPECT_TRUE(ReadScriptFile(Path).bOk) << "a text that fills the limit with its final line feed reads back";
+	const TResult<std::string> FullBytes = MakeScriptFileBytes(Full);
+	ASSERT_TRUE(FullBytes.bOk);
+	EXPECT_TRUE(ReadScriptFile(Folder.Write("x.lua", FullBytes.Value)).bOk)
+	    << "a text that fills the limit with its final line feed reads back";
 
 	// Without a line feed this text would become one byte larger than the reader accepts.
-	const FStatus TooLong = WriteScriptFile(Path, std::string(MaxScriptBytes, 'b'));
-	EXPECT_EQ(TooLong.Error, "The script is larger than 1 MiB, which is the most the editor saves");
-	EXPECT_EQ(FTempFolder::Read(Path), Full + "\n") << "a refused save leaves the file as it was";
+	EXPECT_EQ(MakeScriptFileBytes(std::string(MaxScriptBytes, 'b')).Error,
+	          "The script is larger than 1 MiB, which is the most the editor saves");
 
 	std::string Exact(MaxScriptBytes - 1, 'c');
 	Exact.push_back('\n');
-	EXPECT_TRUE(WriteScriptFile(Path, Exact).bOk) << "a text of exactly the limit ending in a line feed is saved";
-	EXPECT_TRUE(ReadScriptFile(Path).bOk);
-}
-
-TEST(ScriptFileTests, WritingIntoAMissingFolderCreatesNothing)
-{
-	FTempFolder Folder;
-	const std::filesystem::path Path = Folder.Get() / "Missing" / "x.lua";
-	EXPECT_EQ(WriteScriptFile(Path, "a").Error, "Cannot write 'x.lua'");
-	EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "Missing"));
-}
-
-TEST(ScriptFileTests, ARenameOntoAFolderFailsAndRemovesTheTemporaryFile)
-{
-	FTempFolder Folder;
-	std::filesystem::create_directories(Folder.Get() / "x.lua" / "inside");
-	const FStatus Written = WriteScriptFile(Folder.Get() / "x.lua", "a");
-	EXPECT_EQ(Written.Error.rfind("Cannot save 'x.lua': ", 0), 0u) << Written.Error;
-	EXPECT_FALSE(std::filesystem::exists(Folder.Get() / "x.lua.tmp"));
+	const TResult<std::string> ExactBytes = MakeScriptFileBytes(Exact);
+	ASSERT_TRUE(ExactBytes.bOk) << "a text of exactly the limit ending in a line feed is saved";
+	EXPECT_TRUE(ReadScriptFile(Folder.Write("y.lua", ExactBytes.Value)).bOk);
 }
 
 TEST(ScriptFileTests, PositionsCountLineFeedsAndClampToTheText)

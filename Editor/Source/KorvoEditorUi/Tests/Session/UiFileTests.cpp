@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,46 +18,25 @@ std::string ScreenText(const std::string& Name)
 	return SerializeUiDocument(MakeUiDocument(Name));
 }
 
-TEST(UiFileTests, SavingWritesTheSerializedTextThroughATemporaryFile)
+TEST(UiFileTests, AScreensFileTextReadsBackAsTheScreen)
 {
 	FTempFolder Temp;
 	FUiDocument Document = MakeUiDocument("Menu");
 	Document.Root.Children.push_back(MakeUiWidget(EUiWidgetType::Button, "Play"));
-	const std::filesystem::path Target = Temp.Get() / "A" / "B" / "Menu.kui";
-	// A file of the user's that merely ends in ".tmp" is left as it is.
-	Temp.Write("A/B/Menu.kui.tmp", std::string(100000, 'x'));
-
-	ASSERT_TRUE(SaveUiDocumentFile(Target, Document)) << "two missing folders are created";
-	EXPECT_EQ(FTempFolder::Read(Target), SerializeUiDocument(Document));
-	EXPECT_EQ(FTempFolder::Read(Temp.Get() / "A/B/Menu.kui.tmp"), std::string(100000, 'x'));
-	EXPECT_EQ(
-	    std::distance(std::filesystem::directory_iterator(Temp.Get() / "A/B"), std::filesystem::directory_iterator()),
-	    2)
-	    << "no temporary file stays";
-
-	const TResult<FUiDocument> Loaded = LoadUiDocumentFile(Target);
+	const TResult<std::string> Text = MakeUiDocumentFileText(Document);
+	ASSERT_TRUE(Text) << Text.Error;
+	EXPECT_EQ(Text.Value, SerializeUiDocument(Document));
+	const TResult<FUiDocument> Loaded = LoadUiDocumentFile(Temp.Write("Menu.kui", Text.Value));
 	ASSERT_TRUE(Loaded) << Loaded.Error;
 	EXPECT_EQ(SerializeUiDocument(Loaded.Value), SerializeUiDocument(Document));
 }
 
-TEST(UiFileTests, SaveFailuresNameTheFileAndLeaveTheDiskAsItWas)
+TEST(UiFileTests, AnInvalidScreenHasNoFileText)
 {
-	FTempFolder Temp;
 	FUiDocument Invalid = MakeUiDocument("Menu");
 	Invalid.Root.Children.push_back(MakeUiWidget(EUiWidgetType::Text, "Root"));
-	const FStatus Refused = SaveUiDocumentFile(Temp.Get() / "New" / "Menu.kui", Invalid);
+	const TResult<std::string> Refused = MakeUiDocumentFileText(Invalid);
 	EXPECT_EQ(Refused.Error.rfind("The screen cannot be saved: ", 0), 0u) << Refused.Error;
-	EXPECT_FALSE(std::filesystem::exists(Temp.Get() / "New")) << "no folder is made for an invalid screen";
-
-	std::filesystem::create_directories(Temp.Get() / "Taken.kui");
-	const FStatus OverFolder = SaveUiDocumentFile(Temp.Get() / "Taken.kui", MakeUiDocument("Menu"));
-	EXPECT_EQ(OverFolder.Error.rfind("Cannot save 'Taken.kui': ", 0), 0u) << OverFolder.Error;
-	EXPECT_FALSE(std::filesystem::exists(Temp.Get() / "Taken.kui.tmp"));
-	EXPECT_TRUE(std::filesystem::is_directory(Temp.Get() / "Taken.kui"));
-
-	Temp.Write("File", "x");
-	const FStatus UnderFile = SaveUiDocumentFile(Temp.Get() / "File" / "Menu.kui", MakeUiDocument("Menu"));
-	EXPECT_EQ(UnderFile.Error.rfind("Cannot make the folder of 'Menu.kui': ", 0), 0u) << UnderFile.Error;
 }
 
 TEST(UiFileTests, LoadingChecksSizeExistenceAndContent)

@@ -1,10 +1,14 @@
 #include "Support/ImguiQueries.h"
 
+#include "KorvoTest/WaitForEvent.h"
+
+#include <gtest/gtest.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <utility>
 
 bool IsTooltipShown()
@@ -362,4 +366,40 @@ FFormReading ReadFormInView(FImguiFixture& Ui, const FImguiFixture::FDrawFunctio
 		ReadFormLine(Ui, Place, Line, Fields, Reading);
 	}
 	return Reading;
+}
+
+ImVec2 FindLastRowButton(const FImguiFixture& Ui, const char* Name, const std::vector<std::string>& Labels,
+                         std::size_t Index)
+{
+	ImGuiWindow* Popup = nullptr;
+	for (ImGuiWindow* Candidate : Ui.GetContext()->Windows)
+	{
+		if (Candidate->Active && std::string_view(Candidate->Name) == Name)
+		{
+			Popup = Candidate;
+		}
+	}
+	if (Popup == nullptr)
+	{
+		ADD_FAILURE() << "no popup " << Name;
+		return ImVec2();
+	}
+	const ImGuiStyle& Style = ImGui::GetStyle();
+	float X = Popup->DC.CursorStartPos.x;
+	for (std::size_t Button = 0; Button < Index; ++Button)
+	{
+		X += ImGui::CalcTextSize(Labels[Button].c_str()).x + 2.0f * Style.FramePadding.x + Style.ItemSpacing.x;
+	}
+	const float Width = ImGui::CalcTextSize(Labels[Index].c_str()).x + 2.0f * Style.FramePadding.x;
+	return ImVec2(X + Width * 0.5f, Popup->DC.CursorMaxPos.y - ImGui::GetFrameHeight() * 0.5f);
+}
+
+bool RunFramesUntil(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Draw, const std::function<bool()>& Done)
+{
+	return WaitForEvent(
+	    [&]
+	    {
+		    Ui.RunFrame(Draw);
+		    return Done();
+	    });
 }

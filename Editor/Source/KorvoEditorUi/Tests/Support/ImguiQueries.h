@@ -83,3 +83,10 @@ FFormReading ReadForm(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Dra
 // that keeps the window as it is, for the hover over a cut label.
 FFormReading ReadFormInView(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Place, const ImGuiWindow& Window,
                             const std::vector<FLabelledField>& Fields);
+// The centre of button Index of the row of Labels that ends the window or popup Name of the last
+// frame; a failure of the test when no such window is open.
+ImVec2 FindLastRowButton(const FImguiFixture& Ui, const char* Name, const std::vector<std::string>& Labels,
+                         std::size_t Index);
+// Frames of Draw, one after another, until Done holds after one; false when the deadline of a test
+// event passed first.
+bool RunFramesUntil(FImguiFixture& Ui, const FImguiFixture::FDrawFunction& Draw, const std::function<bool()>& Done);

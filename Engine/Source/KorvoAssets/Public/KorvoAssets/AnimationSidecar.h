@@ -44,6 +44,14 @@ TResult<FParsedAnimations> LoadAnimationSidecar(std::string_view ModelName,
                                                 const std::filesystem::path& ContentDirectory,
                                                 const FAnimationRig& Rig);
 
+// Where the model's sidecar is, or why it has none.
+TResult<std::filesystem::path> GetAnimationSidecarPath(std::string_view ModelName,
+                                                       const std::filesystem::path& ContentDirectory);
+// The sidecar's text for the clips and blend spaces, or the reason LoadAnimationSidecar would
+// refuse it (too large, not readable again).
+TResult<std::string> MakeAnimationSidecarText(std::string_view ModelName, const std::vector<FAnimationClip>& Clips,
+                                              const std::vector<FBlendSpace>& BlendSpaces, const FAnimationRig& Rig);
+
 // With nothing to keep the file is removed. What LoadAnimationSidecar would refuse (a file over
 // MaxAnimationSidecarBytes, a number that is not finite, two clips of one name) is refused
 // with that reason, and nothing is written.

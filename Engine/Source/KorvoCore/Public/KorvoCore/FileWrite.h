@@ -58,6 +58,7 @@ enum class EFileWriteStep : std::uint8_t
 	Read, // a copy's source could not be read
 	Write,
 	Replace,
+	Changed, // the target held something other than the caller expected; it stands as it was
 };
 
 // The error of a write whose temporary file another program removed before it took the
@@ -96,6 +97,12 @@ public:
 	// Renames the temporary file over the target (or, with Keep, only onto a free name) and
 	// flushes the folder. On failure the temporary file is removed.
 	FFileWriteResult Commit();
+	// Takes the target's place only while the target holds Expected's bytes, or, with no
+	// Expected, while nothing stands there; else fails at Changed and leaves what stands. The
+	// check is made on the very file the rename displaces (the two swap names at once), so a
+	// file another program puts there up to that moment is kept. A link there is judged by the
+	// file it leads to and, like any target, replaced, never written through.
+	FFileWriteResult CommitIfTargetHolds(const std::optional<std::string_view>& Expected);
 	// Removes the temporary file now.
 	void Discard();
 

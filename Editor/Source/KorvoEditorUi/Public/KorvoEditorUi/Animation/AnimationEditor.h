@@ -19,6 +19,7 @@
 #include "KorvoEditorUi/Animation/AnimationEditModel.h"
 #include "KorvoEditorUi/Animation/AnimationPanel.h"
 #include "KorvoEditorUi/Animation/AnimationTimeline.h"
+#include "KorvoEditorUi/Shell/HeldFile.h"
 #include "KorvoEditorUi/Viewport/Gizmo.h"
 #include "KorvoEditorUi/Viewport/OrbitCamera.h"
 
@@ -29,6 +30,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -183,6 +185,15 @@ public:
 	// The renderer model the target was found showing under unsaved edits of another model,
 	// once the question about them was asked; -1 when none.
 	std::int32_t AskedModelIndex = -1;
+	// The animation file as last read or written (no file: none), to tell another program's
+	// change from this editor's; the renderer shows what it held when the edit model opened.
+	FHeldFile Held;
+	// Another program changed the animation file under unsaved edits; Save asks before replacing it.
+	bool bChangedOnDisk = false;
+	bool bAskReplace = false;
+	double FileCheckTime = 0.0;
+	// Tests only: runs right before a save's file takes the old one's place.
+	std::function<void()> BeforeReplace;
 
 	// Closing while dirty asks first (the window stays open until the dialog is answered).
 	void SetOpen(FEditorSession& Session, bool bInOpen);
@@ -196,12 +207,19 @@ public:
 	int GetCurrentBlendSpace(const FEditorSession& Session) const;
 	// An empty name plays the rest pose.
 	void ChooseClip(FEditorSession& Session, const std::string& Name);
-	void EnsureEditModel(FModelRenderer& Renderer, std::uint32_t InModelIndex, const std::string& ModelPath);
+	// Opens the edit model on the renderer's model, first giving the renderer the animation file as
+	// it stands, which the editor holds from then on.
+	void EnsureEditModel(FModelRenderer& Renderer, std::uint32_t InModelIndex, const std::string& ModelPath,
+	                     const std::filesystem::path& ContentFolder);
 	void ApplyEdits(FEditorSession& Session, FModelRenderer& Renderer);
 	// Drops the edits; the renderer goes back to the model file's clips and the animation file's.
 	void DiscardChanges(FEditorSession& Session, FModelRenderer& Renderer, const std::filesystem::path& ContentFolder);
-	// False (reported in the status line) when nothing is open or the write failed.
-	bool Save(const std::filesystem::path& ContentFolder);
+	// False (reported in the status line) when nothing is open, the write failed, or another
+	// program changed the animation file (then the question whether to replace it opens), unless
+	// bReplaceChange: the user chose to replace it.
+	bool Save(const std::filesystem::path& ContentFolder, bool bReplaceChange = false);
+	// Looks at the animation file: a clean editor takes another program's change.
+	void CheckFile(FEditorSession& Session, FModelRenderer& Renderer, const std::filesystem::path& ContentFolder);
 	void SetStatus(std::string Message, bool bIsError);
 	bool IsDirty() const;
 	// The target's model (index and asset) is another one than the model of the unsaved edits,
@@ -246,6 +264,10 @@ public:
 	bool ChangeBlendSpace(std::int32_t Index, const FBlendSpace& Space, bool bMerge);
 
 private:
+	// Gives the renderer's model its own clips merged with the animation file as it stands now,
+	// and holds that file; false (nothing changed) when the file does not read.
+	bool TakeAnimationFile(FModelRenderer& Renderer, std::uint32_t Index, const std::string& ModelPath,
+	                       const FAnimationRig& Rig, const std::filesystem::path& ContentFolder);
 	void RunPendingAction(FEditorSession& Session);
 	void CloseNow(FEditorSession& Session);
 	void DrawUnsavedDialog(FEditorSession& Session, FModelRenderer& Renderer,

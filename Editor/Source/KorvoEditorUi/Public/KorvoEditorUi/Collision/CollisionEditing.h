@@ -6,6 +6,7 @@
 
 #include "KorvoCore/Result.h"
 #include "KorvoEditorUi/Session/GizmoTransform.h"
+#include "KorvoEditorUi/Shell/HeldFile.h"
 #include "KorvoEditorUi/Viewport/CollisionShapes.h"
 #include "KorvoPhysics/CollisionSet.h"
 #include "KorvoPhysics/ConvexDecomposition.h"
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,10 +82,19 @@ struct FCollisionEditor
 	std::vector<FCollisionSet> RedoStack;
 	FCollisionSet EditStart;
 	bool bEditing = false;
+	// The collision file as last read or written (no file: none), to tell another program's
+	// change from this editor's.
+	FHeldFile Held;
 
 	void Open(std::string InModelPath, FCollisionSet InCollision, FModelGeometry InGeometry);
 	void Close();
-	FStatus Save(FCollisionLibrary& Library);
+	// Writes the set to the model's collision file (an empty set removes it), never over another
+	// program's change unless bReplaceChange; the library then reads the file again.
+	// BeforeReplace (tests only, may be empty) runs right before the new file takes the old one's place.
+	FHeldFileSave Save(FCollisionLibrary& Library, bool bReplaceChange = false,
+	                   const std::function<void()>& BeforeReplace = nullptr);
+	// The collision file as it stands, "Content/Models/Crate.glb.collision".
+	std::string GetShownFile() const;
 	void Revert();
 	bool IsDirty() const;
 

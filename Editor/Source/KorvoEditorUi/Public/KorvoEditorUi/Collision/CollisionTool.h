@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,6 +82,12 @@ struct FCollisionTool
 	bool bPlaying = false;
 	// The content browser deleted the open model (or a folder above it); the next draw says so.
 	bool bModelDeleted = false;
+	// Another program changed the collision file under unsaved edits; Save asks before replacing it.
+	bool bChangedOnDisk = false;
+	bool bAskReplace = false;
+	double FileCheckTime = 0.0;
+	// Tests only: runs right before a save's file takes the old one's place.
+	std::function<void()> BeforeReplace;
 	// An entity whose opening waits for the answer about the open model's unsaved edits.
 	FEntity PendingOpenEntity;
 	std::filesystem::path PendingOpenFolder;
@@ -108,8 +115,13 @@ struct FCollisionTool
 	// keeps them open with a sentence that they cannot be saved.
 	void FollowPathChange(std::string_view OldPath, std::string_view NewPath);
 	void SayModelDeleted(FEditorSession& Session);
-	// Refuses, with a sentence, while the model is missing: a collision file belongs beside its model.
-	FStatus SaveToLibrary();
+	// Refuses, with a sentence, while the model is missing: a collision file belongs beside its
+	// model; and while another program's change to the file stands, unless bReplaceChange.
+	FStatus SaveToLibrary(bool bReplaceChange = false);
+	// Looks at the collision file: a clean editor takes another program's change.
+	void CheckFile(FEditorSession& Session);
+	// Shows the collision file as it stands, dropping the edits; false with the reason reported.
+	bool LoadDiskVersion();
 
 	void DrawCollisionMenu();
 	void DrawToolbar();

@@ -32,6 +32,9 @@ enum class EUiAlignTo : std::uint8_t
 	Bottom,
 };
 
+// Every picture and font the widget and its children name at or below OldPath names NewPath.
+void FollowUiWidgetPaths(FUiWidget& Widget, std::string_view OldPath, std::string_view NewPath);
+
 struct FUiEditModel
 {
 	struct FStep

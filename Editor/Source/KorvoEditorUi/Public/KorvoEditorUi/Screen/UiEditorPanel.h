@@ -16,6 +16,7 @@
 #include "KorvoEditorUi/Screen/UiEditModel.h"
 #include "KorvoEditorUi/Screen/UiPreviewHost.h"
 #include "KorvoEditorUi/Screen/UiRaster.h"
+#include "KorvoEditorUi/Shell/HeldFile.h"
 #include "KorvoUI/UiSystem.h"
 
 #include <atomic>
@@ -204,8 +205,9 @@ public:
 	// Shows the window and opens the screen (Content-relative, forward slashes); asks first
 	// when the open screen has unsaved changes. The screen already open is not reread.
 	void Open(const std::string& Path, FEditorSession& Session);
-	// True on success and when no screen is open.
-	bool Save(FEditorSession& Session);
+	// True on success and when no screen is open. Another program's change to the file is not
+	// written over: the save fails and asks whether to replace it (bReplaceChange: the user chose).
+	bool Save(FEditorSession& Session, bool bReplaceChange = false);
 	bool SaveAll(FEditorSession& Session);
 	bool HasUnsavedChanges() const { return Model.HasUnsavedChanges(); }
 	std::vector<std::string> GetUnsavedPaths() const;
@@ -300,6 +302,13 @@ public:
 	double FileCheckTime = 0.0;
 	// The open screen's file is gone while its unsaved changes stay open; Save writes it again.
 	bool bFileMissing = false;
+	// The file as last read or written, to tell another program's change from this editor's.
+	FHeldFile Held;
+	// Another program changed the file under unsaved changes; Save asks before replacing it.
+	bool bChangedOnDisk = false;
+	bool bAskReplace = false;
+	// Tests only: runs right before a save's file takes the old one's place.
+	std::function<void()> BeforeReplace;
 
 	// A running export: the worker fills Result; the dialog polls it without waiting.
 	struct FExportJob
@@ -393,6 +402,10 @@ public:
 
 private:
 	void RescanScreens();
+	// Looks at the open screen's file: a clean screen takes another program's change.
+	void CheckFile(FEditorSession& Session);
+	// Reads the file as it stands into the model; false with the error logged and reported.
+	bool ReadFile(const std::string& Path, FEditorSession& Session);
 	void CarryOutQuestion(FEditorSession& Session);
 	void CollectExport();
 };

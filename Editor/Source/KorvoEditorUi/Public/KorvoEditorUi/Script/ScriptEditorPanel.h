@@ -49,12 +49,16 @@ public:
 		std::string Text;
 		std::string SavedText;
 		// The file as the tab last read or wrote it; Text is never older than this.
-		FScriptFileStamp DiskStamp;
+		FFileStamp DiskStamp;
 		std::optional<FScriptDiagnostic> Diagnostic;
 		double CheckTime = -1.0;
 		std::uint64_t Caret = 0;
 		std::uint64_t ScrolledCaret = ScriptNoOffset;
 		bool bChangedOnDisk = false;
+		// The user chose to keep this text over another program's change: the next save replaces it.
+		bool bReplaceChange = false;
+		// A save found another program's change: the question whether to replace it opens.
+		bool bAskReplace = false;
 		bool bMissingOnDisk = false;
 		bool bNewFile = false;
 		// Why the text is shown read-only; empty when it can be edited. The text box keeps
@@ -132,6 +136,8 @@ public:
 	// stamp again: the moment another program's write could slip between the two. Empty in the
 	// editor; tests write the file there as another program would.
 	std::function<void(const std::filesystem::path&)> AfterScriptRead;
+	// Tests only: runs right before a save's file takes the old one's place.
+	std::function<void()> BeforeReplace;
 
 	explicit FScriptEditorPanel(std::filesystem::path InContentDirectory);
 
@@ -142,6 +148,8 @@ public:
 	// when missing. Writes nothing to disk.
 	void OpenUiHandler(const std::string& ScreenName, const std::string& WidgetName, EUiEventType Event,
 	                   FEditorSession& Session);
+	// Never writes over another program's change unless the user chose to (Keep mine, or the
+	// question's Replace); such a save fails and asks. A deleted file is written again.
 	bool Save(FOpenScript& Script, FEditorSession& Session);
 	bool SaveAll(FEditorSession& Session);
 	bool Reload(FOpenScript& Script);

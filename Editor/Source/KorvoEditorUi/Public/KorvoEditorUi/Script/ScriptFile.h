@@ -2,11 +2,12 @@
 
 // Script files as the editor holds them: one byte string whose lines end at a single line
 // feed, with no carriage return, no NUL byte and no leading byte-order mark. Files are read
-// and written whole, at most MaxScriptBytes on disk either way, so a script the editor saves
-// always opens again. Offsets and columns count bytes; positions clamp instead of failing.
+// whole, and made whole for the panel's save, at most MaxScriptBytes on disk either way, so a
+// script the editor saves always opens again. Offsets and columns count bytes; positions clamp instead of failing.
 // Main thread; no state.
 
 #include "KorvoCore/Result.h"
+#include "KorvoEditorUi/Shell/HeldFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,22 +26,13 @@ struct FTextPosition
 // The text normalised to line feeds, or a sentence naming the file.
 TResult<std::string> ReadScriptFile(const std::filesystem::path& Path);
 
-// What the disk says of a script file: a write changes its time, or its size where the file
-// clock ticks too coarsely to tell two writes apart. Empty when the file cannot be looked at.
-struct FScriptFileStamp
-{
-	std::filesystem::file_time_type WriteTime = std::filesystem::file_time_type::min();
-	std::uintmax_t Size = 0;
-
-	bool operator==(const FScriptFileStamp&) const = default;
-};
-
-FScriptFileStamp ReadScriptFileStamp(const std::filesystem::path& Path);
+// A file's bytes as the editor holds them: no byte-order mark, line feeds only.
+std::string NormaliseScriptText(std::string_view Raw);
 
 struct FScriptFileRead
 {
 	std::string Text;
-	FScriptFileStamp Stamp;
+	FFileStamp Stamp;
 };
 
 // The text with the stamp of the file it came from, never a newer one: the stamp is taken
@@ -51,9 +43,9 @@ struct FScriptFileRead
 TResult<FScriptFileRead> ReadScriptFileWithStamp(const std::filesystem::path& Path,
                                                  const std::function<void(const std::filesystem::path&)>& AfterRead);
 
-// Writes the text and a final line feed (unless empty or already there) through a temporary file;
-// the folder must exist. A failure leaves the old file as it was.
-FStatus WriteScriptFile(const std::filesystem::path& Path, std::string_view Text);
+// The text and a final line feed (unless empty or already there), or a sentence when that
+// passes the limit.
+TResult<std::string> MakeScriptFileBytes(std::string_view Text);
 
 // Line feeds plus one; an empty text has one line.
 std::uint32_t CountScriptLines(std::string_view Text);
