@@ -114,11 +114,11 @@ bool FEditorUi::WriteRecoveryCopy()
 	    Text ? WriteRecovery(ProjectFolder, Scene, Text.Value, MakeUpgradeStamp()) : Text.ToStatus();
 	if (!Written)
 	{
-		Session.Log.Add(EEditorLogLevel::Warning, "Cannot keep a copy of the unsaved scene: " + Written.Error);
-		Autosave.Reset(ImGui::GetTime());
+		WarnCopyFailed(Written.Error, Session.ChangeCounter);
 		return false;
 	}
 	bRecoveryWritten = true;
+	CopyFailureWarnedAt.reset();
 	return true;
 }
 
@@ -147,11 +147,21 @@ void FEditorUi::CollectRecoveryCopy(const std::optional<FStatus>& Written)
 	if (*Written)
 	{
 		bRecoveryWritten = true;
+		CopyFailureWarnedAt.reset();
 		return;
 	}
+	WarnCopyFailed(Written->Error, RecoveryChangeCount);
+}
+
+void FEditorUi::WarnCopyFailed(const std::string& Error, std::uint64_t ChangeCount)
+{
 	// Until a copy is written the edits since the last one are unguarded: the next interval tries
-	// again, changed or not.
-	Session.Log.Add(EEditorLogLevel::Warning, "Cannot keep a copy of the unsaved scene: " + Written->Error);
+	// again, changed or not, but the same edits are warned about once, not once a minute.
+	if (CopyFailureWarnedAt != ChangeCount)
+	{
+		Session.Log.Add(EEditorLogLevel::Warning, "Cannot keep a copy of the unsaved scene: " + Error);
+		CopyFailureWarnedAt = ChangeCount;
+	}
 	Autosave.Reset(ImGui::GetTime());
 }
 

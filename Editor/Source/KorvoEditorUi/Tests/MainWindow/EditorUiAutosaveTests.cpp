@@ -1,6 +1,6 @@
-// The autosave of a scene whose copy cannot be kept: a failed copy is tried again at the next
-// interval, changed or not, and a scene measured too large for any scene file is not
-// copied at all, so it never pays for a snapshot of itself once a minute.
+// The autosave of a scene whose copy cannot be kept: a failed copy is warned about once and tried
+// again at the next interval, changed or not, and a scene measured too large for any scene file
+// is not copied at all, so it never pays for a snapshot of itself once a minute.
 
 #include "MainWindow/EditorUiFixture.h"
 
@@ -50,41 +50,44 @@ protected:
 } // namespace
 
 // A copy that fails (here the recovery folder is a link the editor does not write through) is
-// warned about, and tried again once the interval has passed since, with no change needed: the
-// edits since the last copy stay unguarded until one is written. A small scene copied within the
-// frame and a large one copied from a snapshot alike.
-TEST_F(EditorUiAutosave, AFailedCopyIsTriedAgainAtTheNextInterval)
+// warned about once for those edits, and tried again at every interval with no change needed: once
+// the cause is gone the copy is written, since the edits since the last copy stay unguarded until
+// then. A small scene copied within the frame and a large one copied from a snapshot alike.
+TEST_F(EditorUiAutosave, AFailedCopyIsTriedAgainAtTheNextIntervalAndWarnedOnce)
 {
 	const FTempFolder Elsewhere;
 	std::filesystem::create_directories(ProjectFolder / ".korvo");
-	std::filesystem::create_directory_symlink(Elsewhere.Get(), GetRecoveryFolder(ProjectFolder));
 	Window->Autosave.Interval = 0.05;
 	for (const int Entities : {0, 3000})
 	{
 		SCOPED_TRACE(Entities == 0 ? "copied within the frame" : "copied from a snapshot");
+		std::filesystem::remove_all(GetRecoveryFolder(ProjectFolder));
+		std::filesystem::create_directory_symlink(Elsewhere.Get(), GetRecoveryFolder(ProjectFolder));
 		for (int Index = 0; Index < Entities; ++Index)
 		{
 			Session.Registry.Add<FNameComponent>(Session.Registry.CreateEntity(), "Crate " + std::to_string(Index));
 		}
 		const std::size_t Before = CountLines(Session, CopyWarning);
 		ASSERT_TRUE(Session.CreateCube());
-		const auto Warned = [&](std::size_t Count)
-		{
-			return WaitForEvent(
-			    [&]
-			    {
-				    Ui.RunFrame(Draw);
-				    return CountLines(Session, CopyWarning) >= Before + Count && !Window->RecoveryWriter.IsBusy();
-			    });
-		};
-		ASSERT_TRUE(Warned(1)) << "the first copy is tried and fails";
-		const double FailedAt = ImGui::GetTime();
-		while (ImGui::GetTime() < FailedAt + Window->Autosave.Interval * 0.5)
-		{
-			Ui.RunFrame(Draw);
-		}
-		EXPECT_EQ(CountLines(Session, CopyWarning), Before + 1) << "no copy is tried again within the interval";
-		EXPECT_TRUE(Warned(2)) << "the next interval tries again, though nothing changed";
+		ASSERT_TRUE(WaitForEvent(
+		    [&]
+		    {
+			    Ui.RunFrame(Draw);
+			    return CountLines(Session, CopyWarning) > Before && !Window->RecoveryWriter.IsBusy();
+		    }))
+		    << "the first copy is tried and fails";
+		(void)RunIntervals(*Window, Draw, 4);
+		EXPECT_EQ(CountLines(Session, CopyWarning), Before + 1) << "the same edits are warned about once";
+		std::filesystem::remove(GetRecoveryFolder(ProjectFolder));
+		EXPECT_TRUE(WaitForEvent(
+		    [&]
+		    {
+			    Ui.RunFrame(Draw);
+			    return Window->bRecoveryWritten && !Window->RecoveryWriter.IsBusy();
+		    }))
+		    << "once the cause is gone the next interval writes the copy, though nothing changed";
+		EXPECT_EQ(CountLines(Session, CopyWarning), Before + 1);
+		Window->bRecoveryWritten = false;
 	}
 	EXPECT_TRUE(std::filesystem::is_empty(Elsewhere.Get()));
 }

@@ -146,6 +146,8 @@ public:
 	// Copies of large scenes are written in the background; the change count they were taken at.
 	FRecoveryWriter RecoveryWriter;
 	std::uint64_t RecoveryChangeCount = 0;
+	// The change count a failed copy was last warned about; none once a copy is written.
+	std::optional<std::uint64_t> CopyFailureWarnedAt;
 	// Set on an end that is not an orderly, confirmed quit: the recovery copy then stays.
 	bool bKeepRecovery = false;
 	bool bUpgradeWindowRequested = false;
@@ -295,5 +297,6 @@ public:
 	bool IsCopyRuledOut();
 	// Takes in the outcome of a background copy, when there is one.
 	void CollectRecoveryCopy(const std::optional<FStatus>& Written);
+	void WarnCopyFailed(const std::string& Error, std::uint64_t ChangeCount);
 	void SaveLayoutWhenChanged();
 };
