@@ -126,7 +126,8 @@ FRelocationLock FRelocationLock::Take(const std::filesystem::path& ContentFolder
 	};
 	if (const std::error_code Opened = FHeldFolder::Open(ContentFolder, Taken.Folder))
 	{
-		return Unavailable(Opened.value());
+		// No Content folder: nothing there to move or make whole, so nothing to warn of.
+		return Opened == std::errc::no_such_file_or_directory ? FRelocationLock() : Unavailable(Opened.value());
 	}
 	// What earlier versions take; a file system that refuses it on a folder leaves the lock file.
 	const int FolderError = LockWaiting(Taken.Folder.Get());
