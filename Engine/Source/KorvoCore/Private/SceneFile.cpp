@@ -604,9 +604,33 @@ TResult<FEntityList> LoadSceneFromString(FRegistry& Registry, const FTypeRegistr
 	return TResult<FEntityList>::Success(CommitScene(Registry, Staged.Value));
 }
 
+namespace
+{
+// The format and version as the head of a file gives them, when they stand there; the first of
+// a name given twice, as the loader takes it.
+std::optional<FStatus> CheckSceneFileHead(const std::filesystem::path& Path)
+{
+	constexpr std::uint64_t HeadBytes = 64 * 1024;
+	const FJsonCheck Check = CheckJsonFile(
+	    Path, MaxSceneFileBytes, {.Kept = {"format", "version"}, .bStopAfterKept = true, .HeadBytes = HeadBytes});
+	if (Check.FailedRead != EFileReadStep::None || !Check.Parse || !Check.bObject || Check.bPartial)
+	{
+		return std::nullopt;
+	}
+	FOrderedJson Head = Check.Head;
+	return CheckSceneHead(Head).ToStatus();
+}
+} // namespace
+
 TResult<FEntityList> LoadSceneFromFile(FRegistry& Registry, const FTypeRegistry& Types,
                                        const std::filesystem::path& Path)
 {
+	// A file its head rules out (a newer version, another format) is refused before the rest of
+	// it, up to a gigabyte, is read.
+	if (const std::optional<FStatus> Head = CheckSceneFileHead(Path); Head && !*Head)
+	{
+		return TResult<FEntityList>::Failure(fmt::format("{}: {}", Path.string(), Head->Error));
+	}
 	FFileReadResult Read = ReadFileWithinLimit(Path, MaxSceneFileBytes);
 	switch (Read.FailedStep)
 	{
