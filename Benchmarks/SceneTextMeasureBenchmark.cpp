@@ -21,6 +21,12 @@ constexpr std::uint64_t TargetBytes = 1'100'000'000;
 
 using FClock = std::chrono::steady_clock;
 
+double SecondsSinceStart()
+{
+	static const FClock::time_point Start = FClock::now();
+	return std::chrono::duration<double>(FClock::now() - Start).count();
+}
+
 // The cubes, each name padded so the scene's text comes to the target, measured as its open does.
 FEditorSession& GetTooLargeSession()
 {
@@ -69,7 +75,7 @@ void WholeMeasureOfATooLargeScene(benchmark::State& State)
 BENCHMARK(WholeMeasureOfATooLargeScene)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The decision after one edit, taken once a frame: the time is the longest call of the editing
-// thread; DecidedMs is how long after the edit the answer came.
+// thread; DecidedMs is how long after the edit the answer came, the quiet time included.
 void AutosaveDecisionAfterAnEdit(benchmark::State& State)
 {
 	FEditorSession& Session = GetTooLargeSession();
@@ -83,7 +89,7 @@ void AutosaveDecisionAfterAnEdit(benchmark::State& State)
 		while (Session.TextMeasure.GetFit(Session.GetTextState()) == ESceneTextFit::Measuring)
 		{
 			const FClock::time_point Start = FClock::now();
-			Session.KeepTextMeasured();
+			Session.KeepTextMeasured(SecondsSinceStart());
 			Longest = std::max(Longest, FClock::now() - Start);
 			std::this_thread::sleep_for(std::chrono::milliseconds(16));
 		}
@@ -105,7 +111,7 @@ void SaveRefusedAfterAnEdit(benchmark::State& State)
 		EditOneCube(Session, ++Step);
 		while (Session.TextMeasure.GetFit(Session.GetTextState()) == ESceneTextFit::Measuring)
 		{
-			Session.KeepTextMeasured();
+			Session.KeepTextMeasured(SecondsSinceStart());
 			std::this_thread::sleep_for(std::chrono::milliseconds(16));
 		}
 		State.ResumeTiming();

@@ -157,13 +157,13 @@ void FEditorUi::UpdateAutosave()
 	// Scenes this small are copied within the frame; larger ones from a snapshot in the
 	// background, so the frame never waits for their text.
 	constexpr std::uint32_t BackgroundCopyEntities = 2000;
-	Session.KeepTextMeasured();
+	const double Now = ImGui::GetTime();
+	Session.KeepTextMeasured(Now);
 	CollectRecoveryCopy(RecoveryWriter.TakeResult());
 	if (RecoveryWriter.IsBusy() || ProjectFolder.empty() || Recovery.has_value() || Session.bPlaying)
 	{
 		return;
 	}
-	const double Now = ImGui::GetTime();
 	if (!Session.IsDirty())
 	{
 		if (bRecoveryWritten)

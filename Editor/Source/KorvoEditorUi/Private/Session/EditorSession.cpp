@@ -465,14 +465,14 @@ FStatus FEditorSession::LoadScene(const std::filesystem::path& Path)
 	return FStatus::Success();
 }
 
-void FEditorSession::KeepTextMeasured()
+void FEditorSession::KeepTextMeasured(double Time)
 {
 	if (bPlaying)
 	{
 		return;
 	}
 	TextMeasure.Update(
-	    GetTextState(),
+	    GetTextState(), Time,
 	    [this]
 	    {
 		    const FHeldFieldScope Held(Commands, HeldFields);

@@ -19,7 +19,7 @@ ESceneTextFit FSceneTextMeasure::GetFit(const FSceneTextState& Now) const
 	return Measured == Now ? ESceneTextFit::TooLarge : ESceneTextFit::Measuring;
 }
 
-void FSceneTextMeasure::Update(const FSceneTextState& Now,
+void FSceneTextMeasure::Update(const FSceneTextState& Now, double Time,
                                const std::function<std::unique_ptr<FRegistry>()>& TakeSnapshot,
                                const FTypeRegistry& Types)
 {
@@ -27,7 +27,12 @@ void FSceneTextMeasure::Update(const FSceneTextState& Now,
 	{
 		SetMeasured(Running, *Done ? Done->Value : 0);
 	}
-	if (GetFit(Now) != ESceneTextFit::Measuring || Work.IsBusy())
+	if (!(Now == Seen))
+	{
+		Seen = Now;
+		SeenSince = Time;
+	}
+	if (GetFit(Now) != ESceneTextFit::Measuring || Work.IsBusy() || Time - SeenSince < QuietSeconds)
 	{
 		return;
 	}

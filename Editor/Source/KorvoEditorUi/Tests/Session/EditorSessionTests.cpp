@@ -330,10 +330,10 @@ TEST(EditorSessionTests, ASceneTooLargeToSaveInTheEditorsLayoutIsNamedWhenItOpen
 	EXPECT_EQ(TakeLogTexts(Small).size(), 1u);
 }
 
-// After an edit, a scene too large to save is measured again beside the calling thread, from a
-// snapshot: no field of it is read there, and Save is then refused at once with the sentence
-// the writer gives. A Save after an edit that made it fit, before that edit is measured, is
-// written: a size measured before the change never refuses it.
+// After an edit, once the scene has stayed as it is for the quiet time, a scene too large to
+// save is measured again beside the calling thread, from a snapshot: no field of it is read
+// there, and Save is then refused at once with the sentence the writer gives. A Save after an edit that made it fit,
+// before that edit is measured, is written: a size measured before the change never refuses it.
 TEST(EditorSessionTests, ASceneTooLargeToSaveIsMeasuredAfterAnEditBesideTheCallingThread)
 {
 	FTempFolder Folder;
@@ -350,10 +350,14 @@ TEST(EditorSessionTests, ASceneTooLargeToSaveIsMeasuredAfterAnEditBesideTheCalli
 	Reads = 0;
 	const FEntity Cube = Session.CreateCube().Value;
 	EXPECT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::Measuring);
+	Session.TextMeasure.QuietSeconds = 10.0;
+	Session.KeepTextMeasured(100.0);
+	Session.KeepTextMeasured(109.0);
+	EXPECT_FALSE(Session.TextMeasure.IsMeasuring()) << "no snapshot is taken while the scene keeps changing";
 	ASSERT_TRUE(WaitForEvent(
 	    [&]
 	    {
-		    Session.KeepTextMeasured();
+		    Session.KeepTextMeasured(110.0);
 		    return Session.TextMeasure.GetFit(Session.GetTextState()) != ESceneTextFit::Measuring;
 	    }))
 	    << "the measure ends";

@@ -125,8 +125,9 @@ public:
 	FStatus Report(FStatus Status);
 	void MarkChanged() { ++ChangeCounter; }
 	FSceneTextState GetTextState() const { return {ChangeCounter, SceneGeneration, SceneLoads}; }
-	// Once a frame: the measure of a scene too large to save follows its changes. Not while playing.
-	void KeepTextMeasured();
+	// Once a frame, Time in seconds: the measure of a scene too large to save follows its
+	// changes. Not while playing.
+	void KeepTextMeasured(double Time);
 
 	// A named entity ("Entity" when empty) with default components; records and selects nothing.
 	TResult<FEntity> CreateWithComponents(std::string Name, const std::vector<std::string>& Types);

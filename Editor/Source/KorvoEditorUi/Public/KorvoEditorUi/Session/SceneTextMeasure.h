@@ -44,15 +44,22 @@ public:
 	// The size last measured too large; 0 when none was.
 	std::uint64_t GetOversizeBytes() const { return Oversize.value_or(0); }
 	// Takes in a finished measure, then starts one from TakeSnapshot() when the scene has
-	// changed since it was measured too large and no measure runs. A measure that fails (a value
-	// no file can hold) counts as fits, so the writer that fails next says why.
-	void Update(const FSceneTextState& Now, const std::function<std::unique_ptr<FRegistry>()>& TakeSnapshot,
-	            const FTypeRegistry& Types);
+	// changed since it was measured too large, has stayed as it is for QuietSeconds (Time is
+	// in seconds) and no measure runs. A measure that fails (a value no file can hold) counts as
+	// fits, so the writer that fails next says why.
+	void Update(const FSceneTextState& Now, double Time,
+	            const std::function<std::unique_ptr<FRegistry>()>& TakeSnapshot, const FTypeRegistry& Types);
 	bool IsMeasuring() const { return Work.IsBusy(); }
+
+	// A gesture changes the scene every frame; its snapshots wait for it to pause this long,
+	// so a drag through a scene too large to save is not cut by one snapshot after another.
+	double QuietSeconds = 1.0;
 
 private:
 	std::optional<std::uint64_t> Oversize;
 	FSceneTextState Measured;
 	FSceneTextState Running;
+	FSceneTextState Seen;
+	double SeenSince = 0.0;
 	TBackgroundWork<TResult<std::uint64_t>> Work;
 };
