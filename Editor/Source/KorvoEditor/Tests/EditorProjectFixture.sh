@@ -34,6 +34,15 @@ wait_for_title() {
 	done
 }
 
+# now_ms: the time in milliseconds, for tests that compare how long the program takes.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# keep_least <variable> <value>: keeps the smaller, so a comparison of times takes each side's
+# best run and one run slowed by the machine decides nothing.
+keep_least() {
+	if [ -z "${!1}" ] || [ "$2" -lt "${!1}" ]; then printf -v "$1" '%s' "$2"; fi
+}
+
 # wait_until <seconds> <command> [<argument>...]: true once the command succeeds, false when
 # that many seconds pass first.
 wait_until() {

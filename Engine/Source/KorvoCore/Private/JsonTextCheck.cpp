@@ -1,5 +1,7 @@
 #include "KorvoCore/JsonTextCheck.h"
 
+#include "JsonPaddingFilter.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -49,14 +51,16 @@ public:
 		return true;
 	}
 
-	bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& Error)
+	bool parse_error(std::size_t Position, const std::string&, const nlohmann::detail::exception& Error)
 	{
 		Check.Parse.Failure = EJsonParseFailure::Syntax;
 		Check.Parse.Detail = Error.what();
+		ErrorPosition = Position;
 		return false;
 	}
 
 	bool bStopped = false;
+	std::size_t ErrorPosition = 0;
 
 private:
 	static constexpr std::size_t MostKept = 8;
@@ -192,17 +196,35 @@ private:
 	std::array<char, 64 * 1024> Buffer{};
 };
 
-template <typename FInput> void RunCheck(FInput&& Input, const FJsonCheckRequest& Request, FJsonCheck& Check)
+// A text held in memory, read as a file is.
+class FTextStreamBuffer : public std::streambuf
 {
+public:
+	explicit FTextStreamBuffer(std::string_view Text)
+	{
+		char* Begin = const_cast<char*>(Text.data()); // only ever read
+		setg(Begin, Begin, Begin + Text.size());
+	}
+};
+
+// The parser reads the text through the padding filter, so what the lexer keeps stays small.
+// Returns true when the lexer asked for more after the source had ended.
+bool RunCheck(std::streambuf& Source, const FJsonCheckRequest& Request, FJsonCheck& Check)
+{
+	FJsonPaddingFilter Filter(Source);
 	try
 	{
+		std::istream Input(&Filter);
 		FJsonCheckHandler Handler(Request, Check);
-		const bool bParsed =
-		    FJson::sax_parse(std::forward<FInput>(Input), &Handler, nlohmann::json::input_format_t::json, true, false);
+		const bool bParsed = FJson::sax_parse(Input, &Handler, nlohmann::json::input_format_t::json, true, false);
 		if (!bParsed && !Handler.bStopped && Check.Parse)
 		{
 			Check.Parse.Failure = EJsonParseFailure::Syntax;
 			Check.Parse.Detail = "the text is not JSON";
+		}
+		if (!Check.Parse && Check.Parse.Failure == EJsonParseFailure::Syntax)
+		{
+			Filter.MoveToSourcePosition(Check.Parse.Detail, Handler.ErrorPosition);
 		}
 	}
 	catch (const std::bad_alloc&)
@@ -215,6 +237,7 @@ template <typename FInput> void RunCheck(FInput&& Input, const FJsonCheckRequest
 		Check.Parse.Failure = EJsonParseFailure::Syntax;
 		Check.Parse.Detail = Error.what();
 	}
+	return Filter.HasReadPastTheSource();
 }
 } // namespace
 
@@ -228,7 +251,8 @@ FJsonCheck CheckJsonText(std::string_view Text, const FJsonCheckRequest& Request
 		Check.Parse.Detail = "the text holds a NUL byte";
 		return Check;
 	}
-	RunCheck(Text, Request, Check);
+	FTextStreamBuffer Source(Text);
+	RunCheck(Source, Request, Check);
 	return Check;
 }
 
@@ -248,12 +272,11 @@ FJsonCheck CheckJsonFile(const std::filesystem::path& File, std::uint64_t MaxByt
 	// A file within the head bound is read whole, so its end is never taken for the bound's.
 	const std::uint64_t HeadBytes = Readable.GetSize() > Request.HeadBytes ? Request.HeadBytes : 0;
 	FFileStreamBuffer Buffer(Readable, MaxBytes, HeadBytes, Request.Stop);
-	std::istream Stream(&Buffer);
-	RunCheck(Stream, Request, Check);
+	const bool bReadPastSource = RunCheck(Buffer, Request, Check);
 	Check.FailedRead = Buffer.FailedRead;
 	// The parser reads past a token only when it needs more, so whatever failed after the bound
 	// failed for want of the rest.
-	if (Buffer.bHeadEnded && Check.FailedRead == EFileReadStep::None)
+	if (Buffer.bHeadEnded && bReadPastSource && Check.FailedRead == EFileReadStep::None)
 	{
 		Check.Parse = FJsonParseResult();
 		Check.Head = FOrderedJson::object();

@@ -274,7 +274,8 @@ FJsonTextObject ListJsonTextMembers(std::string_view Object, const std::function
 		}
 		else if (IsKnown(Key))
 		{
-			Result.Members.push_back({bEscaped ? std::string_view(Result.DecodedKeys.emplace_front(Key)) : Key, Value});
+			Result.Members.push_back(
+			    {bEscaped ? std::string_view(Result.DecodedKeys.emplace_front(Key)) : Key, Value, Value});
 		}
 		else if (!Result.FirstUnknown)
 		{

@@ -27,8 +27,9 @@ void DecodeJsonString(std::string_view Raw, std::string& Out);
 
 struct FJsonTextMember
 {
-	std::string_view Key;   // escapes resolved
-	std::string_view Value; // the text of the value
+	std::string_view Key;        // escapes resolved
+	std::string_view Value;      // the text of the value
+	std::string_view FirstValue; // the text of the name's first value, where it is named twice
 };
 
 // The members of an object whose names a reader knows, as the parser keeps them: in the

@@ -84,10 +84,10 @@ FStatus StageComponent(const FComponentInfo& Info, std::string_view Text, FStage
 		{
 			break;
 		}
-		const auto& [Key, ValueText] = Fields.Members[Index];
-		const FFieldInfo* Field = Info.FindField(Key);
+		const FJsonTextMember& Member = Fields.Members[Index];
+		const FFieldInfo* Field = Info.FindField(Member.Key);
 		FOrderedJson Value;
-		if (const FStatus Read = ReadFieldValue(ValueText, Value); !Read)
+		if (const FStatus Read = ReadFieldValue(Member.Value, Value); !Read)
 		{
 			return FStatus::Failure(fmt::format("{}.{}: {}", Info.Name, Field->Name, Read.Error));
 		}
@@ -139,10 +139,10 @@ FStatus StageEntity(const FTypeRegistry& Types, std::string_view Text, FStagedEn
 		{
 			break;
 		}
-		const auto& [Key, Value] = List.Members[Index];
-		const FComponentInfo* Info = Types.Find(Key);
+		const FJsonTextMember& Member = List.Members[Index];
+		const FComponentInfo* Info = Types.Find(Member.Key);
 		FStagedComponent Staged;
-		if (FStatus Status = StageComponent(*Info, Value, Staged); !Status)
+		if (FStatus Status = StageComponent(*Info, Member.Value, Staged); !Status)
 		{
 			return Status;
 		}
@@ -272,18 +272,19 @@ FStagedScene StageSceneText(const FTypeRegistry& Types, std::string_view Text)
 	}
 	const FJsonTextObject Root = ListSceneRoot(Body);
 	// The head checks run on a root of the format and version alone; other values are no text
-	// and no number, so stand-ins give the same answers.
+	// and no number, so stand-ins give the same answers. A name given twice is read by its first
+	// value, as the look at an unopened file stops at it.
 	FOrderedJson Head = FOrderedJson::object();
 	for (const char* Key : {"format", "version"})
 	{
 		if (const FJsonTextMember* Member = Root.Find(Key))
 		{
-			const char First = Member->Value.front();
+			const char First = Member->FirstValue.front();
 			if (First == '{' || First == '[')
 			{
 				Head[Key] = FOrderedJson::object();
 			}
-			else if (!ParseOrderedJsonText(Member->Value, Head[Key]))
+			else if (!ParseOrderedJsonText(Member->FirstValue, Head[Key]))
 			{
 				return StageParsedScene(Types, Text);
 			}
@@ -603,9 +604,33 @@ TResult<FEntityList> LoadSceneFromString(FRegistry& Registry, const FTypeRegistr
 	return TResult<FEntityList>::Success(CommitScene(Registry, Staged.Value));
 }
 
+namespace
+{
+// The format and version as the head of a file gives them, when they stand there; the first of
+// a name given twice, as the loader takes it.
+std::optional<FStatus> CheckSceneFileHead(const std::filesystem::path& Path)
+{
+	constexpr std::uint64_t HeadBytes = 64 * 1024;
+	const FJsonCheck Check = CheckJsonFile(
+	    Path, MaxSceneFileBytes, {.Kept = {"format", "version"}, .bStopAfterKept = true, .HeadBytes = HeadBytes});
+	if (Check.FailedRead != EFileReadStep::None || !Check.Parse || !Check.bObject || Check.bPartial)
+	{
+		return std::nullopt;
+	}
+	FOrderedJson Head = Check.Head;
+	return CheckSceneHead(Head).ToStatus();
+}
+} // namespace
+
 TResult<FEntityList> LoadSceneFromFile(FRegistry& Registry, const FTypeRegistry& Types,
                                        const std::filesystem::path& Path)
 {
+	// A file its head rules out (a newer version, another format) is refused before the rest of
+	// it, up to a gigabyte, is read.
+	if (const std::optional<FStatus> Head = CheckSceneFileHead(Path); Head && !*Head)
+	{
+		return TResult<FEntityList>::Failure(fmt::format("{}: {}", Path.string(), Head->Error));
+	}
 	FFileReadResult Read = ReadFileWithinLimit(Path, MaxSceneFileBytes);
 	switch (Read.FailedStep)
 	{

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,53 @@ TEST(JsonTextCheckTests, AgreesWithTheFullParseOnWhetherTextIsJsonAndAnObject)
 	EXPECT_NE(CheckJsonText("{\n\t\"a\": 1,\n\t\"b\": [1; 2]\n}", {}).Parse.Detail.find("line 3, column 9"),
 	          std::string::npos)
 	    << "a refusal says where the text went wrong";
+}
+
+// Padding the lexer never keeps (long runs of blanks, long strings) changes no answer: the check
+// still says what the full parse says, line and column included, for faults before, inside and
+// after the padding; only the characters the library quotes as "last read" are fewer.
+TEST(JsonTextCheckTests, AgreesWithTheFullParseOnPaddedText)
+{
+	const std::string Blanks(100'000, ' ');
+	const std::string Long(100'000, 'x');
+	const std::string InString = "{\"a\": \"" + Long;
+	const std::vector<std::string> Texts = {
+	    "{\"a\": 1," + Blanks + "\n\n  \"b\": [1; 2]}",
+	    Blanks + "\n" + Blanks + "{}" + Blanks,
+	    Blanks + "{1\n}",
+	    "{\"a\": 1" + Blanks + "\n" + Blanks,
+	    InString + "\", \"b\": tru}",
+	    InString + "\\q\"}",
+	    InString + "\x01\"}",
+	    InString + "\xC3\x28\"}",
+	    InString + "\xED\xA0\x80\"}",
+	    InString + "\\uD800x\"}",
+	    InString + "\\uDC00\"}",
+	    InString + "\\u12G4\"}",
+	    InString + "\xC3\xA9\\u00e9\\uD83D\\uDE00\xF0\x9F\x98\x80\\n\"}",
+	    InString,
+	    "{\"" + Long + "\": 1}",
+	    std::string(MaxJsonNestingDepth, '[') + Blanks + std::string(MaxJsonNestingDepth, ']'),
+	    Blanks + std::string(MaxJsonNestingDepth + 1, '['),
+	};
+	const auto BeforeLastRead = [](const std::string& Detail)
+	{
+		return Detail.substr(0, Detail.find("; last read"));
+	};
+	for (const std::string& Text : Texts)
+	{
+		SCOPED_TRACE(Text.substr(Text.size() - std::min<std::size_t>(Text.size(), 40)));
+		FJson Parsed;
+		const FJsonParseResult Full = ParseOrderedJsonText(Text, Parsed);
+		const FJsonCheck Check = CheckJsonText(Text, {});
+		EXPECT_EQ(Check.Parse.Failure, Full.Failure);
+		EXPECT_EQ(BeforeLastRead(Check.Parse.Detail), BeforeLastRead(Full.Detail));
+		EXPECT_EQ(Check.bObject && Check.Parse, Parsed.is_object());
+	}
+	const std::string Padded = "{" + Blanks + "\"format\": \"" + Long + "\"," + Blanks + "\"version\": 3}";
+	const FJsonCheck Head = CheckJsonText(Padded, {.Kept = {"version"}});
+	ASSERT_TRUE(Head.Parse) << Head.Parse.Detail;
+	EXPECT_EQ(Head.Head["version"], 3) << "a value after the padding is kept";
 }
 
 TEST(JsonTextCheckTests, KeepsTheNamedRootMembersAndNamesTheFirstUnknownRootKey)

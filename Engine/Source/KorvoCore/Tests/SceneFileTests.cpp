@@ -581,6 +581,37 @@ TEST_F(SceneFileTests, HostileFilesAreAnsweredWithTheirSentence)
 	          fmt::format("Scene file '{}' is not a regular file", Endless.string()));
 	EXPECT_EQ(Registry.GetAliveCount(), 0u) << "a refused scene adds nothing";
 }
+
+// A file whose head rules it out is refused from the head: these are a gigabyte each, of which
+// only the head was ever written (the rest reads as NUL bytes), and the sentence is the head's,
+// not the one the NUL bytes past it would bring. The first of a name given twice is the one
+// judged, as the loader judges it.
+TEST_F(SceneFileTests, AFileItsHeadRulesOutIsRefusedFromTheHead)
+{
+	const FTempFolder Folder;
+	struct FCase
+	{
+		const char* Name;
+		const char* Head;
+		const char* Message;
+	};
+	const FCase Cases[] = {
+	    {"Newer.kmap", R"({"format": "korvo-scene", "version": 2, "entities": [)",
+	     "The scene file has version 2, newer than the version 1 that this KORVO reads: update KORVO to open it"},
+	    {"NewerFirst.kmap", R"({"version": 2, "format": "korvo-scene", "version": 1, "entities": [)",
+	     "The scene file has version 2, newer than the version 1 that this KORVO reads: update KORVO to open it"},
+	    {"Other.kmap", R"({"format": "korvo-material", "version": 1, "entities": [)",
+	     "Not a scene file: \"format\" must be \"korvo-scene\""},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const std::filesystem::path File = Folder.Write(Case.Name, Case.Head);
+		std::filesystem::resize_file(File, MaxSceneFileBytes);
+		EXPECT_EQ(LoadSceneFromFile(Registry, Types, File).Error, File.string() + ": " + Case.Message);
+		EXPECT_EQ(Registry.GetAliveCount(), 0u);
+	}
+}
 } // namespace
 
 namespace

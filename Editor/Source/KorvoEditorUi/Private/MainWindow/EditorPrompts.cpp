@@ -165,40 +165,18 @@ void FEditorUi::WarnCopyFailed(const std::string& Error, std::uint64_t ChangeCou
 	Autosave.Reset(ImGui::GetTime());
 }
 
-bool FEditorUi::IsCopyRuledOut()
-{
-	if (!Session.OversizeTextBytes || GetProjectScenePath(Session.SavePath, ProjectFolder).empty())
-	{
-		return false;
-	}
-	// Measured, not copied: the edits since may have made it fit, and measuring holds one
-	// entity's text a worker where a copy would take a snapshot of the whole scene.
-	TResult<std::uint64_t> Bytes;
-	{
-		const FHeldFieldScope Held(Session.Commands, Session.HeldFields);
-		Bytes = MeasureSceneText(Session.Registry, Session.TypeRegistry);
-	}
-	if (Bytes && Bytes.Value > MaxSceneFileBytes)
-	{
-		Session.OversizeTextBytes = Bytes.Value;
-		return true;
-	}
-	// A scene that cannot be measured is copied, so the copy's warning says why it fails.
-	Session.OversizeTextBytes.reset();
-	return false;
-}
-
 void FEditorUi::UpdateAutosave()
 {
 	// Scenes this small are copied within the frame; larger ones from a snapshot in the
 	// background, so the frame never waits for their text.
 	constexpr std::uint32_t BackgroundCopyEntities = 2000;
+	const double Now = ImGui::GetTime();
+	Session.KeepTextMeasured(Now);
 	CollectRecoveryCopy(RecoveryWriter.TakeResult());
 	if (RecoveryWriter.IsBusy() || ProjectFolder.empty() || Recovery.has_value() || Session.bPlaying)
 	{
 		return;
 	}
-	const double Now = ImGui::GetTime();
 	if (!Session.IsDirty())
 	{
 		if (bRecoveryWritten)
@@ -213,8 +191,15 @@ void FEditorUi::UpdateAutosave()
 	{
 		return;
 	}
+	// A scene once too large to save is decided by its measure beside the frames: copied once it
+	// fits, and otherwise neither snapshotted for a copy nor warned about again.
+	const ESceneTextFit Fit = Session.TextMeasure.GetFit(Session.GetTextState());
+	if (Fit == ESceneTextFit::Measuring)
+	{
+		return;
+	}
 	Autosave.MarkSaved(Now, Session.ChangeCounter);
-	if (IsCopyRuledOut())
+	if (Fit == ESceneTextFit::TooLarge)
 	{
 		return;
 	}

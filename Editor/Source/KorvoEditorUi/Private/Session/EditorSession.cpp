@@ -386,7 +386,11 @@ FStatus FEditorSession::Save()
 	// The file's other names keep the text it had: the save gives this name a file of its own.
 	const std::uintmax_t Names = std::filesystem::hard_link_count(SavePath, LinkError);
 	const bool bSplitsNames = !bReplacesLink && !LinkError && Names > 1;
-	FStatus Written = FStatus::Success();
+	// Measured too large as the scene is now, beside the frames: refused without measuring again.
+	FStatus Written = TextMeasure.GetFit(GetTextState()) == ESceneTextFit::TooLarge
+	                      ? CheckSceneFileSize(TextMeasure.GetOversizeBytes())
+	                      : FStatus::Success();
+	if (Written)
 	{
 		const FHeldFieldScope Held(Commands, HeldFields);
 		Written = SaveSceneToFile(Registry, TypeRegistry, SavePath);
@@ -395,6 +399,7 @@ FStatus FEditorSession::Save()
 	{
 		return Report(FStatus::Failure(fmt::format("Cannot save '{}': {}", SavePath.string(), Written.Error)));
 	}
+	TextMeasure.SetMeasured(GetTextState(), 0);
 	SavedChangeCounter = ChangeCounter;
 	Log.Add(EEditorLogLevel::Info, fmt::format("Saved '{}'", SavePath.string()));
 	if (const std::vector<std::string> Missing = FindMissingContentPaths(Registry, TypeRegistry, ContentDirectory);
@@ -446,11 +451,11 @@ FStatus FEditorSession::LoadScene(const std::filesystem::path& Path)
 	Log.Add(EEditorLogLevel::Info, fmt::format("Loaded {} entities from '{}'", Loaded.Value.size(), Path.string()));
 	// The editor writes every field in its own layout, which can take several times the text a
 	// compact file holds; a scene that could never be saved is named now, not at the first save.
-	OversizeTextBytes.reset();
-	if (const TResult<std::uint64_t> Bytes = MeasureSceneText(Registry, TypeRegistry);
-	    Bytes && Bytes.Value > MaxSceneFileBytes)
+	++SceneLoads;
+	const TResult<std::uint64_t> Bytes = MeasureSceneText(Registry, TypeRegistry);
+	TextMeasure.SetMeasured(GetTextState(), Bytes ? Bytes.Value : 0);
+	if (TextMeasure.GetFit(GetTextState()) == ESceneTextFit::TooLarge)
 	{
-		OversizeTextBytes = Bytes.Value;
 		Log.Add(EEditorLogLevel::Warning,
 		        fmt::format("This scene cannot be saved: written as the editor writes scenes it would have {} bytes, "
 		                    "more than the limit of {} bytes (1 GiB) a scene file may have, so no edit of it can be "
@@ -458,6 +463,22 @@ FStatus FEditorSession::LoadScene(const std::filesystem::path& Path)
 		                    Bytes.Value, MaxSceneFileBytes));
 	}
 	return FStatus::Success();
+}
+
+void FEditorSession::KeepTextMeasured(double Time)
+{
+	if (bPlaying)
+	{
+		return;
+	}
+	TextMeasure.Update(
+	    GetTextState(), Time,
+	    [this]
+	    {
+		    const FHeldFieldScope Held(Commands, HeldFields);
+		    return Registry.Clone();
+	    },
+	    TypeRegistry);
 }
 
 std::string FEditorSession::GetSceneContentPath() const

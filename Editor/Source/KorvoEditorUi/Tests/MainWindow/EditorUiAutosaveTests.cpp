@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <string>
 
@@ -93,8 +94,8 @@ TEST_F(EditorUiAutosave, AFailedCopyIsTriedAgainAtTheNextIntervalAndWarnedOnce)
 }
 
 // A scene whose text in the editor's layout would pass the bound of a scene file is named at
-// its open, and its edits are not copied: no snapshot is taken, nothing is written and the
-// warning is not repeated, interval after interval.
+// its open, and its edits are not copied: each is measured beside the frames, no snapshot is
+// taken for a copy, nothing is written and the warning is not repeated, interval after interval.
 TEST_F(EditorUiAutosave, ACopyTheScenesMeasuredSizeRulesOutIsNotAttempted)
 {
 	const FOversizeWideScene Oversize = FindOversizeWideScene();
@@ -103,8 +104,11 @@ TEST_F(EditorUiAutosave, ACopyTheScenesMeasuredSizeRulesOutIsNotAttempted)
 	std::ofstream(Scene, std::ios::binary) << WriteCompactWideScene(Oversize.Count);
 	FEditorSession Large;
 	RegisterWideComponent(Large.TypeRegistry);
+	std::atomic<std::uint64_t> FrameReads = 0;
+	CountWideReadsOn(Large.TypeRegistry, std::this_thread::get_id(), FrameReads);
 	Large.SetContentDirectory(Content);
 	ASSERT_TRUE(Large.LoadScene(Scene));
+	FrameReads = 0;
 	Large.SetSavePath(Scene);
 	const std::string Named = "This scene cannot be saved";
 	ASSERT_EQ(CountLines(Large, Named), 1u);
@@ -131,6 +135,7 @@ TEST_F(EditorUiAutosave, ACopyTheScenesMeasuredSizeRulesOutIsNotAttempted)
 		    << "the copy falls due";
 		EXPECT_TRUE(bQuiet && RunIntervals(LargeWindow, DrawLarge, 3)) << "no snapshot is taken for a copy";
 	}
+	EXPECT_EQ(FrameReads, 0u) << "the edits were measured beside the frames";
 	EXPECT_EQ(CountLines(Large, CopyWarning), 0u);
 	EXPECT_EQ(CountLines(Large, Named), 1u) << "the warning of the open is said once";
 	EXPECT_FALSE(std::filesystem::exists(GetRecoveryFolder(ProjectFolder) / AutosaveFileName));

@@ -1,5 +1,7 @@
 #include "KorvoEditorUi/Project/ProjectUpgrade.h"
 
+#include "KorvoCore/SceneFile.h"
+#include "KorvoTest/CubeLevel.h"
 #include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
@@ -200,6 +202,69 @@ TEST(ProjectUpgradeTests, ABoundedScanFindsTheVersionAtEitherEndAndLeavesTheRest
 	const std::atomic<bool> Stop = true;
 	const FProjectUpgradeScan Stopped = SettleUpgradeScan(Temp.Get(), GetProjectFormats(), Unsettled, &Stop);
 	EXPECT_EQ(Stopped.Unusable.size(), Unsettled.size());
+}
+
+// A root that names its version twice is judged by its first at the start, whether the look
+// is bounded or reads the whole file, and the open takes the same one: a scene the start calls
+// unusable never opens, and one it passes is never refused for its version. The level is large
+// enough that its last member stands past the head a bounded look reads.
+TEST(ProjectUpgradeTests, TheStartAndTheOpenTakeTheFirstOfTwoRootVersions)
+{
+	const std::string Level = WriteCubeLevelText(3002);
+	const std::string Head = "\t\"version\": 1,";
+	ASSERT_NE(Level.find(Head), std::string::npos);
+	ASSERT_TRUE(Level.ends_with("\n\t]\n}\n"));
+	// The level with its version First, and Last added as the root's last member.
+	const auto Twice = [&](int First, int Last)
+	{
+		std::string Text = Level;
+		Text.replace(Text.find(Head), Head.size(), fmt::format("\t\"version\": {},", First));
+		Text.insert(Text.size() - 3, fmt::format(",\n\t\"version\": {}", Last));
+		return Text;
+	};
+	const std::string Newer = "version 2 is newer than the version 1 that this KORVO reads (update KORVO)";
+	struct FCase
+	{
+		const char* Path;
+		std::string Text;
+		const char* Start;
+		bool bOpens;
+	};
+	const std::vector<FCase> Cases = {
+	    {"Content/NewerFirst.kmap", Twice(2, 1), Newer.c_str(), false},
+	    {"Content/CurrentFirst.kmap", Twice(1, 2), "current", true},
+	    {"Content/SmallNewerFirst.kmap", R"({"format": "korvo-scene", "version": 2, "entities": [], "version": 1})",
+	     Newer.c_str(), false},
+	    {"Content/SmallCurrentFirst.kmap", R"({"format": "korvo-scene", "version": 1, "entities": [], "version": 2})",
+	     "current", true},
+	    // As a text editor may save it, with a byte order mark.
+	    {"Content/MarkedNewerFirst.kmap", "\xEF\xBB\xBF" + Twice(2, 1), Newer.c_str(), false},
+	    {"Content/MarkedCurrentFirst.kmap", "\xEF\xBB\xBF" + Twice(1, 2), "current", true},
+	};
+	FTempFolder Temp;
+	for (const FCase& Case : Cases)
+	{
+		Temp.Write(Case.Path, Case.Text);
+	}
+	const TResult<FProjectUpgradeScan> Bounded =
+	    ScanProjectForUpgrade(Temp.Get(), GetProjectFormats(), EUpgradeScanReach::HeadAndTail);
+	const TResult<FProjectUpgradeScan> Whole = ScanProjectForUpgrade(Temp.Get(), GetProjectFormats());
+	ASSERT_TRUE(Bounded && Whole);
+	FTypeRegistry Types;
+	RegisterBuiltinComponents(Types);
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Path);
+		EXPECT_EQ(DescribeScannedFile(Bounded.Value, Case.Path), Case.Start);
+		EXPECT_EQ(DescribeScannedFile(Whole.Value, Case.Path), Case.Start);
+		FRegistry Registry;
+		const TResult<std::vector<FEntity>> Opened = LoadSceneFromFile(Registry, Types, Temp.Get() / Case.Path);
+		EXPECT_EQ(static_cast<bool>(Opened), Case.bOpens) << Opened.Error;
+		if (!Case.bOpens)
+		{
+			EXPECT_NE(Opened.Error.find("version 2"), std::string::npos) << Opened.Error;
+		}
+	}
 }
 
 TEST(ProjectUpgradeTests, StampIsFifteenCharactersOfLocalTime)

@@ -2,6 +2,7 @@
 
 #include "KorvoCore/SceneFile.h"
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/WaitForEvent.h"
 #include "Support/WideScene.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -326,6 +328,60 @@ TEST(EditorSessionTests, ASceneTooLargeToSaveInTheEditorsLayoutIsNamedWhenItOpen
 	RegisterWideComponent(Small.TypeRegistry);
 	ASSERT_TRUE(Small.LoadScene(Folder.Write("Small.kmap", WriteCompactWideScene(1000))));
 	EXPECT_EQ(TakeLogTexts(Small).size(), 1u);
+}
+
+// After an edit, once the scene has stayed as it is for the quiet time, a scene too large to
+// save is measured again beside the calling thread, from a snapshot: no field of it is read
+// there, and Save is then refused at once with the sentence the writer gives. A Save after an edit that made it fit,
+// before that edit is measured, is written: a size measured before the change never refuses it.
+TEST(EditorSessionTests, ASceneTooLargeToSaveIsMeasuredAfterAnEditBesideTheCallingThread)
+{
+	FTempFolder Folder;
+	const FOversizeWideScene Oversize = FindOversizeWideScene();
+	FEditorSession Session;
+	RegisterWideComponent(Session.TypeRegistry);
+	std::atomic<std::uint64_t> Reads = 0;
+	CountWideReadsOn(Session.TypeRegistry, std::this_thread::get_id(), Reads);
+	const std::filesystem::path Scene = Folder.Write("Large.kmap", WriteCompactWideScene(Oversize.Count));
+	ASSERT_TRUE(Session.LoadScene(Scene));
+	Session.SetSavePath(Scene);
+	ASSERT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::TooLarge);
+
+	Reads = 0;
+	const FEntity Cube = Session.CreateCube().Value;
+	EXPECT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::Measuring);
+	Session.TextMeasure.QuietSeconds = 10.0;
+	Session.KeepTextMeasured(100.0);
+	Session.KeepTextMeasured(109.0);
+	EXPECT_FALSE(Session.TextMeasure.IsMeasuring()) << "no snapshot is taken while the scene keeps changing";
+	ASSERT_TRUE(WaitForEvent(
+	    [&]
+	    {
+		    Session.KeepTextMeasured(110.0);
+		    return Session.TextMeasure.GetFit(Session.GetTextState()) != ESceneTextFit::Measuring;
+	    }))
+	    << "the measure ends";
+	EXPECT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::TooLarge);
+	const std::uint64_t Bytes = Session.TextMeasure.GetOversizeBytes();
+	EXPECT_GT(Bytes, Oversize.SavedBytes) << "the cube is counted";
+	TakeLogTexts(Session);
+	EXPECT_EQ(Session.Save().Error,
+	          fmt::format("Cannot save '{}': The scene would have {} bytes, more than the limit of 1073741824 bytes "
+	                      "(1 GiB) a scene file may have, so nothing was written",
+	                      Scene.string(), Bytes));
+	EXPECT_EQ(Reads, 0u) << "neither the measure nor the refusal read the scene on this thread";
+	EXPECT_EQ(std::filesystem::file_size(Scene), WriteCompactWideScene(Oversize.Count).size());
+
+	// Two wide entities fewer fit, cube and all; the save does not wait for their measure.
+	std::vector<FEntity> Entities = Session.Commands.ListEntities();
+	std::erase(Entities, Cube);
+	ASSERT_TRUE(Session.DestroyEntity(Entities[0]));
+	ASSERT_TRUE(Session.DestroyEntity(Entities[1]));
+	ASSERT_TRUE(Session.Save()) << "the scene as it is now fits";
+	const TResult<std::uint64_t> Measured = MeasureSceneText(Session.Registry, Session.TypeRegistry);
+	ASSERT_TRUE(Measured);
+	EXPECT_EQ(std::filesystem::file_size(Scene), Measured.Value);
+	EXPECT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::Fits);
 }
 
 TEST(EditorSessionTests, SaveFailureNamesTheFile)

@@ -34,6 +34,28 @@ void RegisterWideComponent(FTypeRegistry& Types)
 	    .Field(std::string(1000, 'w'), &FWideComponent::West);
 }
 
+void CountWideReadsOn(FTypeRegistry& Types, std::thread::id Thread, std::atomic<std::uint64_t>& Reads)
+{
+	for (const std::unique_ptr<FComponentInfo>& Info : Types.GetAll())
+	{
+		if (Info->Name != "Wide")
+		{
+			continue;
+		}
+		for (FFieldInfo& Field : Info->Fields)
+		{
+			Field.Get = [Read = std::move(Field.Get), Thread, &Reads](const void* Component)
+			{
+				if (std::this_thread::get_id() == Thread)
+				{
+					Reads.fetch_add(1, std::memory_order_relaxed);
+				}
+				return Read(Component);
+			};
+		}
+	}
+}
+
 std::string WriteCompactWideScene(std::size_t Count)
 {
 	std::string Text = "{\"format\":\"korvo-scene\",\"version\":1,\"entities\":[";

@@ -7,11 +7,17 @@
 
 #include "KorvoCore/Reflection.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 void RegisterWideComponent(FTypeRegistry& Types);
+
+// Counts in Reads each read of the component's fields made on Thread, so a test can tell whether
+// that thread measured or wrote the scene. Reads must outlive Types.
+void CountWideReadsOn(FTypeRegistry& Types, std::thread::id Thread, std::atomic<std::uint64_t>& Reads);
 
 // The compact text of Count entities that carry the component with its defaults.
 std::string WriteCompactWideScene(std::size_t Count);

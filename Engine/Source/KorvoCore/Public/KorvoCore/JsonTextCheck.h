@@ -3,7 +3,8 @@
 // Judging JSON text without building its value: whether it is JSON at all (with the JSON
 // library's own sentence, line and column, when it is not), whether its root is an object, its
 // first unknown root key, and the values of a few named root members. Memory does not grow with
-// the text: nothing is kept but those members and the one token being read. A file is read in
+// the text: nothing is kept but those members and the one token being read, and of a long run of
+// blanks or a long string only its start (the rest is checked as it passes). A file is read in
 // pieces, and a reader that needs only the head of a file stops as soon as it has it, or at a
 // bound it sets; a root member near the end of a file is read from its tail alone. The
 // answers agree with ParseOrderedJsonText (nesting deeper than MaxJsonNestingDepth and a NUL

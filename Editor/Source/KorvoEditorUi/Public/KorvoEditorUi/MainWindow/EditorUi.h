@@ -292,9 +292,6 @@ public:
 	// Writes the recovery copy; false (logged) when it could not be written.
 	bool WriteRecoveryCopy();
 	void StartRecoveryCopy();
-	// A scene its open (or an earlier autosave) measured too large to save, and measured so
-	// again now: its copy is not attempted, and the warning it had at its open is not repeated.
-	bool IsCopyRuledOut();
 	// Takes in the outcome of a background copy, when there is one.
 	void CollectRecoveryCopy(const std::optional<FStatus>& Written);
 	void WarnCopyFailed(const std::string& Error, std::uint64_t ChangeCount);

@@ -17,6 +17,7 @@
 #include "KorvoEditorUi/Session/EditorSelection.h"
 #include "KorvoEditorUi/Session/GizmoTransform.h"
 #include "KorvoEditorUi/Session/HeldFields.h"
+#include "KorvoEditorUi/Session/SceneTextMeasure.h"
 #include "KorvoEditorUi/Session/ToolMode.h"
 #include "KorvoEditorUi/Shell/EditorLog.h"
 #include "KorvoScripting/InputState.h"
@@ -68,9 +69,10 @@ public:
 	std::filesystem::path SavePath;
 	std::uint64_t ChangeCounter = 0;
 	std::uint64_t SavedChangeCounter = 0;
-	// Set when the scene's text, as the editor writes it, was last measured beyond what a
-	// scene file may hold (at its open, or by autosave since): its size then.
-	std::optional<std::uint64_t> OversizeTextBytes;
+	// Whether the scene's text, as the editor writes it, passes what a scene file may hold:
+	// measured at its open and, for a scene too large, beside the frames after each change.
+	FSceneTextMeasure TextMeasure;
+	std::uint64_t SceneLoads = 0;
 	// Moves whenever play starts or stops or swaps the scene: the entities then have new
 	// handles while the change counter goes back, so whatever caches handles keys on both.
 	std::uint64_t SceneGeneration = 0;
@@ -122,6 +124,10 @@ public:
 	// Logs a failure as an error line; returns the status unchanged.
 	FStatus Report(FStatus Status);
 	void MarkChanged() { ++ChangeCounter; }
+	FSceneTextState GetTextState() const { return {ChangeCounter, SceneGeneration, SceneLoads}; }
+	// Once a frame, Time in seconds: the measure of a scene too large to save follows its
+	// changes. Not while playing.
+	void KeepTextMeasured(double Time);
 
 	// A named entity ("Entity" when empty) with default components; records and selects nothing.
 	TResult<FEntity> CreateWithComponents(std::string Name, const std::vector<std::string>& Types);

@@ -1,0 +1,141 @@
+// The memory a check of a file's text takes, whatever padding the file holds: 512 MiB of blanks
+// before the version, a string of 512 MiB before it, and 256 MiB of blanks at the bottom of a
+// list nested as deep as a reader allows, each read to its version as the look at an unopened
+// project reads it; and the open of a scene of 1 GiB whose head already says version 2. AddedMiB
+// is the resident peak of one call less what was resident before it.
+
+#include "KorvoCore/BuiltinComponents.h"
+#include "KorvoCore/JsonTextCheck.h"
+#include "KorvoCore/SceneFile.h"
+#include "KorvoTest/ResidentMemory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace
+{
+constexpr double MiB = 1024.0 * 1024.0;
+constexpr std::uint64_t Padding = 512ull << 20;
+
+// The padded files, written once for the whole run.
+struct FPaddedFiles
+{
+	std::filesystem::path Folder = std::filesystem::temp_directory_path() / "korvo-json-padding-bench";
+	std::filesystem::path Blanks = Folder / "Blanks.kmap";
+	std::filesystem::path LongString = Folder / "LongString.kmap";
+	std::filesystem::path DeepBlanks = Folder / "DeepBlanks.kmap";
+	std::filesystem::path NewerHead = Folder / "NewerHead.kmap";
+
+	FPaddedFiles()
+	{
+		std::filesystem::create_directories(Folder);
+		const std::string Tail = R"("format": "korvo-scene", "version": 1, "entities": []})";
+		Write(Blanks, "{", ' ', Padding, Tail);
+		Write(LongString, "{\"note\": \"", 'x', Padding, "\", " + Tail);
+		Write(DeepBlanks, "{\"entities\": " + std::string(MaxJsonNestingDepth - 1, '['), ' ', Padding / 2,
+		      std::string(MaxJsonNestingDepth - 1, ']') + R"(, "format": "korvo-scene", "version": 1})");
+		Write(NewerHead, R"({"format": "korvo-scene", "version": 2, "entities": [)", ' ', 0, "");
+		std::filesystem::resize_file(NewerHead, MaxSceneFileBytes);
+	}
+	~FPaddedFiles()
+	{
+		std::error_code Ignored;
+		std::filesystem::remove_all(Folder, Ignored);
+	}
+	FPaddedFiles(const FPaddedFiles&) = delete;
+	FPaddedFiles& operator=(const FPaddedFiles&) = delete;
+
+	static void Write(const std::filesystem::path& File, const std::string& Head, char Fill, std::uint64_t Count,
+	                  const std::string& Tail)
+	{
+		std::ofstream Out(File, std::ios::binary);
+		Out << Head;
+		const std::string Block(1 << 20, Fill);
+		for (std::uint64_t Written = 0; Written < Count; Written += Block.size())
+		{
+			Out.write(Block.data(),
+			          static_cast<std::streamsize>(std::min<std::uint64_t>(Block.size(), Count - Written)));
+		}
+		Out << Tail;
+	}
+};
+
+FPaddedFiles& GetFiles()
+{
+	static FPaddedFiles Files;
+	return Files;
+}
+
+void MeasurePeak(benchmark::State& State, const std::function<bool()>& Run)
+{
+	double Added = 0.0;
+	for (auto _ : State)
+	{
+		State.PauseTiming();
+		::malloc_trim(0);
+		const bool bReset = ResetResidentPeak();
+		const auto Before = static_cast<double>(ReadResidentBytes("VmRSS:"));
+		State.ResumeTiming();
+		if (!Run())
+		{
+			State.SkipWithError("the file was not judged as it should be");
+			break;
+		}
+		State.PauseTiming();
+		Added = std::max(Added, bReset ? static_cast<double>(ReadResidentPeakBytes()) - Before : -MiB);
+		State.ResumeTiming();
+	}
+	State.counters["AddedMiB"] = Added / MiB;
+}
+
+// As the look at an unopened project reads a file: as far as its version.
+void CheckToTheVersion(benchmark::State& State, const std::filesystem::path& File)
+{
+	MeasurePeak(State,
+	            [&]
+	            {
+		            const FJsonCheck Check =
+		                CheckJsonFile(File, MaxSceneFileBytes, {.Kept = {"version"}, .bStopAfterKept = true});
+		            return Check.Parse && Check.Head["version"] == 1;
+	            });
+}
+
+void BlanksBeforeTheVersion(benchmark::State& State)
+{
+	CheckToTheVersion(State, GetFiles().Blanks);
+}
+BENCHMARK(BlanksBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void LongStringBeforeTheVersion(benchmark::State& State)
+{
+	CheckToTheVersion(State, GetFiles().LongString);
+}
+BENCHMARK(LongStringBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BlanksDeepInANestedList(benchmark::State& State)
+{
+	CheckToTheVersion(State, GetFiles().DeepBlanks);
+}
+BENCHMARK(BlanksDeepInANestedList)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void OpenOfAGigabyteSceneWhoseHeadIsNewer(benchmark::State& State)
+{
+	FTypeRegistry Types;
+	RegisterBuiltinComponents(Types);
+	MeasurePeak(State,
+	            [&]
+	            {
+		            FRegistry Registry;
+		            const TResult<std::vector<FEntity>> Loaded =
+		                LoadSceneFromFile(Registry, Types, GetFiles().NewerHead);
+		            return !Loaded;
+	            });
+}
+BENCHMARK(OpenOfAGigabyteSceneWhoseHeadIsNewer)->Unit(benchmark::kMillisecond)->Iterations(2);
+} // namespace

@@ -1,0 +1,125 @@
+// The wait of the editing thread for the size of a scene too large to save (720,000 named, lit,
+// spinning cubes whose text as the editor writes it comes to 1.1 GB): the whole measure that the
+// autosave and every Save once ran there after an edit, against the autosave's decision now,
+// measured beside the frames (the longest call of the editing thread, its snapshot, and when
+// the answer came), and the Save refused once that answer is in.
+
+#include "KorvoCore/SceneFile.h"
+#include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoTest/CubeLevel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace
+{
+constexpr std::size_t Cubes = 720'000;
+constexpr std::uint64_t TargetBytes = 1'100'000'000;
+
+using FClock = std::chrono::steady_clock;
+
+double SecondsSinceStart()
+{
+	static const FClock::time_point Start = FClock::now();
+	return std::chrono::duration<double>(FClock::now() - Start).count();
+}
+
+// The cubes, each name padded so the scene's text comes to the target, measured as its open does.
+FEditorSession& GetTooLargeSession()
+{
+	static FEditorSession* const Session = []
+	{
+		auto* Made = new FEditorSession();
+		FillWithCubes(Made->Registry, Cubes);
+		for (const FEntity Entity : Made->Registry.GetAliveEntities())
+		{
+			for (const char* Type : {"Spin", "PointLight", "SpotLight"})
+			{
+				Made->TypeRegistry.Find(Type)->Add(Made->Registry, Entity);
+			}
+		}
+		const std::uint64_t Bare = MeasureSceneText(Made->Registry, Made->TypeRegistry).Value;
+		const std::string Padding(Bare >= TargetBytes ? 0 : (TargetBytes - Bare) / Cubes + 1, 'x');
+		Made->Registry.Each<FNameComponent>([&](FEntity, FNameComponent& Name) { Name.Name += Padding; });
+		const std::filesystem::path Content = std::filesystem::temp_directory_path() / "korvo-measure-bench/Content";
+		std::filesystem::create_directories(Content / "Scenes");
+		Made->SetContentDirectory(Content);
+		Made->SetSavePath(Content / "Scenes/Large.kmap");
+		Made->TextMeasure.SetMeasured(Made->GetTextState(), MeasureSceneText(Made->Registry, Made->TypeRegistry).Value);
+		return Made;
+	}();
+	return *Session;
+}
+
+// One edit the way the session makes them: a field set and the change counted.
+void EditOneCube(FEditorSession& Session, int Step)
+{
+	const FEntity First = Session.Commands.ListEntities().front();
+	(void)Session.Commands.SetField(First, "Transform", "Position", glm::vec3(float(Step), 0.0f, 0.0f));
+	Session.MarkChanged();
+}
+
+// What the autosave's decision and each Save waited for on the editing thread before.
+void WholeMeasureOfATooLargeScene(benchmark::State& State)
+{
+	FEditorSession& Session = GetTooLargeSession();
+	for (auto _ : State)
+	{
+		benchmark::DoNotOptimize(MeasureSceneText(Session.Registry, Session.TypeRegistry));
+	}
+	State.counters["TextBytes"] = double(Session.TextMeasure.GetOversizeBytes());
+}
+BENCHMARK(WholeMeasureOfATooLargeScene)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The decision after one edit, taken once a frame: the time is the longest call of the editing
+// thread; DecidedMs is how long after the edit the answer came, the quiet time included.
+void AutosaveDecisionAfterAnEdit(benchmark::State& State)
+{
+	FEditorSession& Session = GetTooLargeSession();
+	int Step = 0;
+	double DecidedMs = 0.0;
+	for (auto _ : State)
+	{
+		EditOneCube(Session, ++Step);
+		const FClock::time_point Edited = FClock::now();
+		FClock::duration Longest{};
+		while (Session.TextMeasure.GetFit(Session.GetTextState()) == ESceneTextFit::Measuring)
+		{
+			const FClock::time_point Start = FClock::now();
+			Session.KeepTextMeasured(SecondsSinceStart());
+			Longest = std::max(Longest, FClock::now() - Start);
+			std::this_thread::sleep_for(std::chrono::milliseconds(16));
+		}
+		DecidedMs += std::chrono::duration<double, std::milli>(FClock::now() - Edited).count();
+		State.SetIterationTime(std::chrono::duration<double>(Longest).count());
+	}
+	State.counters["DecidedMs"] = DecidedMs / double(State.iterations());
+}
+BENCHMARK(AutosaveDecisionAfterAnEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Save of the scene after an edit, once the measure beside the frames has its answer.
+void SaveRefusedAfterAnEdit(benchmark::State& State)
+{
+	FEditorSession& Session = GetTooLargeSession();
+	int Step = 0;
+	for (auto _ : State)
+	{
+		State.PauseTiming();
+		EditOneCube(Session, ++Step);
+		while (Session.TextMeasure.GetFit(Session.GetTextState()) == ESceneTextFit::Measuring)
+		{
+			Session.KeepTextMeasured(SecondsSinceStart());
+			std::this_thread::sleep_for(std::chrono::milliseconds(16));
+		}
+		State.ResumeTiming();
+		if (Session.Save())
+		{
+			State.SkipWithError("the scene too large to save was saved");
+		}
+	}
+}
+BENCHMARK(SaveRefusedAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace

@@ -1,0 +1,240 @@
+#include "JsonPaddingFilter.h"
+
+#include "KorvoCore/HexDigit.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+namespace
+{
+bool IsBlank(int Character)
+{
+	return Character == ' ' || Character == '\t' || Character == '\n' || Character == '\r';
+}
+
+bool IsIn(int Byte, int Low, int High)
+{
+	return Byte >= Low && Byte <= High;
+}
+} // namespace
+
+int FJsonPaddingFilter::ReadSource()
+{
+	const int_type Read = Source.sbumpc();
+	return traits_type::eq_int_type(Read, traits_type::eof()) ? -1 : static_cast<unsigned char>(Read);
+}
+
+void FJsonPaddingFilter::Count(char Character, bool bHandedOut)
+{
+	// As the lexer counts: a newline starts the next line at column 0.
+	++Now.SourceColumn;
+	if (Character == '\n')
+	{
+		++Now.SourceLines;
+		Now.SourceColumn = 0;
+	}
+	if (!bHandedOut)
+	{
+		return;
+	}
+	++Now.Column;
+	if (Character == '\n')
+	{
+		++Now.Lines;
+		Now.Column = 0;
+	}
+	Chunk[Produced] = Character;
+	Places[++Produced] = Now;
+}
+
+void FJsonPaddingFilter::FilterStringUnit(int First)
+{
+	std::array<char, LongestUnit> Unit{};
+	std::size_t Length = 0;
+	bool bValid = true;
+	const auto Take = [&]() -> int
+	{
+		const int Next = ReadSource();
+		if (Next >= 0)
+		{
+			Unit[Length++] = static_cast<char>(Next);
+		}
+		return Next;
+	};
+	Unit[Length++] = static_cast<char>(First);
+	const auto TakeHex = [&](std::uint32_t& OutValue)
+	{
+		OutValue = 0;
+		for (int Digit = 0; Digit < 4; ++Digit)
+		{
+			const int Next = Take();
+			const int Value = Next < 0 ? -1 : ParseHexDigit(static_cast<char>(Next));
+			if (Value < 0)
+			{
+				return false;
+			}
+			OutValue = OutValue * 16 + static_cast<std::uint32_t>(Value);
+		}
+		return true;
+	};
+	const auto TakeContinuation = [&](int Low, int High)
+	{
+		return IsIn(Take(), Low, High);
+	};
+	if (First == '\\')
+	{
+		const int Escape = Take();
+		std::uint32_t Code = 0;
+		if (Escape == 'u')
+		{
+			bValid = TakeHex(Code) && !IsIn(static_cast<int>(Code), 0xDC00, 0xDFFF);
+			if (bValid && IsIn(static_cast<int>(Code), 0xD800, 0xDBFF))
+			{
+				std::uint32_t Low = 0;
+				bValid = Take() == '\\' && Take() == 'u' && TakeHex(Low) && IsIn(static_cast<int>(Low), 0xDC00, 0xDFFF);
+			}
+		}
+		else
+		{
+			bValid =
+			    Escape >= 0 && std::string_view("\"\\/bfnrt").find(static_cast<char>(Escape)) != std::string_view::npos;
+		}
+	}
+	else if (First < 0x20)
+	{
+		bValid = false;
+	}
+	else if (First >= 0x80)
+	{
+		// The lexer's own table of well-formed UTF-8.
+		if (IsIn(First, 0xC2, 0xDF))
+		{
+			bValid = TakeContinuation(0x80, 0xBF);
+		}
+		else if (First == 0xE0)
+		{
+			bValid = TakeContinuation(0xA0, 0xBF) && TakeContinuation(0x80, 0xBF);
+		}
+		else if (IsIn(First, 0xE1, 0xEC) || IsIn(First, 0xEE, 0xEF))
+		{
+			bValid = TakeContinuation(0x80, 0xBF) && TakeContinuation(0x80, 0xBF);
+		}
+		else if (First == 0xED)
+		{
+			bValid = TakeContinuation(0x80, 0x9F) && TakeContinuation(0x80, 0xBF);
+		}
+		else if (First == 0xF0)
+		{
+			bValid = TakeContinuation(0x90, 0xBF) && TakeContinuation(0x80, 0xBF) && TakeContinuation(0x80, 0xBF);
+		}
+		else if (IsIn(First, 0xF1, 0xF3))
+		{
+			bValid = TakeContinuation(0x80, 0xBF) && TakeContinuation(0x80, 0xBF) && TakeContinuation(0x80, 0xBF);
+		}
+		else if (First == 0xF4)
+		{
+			bValid = TakeContinuation(0x80, 0x8F) && TakeContinuation(0x80, 0xBF) && TakeContinuation(0x80, 0xBF);
+		}
+		else
+		{
+			bValid = false;
+		}
+	}
+	if (!bValid)
+	{
+		bPassThrough = true;
+	}
+	const bool bKept = !bValid || StringBytes < KeptStringBytes;
+	StringBytes += Length;
+	for (std::size_t Index = 0; Index < Length; ++Index)
+	{
+		Count(Unit[Index], bKept);
+	}
+}
+
+FJsonPaddingFilter::int_type FJsonPaddingFilter::underflow()
+{
+	if (gptr() < egptr())
+	{
+		return traits_type::to_int_type(*gptr());
+	}
+	ChunkStart += Produced;
+	Places[0] = Places[Produced];
+	Produced = 0;
+	while (Produced < ChunkChars)
+	{
+		const int Next = ReadSource();
+		if (Next < 0)
+		{
+			break;
+		}
+		const char Character = static_cast<char>(Next);
+		if (bPassThrough)
+		{
+			Count(Character, true);
+		}
+		else if (bInString)
+		{
+			if (Character == '"')
+			{
+				bInString = false;
+				Count(Character, true);
+			}
+			else
+			{
+				FilterStringUnit(Next);
+			}
+		}
+		else if (IsBlank(Next))
+		{
+			Count(Character, ++Blanks <= KeptBlanks);
+		}
+		else
+		{
+			Blanks = 0;
+			bInString = Character == '"';
+			StringBytes = 0;
+			Count(Character, true);
+		}
+	}
+	if (Produced == 0)
+	{
+		bReadPastSource = true;
+		return traits_type::eof();
+	}
+	setg(Chunk.data(), Chunk.data(), Chunk.data() + Produced);
+	return traits_type::to_int_type(*gptr());
+}
+
+void FJsonPaddingFilter::MoveToSourcePosition(std::string& Detail, std::size_t Position) const
+{
+	const std::size_t LineAt = Detail.find(" at line ");
+	const std::size_t ColumnAt = LineAt == std::string::npos ? LineAt : Detail.find(", column ", LineAt);
+	const std::size_t End = ColumnAt == std::string::npos ? ColumnAt : Detail.find(':', ColumnAt);
+	if (End == std::string::npos)
+	{
+		return;
+	}
+	// The lexer's count stands within what it was last handed, or one past it at the text's end.
+	if (Position < ChunkStart)
+	{
+		return;
+	}
+	const std::string_view ColumnLabel = ", column ";
+	std::uint64_t Column = 0;
+	std::from_chars(Detail.data() + ColumnAt + ColumnLabel.size(), Detail.data() + End, Column);
+	const std::size_t Handed = ChunkStart + Produced;
+	const std::size_t Index = std::min(Position, Handed) - ChunkStart;
+	const std::size_t Past = Position - std::min(Position, Handed);
+	// Past the end, the lexer has read what was cut from the end of the text too.
+	const FPlace& Place = Past > 0 ? Now : Places[Index];
+	std::uint64_t SourceColumn = Place.SourceColumn + Past;
+	// A newline the lexer stepped back over leaves it at column 0 of the line before.
+	if (Past == 0 && Column != Place.Column)
+	{
+		SourceColumn = Column;
+	}
+	Detail.replace(LineAt, End - LineAt,
+	               " at line " + std::to_string(Place.SourceLines + 1) + ", column " + std::to_string(SourceColumn));
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// The text a JSON check hands the JSON library's lexer, with its padding cut: a run of blanks
+// is cut to its first KeptBlanks, and a string to its first KeptStringBytes, each character
+// after those checked here by the lexer's own rules. The lexer keeps every character since its
+// last value (for its messages) and the whole of the string it reads, so padding it never sees
+// costs no memory; the text still means the same to every reader of root keys and head values,
+// which are far shorter. A character the check refuses goes to the lexer as written, and the
+// rest of the text with it, so the lexer's own sentence says why. Where the lexer says where
+// it stopped, SourcePosition gives the place in the text itself.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <streambuf>
+#include <string>
+
+class FJsonPaddingFilter : public std::streambuf
+{
+public:
+	static constexpr std::size_t KeptBlanks = 64;
+	static constexpr std::size_t KeptStringBytes = 4096;
+
+	explicit FJsonPaddingFilter(std::streambuf& InSource) : Source(InSource) {}
+
+	// The lexer asked for more after the source had ended.
+	bool HasReadPastTheSource() const { return bReadPastSource; }
+
+	// Detail is the library's sentence for a failure after it had read Position characters of
+	// this filter's text; its line and column are made the text's own.
+	void MoveToSourcePosition(std::string& Detail, std::size_t Position) const;
+
+protected:
+	int_type underflow() override;
+
+private:
+	// Where the lexer's count stands after one more character, in the text and as the lexer sees it.
+	struct FPlace
+	{
+		std::uint64_t SourceLines = 0;
+		std::uint64_t SourceColumn = 0;
+		std::uint64_t Lines = 0;
+		std::uint64_t Column = 0;
+	};
+
+	static constexpr std::size_t ChunkChars = 16 * 1024;
+	static constexpr std::size_t LongestUnit = 12; // a surrogate pair written as two escapes
+
+	std::streambuf& Source;
+	std::array<char, ChunkChars + LongestUnit> Chunk{};
+	// Places[Index + 1] after Chunk[Index]; Places[0] after the last character of the chunk before.
+	std::array<FPlace, ChunkChars + LongestUnit + 1> Places{};
+	std::size_t ChunkStart = 0; // characters handed out before this chunk
+	std::size_t Produced = 0;
+	FPlace Now;
+	bool bInString = false;
+	bool bPassThrough = false; // after a character the check refused
+	std::size_t Blanks = 0;
+	std::size_t StringBytes = 0;
+	bool bReadPastSource = false;
+
+	int ReadSource();
+	void Count(char Character, bool bHandedOut);
+	// One character of a string, escapes and UTF-8 sequences whole.
+	void FilterStringUnit(int First);
+};

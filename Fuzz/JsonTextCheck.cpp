@@ -1,0 +1,31 @@
+// The check of JSON text on arbitrary bytes, which cuts runs of blanks and long strings short
+// before the library's lexer: it agrees with the full parse on whether the text is JSON and an
+// object, in the same sentence, line and column, up to what the library quotes as last read.
+
+#include "KorvoCore/JsonTextCheck.h"
+#include "KorvoCore/JsonObjectReader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+{
+	const std::string_view Text(reinterpret_cast<const char*>(Data), Size);
+	nlohmann::ordered_json Parsed;
+	const FJsonParseResult Full = ParseOrderedJsonText(Text, Parsed);
+	const FJsonCheck Check = CheckJsonText(Text, {});
+	const auto BeforeLastRead = [](const std::string& Detail)
+	{
+		return Detail.substr(0, Detail.find("; last read"));
+	};
+	if (Check.Parse.Failure != Full.Failure || BeforeLastRead(Check.Parse.Detail) != BeforeLastRead(Full.Detail) ||
+	    (Check.bObject && Check.Parse) != Parsed.is_object())
+	{
+		std::abort();
+	}
+	return 0;
+}
