@@ -162,7 +162,7 @@ void FAnimationEditor::DrawPreview(FEditorSession& Session, const FNodeView& Vie
 		}
 		if (!Io.WantTextInput)
 		{
-			if (ImguiCompat::IsLetterPressed('F'))
+			if (ImguiCompat::IsPlainLetterPressed('F'))
 			{
 				OrbitCamera.FocusOn(glm::vec3(0.0f), 1.0f, PreviewFieldOfView);
 			}

@@ -688,23 +688,23 @@ void FCollisionTool::HandleKeys(bool bMouseOverPreview)
 	}
 	else if (!bCtrl && bMouseOverPreview)
 	{
-		if (ImguiCompat::IsLetterPressed('W'))
+		if (ImguiCompat::IsPlainLetterPressed('W'))
 		{
 			Gizmo.Mode = EGizmoMode::Move;
 		}
-		else if (ImguiCompat::IsLetterPressed('E'))
+		else if (ImguiCompat::IsPlainLetterPressed('E'))
 		{
 			Gizmo.Mode = EGizmoMode::Rotate;
 		}
-		else if (ImguiCompat::IsLetterPressed('R'))
+		else if (ImguiCompat::IsPlainLetterPressed('R'))
 		{
 			Gizmo.Mode = EGizmoMode::Scale;
 		}
-		else if (ImguiCompat::IsLetterPressed('F'))
+		else if (ImguiCompat::IsPlainLetterPressed('F'))
 		{
 			FocusView();
 		}
-		else if (ImguiCompat::IsLetterPressed('V') && Editor.Selection.Kind == ECollisionShapeKind::Convex &&
+		else if (ImguiCompat::IsPlainLetterPressed('V') && Editor.Selection.Kind == ECollisionShapeKind::Convex &&
 		         IsCollisionShapeRefValid(Editor.Collision, Editor.Selection))
 		{
 			bVertexMode = !bVertexMode;

@@ -48,6 +48,12 @@ bool IsLetterPressed(char Letter, bool bRepeat)
 	return IsKeyPressed(GetLetterKey(Letter), bRepeat);
 }
 
+bool IsPlainLetterPressed(char Letter)
+{
+	const ImGuiIO& Io = ImGui::GetIO();
+	return !Io.KeyCtrl && !Io.KeyAlt && !Io.KeySuper && IsLetterPressed(Letter);
+}
+
 int GetSignKey(char Sign)
 {
 	const FImguiInputTimes* Times = FindImguiInputTimes();

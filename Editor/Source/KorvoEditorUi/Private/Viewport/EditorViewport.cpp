@@ -377,7 +377,7 @@ void FEditorViewport::HandleCamera(bool bHovered)
 			}
 		}
 	}
-	if (ImguiCompat::IsLetterPressed('F'))
+	if (ImguiCompat::IsPlainLetterPressed('F'))
 	{
 		FocusOnSelection();
 	}

@@ -6,15 +6,15 @@
 
 void ApplyGizmoModeKeys(FGizmo& Gizmo)
 {
-	if (ImguiCompat::IsLetterPressed('W'))
+	if (ImguiCompat::IsPlainLetterPressed('W'))
 	{
 		Gizmo.Mode = EGizmoMode::Move;
 	}
-	if (ImguiCompat::IsLetterPressed('E'))
+	if (ImguiCompat::IsPlainLetterPressed('E'))
 	{
 		Gizmo.Mode = EGizmoMode::Rotate;
 	}
-	if (ImguiCompat::IsLetterPressed('R'))
+	if (ImguiCompat::IsPlainLetterPressed('R'))
 	{
 		Gizmo.Mode = EGizmoMode::Scale;
 	}

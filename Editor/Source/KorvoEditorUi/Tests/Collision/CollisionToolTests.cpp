@@ -9,6 +9,8 @@
 #include "KorvoPhysics/CompiledCollision.h"
 #include "KorvoTest/TempFolder.h"
 #include "Shell/EditorLook.h"
+#include "Shell/LayoutKeys.h"
+#include "Shell/TimedInput.h"
 #include "Support/ImguiFixture.h"
 #include "Support/ImguiQueries.h"
 
@@ -208,6 +210,36 @@ TEST_F(CollisionToolTest, DeleteInCornerModeWithoutCornersKeepsTheShape)
 	Tool.bVertexMode = false;
 	Imgui.TapKey(GLFW_KEY_DELETE, Draw);
 	EXPECT_TRUE(Tool.Editor.Collision.Convexes.empty());
+}
+
+// Over the preview, on Colemak, R with AltGr (a dead key there, typing no character) and W with
+// Left Alt choose no gizmo mode; R alone chooses Scale, through the real input queue.
+TEST_F(CollisionToolTest, ALetterWithAltGrOrAltChoosesNoGizmoMode)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::initializer_list<int> Modifiers;
+		const char* Label;
+		EGizmoMode Expected;
+	};
+	const FCase Cases[] = {
+	    {"AltGr and R", {GLFW_KEY_RIGHT_ALT}, "r", EGizmoMode::Rotate},
+	    {"Alt and W", {GLFW_KEY_LEFT_ALT}, "w", EGizmoMode::Rotate},
+	    {"R", {}, "r", EGizmoMode::Scale},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Tool.Gizmo.Mode = EGizmoMode::Rotate;
+		Tool.bWindowFocused = true;
+		FTimedInput Input(Imgui, 1.0 / 30.0);
+		Input.Queue.Letters = ColemakLayoutKeys.GetLetters();
+		Input.Move(ScreenOf(glm::vec3(0.0f, 0.9f, 0.9f)), Input.Now() + 0.01);
+		Input.RunUntilDone(Draw);
+		Input.Chord(Case.Modifiers, ColemakLayoutKeys.FindKey(Case.Label), Input.Now() + 0.01);
+		Input.RunUntilDone(Draw);
+		EXPECT_EQ(Tool.Gizmo.Mode, Case.Expected) << Case.Name;
+	}
 }
 
 TEST_F(CollisionToolTest, OpeningAnotherModelWithUnsavedEditsAsksFirst)

@@ -1,7 +1,7 @@
 #pragma once
 
 // The keyboard layouts the tests type on, as GLFW names their keys on X11: what each printable
-// key types without Shift, read with setxkbmap under Xvfb (US, German, French, Dvorak). A test
+// key types without Shift, read with setxkbmap under Xvfb (US, German, French, Dvorak, Colemak, Swiss German). A test
 // gives the input queue a layout's letters, as the platform reads them at a key press, and
 // presses the keys a user of that layout presses. Header only, like TimedInput.h.
 
@@ -126,5 +126,36 @@ inline const FLayoutKeys DvorakLayoutKeys{"Dvorak",
                                            {GLFW_KEY_Z, ";"},
                                            {GLFW_KEY_LEFT_BRACKET, "/"},
                                            {GLFW_KEY_RIGHT_BRACKET, "="}}};
-inline const FLayoutKeys* const EveryLayoutKeys[] = {&UsLayoutKeys, &GermanLayoutKeys, &FrenchLayoutKeys,
-                                                     &DvorakLayoutKeys};
+inline const FLayoutKeys ColemakLayoutKeys{"Colemak",
+                                           {{GLFW_KEY_SEMICOLON, "o"},
+                                            {GLFW_KEY_D, "s"},
+                                            {GLFW_KEY_E, "f"},
+                                            {GLFW_KEY_F, "t"},
+                                            {GLFW_KEY_G, "d"},
+                                            {GLFW_KEY_I, "u"},
+                                            {GLFW_KEY_J, "n"},
+                                            {GLFW_KEY_K, "e"},
+                                            {GLFW_KEY_L, "i"},
+                                            {GLFW_KEY_N, "k"},
+                                            {GLFW_KEY_O, "y"},
+                                            {GLFW_KEY_P, ";"},
+                                            {GLFW_KEY_R, "p"},
+                                            {GLFW_KEY_S, "r"},
+                                            {GLFW_KEY_T, "g"},
+                                            {GLFW_KEY_U, "l"},
+                                            {GLFW_KEY_Y, "j"},
+                                            {GLFW_KEY_WORLD_1, "-"}}};
+inline const FLayoutKeys SwissGermanLayoutKeys{"Swiss German",
+                                               {{GLFW_KEY_APOSTROPHE, "ä"},
+                                                {GLFW_KEY_MINUS, "'"},
+                                                {GLFW_KEY_SLASH, "-"},
+                                                {GLFW_KEY_SEMICOLON, "ö"},
+                                                {GLFW_KEY_EQUAL, "^"},
+                                                {GLFW_KEY_Y, "z"},
+                                                {GLFW_KEY_Z, "y"},
+                                                {GLFW_KEY_LEFT_BRACKET, "ü"},
+                                                {GLFW_KEY_BACKSLASH, "$"},
+                                                {GLFW_KEY_RIGHT_BRACKET, "¨"},
+                                                {GLFW_KEY_GRAVE_ACCENT, "§"}}};
+inline const FLayoutKeys* const EveryLayoutKeys[] = {&UsLayoutKeys,     &GermanLayoutKeys,  &FrenchLayoutKeys,
+                                                     &DvorakLayoutKeys, &ColemakLayoutKeys, &SwissGermanLayoutKeys};

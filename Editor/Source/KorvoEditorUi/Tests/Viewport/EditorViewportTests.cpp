@@ -7,6 +7,8 @@
 #include "KorvoEditorUi/Viewport/MarkerLayout.h"
 #include "KorvoRHI/RenderSettings.h"
 #include "Shell/EditorLook.h"
+#include "Shell/LayoutKeys.h"
+#include "Shell/TimedInput.h"
 #include "Support/ImguiFixture.h"
 #include "Support/ImguiQueries.h"
 
@@ -260,6 +262,55 @@ TEST(EditorViewportTests, KeysAndShowSwitchesChangeWhatTheViewDraws)
 	Scene.Imgui.TapKey(GLFW_KEY_W, Scene.Draw);
 	Scene.Imgui.SetModifiers(false, false);
 	EXPECT_EQ(Scene.Viewport.Gizmo.Mode, EGizmoMode::Scale) << "Ctrl+W is not a tool key";
+}
+
+// On Colemak AltGr makes a dead key of R (a grave accent for the next letter): it types no
+// character, so the platform reports R pressed with Right Alt held. Neither it nor a letter with
+// Left Alt is the letter alone: they choose no gizmo mode and focus nothing, as AltGr's typed
+// signs do not; the plain letters do, through the real input queue on that layout.
+TEST(EditorViewportTests, ALetterWithAltGrOrAltIsNoGizmoOrFocusKey)
+{
+	struct FCase
+	{
+		const char* Name;
+		std::initializer_list<int> Modifiers;
+		const char* Label;
+		// The character the key types with the modifiers; 0 where it types none.
+		unsigned int Character;
+		EGizmoMode Expected;
+		bool bFocuses;
+	};
+	const FCase Cases[] = {
+	    {"AltGr and R, a dead key", {GLFW_KEY_RIGHT_ALT}, "r", 0, EGizmoMode::Move, false},
+	    {"AltGr and E, typing \u00e9", {GLFW_KEY_RIGHT_ALT}, "e", 0xE9, EGizmoMode::Move, false},
+	    {"Alt and R", {GLFW_KEY_LEFT_ALT}, "r", 0, EGizmoMode::Move, false},
+	    {"Alt and F", {GLFW_KEY_LEFT_ALT}, "f", 0, EGizmoMode::Move, false},
+	    {"R", {}, "r", 'r', EGizmoMode::Scale, false},
+	    {"F", {}, "f", 'f', EGizmoMode::Move, true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FViewportScene Scene;
+		const FEntity Cube = Scene.AddCube(glm::vec3(3, 0, 0));
+		Scene.Session.Selection.SelectOnly(Cube);
+		FTimedInput Input(Scene.Imgui, 1.0 / 30.0);
+		Input.Queue.Letters = ColemakLayoutKeys.GetLetters();
+		Input.Move(ImVec2(400, 400), Input.Now() + 0.01);
+		Input.RunUntilDone(Scene.Draw);
+		const glm::vec3 Eye = Scene.Camera.Position;
+		const int Key = ColemakLayoutKeys.FindKey(Case.Label);
+		if (Case.Character == 0)
+		{
+			Input.Chord(Case.Modifiers, Key, Input.Now() + 0.01);
+		}
+		else
+		{
+			Input.TypeWith(Case.Modifiers, Key, Case.Character, Input.Now() + 0.01);
+		}
+		Input.RunUntilDone(Scene.Draw);
+		EXPECT_EQ(Scene.Viewport.Gizmo.Mode, Case.Expected) << Case.Name;
+		EXPECT_EQ(Scene.Camera.Position != Eye, Case.bFocuses) << Case.Name;
+	}
 }
 
 namespace

@@ -22,6 +22,10 @@ bool IsKeyDown(int GlfwKey);
 int GetLetterKey(char Letter);
 // IsKeyPressed for the key of a letter shortcut.
 bool IsLetterPressed(char Letter, bool bRepeat = false);
+// IsLetterPressed with neither Ctrl, Alt nor Super held, for a shortcut that is the letter alone
+// (W, E and R for the gizmo, F to focus). A key that AltGr makes a dead key (Colemak's R) types
+// no character, so it comes as that key pressed with Alt held.
+bool IsPlainLetterPressed(char Letter);
 // The key of a sign shortcut (one of ShortcutSigns) under the active layout, as GetLetterKey;
 // GLFW_KEY_UNKNOWN where the layout leaves it no key.
 int GetSignKey(char Sign);

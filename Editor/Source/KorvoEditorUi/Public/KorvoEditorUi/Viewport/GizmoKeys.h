@@ -5,5 +5,6 @@
 
 #include "KorvoEditorUi/Viewport/Gizmo.h"
 
-// W, E and R pressed this frame choose Move, Rotate and Scale; of several, the last one wins.
+// W, E and R pressed this frame with neither Ctrl, Alt nor Super choose Move, Rotate and Scale;
+// of several, the last one wins.
 void ApplyGizmoModeKeys(FGizmo& Gizmo);
