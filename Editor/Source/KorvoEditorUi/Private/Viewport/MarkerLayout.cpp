@@ -6,13 +6,13 @@
 
 namespace
 {
-// The index cuts the markers' bounds into this many cells a side; empty cells make no chunk.
+// The index cuts the markers' bounds into this many cells a side, a chunk each.
 constexpr int IndexSide = 16;
 // How far outside the image a marker may stand and still show: a badge's radius, and a light
 // arrow's 90 pixels with its head.
 constexpr float BadgeMargin = 14.0f;
 constexpr float ArrowMargin = 96.0f;
-constexpr std::uint32_t NoPlace = std::numeric_limits<std::uint32_t>::max();
+constexpr int IndexCells = IndexSide * IndexSide * IndexSide;
 
 bool HasBox(EEditorMarkerKind Kind)
 {
@@ -63,11 +63,68 @@ bool MayShow(const FViewBasis& Basis, const glm::vec3& Min, const glm::vec3& Max
 	                      Low.y <= Basis.ViewportSize.y + Margin);
 }
 
-void BoxOf(const FEditorMarker& Marker, glm::vec3& OutMin, glm::vec3& OutMax)
+FMarkerPlace MakePlace(const FEditorMarker& Marker)
 {
-	const glm::vec3 Half = HasBox(Marker.Kind) ? Marker.Size * 0.5f : glm::vec3(0.0f);
-	OutMin = Marker.Position - Half;
-	OutMax = Marker.Position + Half;
+	FMarkerPlace Place;
+	Place.Entity = Marker.Entity;
+	Place.Position = Marker.Position;
+	Place.Half = HasBox(Marker.Kind) ? Marker.Size * 0.5f : glm::vec3(0.0f);
+	Place.Kind = Marker.Kind;
+	Place.bArrow = Marker.Kind == EEditorMarkerKind::Light && glm::dot(Marker.Direction, Marker.Direction) > 0.5f;
+	return Place;
+}
+
+bool IsSamePlace(const FMarkerPlace& A, const FMarkerPlace& B)
+{
+	return A.Entity == B.Entity && A.Position == B.Position && A.Half == B.Half && A.Kind == B.Kind &&
+	       A.bArrow == B.bArrow;
+}
+
+std::uint32_t CellOf(const FMarkerIndex& Index, const glm::vec3& Position)
+{
+	if (!IsFinite(Position))
+	{
+		return 0;
+	}
+	const glm::vec3 Scaled = (Position - Index.Low) / Index.Extent * float(IndexSide);
+	const glm::ivec3 At = glm::clamp(glm::ivec3(glm::clamp(Scaled, glm::vec3(-1.0f), glm::vec3(float(IndexSide)))),
+	                                 glm::ivec3(0), glm::ivec3(IndexSide - 1));
+	return std::uint32_t((At.z * IndexSide + At.y) * IndexSide + At.x);
+}
+
+void AddPlace(FMarkerIndex& Index, const FMarkerPlace& Place)
+{
+	const std::uint32_t Cell = CellOf(Index, Place.Position);
+	FMarkerChunk& Chunk = Index.Chunks[Cell];
+	const glm::vec3 Min = Place.Position - Place.Half;
+	const glm::vec3 Max = Place.Position + Place.Half;
+	Chunk.Min = Chunk.Places.empty() ? Min : glm::min(Chunk.Min, Min);
+	Chunk.Max = Chunk.Places.empty() ? Max : glm::max(Chunk.Max, Max);
+	if (Index.Slots.size() <= Place.Entity.Id)
+	{
+		Index.Slots.resize(std::size_t(Place.Entity.Id) + 1);
+	}
+	Index.Slots[Place.Entity.Id] = {Cell, std::uint32_t(Chunk.Places.size())};
+	Chunk.Places.push_back(Place);
+	++Index.PlaceCount;
+}
+
+void RemovePlace(FMarkerIndex& Index, FMarkerSlot Slot)
+{
+	std::vector<FMarkerPlace>& Places = Index.Chunks[Slot.Chunk].Places;
+	Index.Slots[Places[Slot.Place].Entity.Id] = FMarkerSlot{};
+	if (Slot.Place + 1 != Places.size())
+	{
+		Places[Slot.Place] = Places.back();
+		Index.Slots[Places[Slot.Place].Entity.Id].Place = Slot.Place;
+	}
+	Places.pop_back();
+	--Index.PlaceCount;
+}
+
+bool HoldsEye(const FViewBasis& Basis, const FMarkerPlace& Place)
+{
+	return glm::all(glm::lessThanEqual(glm::abs(Basis.Eye - Place.Position), Place.Half));
 }
 
 // Where a box whose centre lies off the image meets the image's border: the centre's projection
@@ -92,32 +149,30 @@ struct FCellGrid
 	int Columns = 0;
 	int Rows = 0;
 	float Margin = 0.0f;
-	std::vector<std::uint32_t> Winners;
+	std::vector<const FMarkerPlace*> Winners;
 	std::vector<float> Depths;
 
 	FCellGrid(const glm::vec2& Size, float InMargin) : Margin(InMargin)
 	{
 		Columns = int(std::ceil((Size.x + 2.0f * Margin) / MarkerCellPixels)) + 1;
 		Rows = int(std::ceil((Size.y + 2.0f * Margin) / MarkerCellPixels)) + 1;
-		Winners.assign(std::size_t(Columns) * std::size_t(Rows), NoPlace);
+		Winners.assign(std::size_t(Columns) * std::size_t(Rows), nullptr);
 		Depths.assign(Winners.size(), 0.0f);
 	}
 
 	// The selected marker keeps its cell; else the nearer one takes it, the lower id on a tie.
-	void Offer(const std::vector<FMarkerPlace>& Places, std::uint32_t Place, const glm::vec2& Point, float Depth,
-	           FEntity Selected)
+	void Offer(const FMarkerPlace& Place, const glm::vec2& Point, float Depth, FEntity Selected)
 	{
 		const int Column = std::clamp(int((Point.x + Margin) / MarkerCellPixels), 0, Columns - 1);
 		const int Row = std::clamp(int((Point.y + Margin) / MarkerCellPixels), 0, Rows - 1);
 		const std::size_t Cell = std::size_t(Row) * std::size_t(Columns) + std::size_t(Column);
-		const std::uint32_t Held = Winners[Cell];
-		const bool bTakes =
-		    Held == NoPlace || Places[Place].Entity == Selected ||
-		    (!(Places[Held].Entity == Selected) &&
-		     (Depth < Depths[Cell] || (Depth == Depths[Cell] && Places[Place].Entity.Id < Places[Held].Entity.Id)));
+		const FMarkerPlace* Held = Winners[Cell];
+		const bool bTakes = Held == nullptr || Place.Entity == Selected ||
+		                    (!(Held->Entity == Selected) &&
+		                     (Depth < Depths[Cell] || (Depth == Depths[Cell] && Place.Entity.Id < Held->Entity.Id)));
 		if (bTakes)
 		{
-			Winners[Cell] = Place;
+			Winners[Cell] = &Place;
 			Depths[Cell] = Depth;
 		}
 	}
@@ -126,15 +181,15 @@ struct FCellGrid
 // A place the layout took, and for what.
 struct FTaken
 {
-	std::uint32_t Place = 0;
+	const FMarkerPlace* Place = nullptr;
 	bool bBadge = false;
 };
 
 void Take(std::vector<FTaken>& Taken, const FCellGrid& Grid, bool bBadge)
 {
-	for (std::uint32_t Place : Grid.Winners)
+	for (const FMarkerPlace* Place : Grid.Winners)
 	{
-		if (Place != NoPlace)
+		if (Place != nullptr)
 		{
 			Taken.push_back({Place, bBadge});
 		}
@@ -155,58 +210,41 @@ FMarkerIndex BuildMarkerIndex(const std::vector<FEditorMarker>& Markers)
 			High = glm::max(High, Marker.Position);
 		}
 	}
-	const glm::vec3 Extent = glm::max(High - Low, glm::vec3(1e-6f));
-	// A counting sort by cell: linear in the markers, so a rebuild after an edit stays cheap.
-	std::vector<std::uint32_t> Cells(Markers.size(), 0);
-	std::vector<std::uint32_t> Starts(IndexSide * IndexSide * IndexSide + 1, 0);
-	for (std::size_t Marker = 0; Marker < Markers.size(); ++Marker)
+	Index.Low = glm::min(Low, High);
+	Index.Extent = glm::max(High - Low, glm::vec3(1e-6f));
+	Index.Chunks.resize(IndexCells);
+	for (const FEditorMarker& Marker : Markers)
 	{
-		std::uint32_t Cell = 0;
-		if (IsFinite(Markers[Marker].Position))
-		{
-			const glm::vec3 Scaled = (Markers[Marker].Position - Low) / Extent * float(IndexSide);
-			const glm::ivec3 At = glm::clamp(glm::ivec3(Scaled), glm::ivec3(0), glm::ivec3(IndexSide - 1));
-			Cell = std::uint32_t((At.z * IndexSide + At.y) * IndexSide + At.x);
-		}
-		Cells[Marker] = Cell;
-		++Starts[Cell + 1];
-	}
-	for (std::size_t Cell = 1; Cell < Starts.size(); ++Cell)
-	{
-		Starts[Cell] += Starts[Cell - 1];
-	}
-	std::vector<std::uint32_t> Next(Starts.begin(), Starts.end() - 1);
-	std::vector<std::uint32_t> Order(Markers.size(), 0);
-	for (std::uint32_t Marker = 0; Marker < Markers.size(); ++Marker)
-	{
-		Order[Next[Cells[Marker]]++] = Marker;
-	}
-	Index.Places.reserve(Markers.size());
-	for (std::size_t Cell = 0; Cell + 1 < Starts.size(); ++Cell)
-	{
-		if (Starts[Cell] == Starts[Cell + 1])
-		{
-			continue;
-		}
-		FMarkerChunk Chunk;
-		Chunk.First = Starts[Cell];
-		Chunk.Count = Starts[Cell + 1] - Starts[Cell];
-		BoxOf(Markers[Order[Chunk.First]], Chunk.Min, Chunk.Max);
-		for (std::uint32_t Slot = Chunk.First; Slot < Chunk.First + Chunk.Count; ++Slot)
-		{
-			const FEditorMarker& Marker = Markers[Order[Slot]];
-			glm::vec3 Min(0.0f);
-			glm::vec3 Max(0.0f);
-			BoxOf(Marker, Min, Max);
-			Chunk.Min = glm::min(Chunk.Min, Min);
-			Chunk.Max = glm::max(Chunk.Max, Max);
-			Index.Places.push_back(
-			    {Marker.Entity, Marker.Position, Marker.Kind,
-			     Marker.Kind == EEditorMarkerKind::Light && glm::dot(Marker.Direction, Marker.Direction) > 0.5f});
-		}
-		Index.Chunks.push_back(Chunk);
+		AddPlace(Index, MakePlace(Marker));
 	}
 	return Index;
+}
+
+EMarkerUpdate UpdateMarkerIndex(FMarkerIndex& Index, FEntity Entity, const FEditorMarker* Marker)
+{
+	if (Index.Chunks.empty())
+	{
+		Index.Chunks.resize(IndexCells);
+	}
+	const FMarkerSlot Slot = Entity.Id < Index.Slots.size() ? Index.Slots[Entity.Id] : FMarkerSlot{};
+	const bool bHeld = Slot.Chunk != NoMarkerChunk;
+	if (bHeld && Marker != nullptr)
+	{
+		const FMarkerPlace Place = MakePlace(*Marker);
+		if (IsSamePlace(Index.Chunks[Slot.Chunk].Places[Slot.Place], Place))
+		{
+			return EMarkerUpdate::KeptPlace;
+		}
+	}
+	if (bHeld)
+	{
+		RemovePlace(Index, Slot);
+	}
+	if (Marker != nullptr)
+	{
+		AddPlace(Index, MakePlace(*Marker));
+	}
+	return bHeld || Marker != nullptr ? EMarkerUpdate::Moved : EMarkerUpdate::Unchanged;
 }
 
 FMarkerLayout LayOutMarkers(const FMarkerIndex& Index, const FViewBasis& Basis, FEntity Selected,
@@ -217,50 +255,42 @@ FMarkerLayout LayOutMarkers(const FMarkerIndex& Index, const FViewBasis& Basis, 
 	{
 		return Layout;
 	}
-	const std::vector<FMarkerPlace>& Places = Index.Places;
 	FCellGrid Badges(Basis.ViewportSize, BadgeMargin);
 	FCellGrid Arrows(Basis.ViewportSize, ArrowMargin);
 	FCellGrid Boxes(Basis.ViewportSize, BadgeMargin);
 	// Boxes reaching in from off the image, one per cell of the border they reach in over.
 	FCellGrid Around(Basis.ViewportSize, 0.0f);
 	std::vector<FTaken> Taken;
-	FEditorMarker Described;
 	for (const FMarkerChunk& Chunk : Index.Chunks)
 	{
-		if (!MayShow(Basis, Chunk.Min, Chunk.Max, ArrowMargin))
+		if (Chunk.Places.empty() || !MayShow(Basis, Chunk.Min, Chunk.Max, ArrowMargin))
 		{
 			continue;
 		}
-		for (std::uint32_t Place = Chunk.First; Place < Chunk.First + Chunk.Count; ++Place)
+		for (const FMarkerPlace& Shown : Chunk.Places)
 		{
-			const FMarkerPlace& Shown = Places[Place];
 			glm::vec2 Point(0.0f);
 			float Depth = 0.0f;
 			const bool bProjects = ProjectToViewport(Basis, Shown.Position, Point, &Depth);
 			const bool bOnImage = bProjects && IsInside(Point, Basis.ViewportSize, BadgeMargin);
 			if (bOnImage)
 			{
-				Badges.Offer(Places, Place, Point, Depth, Selected);
+				Badges.Offer(Shown, Point, Depth, Selected);
 			}
 			if (bOnImage && HasBox(Shown.Kind))
 			{
-				Boxes.Offer(Places, Place, Point, Depth, Selected);
+				Boxes.Offer(Shown, Point, Depth, Selected);
 			}
-			else if (HasBox(Shown.Kind) && Describe(Shown.Entity, Described))
+			else if (HasBox(Shown.Kind) && (HoldsEye(Basis, Shown) || MayShow(Basis, Shown.Position - Shown.Half,
+			                                                                  Shown.Position + Shown.Half, 0.0f)))
 			{
 				// A box whose centre lies outside the view may still reach into it (a volume round the eye).
-				glm::vec3 Min(0.0f);
-				glm::vec3 Max(0.0f);
-				BoxOf(Described, Min, Max);
-				if (MayShow(Basis, Min, Max, 0.0f))
-				{
-					Around.Offer(Places, Place, BorderPoint(Basis, Shown.Position),
-					             glm::length(Shown.Position - Basis.Eye), Selected);
-				}
+				Around.Offer(Shown, BorderPoint(Basis, Shown.Position), glm::length(Shown.Position - Basis.Eye),
+				             Selected);
 			}
 			if (bProjects && Shown.bArrow && IsInside(Point, Basis.ViewportSize, ArrowMargin))
 			{
-				Arrows.Offer(Places, Place, Point, Depth, Selected);
+				Arrows.Offer(Shown, Point, Depth, Selected);
 			}
 		}
 	}
@@ -268,20 +298,21 @@ FMarkerLayout LayOutMarkers(const FMarkerIndex& Index, const FViewBasis& Basis, 
 	Take(Taken, Arrows, false);
 	Take(Taken, Boxes, false);
 	Take(Taken, Around, false);
-	std::sort(Taken.begin(), Taken.end(), [](const FTaken& A, const FTaken& B) { return A.Place < B.Place; });
+	std::sort(Taken.begin(), Taken.end(),
+	          [](const FTaken& A, const FTaken& B) { return A.Place->Entity.Id < B.Place->Entity.Id; });
 
 	// Each taken place once, with all it shows; the selected marker shows its extras wherever it is.
 	bool bHasSelected = false;
 	for (std::size_t First = 0; First < Taken.size();)
 	{
 		FMarkerDraw Item;
-		const std::uint32_t Place = Taken[First].Place;
+		const FMarkerPlace* Place = Taken[First].Place;
 		for (; First < Taken.size() && Taken[First].Place == Place; ++First)
 		{
 			Item.bBadge = Item.bBadge || Taken[First].bBadge;
 			Item.bExtras = Item.bExtras || !Taken[First].bBadge;
 		}
-		if (!Describe(Places[Place].Entity, Item.Marker))
+		if (!Describe(Place->Entity, Item.Marker))
 		{
 			continue;
 		}
@@ -324,6 +355,17 @@ const FMarkerLayout& RefreshMarkerLayout(FMarkerLayoutCache& Cache, const FMarke
 		Cache.Selected = Selected;
 	}
 	return Cache.Layout;
+}
+
+void RedescribeMarkerLayout(FMarkerLayoutCache& Cache, FEntity Entity, const FMarkerDescriber& Describe)
+{
+	for (FMarkerDraw& Item : Cache.Layout.Items)
+	{
+		if (Item.Marker.Entity == Entity)
+		{
+			(void)Describe(Entity, Item.Marker);
+		}
+	}
 }
 
 const FEditorMarker* PickDrawnMarker(const FMarkerLayout& Layout, const glm::vec2& Mouse, float Radius)

@@ -13,6 +13,7 @@
 #include "KorvoCore/Registry.h"
 #include "KorvoCore/Result.h"
 #include "KorvoCore/SceneCommands.h"
+#include "KorvoEditorUi/Session/ChangedEntities.h"
 #include "KorvoEditorUi/Session/EditHistory.h"
 #include "KorvoEditorUi/Session/EditorSelection.h"
 #include "KorvoEditorUi/Session/GizmoTransform.h"
@@ -30,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +76,8 @@ public:
 	// Moves whenever play starts or stops or swaps the scene: the entities then have new
 	// handles while the change counter goes back, so whatever caches handles keys on both.
 	std::uint64_t SceneGeneration = 0;
+	// The entities the latest counted changes touched, where each named them.
+	FChangedEntities ChangedEntities;
 	std::filesystem::path ScriptsDirectory;
 	std::filesystem::path ContentDirectory;
 	std::vector<std::string> StartScreens;
@@ -121,7 +125,11 @@ public:
 
 	// Logs a failure as an error line; returns the status unchanged.
 	FStatus Report(FStatus Status);
+	// Counts a change without naming what it touched: caches over the scene rebuild.
 	void MarkChanged() { ++ChangeCounter; }
+	// Counts a change that touched only Entities (live or not).
+	void MarkChanged(std::span<const FEntity> Entities);
+	void MarkChanged(FEntity Entity) { MarkChanged(std::span<const FEntity>(&Entity, 1)); }
 
 	// A named entity ("Entity" when empty) with default components; records and selects nothing.
 	TResult<FEntity> CreateWithComponents(std::string Name, const std::vector<std::string>& Types);

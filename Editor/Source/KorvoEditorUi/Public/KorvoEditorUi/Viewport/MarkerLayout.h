@@ -7,7 +7,8 @@
 // same way among themselves. The scene's markers are kept as a compact index of places grouped
 // by chunks of nearby ones, so those the view cannot show cost one box test per chunk; only the
 // markers a layout draws are described in full. A layout is kept until the index, the view or
-// the selection change. Main thread only.
+// the selection change. An edit updates the index for the entities it touched alone
+// (UpdateMarkerIndex), so its cost follows the edit, not the scene. Main thread only.
 
 #include "KorvoEditorUi/Viewport/EditorMarkers.h"
 
@@ -23,24 +24,49 @@ struct FMarkerPlace
 {
 	FEntity Entity;
 	glm::vec3 Position{0.0f};
+	// Half the box of a probe or volume, zero for the other kinds.
+	glm::vec3 Half{0.0f};
 	EEditorMarkerKind Kind = EEditorMarkerKind::Light;
 	bool bArrow = false;
 };
 
-// Nearby places and the world box that holds them and their probe or volume boxes.
+// Nearby places and the world box that holds them and their probe or volume boxes. An update
+// only grows the box, so it may hold more than its places.
 struct FMarkerChunk
 {
 	glm::vec3 Min{0.0f};
 	glm::vec3 Max{0.0f};
-	std::uint32_t First = 0;
-	std::uint32_t Count = 0;
+	std::vector<FMarkerPlace> Places;
 };
 
-// The places of a marker list, chunk by chunk: each chunk is a run of Places.
+// Where an entity's place stands: its chunk, or none, and its slot there.
+inline constexpr std::uint32_t NoMarkerChunk = ~std::uint32_t(0);
+struct FMarkerSlot
+{
+	std::uint32_t Chunk = NoMarkerChunk;
+	std::uint32_t Place = 0;
+};
+
+// The places of a marker list, chunk by chunk. The chunks cut the bounds the markers had when
+// the index was built into a grid; a place added later goes to the chunk of its cell, the edge
+// ones taking what lies beyond the grid.
 struct FMarkerIndex
 {
-	std::vector<FMarkerPlace> Places;
 	std::vector<FMarkerChunk> Chunks;
+	glm::vec3 Low{0.0f};
+	glm::vec3 Extent{1.0f};
+	// By entity id.
+	std::vector<FMarkerSlot> Slots;
+	std::size_t PlaceCount = 0;
+};
+
+// What an update did to the index: nothing; kept the entity's place (its other values, such
+// as a sound's ranges, may have changed); or added, moved or removed a place.
+enum class EMarkerUpdate
+{
+	Unchanged,
+	KeptPlace,
+	Moved,
 };
 
 // One marker to draw: its badge, its extras (arrow, box, and for the selected one its rings or
@@ -74,6 +100,8 @@ struct FMarkerLayoutCache
 };
 
 FMarkerIndex BuildMarkerIndex(const std::vector<FEditorMarker>& Markers);
+// Gives Entity the place of Marker, or none when Marker is null, whatever place it held.
+EMarkerUpdate UpdateMarkerIndex(FMarkerIndex& Index, FEntity Entity, const FEditorMarker* Marker);
 
 // The markers to draw in this view, described in full through Describe. Empty for an invalid basis.
 FMarkerLayout LayOutMarkers(const FMarkerIndex& Index, const FViewBasis& Basis, FEntity Selected,
@@ -83,6 +111,9 @@ FMarkerLayout LayOutMarkers(const FMarkerIndex& Index, const FViewBasis& Basis, 
 const FMarkerLayout& RefreshMarkerLayout(FMarkerLayoutCache& Cache, const FMarkerIndex& Index,
                                          std::uint64_t IndexVersion, const FViewBasis& Basis, FEntity Selected,
                                          const FMarkerDescriber& Describe);
+
+// Describes again the cached layout's items of Entity, whose place did not move.
+void RedescribeMarkerLayout(FMarkerLayoutCache& Cache, FEntity Entity, const FMarkerDescriber& Describe);
 
 // PickEditorMarker's rule over the badges the layout draws: a marker merged into another's
 // badge is not under the pointer. Null for none; the pointer lives as long as the layout.
