@@ -26,6 +26,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
 #include "KorvoEditorUi/Viewport/EditorViewport.h"
+#include "KorvoEditorUi/Viewport/MarkerBadges.h"
 #include "KorvoEditorUi/Viewport/ViewportTarget.h"
 #include "KorvoRHI/OffscreenTarget.h"
 #include "KorvoRHI/SceneRender.h"
@@ -227,7 +228,7 @@ void WithInterface(benchmark::State& State, int Width, int Height,
 	{
 		std::unique_ptr<FImguiRenderer> Imgui = FImguiRenderer::Create(Gpu.Value->GetDeviceRef());
 		FOffscreenTarget Interface;
-		if (Imgui != nullptr && Imgui->BuildFonts() &&
+		if (Imgui != nullptr && AddMarkerBadges(*ImGui::GetIO().Fonts) && Imgui->BuildFonts() &&
 		    ResizeOffscreenTarget(Gpu.Value->GetDevice(), Interface, std::uint32_t(Width), std::uint32_t(Height)))
 		{
 			Body(*Gpu.Value, *Imgui, Interface);

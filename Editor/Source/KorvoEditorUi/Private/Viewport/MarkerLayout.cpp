@@ -149,13 +149,14 @@ struct FCellGrid
 	int Columns = 0;
 	int Rows = 0;
 	float Margin = 0.0f;
+	float Cell = MarkerCellPixels;
 	std::vector<const FMarkerPlace*> Winners;
 	std::vector<float> Depths;
 
-	FCellGrid(const glm::vec2& Size, float InMargin) : Margin(InMargin)
+	FCellGrid(const glm::vec2& Size, float InMargin, float InCell = MarkerCellPixels) : Margin(InMargin), Cell(InCell)
 	{
-		Columns = int(std::ceil((Size.x + 2.0f * Margin) / MarkerCellPixels)) + 1;
-		Rows = int(std::ceil((Size.y + 2.0f * Margin) / MarkerCellPixels)) + 1;
+		Columns = int(std::ceil((Size.x + 2.0f * Margin) / Cell)) + 1;
+		Rows = int(std::ceil((Size.y + 2.0f * Margin) / Cell)) + 1;
 		Winners.assign(std::size_t(Columns) * std::size_t(Rows), nullptr);
 		Depths.assign(Winners.size(), 0.0f);
 	}
@@ -163,17 +164,17 @@ struct FCellGrid
 	// The selected marker keeps its cell; else the nearer one takes it, the lower id on a tie.
 	void Offer(const FMarkerPlace& Place, const glm::vec2& Point, float Depth, FEntity Selected)
 	{
-		const int Column = std::clamp(int((Point.x + Margin) / MarkerCellPixels), 0, Columns - 1);
-		const int Row = std::clamp(int((Point.y + Margin) / MarkerCellPixels), 0, Rows - 1);
-		const std::size_t Cell = std::size_t(Row) * std::size_t(Columns) + std::size_t(Column);
-		const FMarkerPlace* Held = Winners[Cell];
+		const int Column = std::clamp(int((Point.x + Margin) / Cell), 0, Columns - 1);
+		const int Row = std::clamp(int((Point.y + Margin) / Cell), 0, Rows - 1);
+		const std::size_t At = std::size_t(Row) * std::size_t(Columns) + std::size_t(Column);
+		const FMarkerPlace* Held = Winners[At];
 		const bool bTakes = Held == nullptr || Place.Entity == Selected ||
 		                    (!(Held->Entity == Selected) &&
-		                     (Depth < Depths[Cell] || (Depth == Depths[Cell] && Place.Entity.Id < Held->Entity.Id)));
+		                     (Depth < Depths[At] || (Depth == Depths[At] && Place.Entity.Id < Held->Entity.Id)));
 		if (bTakes)
 		{
-			Winners[Cell] = &Place;
-			Depths[Cell] = Depth;
+			Winners[At] = &Place;
+			Depths[At] = Depth;
 		}
 	}
 };
@@ -257,9 +258,9 @@ FMarkerLayout LayOutMarkers(const FMarkerIndex& Index, const FViewBasis& Basis, 
 	}
 	FCellGrid Badges(Basis.ViewportSize, BadgeMargin);
 	FCellGrid Arrows(Basis.ViewportSize, ArrowMargin);
-	FCellGrid Boxes(Basis.ViewportSize, BadgeMargin);
+	FCellGrid Boxes(Basis.ViewportSize, BadgeMargin, MarkerBoxCellPixels);
 	// Boxes reaching in from off the image, one per cell of the border they reach in over.
-	FCellGrid Around(Basis.ViewportSize, 0.0f);
+	FCellGrid Around(Basis.ViewportSize, 0.0f, MarkerBoxCellPixels);
 	std::vector<FTaken> Taken;
 	for (const FMarkerChunk& Chunk : Index.Chunks)
 	{

@@ -5,6 +5,7 @@
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Viewport/EditorMarkers.h"
+#include "KorvoEditorUi/Viewport/MarkerBadges.h"
 #include "KorvoEditorUi/Viewport/MarkerLayout.h"
 #include "KorvoRHI/RenderSettings.h"
 #include "Shell/EditorLook.h"
@@ -17,8 +18,10 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1133,4 +1136,101 @@ TEST(EditorViewportTests, AMultiSelectionDragKeepsTheMarkersOfTheDraggedEntities
 	    << "mid-drag the sound's marker stands where the sound does";
 	Scene.Imgui.SetMouseButton(0, false);
 	Scene.Imgui.RunFrames(2, Scene.Draw);
+}
+
+// With the badge pictures in the atlas, each badge but the selected one is one textured quad.
+TEST(EditorViewportTests, BadgesAreOneQuadOfTheirPictureEachAndTheSelectedOneIsDrawnAsShapes)
+{
+	FViewportScene Scene;
+	Scene.Imgui.ReplaceFonts(
+	    [](ImGuiIO& Io)
+	    {
+		    Io.Fonts->AddFontDefault();
+		    ASSERT_TRUE(AddMarkerBadges(*Io.Fonts));
+	    });
+	RegisterAudioComponents(Scene.Session.TypeRegistry);
+	std::vector<FEntity> Sounds;
+	for (int Index = 0; Index < 5; ++Index)
+	{
+		Sounds.push_back(Scene.Session.CreateWithComponents("Sound", {"Transform", "AudioSource"}).Value);
+		ASSERT_TRUE(Scene.Session.SetField(Sounds.back(), "Transform", "Position",
+		                                   FFieldValue(glm::vec3(float(Index) * 2.0f - 4.0f, 0, 0)), false));
+	}
+	const ImFontGlyph* Picture = FindMarkerBadge(EEditorMarkerKind::AudioSource);
+	ASSERT_NE(Picture, nullptr);
+	const auto Count = [&Scene, Picture]()
+	{
+		std::pair<int, int> Found{0, 0};
+		const ImDrawList* List = Scene.Imgui.FindWindowDrawList("Viewport");
+		for (const ImDrawVert& Vertex : List->VtxBuffer)
+		{
+			const bool bOnPicture = Vertex.uv.x >= Picture->U0 && Vertex.uv.x <= Picture->U1 &&
+			                        Vertex.uv.y >= Picture->V0 && Vertex.uv.y <= Picture->V1;
+			Found.first += bOnPicture ? 1 : 0;
+			Found.second += Vertex.col == IM_COL32(18, 20, 26, 190) ? 1 : 0;
+		}
+		return Found;
+	};
+	Scene.Session.Selection.Clear();
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+	EXPECT_EQ(Count(), std::make_pair(5 * 4, 0)) << "five quads of the sound's picture and no disc drawn as shapes";
+	Scene.Session.Selection.SelectOnly(Sounds[2]);
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+	const std::pair<int, int> Selected = Count();
+	EXPECT_EQ(Selected.first, 4 * 4) << "the others keep their quads";
+	EXPECT_GT(Selected.second, 0) << "the selected badge is drawn as shapes, with the accent's ring";
+}
+
+// The pictures are the badges as shapes would draw them: the dark disc inside the ring, clear
+// outside it, and each kind's own icon and colour.
+TEST(EditorViewportTests, BadgePicturesHoldTheDiscRingAndIconOfTheirKind)
+{
+	FImguiFixture Imgui;
+	unsigned char* Pixels = nullptr;
+	int Width = 0;
+	int Height = 0;
+	Imgui.ReplaceFonts(
+	    [&](ImGuiIO& Io)
+	    {
+		    Io.Fonts->AddFontDefault();
+		    ASSERT_TRUE(AddMarkerBadges(*Io.Fonts));
+		    Io.Fonts->GetTexDataAsRGBA32(&Pixels, &Width, &Height);
+	    });
+	ASSERT_NE(Pixels, nullptr);
+	// The RGBA of a picture's pixel, X and Y in units from its top-left corner.
+	const auto At = [&](const ImFontGlyph& Picture, float X, float Y)
+	{
+		const int Column = int(Picture.U0 * float(Width) + X * 2.0f);
+		const int Row = int(Picture.V0 * float(Height) + Y * 2.0f);
+		const unsigned char* Pixel = Pixels + (std::size_t(Row) * std::size_t(Width) + std::size_t(Column)) * 4;
+		return std::array<int, 4>{Pixel[0], Pixel[1], Pixel[2], Pixel[3]};
+	};
+	std::set<std::string> Icons;
+	for (const EEditorMarkerKind Kind :
+	     {EEditorMarkerKind::Light, EEditorMarkerKind::Environment, EEditorMarkerKind::AudioSource,
+	      EEditorMarkerKind::Sea, EEditorMarkerKind::Fog, EEditorMarkerKind::Camera, EEditorMarkerKind::NimbraVolume,
+	      EEditorMarkerKind::ReflectionProbe})
+	{
+		SCOPED_TRACE(int(Kind));
+		const ImFontGlyph* Picture = FindMarkerBadge(Kind);
+		ASSERT_NE(Picture, nullptr);
+		EXPECT_NEAR(Picture->U1 - Picture->U0, MarkerBadgeUnits * 2.0f / float(Width), 1e-6f);
+		EXPECT_EQ(At(*Picture, 1, 1)[3], 0) << "clear outside the ring";
+		const std::array<int, 4> Disc = At(*Picture, 16 + 12, 16);
+		EXPECT_NEAR(Disc[0], 18, 3);
+		EXPECT_NEAR(Disc[2], 26, 3);
+		EXPECT_NEAR(Disc[3], 190, 3) << "the dark disc between the icon and the ring";
+		EXPECT_GT(At(*Picture, 16 + 14, 16)[0], Disc[0] + 10) << "the light ring";
+		std::string Icon;
+		for (float Y = 8; Y < 24; Y += 0.5f)
+		{
+			for (float X = 8; X < 24; X += 0.5f)
+			{
+				const std::array<int, 4> Pixel = At(*Picture, X, Y);
+				Icon += char('a' + Pixel[0] / 32) + std::string(1, char('a' + Pixel[1] / 32));
+			}
+		}
+		Icons.insert(Icon);
+	}
+	EXPECT_EQ(Icons.size(), 8u) << "each kind has its own icon or colour";
 }
