@@ -336,6 +336,8 @@ void FEditorViewport::UpdateMarker(FEntity Entity)
 {
 	FEditorMarker Marker;
 	const bool bMarked = DescribeEditorMarker(Session.Registry, Entity, Marker);
+	const FMarkerPlace* Held = FindMarkerPlace(MarkerIndex, Entity);
+	const std::optional<FMarkerPlace> Old = Held != nullptr ? std::optional<FMarkerPlace>(*Held) : std::nullopt;
 	switch (UpdateMarkerIndex(MarkerIndex, Entity, bMarked ? &Marker : nullptr))
 	{
 	case EMarkerUpdate::Unchanged:
@@ -344,7 +346,13 @@ void FEditorViewport::UpdateMarker(FEntity Entity)
 		RedescribeMarkerLayout(MarkerLayout, Entity, MakeMarkerDescriber());
 		break;
 	case EMarkerUpdate::Moved:
-		++MarkerVersion;
+		// The layout follows the index: laid out again in the cells the marker left and took, or whole.
+		if (MarkerLayout.IndexVersion != MarkerVersion ||
+		    !MoveInMarkerLayout(MarkerLayout, MarkerIndex, Old ? &*Old : nullptr, FindMarkerPlace(MarkerIndex, Entity),
+		                        MakeMarkerDescriber()))
+		{
+			++MarkerVersion;
+		}
 		break;
 	}
 }

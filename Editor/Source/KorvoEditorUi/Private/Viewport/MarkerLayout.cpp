@@ -63,6 +63,27 @@ bool MayShow(const FViewBasis& Basis, const glm::vec3& Min, const glm::vec3& Max
 	                      Low.y <= Basis.ViewportSize.y + Margin);
 }
 
+// Whether a world box may project into the rectangle Low..High of the image: true when it
+// reaches behind the eye.
+bool MayLandIn(const FViewBasis& Basis, const glm::vec3& Min, const glm::vec3& Max, const glm::vec2& Low,
+               const glm::vec2& High)
+{
+	glm::vec2 From(std::numeric_limits<float>::max());
+	glm::vec2 To(std::numeric_limits<float>::lowest());
+	for (int Corner = 0; Corner < 8; ++Corner)
+	{
+		const glm::vec3 Point((Corner & 1) ? Max.x : Min.x, (Corner & 2) ? Max.y : Min.y, (Corner & 4) ? Max.z : Min.z);
+		glm::vec2 Projected(0.0f);
+		if (!ProjectToViewport(Basis, Point, Projected))
+		{
+			return true;
+		}
+		From = glm::min(From, Projected);
+		To = glm::max(To, Projected);
+	}
+	return To.x >= Low.x && To.y >= Low.y && From.x <= High.x && From.y <= High.y;
+}
+
 FMarkerPlace MakePlace(const FEditorMarker& Marker)
 {
 	FMarkerPlace Place;
@@ -143,41 +164,122 @@ glm::vec2 BorderPoint(const FViewBasis& Basis, const glm::vec3& Centre)
 	return glm::clamp(Point, glm::vec2(0.0f), Basis.ViewportSize);
 }
 
-// One place per cell of a grid over the image and its margin.
-struct FCellGrid
+FMarkerCellGrid MakeGrid(const glm::vec2& Size, float Margin, float Cell)
 {
-	int Columns = 0;
-	int Rows = 0;
-	float Margin = 0.0f;
-	float Cell = MarkerCellPixels;
-	std::vector<const FMarkerPlace*> Winners;
-	std::vector<float> Depths;
+	FMarkerCellGrid Grid;
+	Grid.Margin = Margin;
+	Grid.Cell = Cell;
+	Grid.Columns = int(std::ceil((Size.x + 2.0f * Margin) / Cell)) + 1;
+	Grid.Rows = int(std::ceil((Size.y + 2.0f * Margin) / Cell)) + 1;
+	Grid.Winners.assign(std::size_t(Grid.Columns) * std::size_t(Grid.Rows), FMarkerPlace{});
+	Grid.Depths.assign(Grid.Winners.size(), 0.0f);
+	return Grid;
+}
 
-	FCellGrid(const glm::vec2& Size, float InMargin, float InCell = MarkerCellPixels) : Margin(InMargin), Cell(InCell)
+FMarkerCells MakeCells(const glm::vec2& Size)
+{
+	FMarkerCells Cells;
+	Cells.Badges = MakeGrid(Size, BadgeMargin, MarkerCellPixels);
+	Cells.Arrows = MakeGrid(Size, ArrowMargin, MarkerCellPixels);
+	Cells.Boxes = MakeGrid(Size, BadgeMargin, MarkerBoxCellPixels);
+	Cells.Around = MakeGrid(Size, 0.0f, MarkerBoxCellPixels);
+	return Cells;
+}
+
+std::size_t CellAt(const FMarkerCellGrid& Grid, const glm::vec2& Point)
+{
+	const int Column = std::clamp(int((Point.x + Grid.Margin) / Grid.Cell), 0, Grid.Columns - 1);
+	const int Row = std::clamp(int((Point.y + Grid.Margin) / Grid.Cell), 0, Grid.Rows - 1);
+	return std::size_t(Row) * std::size_t(Grid.Columns) + std::size_t(Column);
+}
+
+// One cell of one grid to lay out again; none means every cell of every grid.
+struct FCellTarget
+{
+	const FMarkerCellGrid* Grid = nullptr;
+	std::size_t Cell = 0;
+};
+
+// The selected marker keeps its cell; else the nearer one takes it, the lower id on a tie.
+void Offer(FMarkerCellGrid& Grid, const FMarkerPlace& Place, const glm::vec2& Point, float Depth, FEntity Selected,
+           const FCellTarget& Target)
+{
+	const std::size_t At = CellAt(Grid, Point);
+	if (Target.Grid != nullptr && (Target.Grid != &Grid || Target.Cell != At))
 	{
-		Columns = int(std::ceil((Size.x + 2.0f * Margin) / Cell)) + 1;
-		Rows = int(std::ceil((Size.y + 2.0f * Margin) / Cell)) + 1;
-		Winners.assign(std::size_t(Columns) * std::size_t(Rows), nullptr);
-		Depths.assign(Winners.size(), 0.0f);
+		return;
 	}
-
-	// The selected marker keeps its cell; else the nearer one takes it, the lower id on a tie.
-	void Offer(const FMarkerPlace& Place, const glm::vec2& Point, float Depth, FEntity Selected)
+	const FMarkerPlace& Held = Grid.Winners[At];
+	const bool bTakes = Held.Entity.IsNull() || Place.Entity == Selected ||
+	                    (!(Held.Entity == Selected) &&
+	                     (Depth < Grid.Depths[At] || (Depth == Grid.Depths[At] && Place.Entity.Id < Held.Entity.Id)));
+	if (bTakes)
 	{
-		const int Column = std::clamp(int((Point.x + Margin) / Cell), 0, Columns - 1);
-		const int Row = std::clamp(int((Point.y + Margin) / Cell), 0, Rows - 1);
-		const std::size_t At = std::size_t(Row) * std::size_t(Columns) + std::size_t(Column);
-		const FMarkerPlace* Held = Winners[At];
-		const bool bTakes = Held == nullptr || Place.Entity == Selected ||
-		                    (!(Held->Entity == Selected) &&
-		                     (Depth < Depths[At] || (Depth == Depths[At] && Place.Entity.Id < Held->Entity.Id)));
-		if (bTakes)
+		Grid.Winners[At] = Place;
+		Grid.Depths[At] = Depth;
+	}
+}
+
+// Offers the place to every grid it shows in.
+void OfferPlace(FMarkerCells& Cells, const FViewBasis& Basis, const FMarkerPlace& Shown, FEntity Selected,
+                const FCellTarget& Target)
+{
+	glm::vec2 Point(0.0f);
+	float Depth = 0.0f;
+	const bool bProjects = ProjectToViewport(Basis, Shown.Position, Point, &Depth);
+	const bool bOnImage = bProjects && IsInside(Point, Basis.ViewportSize, BadgeMargin);
+	if (bOnImage)
+	{
+		Offer(Cells.Badges, Shown, Point, Depth, Selected, Target);
+	}
+	if (bOnImage && HasBox(Shown.Kind))
+	{
+		Offer(Cells.Boxes, Shown, Point, Depth, Selected, Target);
+	}
+	else if (HasBox(Shown.Kind) &&
+	         (HoldsEye(Basis, Shown) || MayShow(Basis, Shown.Position - Shown.Half, Shown.Position + Shown.Half, 0.0f)))
+	{
+		// A box whose centre lies outside the view may still reach into it (a volume round the eye).
+		Offer(Cells.Around, Shown, BorderPoint(Basis, Shown.Position), glm::length(Shown.Position - Basis.Eye),
+		      Selected, Target);
+	}
+	if (bProjects && Shown.bArrow && IsInside(Point, Basis.ViewportSize, ArrowMargin))
+	{
+		Offer(Cells.Arrows, Shown, Point, Depth, Selected, Target);
+	}
+}
+
+// Offers every place of the index that may show, or only those that may land in the target's
+// cell: a chunk whose projection lies wholly beside that cell is passed over.
+void OfferIndex(FMarkerCells& Cells, const FMarkerIndex& Index, const FViewBasis& Basis, FEntity Selected,
+                const FCellTarget& Target)
+{
+	glm::vec2 Low(std::numeric_limits<float>::lowest());
+	glm::vec2 High(std::numeric_limits<float>::max());
+	if (Target.Grid != nullptr)
+	{
+		const FMarkerCellGrid& Grid = *Target.Grid;
+		const int Column = int(Target.Cell % std::size_t(Grid.Columns));
+		const int Row = int(Target.Cell / std::size_t(Grid.Columns));
+		// The edge cells take what lies beyond them.
+		Low = glm::vec2(Column == 0 ? Low.x : float(Column) * Grid.Cell - Grid.Margin,
+		                Row == 0 ? Low.y : float(Row) * Grid.Cell - Grid.Margin);
+		High = glm::vec2(Column + 1 == Grid.Columns ? High.x : float(Column + 1) * Grid.Cell - Grid.Margin,
+		                 Row + 1 == Grid.Rows ? High.y : float(Row + 1) * Grid.Cell - Grid.Margin);
+	}
+	for (const FMarkerChunk& Chunk : Index.Chunks)
+	{
+		if (Chunk.Places.empty() || !MayShow(Basis, Chunk.Min, Chunk.Max, ArrowMargin) ||
+		    (Target.Grid != nullptr && !MayLandIn(Basis, Chunk.Min, Chunk.Max, Low, High)))
 		{
-			Winners[At] = &Place;
-			Depths[At] = Depth;
+			continue;
+		}
+		for (const FMarkerPlace& Shown : Chunk.Places)
+		{
+			OfferPlace(Cells, Basis, Shown, Selected, Target);
 		}
 	}
-};
+}
 
 // A place the layout took, and for what.
 struct FTaken
@@ -186,13 +288,82 @@ struct FTaken
 	bool bBadge = false;
 };
 
-void Take(std::vector<FTaken>& Taken, const FCellGrid& Grid, bool bBadge)
+void Take(std::vector<FTaken>& Taken, const FMarkerCellGrid& Grid, bool bBadge)
 {
-	for (const FMarkerPlace* Place : Grid.Winners)
+	for (const FMarkerPlace& Place : Grid.Winners)
 	{
-		if (Place != nullptr)
+		if (!Place.Entity.IsNull())
 		{
-			Taken.push_back({Place, bBadge});
+			Taken.push_back({&Place, bBadge});
+		}
+	}
+}
+
+// The items the cells' winners make, each described in full.
+FMarkerLayout TakeLayout(const FMarkerCells& Cells, const FViewBasis& Basis, FEntity Selected,
+                         const FMarkerDescriber& Describe)
+{
+	FMarkerLayout Layout;
+	std::vector<FTaken> Taken;
+	Take(Taken, Cells.Badges, true);
+	Take(Taken, Cells.Arrows, false);
+	Take(Taken, Cells.Boxes, false);
+	Take(Taken, Cells.Around, false);
+	std::sort(Taken.begin(), Taken.end(),
+	          [](const FTaken& A, const FTaken& B) { return A.Place->Entity.Id < B.Place->Entity.Id; });
+
+	// Each taken place once, with all it shows; the selected marker shows its extras wherever it is.
+	bool bHasSelected = false;
+	for (std::size_t First = 0; First < Taken.size();)
+	{
+		FMarkerDraw Item;
+		const FEntity Entity = Taken[First].Place->Entity;
+		for (; First < Taken.size() && Taken[First].Place->Entity == Entity; ++First)
+		{
+			Item.bBadge = Item.bBadge || Taken[First].bBadge;
+			Item.bExtras = Item.bExtras || !Taken[First].bBadge;
+		}
+		if (!Describe(Entity, Item.Marker))
+		{
+			continue;
+		}
+		Item.bSelected = Item.Marker.Entity == Selected;
+		bHasSelected = bHasSelected || Item.bSelected;
+		Layout.Items.push_back(Item);
+	}
+	if (!bHasSelected && !Selected.IsNull())
+	{
+		FMarkerDraw Item;
+		if (Describe(Selected, Item.Marker))
+		{
+			Item.bSelected = true;
+			Layout.Items.push_back(Item);
+		}
+	}
+	for (FMarkerDraw& Item : Layout.Items)
+	{
+		Item.bExtras = Item.bExtras || Item.bSelected;
+		if (!ProjectToViewport(Basis, Item.Marker.Position, Item.Point, &Item.Depth))
+		{
+			Item.Depth = std::numeric_limits<float>::max();
+		}
+	}
+	std::stable_sort(Layout.Items.begin(), Layout.Items.end(),
+	                 [](const FMarkerDraw& A, const FMarkerDraw& B)
+	                 { return A.bSelected != B.bSelected ? B.bSelected : A.Depth > B.Depth; });
+	return Layout;
+}
+
+// Lays out again each cell of Grid that Entity holds.
+void Vacate(FMarkerCells& Cells, FMarkerCellGrid& Grid, const FMarkerIndex& Index, const FViewBasis& Basis,
+            FEntity Selected, FEntity Entity)
+{
+	for (std::size_t Cell = 0; Cell < Grid.Winners.size(); ++Cell)
+	{
+		if (Grid.Winners[Cell].Entity == Entity)
+		{
+			Grid.Winners[Cell] = FMarkerPlace{};
+			OfferIndex(Cells, Index, Basis, Selected, FCellTarget{&Grid, Cell});
 		}
 	}
 }
@@ -219,6 +390,16 @@ FMarkerIndex BuildMarkerIndex(const std::vector<FEditorMarker>& Markers)
 		AddPlace(Index, MakePlace(Marker));
 	}
 	return Index;
+}
+
+const FMarkerPlace* FindMarkerPlace(const FMarkerIndex& Index, FEntity Entity)
+{
+	if (Entity.Id >= Index.Slots.size() || Index.Slots[Entity.Id].Chunk == NoMarkerChunk)
+	{
+		return nullptr;
+	}
+	const FMarkerSlot Slot = Index.Slots[Entity.Id];
+	return &Index.Chunks[Slot.Chunk].Places[Slot.Place];
 }
 
 EMarkerUpdate UpdateMarkerIndex(FMarkerIndex& Index, FEntity Entity, const FEditorMarker* Marker)
@@ -251,97 +432,13 @@ EMarkerUpdate UpdateMarkerIndex(FMarkerIndex& Index, FEntity Entity, const FEdit
 FMarkerLayout LayOutMarkers(const FMarkerIndex& Index, const FViewBasis& Basis, FEntity Selected,
                             const FMarkerDescriber& Describe)
 {
-	FMarkerLayout Layout;
 	if (!Basis.bValid)
 	{
-		return Layout;
+		return FMarkerLayout{};
 	}
-	FCellGrid Badges(Basis.ViewportSize, BadgeMargin);
-	FCellGrid Arrows(Basis.ViewportSize, ArrowMargin);
-	FCellGrid Boxes(Basis.ViewportSize, BadgeMargin, MarkerBoxCellPixels);
-	// Boxes reaching in from off the image, one per cell of the border they reach in over.
-	FCellGrid Around(Basis.ViewportSize, 0.0f, MarkerBoxCellPixels);
-	std::vector<FTaken> Taken;
-	for (const FMarkerChunk& Chunk : Index.Chunks)
-	{
-		if (Chunk.Places.empty() || !MayShow(Basis, Chunk.Min, Chunk.Max, ArrowMargin))
-		{
-			continue;
-		}
-		for (const FMarkerPlace& Shown : Chunk.Places)
-		{
-			glm::vec2 Point(0.0f);
-			float Depth = 0.0f;
-			const bool bProjects = ProjectToViewport(Basis, Shown.Position, Point, &Depth);
-			const bool bOnImage = bProjects && IsInside(Point, Basis.ViewportSize, BadgeMargin);
-			if (bOnImage)
-			{
-				Badges.Offer(Shown, Point, Depth, Selected);
-			}
-			if (bOnImage && HasBox(Shown.Kind))
-			{
-				Boxes.Offer(Shown, Point, Depth, Selected);
-			}
-			else if (HasBox(Shown.Kind) && (HoldsEye(Basis, Shown) || MayShow(Basis, Shown.Position - Shown.Half,
-			                                                                  Shown.Position + Shown.Half, 0.0f)))
-			{
-				// A box whose centre lies outside the view may still reach into it (a volume round the eye).
-				Around.Offer(Shown, BorderPoint(Basis, Shown.Position), glm::length(Shown.Position - Basis.Eye),
-				             Selected);
-			}
-			if (bProjects && Shown.bArrow && IsInside(Point, Basis.ViewportSize, ArrowMargin))
-			{
-				Arrows.Offer(Shown, Point, Depth, Selected);
-			}
-		}
-	}
-	Take(Taken, Badges, true);
-	Take(Taken, Arrows, false);
-	Take(Taken, Boxes, false);
-	Take(Taken, Around, false);
-	std::sort(Taken.begin(), Taken.end(),
-	          [](const FTaken& A, const FTaken& B) { return A.Place->Entity.Id < B.Place->Entity.Id; });
-
-	// Each taken place once, with all it shows; the selected marker shows its extras wherever it is.
-	bool bHasSelected = false;
-	for (std::size_t First = 0; First < Taken.size();)
-	{
-		FMarkerDraw Item;
-		const FMarkerPlace* Place = Taken[First].Place;
-		for (; First < Taken.size() && Taken[First].Place == Place; ++First)
-		{
-			Item.bBadge = Item.bBadge || Taken[First].bBadge;
-			Item.bExtras = Item.bExtras || !Taken[First].bBadge;
-		}
-		if (!Describe(Place->Entity, Item.Marker))
-		{
-			continue;
-		}
-		Item.bSelected = Item.Marker.Entity == Selected;
-		bHasSelected = bHasSelected || Item.bSelected;
-		Layout.Items.push_back(Item);
-	}
-	if (!bHasSelected && !Selected.IsNull())
-	{
-		FMarkerDraw Item;
-		if (Describe(Selected, Item.Marker))
-		{
-			Item.bSelected = true;
-			Layout.Items.push_back(Item);
-		}
-	}
-	for (FMarkerDraw& Item : Layout.Items)
-	{
-		Item.bExtras = Item.bExtras || Item.bSelected;
-		if (!ProjectToViewport(Basis, Item.Marker.Position, Item.Point, &Item.Depth))
-		{
-			Item.Depth = std::numeric_limits<float>::max();
-		}
-	}
-	std::stable_sort(Layout.Items.begin(), Layout.Items.end(),
-	                 [](const FMarkerDraw& A, const FMarkerDraw& B)
-	                 { return A.bSelected != B.bSelected ? B.bSelected : A.Depth > B.Depth; });
-	return Layout;
+	FMarkerCells Cells = MakeCells(Basis.ViewportSize);
+	OfferIndex(Cells, Index, Basis, Selected, FCellTarget{});
+	return TakeLayout(Cells, Basis, Selected, Describe);
 }
 
 const FMarkerLayout& RefreshMarkerLayout(FMarkerLayoutCache& Cache, const FMarkerIndex& Index,
@@ -350,12 +447,39 @@ const FMarkerLayout& RefreshMarkerLayout(FMarkerLayoutCache& Cache, const FMarke
 {
 	if (Cache.IndexVersion != IndexVersion || !IsSameBasis(Cache.Basis, Basis) || !(Cache.Selected == Selected))
 	{
-		Cache.Layout = LayOutMarkers(Index, Basis, Selected, Describe);
+		Cache.Cells = MakeCells(Basis.ViewportSize);
+		if (Basis.bValid)
+		{
+			OfferIndex(Cache.Cells, Index, Basis, Selected, FCellTarget{});
+		}
+		Cache.Layout = Basis.bValid ? TakeLayout(Cache.Cells, Basis, Selected, Describe) : FMarkerLayout{};
 		Cache.IndexVersion = IndexVersion;
 		Cache.Basis = Basis;
 		Cache.Selected = Selected;
 	}
 	return Cache.Layout;
+}
+
+bool MoveInMarkerLayout(FMarkerLayoutCache& Cache, const FMarkerIndex& Index, const FMarkerPlace* Old,
+                        const FMarkerPlace* New, const FMarkerDescriber& Describe)
+{
+	if (!Cache.Basis.bValid || Cache.IndexVersion == ~std::uint64_t(0) || (Old != nullptr && HasBox(Old->Kind)) ||
+	    (New != nullptr && HasBox(New->Kind)))
+	{
+		return false;
+	}
+	FMarkerCells& Cells = Cache.Cells;
+	if (Old != nullptr)
+	{
+		Vacate(Cells, Cells.Badges, Index, Cache.Basis, Cache.Selected, Old->Entity);
+		Vacate(Cells, Cells.Arrows, Index, Cache.Basis, Cache.Selected, Old->Entity);
+	}
+	if (New != nullptr)
+	{
+		OfferPlace(Cells, Cache.Basis, *New, Cache.Selected, FCellTarget{});
+	}
+	Cache.Layout = TakeLayout(Cells, Cache.Basis, Cache.Selected, Describe);
+	return true;
 }
 
 void RedescribeMarkerLayout(FMarkerLayoutCache& Cache, FEntity Entity, const FMarkerDescriber& Describe)

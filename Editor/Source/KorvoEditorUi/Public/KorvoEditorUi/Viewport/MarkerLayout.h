@@ -93,16 +93,40 @@ struct FMarkerLayout
 // The full marker of an entity; false when it has none.
 using FMarkerDescriber = std::function<bool(FEntity Entity, FEditorMarker& OutMarker)>;
 
-// The layout kept for one view of one index.
+// One place per cell of a grid over the image and its margin; a null entity for an empty cell.
+struct FMarkerCellGrid
+{
+	int Columns = 0;
+	int Rows = 0;
+	float Margin = 0.0f;
+	float Cell = MarkerCellPixels;
+	std::vector<FMarkerPlace> Winners;
+	std::vector<float> Depths;
+};
+
+// The grids a layout is taken from: badges, light arrows, boxes, and boxes reaching in from off
+// the image by the stretch of the border they reach in over.
+struct FMarkerCells
+{
+	FMarkerCellGrid Badges;
+	FMarkerCellGrid Arrows;
+	FMarkerCellGrid Boxes;
+	FMarkerCellGrid Around;
+};
+
+// The layout kept for one view of one index, with the cells it was taken from.
 struct FMarkerLayoutCache
 {
 	FMarkerLayout Layout;
+	FMarkerCells Cells;
 	std::uint64_t IndexVersion = ~std::uint64_t(0);
 	FViewBasis Basis;
 	FEntity Selected;
 };
 
 FMarkerIndex BuildMarkerIndex(const std::vector<FEditorMarker>& Markers);
+// The place held for the entity's id, or null.
+const FMarkerPlace* FindMarkerPlace(const FMarkerIndex& Index, FEntity Entity);
 // Gives Entity the place of Marker, or none when Marker is null, whatever place it held.
 EMarkerUpdate UpdateMarkerIndex(FMarkerIndex& Index, FEntity Entity, const FEditorMarker* Marker);
 
@@ -115,6 +139,12 @@ const FMarkerLayout& RefreshMarkerLayout(FMarkerLayoutCache& Cache, const FMarke
                                          std::uint64_t IndexVersion, const FViewBasis& Basis, FEntity Selected,
                                          const FMarkerDescriber& Describe);
 
+// Lays out in the cached layout, as of the index already updated, only the cells a marker
+// without a box left (Old) and those it takes (New), either null for a marker removed or added:
+// an edit's cost then follows the cells, not the markers in view. False, changing nothing, for a
+// probe or volume or a cache never laid out: then only a whole layout will do.
+bool MoveInMarkerLayout(FMarkerLayoutCache& Cache, const FMarkerIndex& Index, const FMarkerPlace* Old,
+                        const FMarkerPlace* New, const FMarkerDescriber& Describe);
 // Describes again the cached layout's items of Entity, whose place did not move.
 void RedescribeMarkerLayout(FMarkerLayoutCache& Cache, FEntity Entity, const FMarkerDescriber& Describe);
 
