@@ -84,6 +84,19 @@ struct FViewportScene
 		Imgui.RunFrame(Draw);
 	}
 
+	// Presses the x handle of the gizmo at the origin and drags it 50 points along, still held.
+	void HoldXHandleDragged()
+	{
+		const float Length = FGizmo::GetHandleLength(Viewport.Basis, glm::vec3(0.0f), GizmoHandlePixels);
+		const ImVec2 Grab = ScreenOf({Length * 0.7f, 0, 0});
+		Imgui.MoveMouse(Grab);
+		Imgui.RunFrame(Draw);
+		Imgui.SetMouseButton(0, true);
+		Imgui.RunFrame(Draw);
+		Imgui.MoveMouse(ImVec2(Grab.x + 50.0f, Grab.y));
+		Imgui.RunFrames(2, Draw);
+	}
+
 	FGizmoTransform Read(FEntity Entity) const
 	{
 		FGizmoTransform Transform;
@@ -228,14 +241,7 @@ TEST(EditorViewportTests, PlayStartedElsewhereMidDragStillLeavesAnUndoStep)
 	FEntity Primary = Scene.AddCube({0, 0, 0});
 	Scene.Session.Selection.Entities = {A, Primary};
 	Scene.Imgui.RunFrame(Scene.Draw);
-	const float Length = FGizmo::GetHandleLength(Scene.Viewport.Basis, glm::vec3(0.0f), GizmoHandlePixels);
-	const ImVec2 Grab = Scene.ScreenOf({Length * 0.7f, 0, 0});
-	Scene.Imgui.MoveMouse(Grab);
-	Scene.Imgui.RunFrame(Scene.Draw);
-	Scene.Imgui.SetMouseButton(0, true);
-	Scene.Imgui.RunFrame(Scene.Draw);
-	Scene.Imgui.MoveMouse(ImVec2(Grab.x + 50.0f, Grab.y));
-	Scene.Imgui.RunFrames(2, Scene.Draw);
+	Scene.HoldXHandleDragged();
 	ASSERT_TRUE(Scene.Viewport.SelectionDrag.IsActive());
 	const std::uint64_t Changes = Scene.Session.ChangeCounter;
 	ASSERT_TRUE(Scene.Session.StartPlay()) << "as the menu's Ctrl/Cmd+P or the control API would";
@@ -1122,14 +1128,7 @@ TEST(EditorViewportTests, AMultiSelectionDragKeepsTheMarkersOfTheDraggedEntities
 	const FEntity Primary = Scene.AddCube({0, 0, 0});
 	Scene.Session.Selection.Entities = {Sound, Primary};
 	Scene.Imgui.RunFrame(Scene.Draw);
-	const float Length = FGizmo::GetHandleLength(Scene.Viewport.Basis, glm::vec3(0.0f), GizmoHandlePixels);
-	const ImVec2 Grab = Scene.ScreenOf({Length * 0.7f, 0, 0});
-	Scene.Imgui.MoveMouse(Grab);
-	Scene.Imgui.RunFrame(Scene.Draw);
-	Scene.Imgui.SetMouseButton(0, true);
-	Scene.Imgui.RunFrame(Scene.Draw);
-	Scene.Imgui.MoveMouse(ImVec2(Grab.x + 50.0f, Grab.y));
-	Scene.Imgui.RunFrames(2, Scene.Draw);
+	Scene.HoldXHandleDragged();
 	ASSERT_TRUE(Scene.Viewport.SelectionDrag.IsActive());
 	ASSERT_GT(Scene.Read(Sound).Position.x, -2.9f) << "the sound follows the drag";
 	EXPECT_EQ(ListPlaces(Scene.Viewport.MarkerIndex), ListPlaces(BuildMarkerIndex(BuildEditorMarkers(Scene.Session))))
