@@ -452,10 +452,28 @@ void DrawEditorMarker(ImDrawList* List, const FEditorMarker& Marker, const FView
 		DrawMarkerBadge(List, Marker.Kind, Centre, 1.0f, bSelected);
 		return;
 	}
+	// An octagon round the disc and its ring, not the picture's square: a fifth fewer pixels to
+	// blend where thousands of badges fill the view.
+	constexpr float Reach = 15.5f / 0.9238795f;
 	const float Half = MarkerBadgeUnits * 0.5f;
-	List->AddImage(ImGui::GetIO().Fonts->TexID, ImVec2(Centre.x - Half, Centre.y - Half),
-	               ImVec2(Centre.x + Half, Centre.y + Half), ImVec2(Picture->U0, Picture->V0),
-	               ImVec2(Picture->U1, Picture->V1));
+	List->PushTextureID(ImGui::GetIO().Fonts->TexID);
+	List->PrimReserve(18, 8);
+	const ImDrawIdx First = static_cast<ImDrawIdx>(List->_VtxCurrentIdx);
+	for (int Corner = 0; Corner < 8; ++Corner)
+	{
+		const float Angle = (float(Corner) + 0.5f) * TwoPi / 8.0f;
+		const ImVec2 Offset(std::cos(Angle) * Reach, std::sin(Angle) * Reach);
+		const ImVec2 Uv(Picture->U0 + (Picture->U1 - Picture->U0) * (0.5f + Offset.x / (2.0f * Half)),
+		                Picture->V0 + (Picture->V1 - Picture->V0) * (0.5f + Offset.y / (2.0f * Half)));
+		List->PrimWriteVtx(ImVec2(Centre.x + Offset.x, Centre.y + Offset.y), Uv, IM_COL32_WHITE);
+	}
+	for (int Triangle = 1; Triangle + 1 < 8; ++Triangle)
+	{
+		List->PrimWriteIdx(First);
+		List->PrimWriteIdx(static_cast<ImDrawIdx>(First + Triangle));
+		List->PrimWriteIdx(static_cast<ImDrawIdx>(First + Triangle + 1));
+	}
+	List->PopTextureID();
 }
 
 void DrawMarkerBadge(ImDrawList* List, EEditorMarkerKind Kind, const ImVec2& Centre, float Scale, bool bSelected)

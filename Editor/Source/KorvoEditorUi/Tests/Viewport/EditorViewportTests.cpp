@@ -1137,8 +1137,8 @@ TEST(EditorViewportTests, AMultiSelectionDragKeepsTheMarkersOfTheDraggedEntities
 	Scene.Imgui.RunFrames(2, Scene.Draw);
 }
 
-// With the badge pictures in the atlas, each badge but the selected one is one textured quad.
-TEST(EditorViewportTests, BadgesAreOneQuadOfTheirPictureEachAndTheSelectedOneIsDrawnAsShapes)
+// With the badge pictures in the atlas, each badge but the selected one is one textured octagon.
+TEST(EditorViewportTests, BadgesAreOneOctagonOfTheirPictureEachAndTheSelectedOneIsDrawnAsShapes)
 {
 	FViewportScene Scene;
 	Scene.Imgui.ReplaceFonts(
@@ -1172,11 +1172,11 @@ TEST(EditorViewportTests, BadgesAreOneQuadOfTheirPictureEachAndTheSelectedOneIsD
 	};
 	Scene.Session.Selection.Clear();
 	Scene.Imgui.RunFrames(2, Scene.Draw);
-	EXPECT_EQ(Count(), std::make_pair(5 * 4, 0)) << "five quads of the sound's picture and no disc drawn as shapes";
+	EXPECT_EQ(Count(), std::make_pair(5 * 8, 0)) << "five octagons of the sound's picture and no disc drawn as shapes";
 	Scene.Session.Selection.SelectOnly(Sounds[2]);
 	Scene.Imgui.RunFrames(2, Scene.Draw);
 	const std::pair<int, int> Selected = Count();
-	EXPECT_EQ(Selected.first, 4 * 4) << "the others keep their quads";
+	EXPECT_EQ(Selected.first, 4 * 8) << "the others keep their octagons";
 	EXPECT_GT(Selected.second, 0) << "the selected badge is drawn as shapes, with the accent's ring";
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Marker badges painted once into the font atlas, so that each badge a frame draws is one
-// textured quad from the texture every window already draws with, not its own circles and icon
+// textured octagon from the texture every window already draws with, not its own circles and icon
 // shapes: thousands of badges then cost the frame and its buffers a few vertices each. The
 // pictures are glyphs of the atlas's first font at code points of the private use area, found
 // by whoever draws in the atlas the renderer uploaded; where the atlas lacks them (a context

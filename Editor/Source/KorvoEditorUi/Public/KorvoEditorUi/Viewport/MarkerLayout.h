@@ -4,7 +4,7 @@
 // screen, not the scene. The view is cut into cells the size of a badge; of the markers whose
 // badge would stand in one cell only one is drawn: the selected one, else the one nearest the
 // eye (the lower entity id on a tie). Light arrows and probe or volume boxes share cells the
-// same way among themselves, boxes cells of four badges a side. The scene's markers are kept as a compact index of
+// same way among themselves, boxes cells of sixteen badges a side. The scene's markers are kept as a compact index of
 // places grouped by chunks of nearby ones, so those the view cannot show cost one box test per chunk; only the markers
 // a layout draws are described in full. A layout is kept until the index, the view or the selection change. An edit
 // updates the index for the entities it touched alone (UpdateMarkerIndex), so its cost follows the edit, not the scene.
@@ -20,7 +20,7 @@
 constexpr float MarkerCellPixels = 28.0f;
 // The side of a box's cell: a box near the eye spans far more than a badge, and many drawn over
 // one another show nothing more.
-constexpr float MarkerBoxCellPixels = 4.0f * MarkerCellPixels;
+constexpr float MarkerBoxCellPixels = 16.0f * MarkerCellPixels;
 
 // What the layout needs of a marker to choose it.
 struct FMarkerPlace
