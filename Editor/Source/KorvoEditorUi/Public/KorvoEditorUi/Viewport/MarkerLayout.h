@@ -4,11 +4,12 @@
 // screen, not the scene. The view is cut into cells the size of a badge; of the markers whose
 // badge would stand in one cell only one is drawn: the selected one, else the one nearest the
 // eye (the lower entity id on a tie). Light arrows and probe or volume boxes share cells the
-// same way among themselves, boxes cells of sixteen badges a side. The scene's markers are kept as a compact index of
-// places grouped by chunks of nearby ones, so those the view cannot show cost one box test per chunk; only the markers
-// a layout draws are described in full. A layout is kept until the index, the view or the selection change. An edit
-// updates the index for the entities it touched alone (UpdateMarkerIndex), so its cost follows the edit, not the scene.
-// Main thread only.
+// same way among themselves, boxes cells of sixteen badges a side. The scene's markers are kept
+// as a compact index of places grouped by chunks of nearby ones, so those the view cannot show
+// cost one box test per chunk; only the markers a layout draws are described in full. A layout
+// is kept until the index, the view or the selection change. An edit updates the index for the
+// entities it touched alone (UpdateMarkerIndex) and the layout for the cells the marker left
+// and took (MoveInMarkerLayout), so its cost follows the edit, not the scene. Main thread only.
 
 #include "KorvoEditorUi/Viewport/EditorMarkers.h"
 
