@@ -1,102 +1,155 @@
 #!/usr/bin/env bash
-# Many markers in view cost the editor what the screen holds, not what the scene holds: a scene
-# of 20,000 sound sources on a wall filling the view, against the same 20,000 entities with
-# nothing to mark, each opened in the real program in turn (plain, sounds, plain, sounds). Its
-# frame (the endpoint answers once a frame: the time of a run of pings) and its resident peak
-# (/proc) must stay within generous bounds of the plain scene's, which a loaded machine meets:
-# three times the frame and half as much memory again, each with some slack. Drawing a badge for
-# every marker took fourteen times the frame and four times the memory. The same holds for
-# the frame of 100,000 reflection probes whose boxes all hold the eye, which looks away from
-# their centres: drawing every such box took ten times the frame.
-# Usage: EditorMarkersAtScaleTest.sh <KorvoEditor> <content folder>; needs an X display.
+# Markers in view cost the editor what the screen holds, not what the scene holds. Four scenes of
+# the same 40,000 entities, each opened in the real program in turn, twice round (interleaved):
+# a wall of 20,000 and 20,000 more within 1.5 units of the eye, with nothing to mark (the
+# control); the wall's entities sound sources; the near ones reflection probes and light-probe
+# volumes whose small boxes stand round the eye; and the same with boxes that hold the eye. In
+# each, at a window of 1920 x 1080 and of 1280 x 720, the frame is timed still, with the camera
+# moving and with one marker selected (as after a click), and the resident peak is read (/proc).
+# The endpoint answers once a frame, so the time of a run of its answers is the frame's: still,
+# of pings; moving, of camera moves, each a frame of its own. Each case keeps the least of its
+# runs, and every marked one must stay within half as much time again as the control's, with
+# slack that a machine running six busy processes a core meets (the benchmark holds the finer
+# bound of a quarter), and within a fifth more memory. Drawing a badge as shapes took 1.2 to 1.9
+# times the frame, 1.23 to 1.38 times the memory, and a box for every box round the eye 1.9 to
+# 4.4 times the frame.
+# Usage: EditorMarkersAtScaleTest.sh <KorvoEditor> <content folder>; needs an X display of at
+# least 1920 x 1080.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
 begin_program_test "$@"
 use_validation_layer
 
-# write_scene <file> <marked: 0 nothing, 1 sounds, 2 probes> [<rows>]: 200 x 100 (or that many
-# rows) entities a quarter unit apart on the plane z = 0.
+# write_scene <file> <marked: plain, sounds, boxes or inside>: a wall of 200 x 100 entities a
+# quarter unit apart on the plane z = 0, then 20,000 scattered within 1.5 units of the eye at
+# (0, 0, 40).
 write_scene() {
-	awk -v marked="$2" -v rows="${3:-100}" 'BEGIN {
+	awk -v marked="$2" 'BEGIN {
 		print "{\n\t\"format\": \"korvo-scene\",\n\t\"version\": 1,\n\t\"entities\": ["
-		for (row = 0; row < rows; ++row) {
+		transform = "\"Transform\": {\"Position\": [%g, %g, %g], \"Rotation\": [0, 0, 0, 1], \"Scale\": [1, 1, 1]}"
+		for (row = 0; row < 100; ++row) {
 			for (column = 0; column < 200; ++column) {
-				printf "\t\t{\"components\": {\"Name\": {\"Name\": \"E\"}, \"Transform\": {\"Position\": [%g, %g, 0], \"Rotation\": [0, 0, 0, 1], \"Scale\": [1, 1, 1]}", (column - 100) * 0.25, (row - 50) * 0.25
-				if (marked == 1) {
+				printf "\t\t{\"components\": {\"Name\": {\"Name\": \"E\"}, " transform, (column - 100) * 0.25, (row - 50) * 0.25, 0
+				if (marked == "sounds") {
 					printf ", \"AudioSource\": {\"Asset\": \"Sounds/Chime.wav\", \"Volume\": 1, \"Pitch\": 1, \"Loop\": false, \"PlayOnStart\": false, \"Spatial\": true, \"MinDistance\": 1, \"MaxDistance\": 30}"
 				}
-				if (marked == 2) {
-					printf ", \"ReflectionProbe\": {\"Size\": [60, 60, 10]}"
-				}
-				printf "}}%s\n", (row == rows - 1 && column == 199) ? "" : ","
+				printf "}},\n"
 			}
+		}
+		srand(12345)
+		side = marked == "inside" ? 4 : 0.25
+		for (near = 0; near < 20000; ++near) {
+			do {
+				x = rand() * 2 - 1; y = rand() * 2 - 1; z = rand() * 2 - 1
+				size = sqrt(x * x + y * y + z * z)
+			} while (size > 1 || size < 0.2)
+			printf "\t\t{\"components\": {\"Name\": {\"Name\": \"N\"}, " transform, x * 1.5, y * 1.5, 40 + z * 1.5
+			if (marked == "boxes" || marked == "inside") {
+				if (near % 2 == 0) {
+					printf ", \"ReflectionProbe\": {\"Size\": [%g, %g, %g]}", side, side, side
+				} else {
+					printf ", \"NimbraVolume\": {\"Size\": [%g, %g, %g]}", side, side, side
+				}
+			}
+			printf "}}%s\n", near == 19999 ? "" : ","
 		}
 		print "\t]\n}"
 	}' >"$1"
 }
 
-# make_scene_project <folder> <marked> [<rows>]: a project whose default scene is that wall.
-make_scene_project() {
-	make_project "$1" "Markers" "$content"
-	write_scene "$1/Content/Scenes/Wall.kmap" "$2" "${3:-100}"
-	sed -i 's|Scenes/Showcase.kmap|Scenes/Wall.kmap|' "$1/Project.vandproj"
-}
-make_scene_project "$work/Plain" 0
-make_scene_project "$work/Sounds" 1
-make_scene_project "$work/Probes" 2 500
+scenes="plain sounds boxes inside"
+for scene in $scenes; do
+	make_project "$work/$scene" "Markers" "$content"
+	write_scene "$work/$scene/Content/Scenes/Wall.kmap" "$scene"
+	sed -i 's|Scenes/Showcase.kmap|Scenes/Wall.kmap|' "$work/$scene/Project.vandproj"
+done
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # keep_least <variable> <value>
 keep_least() {
-	if [ -z "${!1}" ] || [ "$2" -lt "${!1}" ]; then printf -v "$1" '%s' "$2"; fi
+	if [ -z "${!1:-}" ] || [ "$2" -lt "${!1}" ]; then printf -v "$1" '%s' "$2"; fi
 }
 
-# measure <project> [<entities> <camera target>]: opens it, faces the wall (or, from just before
-# it, the target) and sets $frame_ms (the shortest of three runs of twenty frames, each run's mean) and
-# $peak_kb (the program's resident peak), then quits.
+# resize_window <width> <height>: gives the editor's window that size and waits until the X
+# server reports it; a frame or two after may still be of the old size, which the least of the
+# runs leaves out.
+has_size() { [ "$(xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: //p')" = "$2" ]; }
+resize_window() {
+	local id
+	id=$(window_id)
+	xdo windowsize "$id" "$1" "$2"
+	wait_until 60 has_size "$id" "$1x$2" || fail "the editor's window did not take the size $1 x $2"
+}
+
+# time_frames <variable> <motion: still, moving or selected>: keeps in the variable the least
+# mean time of an answer over three runs of twenty: pings, or camera moves to and fro.
+time_frames() {
+	local run step start
+	for run in 1 2 3; do
+		start=$(now_ms)
+		for step in $(seq 1 20); do
+			if [ "$2" = moving ]; then
+				call "{\"id\":6,\"cmd\":\"set_camera\",\"params\":{\"position\":[0.$((step % 2)),0,40],\"target\":[0.$((step % 2)),0,0]}}"
+			else
+				call '{"id":6,"cmd":"ping"}'
+			fi
+		done
+		keep_least "$1" $((($(now_ms) - start) / 20))
+	done
+}
+
+# measure <scene>: opens it and, at each window size, faces the wall from the eye, times the
+# frame still and moving, selects the entity in the wall's middle and times the frame again;
+# keeps the least of each in ms_<scene>_<width>_<motion> and the resident peak in kb_<scene>.
 measure() {
-	start_editor "$editor" --project "$1" --no-audio --api-port 0
+	title="KORVO Editor - Markers"
+	start_editor "$editor" --project "$work/$1" --no-audio --api-port 0
 	wait_for_port "$work/out" "$pid"
 	call '{"id":1,"cmd":"get_state"}'
-	case "$reply" in *"\"entity_count\":${2:-20000},"*) ;; *) fail "the wall did not open: $reply" ;; esac
-	local eye="[0,0,40]"
-	[ -z "${3:-}" ] || eye="[0,0,2]"
-	call "{\"id\":2,\"cmd\":\"set_camera\",\"params\":{\"position\":$eye,\"target\":${3:-[0,0,0]}}}"
-	frame_ms=
-	for _ in 1 2 3; do
-		local start
-		start=$(now_ms)
-		wait_frames 20
-		keep_least frame_ms $((($(now_ms) - start) / 20))
+	case "$reply" in *'"entity_count":40000,'*) ;; *) fail "the $1 scene did not open: $reply" ;; esac
+	local size width
+	for size in 1920x1080 1280x720; do
+		width=${size%x*}
+		resize_window "$width" "${size#*x}"
+		call '{"id":2,"cmd":"select","params":{"entity":null}}'
+		call '{"id":3,"cmd":"set_camera","params":{"position":[0,0,40],"target":[0,0,0]}}'
+		time_frames "ms_$1_${width}_still" still
+		time_frames "ms_$1_${width}_moving" moving
+		call '{"id":3,"cmd":"set_camera","params":{"position":[0,0,40],"target":[0,0,0]}}'
+		call '{"id":4,"cmd":"select","params":{"entity":10100}}'
+		time_frames "ms_$1_${width}_selected" selected
 	done
-	peak_kb=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$pid/status")
-	[ -n "$peak_kb" ] || fail "the editor's resident peak cannot be read"
-	call '{"id":3,"cmd":"quit","params":{"discard":true}}'
+	local peak
+	peak=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$pid/status")
+	[ -n "$peak" ] || fail "the editor's resident peak cannot be read"
+	keep_least "kb_$1" "$peak"
+	call '{"id":7,"cmd":"quit","params":{"discard":true}}'
 	end_cleanly 30
 }
 
-plain_ms=
-plain_kb=
-sounds_ms=
-sounds_kb=
-probes_ms=
 for _ in 1 2; do
-	measure "$work/Plain"
-	keep_least plain_ms "$frame_ms"
-	keep_least plain_kb "$peak_kb"
-	measure "$work/Sounds"
-	keep_least sounds_ms "$frame_ms"
-	keep_least sounds_kb "$peak_kb"
-	measure "$work/Probes" 100000 "[0,0,40]"
-	keep_least probes_ms "$frame_ms"
+	for scene in $scenes; do
+		measure "$scene"
+	done
 done
-echo "frame: $sounds_ms ms with the sound sources, $probes_ms ms with the probes round the eye, $plain_ms ms without; peak: $sounds_kb kB, $plain_kb kB"
-[ "$sounds_ms" -le $((3 * plain_ms + 50)) ] ||
-	fail "a frame with 20,000 sound sources in view took $sounds_ms ms, against $plain_ms ms without them"
-[ "$sounds_kb" -le $((plain_kb * 3 / 2 + 65536)) ] ||
-	fail "the editor with 20,000 sound sources in view peaked at $sounds_kb kB, against $plain_kb kB without them"
-[ "$probes_ms" -le $((3 * plain_ms + 50)) ] ||
-	fail "a frame within 100,000 reflection probes' boxes took $probes_ms ms, against $plain_ms ms without them"
+
+failures=
+for scene in sounds boxes inside; do
+	for width in 1920 1280; do
+		for motion in still moving selected; do
+			marked_var="ms_${scene}_${width}_${motion}"
+			plain_var="ms_plain_${width}_${motion}"
+			echo "$scene at $width wide, $motion: ${!marked_var} ms, without markers ${!plain_var} ms"
+			[ "${!marked_var}" -le $((${!plain_var} * 3 / 2 + 30)) ] ||
+				failures="$failures; a frame $motion at $width wide with the $scene took ${!marked_var} ms, against ${!plain_var} ms without markers"
+		done
+	done
+	kb_var="kb_$scene"
+	echo "$scene: peak ${!kb_var} kB, without markers $kb_plain kB"
+	[ "${!kb_var}" -le $((kb_plain * 6 / 5)) ] ||
+		failures="$failures; the editor with the $scene peaked at ${!kb_var} kB, against $kb_plain kB without markers"
+done
+[ -z "$failures" ] || fail "${failures#; }"
 echo "PASS"
