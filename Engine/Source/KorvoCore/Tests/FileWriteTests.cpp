@@ -719,6 +719,32 @@ TEST_F(FileWriteTests, LeftoversAreRemovedOnlyOnceTheirWriterIsGone)
 	EXPECT_EQ(FTempFolder::Read(Scene), "prepared");
 }
 
+// A temporary kept under a name of its own stays locked while kept, so a sweep leaves it, and
+// stands once let go, for the sweep to take; a taken name is never replaced.
+TEST_F(FileWriteTests, AKeptTemporaryIsLockedWhileKeptAndNeverReplacesAName)
+{
+	const std::filesystem::path Scene = Folder.Write("Level.kmap", "saved");
+	const std::filesystem::path Taken = Folder.Write(".Level.kmap.fedcba9876543210.tmp", "another's");
+	const std::filesystem::path Free = Folder.Get() / ".Level.kmap.0123456789abcdef.tmp";
+	{
+		FPreparedFile Copy;
+		ASSERT_TRUE(PrepareFileWrite(Scene, "old text", {}, Copy));
+		const std::filesystem::path Temporary = Copy.GetTemporary();
+		const FFileWriteResult Refused = Copy.KeepAs(Taken);
+		EXPECT_EQ(Refused.Error, std::errc::file_exists);
+		EXPECT_EQ(FTempFolder::Read(Taken), "another's");
+		EXPECT_EQ(FTempFolder::Read(Temporary), "old text") << "a refused keep changes nothing";
+		std::filesystem::remove(Taken);
+		ASSERT_TRUE(Copy.KeepAs(Free));
+		EXPECT_FALSE(std::filesystem::exists(Temporary));
+		EXPECT_EQ(RemoveLeftoverTemporaryFiles(Folder.Get()), 0u) << "the kept file is still locked";
+		EXPECT_FALSE(Copy.Commit()) << "a kept file is no longer a write to commit";
+	}
+	EXPECT_EQ(FTempFolder::Read(Free), "old text") << "dropping the keeper leaves the file";
+	EXPECT_EQ(FTempFolder::Read(Scene), "saved");
+	EXPECT_EQ(RemoveLeftoverTemporaryFiles(Folder.Get()), 1u) << "once let go, the sweep takes it";
+}
+
 // A temporary file removed behind the writer's back (by a program that does not ask for its
 // lock) fails the write with a sentence that says so, and the target stays as it was.
 TEST_F(FileWriteTests, LostTemporaryFileIsReportedAsLost)

@@ -103,6 +103,11 @@ public:
 	// file another program puts there up to that moment is kept. A link there is judged by the
 	// file it leads to and, like any target, replaced, never written through.
 	FFileWriteResult CommitIfTargetHolds(const std::optional<std::string_view>& Expected);
+	// Gives the temporary file the name NewName (a temporary name beside it, so a sweep knows it
+	// as unfinished work), onto a free name only, and keeps it there: from then on this holds only
+	// the file's lock, and dropping it leaves the file standing. For a file that outlives its write
+	// (a copy an undo needs) and must stay locked while its owner works. On failure nothing changes.
+	FFileWriteResult KeepAs(const std::filesystem::path& NewName);
 	// Removes the temporary file now.
 	void Discard();
 
