@@ -704,7 +704,8 @@ std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, EL
 		{
 			continue;
 		}
-		if (HasFileMadeFor(Walk->path(), GetKeptName(Name)) && RemoveUnlockedFile(Walk->path()))
+		if ((Sweep == ELeftoverSweep::OwnTree || HasFileMadeFor(Walk->path(), GetKeptName(Name))) &&
+		    RemoveUnlockedFile(Walk->path()))
 		{
 			++Removed;
 		}

@@ -555,6 +555,19 @@ TEST_F(FileWriteTests, LeftoverTemporaryFilesAreRemovedAndNothingElse)
 	EXPECT_TRUE(std::filesystem::is_symlink(Folder.Get() / "Content/.y.0123456789abcdef.tmp")) << "links stay";
 	EXPECT_TRUE(std::filesystem::is_directory(NamedFolder)) << "folders stay";
 	EXPECT_EQ(FTempFolder::Read(Victim), "outside") << "links are never followed";
+
+	// In a folder of the program's own, a write's file is known without the file it was for.
+	const std::filesystem::path Own = Folder.Get() / ".korvo";
+	const std::filesystem::path FirstCopy = Folder.Write(".korvo/Recovery/.Autosave.kmap.0123456789abcdef.tmp", "cut");
+	const std::filesystem::path Working =
+	    Folder.Write(".korvo/Recovery/.Recovery.json.0123456789abcdef.tmp", "at work");
+	const int Lock = ::open(Working.c_str(), O_WRONLY | O_CLOEXEC);
+	ASSERT_EQ(::flock(Lock, LOCK_EX), 0);
+	EXPECT_EQ(RemoveLeftoverTemporaryFiles(Own), 0u) << "elsewhere it needs the file it was made for";
+	EXPECT_EQ(RemoveLeftoverTemporaryFiles(Own, ELeftoverSweep::OwnTree), 1u);
+	EXPECT_FALSE(std::filesystem::exists(FirstCopy));
+	EXPECT_EQ(FTempFolder::Read(Working), "at work") << "a write at work stays";
+	::close(Lock);
 }
 
 // A save of a file with a long name makes its temporary of the name's first bytes: a kill leaves
