@@ -3,7 +3,8 @@
 # saves a large scene or writes its autosave copy of it, its flush held up as on a busy disk:
 # the second program's start-up sweep leaves the write's temporary file alone, every save is
 # answered ok and holds its edit, and every copy holds the newest edit. A copy whose temporary a
-# program removed anyway says so, and the next interval writes it again without a further edit.
+# program removed anyway says so, and the next interval writes it again without a further edit;
+# a first copy killed in its flush is removed by the next program to open the project.
 # Usage: EditorSaveWhileOpeningTest.sh <KorvoEditor> <content folder>; needs an X display.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,7 +45,7 @@ wait_for_title "$title" "$pid" || fail "the editor did not open"
 temporary_of() {
 	local name
 	name=$(basename "$1")
-	find "$(dirname "$1")" -maxdepth 1 -name ".$name.????????????????.tmp" | head -n 1
+	find "$(dirname "$1")" -maxdepth 1 -name ".$name.????????????????.tmp" 2>/dev/null | head -n 1
 }
 has_temporary() { [ -n "$(temporary_of "$1")" ]; }
 log_holds() { request '{"id":0,"cmd":"get_log","params":{"max":1000}}' | grep -qF "$1"; }
@@ -125,4 +126,28 @@ wait_until 120 log_holds "its temporary file was removed by another program befo
 wait_until 300 copy_holds "$edit" || fail "the failed copy was not written again at the next interval"
 call '{"id":3,"cmd":"quit","params":{"discard":true}}'
 end_cleanly
+
+# A first copy (the scene just saved, so none stands) killed while it flushes: the next program
+# to open the project removes its temporary, whose writer is gone, though no copy stands beside it.
+KORVO_TEST_HOLD_FLUSH_WHILE="$hold" start_editor "$editor" --project "$project" --no-audio --api-port 0
+wait_for_port "$work/out" "$pid"
+wait_for_title "$title" "$pid" || fail "the editor did not open again"
+call '{"id":1,"cmd":"create_entity","params":{"name":"Saved before the kill"}}'
+call '{"id":2,"cmd":"save_scene"}'
+wait_until 60 eval '[ ! -e "$copy" ]' || fail "the save left the autosave copy"
+call '{"id":3,"cmd":"create_entity","params":{"name":"Killed in its first copy"}}'
+: >"$hold"
+wait_until 300 has_temporary "$copy" || fail "no first autosave copy began"
+kill -9 "$pid"
+wait "$pid" 2>/dev/null
+pid=
+rm -f "$hold"
+start_other exporter
+wait_for_title "$window" "$other" || fail "the exporter did not open after the kill"
+kill "$other" 2>/dev/null
+wait "$other" 2>/dev/null
+other=
+! has_temporary "$copy" || fail "the killed first copy's temporary was left: $(cat "$work/other-log")"
+grep -qF "Removed 1 unfinished temporary file" "$work/other-log" || fail "the exporter did not say it removed it"
+grep -qF '"Saved before the kill"' "$scene" || fail "the saved scene lost its edit"
 echo "PASS"

@@ -396,6 +396,21 @@ FFileWriteResult FPreparedFile::Commit()
 	return FFileWriteResult();
 }
 
+FFileWriteResult FPreparedFile::KeepAs(const std::filesystem::path& NewName)
+{
+	if (Temporary.empty())
+	{
+		return MakeFailure(EFileWriteStep::Replace, EINVAL);
+	}
+	if (::renameat2(AT_FDCWD, Temporary.c_str(), AT_FDCWD, NewName.c_str(), RENAME_NOREPLACE) != 0)
+	{
+		return MakeFailure(EFileWriteStep::Replace, errno);
+	}
+	// The lock follows the open file, whatever its name: the descriptor stays open.
+	Temporary.clear();
+	return FFileWriteResult();
+}
+
 FFileWriteResult FPreparedFile::CommitIfTargetHolds(const std::optional<std::string_view>& Expected)
 {
 	if (Temporary.empty())
@@ -689,7 +704,8 @@ std::size_t RemoveLeftoverTemporaryFiles(const std::filesystem::path& Folder, EL
 		{
 			continue;
 		}
-		if (HasFileMadeFor(Walk->path(), GetKeptName(Name)) && RemoveUnlockedFile(Walk->path()))
+		if ((Sweep == ELeftoverSweep::OwnTree || HasFileMadeFor(Walk->path(), GetKeptName(Name))) &&
+		    RemoveUnlockedFile(Walk->path()))
 		{
 			++Removed;
 		}

@@ -555,6 +555,19 @@ TEST_F(FileWriteTests, LeftoverTemporaryFilesAreRemovedAndNothingElse)
 	EXPECT_TRUE(std::filesystem::is_symlink(Folder.Get() / "Content/.y.0123456789abcdef.tmp")) << "links stay";
 	EXPECT_TRUE(std::filesystem::is_directory(NamedFolder)) << "folders stay";
 	EXPECT_EQ(FTempFolder::Read(Victim), "outside") << "links are never followed";
+
+	// In a folder of the program's own, a write's file is known without the file it was for.
+	const std::filesystem::path Own = Folder.Get() / ".korvo";
+	const std::filesystem::path FirstCopy = Folder.Write(".korvo/Recovery/.Autosave.kmap.0123456789abcdef.tmp", "cut");
+	const std::filesystem::path Working =
+	    Folder.Write(".korvo/Recovery/.Recovery.json.0123456789abcdef.tmp", "at work");
+	const int Lock = ::open(Working.c_str(), O_WRONLY | O_CLOEXEC);
+	ASSERT_EQ(::flock(Lock, LOCK_EX), 0);
+	EXPECT_EQ(RemoveLeftoverTemporaryFiles(Own), 0u) << "elsewhere it needs the file it was made for";
+	EXPECT_EQ(RemoveLeftoverTemporaryFiles(Own, ELeftoverSweep::OwnTree), 1u);
+	EXPECT_FALSE(std::filesystem::exists(FirstCopy));
+	EXPECT_EQ(FTempFolder::Read(Working), "at work") << "a write at work stays";
+	::close(Lock);
 }
 
 // A save of a file with a long name makes its temporary of the name's first bytes: a kill leaves
@@ -717,6 +730,32 @@ TEST_F(FileWriteTests, LeftoversAreRemovedOnlyOnceTheirWriterIsGone)
 	EXPECT_EQ(RemoveLeftoverTemporaryFiles(Folder.Get()), 0u);
 	EXPECT_TRUE(Prepared.Commit());
 	EXPECT_EQ(FTempFolder::Read(Scene), "prepared");
+}
+
+// A temporary kept under a name of its own stays locked while kept, so a sweep leaves it, and
+// stands once let go, for the sweep to take; a taken name is never replaced.
+TEST_F(FileWriteTests, AKeptTemporaryIsLockedWhileKeptAndNeverReplacesAName)
+{
+	const std::filesystem::path Scene = Folder.Write("Level.kmap", "saved");
+	const std::filesystem::path Taken = Folder.Write(".Level.kmap.fedcba9876543210.tmp", "another's");
+	const std::filesystem::path Free = Folder.Get() / ".Level.kmap.0123456789abcdef.tmp";
+	{
+		FPreparedFile Copy;
+		ASSERT_TRUE(PrepareFileWrite(Scene, "old text", {}, Copy));
+		const std::filesystem::path Temporary = Copy.GetTemporary();
+		const FFileWriteResult Refused = Copy.KeepAs(Taken);
+		EXPECT_EQ(Refused.Error, std::errc::file_exists);
+		EXPECT_EQ(FTempFolder::Read(Taken), "another's");
+		EXPECT_EQ(FTempFolder::Read(Temporary), "old text") << "a refused keep changes nothing";
+		std::filesystem::remove(Taken);
+		ASSERT_TRUE(Copy.KeepAs(Free));
+		EXPECT_FALSE(std::filesystem::exists(Temporary));
+		EXPECT_EQ(RemoveLeftoverTemporaryFiles(Folder.Get()), 0u) << "the kept file is still locked";
+		EXPECT_FALSE(Copy.Commit()) << "a kept file is no longer a write to commit";
+	}
+	EXPECT_EQ(FTempFolder::Read(Free), "old text") << "dropping the keeper leaves the file";
+	EXPECT_EQ(FTempFolder::Read(Scene), "saved");
+	EXPECT_EQ(RemoveLeftoverTemporaryFiles(Folder.Get()), 1u) << "once let go, the sweep takes it";
 }
 
 // A temporary file removed behind the writer's back (by a program that does not ask for its

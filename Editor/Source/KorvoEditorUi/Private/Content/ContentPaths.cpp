@@ -168,15 +168,6 @@ bool SameContent(const std::filesystem::path& A, const std::filesystem::path& B)
 	}
 }
 
-std::error_code RenameWithoutReplacing(const std::filesystem::path& From, const std::filesystem::path& To)
-{
-	if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0)
-	{
-		return {};
-	}
-	return std::error_code(errno, std::generic_category());
-}
-
 std::string Join(std::string_view Folder, std::string_view Name)
 {
 	if (Folder.empty())

@@ -49,10 +49,6 @@ std::string ReadText(const std::filesystem::path& File, bool& bOutOpened);
 // True when both files can be read and hold the same bytes.
 bool SameContent(const std::filesystem::path& A, const std::filesystem::path& B);
 
-// Renames without ever replacing what stands at the destination: the check and the rename are
-// one step. Gives the system's error, EEXIST when the destination is taken.
-std::error_code RenameWithoutReplacing(const std::filesystem::path& From, const std::filesystem::path& To);
-
 std::string Join(std::string_view Folder, std::string_view Name);
 std::string ParentOf(std::string_view ContentPath);
 std::string NameOf(std::string_view ContentPath);

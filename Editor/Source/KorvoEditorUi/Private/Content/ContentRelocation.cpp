@@ -29,6 +29,7 @@ struct FRewrittenFile
 	std::string NewText;
 	FPreparedFile Prepared;        // the new text beside the file
 	std::filesystem::path OldCopy; // a copy of the old text beside it, for an undo
+	FPreparedFile OldCopyLock;     // holds the copy's writer's lock while the relocation runs
 	FFileWriteResult Checked;
 };
 
@@ -154,7 +155,9 @@ std::filesystem::path MakeOldCopyName(const std::filesystem::path& Temporary)
 }
 
 // The old text's copy, written by the same writer so it keeps the file's permission bits, then
-// given a name of its own: the prepared file's end would remove it under the writer's name.
+// given a name of its own: the prepared file's end would remove it under the writer's name. It
+// stays locked as the new text does, or another program's sweep at opening, which does not wait
+// for the relocation lock, would take it before the record names it.
 FFileWriteResult KeepOldCopy(FRewrittenFile& File)
 {
 	FPreparedFile Copy;
@@ -163,14 +166,12 @@ FFileWriteResult KeepOldCopy(FRewrittenFile& File)
 		return Written;
 	}
 	const std::filesystem::path Kept = MakeOldCopyName(Copy.GetTemporary());
-	if (const std::error_code Renamed = RenameWithoutReplacing(Copy.GetTemporary(), Kept))
+	if (const FFileWriteResult Renamed = Copy.KeepAs(Kept); !Renamed)
 	{
-		FFileWriteResult Failed;
-		Failed.FailedStep = EFileWriteStep::Replace;
-		Failed.Error = Renamed;
-		return Failed;
+		return Renamed;
 	}
 	File.OldCopy = Kept;
+	File.OldCopyLock = std::move(Copy);
 	return {};
 }
 

@@ -20,7 +20,8 @@ bool IsRegularFile(const std::filesystem::path& Path)
 }
 
 // The folders a program of the editor writes in: Content, its own ".korvo" folder, and the
-// project file's folder, for the project file alone. The sweep would take the new texts a
+// project file's folder, for the project file alone. In ".korvo" a cut-short first copy has no
+// file beside it yet, and no one else's file stands there to be taken for one. The sweep would take the new texts a
 // standing record still needs (a recovery copy's among them): while it stays, nothing is swept.
 std::size_t RemoveLeftovers(const std::filesystem::path& Folder, bool bRecordStands, bool bContentLeadsOut)
 {
@@ -32,7 +33,7 @@ std::size_t RemoveLeftovers(const std::filesystem::path& Folder, bool bRecordSta
 	std::error_code Unknown;
 	const bool bOwnFolder = std::filesystem::is_directory(std::filesystem::symlink_status(OwnFolder, Unknown));
 	return (bContentLeadsOut ? 0 : RemoveLeftoverTemporaryFiles(Folder / ProjectContentFolderName)) +
-	       (bOwnFolder ? RemoveLeftoverTemporaryFiles(OwnFolder) : 0) +
+	       (bOwnFolder ? RemoveLeftoverTemporaryFiles(OwnFolder, ELeftoverSweep::OwnTree) : 0) +
 	       RemoveLeftoverTemporaryFiles(Folder, ELeftoverSweep::FolderOnly);
 }
 } // namespace

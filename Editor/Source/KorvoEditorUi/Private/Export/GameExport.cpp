@@ -20,6 +20,9 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -464,11 +467,12 @@ FStatus CheckNoLinkInsideProject(const fs::path& Output, const fs::path& Content
 }
 
 // An export is written into a hidden folder beside its output folder, named like the writer's
-// temporaries, and takes the output's place only once it is whole. One that a kill cut short
-// holds nothing but what it wrote (or the earlier export it had just replaced), so the next
-// export into the same folder takes it away; one started since this export began may be another
-// export at work.
-void RemoveUnfinishedExports(const fs::path& Output, fs::file_time_type StartedAt)
+// temporaries, and takes the output's place only once it is whole. Its export holds a shared
+// lock on it from its making until it is placed or removed; one a kill cut short holds nothing
+// but what it wrote (or the earlier export it had just replaced), and no lock, so the next export
+// into the same folder takes it away, holding it exclusively meanwhile. Where a folder cannot be
+// locked at all (NFS refuses an exclusive lock on a folder), it stays: it may be an export at work.
+void RemoveUnfinishedExports(const fs::path& Output)
 {
 	const std::string Name = Output.filename().string();
 	std::error_code Error;
@@ -481,13 +485,54 @@ void RemoveUnfinishedExports(const fs::path& Output, fs::file_time_type StartedA
 		{
 			continue;
 		}
-		const fs::file_time_type Written = fs::last_write_time(Listing->path(), EntryError);
-		if (!EntryError && Written < StartedAt)
+		const int Folder = ::open(Listing->path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+		if (Folder >= 0 && ::flock(Folder, LOCK_EX | LOCK_NB) == 0)
 		{
 			fs::remove_all(Listing->path(), EntryError);
 		}
+		if (Folder >= 0)
+		{
+			::close(Folder);
+		}
 	}
 }
+
+// The shared lock an export holds on a folder of its own under a temporary name (its staging
+// folder, or the earlier export stepped aside), for as long as it may still need it.
+class FExportFolderLock
+{
+public:
+	explicit FExportFolderLock(const fs::path& Folder)
+	    : Descriptor(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
+	{
+		if (Descriptor >= 0)
+		{
+			static_cast<void>(::flock(Descriptor, LOCK_SH));
+		}
+	}
+	~FExportFolderLock()
+	{
+		if (Descriptor >= 0)
+		{
+			::close(Descriptor);
+		}
+	}
+	FExportFolderLock(const FExportFolderLock&) = delete;
+	FExportFolderLock& operator=(const FExportFolderLock&) = delete;
+
+	// False when Folder no longer names the folder locked: another export's sweep took it between
+	// its making and the lock.
+	bool IsStillNamed(const fs::path& Folder) const
+	{
+		struct stat Named = {};
+		struct stat Held = {};
+		return Descriptor >= 0 && ::lstat(Folder.c_str(), &Named) == 0 && ::fstat(Descriptor, &Held) == 0 &&
+		       Named.st_dev == Held.st_dev && Named.st_ino == Held.st_ino;
+	}
+
+private:
+	int Descriptor = -1;
+};
 
 // Puts the whole new export at Staging in Output's place in one step; the earlier folder there, if
 // any, is then at OutOld.
@@ -518,6 +563,7 @@ FStatus PutExportInPlace(const fs::path& Staging, const fs::path& Output, fs::pa
 	// A file system that cannot swap two names in one step: the earlier folder steps aside first,
 	// under a name the next export knows as unfinished work should a kill come between.
 	const fs::path Aside = MakeTemporaryPathBeside(Output);
+	const FExportFolderLock AsideLock(Output);
 	if (::rename(Output.c_str(), Aside.c_str()) != 0)
 	{
 		return Failure(errno);
@@ -583,7 +629,6 @@ TResult<FExportReport> ExportSeam::ExportGame(const FGameManifest& Manifest, con
                                               const std::function<void()>& BeforePlacing)
 {
 	using FResult = TResult<FExportReport>;
-	const fs::file_time_type StartedAt = fs::file_time_type::clock::now();
 	if (FStatus Valid = ValidateGameManifest(Manifest); !Valid)
 	{
 		return FResult::Failure(Valid.Error);
@@ -625,7 +670,7 @@ TResult<FExportReport> ExportSeam::ExportGame(const FGameManifest& Manifest, con
 
 	// The earlier export stays whole and playable while the new one is written beside it.
 	const fs::path Output = MakeOutputPath(Options.OutputFolder);
-	RemoveUnfinishedExports(Output, StartedAt);
+	RemoveUnfinishedExports(Output);
 	std::error_code Error;
 	const fs::path Parent = Output.parent_path();
 	const fs::path CreatedParent =
@@ -642,7 +687,13 @@ TResult<FExportReport> ExportSeam::ExportGame(const FGameManifest& Manifest, con
 		return FResult::Failure("Cannot create '" + Staging.string() + "' beside '" + Options.OutputFolder.string() +
 		                        "' to write the new export in: " + Error.message());
 	}
+	const FExportFolderLock StagingLock(Staging);
 	FOutputCleanup Cleanup(CreatedParent.empty() ? Staging : CreatedParent);
+	if (!StagingLock.IsStillNamed(Staging))
+	{
+		return FResult::Failure("Cannot write the new export in '" + Staging.string() +
+		                        "': another export removed it as it was made. Export again.");
+	}
 
 	const fs::path Bundle = Staging / (Manifest.Name + ".app");
 	const fs::path ContentRoot = Options.bMacBundle ? Bundle / "Contents" / "Resources" : Staging;

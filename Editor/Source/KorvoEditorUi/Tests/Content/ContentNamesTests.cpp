@@ -178,17 +178,6 @@ TEST(ContentPaths, ReadsWholeFilesAsTheyAre)
 	EXPECT_FALSE(bOpened);
 }
 
-TEST(ContentPaths, RenamesWithoutEverReplacing)
-{
-	FTempFolder Folder;
-	const std::filesystem::path A = Folder.Write("a.txt", "a");
-	const std::filesystem::path B = Folder.Write("b.txt", "b");
-	EXPECT_EQ(ContentPaths::RenameWithoutReplacing(A, B), std::errc::file_exists);
-	EXPECT_EQ(FTempFolder::Read(B), "b");
-	EXPECT_FALSE(ContentPaths::RenameWithoutReplacing(A, Folder.Get() / "c.txt"));
-	EXPECT_EQ(FTempFolder::Read(Folder.Get() / "c.txt"), "a");
-}
-
 TEST(ContentPaths, StringHelpers)
 {
 	EXPECT_EQ(ContentPaths::Join("", "a"), "a");

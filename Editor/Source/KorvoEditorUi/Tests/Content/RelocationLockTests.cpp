@@ -3,6 +3,7 @@
 #include "Content/ContentRelocationSeam.h"
 #include "Content/FileSnapshotDifferences.h"
 
+#include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/RelocationRecord.h"
 #include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/LogCapture.h"
@@ -255,6 +256,36 @@ TEST(RelocationLock, ARenameWhileAnotherProgramHoldsTheLockChangesNothing)
 		EXPECT_EQ(ListDifferences(Before, Project.Snapshot()), std::vector<std::string>{});
 		const ContentPaths::FRelocationLock Taken = ContentPaths::TryTakeRelocationLock(Project.Content());
 		EXPECT_TRUE(Taken.IsHeld() && !Taken.IsTakenByAnother()) << "free once let go";
+	}
+}
+// Another program's sweep at opening walks Content outside the lock, so it may meet a rename
+// between any two of its steps: the copies of the old texts, which an undo needs, are held by
+// their writer's lock as the new texts are, and the sweep leaves them.
+TEST(RelocationLock, ASweepMeetingARenameLeavesItsCopiesOfTheOldTexts)
+{
+	for (const ERelocationStep Met : {ERelocationStep::Prepared, ERelocationStep::Recorded})
+	{
+		SCOPED_TRACE(static_cast<int>(Met));
+		const FProject Project;
+		std::size_t Swept = 0;
+		std::size_t Temporaries = 0;
+		const TResult<FRelocationReport> Renamed = ContentPaths::RenameContentAndReferences(
+		    Project.Scope(), "Box", "Crates", false,
+		    [&](ERelocationStep Step, std::size_t)
+		    {
+			    if (Step == Met)
+			    {
+				    Swept = RemoveLeftoverTemporaryFiles(Project.Content());
+				    for (const auto& Entry : std::filesystem::directory_iterator(Project.Content() / "Scenes"))
+				    {
+					    Temporaries += IsTemporaryFileName(Entry.path().filename().string()) ? 1 : 0;
+				    }
+			    }
+		    });
+		EXPECT_TRUE(Renamed) << Renamed.Error;
+		EXPECT_EQ(Swept, 0u) << "the sweep removed a file of the rename at work";
+		EXPECT_EQ(Temporaries, 2u) << "the new text and the old one's copy stand beside the scene";
+		EXPECT_EQ(FTempFolder::Read(Project.Content() / "Scenes/A.kmap"), SceneNamingCrates);
 	}
 }
 } // namespace

@@ -11,7 +11,10 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -576,12 +579,46 @@ TEST(GameExport, AnExportKilledWhileItCopiesLeavesTheEarlierOnePlayable)
 		    << "what the killed export wrote is gone";
 	}
 
-	// A folder of that kind made since the export started may be another export at work.
+	// A folder of that kind whose export holds it is another export at work, however old it is.
 	FProjectFixture Project;
 	const fs::path Output = Project.Root.Get() / "Out";
 	const fs::path Working = Project.Root.Write(".Out.0123456789abcdef.tmp/Content/Pics/A.png", "picture");
-	fs::last_write_time(Working.parent_path().parent_path().parent_path(),
-	                    fs::file_time_type::clock::now() + std::chrono::hours(1));
+	const fs::path WorkingFolder = Working.parent_path().parent_path().parent_path();
+	fs::last_write_time(WorkingFolder, fs::file_time_type::clock::now() - std::chrono::hours(1));
+	const int Held = ::open(WorkingFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	ASSERT_GE(Held, 0);
+	ASSERT_EQ(::flock(Held, LOCK_SH), 0);
 	ASSERT_TRUE(ExportGame(Project.Manifest, Project.Options(Output)));
 	EXPECT_EQ(FTempFolder::Read(Working), "picture");
+	::close(Held);
+}
+
+// A second export into the same folder while the first still writes (its files copied, its
+// folder not yet in place) leaves the first's folder alone: both end whole, the later in place.
+TEST(GameExport, ASecondExportIntoTheSameFolderLeavesTheOneAtWorkAlone)
+{
+	FProjectFixture Project;
+	const fs::path Output = Project.Root.Get() / "Out";
+	std::optional<TResult<FExportReport>> Second;
+	const TResult<FExportReport> First =
+	    ExportSeam::ExportGame(Project.Manifest, Project.Options(Output),
+	                           [&]
+	                           {
+		                           Project.Root.Write("Content/Pics/A.png", "the second's picture");
+		                           Second = ExportGame(Project.Manifest, Project.Options(Output));
+	                           });
+	ASSERT_TRUE(Second);
+	EXPECT_TRUE(*Second) << Second->Error;
+	ASSERT_TRUE(First) << "the first export lost its folder to the second: " << First.Error;
+	const TResult<FInstalledGame> Game = OpenInstalledGame(Output);
+	ASSERT_TRUE(Game) << Game.Error;
+	EXPECT_TRUE(VerifyGameContent(Game.Value)) << "the export in place plays";
+	EXPECT_EQ(FTempFolder::Read(Output / "Content/Pics/A.png"), "picture") << "the first export, placed last, stands";
+	std::vector<std::string> Beside;
+	for (const auto& Entry : fs::directory_iterator(Project.Root.Get()))
+	{
+		Beside.push_back(Entry.path().filename().string());
+	}
+	std::sort(Beside.begin(), Beside.end());
+	EXPECT_EQ(Beside, (std::vector<std::string>{"Build", "Content", "Out"})) << "no export's folder is left";
 }

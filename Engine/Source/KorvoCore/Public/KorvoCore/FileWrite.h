@@ -103,6 +103,11 @@ public:
 	// file another program puts there up to that moment is kept. A link there is judged by the
 	// file it leads to and, like any target, replaced, never written through.
 	FFileWriteResult CommitIfTargetHolds(const std::optional<std::string_view>& Expected);
+	// Gives the temporary file the name NewName (a temporary name beside it, so a sweep knows it
+	// as unfinished work), onto a free name only, and keeps it there: from then on this holds only
+	// the file's lock, and dropping it leaves the file standing. For a file that outlives its write
+	// (a copy an undo needs) and must stay locked while its owner works. On failure nothing changes.
+	FFileWriteResult KeepAs(const std::filesystem::path& NewName);
 	// Removes the temporary file now.
 	void Discard();
 
@@ -148,12 +153,16 @@ enum class ELeftoverSweep : std::uint8_t
 {
 	Tree,       // Folder and every folder below it, but hidden ones and links
 	FolderOnly, // Folder's own files
+	OwnTree,    // as Tree, in a folder only the program's own writers write in: every file of a
+	            // temporary name there is a write's, though the file it was made for (a first
+	            // copy) may not stand
 };
 
 // Removes the temporary files that writes cut short (a killed program) left in Folder (or below
 // it), and only what is certainly such a file: a regular file (never a link, never followed) of
 // a temporary name, beside the file of the name it was made for (for a name the writer cut to
-// its first bytes, a file whose name begins with them), whose writer's lock this sweep can take.
+// its first bytes, a file whose name begins with them; in an OwnTree sweep, with or without it),
+// whose writer's lock this sweep can take.
 // A file whose lock is held (a write another program is making now, however long its flush
 // takes) or cannot be had at all stays. Folder itself is walked as given: a caller that must not
 // follow a link there checks it first. Gives how many.
