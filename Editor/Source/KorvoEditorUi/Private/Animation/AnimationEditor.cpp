@@ -254,6 +254,10 @@ bool FAnimationEditor::TakeAnimationFile(FModelRenderer& Renderer, std::uint32_t
 		    Bytes ? ParseAnimationAsset(Bytes.Value.Bytes, Rig) : TResult<FParsedAnimations>::Failure(Bytes.Error);
 		if (!Animations)
 		{
+			// Held as no file, so Save asks before it replaces it, but as looked at: the next look
+			// finds it untouched until another write.
+			Held = FHeldFile{};
+			Held.Stamp = Bytes ? Bytes.Value.Stamp : FFileStamp{};
 			return false;
 		}
 		Read = std::move(Bytes.Value);
@@ -290,8 +294,19 @@ void FAnimationEditor::CheckFile(FEditorSession& Session, FModelRenderer& Render
 	const std::string Shown = "Content/" + GetAnimationSidecarName(EditModel.ModelPath);
 	if (!IsDirty())
 	{
+		const TResult<FParsedAnimations> Parsed = Look.State == EHeldFileLook::Changed
+		                                              ? ParseAnimationAsset(Look.Bytes, EditModel.Rig)
+		                                              : TResult<FParsedAnimations>::Success({});
 		DiscardChanges(Session, Renderer, ContentFolder);
-		Session.Log.Add(EEditorLogLevel::Info, DescribeTakenChange(Shown));
+		if (Parsed)
+		{
+			Session.Log.Add(EEditorLogLevel::Info, DescribeTakenChange(Shown));
+		}
+		else
+		{
+			Session.Log.Add(EEditorLogLevel::Warning, Shown + " does not read as animations (" + Parsed.Error +
+			                                              "); the model plays its own clips until it does.");
+		}
 		return;
 	}
 	if (!bChangedOnDisk)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -335,4 +336,44 @@ TEST_F(AnimationEditorTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOv
 	Editor.BeforeReplace = nullptr;
 	EXPECT_EQ(FTempFolder::Read(File), TheirText.Value);
 	EXPECT_TRUE(Editor.IsDirty());
+}
+
+// Another program leaves the Legs' animation file as something that does not read as animations
+// (a half-written file, a newer kind). The clean editor plays the model's own clips and says so
+// once, however many times it looks at the file, and takes the file once it reads again.
+TEST_F(AnimationEditorTest, AnUnreadableAnimationFileIsToldOnceAndTakenWhenItReadsAgain)
+{
+	OpenOnLegs();
+	ASSERT_TRUE(Editor.EditModel.CreateClip("Their Wave", 1.5f).bOk);
+	const TResult<std::string> TheirText =
+	    MakeAnimationSidecarText(LegsModel, Editor.EditModel.GetAuthoredClips(), {}, Editor.EditModel.Rig);
+	ASSERT_TRUE(TheirText) << TheirText.Error;
+	Editor.DiscardChanges(Session, *Renderer, Content.Get());
+	const std::string Sidecar = GetAnimationSidecarName(LegsModel);
+	FImguiFixture Ui;
+	const auto Draw = [&]
+	{
+		Editor.Draw(Session, *Renderer, Content.Get(), nullptr, false, 1.0f / 60.0f);
+	};
+	const auto CountLines = [&](const std::string& Start)
+	{
+		return std::count_if(Session.Log.Lines.begin(), Session.Log.Lines.end(),
+		                     [&](const FEditorLogLine& Line) { return Line.Text.starts_with(Start); });
+	};
+	Ui.RunFrames(2, Draw);
+	ASSERT_TRUE(Editor.bModelReady);
+
+	Content.Write(Sidecar, "{ \"Type\": \"Animation\", ");
+	// Eight looks at the file, half a second of the editor's time apart.
+	Ui.RunFrames(240, Draw);
+	const std::string Unreadable = "Content/" + Sidecar + " does not read as animations";
+	EXPECT_EQ(CountLines(Unreadable), 1);
+	EXPECT_EQ(CountLines("Loaded Content/" + Sidecar), 0) << "nothing was loaded";
+	EXPECT_TRUE(Editor.bModelReady);
+	EXPECT_FALSE(Editor.IsDirty());
+
+	Content.Write(Sidecar, TheirText.Value);
+	ASSERT_TRUE(
+	    RunFramesUntil(Ui, Draw, [&] { return Editor.bModelReady && Editor.EditModel.FindClip("Their Wave") >= 0; }));
+	EXPECT_EQ(CountLines("Loaded Content/" + Sidecar + " again: another program changed it."), 1);
 }
