@@ -205,6 +205,17 @@ void FMaterialEditorPanel::Revert()
 	{
 		return;
 	}
+	// Without its edits the editor is clean, and a clean editor shows another program's change.
+	if (bChangedOnDisk)
+	{
+		const TResult<FHeldFile> Read =
+		    ReadHeldFile(ContentDirectory / MaterialPath, "Content/" + MaterialPath, MaxMaterialFileBytes);
+		if (Read && TakeDiskBytes(Read.Value))
+		{
+			Renderer.ForgetMaterial(MaterialPath);
+			return;
+		}
+	}
 	EditedAsset = SavedAsset;
 	bDirty = false;
 	Apply();
