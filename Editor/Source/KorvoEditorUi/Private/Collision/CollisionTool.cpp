@@ -263,6 +263,15 @@ bool FCollisionTool::LoadDiskVersion()
 	return true;
 }
 
+void FCollisionTool::RevertEdits()
+{
+	// Without its edits the editor is clean, and a clean editor shows another program's change.
+	if (!bChangedOnDisk || !LoadDiskVersion())
+	{
+		Editor.Revert();
+	}
+}
+
 void FCollisionTool::CheckFile(FEditorSession& Session)
 {
 	const TResult<std::filesystem::path> File =
@@ -479,7 +488,7 @@ void FCollisionTool::DrawPanel(FEditorSession& Session, ImTextureID PreviewTextu
 			}
 			if (ImGui::MenuItem("Revert to saved", nullptr, false, Editor.IsDirty()))
 			{
-				Editor.Revert();
+				RevertEdits();
 			}
 			ImGui::EndMenu();
 		}
@@ -840,7 +849,7 @@ void FCollisionTool::DrawShapeList()
 	ImGui::SameLine();
 	if (ImGui::Button("Revert"))
 	{
-		Editor.Revert();
+		RevertEdits();
 	}
 	ImGui::EndDisabled();
 	ImGui::SameLine();

@@ -528,4 +528,18 @@ TEST_F(CollisionToolTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOver
 	Content.Write("Models/Cube.gltf.collision", TheirText);
 	EXPECT_EQ(Tool.SaveToLibrary().Error, Refused) << "removing the file is no exception";
 	EXPECT_EQ(FTempFolder::Read(File), TheirText);
+
+	// Seen under edits, which the user then reverts: the clean editor shows the other program's
+	// change, as it would have had there been no edits.
+	Reopen();
+	Edit();
+	Content.Write("Models/Cube.gltf.collision", TheirText);
+	ASSERT_TRUE(RunUntil([&] { return Tool.bChangedOnDisk; }));
+	Tool.RevertEdits();
+	EXPECT_FALSE(Tool.HasUnsavedEdits());
+	EXPECT_EQ(SerializeCollisionSet(Tool.Editor.Collision), TheirText);
+	EXPECT_FALSE(Tool.bChangedOnDisk);
+	ASSERT_EQ(Tool.Editor.Collision.Boxes.size(), 1u);
+	Tool.Editor.Collision.Boxes[0].HalfExtents.x = 2.0f;
+	EXPECT_TRUE(Tool.SaveToLibrary()) << "the editor holds the file as it now stands";
 }

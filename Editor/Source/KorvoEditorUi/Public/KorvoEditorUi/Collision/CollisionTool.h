@@ -122,6 +122,9 @@ struct FCollisionTool
 	void CheckFile(FEditorSession& Session);
 	// Shows the collision file as it stands, dropping the edits; false with the reason reported.
 	bool LoadDiskVersion();
+	// Drops the edits: back to the saved shapes (a step to undo), or to the file as it stands when
+	// another program changed it.
+	void RevertEdits();
 
 	void DrawCollisionMenu();
 	void DrawToolbar();
