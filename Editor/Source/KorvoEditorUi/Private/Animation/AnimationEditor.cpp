@@ -186,6 +186,7 @@ void FAnimationEditor::EnsureEditModel(FModelRenderer& Renderer, std::uint32_t I
 	Held = FHeldFile{};
 	bChangedOnDisk = false;
 	bAskReplace = false;
+	bFileMissing = false;
 	if (TakeAnimationFile(Renderer, InModelIndex, ModelPath, MakeAnimationRig(*Model), ContentFolder))
 	{
 		Model = Renderer.GetModelRig(InModelIndex);
@@ -283,15 +284,32 @@ void FAnimationEditor::CheckFile(FEditorSession& Session, FModelRenderer& Render
 		return;
 	}
 	const FHeldFileLook Look = LookAtHeldFile(File.Value, Held, MaxAnimationSidecarBytes);
+	const bool bGone = Look.State == EHeldFileLook::Missing && Held.bOnDisk;
+	const std::string Shown = "Content/" + GetAnimationSidecarName(EditModel.ModelPath);
+	if (Look.State != EHeldFileLook::Missing)
+	{
+		bFileMissing = false;
+	}
 	if (Look.State == EHeldFileLook::Holds)
 	{
 		bChangedOnDisk = false;
 	}
-	if (Look.State != EHeldFileLook::Changed && !(Look.State == EHeldFileLook::Missing && Held.bOnDisk))
+	if (bGone && IsDirty())
+	{
+		// A deleted file is written again, unasked, as in every editor: the Log says so once.
+		if (!bFileMissing)
+		{
+			bFileMissing = true;
+			bChangedOnDisk = false;
+			Session.Log.Add(EEditorLogLevel::Warning,
+			                DescribeMissingFile(File.Value, Shown) + " " + DescribeMissingFileSave(File.Value));
+		}
+		return;
+	}
+	if (Look.State != EHeldFileLook::Changed && !bGone)
 	{
 		return;
 	}
-	const std::string Shown = "Content/" + GetAnimationSidecarName(EditModel.ModelPath);
 	if (!IsDirty())
 	{
 		const TResult<FParsedAnimations> Parsed = Look.State == EHeldFileLook::Changed
@@ -399,6 +417,7 @@ bool FAnimationEditor::Save(const std::filesystem::path& ContentFolder, bool bRe
 		return false;
 	}
 	bChangedOnDisk = false;
+	bFileMissing = false;
 	EditModel.SavedRevision = EditModel.Revision;
 	if (Authored.empty())
 	{

@@ -336,6 +336,18 @@ TEST_F(AnimationEditorTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOv
 	Editor.BeforeReplace = nullptr;
 	EXPECT_EQ(FTempFolder::Read(File), TheirText.Value);
 	EXPECT_TRUE(Editor.IsDirty());
+
+	// Deleted under edits: the Log and the window say that Save writes it again, and it does.
+	ASSERT_TRUE(Editor.Save(Content.Get(), true));
+	ASSERT_TRUE(Editor.EditModel.CreateClip("Sway", 1.0f).bOk);
+	std::filesystem::remove(File);
+	ASSERT_TRUE(RunUntil([&] { return Editor.bFileMissing; }));
+	EXPECT_FALSE(Editor.bChangedOnDisk) << "no question about a change stands";
+	EXPECT_EQ(Session.Log.Lines.back().Text,
+	          "Content/" + Sidecar + " is gone: it was deleted or moved. The file was deleted. Save writes it again.");
+	ASSERT_TRUE(Editor.Save(Content.Get()));
+	EXPECT_NE(FTempFolder::Read(File).find("Sway"), std::string::npos);
+	EXPECT_FALSE(Editor.bFileMissing);
 }
 
 // Another program leaves the Legs' animation file as something that does not read as animations

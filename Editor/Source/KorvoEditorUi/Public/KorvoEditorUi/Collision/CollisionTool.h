@@ -85,6 +85,8 @@ struct FCollisionTool
 	// Another program changed the collision file under unsaved edits; Save asks before replacing it.
 	bool bChangedOnDisk = false;
 	bool bAskReplace = false;
+	// Another program deleted the collision file under unsaved edits; Save writes it again.
+	bool bFileMissing = false;
 	double FileCheckTime = 0.0;
 	// Tests only: runs right before a save's file takes the old one's place.
 	std::function<void()> BeforeReplace;
