@@ -318,6 +318,8 @@ void FMaterialEditorPanel::CheckFile(FEditorSession& Session)
 	const FHeldFileLook Look = LookAtHeldFile(ContentDirectory / MaterialPath, Held, MaxMaterialFileBytes);
 	if (Look.State == EHeldFileLook::Missing)
 	{
+		// Save writes a deleted file again unasked: no question about an earlier change stands.
+		bChangedOnDisk = false;
 		if (!bFileMissing)
 		{
 			FollowPathChange(MaterialPath, std::string_view(), Session);

@@ -247,6 +247,8 @@ void FScriptEditorPanel::CheckDisk(FOpenScript& Script)
 	if (!std::filesystem::is_regular_file(Path, Error))
 	{
 		Script.bMissingOnDisk = !Script.bNewFile;
+		// Save writes a deleted file again unasked: no question about an earlier change stands.
+		Script.bChangedOnDisk = Script.bChangedOnDisk && !Script.bMissingOnDisk;
 		return;
 	}
 	Script.bMissingOnDisk = false;
