@@ -297,16 +297,14 @@ void FCollisionTool::CheckFile(FEditorSession& Session)
 	{
 		bChangedOnDisk = false;
 	}
-	if (bGone && Editor.IsDirty())
+	const std::string Gone = bGone && Editor.IsDirty() ? NoteFileGoneUnderEdits(File.Value, Shown, bFileMissing, bChangedOnDisk)
+	                                      : std::string();
+	if (!Gone.empty())
 	{
-		// A deleted file is written again, unasked, as in every editor: the Log says so once.
-		if (!bFileMissing)
-		{
-			bFileMissing = true;
-			bChangedOnDisk = false;
-			Session.Log.Add(EEditorLogLevel::Warning,
-			                DescribeMissingFile(File.Value, Shown) + " " + DescribeMissingFileSave(File.Value));
-		}
+		Session.Log.Add(EEditorLogLevel::Warning, Gone);
+	}
+	if (bFileMissing)
+	{
 		return;
 	}
 	if (!bChanged)
