@@ -186,6 +186,7 @@ void FAnimationEditor::EnsureEditModel(FModelRenderer& Renderer, std::uint32_t I
 	Held = FHeldFile{};
 	bChangedOnDisk = false;
 	bAskReplace = false;
+	bFileMissing = false;
 	if (TakeAnimationFile(Renderer, InModelIndex, ModelPath, MakeAnimationRig(*Model), ContentFolder))
 	{
 		Model = Renderer.GetModelRig(InModelIndex);
@@ -254,6 +255,10 @@ bool FAnimationEditor::TakeAnimationFile(FModelRenderer& Renderer, std::uint32_t
 		    Bytes ? ParseAnimationAsset(Bytes.Value.Bytes, Rig) : TResult<FParsedAnimations>::Failure(Bytes.Error);
 		if (!Animations)
 		{
+			// Held as no file, so Save asks before it replaces it, but as looked at: the next look
+			// finds it untouched until another write.
+			Held = FHeldFile{};
+			Held.Stamp = Bytes ? Bytes.Value.Stamp : FFileStamp{};
 			return false;
 		}
 		Read = std::move(Bytes.Value);
@@ -279,19 +284,45 @@ void FAnimationEditor::CheckFile(FEditorSession& Session, FModelRenderer& Render
 		return;
 	}
 	const FHeldFileLook Look = LookAtHeldFile(File.Value, Held, MaxAnimationSidecarBytes);
+	const bool bGone = Look.State == EHeldFileLook::Missing && Held.bOnDisk;
+	const std::string Shown = "Content/" + GetAnimationSidecarName(EditModel.ModelPath);
+	if (Look.State != EHeldFileLook::Missing)
+	{
+		bFileMissing = false;
+	}
 	if (Look.State == EHeldFileLook::Holds)
 	{
 		bChangedOnDisk = false;
 	}
-	if (Look.State != EHeldFileLook::Changed && !(Look.State == EHeldFileLook::Missing && Held.bOnDisk))
+	const std::string Gone = bGone && IsDirty() ? NoteFileGoneUnderEdits(File.Value, Shown, bFileMissing, bChangedOnDisk)
+	                                      : std::string();
+	if (!Gone.empty())
+	{
+		Session.Log.Add(EEditorLogLevel::Warning, Gone);
+	}
+	if (bFileMissing)
 	{
 		return;
 	}
-	const std::string Shown = "Content/" + GetAnimationSidecarName(EditModel.ModelPath);
+	if (Look.State != EHeldFileLook::Changed && !bGone)
+	{
+		return;
+	}
 	if (!IsDirty())
 	{
+		const TResult<FParsedAnimations> Parsed = Look.State == EHeldFileLook::Changed
+		                                              ? ParseAnimationAsset(Look.Bytes, EditModel.Rig)
+		                                              : TResult<FParsedAnimations>::Success({});
 		DiscardChanges(Session, Renderer, ContentFolder);
-		Session.Log.Add(EEditorLogLevel::Info, DescribeTakenChange(Shown));
+		if (Parsed)
+		{
+			Session.Log.Add(EEditorLogLevel::Info, DescribeTakenChange(Shown));
+		}
+		else
+		{
+			Session.Log.Add(EEditorLogLevel::Warning, Shown + " does not read as animations (" + Parsed.Error +
+			                                              "); the model plays its own clips until it does.");
+		}
 		return;
 	}
 	if (!bChangedOnDisk)
@@ -384,6 +415,7 @@ bool FAnimationEditor::Save(const std::filesystem::path& ContentFolder, bool bRe
 		return false;
 	}
 	bChangedOnDisk = false;
+	bFileMissing = false;
 	EditModel.SavedRevision = EditModel.Revision;
 	if (Authored.empty())
 	{

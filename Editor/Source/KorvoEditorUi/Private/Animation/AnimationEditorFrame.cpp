@@ -258,6 +258,11 @@ void FAnimationEditor::Draw(FEditorSession& Session, FModelRenderer& Renderer,
 			ImGui::TextWrapped("Choose a model with a skeleton in the list above, or select one in the scene.");
 		}
 		DrawDialogs(Session, Renderer, ContentFolder);
+		const TResult<std::filesystem::path> File = GetAnimationSidecarPath(EditModel.ModelPath, ContentFolder);
+		if (bFileMissing && File)
+		{
+			ImGui::TextColored(ImVec4(1.0f, 0.6f, 0.2f, 1.0f), "%s", DescribeMissingFileSave(File.Value).c_str());
+		}
 		if (bChangedOnDisk && DrawChangedFileBanner())
 		{
 			DiscardChanges(Session, Renderer, ContentFolder);

@@ -166,6 +166,7 @@ bool FCollisionTool::Open(FEditorSession& Session, FEntity Entity, const std::fi
 	Editor.Held = std::move(Held);
 	bChangedOnDisk = false;
 	bAskReplace = false;
+	bFileMissing = false;
 	FileCheckTime = ImGui::GetCurrentContext() != nullptr ? ImGui::GetTime() : 0.0;
 	Wireframe.Clear();
 	bWindowFocused = false;
@@ -238,6 +239,7 @@ FStatus FCollisionTool::SaveToLibrary(bool bReplaceChange)
 		return FStatus::Failure(Saved.Message);
 	}
 	bChangedOnDisk = false;
+	bFileMissing = false;
 	return FStatus::Success();
 }
 
@@ -260,7 +262,17 @@ bool FCollisionTool::LoadDiskVersion()
 	Wireframe.Clear();
 	bChangedOnDisk = false;
 	bAskReplace = false;
+	bFileMissing = false;
 	return true;
+}
+
+void FCollisionTool::RevertEdits()
+{
+	// Without its edits the editor is clean, and a clean editor shows another program's change.
+	if (!bChangedOnDisk || !LoadDiskVersion())
+	{
+		Editor.Revert();
+	}
 }
 
 void FCollisionTool::CheckFile(FEditorSession& Session)
@@ -274,17 +286,31 @@ void FCollisionTool::CheckFile(FEditorSession& Session)
 		return;
 	}
 	const FHeldFileLook Look = LookAtHeldFile(File.Value, Editor.Held, MaxCollisionFileBytes);
-	const bool bChanged =
-	    Look.State == EHeldFileLook::Changed || (Look.State == EHeldFileLook::Missing && Editor.Held.bOnDisk);
+	const bool bGone = Look.State == EHeldFileLook::Missing && Editor.Held.bOnDisk;
+	const bool bChanged = Look.State == EHeldFileLook::Changed || bGone;
+	const std::string Shown = Editor.GetShownFile();
+	if (Look.State != EHeldFileLook::Missing)
+	{
+		bFileMissing = false;
+	}
 	if (Look.State == EHeldFileLook::Holds)
 	{
 		bChangedOnDisk = false;
+	}
+	const std::string Gone = bGone && Editor.IsDirty() ? NoteFileGoneUnderEdits(File.Value, Shown, bFileMissing, bChangedOnDisk)
+	                                      : std::string();
+	if (!Gone.empty())
+	{
+		Session.Log.Add(EEditorLogLevel::Warning, Gone);
+	}
+	if (bFileMissing)
+	{
+		return;
 	}
 	if (!bChanged)
 	{
 		return;
 	}
-	const std::string Shown = Editor.GetShownFile();
 	if (!Editor.IsDirty() && LoadDiskVersion())
 	{
 		Session.Log.Add(EEditorLogLevel::Info, DescribeTakenChange(Shown));
@@ -479,7 +505,7 @@ void FCollisionTool::DrawPanel(FEditorSession& Session, ImTextureID PreviewTextu
 			}
 			if (ImGui::MenuItem("Revert to saved", nullptr, false, Editor.IsDirty()))
 			{
-				Editor.Revert();
+				RevertEdits();
 			}
 			ImGui::EndMenu();
 		}
@@ -840,7 +866,7 @@ void FCollisionTool::DrawShapeList()
 	ImGui::SameLine();
 	if (ImGui::Button("Revert"))
 	{
-		Editor.Revert();
+		RevertEdits();
 	}
 	ImGui::EndDisabled();
 	ImGui::SameLine();
@@ -854,6 +880,13 @@ void FCollisionTool::DrawShapeList()
 		                      bStatusIsError ? ImVec4(1.0f, 0.55f, 0.3f, 1.0f) : ImVec4(0.5f, 0.9f, 0.5f, 1.0f));
 		ImGui::TextWrapped("%s", StatusText.c_str());
 		ImGui::PopStyleColor();
+	}
+	if (bFileMissing)
+	{
+		const TResult<std::filesystem::path> File = Library ? Library->GetCollisionPath(Editor.ModelPath)
+		                                                    : TResult<std::filesystem::path>::Failure("");
+		ImGui::TextColored(ImVec4(1.0f, 0.6f, 0.2f, 1.0f), "%s",
+		                   File ? DescribeMissingFileSave(File.Value).c_str() : "");
 	}
 	if (bChangedOnDisk && DrawChangedFileBanner())
 	{

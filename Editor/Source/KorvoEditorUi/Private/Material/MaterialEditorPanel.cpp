@@ -205,6 +205,17 @@ void FMaterialEditorPanel::Revert()
 	{
 		return;
 	}
+	// Without its edits the editor is clean, and a clean editor shows another program's change.
+	if (bChangedOnDisk)
+	{
+		const TResult<FHeldFile> Read =
+		    ReadHeldFile(ContentDirectory / MaterialPath, "Content/" + MaterialPath, MaxMaterialFileBytes);
+		if (Read && TakeDiskBytes(Read.Value))
+		{
+			Renderer.ForgetMaterial(MaterialPath);
+			return;
+		}
+	}
 	EditedAsset = SavedAsset;
 	bDirty = false;
 	Apply();
@@ -307,6 +318,8 @@ void FMaterialEditorPanel::CheckFile(FEditorSession& Session)
 	const FHeldFileLook Look = LookAtHeldFile(ContentDirectory / MaterialPath, Held, MaxMaterialFileBytes);
 	if (Look.State == EHeldFileLook::Missing)
 	{
+		// Save writes a deleted file again unasked: no question about an earlier change stands.
+		bChangedOnDisk = false;
 		if (!bFileMissing)
 		{
 			FollowPathChange(MaterialPath, std::string_view(), Session);

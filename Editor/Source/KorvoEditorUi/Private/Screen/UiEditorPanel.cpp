@@ -175,6 +175,8 @@ void FUiEditorPanel::CheckFile(FEditorSession& Session)
 	const FHeldFileLook Look = LookAtHeldFile(File, Held, MaxUiFileBytes);
 	if (Look.State == EHeldFileLook::Missing)
 	{
+		// Save writes a deleted file again unasked: no question about an earlier change stands.
+		bChangedOnDisk = false;
 		if (!Model.HasUnsavedChanges())
 		{
 			Session.Log.Add(EEditorLogLevel::Info, "Closed the UI Editor: " + DescribeMissingFile(File, Shown));

@@ -247,6 +247,8 @@ void FScriptEditorPanel::CheckDisk(FOpenScript& Script)
 	if (!std::filesystem::is_regular_file(Path, Error))
 	{
 		Script.bMissingOnDisk = !Script.bNewFile;
+		// Save writes a deleted file again unasked: no question about an earlier change stands.
+		Script.bChangedOnDisk = Script.bChangedOnDisk && !Script.bMissingOnDisk;
 		return;
 	}
 	Script.bMissingOnDisk = false;
@@ -255,12 +257,24 @@ void FScriptEditorPanel::CheckDisk(FOpenScript& Script)
 	{
 		return;
 	}
+	// Judged by what the file holds: a touch, or the same text written again, is no change.
+	const TResult<FScriptFileRead> Read = ReadScriptFileWithStamp(Path, AfterScriptRead);
+	if (!Read)
+	{
+		return;
+	}
+	if (Read.Value.Text == Script.SavedText)
+	{
+		Script.DiskStamp = Read.Value.Stamp;
+		Script.bChangedOnDisk = false;
+		return;
+	}
 	if (Script.HasUnsavedChanges())
 	{
 		// A new change is asked about anew, whatever the user chose about an earlier one.
 		Script.bChangedOnDisk = true;
 		Script.bReplaceChange = false;
-		Script.DiskStamp = Stamp;
+		Script.DiskStamp = Read.Value.Stamp;
 		return;
 	}
 	Reload(Script);

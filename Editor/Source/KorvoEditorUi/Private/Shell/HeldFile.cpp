@@ -191,6 +191,18 @@ std::string DescribeMissingFile(const std::filesystem::path& File, std::string_v
 	return std::string(Shown) + " is gone: it was deleted or moved.";
 }
 
+std::string NoteFileGoneUnderEdits(const std::filesystem::path& File, std::string_view Shown, bool& bFileMissing,
+                                   bool& bChangedOnDisk)
+{
+	if (bFileMissing)
+	{
+		return {};
+	}
+	bFileMissing = true;
+	bChangedOnDisk = false;
+	return DescribeMissingFile(File, Shown) + " " + DescribeMissingFileSave(File);
+}
+
 std::string DescribeMissingFileSave(const std::filesystem::path& File)
 {
 	std::error_code Error;

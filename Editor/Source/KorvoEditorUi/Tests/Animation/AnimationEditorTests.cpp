@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -275,23 +276,41 @@ TEST_F(AnimationEditorTest, AMovedModelKeepsItsUnsavedEdits)
 	EXPECT_FALSE(std::filesystem::exists(Content.Get() / "Models/Legs.gltf.kanim"));
 }
 
+namespace
+{
+class AnimationEditorHeldFileTest : public AnimationEditorFixture
+{
+protected:
+	// Opens the Legs, clean, and gives the text of an animation file holding another program's
+	// clip, Their Wave; empty when it could not be made.
+	std::string OpenWithTheirWave()
+	{
+		OpenOnLegs();
+		EXPECT_TRUE(Editor.EditModel.CreateClip("Their Wave", 1.5f).bOk);
+		const TResult<std::string> Text =
+		    MakeAnimationSidecarText(LegsModel, Editor.EditModel.GetAuthoredClips(), {}, Editor.EditModel.Rig);
+		EXPECT_TRUE(Text) << Text.Error;
+		Editor.DiscardChanges(Session, *Renderer, Content.Get());
+		return Text ? Text.Value : std::string();
+	}
+
+	void DrawEditor() { Editor.Draw(Session, *Renderer, Content.Get(), nullptr, false, 1.0f / 60.0f); }
+};
+} // namespace
+
 // Another program (version control, a script) writes the Legs' animation file with a clip of its
 // own. A clean editor takes that; under edits, Save never writes over it unasked, whether the
 // change came before the Save or landed while the Save ran.
-TEST_F(AnimationEditorTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOverUnasked)
+TEST_F(AnimationEditorHeldFileTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOverUnasked)
 {
-	OpenOnLegs();
-	ASSERT_TRUE(Editor.EditModel.CreateClip("Their Wave", 1.5f).bOk);
-	const TResult<std::string> TheirText =
-	    MakeAnimationSidecarText(LegsModel, Editor.EditModel.GetAuthoredClips(), {}, Editor.EditModel.Rig);
-	ASSERT_TRUE(TheirText) << TheirText.Error;
-	Editor.DiscardChanges(Session, *Renderer, Content.Get());
+	const std::string TheirText = OpenWithTheirWave();
+	ASSERT_FALSE(TheirText.empty());
 	const std::string Sidecar = GetAnimationSidecarName(LegsModel);
 	const std::filesystem::path File = Content.Get() / Sidecar;
 	FImguiFixture Ui;
 	const auto Draw = [&]
 	{
-		Editor.Draw(Session, *Renderer, Content.Get(), nullptr, false, 1.0f / 60.0f);
+		DrawEditor();
 	};
 	const auto RunUntil = [&](const std::function<bool()>& Done)
 	{
@@ -305,7 +324,7 @@ TEST_F(AnimationEditorTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOv
 	ASSERT_TRUE(Editor.bModelReady);
 
 	// Clean: the editor and the scene play the file as the other program left it.
-	Content.Write(Sidecar, TheirText.Value);
+	Content.Write(Sidecar, TheirText);
 	ASSERT_TRUE(RunUntil(HasTheirClip));
 	EXPECT_FALSE(Editor.IsDirty());
 	EXPECT_TRUE(RendererHasClip(LegsIndex, "Their Wave"));
@@ -314,12 +333,12 @@ TEST_F(AnimationEditorTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOv
 	std::filesystem::remove(File);
 	ASSERT_TRUE(RunUntil([&] { return Editor.bModelReady && !HasTheirClip(); }));
 	ASSERT_TRUE(Editor.EditModel.CreateClip("Idle", 1.0f).bOk);
-	Content.Write(Sidecar, TheirText.Value);
+	Content.Write(Sidecar, TheirText);
 	EXPECT_FALSE(Editor.Save(Content.Get()));
 	EXPECT_EQ(Editor.StatusText, "Could not save: Content/" + Sidecar +
 	                                 " was changed on disk by another program, so nothing was written: replace "
 	                                 "that change or load the file as it is now.");
-	EXPECT_EQ(FTempFolder::Read(File), TheirText.Value) << "the other program's change stands";
+	EXPECT_EQ(FTempFolder::Read(File), TheirText) << "the other program's change stands";
 	Ui.RunFrames(2, Draw);
 	EXPECT_NE(Ui.FindWindow(ChangedFilePopup), nullptr) << "Save asks";
 	ASSERT_TRUE(Editor.Save(Content.Get(), true)) << "replacing it is the user's choice";
@@ -329,10 +348,58 @@ TEST_F(AnimationEditorTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOv
 	ASSERT_TRUE(Editor.EditModel.CreateClip("Jump", 1.0f).bOk);
 	Editor.BeforeReplace = [&]
 	{
-		Content.Write(Sidecar, TheirText.Value);
+		Content.Write(Sidecar, TheirText);
 	};
 	EXPECT_FALSE(Editor.Save(Content.Get()));
 	Editor.BeforeReplace = nullptr;
-	EXPECT_EQ(FTempFolder::Read(File), TheirText.Value);
+	EXPECT_EQ(FTempFolder::Read(File), TheirText);
 	EXPECT_TRUE(Editor.IsDirty());
+
+	// Deleted under edits: the Log and the window say that Save writes it again, and it does.
+	ASSERT_TRUE(Editor.Save(Content.Get(), true));
+	ASSERT_TRUE(Editor.EditModel.CreateClip("Sway", 1.0f).bOk);
+	std::filesystem::remove(File);
+	ASSERT_TRUE(RunUntil([&] { return Editor.bFileMissing; }));
+	EXPECT_FALSE(Editor.bChangedOnDisk) << "no question about a change stands";
+	EXPECT_EQ(Session.Log.Lines.back().Text,
+	          "Content/" + Sidecar + " is gone: it was deleted or moved. The file was deleted. Save writes it again.");
+	ASSERT_TRUE(Editor.Save(Content.Get()));
+	EXPECT_NE(FTempFolder::Read(File).find("Sway"), std::string::npos);
+	EXPECT_FALSE(Editor.bFileMissing);
+}
+
+// Another program leaves the Legs' animation file as something that does not read as animations
+// (a half-written file, a newer kind). The clean editor plays the model's own clips and says so
+// once, however many times it looks at the file, and takes the file once it reads again.
+TEST_F(AnimationEditorHeldFileTest, AnUnreadableAnimationFileIsToldOnceAndTakenWhenItReadsAgain)
+{
+	const std::string TheirText = OpenWithTheirWave();
+	ASSERT_FALSE(TheirText.empty());
+	const std::string Sidecar = GetAnimationSidecarName(LegsModel);
+	FImguiFixture Ui;
+	const auto Draw = [&]
+	{
+		DrawEditor();
+	};
+	const auto CountLines = [&](const std::string& Start)
+	{
+		return std::count_if(Session.Log.Lines.begin(), Session.Log.Lines.end(),
+		                     [&](const FEditorLogLine& Line) { return Line.Text.starts_with(Start); });
+	};
+	Ui.RunFrames(2, Draw);
+	ASSERT_TRUE(Editor.bModelReady);
+
+	Content.Write(Sidecar, "{ \"Type\": \"Animation\", ");
+	// Eight looks at the file, half a second of the editor's time apart.
+	Ui.RunFrames(240, Draw);
+	const std::string Unreadable = "Content/" + Sidecar + " does not read as animations";
+	EXPECT_EQ(CountLines(Unreadable), 1);
+	EXPECT_EQ(CountLines("Loaded Content/" + Sidecar), 0) << "nothing was loaded";
+	EXPECT_TRUE(Editor.bModelReady);
+	EXPECT_FALSE(Editor.IsDirty());
+
+	Content.Write(Sidecar, TheirText);
+	ASSERT_TRUE(
+	    RunFramesUntil(Ui, Draw, [&] { return Editor.bModelReady && Editor.EditModel.FindClip("Their Wave") >= 0; }));
+	EXPECT_EQ(CountLines("Loaded Content/" + Sidecar + " again: another program changed it."), 1);
 }

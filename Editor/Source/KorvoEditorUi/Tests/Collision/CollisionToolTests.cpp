@@ -560,4 +560,30 @@ TEST_F(CollisionToolTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSavedOver
 	Content.Write("Models/Cube.gltf.collision", TheirText);
 	EXPECT_EQ(Tool.SaveToLibrary().Error, Refused) << "removing the file is no exception";
 	EXPECT_EQ(FTempFolder::Read(File), TheirText);
+
+	// Seen under edits, which the user then reverts: the clean editor shows the other program's
+	// change, as it would have had there been no edits.
+	Reopen();
+	Edit();
+	Content.Write("Models/Cube.gltf.collision", TheirText);
+	ASSERT_TRUE(RunUntil([&] { return Tool.bChangedOnDisk; }));
+	Tool.RevertEdits();
+	EXPECT_FALSE(Tool.HasUnsavedEdits());
+	EXPECT_EQ(SerializeCollisionSet(Tool.Editor.Collision), TheirText);
+	EXPECT_FALSE(Tool.bChangedOnDisk);
+	ASSERT_EQ(Tool.Editor.Collision.Boxes.size(), 1u);
+	Tool.Editor.Collision.Boxes[0].HalfExtents.x = 2.0f;
+	EXPECT_TRUE(Tool.SaveToLibrary()) << "the editor holds the file as it now stands";
+
+	// Deleted under edits: the Log and the window say that Save writes it again, and it does.
+	Reopen();
+	Edit();
+	std::filesystem::remove(File);
+	ASSERT_TRUE(RunUntil([&] { return Tool.bFileMissing; }));
+	EXPECT_FALSE(Tool.bChangedOnDisk) << "no question about a change stands";
+	EXPECT_EQ(Session.Log.Lines.back().Text, "Content/Models/Cube.gltf.collision is gone: it was deleted or moved. "
+	                                         "The file was deleted. Save writes it again.");
+	ASSERT_TRUE(Tool.SaveToLibrary());
+	EXPECT_EQ(FTempFolder::Read(File), SerializeCollisionSet(Tool.Editor.Collision));
+	EXPECT_FALSE(Tool.bFileMissing);
 }

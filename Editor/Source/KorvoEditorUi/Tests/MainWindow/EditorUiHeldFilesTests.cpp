@@ -126,6 +126,40 @@ TEST_F(EditorUiHeldFiles, ADeletedFolderTellsTheSameStoryInEveryEditorAndSaveDoe
 	EXPECT_FALSE(Window->HasUnsavedWork());
 }
 
+// Another program changes each open file under edits, then the folder is renamed in a shell.
+// Every editor then tells one story, that Save writes the file and its folder again, with no
+// question about the earlier change left standing; Save does so and leaves the renamed folder
+// as the other program left it.
+TEST_F(EditorUiHeldFiles, AFolderRenamedInAShellAfterAChangeTellsOnlyThatSaveWritesItAgain)
+{
+	ASSERT_NO_FATAL_FAILURE(OpenPropsFiles(true));
+	for (const char* File : {"Props/M1.kmat", "Props/Hud.kui", "Props/Spawn2.lua"})
+	{
+		const std::string Theirs = FTempFolder::Read(Content / File);
+		Temp.Write(std::string("Demo/Content/") + File,
+		           std::string(File).ends_with(".lua") ? Theirs + "-- theirs\n" : Theirs + "\n");
+	}
+	ASSERT_TRUE(RunUntil(
+	    [&]
+	    {
+		    return Window->MaterialEditor->bChangedOnDisk && Window->UiEditor.bChangedOnDisk &&
+		           Window->ScriptEditor.OpenScripts[0].bChangedOnDisk;
+	    }));
+	std::filesystem::rename(Content / "Props", Content / "Props2");
+	ASSERT_TRUE(RunUntil(
+	    [&]
+	    {
+		    return Window->MaterialEditor->bFileMissing && Window->UiEditor.bFileMissing &&
+		           Window->ScriptEditor.OpenScripts[0].bMissingOnDisk;
+	    }));
+	EXPECT_FALSE(Window->MaterialEditor->bChangedOnDisk);
+	EXPECT_FALSE(Window->UiEditor.bChangedOnDisk);
+	EXPECT_FALSE(Window->ScriptEditor.OpenScripts[0].bChangedOnDisk);
+	ASSERT_TRUE(Window->SaveDocuments());
+	EXPECT_EQ(FTempFolder::Read(Content / "Props2/Spawn2.lua"), "-- spawns\n-- theirs\n");
+	EXPECT_EQ(FTempFolder::Read(Content / "Props/Spawn2.lua"), "-- spawns\n-- edited\n");
+}
+
 // The floor: the Material Editor is open on FloorMat.kmat; another program adds a base
 // colour texture and sets the tiling; the user nudges Roughness and saves everything. Nothing is
 // written over the other program's change until the user answers the question with Replace.

@@ -386,4 +386,18 @@ TEST_F(MaterialEditorPanelTest, AnotherProgramsChangeIsTakenWhenCleanAndNeverSav
 	Panel->BeforeReplace = nullptr;
 	EXPECT_EQ(FTempFolder::Read(File), TheirText);
 	EXPECT_TRUE(Panel->bAskReplace);
+
+	// Seen under edits, which the user then gives up: the clean editor shows the other program's
+	// change, as it would have had there been no edits.
+	OpenFloor();
+	NudgeRoughness();
+	Content.Write("Materials/FloorMat.kmat", TheirText);
+	ASSERT_TRUE(RunUntil([&] { return Panel->bChangedOnDisk; }));
+	Panel->Revert();
+	EXPECT_FALSE(Panel->HasUnsavedEdits());
+	EXPECT_EQ(SerializeMaterialAsset(Panel->EditedAsset), TheirText);
+	EXPECT_FALSE(Panel->bChangedOnDisk);
+	NudgeRoughness();
+	EXPECT_TRUE(Panel->SaveIfChanged(Session)) << "the editor holds the file as it now stands";
+	EXPECT_EQ(Panel->SavedAsset.Tiling.x, 30.0f);
 }

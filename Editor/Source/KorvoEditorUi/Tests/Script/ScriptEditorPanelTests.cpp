@@ -168,6 +168,39 @@ TEST_F(ScriptEditorPanelTests, TheDiskCheckReloadsCleanTabsAndFlagsEditedOnes)
 	EXPECT_EQ(FTempFolder::Read(Edited), "b = 2\n");
 }
 
+// Another program touches a script or writes the same text again (a build tool, version
+// control, an editor that saves CRLF lines): nothing changed, so an edited tab shows no change
+// on disk and a clean one keeps its undo steps.
+TEST_F(ScriptEditorPanelTests, AWriteOfTheSameTextIsNoChangeOnDisk)
+{
+	for (const std::string_view Written : {"a = 1\n", "a = 1\r\n"})
+	{
+		const std::filesystem::path Clean = WriteScript("Scripts/Clean.lua", "a = 1\n");
+		const std::filesystem::path Edited = WriteScript("Scripts/Edited.lua", "a = 1\n");
+		Panel.OpenScripts.clear();
+		Panel.Open("Scripts/Clean.lua", Session);
+		Panel.Open("Scripts/Edited.lua", Session);
+		ASSERT_EQ(Panel.OpenScripts.size(), 2u);
+		Panel.OpenScripts[0].History.Undo.push_back(FScriptTextState{"a = 0\n"});
+		Panel.OpenScripts[1].Text = "a = 2\n";
+
+		TouchLater(Clean, Written);
+		TouchLater(Edited, Written);
+		for (FScriptEditorPanel::FOpenScript& Script : Panel.OpenScripts)
+		{
+			Panel.CheckDisk(Script);
+		}
+		EXPECT_EQ(Panel.OpenScripts[0].History.Undo.size(), 1u) << "the clean tab was not loaded again";
+		EXPECT_FALSE(Panel.OpenScripts[1].bChangedOnDisk) << "no change on disk under edits";
+		EXPECT_EQ(Panel.OpenScripts[1].Text, "a = 2\n");
+
+		// A real change after it is still seen.
+		TouchLater(Edited, "a = 3\n");
+		Panel.CheckDisk(Panel.OpenScripts[1]);
+		EXPECT_TRUE(Panel.OpenScripts[1].bChangedOnDisk);
+	}
+}
+
 TEST_F(ScriptEditorPanelTests, TextsTheTextBoxWouldChangeOpenReadOnly)
 {
 	struct FCase

@@ -191,6 +191,8 @@ public:
 	// Another program changed the animation file under unsaved edits; Save asks before replacing it.
 	bool bChangedOnDisk = false;
 	bool bAskReplace = false;
+	// Another program deleted the animation file under unsaved edits; Save writes it again.
+	bool bFileMissing = false;
 	double FileCheckTime = 0.0;
 	// Tests only: runs right before a save's file takes the old one's place.
 	std::function<void()> BeforeReplace;

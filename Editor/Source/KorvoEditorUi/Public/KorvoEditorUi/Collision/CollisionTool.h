@@ -85,6 +85,8 @@ struct FCollisionTool
 	// Another program changed the collision file under unsaved edits; Save asks before replacing it.
 	bool bChangedOnDisk = false;
 	bool bAskReplace = false;
+	// Another program deleted the collision file under unsaved edits; Save writes it again.
+	bool bFileMissing = false;
 	double FileCheckTime = 0.0;
 	// Tests only: runs right before a save's file takes the old one's place.
 	std::function<void()> BeforeReplace;
@@ -122,6 +124,9 @@ struct FCollisionTool
 	void CheckFile(FEditorSession& Session);
 	// Shows the collision file as it stands, dropping the edits; false with the reason reported.
 	bool LoadDiskVersion();
+	// Drops the edits: back to the saved shapes (a step to undo), or to the file as it stands when
+	// another program changed it.
+	void RevertEdits();
 
 	void DrawCollisionMenu();
 	void DrawToolbar();

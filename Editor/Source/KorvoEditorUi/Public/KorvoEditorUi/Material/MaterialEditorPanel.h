@@ -46,6 +46,8 @@ public:
 	bool Close(FEditorSession& Session);
 	// Closes without saving; the renderer goes back to the file's values.
 	void Discard();
+	// Throws the edits away: back to the saved values, or to the file as it stands when another
+	// program changed it.
 	void Revert();
 	void Apply();
 	// A content item moved (NewPath set) or was deleted (NewPath empty); a folder stands for

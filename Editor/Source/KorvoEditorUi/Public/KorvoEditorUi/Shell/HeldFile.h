@@ -104,3 +104,8 @@ std::string DescribeMissingFile(const std::filesystem::path& File, std::string_v
 // What an editor holding edits of a missing file says Save will do: write the file again, and
 // its folder when that is gone too.
 std::string DescribeMissingFileSave(const std::filesystem::path& File);
+// A look found the held file gone under unsaved edits. The first time (bFileMissing still false)
+// it is flagged and the question about an earlier change dropped, as Save writes the file again
+// unasked; gives the Log line to write then, empty after.
+std::string NoteFileGoneUnderEdits(const std::filesystem::path& File, std::string_view Shown, bool& bFileMissing,
+                                   bool& bChangedOnDisk);
