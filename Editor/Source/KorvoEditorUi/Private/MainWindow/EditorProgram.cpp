@@ -26,6 +26,7 @@
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
 #include "KorvoEditorUi/Shell/NativeMenu.h"
 #include "KorvoEditorUi/Viewport/EditorCamera.h"
+#include "KorvoEditorUi/Viewport/MarkerBadges.h"
 #include "KorvoEditorUi/Viewport/ViewportTarget.h"
 
 #include "KorvoAudio/AudioEngine.h"
@@ -500,6 +501,11 @@ int RunEditor(const FEditorOptions& Options, const FInstallPaths& Paths)
 	LoadEditorFonts(Io, FramebufferWidth > 0 && WindowWidth > 0
 	                        ? static_cast<float>(FramebufferWidth) / static_cast<float>(WindowWidth)
 	                        : 1.0f);
+	if (!AddMarkerBadges(*Io.Fonts))
+	{
+		LogError("Failed to paint the viewport's marker badges");
+		return 1;
+	}
 	std::unique_ptr<FImguiRenderer> ImguiRenderer = FImguiRenderer::Create(Vulkan->GetDevice()->GetRef());
 	if (!ImguiRenderer || !ImguiRenderer->BuildFonts())
 	{

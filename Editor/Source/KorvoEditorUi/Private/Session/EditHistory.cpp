@@ -41,6 +41,27 @@ void MergeDerived(std::vector<FDerivedEdit>& Into, std::vector<FDerivedEdit>&& L
 }
 } // namespace
 
+std::vector<FEntity> ListTopStepEntities(const std::deque<FEditAction>& Stack)
+{
+	std::size_t First = Stack.size();
+	if (First > 0)
+	{
+		const std::uint32_t Group = Stack.back().Group;
+		--First;
+		while (Group != 0 && First > 0 && Stack[First - 1].Group == Group)
+		{
+			--First;
+		}
+	}
+	std::vector<FEntity> Entities;
+	Entities.reserve(Stack.size() - First);
+	for (std::size_t Action = First; Action < Stack.size(); ++Action)
+	{
+		Entities.push_back(Stack[Action].Entity);
+	}
+	return Entities;
+}
+
 FEditHistory::FEditHistory(std::uint64_t InMaxDepth) : MaxDepth(InMaxDepth == 0 ? 1 : InMaxDepth) {}
 
 void FEditHistory::BeginGroup()

@@ -68,6 +68,12 @@ TResult<FEntity> FEditorSession::ReportEntity(TResult<FEntity> Result)
 	return Result;
 }
 
+void FEditorSession::MarkChanged(std::span<const FEntity> Entities)
+{
+	++ChangeCounter;
+	NoteChangedEntities(ChangedEntities, ChangeCounter, SceneGeneration, Entities);
+}
+
 // ---- Creating entities ----
 
 TResult<FEntity> FEditorSession::CreateWithComponents(std::string Name, const std::vector<std::string>& Types)
@@ -93,7 +99,7 @@ void FEditorSession::FinishCreation(FEntity Entity)
 	// The snapshot holds what the syncs make of the new entity, so redo needs no sync.
 	(void)SyncDerivedFields(Registry, Entity);
 	Selection.SelectOnly(Entity);
-	MarkChanged();
+	MarkChanged(Entity);
 	if (bPlaying)
 	{
 		return;
@@ -155,7 +161,7 @@ FStatus FEditorSession::AddComponent(FEntity Entity, std::string_view Type)
 	{
 		History.RecordAddComponent(Entity, std::string(Type), std::move(Derived));
 	}
-	MarkChanged();
+	MarkChanged(Entity);
 	return FStatus::Success();
 }
 
@@ -181,7 +187,7 @@ FStatus FEditorSession::RemoveComponent(FEntity Entity, std::string_view Type)
 	{
 		History.RecordRemoveComponent(Entity, std::move(Snapshot.Value), std::move(Derived));
 	}
-	MarkChanged();
+	MarkChanged(Entity);
 	return FStatus::Success();
 }
 
@@ -205,7 +211,7 @@ FStatus FEditorSession::DestroyEntity(FEntity Entity)
 		History.RecordDestroy(Entity, std::move(Snapshot.Value));
 	}
 	Selection.Drop(Entity);
-	MarkChanged();
+	MarkChanged(Entity);
 	return FStatus::Success();
 }
 
@@ -273,7 +279,7 @@ FStatus FEditorSession::SetField(FEntity Entity, std::string_view Component, std
 		                          Stored ? std::move(Stored.Value) : Value, std::move(Derived)},
 		               bMerge);
 	}
-	MarkChanged();
+	MarkChanged(Entity);
 	return FStatus::Success();
 }
 
@@ -326,8 +332,10 @@ namespace
 {
 using FHistoryStep = FStatus (FEditHistory::*)(FSceneCommands&, FEntity*);
 
-// Refused while playing; a failure is logged unless there was no step to take.
-FStatus StepHistory(FEditorSession& Session, const char* Action, bool bHasStep, FHistoryStep Step)
+// Refused while playing; a failure is logged unless there was no step to take. The step taken
+// lands on top of Taken.
+FStatus StepHistory(FEditorSession& Session, const char* Action, bool bHasStep, FHistoryStep Step,
+                    const std::deque<FEditAction>& Taken)
 {
 	if (Session.bPlaying)
 	{
@@ -343,19 +351,19 @@ FStatus StepHistory(FEditorSession& Session, const char* Action, bool bHasStep, 
 	{
 		Session.Selection.SelectOnly(Select);
 	}
-	Session.MarkChanged();
+	Session.MarkChanged(ListTopStepEntities(Taken));
 	return Status;
 }
 } // namespace
 
 FStatus FEditorSession::Undo()
 {
-	return StepHistory(*this, "Undo", History.CanUndo(), &FEditHistory::Undo);
+	return StepHistory(*this, "Undo", History.CanUndo(), &FEditHistory::Undo, History.GetRedoStack());
 }
 
 FStatus FEditorSession::Redo()
 {
-	return StepHistory(*this, "Redo", History.CanRedo(), &FEditHistory::Redo);
+	return StepHistory(*this, "Redo", History.CanRedo(), &FEditHistory::Redo, History.GetUndoStack());
 }
 
 // ---- Files ----

@@ -5,6 +5,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Shell/EditorIcons.h"
 #include "KorvoEditorUi/Shell/EditorTheme.h"
+#include "KorvoEditorUi/Viewport/MarkerBadges.h"
 #include "KorvoEditorUi/Viewport/MarkerLayout.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -440,21 +441,54 @@ void DrawEditorMarker(ImDrawList* List, const FEditorMarker& Marker, const FView
 		DrawMarkerExtras(List, Marker, Basis, Origin, bSelected, Show);
 	}
 	glm::vec2 Point(0.0f);
-	if (bBadge && Show.bIcons && ProjectToViewport(Basis, Marker.Position, Point))
+	if (!bBadge || !Show.bIcons || !ProjectToViewport(Basis, Marker.Position, Point))
 	{
-		const ImVec2 Centre = ToScreen(Point, Origin);
-		List->AddCircleFilled(Centre, 14.0f, IM_COL32(18, 20, 26, 190), 24);
-		if (bSelected)
-		{
-			List->AddCircle(Centre, 14.0f, ImGui::ColorConvertFloat4ToU32(EditorAccentColor()), 24, 2.5f);
-		}
-		else
-		{
-			List->AddCircle(Centre, 14.0f, IM_COL32(255, 255, 255, 70), 24, 1.0f);
-		}
-		DrawEditorIcon(List, static_cast<EEditorIcon>(GetMarkerIcon(Marker.Kind)), Centre, 20.16f,
-		               GetMarkerColor(Marker.Kind));
+		return;
 	}
+	const ImVec2 Centre = ToScreen(Point, Origin);
+	const ImFontGlyph* Picture = bSelected ? nullptr : FindMarkerBadge(Marker.Kind);
+	if (Picture == nullptr)
+	{
+		DrawMarkerBadge(List, Marker.Kind, Centre, 1.0f, bSelected);
+		return;
+	}
+	// An octagon round the disc and its ring, not the picture's square: a fifth fewer pixels to
+	// blend where thousands of badges fill the view.
+	constexpr float Reach = 15.5f / 0.9238795f;
+	const float Half = MarkerBadgeUnits * 0.5f;
+	List->PushTextureID(ImGui::GetIO().Fonts->TexID);
+	List->PrimReserve(18, 8);
+	const ImDrawIdx First = static_cast<ImDrawIdx>(List->_VtxCurrentIdx);
+	for (int Corner = 0; Corner < 8; ++Corner)
+	{
+		const float Angle = (float(Corner) + 0.5f) * TwoPi / 8.0f;
+		const ImVec2 Offset(std::cos(Angle) * Reach, std::sin(Angle) * Reach);
+		const ImVec2 Uv(Picture->U0 + (Picture->U1 - Picture->U0) * (0.5f + Offset.x / (2.0f * Half)),
+		                Picture->V0 + (Picture->V1 - Picture->V0) * (0.5f + Offset.y / (2.0f * Half)));
+		List->PrimWriteVtx(ImVec2(Centre.x + Offset.x, Centre.y + Offset.y), Uv, IM_COL32_WHITE);
+	}
+	for (int Triangle = 1; Triangle + 1 < 8; ++Triangle)
+	{
+		List->PrimWriteIdx(First);
+		List->PrimWriteIdx(static_cast<ImDrawIdx>(First + Triangle));
+		List->PrimWriteIdx(static_cast<ImDrawIdx>(First + Triangle + 1));
+	}
+	List->PopTextureID();
+}
+
+void DrawMarkerBadge(ImDrawList* List, EEditorMarkerKind Kind, const ImVec2& Centre, float Scale, bool bSelected)
+{
+	const float Radius = 14.0f * Scale;
+	List->AddCircleFilled(Centre, Radius, IM_COL32(18, 20, 26, 190), 24);
+	if (bSelected)
+	{
+		List->AddCircle(Centre, Radius, ImGui::ColorConvertFloat4ToU32(EditorAccentColor()), 24, 2.5f * Scale);
+	}
+	else
+	{
+		List->AddCircle(Centre, Radius, IM_COL32(255, 255, 255, 70), 24, Scale);
+	}
+	DrawEditorIcon(List, static_cast<EEditorIcon>(GetMarkerIcon(Kind)), Centre, 20.16f * Scale, GetMarkerColor(Kind));
 }
 
 void DrawViewportMarkers(ImDrawList* List, const std::vector<FEditorMarker>& Markers, const FViewBasis& Basis,

@@ -16,6 +16,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <span>
 
 namespace
 {
@@ -279,8 +281,9 @@ void FEditorViewport::FramePlayPicture()
 	ImageSize = ImVec2(ImageSize.x - 2.0f * Edge, ImageSize.y - Band - Edge);
 }
 
-// Markers and pick boxes derive from the scene and are rebuilt only when it changed; a
-// running multi-selection drag moves entities without counting changes, so it refreshes them.
+// Markers derive from the scene: rebuilt for a new scene generation or a change that did not
+// say what it touched, else updated for the entities the changes since touched. A running
+// multi-selection drag moves entities without counting changes, so it updates the selection.
 // The running game moves them without counting too, but its view draws no markers: they are
 // gathered there only when a click asks for them.
 void FEditorViewport::RefreshMarkers()
@@ -290,10 +293,32 @@ void FEditorViewport::RefreshMarkers()
 		bMarkersCurrent = false;
 		return;
 	}
-	if (!bMarkersCurrent || MarkerCounter != Session.ChangeCounter ||
-	    MarkerSceneGeneration != Session.SceneGeneration || SelectionDrag.IsActive())
+	if (!bMarkersCurrent || MarkerSceneGeneration != Session.SceneGeneration)
 	{
 		RebuildMarkers();
+		return;
+	}
+	if (MarkerCounter != Session.ChangeCounter)
+	{
+		const std::optional<std::span<const FChangedEntity>> Changed =
+		    FindChangedEntities(Session.ChangedEntities, MarkerCounter, Session.ChangeCounter, Session.SceneGeneration);
+		if (!Changed)
+		{
+			RebuildMarkers();
+			return;
+		}
+		for (const FChangedEntity& Change : *Changed)
+		{
+			UpdateMarker(Change.Entity);
+		}
+		MarkerCounter = Session.ChangeCounter;
+	}
+	if (SelectionDrag.IsActive())
+	{
+		for (const FEntity Entity : Session.Selection.GetAll(Session.Registry))
+		{
+			UpdateMarker(Entity);
+		}
 	}
 }
 
@@ -307,12 +332,44 @@ void FEditorViewport::RebuildMarkers()
 	bMarkersCurrent = !Session.bPlaying;
 }
 
-const FMarkerLayout& FEditorViewport::RefreshLayout()
+void FEditorViewport::UpdateMarker(FEntity Entity)
+{
+	FEditorMarker Marker;
+	const bool bMarked = DescribeEditorMarker(Session.Registry, Entity, Marker);
+	const FMarkerPlace* Held = FindMarkerPlace(MarkerIndex, Entity);
+	const std::optional<FMarkerPlace> Old = Held != nullptr ? std::optional<FMarkerPlace>(*Held) : std::nullopt;
+	switch (UpdateMarkerIndex(MarkerIndex, Entity, bMarked ? &Marker : nullptr))
+	{
+	case EMarkerUpdate::Unchanged:
+		break;
+	case EMarkerUpdate::KeptPlace:
+		RedescribeMarkerLayout(MarkerLayout, Entity, MakeMarkerDescriber());
+		break;
+	case EMarkerUpdate::Moved:
+		// The layout follows the index: laid out again in the cells the marker left and took, or whole.
+		if (MarkerLayout.IndexVersion != MarkerVersion ||
+		    !MoveInMarkerLayout(MarkerLayout, MarkerIndex, Old ? &*Old : nullptr, FindMarkerPlace(MarkerIndex, Entity),
+		                        MakeMarkerDescriber()))
+		{
+			++MarkerVersion;
+		}
+		break;
+	}
+}
+
+FMarkerDescriber FEditorViewport::MakeMarkerDescriber() const
 {
 	const FRegistry& Registry = Session.Registry;
-	return RefreshMarkerLayout(MarkerLayout, MarkerIndex, MarkerVersion, Basis, Session.Selection.GetPrimary(Registry),
-	                           [&Registry](FEntity Entity, FEditorMarker& OutMarker)
-	                           { return DescribeEditorMarker(Registry, Entity, OutMarker); });
+	return [&Registry](FEntity Entity, FEditorMarker& OutMarker)
+	{
+		return DescribeEditorMarker(Registry, Entity, OutMarker);
+	};
+}
+
+const FMarkerLayout& FEditorViewport::RefreshLayout()
+{
+	return RefreshMarkerLayout(MarkerLayout, MarkerIndex, MarkerVersion, Basis,
+	                           Session.Selection.GetPrimary(Session.Registry), MakeMarkerDescriber());
 }
 
 // ---- Camera, context click and play input

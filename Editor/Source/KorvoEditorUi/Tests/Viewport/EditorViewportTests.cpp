@@ -4,6 +4,8 @@
 #include "KorvoCore/Components.h"
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Viewport/EditorMarkers.h"
+#include "KorvoEditorUi/Viewport/MarkerBadges.h"
 #include "KorvoEditorUi/Viewport/MarkerLayout.h"
 #include "KorvoRHI/RenderSettings.h"
 #include "Shell/EditorLook.h"
@@ -15,7 +17,12 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,6 +84,19 @@ struct FViewportScene
 		Imgui.RunFrame(Draw);
 	}
 
+	// Presses the x handle of the gizmo at the origin and drags it 50 points along, still held.
+	void HoldXHandleDragged()
+	{
+		const float Length = FGizmo::GetHandleLength(Viewport.Basis, glm::vec3(0.0f), GizmoHandlePixels);
+		const ImVec2 Grab = ScreenOf({Length * 0.7f, 0, 0});
+		Imgui.MoveMouse(Grab);
+		Imgui.RunFrame(Draw);
+		Imgui.SetMouseButton(0, true);
+		Imgui.RunFrame(Draw);
+		Imgui.MoveMouse(ImVec2(Grab.x + 50.0f, Grab.y));
+		Imgui.RunFrames(2, Draw);
+	}
+
 	FGizmoTransform Read(FEntity Entity) const
 	{
 		FGizmoTransform Transform;
@@ -84,6 +104,43 @@ struct FViewportScene
 		return Transform;
 	}
 };
+
+// Every place of an index, by entity id, as text: two indexes that hold the same places read
+// the same, however their chunks cut them.
+std::string ListPlaces(const FMarkerIndex& Index)
+{
+	std::vector<FMarkerPlace> Places;
+	for (const FMarkerChunk& Chunk : Index.Chunks)
+	{
+		Places.insert(Places.end(), Chunk.Places.begin(), Chunk.Places.end());
+	}
+	std::sort(Places.begin(), Places.end(),
+	          [](const FMarkerPlace& A, const FMarkerPlace& B) { return A.Entity.Id < B.Entity.Id; });
+	std::ostringstream Text;
+	for (const FMarkerPlace& Place : Places)
+	{
+		Text << Place.Entity.Id << ":" << Place.Entity.Generation << " kind " << int(Place.Kind) << " at "
+		     << Place.Position.x << "," << Place.Position.y << "," << Place.Position.z << " half " << Place.Half.x
+		     << "," << Place.Half.y << "," << Place.Half.z << (Place.bArrow ? " arrow" : "") << "\n";
+	}
+	return Text.str();
+}
+
+// A layout's items as text, by entity id, with what each shows and the values drawn from.
+std::string ListItems(const FMarkerLayout& Layout)
+{
+	std::vector<FMarkerDraw> Items = Layout.Items;
+	std::sort(Items.begin(), Items.end(),
+	          [](const FMarkerDraw& A, const FMarkerDraw& B) { return A.Marker.Entity.Id < B.Marker.Entity.Id; });
+	std::ostringstream Text;
+	for (const FMarkerDraw& Item : Items)
+	{
+		Text << Item.Marker.Entity.Id << (Item.bBadge ? " badge" : "") << (Item.bExtras ? " extras" : "")
+		     << (Item.bSelected ? " selected" : "") << " range " << Item.Marker.Range << "/" << Item.Marker.InnerRange
+		     << " size " << Item.Marker.Size.x << "\n";
+	}
+	return Text.str();
+}
 } // namespace
 
 TEST(EditorViewportTests, ClicksPickAndSelectWithTheModifierRules)
@@ -184,14 +241,7 @@ TEST(EditorViewportTests, PlayStartedElsewhereMidDragStillLeavesAnUndoStep)
 	FEntity Primary = Scene.AddCube({0, 0, 0});
 	Scene.Session.Selection.Entities = {A, Primary};
 	Scene.Imgui.RunFrame(Scene.Draw);
-	const float Length = FGizmo::GetHandleLength(Scene.Viewport.Basis, glm::vec3(0.0f), GizmoHandlePixels);
-	const ImVec2 Grab = Scene.ScreenOf({Length * 0.7f, 0, 0});
-	Scene.Imgui.MoveMouse(Grab);
-	Scene.Imgui.RunFrame(Scene.Draw);
-	Scene.Imgui.SetMouseButton(0, true);
-	Scene.Imgui.RunFrame(Scene.Draw);
-	Scene.Imgui.MoveMouse(ImVec2(Grab.x + 50.0f, Grab.y));
-	Scene.Imgui.RunFrames(2, Scene.Draw);
+	Scene.HoldXHandleDragged();
 	ASSERT_TRUE(Scene.Viewport.SelectionDrag.IsActive());
 	const std::uint64_t Changes = Scene.Session.ChangeCounter;
 	ASSERT_TRUE(Scene.Session.StartPlay()) << "as the menu's Ctrl/Cmd+P or the control API would";
@@ -227,7 +277,7 @@ TEST(EditorViewportTests, KeysAndShowSwitchesChangeWhatTheViewDraws)
 	ASSERT_TRUE(Scene.Session.SetField(Light, "Transform", "Position", FFieldValue(glm::vec3(2, 0, 0)), false));
 	Scene.Session.Selection.Clear();
 	Scene.Imgui.RunFrame(Scene.Draw);
-	ASSERT_EQ(Scene.Viewport.MarkerIndex.Places.size(), 1u) << "the light gets its marker";
+	ASSERT_EQ(Scene.Viewport.MarkerIndex.PlaceCount, 1u) << "the light gets its marker";
 	const auto CountBadgeVertices = [&Scene]()
 	{
 		int Count = 0;
@@ -878,4 +928,308 @@ TEST(EditorViewportTests, EachSnapMenuPutsItsCustomLabelBeforeItsField)
 			Scene.Imgui.RunFrames(2, Scene.Draw);
 		}
 	}
+}
+
+// After each kind of edit the viewport updates its marker index for the entities the edit
+// touched; what it holds and lays out must be what a rebuild from the whole scene gives.
+TEST(EditorViewportTests, TheMarkerIndexAfterEachEditHoldsWhatARebuildWould)
+{
+	struct FMarkedScene
+	{
+		FViewportScene& Scene;
+		FEntity Sound;
+		FEntity Probe;
+		FEntity Light;
+		FEntity Cube;
+		FEditorSession& Session() { return Scene.Session; }
+		bool Set(FEntity Entity, const char* Component, const char* Field, FFieldValue Value)
+		{
+			return static_cast<bool>(Scene.Session.SetField(Entity, Component, Field, Value, false));
+		}
+	};
+	struct FCase
+	{
+		const char* Name;
+		std::function<void(FMarkedScene&)> Edit;
+	};
+	const FCase Cases[] = {
+	    {"a sound source added",
+	     [](FMarkedScene& Scene)
+	     {
+		     const TResult<FEntity> Made = Scene.Session().CreateWithComponents("Added", {"Transform", "AudioSource"});
+		     ASSERT_TRUE(Made);
+		     Scene.Session().FinishCreation(Made.Value);
+		     ASSERT_TRUE(Scene.Set(Made.Value, "Transform", "Position", glm::vec3(-1, 2, 0)));
+	     }},
+	    {"a sound source destroyed",
+	     [](FMarkedScene& Scene)
+	     {
+		     ASSERT_TRUE(Scene.Session().DestroyEntity(Scene.Sound));
+	     }},
+	    {"a light added to a cube",
+	     [](FMarkedScene& Scene)
+	     {
+		     ASSERT_TRUE(Scene.Session().AddComponent(Scene.Cube, "PointLight"));
+	     }},
+	    {"a sound removed from its entity",
+	     [](FMarkedScene& Scene)
+	     {
+		     ASSERT_TRUE(Scene.Session().RemoveComponent(Scene.Sound, "AudioSource"));
+	     }},
+	    {"a probe's transform removed",
+	     [](FMarkedScene& Scene)
+	     {
+		     ASSERT_TRUE(Scene.Session().RemoveComponent(Scene.Probe, "Transform"));
+	     }},
+	    {"a sound moved",
+	     [](FMarkedScene& Scene)
+	     {
+		     ASSERT_TRUE(Scene.Set(Scene.Sound, "Transform", "Position", glm::vec3(3, -2, 1)));
+	     }},
+	    {"a sound moved far beyond the others",
+	     [](FMarkedScene& Scene)
+	     {
+		     ASSERT_TRUE(Scene.Set(Scene.Sound, "Transform", "Position", glm::vec3(900, 0, 0)));
+	     }},
+	    {"a probe's box grown round the eye",
+	     [](FMarkedScene& Scene)
+	     {
+		     ASSERT_TRUE(Scene.Set(Scene.Probe, "ReflectionProbe", "Size", glm::vec3(40.0f)));
+	     }},
+	    {"the selected sound's range changed, its place kept",
+	     [](FMarkedScene& Scene)
+	     {
+		     Scene.Session().Selection.SelectOnly(Scene.Sound);
+		     Scene.Scene.Imgui.RunFrame(Scene.Scene.Draw);
+		     ASSERT_TRUE(Scene.Set(Scene.Sound, "AudioSource", "MaxDistance", 7.5f));
+	     }},
+	    {"a light turned",
+	     [](FMarkedScene& Scene)
+	     {
+		     ASSERT_TRUE(Scene.Set(Scene.Light, "Transform", "Rotation", glm::quat(0.0f, 1.0f, 0.0f, 0.0f)));
+	     }},
+	    {"a plain field of a plain entity",
+	     [](FMarkedScene& Scene)
+	     {
+		     ASSERT_TRUE(Scene.Set(Scene.Cube, "Transform", "Scale", glm::vec3(2.0f)));
+	     }},
+	    {"two edits before one frame",
+	     [](FMarkedScene& Scene)
+	     {
+		     ASSERT_TRUE(Scene.Set(Scene.Sound, "Transform", "Position", glm::vec3(1, 1, 1)));
+		     ASSERT_TRUE(Scene.Session().DestroyEntity(Scene.Light));
+	     }},
+	    {"a destruction undone and redone",
+	     [](FMarkedScene& Scene)
+	     {
+		     ASSERT_TRUE(Scene.Session().DestroyEntity(Scene.Probe));
+		     Scene.Scene.Imgui.RunFrame(Scene.Scene.Draw);
+		     ASSERT_TRUE(Scene.Session().Undo());
+		     Scene.Scene.Imgui.RunFrame(Scene.Scene.Draw);
+		     ASSERT_TRUE(Scene.Session().Redo());
+	     }},
+	    {"a grouped destruction undone",
+	     [](FMarkedScene& Scene)
+	     {
+		     Scene.Session().Selection.Entities = {Scene.Sound, Scene.Light, Scene.Cube};
+		     ASSERT_TRUE(Scene.Session().DestroySelection());
+		     Scene.Scene.Imgui.RunFrame(Scene.Scene.Draw);
+		     ASSERT_TRUE(Scene.Session().Undo());
+	     }},
+	    {"a component removal and a move undone",
+	     [](FMarkedScene& Scene)
+	     {
+		     ASSERT_TRUE(Scene.Session().RemoveComponent(Scene.Light, "DirectionalLight"));
+		     ASSERT_TRUE(Scene.Set(Scene.Probe, "Transform", "Position", glm::vec3(0, 5, 0)));
+		     Scene.Scene.Imgui.RunFrame(Scene.Scene.Draw);
+		     ASSERT_TRUE(Scene.Session().Undo());
+		     ASSERT_TRUE(Scene.Session().Undo());
+	     }},
+	    {"a change that names no entity",
+	     [](FMarkedScene& Scene)
+	     {
+		     Scene.Session().Registry.Get<FTransformComponent>(Scene.Sound).Position = glm::vec3(-4, 0, 0);
+		     Scene.Session().MarkChanged();
+	     }},
+	    {"a named change after one that names none",
+	     [](FMarkedScene& Scene)
+	     {
+		     Scene.Session().Registry.Get<FTransformComponent>(Scene.Sound).Position = glm::vec3(-4, 0, 0);
+		     Scene.Session().MarkChanged();
+		     ASSERT_TRUE(Scene.Set(Scene.Light, "Transform", "Position", glm::vec3(0, -3, 0)));
+	     }},
+	    {"more entities in one change than the record keeps",
+	     [](FMarkedScene& Scene)
+	     {
+		     Scene.Session().Registry.Get<FTransformComponent>(Scene.Sound).Position = glm::vec3(-4, 0, 0);
+		     const std::vector<FEntity> Many(ChangedEntitiesLimit + 1, Scene.Cube);
+		     Scene.Session().MarkChanged(Many);
+	     }},
+	    {"play started and stopped",
+	     [](FMarkedScene& Scene)
+	     {
+		     ASSERT_TRUE(Scene.Session().StartPlay());
+		     Scene.Scene.Imgui.RunFrame(Scene.Scene.Draw);
+		     ASSERT_TRUE(Scene.Session().StopPlay());
+	     }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		FViewportScene View;
+		RegisterAudioComponents(View.Session.TypeRegistry);
+		FMarkedScene Scene{View, {}, {}, {}, {}};
+		FEditorSession& Session = View.Session;
+		Scene.Sound = Session.CreateWithComponents("Sound", {"Transform", "AudioSource"}).Value;
+		Scene.Probe = Session.CreateWithComponents("Probe", {"Transform", "ReflectionProbe"}).Value;
+		Scene.Light = Session.CreateDirectionalLight().Value;
+		Scene.Cube = View.AddCube({0, -1, 0});
+		ASSERT_TRUE(Scene.Set(Scene.Sound, "Transform", "Position", glm::vec3(2, 0, 0)));
+		ASSERT_TRUE(Scene.Set(Scene.Sound, "AudioSource", "Spatial", true));
+		ASSERT_TRUE(Scene.Set(Scene.Probe, "Transform", "Position", glm::vec3(-2, 0, 0)));
+		ASSERT_TRUE(Scene.Set(Scene.Light, "Transform", "Position", glm::vec3(0, 2, 0)));
+		// Markers spread wider than the view, so the index is cut into several chunks.
+		for (int Index = 0; Index < 40; ++Index)
+		{
+			const FEntity Far = Session.CreateWithComponents("Far", {"Transform", "PointLight"}).Value;
+			ASSERT_TRUE(Scene.Set(Far, "Transform", "Position", glm::vec3(float(Index) * 3.0f - 60.0f, 1, -30)));
+		}
+		Session.Selection.Clear();
+		View.Imgui.RunFrame(View.Draw);
+		ASSERT_EQ(View.Viewport.MarkerIndex.PlaceCount, 43u);
+
+		Case.Edit(Scene);
+		View.Imgui.RunFrame(View.Draw);
+		const FMarkerIndex Rebuilt = BuildMarkerIndex(BuildEditorMarkers(Session));
+		EXPECT_EQ(ListPlaces(View.Viewport.MarkerIndex), ListPlaces(Rebuilt));
+		EXPECT_EQ(View.Viewport.MarkerIndex.PlaceCount, Rebuilt.PlaceCount);
+		const FMarkerDescriber Describe = [&Session](FEntity Entity, FEditorMarker& OutMarker)
+		{
+			return DescribeEditorMarker(Session.Registry, Entity, OutMarker);
+		};
+		const FEntity Selected = Session.Selection.GetPrimary(Session.Registry);
+		EXPECT_EQ(ListItems(View.Viewport.MarkerLayout.Layout),
+		          ListItems(LayOutMarkers(Rebuilt, View.Viewport.Basis, Selected, Describe)))
+		    << "the view lays out what a rebuilt index gives";
+		const FViewBasis Wide =
+		    MakeViewBasis(glm::vec3(0, 0, 80), glm::vec3(0.0f), glm::vec3(0, 1, 0), 1.2f, glm::vec2(1600, 900));
+		EXPECT_EQ(ListItems(LayOutMarkers(View.Viewport.MarkerIndex, Wide, Selected, Describe)),
+		          ListItems(LayOutMarkers(Rebuilt, Wide, Selected, Describe)))
+		    << "a view of every marker lays out the same from both";
+	}
+}
+
+TEST(EditorViewportTests, AMultiSelectionDragKeepsTheMarkersOfTheDraggedEntitiesWithThem)
+{
+	FViewportScene Scene;
+	RegisterAudioComponents(Scene.Session.TypeRegistry);
+	const FEntity Sound = Scene.Session.CreateWithComponents("Sound", {"Transform", "AudioSource"}).Value;
+	ASSERT_TRUE(Scene.Session.SetField(Sound, "Transform", "Position", FFieldValue(glm::vec3(-3, 0, 0)), false));
+	const FEntity Primary = Scene.AddCube({0, 0, 0});
+	Scene.Session.Selection.Entities = {Sound, Primary};
+	Scene.Imgui.RunFrame(Scene.Draw);
+	Scene.HoldXHandleDragged();
+	ASSERT_TRUE(Scene.Viewport.SelectionDrag.IsActive());
+	ASSERT_GT(Scene.Read(Sound).Position.x, -2.9f) << "the sound follows the drag";
+	EXPECT_EQ(ListPlaces(Scene.Viewport.MarkerIndex), ListPlaces(BuildMarkerIndex(BuildEditorMarkers(Scene.Session))))
+	    << "mid-drag the sound's marker stands where the sound does";
+	Scene.Imgui.SetMouseButton(0, false);
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+}
+
+// With the badge pictures in the atlas, each badge but the selected one is one textured octagon.
+TEST(EditorViewportTests, BadgesAreOneOctagonOfTheirPictureEachAndTheSelectedOneIsDrawnAsShapes)
+{
+	FViewportScene Scene;
+	Scene.Imgui.ReplaceFonts(
+	    [](ImGuiIO& Io)
+	    {
+		    Io.Fonts->AddFontDefault();
+		    ASSERT_TRUE(AddMarkerBadges(*Io.Fonts));
+	    });
+	RegisterAudioComponents(Scene.Session.TypeRegistry);
+	std::vector<FEntity> Sounds;
+	for (int Index = 0; Index < 5; ++Index)
+	{
+		Sounds.push_back(Scene.Session.CreateWithComponents("Sound", {"Transform", "AudioSource"}).Value);
+		ASSERT_TRUE(Scene.Session.SetField(Sounds.back(), "Transform", "Position",
+		                                   FFieldValue(glm::vec3(float(Index) * 2.0f - 4.0f, 0, 0)), false));
+	}
+	const ImFontGlyph* Picture = FindMarkerBadge(EEditorMarkerKind::AudioSource);
+	ASSERT_NE(Picture, nullptr);
+	const auto Count = [&Scene, Picture]()
+	{
+		std::pair<int, int> Found{0, 0};
+		const ImDrawList* List = Scene.Imgui.FindWindowDrawList("Viewport");
+		for (const ImDrawVert& Vertex : List->VtxBuffer)
+		{
+			const bool bOnPicture = Vertex.uv.x >= Picture->U0 && Vertex.uv.x <= Picture->U1 &&
+			                        Vertex.uv.y >= Picture->V0 && Vertex.uv.y <= Picture->V1;
+			Found.first += bOnPicture ? 1 : 0;
+			Found.second += Vertex.col == IM_COL32(18, 20, 26, 190) ? 1 : 0;
+		}
+		return Found;
+	};
+	Scene.Session.Selection.Clear();
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+	EXPECT_EQ(Count(), std::make_pair(5 * 8, 0)) << "five octagons of the sound's picture and no disc drawn as shapes";
+	Scene.Session.Selection.SelectOnly(Sounds[2]);
+	Scene.Imgui.RunFrames(2, Scene.Draw);
+	const std::pair<int, int> Selected = Count();
+	EXPECT_EQ(Selected.first, 4 * 8) << "the others keep their octagons";
+	EXPECT_GT(Selected.second, 0) << "the selected badge is drawn as shapes, with the accent's ring";
+}
+
+// The pictures are the badges as shapes would draw them: the dark disc inside the ring, clear
+// outside it, and each kind's own icon and colour.
+TEST(EditorViewportTests, BadgePicturesHoldTheDiscRingAndIconOfTheirKind)
+{
+	FImguiFixture Imgui;
+	unsigned char* Pixels = nullptr;
+	int Width = 0;
+	int Height = 0;
+	Imgui.ReplaceFonts(
+	    [&](ImGuiIO& Io)
+	    {
+		    Io.Fonts->AddFontDefault();
+		    ASSERT_TRUE(AddMarkerBadges(*Io.Fonts));
+		    Io.Fonts->GetTexDataAsRGBA32(&Pixels, &Width, &Height);
+	    });
+	ASSERT_NE(Pixels, nullptr);
+	// The RGBA of a picture's pixel, X and Y in units from its top-left corner.
+	const auto At = [&](const ImFontGlyph& Picture, float X, float Y)
+	{
+		const int Column = int(Picture.U0 * float(Width) + X * 2.0f);
+		const int Row = int(Picture.V0 * float(Height) + Y * 2.0f);
+		const unsigned char* Pixel = Pixels + (std::size_t(Row) * std::size_t(Width) + std::size_t(Column)) * 4;
+		return std::array<int, 4>{Pixel[0], Pixel[1], Pixel[2], Pixel[3]};
+	};
+	std::set<std::string> Icons;
+	for (const EEditorMarkerKind Kind :
+	     {EEditorMarkerKind::Light, EEditorMarkerKind::Environment, EEditorMarkerKind::AudioSource,
+	      EEditorMarkerKind::Sea, EEditorMarkerKind::Fog, EEditorMarkerKind::Camera, EEditorMarkerKind::NimbraVolume,
+	      EEditorMarkerKind::ReflectionProbe})
+	{
+		SCOPED_TRACE(int(Kind));
+		const ImFontGlyph* Picture = FindMarkerBadge(Kind);
+		ASSERT_NE(Picture, nullptr);
+		EXPECT_NEAR(Picture->U1 - Picture->U0, MarkerBadgeUnits * 2.0f / float(Width), 1e-6f);
+		EXPECT_EQ(At(*Picture, 1, 1)[3], 0) << "clear outside the ring";
+		const std::array<int, 4> Disc = At(*Picture, 16 + 12, 16);
+		EXPECT_NEAR(Disc[0], 18, 3);
+		EXPECT_NEAR(Disc[2], 26, 3);
+		EXPECT_NEAR(Disc[3], 190, 3) << "the dark disc between the icon and the ring";
+		EXPECT_GT(At(*Picture, 16 + 14, 16)[0], Disc[0] + 10) << "the light ring";
+		std::string Icon;
+		for (float Y = 8; Y < 24; Y += 0.5f)
+		{
+			for (float X = 8; X < 24; X += 0.5f)
+			{
+				const std::array<int, 4> Pixel = At(*Picture, X, Y);
+				Icon += char('a' + Pixel[0] / 32) + std::string(1, char('a' + Pixel[1] / 32));
+			}
+		}
+		Icons.insert(Icon);
+	}
+	EXPECT_EQ(Icons.size(), 8u) << "each kind has its own icon or colour";
 }

@@ -93,6 +93,41 @@ std::string Ids(const FMarkerLayout& Layout, bool bBadges)
 }
 
 using EKind = EEditorMarkerKind;
+// Empty when every place stands once, where its entity's slot says, inside its chunk's box with
+// its own box; else what is wrong.
+std::string FindIndexFault(const FMarkerIndex& Index)
+{
+	std::size_t Count = 0;
+	for (std::uint32_t Chunk = 0; Chunk < Index.Chunks.size(); ++Chunk)
+	{
+		const FMarkerChunk& Held = Index.Chunks[Chunk];
+		for (std::uint32_t Place = 0; Place < Held.Places.size(); ++Place)
+		{
+			const FMarkerPlace& Shown = Held.Places[Place];
+			const std::string Name = "entity " + std::to_string(Shown.Entity.Id);
+			if (Shown.Entity.Id >= Index.Slots.size() || Index.Slots[Shown.Entity.Id].Chunk != Chunk ||
+			    Index.Slots[Shown.Entity.Id].Place != Place)
+			{
+				return Name + " is not where its slot says";
+			}
+			if (!glm::all(glm::lessThanEqual(Held.Min, Shown.Position - Shown.Half)) ||
+			    !glm::all(glm::greaterThanEqual(Held.Max, Shown.Position + Shown.Half)))
+			{
+				return Name + " or its box lies outside its chunk";
+			}
+			++Count;
+		}
+	}
+	const std::size_t Slotted = std::size_t(std::count_if(
+	    Index.Slots.begin(), Index.Slots.end(), [](const FMarkerSlot& Slot) { return Slot.Chunk != NoMarkerChunk; }));
+	if (Count != Index.PlaceCount || Slotted != Count)
+	{
+		return "the index counts " + std::to_string(Index.PlaceCount) + " places and " + std::to_string(Slotted) +
+		       " slots but holds " + std::to_string(Count);
+	}
+	return "";
+}
+
 } // namespace
 
 TEST(MarkerLayoutTests, EachCellDrawsOneMarkerTheSelectedOrTheNearest)
@@ -119,6 +154,11 @@ TEST(MarkerLayoutTests, EachCellDrawsOneMarkerTheSelectedOrTheNearest)
 	     0,
 	     "1",
 	     "2"},
+	    {"probe boxes a badge apart share one box cell: the nearer",
+	     {{1, EKind::ReflectionProbe, {0, 0, 0}, {2, 2, 2}}, {2, EKind::ReflectionProbe, {1, 0, -1}, {2, 2, 2}}},
+	     0,
+	     "1 2",
+	     "1"},
 	    {"a volume round the eye, its centre behind it",
 	     {{1, EKind::NimbraVolume, {0, 0, 12}, {10, 10, 10}}},
 	     0,
@@ -246,23 +286,10 @@ TEST(MarkerLayoutTests, TheIndexHoldsEveryMarkerOnceInChunksThatBoundThemAndThei
 	}
 	const std::vector<FEditorMarker> Markers = MakeMarkers(Placed);
 	const FMarkerIndex Index = BuildMarkerIndex(Markers);
-	ASSERT_EQ(Index.Places.size(), Markers.size());
-	EXPECT_GT(Index.Chunks.size(), 1u) << "markers spread out are cut into chunks";
-	std::set<std::uint32_t> Seen;
-	std::uint32_t Next = 0;
-	for (const FMarkerChunk& Chunk : Index.Chunks)
-	{
-		EXPECT_EQ(Chunk.First, Next) << "chunks are consecutive runs";
-		Next = Chunk.First + Chunk.Count;
-		for (std::uint32_t Place = Chunk.First; Place < Next; ++Place)
-		{
-			const FMarkerPlace& Held = Index.Places[Place];
-			EXPECT_TRUE(Seen.insert(Held.Entity.Id).second) << "entity " << Held.Entity.Id << " once";
-			const glm::vec3 Half = Held.Kind == EKind::NimbraVolume ? glm::vec3(3.0f) : glm::vec3(0.0f);
-			EXPECT_TRUE(glm::all(glm::lessThanEqual(Chunk.Min, Held.Position - Half)) &&
-			            glm::all(glm::greaterThanEqual(Chunk.Max, Held.Position + Half)))
-			    << "entity " << Held.Entity.Id << " and its box lie inside its chunk";
-		}
-	}
-	EXPECT_EQ(Next, Index.Places.size());
+	EXPECT_EQ(Index.PlaceCount, Markers.size());
+	EXPECT_GT(std::count_if(Index.Chunks.begin(), Index.Chunks.end(),
+	                        [](const FMarkerChunk& Chunk) { return !Chunk.Places.empty(); }),
+	          1)
+	    << "markers spread out are cut into chunks";
+	EXPECT_EQ(FindIndexFault(Index), "");
 }

@@ -77,6 +77,10 @@ struct FFieldEdit
 	std::vector<FDerivedEdit> Derived{};
 };
 
+// The entities of the step on top of Stack (the run of its top action's group, or that action
+// alone when ungrouped), oldest action first.
+std::vector<FEntity> ListTopStepEntities(const std::deque<FEditAction>& Stack);
+
 class FEditHistory
 {
 public:

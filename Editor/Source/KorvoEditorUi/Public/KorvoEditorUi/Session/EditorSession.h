@@ -13,6 +13,7 @@
 #include "KorvoCore/Registry.h"
 #include "KorvoCore/Result.h"
 #include "KorvoCore/SceneCommands.h"
+#include "KorvoEditorUi/Session/ChangedEntities.h"
 #include "KorvoEditorUi/Session/EditHistory.h"
 #include "KorvoEditorUi/Session/EditorSelection.h"
 #include "KorvoEditorUi/Session/GizmoTransform.h"
@@ -31,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +78,8 @@ public:
 	// Moves whenever play starts or stops or swaps the scene: the entities then have new
 	// handles while the change counter goes back, so whatever caches handles keys on both.
 	std::uint64_t SceneGeneration = 0;
+	// The entities the latest counted changes touched, where each named them.
+	FChangedEntities ChangedEntities;
 	std::filesystem::path ScriptsDirectory;
 	std::filesystem::path ContentDirectory;
 	std::vector<std::string> StartScreens;
@@ -123,11 +127,15 @@ public:
 
 	// Logs a failure as an error line; returns the status unchanged.
 	FStatus Report(FStatus Status);
+	// Counts a change without naming what it touched: caches over the scene rebuild.
 	void MarkChanged() { ++ChangeCounter; }
 	FSceneTextState GetTextState() const { return {ChangeCounter, SceneGeneration, SceneLoads}; }
 	// Once a frame, Time in seconds: the measure of a scene too large to save follows its
 	// changes. Not while playing.
 	void KeepTextMeasured(double Time);
+	// Counts a change that touched only Entities (live or not).
+	void MarkChanged(std::span<const FEntity> Entities);
+	void MarkChanged(FEntity Entity) { MarkChanged(std::span<const FEntity>(&Entity, 1)); }
 
 	// A named entity ("Entity" when empty) with default components; records and selects nothing.
 	TResult<FEntity> CreateWithComponents(std::string Name, const std::vector<std::string>& Types);

@@ -81,9 +81,13 @@ glm::vec3 ComputeDropPosition(const FViewBasis& Basis, const glm::vec2& Mouse, f
 void DrawViewportMarkers(ImDrawList* List, const std::vector<FEditorMarker>& Markers, const FViewBasis& Basis,
                          const ImVec2& Origin, FEntity Selected, const FViewportShow& Show);
 // One marker: its extras (a light's arrow and, selected, its range rings; a probe's or volume's
-// box; a selected camera's frustum or spatial sound's rings) as the switches allow, then its badge.
+// box; a selected camera's frustum or spatial sound's rings) as the switches allow, then its badge:
+// the kind's picture where the atlas holds it, else (and for the selected one) shapes.
 void DrawEditorMarker(ImDrawList* List, const FEditorMarker& Marker, const FViewBasis& Basis, const ImVec2& Origin,
                       bool bSelected, const FViewportShow& Show, bool bBadge, bool bExtras);
+// A badge as shapes: a dark disc, a ring (the accent's when selected) and the kind's icon, for a
+// badge of Scale times the screen size; the pictures of MarkerBadges.h are painted from it.
+void DrawMarkerBadge(ImDrawList* List, EEditorMarkerKind Kind, const ImVec2& Centre, float Scale, bool bSelected);
 void DrawDropPreview(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Origin, const glm::vec3& Position,
                      std::string_view Label);
 // The "##show" button and its popup of four check boxes.

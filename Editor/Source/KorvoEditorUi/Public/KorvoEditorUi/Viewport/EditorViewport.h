@@ -94,8 +94,9 @@ public:
 	// The scene image as of the last Draw, in screen points.
 	ImVec2 ImageMin{0.0f, 0.0f};
 	ImVec2 ImageSize{0.0f, 0.0f};
-	// The scene's markers, rebuilt when the scene changed.
+	// The scene's markers, kept up with the scene's changes, and their layout in the last view.
 	FMarkerIndex MarkerIndex;
+	FMarkerLayoutCache MarkerLayout;
 	FViewportDrop Drop;
 	FSelectionTransformDrag SelectionDrag;
 
@@ -141,6 +142,9 @@ private:
 	void DrawSelectionBox(ImDrawList* List, FEntity Entity);
 	void RefreshMarkers();
 	void RebuildMarkers();
+	// Gives the entity's marker, or its absence, to the index, and the layout what that moved.
+	void UpdateMarker(FEntity Entity);
+	FMarkerDescriber MakeMarkerDescriber() const;
 	// The layout of the markers in the current view with the current selection.
 	const FMarkerLayout& RefreshLayout();
 	void FinishDeferredDrag();
@@ -149,7 +153,6 @@ private:
 	FEditorCamera& EditorCamera;
 	FModelBoundsLookup Bounds;
 	FPickScene PickScene;
-	FMarkerLayoutCache MarkerLayout;
 	std::uint64_t MarkerVersion = 0;
 	std::uint64_t MarkerCounter = ~std::uint64_t(0);
 	std::uint64_t MarkerSceneGeneration = 0;

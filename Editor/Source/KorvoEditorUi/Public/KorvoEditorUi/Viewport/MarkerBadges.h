@@ -1,0 +1,24 @@
+#pragma once
+
+// Marker badges painted once into the font atlas, so that each badge a frame draws is one
+// textured octagon from the texture every window already draws with, not its own circles and icon
+// shapes: thousands of badges then cost the frame and its buffers a few vertices each. The
+// pictures are glyphs of the atlas's first font at code points of the private use area, found
+// by whoever draws in the atlas the renderer uploaded; where the atlas lacks them (a context
+// made without AddMarkerBadges) badges are drawn as shapes. Main thread, with the context
+// current.
+
+#include "KorvoEditorUi/Viewport/EditorMarkers.h"
+
+#include <imgui.h>
+
+// The side of a badge's picture in screen units: the badge's disc, its ring and their fringe.
+inline constexpr float MarkerBadgeUnits = 32.0f;
+
+// Adds a picture per marker kind to Atlas, builds it and paints them, at two pixels a unit.
+// Call once the fonts are added and before the renderer uploads the atlas; false, adding
+// nothing, when the atlas does not build.
+bool AddMarkerBadges(ImFontAtlas& Atlas);
+
+// Kind's picture in the current context's font atlas; null when the atlas has none.
+const ImFontGlyph* FindMarkerBadge(EEditorMarkerKind Kind);
