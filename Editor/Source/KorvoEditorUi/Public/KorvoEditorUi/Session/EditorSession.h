@@ -129,13 +129,13 @@ public:
 	FStatus Report(FStatus Status);
 	// Counts a change without naming what it touched: caches over the scene rebuild.
 	void MarkChanged() { ++ChangeCounter; }
+	// Counts a change that touched only Entities (live or not).
+	void MarkChanged(std::span<const FEntity> Entities);
+	void MarkChanged(FEntity Entity) { MarkChanged(std::span<const FEntity>(&Entity, 1)); }
 	FSceneTextState GetTextState() const { return {ChangeCounter, SceneGeneration, SceneLoads}; }
 	// Once a frame, Time in seconds: the measure of a scene too large to save follows its
 	// changes. Not while playing.
 	void KeepTextMeasured(double Time);
-	// Counts a change that touched only Entities (live or not).
-	void MarkChanged(std::span<const FEntity> Entities);
-	void MarkChanged(FEntity Entity) { MarkChanged(std::span<const FEntity>(&Entity, 1)); }
 
 	// A named entity ("Entity" when empty) with default components; records and selects nothing.
 	TResult<FEntity> CreateWithComponents(std::string Name, const std::vector<std::string>& Types);
