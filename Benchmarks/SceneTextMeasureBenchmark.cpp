@@ -1,8 +1,9 @@
 // The wait of the editing thread for the size of a scene too large to save (720,000 named, lit,
 // spinning cubes whose text as the editor writes it comes to 1.1 GB): the whole measure that the
-// autosave and every Save once ran there after an edit, against the autosave's decision now,
-// measured beside the frames (the longest call of the editing thread, its snapshot, and when
-// the answer came), and the Save refused once that answer is in.
+// autosave and every Save once ran there after an edit; the size followed after a one-field edit
+// the way the session makes them, by measuring the edited entity alone (the longest call of the
+// editing thread); the measure beside the frames after an edit that names no entity (the
+// longest call, its snapshot, and when the answer came); and the Save refused once the answer is in.
 
 #include "KorvoCore/SceneFile.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
@@ -48,18 +49,53 @@ FEditorSession& GetTooLargeSession()
 		std::filesystem::create_directories(Content / "Scenes");
 		Made->SetContentDirectory(Content);
 		Made->SetSavePath(Content / "Scenes/Large.kmap");
-		Made->TextMeasure.SetMeasured(Made->GetTextState(), MeasureSceneText(Made->Registry, Made->TypeRegistry).Value);
+		(void)Made->TextMeasure.MeasureWhole(Made->GetTextState(), Made->Registry, Made->TypeRegistry);
 		return Made;
 	}();
 	return *Session;
 }
 
-// One edit the way the session makes them: a field set and the change counted.
+// One edit the way the session makes them: a field set and the entity named in the change.
 void EditOneCube(FEditorSession& Session, int Step)
+{
+	const FEntity First = Session.Commands.ListEntities().front();
+	(void)Session.SetField(First, "Transform", "Position", glm::vec3(float(Step), 0.0f, 0.0f), false);
+}
+
+// One edit as a tool that does not say what it touched makes it: the change counted alone.
+void EditOneCubeNamingNone(FEditorSession& Session, int Step)
 {
 	const FEntity First = Session.Commands.ListEntities().front();
 	(void)Session.Commands.SetField(First, "Transform", "Position", glm::vec3(float(Step), 0.0f, 0.0f));
 	Session.MarkChanged();
+}
+
+// The autosave's decision after Edit, taken once a frame until it is in: the longest call of the
+// editing thread, and how long after the edit the answer came, the quiet time included.
+void DecideAfterEdit(benchmark::State& State, void (*Edit)(FEditorSession&, int))
+{
+	FEditorSession& Session = GetTooLargeSession();
+	int Step = 0;
+	double DecidedMs = 0.0;
+	for (auto _ : State)
+	{
+		Edit(Session, ++Step);
+		const FClock::time_point Edited = FClock::now();
+		FClock::duration Longest{};
+		while (Session.TextMeasure.GetFit(Session.GetTextState()) == ESceneTextFit::Measuring)
+		{
+			const FClock::time_point Start = FClock::now();
+			Session.KeepTextMeasured(SecondsSinceStart());
+			Longest = std::max(Longest, FClock::now() - Start);
+			if (Session.TextMeasure.GetFit(Session.GetTextState()) == ESceneTextFit::Measuring)
+			{
+				std::this_thread::sleep_for(std::chrono::milliseconds(16));
+			}
+		}
+		DecidedMs += std::chrono::duration<double, std::milli>(FClock::now() - Edited).count();
+		State.SetIterationTime(std::chrono::duration<double>(Longest).count());
+	}
+	State.counters["DecidedMs"] = DecidedMs / double(State.iterations());
 }
 
 // What the autosave's decision and each Save waited for on the editing thread before.
@@ -74,33 +110,21 @@ void WholeMeasureOfATooLargeScene(benchmark::State& State)
 }
 BENCHMARK(WholeMeasureOfATooLargeScene)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The decision after one edit, taken once a frame: the time is the longest call of the editing
-// thread; DecidedMs is how long after the edit the answer came, the quiet time included.
-void AutosaveDecisionAfterAnEdit(benchmark::State& State)
+// After a one-field edit: the edited entity measured again, within the frame.
+void AutosaveDecisionAfterAOneFieldEdit(benchmark::State& State)
 {
-	FEditorSession& Session = GetTooLargeSession();
-	int Step = 0;
-	double DecidedMs = 0.0;
-	for (auto _ : State)
-	{
-		EditOneCube(Session, ++Step);
-		const FClock::time_point Edited = FClock::now();
-		FClock::duration Longest{};
-		while (Session.TextMeasure.GetFit(Session.GetTextState()) == ESceneTextFit::Measuring)
-		{
-			const FClock::time_point Start = FClock::now();
-			Session.KeepTextMeasured(SecondsSinceStart());
-			Longest = std::max(Longest, FClock::now() - Start);
-			std::this_thread::sleep_for(std::chrono::milliseconds(16));
-		}
-		DecidedMs += std::chrono::duration<double, std::milli>(FClock::now() - Edited).count();
-		State.SetIterationTime(std::chrono::duration<double>(Longest).count());
-	}
-	State.counters["DecidedMs"] = DecidedMs / double(State.iterations());
+	DecideAfterEdit(State, EditOneCube);
 }
-BENCHMARK(AutosaveDecisionAfterAnEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(AutosaveDecisionAfterAOneFieldEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-// Save of the scene after an edit, once the measure beside the frames has its answer.
+// After an edit that names no entity: a snapshot once the scene is still, measured beside the frames.
+void AutosaveDecisionAfterAnEditNamingNone(benchmark::State& State)
+{
+	DecideAfterEdit(State, EditOneCubeNamingNone);
+}
+BENCHMARK(AutosaveDecisionAfterAnEditNamingNone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Save straight after a one-field edit: refused by the size the edit left, measured there.
 void SaveRefusedAfterAnEdit(benchmark::State& State)
 {
 	FEditorSession& Session = GetTooLargeSession();
@@ -109,11 +133,6 @@ void SaveRefusedAfterAnEdit(benchmark::State& State)
 	{
 		State.PauseTiming();
 		EditOneCube(Session, ++Step);
-		while (Session.TextMeasure.GetFit(Session.GetTextState()) == ESceneTextFit::Measuring)
-		{
-			Session.KeepTextMeasured(SecondsSinceStart());
-			std::this_thread::sleep_for(std::chrono::milliseconds(16));
-		}
 		State.ResumeTiming();
 		if (Session.Save())
 		{

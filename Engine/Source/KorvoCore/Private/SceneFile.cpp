@@ -401,6 +401,23 @@ bool AppendEntityText(std::string& Text, const FRegistry& Registry, const FTypeR
 	return true;
 }
 
+// What comes before the first entity's text and after the last one's.
+std::string WriteSceneHead(bool bNoEntities)
+{
+	std::string Head = "{\n\t\"format\": ";
+	AppendJsonString(Head, SceneFormatName);
+	Head += ",\n\t\"version\": ";
+	AppendJsonInteger(Head, SceneFormatVersion);
+	Head += ",\n\t\"entities\": ";
+	Head += bNoEntities ? "[]" : "[\n";
+	return Head;
+}
+
+std::string_view GetSceneTail(bool bNoEntities)
+{
+	return bNoEntities ? "\n}\n" : "\n\t]\n}\n";
+}
+
 // The text of consecutive entities, written by one worker.
 struct FEntityTextPart
 {
@@ -472,13 +489,8 @@ TResult<FSceneTextBlocks> WriteSceneTextBlocks(const FRegistry& Registry, const 
 		}
 		Blocks.Bytes += Part.Bytes;
 	}
-	Blocks.Head = "{\n\t\"format\": ";
-	AppendJsonString(Blocks.Head, SceneFormatName);
-	Blocks.Head += ",\n\t\"version\": ";
-	AppendJsonInteger(Blocks.Head, SceneFormatVersion);
-	Blocks.Head += ",\n\t\"entities\": ";
-	Blocks.Head += Entities.empty() ? "[]" : "[\n";
-	Blocks.Tail = Entities.empty() ? "\n}\n" : "\n\t]\n}\n";
+	Blocks.Head = WriteSceneHead(Entities.empty());
+	Blocks.Tail = GetSceneTail(Entities.empty());
 	Blocks.Bytes += Blocks.Head.size() + Blocks.Tail.size();
 	return TResult<FSceneTextBlocks>::Success(std::move(Blocks));
 }
@@ -507,6 +519,70 @@ TResult<std::uint64_t> MeasureSceneText(const FRegistry& Registry, const FTypeRe
 		return TResult<std::uint64_t>::Failure(Blocks.Error);
 	}
 	return TResult<std::uint64_t>::Success(Blocks.Value.Bytes);
+}
+
+TResult<std::uint64_t> MeasureEntityText(const FRegistry& Registry, const FTypeRegistry& Types, FEntity Entity)
+{
+	// A worker measures entity after entity: the text is let go, its buffer kept.
+	thread_local std::string Text;
+	Text.clear();
+	std::string Error;
+	try
+	{
+		if (!AppendEntityText(Text, Registry, Types, Entity, true, Error))
+		{
+			return TResult<std::uint64_t>::Failure(std::move(Error));
+		}
+	}
+	catch (const std::bad_alloc&)
+	{
+		return TResult<std::uint64_t>::Failure("The scene cannot be saved: there is not enough memory for its text");
+	}
+	return TResult<std::uint64_t>::Success(Text.size());
+}
+
+TResult<std::vector<std::uint64_t>> MeasureEntityTexts(const FRegistry& Registry, const FTypeRegistry& Types,
+                                                       std::span<const FEntity> Entities)
+{
+	constexpr std::size_t EntitiesPerPart = 2048;
+	std::vector<std::uint64_t> Bytes(Entities.size());
+	std::mutex ErrorMutex;
+	std::size_t FailedAt = Entities.size();
+	std::string Error;
+	GetSharedWorkerPool().ParallelForRanges(Entities.size(), EntitiesPerPart,
+	                                        [&](std::size_t Begin, std::size_t End)
+	                                        {
+		                                        for (std::size_t Index = Begin; Index < End; ++Index)
+		                                        {
+			                                        TResult<std::uint64_t> Measured =
+			                                            MeasureEntityText(Registry, Types, Entities[Index]);
+			                                        if (!Measured)
+			                                        {
+				                                        // The first entity that cannot be saved is the one reported, as
+				                                        // the save does.
+				                                        const std::lock_guard Lock(ErrorMutex);
+				                                        if (Index < FailedAt)
+				                                        {
+					                                        FailedAt = Index;
+					                                        Error = std::move(Measured.Error);
+				                                        }
+				                                        return;
+			                                        }
+			                                        Bytes[Index] = Measured.Value;
+		                                        }
+	                                        });
+	if (FailedAt < Entities.size())
+	{
+		return TResult<std::vector<std::uint64_t>>::Failure(std::move(Error));
+	}
+	return TResult<std::vector<std::uint64_t>>::Success(std::move(Bytes));
+}
+
+std::uint64_t MeasureSceneFrameText(std::size_t EntityCount)
+{
+	// Every entity after the first is preceded by ",\n".
+	const std::uint64_t Separators = EntityCount == 0 ? 0 : 2 * (EntityCount - 1);
+	return WriteSceneHead(EntityCount == 0).size() + GetSceneTail(EntityCount == 0).size() + Separators;
 }
 
 TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeRegistry& Types)

@@ -394,13 +394,15 @@ FStatus FEditorSession::Save()
 	// The file's other names keep the text it had: the save gives this name a file of its own.
 	const std::uintmax_t Names = std::filesystem::hard_link_count(SavePath, LinkError);
 	const bool bSplitsNames = !bReplacesLink && !LinkError && Names > 1;
-	// Measured too large as the scene is now, beside the frames: refused without measuring again.
+	const FHeldFieldScope Held(Commands, HeldFields);
+	// Measured too large as the scene is now, by the entities its edits named or beside the
+	// frames: refused without measuring the whole scene again.
+	(void)TextMeasure.Follow(GetTextState(), ChangedEntities, Registry, TypeRegistry);
 	FStatus Written = TextMeasure.GetFit(GetTextState()) == ESceneTextFit::TooLarge
 	                      ? CheckSceneFileSize(TextMeasure.GetOversizeBytes())
 	                      : FStatus::Success();
 	if (Written)
 	{
-		const FHeldFieldScope Held(Commands, HeldFields);
 		Written = SaveSceneToFile(Registry, TypeRegistry, SavePath);
 	}
 	if (!Written)
@@ -460,8 +462,7 @@ FStatus FEditorSession::LoadScene(const std::filesystem::path& Path)
 	// The editor writes every field in its own layout, which can take several times the text a
 	// compact file holds; a scene that could never be saved is named now, not at the first save.
 	++SceneLoads;
-	const TResult<std::uint64_t> Bytes = MeasureSceneText(Registry, TypeRegistry);
-	TextMeasure.SetMeasured(GetTextState(), Bytes ? Bytes.Value : 0);
+	const TResult<std::uint64_t> Bytes = TextMeasure.MeasureWhole(GetTextState(), Registry, TypeRegistry);
 	if (TextMeasure.GetFit(GetTextState()) == ESceneTextFit::TooLarge)
 	{
 		Log.Add(EEditorLogLevel::Warning,
@@ -475,18 +476,12 @@ FStatus FEditorSession::LoadScene(const std::filesystem::path& Path)
 
 void FEditorSession::KeepTextMeasured(double Time)
 {
-	if (bPlaying)
+	if (bPlaying || TextMeasure.IsCurrent(GetTextState()))
 	{
 		return;
 	}
-	TextMeasure.Update(
-	    GetTextState(), Time,
-	    [this]
-	    {
-		    const FHeldFieldScope Held(Commands, HeldFields);
-		    return Registry.Clone();
-	    },
-	    TypeRegistry);
+	const FHeldFieldScope Held(Commands, HeldFields);
+	TextMeasure.Update(GetTextState(), Time, ChangedEntities, Registry, TypeRegistry);
 }
 
 std::string FEditorSession::GetSceneContentPath() const

@@ -330,10 +330,11 @@ TEST(EditorSessionTests, ASceneTooLargeToSaveInTheEditorsLayoutIsNamedWhenItOpen
 	EXPECT_EQ(TakeLogTexts(Small).size(), 1u);
 }
 
-// After an edit, once the scene has stayed as it is for the quiet time, a scene too large to
-// save is measured again beside the calling thread, from a snapshot: no field of it is read
-// there, and Save is then refused at once with the sentence the writer gives. A Save after an edit that made it fit,
-// before that edit is measured, is written: a size measured before the change never refuses it.
+// After a change that names no entity, once the scene has stayed as it is for the quiet time, a
+// scene too large to save is measured again beside the calling thread, from a snapshot: no field
+// of it is read there, and Save is then refused at once with the sentence the writer gives. A
+// Save after an edit that made it fit, before that edit is measured, is written: a size measured
+// before the change never refuses it.
 TEST(EditorSessionTests, ASceneTooLargeToSaveIsMeasuredAfterAnEditBesideTheCallingThread)
 {
 	FTempFolder Folder;
@@ -349,6 +350,7 @@ TEST(EditorSessionTests, ASceneTooLargeToSaveIsMeasuredAfterAnEditBesideTheCalli
 
 	Reads = 0;
 	const FEntity Cube = Session.CreateCube().Value;
+	Session.MarkChanged();
 	EXPECT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::Measuring);
 	Session.TextMeasure.QuietSeconds = 10.0;
 	Session.KeepTextMeasured(100.0);

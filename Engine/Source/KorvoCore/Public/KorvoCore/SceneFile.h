@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,18 @@ TResult<std::string> SaveSceneToString(const FRegistry& Registry, const FTypeReg
 // The size of the text SaveSceneToString would give, counted part by part without holding
 // it, so the editor can tell at open whether a scene can be saved; fails as the save would.
 TResult<std::uint64_t> MeasureSceneText(const FRegistry& Registry, const FTypeRegistry& Types);
+
+// The size of one alive entity's text in the scene text, without the separator before it; fails
+// as the save would. With the frame's size, what lets the editor follow a scene's size edit by edit.
+TResult<std::uint64_t> MeasureEntityText(const FRegistry& Registry, const FTypeRegistry& Types, FEntity Entity);
+
+// MeasureEntityText of each of Entities, in their order, on the shared workers.
+TResult<std::vector<std::uint64_t>> MeasureEntityTexts(const FRegistry& Registry, const FTypeRegistry& Types,
+                                                       std::span<const FEntity> Entities);
+
+// The size of the scene text around its EntityCount entities' texts: the head, the tail and the
+// separators between them, so MeasureSceneText is this plus each entity's MeasureEntityText.
+std::uint64_t MeasureSceneFrameText(std::size_t EntityCount);
 
 // Writes a temporary file beside Path and renames it over Path; on any failure the target is untouched
 // and the temporary file is gone. BeforeWrite, when given, runs once the text is known to fit,

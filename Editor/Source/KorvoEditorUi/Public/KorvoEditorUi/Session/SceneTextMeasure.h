@@ -1,21 +1,24 @@
 #pragma once
 
 // The size of the scene's text as the editor writes it, kept for a scene measured too large for
-// a scene file: after each change it is measured again from a snapshot on a thread of its own,
-// beside the frames, so neither the autosave nor a Save waits for a measure of the whole scene,
-// and an answer is given only for the scene as it is now, never for one it was before a change.
-// A scene never measured too large is not measured here: the writer's own measure guards it.
-// Main thread.
+// a scene file. Each entity's share is kept from the whole measure, so a change that names the
+// entities it touched is followed by measuring those alone, on the calling thread; after a change
+// that names none the whole scene is measured again from a snapshot on a thread of its own,
+// beside the frames. An answer is given only for the scene as it is now, never for one it was
+// before a change. A scene never measured too large is not measured here: the writer's own
+// measure guards it. Main thread.
 
 #include "KorvoCore/Reflection.h"
 #include "KorvoCore/Registry.h"
 #include "KorvoCore/Result.h"
+#include "KorvoEditorUi/Session/ChangedEntities.h"
 #include "KorvoEditorUi/Shell/BackgroundWork.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The state of the scene a measure holds for: edits move the change counter, play moves the
 // generation, and a scene load the count of loads.
@@ -35,31 +38,62 @@ enum class ESceneTextFit : std::uint8_t
 	Measuring, // measured too large before the last change, and not measured since
 };
 
+// A scene measured entity by entity: each alive entity's text by its Id, and their total.
+struct FEntityTextSizes
+{
+	struct FSlot
+	{
+		FEntity Entity; // null where no alive entity is counted
+		std::uint64_t Bytes = 0;
+	};
+	std::vector<FSlot> ById;
+	std::size_t Count = 0;
+	std::uint64_t EntityBytes = 0;
+};
+
+// Each alive entity of Registry measured, on the shared workers; fails as the writer would.
+TResult<FEntityTextSizes> MeasureEntityTextSizes(const FRegistry& Registry, const FTypeRegistry& Types);
+
 class FSceneTextMeasure
 {
 public:
-	// The scene measured as it is now, by its open or a save; Bytes within the bound count as fits.
+	// The scene measured as it is now, by a save; Bytes within the bound count as fits.
 	void SetMeasured(const FSceneTextState& Now, std::uint64_t Bytes);
+	// The scene measured as it is now, entity by entity, on this thread and its workers (its
+	// open); the size the writer would write, or why it cannot write it.
+	TResult<std::uint64_t> MeasureWhole(const FSceneTextState& Now, const FRegistry& Registry,
+	                                    const FTypeRegistry& Types);
 	ESceneTextFit GetFit(const FSceneTextState& Now) const;
 	// The size last measured too large; 0 when none was.
 	std::uint64_t GetOversizeBytes() const { return Oversize.value_or(0); }
-	// Takes in a finished measure, then starts one from TakeSnapshot() when the scene has
-	// changed since it was measured too large, has stayed as it is for QuietSeconds (Time is
-	// in seconds) and no measure runs. A measure that fails (a value no file can hold) counts as
-	// fits, so the writer that fails next says why.
-	void Update(const FSceneTextState& Now, double Time,
-	            const std::function<std::unique_ptr<FRegistry>()>& TakeSnapshot, const FTypeRegistry& Types);
+	// Brings a scene measured too large up to Now by measuring again only the entities that
+	// Changes names for the changes since; false, with nothing measured, when it does not name
+	// them all or a whole measure runs.
+	bool Follow(const FSceneTextState& Now, const FChangedEntities& Changes, const FRegistry& Registry,
+	            const FTypeRegistry& Types);
+	// Takes in a finished whole measure and follows the named changes; after one that names none,
+	// starts a whole measure of a snapshot of Registry when the scene has stayed as it is for
+	// QuietSeconds (Time is in seconds) and no measure runs. A measure that fails (a value no
+	// file can hold) counts as fits, so the writer that fails next says why.
+	void Update(const FSceneTextState& Now, double Time, const FChangedEntities& Changes, const FRegistry& Registry,
+	            const FTypeRegistry& Types);
+	// Nothing for Update to do: measured as the scene is now, or not followed at all.
+	bool IsCurrent(const FSceneTextState& Now) const { return Measured == Now || (!Oversize && !Sizes); }
 	bool IsMeasuring() const { return Work.IsBusy(); }
 
-	// A gesture changes the scene every frame; its snapshots wait for it to pause this long,
-	// so a drag through a scene too large to save is not cut by one snapshot after another.
+	// A gesture that names no entities changes the scene every frame; its snapshots wait for it
+	// to pause this long, so a drag through a scene too large to save is not cut by one snapshot
+	// after another.
 	double QuietSeconds = 1.0;
 
 private:
+	void SetSizes(const FSceneTextState& Now, TResult<FEntityTextSizes> Measure);
+
 	std::optional<std::uint64_t> Oversize;
+	std::optional<FEntityTextSizes> Sizes;
 	FSceneTextState Measured;
 	FSceneTextState Running;
 	FSceneTextState Seen;
 	double SeenSince = 0.0;
-	TBackgroundWork<TResult<std::uint64_t>> Work;
+	TBackgroundWork<TResult<FEntityTextSizes>> Work;
 };
