@@ -67,19 +67,52 @@ bool EndsWithNoCase(std::string_view Text, std::string_view Suffix)
 	return true;
 }
 
-// Strings in quotes, read as Lua reads them (a string ends at its own quote, "\'" is a quote in
-// it), whose text is a path that ends in one of Suffixes (each with its dot) with at least one
-// character before it. A string its quote never closes on its line may be an apostrophe in a
-// comment, so the scan goes on after it; past such a quote no later quote of its kind on that
-// line is taken to close, which keeps every byte looked at a bounded number of times.
+// Strings in quotes or long brackets, read as Lua reads them (a string ends at its own quote,
+// "\'" is a quote in it; [[ ]] and [==[ ]==] end at their own bracket), whose text is a path that
+// ends in one of Suffixes (each with its dot) with at least one character before it. A string
+// its quote never closes on its line may be an apostrophe in a comment, so the scan goes on
+// after it; past such a quote no later quote of its kind on that line is taken to close, and
+// past a long bracket that never closes (no script the game loads has one) none is looked for:
+// so every byte is looked at a bounded number of times.
 template <std::size_t N>
 std::vector<std::string> FindQuotedPaths(std::string_view Text, const std::array<std::string_view, N>& Suffixes)
 {
 	std::vector<std::string> Paths;
+	const auto Take = [&Paths, &Suffixes](std::string Read)
+	{
+		if (HasLoadableNames(Read) &&
+		    std::any_of(Suffixes.begin(), Suffixes.end(),
+		                [&Read](std::string_view Suffix)
+		                { return Read.size() > Suffix.size() && EndsWithNoCase(Read, Suffix); }))
+		{
+			Paths.push_back(std::move(Read));
+		}
+	};
 	std::size_t UnclosedUntil[2] = {0, 0}; // for '"' and for '\''
+	bool bLongStrings = true;
 	std::size_t Index = 0;
 	while (Index < Text.size())
 	{
+		if (Text[Index] == '[' && bLongStrings)
+		{
+			const std::size_t Equals = Text.find_first_not_of('=', Index + 1);
+			if (Equals != std::string_view::npos && Text[Equals] == '[')
+			{
+				const std::string Close = "]" + std::string(Equals - Index - 1, '=') + "]";
+				std::size_t Start = Equals + 1;
+				Start += Start < Text.size() && Text[Start] == '\n' ? 1 : 0; // as Lua skips it
+				const std::size_t Found = Text.find(Close, Start);
+				if (Found == std::string_view::npos)
+				{
+					bLongStrings = false;
+					++Index;
+					continue;
+				}
+				Take(std::string(Text.substr(Start, Found - Start)));
+				Index = Found + Close.size();
+				continue;
+			}
+		}
 		const char Quote = Text[Index];
 		std::size_t& Unclosed = UnclosedUntil[Quote == '"' ? 0 : 1];
 		if (!IsQuote(Quote) || Index < Unclosed)
@@ -108,13 +141,9 @@ std::vector<std::string> FindQuotedPaths(std::string_view Text, const std::array
 			++Index;
 			continue;
 		}
-		const bool bMatches = bPath && HasLoadableNames(Read) &&
-		                      std::any_of(Suffixes.begin(), Suffixes.end(),
-		                                  [&Read](std::string_view Suffix)
-		                                  { return Read.size() > Suffix.size() && EndsWithNoCase(Read, Suffix); });
-		if (bMatches)
+		if (bPath)
 		{
-			Paths.push_back(std::move(Read));
+			Take(std::move(Read));
 		}
 		Index = End + 1;
 	}
