@@ -11,6 +11,7 @@
 #include "KorvoCore/Reflection.h"
 #include "KorvoCore/Registry.h"
 #include "KorvoCore/SceneFile.h"
+#include "KorvoGame/GameManifest.h"
 #include "KorvoPhysics/PhysicsComponents.h"
 #include "KorvoScripting/ScriptComponent.h"
 #include "KorvoUI/UiDocument.h"
@@ -22,11 +23,21 @@
 
 namespace
 {
-bool IsPathCharacter(char Character)
+// Whether every folder and file name of Path is one the engine loads. Empty names and ".."
+// pass, so that the caller names a path that leaves the Content folder.
+bool HasLoadableNames(std::string_view Path)
 {
-	return (Character >= 'A' && Character <= 'Z') || (Character >= 'a' && Character <= 'z') ||
-	       (Character >= '0' && Character <= '9') || Character == '_' || Character == '.' || Character == '/' ||
-	       Character == ' ' || Character == '-';
+	std::size_t Start = 0;
+	while (Start <= Path.size())
+	{
+		const std::size_t End = std::min(Path.find('/', Start), Path.size());
+		if (!CheckContentPathName(Path.substr(Start, End - Start)))
+		{
+			return false;
+		}
+		Start = End + 1;
+	}
+	return true;
 }
 
 bool IsQuote(char Character)
@@ -56,42 +67,85 @@ bool EndsWithNoCase(std::string_view Text, std::string_view Suffix)
 	return true;
 }
 
-// Quoted runs of path characters that end in one of Suffixes (each with its dot) and have at
-// least one character before it. A run cannot hold a quote, so the closing quote is the byte
-// right after the run; every byte is looked at a bounded number of times.
+// Strings in quotes or long brackets, read as Lua reads them (a string ends at its own quote,
+// "\'" is a quote in it; [[ ]] and [==[ ]==] end at their own bracket), whose text is a path that
+// ends in one of Suffixes (each with its dot) with at least one character before it. A string
+// its quote never closes on its line may be an apostrophe in a comment, so the scan goes on
+// after it; past such a quote no later quote of its kind on that line is taken to close, and
+// past a long bracket that never closes (no script the game loads has one) none is looked for:
+// so every byte is looked at a bounded number of times.
 template <std::size_t N>
 std::vector<std::string> FindQuotedPaths(std::string_view Text, const std::array<std::string_view, N>& Suffixes)
 {
 	std::vector<std::string> Paths;
+	const auto Take = [&Paths, &Suffixes](std::string Read)
+	{
+		if (HasLoadableNames(Read) &&
+		    std::any_of(Suffixes.begin(), Suffixes.end(),
+		                [&Read](std::string_view Suffix)
+		                { return Read.size() > Suffix.size() && EndsWithNoCase(Read, Suffix); }))
+		{
+			Paths.push_back(std::move(Read));
+		}
+	};
+	std::size_t UnclosedUntil[2] = {0, 0}; // for '"' and for '\''
+	bool bLongStrings = true;
 	std::size_t Index = 0;
 	while (Index < Text.size())
 	{
-		if (!IsQuote(Text[Index]))
+		if (Text[Index] == '[' && bLongStrings)
+		{
+			const std::size_t Equals = Text.find_first_not_of('=', Index + 1);
+			if (Equals != std::string_view::npos && Text[Equals] == '[')
+			{
+				const std::string Close = "]" + std::string(Equals - Index - 1, '=') + "]";
+				std::size_t Start = Equals + 1;
+				Start += Start < Text.size() && Text[Start] == '\n' ? 1 : 0; // as Lua skips it
+				const std::size_t Found = Text.find(Close, Start);
+				if (Found == std::string_view::npos)
+				{
+					bLongStrings = false;
+					++Index;
+					continue;
+				}
+				Take(std::string(Text.substr(Start, Found - Start)));
+				Index = Found + Close.size();
+				continue;
+			}
+		}
+		const char Quote = Text[Index];
+		std::size_t& Unclosed = UnclosedUntil[Quote == '"' ? 0 : 1];
+		if (!IsQuote(Quote) || Index < Unclosed)
 		{
 			++Index;
 			continue;
 		}
+		std::string Read;
+		bool bPath = true;
 		std::size_t End = Index + 1;
-		while (End < Text.size() && IsPathCharacter(Text[End]))
+		while (End < Text.size() && Text[End] != Quote && Text[End] != '\n')
 		{
+			if (Text[End] == '\\')
+			{
+				bPath = bPath && End + 1 < Text.size() && Text[End + 1] == '\'';
+				Read += '\'';
+				End += 2;
+				continue;
+			}
+			Read += Text[End];
 			++End;
 		}
-		const std::string_view Run = Text.substr(Index + 1, End - Index - 1);
-		const bool bClosed = End < Text.size() && IsQuote(Text[End]);
-		const bool bMatches =
-		    bClosed && std::any_of(Suffixes.begin(), Suffixes.end(),
-		                           [Run](std::string_view Suffix)
-		                           { return Run.size() > Suffix.size() && EndsWithNoCase(Run, Suffix); });
-		if (bMatches)
+		if (End >= Text.size() || Text[End] != Quote)
 		{
-			Paths.emplace_back(Run);
-			Index = End + 1;
+			Unclosed = End;
+			++Index;
+			continue;
 		}
-		else
+		if (bPath)
 		{
-			// The run holds no quote, so the next possible start is where it ended.
-			Index = End;
+			Take(std::move(Read));
 		}
+		Index = End + 1;
 	}
 	return Paths;
 }

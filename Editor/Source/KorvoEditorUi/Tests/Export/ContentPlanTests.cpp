@@ -341,9 +341,18 @@ TEST(ContentPlan, QuotedPathsAreFoundLeftToRightWithoutOverlap)
 	const FCase Cases[] = {
 	    {R"(load("Scenes/A.kmap") load('B.KMAP'))", {"Scenes/A.kmap", "B.KMAP"}},
 	    {R"("a" "Scenes/B.kmap")", {"Scenes/B.kmap"}},
-	    {R"('.kmap' "x.kmap')", {"x.kmap"}}, // nothing before the extension, then mixed quotes
+	    {R"('.kmap' "x.kmap')", {}}, // nothing before the extension, then a string its quote never closes
 	    {R"("Scenes/A.kmap"B.kmap")", {"Scenes/A.kmap"}},
 	    {R"("bad*name.kmap" "unclosed.kmap)", {}},
+	    // Every character the name rule takes, as a rename writes it into either quote.
+	    {R"(load('Scenes/Al\'s.kmap') load("Scenes/Al's.kmap"))", {"Scenes/Al's.kmap", "Scenes/Al's.kmap"}},
+	    {"load('A !#$&()+,-.;=@[]^_`{}~Z\xC3\xA9.kmap')", {"A !#$&()+,-.;=@[]^_`{}~Z\xC3\xA9.kmap"}},
+	    {R"(load("Scenes/x]]y.kmap", 'a\tb.kmap', "a\"b.kmap"))", {"Scenes/x]]y.kmap"}},
+	    {"-- don't load \"Scenes/A.kmap\"\nload('B.kmap')", {"Scenes/A.kmap", "B.kmap"}}, // an apostrophe
+	    // Long strings end at their own bracket; one that never closes leaves the quotes after it.
+	    {"load([[Scenes/Bob's Level.kmap]], [==[\nx]]y.kmap]==]) --[[ 'In.kmap' ]]",
+	     {"Scenes/Bob's Level.kmap", "x]]y.kmap"}},
+	    {"t[a[1]] = 'A.kmap' load([=[never.kmap 'B.kmap'", {"A.kmap", "B.kmap"}},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -355,6 +364,37 @@ TEST(ContentPlan, QuotedPathsAreFoundLeftToRightWithoutOverlap)
 	// A long quoted run and many quotes finish at once.
 	const std::string Long = "\"" + std::string(4'000'000, 'a') + ".kmap\"" + std::string(1'000'000, '\'');
 	EXPECT_EQ(FindQuotedScenePaths(Long).size(), 1u);
+	std::string Escaped = "'";
+	for (int Count = 0; Count < 1'000'000; ++Count)
+	{
+		Escaped += "\\'";
+	}
+	EXPECT_EQ(FindQuotedScenePaths(Escaped + "\n'Scenes/A.kmap'"), std::vector<std::string>{"Scenes/A.kmap"});
+	EXPECT_EQ(FindQuotedScenePaths(std::string(1'000'000, '[') + "'A.kmap'"), std::vector<std::string>{"A.kmap"});
+}
+
+// A rename writes a quote of the new name escaped, and names may hold any sign the engine loads:
+// the files a script names so still go into the game, with no warning.
+TEST(ContentPlan, AScriptNamingAFileOfAnyLoadableNameBringsItIntoTheGame)
+{
+	FTempFolder Content;
+	WriteScene(Content, "Scenes/Main.kmap", [](FRegistry&) {});
+	WriteScene(Content, "Scenes/Bob's Level.kmap", [](FRegistry&) {});
+	WriteScene(Content, "Scenes/Long's.kmap", [](FRegistry&) {});
+	Content.Write("Art/Caf\xC3\xA9 #1 (old)/Pic.png", "p");
+	Content.Write("Scripts/Loader.lua", "local Loader = {}\n"
+	                                    "function Loader:OnStart()\n"
+	                                    "\tkorvo.ui.set_image(\"Hud\", \"Pic\", \"Art/Caf\xC3\xA9 #1 (old)/Pic.png\")\n"
+	                                    "\tkorvo.scene.load('Scenes/Bob\\'s Level.kmap')\n"
+	                                    "\tkorvo.scene.load([[Scenes/Long's.kmap]])\n"
+	                                    "end\n"
+	                                    "return Loader\n");
+	const TResult<FContentPlan> Plan = PlanGameContent(Content.Get(), Manifest({"Scenes/Main.kmap"}));
+	ASSERT_TRUE(Plan) << Plan.Error;
+	EXPECT_EQ(Plan.Value.Files,
+	          (std::vector<std::string>{"Art/Caf\xC3\xA9 #1 (old)/Pic.png", "Scenes/Bob's Level.kmap",
+	                                    "Scenes/Long's.kmap", "Scenes/Main.kmap", "Scripts/Loader.lua"}));
+	EXPECT_EQ(Plan.Value.Warnings, std::vector<std::string>{});
 }
 
 TEST(ContentPlan, BuilderKeepsFilesOnceInByteOrder)

@@ -29,7 +29,8 @@ TResult<std::vector<std::string>> PlanTemplateFiles(const std::filesystem::path&
                                                     const FGameManifest& Manifest);
 
 // The paths that stand in quotes in a script and end in ".kmap", in any letter case, left to
-// right without overlap. A linear scan, safe on texts of any length.
+// right without overlap: each string read as Lua reads it, with names of any sign the engine
+// loads. A linear scan, safe on texts of any length.
 std::vector<std::string> FindQuotedScenePaths(std::string_view Text);
 
 // The same for the asset files a script may load: models, materials, pictures, sounds, fonts,
