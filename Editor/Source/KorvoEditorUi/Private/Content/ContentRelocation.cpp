@@ -277,6 +277,16 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 	{
 		return FResult::Success(std::move(Report));
 	}
+	const std::filesystem::path& Content = Relocation.Scope.ContentDirectory;
+	// Taken before the texts are read and held until the record is gone: another program's move
+	// can then neither change a file between its reading and its new text taking its place, nor
+	// have its record finished or undone meanwhile.
+	const FRelocationLock Lock = TryTakeRelocationLock(Content);
+	if (Lock.IsTakenByAnother())
+	{
+		return FResult::Failure(Relocation.NothingChanged() + DescribeLockHeld(Content) +
+		                        ". Try again once it is done.");
+	}
 	TResult<FRelocationTexts> Texts = RewriteTexts(Relocation);
 	if (!Texts)
 	{
@@ -296,14 +306,6 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 	if (Files.empty() && !Relocation.bMove)
 	{
 		return FResult::Success(std::move(Report));
-	}
-	const std::filesystem::path& Content = Relocation.Scope.ContentDirectory;
-	// Held until the record is gone: no other program finishes or undoes it meanwhile.
-	const FRelocationLock Lock = TryTakeRelocationLock(Content);
-	if (Lock.IsTakenByAnother())
-	{
-		return FResult::Failure(Relocation.NothingChanged() + DescribeLockHeld(Content) +
-		                        ". Try again once it is done.");
 	}
 	std::error_code Unknown;
 	if (std::filesystem::exists(std::filesystem::symlink_status(GetRelocationRecordPath(Content), Unknown)))

@@ -37,11 +37,20 @@ struct FLocksAsOnNfs
 	FLocksAsOnNfs(const FLocksAsOnNfs&) = delete;
 	FLocksAsOnNfs& operator=(const FLocksAsOnNfs&) = delete;
 };
+
+// Runs once, just before this test program's next flock: what another program does at that moment.
+std::function<void()> BeforeNextLock;
 } // namespace
 
 extern "C" int flock(int Descriptor, int Operation)
 {
 	static const auto Real = reinterpret_cast<int (*)(int, int)>(dlsym(RTLD_NEXT, "flock"));
+	if (BeforeNextLock)
+	{
+		const std::function<void()> Other = std::move(BeforeNextLock);
+		BeforeNextLock = nullptr;
+		Other();
+	}
 	if (bLocksAsOnNfs && (Operation & LOCK_EX) != 0 && (::fcntl(Descriptor, F_GETFL) & O_ACCMODE) == O_RDONLY)
 	{
 		errno = EBADF;
@@ -194,6 +203,35 @@ TEST(RelocationLock, OnNfsTheLockFileHoldsTheLock)
 	EXPECT_TRUE(ContentPaths::RenameContentAndReferences(Project.Scope(), "Crates", "Box", false, {})
 	                .Error.starts_with("'Crates' was not renamed: another program is moving or renaming files in "));
 	::close(Held);
+	EXPECT_TRUE(std::filesystem::exists(Project.Content() / "Crates/Crate.gltf"));
+}
+
+// Another program renames Kegs just before this one's rename of Box takes the lock, and both
+// rewrite the scene that names a model in each: the rename must read the scene once the lock is
+// its own, so the scene ends naming both where they now stand, never the Kegs that is gone.
+TEST(RelocationLock, ARenameKeepsWhatAnotherProgramRewroteBeforeItTookTheLock)
+{
+	const FProject Project;
+	Project.Folder.Write("Content/Kegs/Keg.gltf", "{}");
+	const auto NamingBoth = [](const char* Box, const char* Kegs)
+	{
+		return std::string(R"({"entities": [{"components": {"Model": {"Asset": ")") + Box +
+		       R"(/Crate.gltf"}}}, {"components": {"Model": {"Asset": ")" + Kegs + R"(/Keg.gltf"}}}]})";
+	};
+	Project.Folder.Write("Content/Scenes/A.kmap", NamingBoth("Box", "Kegs"));
+	TResult<FRelocationReport> Other = TResult<FRelocationReport>::Failure("the other program did not rename Kegs");
+	BeforeNextLock = [&]
+	{
+		Other = ContentPaths::RenameContentAndReferences(Project.Scope(), "Kegs", "Barrels", false, {});
+	};
+	const TResult<FRelocationReport> Renamed =
+	    ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false, {});
+	BeforeNextLock = nullptr;
+	ASSERT_TRUE(Other) << Other.Error;
+	ASSERT_TRUE(Renamed) << Renamed.Error;
+	EXPECT_EQ(FTempFolder::Read(Project.Content() / "Scenes/A.kmap"), NamingBoth("Crates", "Barrels"))
+	    << "the scene names both where they stand";
+	EXPECT_TRUE(std::filesystem::exists(Project.Content() / "Barrels/Keg.gltf"));
 	EXPECT_TRUE(std::filesystem::exists(Project.Content() / "Crates/Crate.gltf"));
 }
 
