@@ -19,7 +19,9 @@
 #include <cstdio>
 #include <functional>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -296,6 +298,31 @@ TEST(RelocationRecord, ARecoveryCopyFollowsItsSceneAndWhatItNames)
 		}
 		EXPECT_EQ(ListDifferences(OutsideBefore, Snapshot(Outside.Get())), std::vector<std::string>{});
 	}
+}
+
+// The search for what names a file never opens the recovery files, which it would not report
+// anyway: a copy of a scene may be as large as the scene, and is read only by a rename's rewrite.
+TEST(RelocationRecord, TheSearchForReferencesNeverOpensTheRecoveryFiles)
+{
+	const FProject Project;
+	const int Watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+	ASSERT_GE(Watch, 0);
+	ASSERT_GE(::inotify_add_watch(Watch, GetRecoveryFolder(Project.Folder.Get()).c_str(), IN_OPEN), 0);
+	EXPECT_EQ(FindContentReferences(Project.Scope(), "Box/Crate.gltf"),
+	          (std::vector<std::string>{"Box/Inner.kmap", "Box/Sub/Deep.lua", "Scenes/A.kmap"}));
+	alignas(inotify_event) char Events[4096];
+	std::string Opened;
+	for (ssize_t Count; (Count = ::read(Watch, Events, sizeof(Events))) > 0;)
+	{
+		for (ssize_t At = 0; At < Count;)
+		{
+			const auto* Event = reinterpret_cast<const inotify_event*>(Events + At);
+			Opened += std::string(Event->len > 0 ? Event->name : "the folder") + " ";
+			At += static_cast<ssize_t>(sizeof(inotify_event) + Event->len);
+		}
+	}
+	::close(Watch);
+	EXPECT_EQ(Opened, "") << "the recovery files were opened";
 }
 
 // The temporary files of files that move are put in place or removed, wherever the move took
