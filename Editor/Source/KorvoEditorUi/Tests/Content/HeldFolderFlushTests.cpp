@@ -1,5 +1,7 @@
 #include "Content/HeldFolder.h"
 
+#include "KorvoTest/DeathTestChild.h"
+#include "KorvoTest/SyscallFilter.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +9,6 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
@@ -16,7 +17,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
-#include <iterator>
 
 namespace
 {
@@ -58,9 +58,7 @@ bool TrapFlushes()
 	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
 	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
 	};
-	sock_fprog Program{static_cast<unsigned short>(std::size(Filter)), Filter};
-	return ::sigaction(SIGSYS, &Action, nullptr) == 0 && ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-	       ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &Program) == 0;
+	return ::sigaction(SIGSYS, &Action, nullptr) == 0 && InstallSyscallFilter(Filter);
 }
 
 // In a child: renames From to To below Root and exits with ten times the flushes of From's
@@ -76,15 +74,15 @@ bool TrapFlushes()
 	    OpenPlace(Held, To, false, ToPlace) || ::fstat(FromPlace.Folder.Get(), &Status[0]) != 0 ||
 	    ::fstat(ToPlace.Folder.Get(), &Status[1]) != 0)
 	{
-		::_exit(99);
+		EndDeathTestChild(99);
 	}
 	Folders[0] = Status[0].st_ino;
 	Folders[1] = Status[1].st_ino;
 	if (!TrapFlushes() || RenamePlace(FromPlace, ToPlace, false))
 	{
-		::_exit(99);
+		EndDeathTestChild(99);
 	}
-	::_exit(Folders[0] == Folders[1] ? 10 * Flushes[0] : 10 * Flushes[0] + Flushes[1]);
+	EndDeathTestChild(Folders[0] == Folders[1] ? 10 * Flushes[0] : 10 * Flushes[0] + Flushes[1]);
 }
 } // namespace
 

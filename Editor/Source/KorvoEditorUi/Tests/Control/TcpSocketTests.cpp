@@ -2,18 +2,19 @@
 
 #include "Control/ControlTestClient.h"
 
+#include "KorvoTest/DeathTestChild.h"
+#include "KorvoTest/SyscallFilter.h"
+
 #include <gtest/gtest.h>
 
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,8 +70,7 @@ bool RefuseNetlinkSockets()
 	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAFNOSUPPORT),
 	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
 	};
-	sock_fprog Program{static_cast<unsigned short>(std::size(Filter)), Filter};
-	return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &Program) == 0;
+	return InstallSyscallFilter(Filter);
 }
 
 // In a child refused netlink sockets: exits 0 when the owner of a tool's end is this user, 2
@@ -79,13 +79,13 @@ bool RefuseNetlinkSockets()
 {
 	if (!RefuseNetlinkSockets() || ::socket(AF_NETLINK, SOCK_DGRAM, 0) >= 0)
 	{
-		::_exit(2);
+		EndDeathTestChild(2);
 	}
 	FAcceptedConnection Connection;
 	FControlTestClient Tool(Connection.Port, 30000);
 	const bool bFound = Tool.IsConnected() && Connection.Accept() &&
 	                    KorvoTcp::FindPeerOwner(Connection.Accepted) == std::optional<std::uint32_t>(::geteuid());
-	::_exit(bFound ? 0 : 1);
+	EndDeathTestChild(bFound ? 0 : 1);
 }
 } // namespace
 

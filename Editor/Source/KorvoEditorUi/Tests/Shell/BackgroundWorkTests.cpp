@@ -1,18 +1,19 @@
 #include "KorvoEditorUi/Shell/BackgroundWork.h"
 
+#include "KorvoTest/DeathTestChild.h"
+#include "KorvoTest/SyscallFilter.h"
+
 #include <gtest/gtest.h>
 
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sched.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
-#include <iterator>
 #include <string>
 
 namespace
@@ -32,8 +33,7 @@ bool RefuseThreads()
 	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAGAIN),
 	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
 	};
-	sock_fprog Program{static_cast<unsigned short>(std::size(Filter)), Filter};
-	return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &Program) == 0;
+	return InstallSyscallFilter(Filter);
 }
 
 // In a child that can start no thread: exits 0 when the work ran in Start and its outcome is
@@ -42,7 +42,7 @@ bool RefuseThreads()
 {
 	if (!RefuseThreads())
 	{
-		::_exit(2);
+		EndDeathTestChild(2);
 	}
 	TBackgroundWork<std::string> Work;
 	bool bRan = false;
@@ -53,7 +53,7 @@ bool RefuseThreads()
 		    return std::string("read");
 	    });
 	const bool bHanded = bRan && Work.IsBusy() && Work.TakeResult() == std::optional<std::string>("read");
-	::_exit(bHanded && !Work.IsBusy() && !Work.TakeResult().has_value() ? 0 : 1);
+	EndDeathTestChild(bHanded && !Work.IsBusy() && !Work.TakeResult().has_value() ? 0 : 1);
 }
 } // namespace
 
