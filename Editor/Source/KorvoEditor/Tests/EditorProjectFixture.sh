@@ -117,13 +117,20 @@ wait_for_port() {
 	fail "the editor printed no control port within five minutes"
 }
 
-# request <json>: one request on a fresh connection to $port; prints the reply line (empty
-# after 120 s).
+# request <json>: one request on a fresh connection to $port; prints the reply line, read until
+# it ends however long the editor's frames take (a loaded sanitizer run's may take minutes), or
+# what came of it when the editor closes the connection or ten minutes pass first.
 request() {
-	local reply=
+	local reply= piece= status deadline=$((SECONDS + 600))
 	exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
 	printf '%s\n' "$1" >&3
-	IFS= read -r -t 120 reply <&3
+	while :; do
+		# A read that times out keeps what it had read of the line; the next one goes on from there.
+		IFS= read -r -t 5 piece <&3
+		status=$?
+		reply+=$piece
+		[ "$status" -gt 128 ] && [ "$SECONDS" -lt "$deadline" ] || break
+	done
 	exec 3>&-
 	printf '%s\n' "$reply"
 }
@@ -140,9 +147,37 @@ call() {
 }
 
 # wait_frames <count>: the endpoint at $port answers once a frame, so that many answers in a row
-# span that many frames of the editor: what was sent to its window before is handled by then.
+# span that many frames of the editor: a measure of frame time, never a wait for input.
 wait_frames() {
 	for _ in $(seq 1 "$1"); do call '{"id":0,"cmd":"ping"}'; done
+}
+
+# ui <python expression>: sets $ui_result to the expression over r, what the last frame of the
+# editor at $port drew and took in (the endpoint's get_ui), where panel(<title>) is the first
+# panel of that title drawn (None without one); fails the test unless the editor answers.
+# ui_holds <python expression>: true when the expression holds.
+ui_result=
+ui() {
+	call '{"id":0,"cmd":"get_ui"}'
+	ui_result=$(python3 -c '
+import json, sys
+r = json.loads(sys.argv[1])["result"]
+panel = lambda title: next((p for p in r["panels"] if p["title"] == title), None)
+print(eval(sys.argv[2]))' "$reply" "$1")
+}
+ui_holds() {
+	ui "$1"
+	[ "$ui_result" = True ]
+}
+
+# panel_corner <title>: sets $corner to "<x> <y>", the top-left corner of the panel of that title
+# as the last frame drew it, once one is drawn (within five minutes).
+panel_corner() {
+	local quoted
+	quoted=$(python3 -c 'import sys; print(repr(sys.argv[1]))' "$1")
+	wait_until 300 ui_holds "panel($quoted) is not None" || fail "the editor drew no panel '$1' within five minutes"
+	ui "'%d %d' % (panel($quoted)['x'], panel($quoted)['y'])"
+	corner=$ui_result
 }
 
 # xdo <arguments>: xdotool, tried again while it fails: a window query that meets a window
@@ -164,12 +199,15 @@ window_id() {
 	printf '%s\n' "$id"
 }
 
-# settle: xdotool has ended, so the X server has handled what it sent (its last call waits for
-# that) and the events are on their way to the editor; the first answer of the endpoint may
-# come from a frame that polled before they arrived, the later ones from frames after, which
-# hand the queue's share of the input to ImGui: the pointer, then a button's or a key's change.
+# settle: xdotool has ended, so the X server has handled what it sent and the events are on
+# their way to the editor. The frame that answers first may have polled its window before they
+# came; every later frame polled after. Once a later frame has no input waiting, the editor has
+# handed all of it to its panels, a frame each where they must see it apart (the pointer, then
+# a button's or a key's change), and drawn the frames that acted on it.
 settle() {
-	wait_frames 4
+	ui 'r["frame"]'
+	wait_until 300 ui_holds "r['frame'] > $ui_result and not r['input_waiting']" ||
+		fail "the editor did not take in its input within five minutes"
 }
 
 # end_cleanly [<least frames>] [<pattern>]: waits for the editor started as $pid to end and
@@ -214,6 +252,31 @@ press() {
 }
 click_at() {
 	point "$1" "$2"
+	press mousedown 1
+	press mouseup 1
+}
+# point_in_panel <title> <x> <y>: point at that place of the panel, from its top-left corner,
+# done once the editor has taken in the pointer there while the panel stood where it was asked
+# (panels move while the first frames lay the window out): so a click there lands on what the
+# panel draws there, at whatever frame rate. click_in_panel <title> <x> <y>: a click of the
+# left button there.
+point_in_panel() {
+	local x y was deadline=$((SECONDS + 300))
+	panel_corner "$1"
+	while :; do
+		was=$corner
+		x=$((${corner% *} + $2))
+		y=$((${corner#* } + $3))
+		point "$x" "$y"
+		panel_corner "$1"
+		[ "$corner" != "$was" ] || break
+		[ "$SECONDS" -lt "$deadline" ] || fail "the panel '$1' kept moving: from $was to $corner"
+	done
+	ui "'%g %g' % (r['pointer']['x'], r['pointer']['y'])"
+	[ "$ui_result" = "$x $y" ] || fail "the editor has the pointer at $ui_result, not at $x $y in the panel '$1'"
+}
+click_in_panel() {
+	point_in_panel "$@"
 	press mousedown 1
 	press mouseup 1
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program tests' fixture takes a control port only from the run that printed it: an output
-# file an earlier run left, read before the next child has opened it, never gives its port.
+# file an earlier run left, read before the next child has opened it, never gives its port; and
+# it reads a reply until its line ends, however long the editor pauses within it.
 # Usage: EditorProjectFixtureTest.sh
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,4 +34,22 @@ case "$message" in
 "FAIL: the editor ended before its control endpoint listened"*"no endpoint"*) ;;
 *) echo "FAIL: a child that printed no port was reported as: $message"; exit 1 ;;
 esac
+# A reply whose second half comes seconds after its first, as from an editor whose frame is slow.
+python3 -c '
+import socket, sys, time
+server = socket.create_server(("127.0.0.1", 0))
+print(server.getsockname()[1], flush=True)
+client, _ = server.accept()
+client.makefile().readline()
+client.sendall(b"{\"id\":1,\"ok\":true,")
+time.sleep(7)
+client.sendall(b"\"result\":{}}\n")
+client.close()' >"$work/server" &
+pid=$!
+wait_until 60 grep -q . "$work/server" || fail "the stand-in endpoint did not listen"
+port=$(cat "$work/server")
+reply=$(request '{"id":1,"cmd":"ping"}')
+[ "$reply" = '{"id":1,"ok":true,"result":{}}' ] || fail "a reply written in two parts was read as '$reply'"
+wait "$pid"
+pid=
 echo "PASS"

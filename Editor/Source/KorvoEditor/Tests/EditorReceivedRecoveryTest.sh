@@ -32,10 +32,9 @@ before=$(listing)
 start_editor "$editor" --project "$project" --no-audio --api-port 0
 wait_for_port "$work/out" "$pid"
 wait_for_title "$title" "$pid" || fail "the editor did not open"
-wait_frames 3
-# The prompt is centred: its Recover button sits left of the centre, below it. A Recover that
-# succeeds starts the editor again at once, so the click is not followed by frames.
-point 522 496
+# The prompt's Recover button. A Recover that succeeds starts the editor again at once, so the
+# click is not followed by frames.
+point_in_panel "Recover unsaved work" 63 116
 xdo mousedown 1 mouseup 1
 log_text() { request '{"id":1,"cmd":"get_log","params":{"since":0,"max":1000}}'; }
 refused() { log_text | grep -qF "'$project/Backups' is a symbolic link"; }

@@ -38,14 +38,6 @@ scene="$project/Content/Scenes/Showcase.kmap"
 saved=$(cat "$scene")
 record="$project/.korvo/Recovery/Recovery.json"
 
-# Clicks at a point of the window (its layout is the default one: Place Actors on the left).
-click_in() {
-	local window
-	window=$(xdotool search --name "^$title( \\*)?\$" | head -n 1)
-	[ -n "$window" ] || return 1
-	xdotool windowraise "$window" mousemove --window "$window" "$1" "$2" click 1
-}
-
 # True once the window's title marks the scene unsaved.
 is_marked_unsaved() {
 	xwininfo -root -tree | grep -qF "\"$title *\":"
@@ -62,16 +54,16 @@ mkdir -p "$project/.korvo/Recovery"
 printf '{"scene": "Content/Scenes/Showcase.kmap", "time": "20240102-030405"}\n' >"$record"
 head -c $(($(wc -c <"$scene") / 2)) "$scene" >"$project/.korvo/Recovery/Autosave.kmap"
 
-# Each editor is asked for a few frames through its endpoint before a click, so its panels are
-# laid out where the click lands; the click is made once and its effect waited for.
+# Each editor is asked through its endpoint where a panel stands before a click in it, so the
+# click lands on what it aims at; the click is made once and its effect waited for.
 "$editor" --project "$project" --no-audio --api-port 0 >"$work/out1" 2>"$work/log1" &
 pids+=($!)
 wait_for_title "$title" "${pids[0]}" || fail "the editor did not open"
 wait_for_port "$work/out1" "${pids[0]}"
 wait_until 120 log_holds "No unsaved work of an earlier run is offered: '$project/.korvo/Recovery/Autosave.kmap' is not a scene file (not a JSON object)" ||
 	fail "the copy cut short was not refused with its reason"
-wait_frames 3
-click_in 77 283 || fail "the editor's window is gone"
+pid=${pids[0]}
+click_in_panel "Place Actors" 73 175
 wait_until 300 is_marked_unsaved || fail "adding a cube did not mark the scene unsaved"
 # The record of this run's copy, not of the earlier one.
 has_new_copy() {
@@ -80,9 +72,8 @@ has_new_copy() {
 wait_until 120 has_new_copy || fail "no recovery copy was written"
 if [ "$moved" = moved ]; then
 	# The content browser's tiles: Models, Scenes, Scripts, ... and after the rename Levels, Models.
-	pid=${pids[0]}
 	names() { grep -q "\"scene\": \"Content/$1\"" "$record"; }
-	click_at 644 765
+	click_in_panel "Content Browser" 364 84
 	press key F2 type --delay 40 "Levels"
 	press key Return
 	wait_until 60 names Levels/Showcase.kmap ||
@@ -101,10 +92,12 @@ wait "${pids[0]}" 2>/dev/null
 pids+=($!)
 wait_for_title "$title" "${pids[1]}" || fail "the editor did not open again"
 wait_for_port "$work/out2" "${pids[1]}"
-wait_frames 3
 grep -q "\"Content/${scene#"$project/Content/"}\"" "$record" || fail "the recovery record names another scene: $(cat "$record")"
-# The prompt is centred: its Recover button sits left of the centre, below it.
-click_in 522 496 || fail "the recovering editor's window is gone"
+# The prompt's Recover button. A Recover that succeeds starts the editor again at once, so the
+# click is not followed by frames.
+pid=${pids[1]}
+point_in_panel "Recover unsaved work" 63 116
+xdo mousedown 1 mouseup 1
 wait_until 300 test -d "$project/Backups" || fail "Recover did not keep the old scene under Backups"
 wait "${pids[1]}"
 code=$?

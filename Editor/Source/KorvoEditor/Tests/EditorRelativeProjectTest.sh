@@ -28,15 +28,10 @@ rename() {
 	cd - >/dev/null || exit 1
 	wait_for_port "$work/out" "$pid"
 	wait_for_title "$title" "$pid" || fail "--project $1: the editor did not open"
-	xdo windowraise "$(window_id)"
-	xdo mousemove --window "$(window_id)" 540 765
-	settle
-	xdo click 1
-	settle
-	xdo key F2
-	settle
-	xdo type --delay 40 "$3"
-	settle
+	point_in_panel "Content Browser" 260 84
+	press click 1
+	press key F2
+	press type --delay 40 "$3"
 	xdo key Return
 	renamed() {
 		[ -d "$project/Content/$3" ] && [ ! -e "$project/Content/.KorvoRelocation" ] &&

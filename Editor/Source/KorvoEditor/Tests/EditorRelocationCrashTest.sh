@@ -56,28 +56,19 @@ for scene in $(seq 0 $((scenes - 1))); do
 	} >"$template/Content/Scenes/Level$scene.kmap"
 done
 
-window_id() { xdotool search --pid "$pid" --name "^$title( \\*)?\$" | head -n 1; }
-# frames <count>: the endpoint answers once a frame, after the frame has read the window's input.
-frames() {
-	for _ in $(seq 1 "$1"); do request '{"id":0,"cmd":"ping"}' >/dev/null; done
-}
-keys() {
-	xdotool "$@"
-	frames 3
-}
-# The content browser shows Content's folders first, one tile each: Box, Kegs, Props.
-tile_y=765
-tile_x() { echo $((540 + $1 * 104)); }
+# The content browser shows Content's folders first, one tile each: Box, Kegs, Props; tile_x and
+# tile_y give a tile's place in the panel, pointed at once the editor has the panel laid out.
+tile_y=84
+tile_x() { echo $((260 + $1 * 104)); }
+point_at_tile() { point_in_panel "Content Browser" $(($(tile_x "$1") + ${2:-0})) $((tile_y + ${3:-0})); }
 # drag <from tile> <to tile>: presses on the first, moves past the drag threshold and over the
 # second, frame by frame as a hand would; the button is let go by the caller.
 drag() {
-	local window
-	window=$(window_id)
-	keys mousemove --window "$window" "$(tile_x "$1")" "$tile_y"
-	keys mousedown 1
-	keys mousemove --window "$window" $(($(tile_x "$1") + 12)) $((tile_y + 12))
-	keys mousemove --window "$window" "$(tile_x "$2")" "$tile_y"
-	keys mousemove --window "$window" $(($(tile_x "$2") + 2)) "$tile_y"
+	point_at_tile "$1"
+	press mousedown 1
+	point_at_tile "$1" 12 12
+	point_at_tile "$2"
+	point_at_tile "$2" 2
 }
 
 # whole_item <run> <old path> <new path> <files> <name pattern> <references>: fails unless exactly
@@ -224,7 +215,6 @@ while [ "$run" -lt "$kills" ] || { [ "$recorded" = 0 ] && [ "$run" -lt $((kills 
 	pid=$!
 	wait_for_port "$out" "$pid"
 	wait_for_title "$title" "$pid" || fail "run $run: the editor did not open"
-	xdotool windowraise "$(window_id)"
 	# The copy is made once the editor has looked for one, so it offers none before the operation.
 	mkdir -p "$project/.korvo/Recovery"
 	cp "$project/Content/Scenes/Level0.kmap" "$project/.korvo/Recovery/Autosave.kmap"
@@ -233,10 +223,10 @@ while [ "$run" -lt "$kills" ] || { [ "$recorded" = 0 ] && [ "$run" -lt $((kills 
 	case "$operation" in
 	rename)
 		# F2 opens the rename with the name selected, so typing replaces it.
-		keys mousemove --window "$(window_id)" "$(tile_x 0)" "$tile_y"
-		keys click 1
-		keys key F2
-		keys type --delay 40 "Crate2"
+		point_at_tile 0
+		press click 1
+		press key F2
+		press type --delay 40 "Crate2"
 		done_when="$project/Content/Crate2"
 		;;
 	move)
@@ -244,10 +234,10 @@ while [ "$run" -lt "$kills" ] || { [ "$recorded" = 0 ] && [ "$run" -lt $((kills 
 		done_when="$project/Content/Props/Box"
 		;;
 	multi)
-		keys mousemove --window "$(window_id)" "$(tile_x 0)" "$tile_y"
-		keys click 1
-		keys mousemove --window "$(window_id)" "$(tile_x 1)" "$tile_y"
-		keys keydown ctrl click 1 keyup ctrl
+		point_at_tile 0
+		press click 1
+		point_at_tile 1
+		press keydown ctrl click 1 keyup ctrl
 		drag 1 2
 		done_when="$project/Content/Props/Kegs"
 		;;

@@ -13,6 +13,7 @@ void RegisterEditorApiCommands(FApiDispatcher& Dispatcher, FEditorSession& Sessi
 	RegisterEntityEditCommands(Dispatcher, Session);
 	RegisterScenePlayCommands(Dispatcher, Session);
 	RegisterAudioLogCameraCommands(Dispatcher, Session, Camera);
+	RegisterUiQueryCommands(Dispatcher);
 }
 
 FOrderedJson DescribeState(const FEditorSession& Session)

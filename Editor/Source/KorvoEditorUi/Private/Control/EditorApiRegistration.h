@@ -1,6 +1,6 @@
 #pragma once
 
-// The editor command set registers in four groups, each in its own source with its handlers.
+// The editor command set registers in five groups, each in its own source with its handlers.
 
 #include "KorvoEditorUi/Control/ApiDispatcher.h"
 
@@ -11,3 +11,4 @@ void RegisterSceneQueryCommands(FApiDispatcher& Dispatcher, FEditorSession& Sess
 void RegisterEntityEditCommands(FApiDispatcher& Dispatcher, FEditorSession& Session);
 void RegisterScenePlayCommands(FApiDispatcher& Dispatcher, FEditorSession& Session);
 void RegisterAudioLogCameraCommands(FApiDispatcher& Dispatcher, FEditorSession& Session, FEditorCamera& Camera);
+void RegisterUiQueryCommands(FApiDispatcher& Dispatcher);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -238,7 +239,8 @@ TEST(RelocationRecord, AnOperationCutShortAtAnyStepIsFinishedOrUndoneAtTheNextOp
 // A recovery copy standing in the project follows its scene and the files it names through every
 // move and rename, as the scene's own file does, so a Recover after a crash writes where the scene
 // is now; the copy is no file the user keeps, so the report never names it. Reached through a
-// link, it is left as it is.
+// link (the project's own folder, or the recovery folder itself), it is left as it is, and
+// nothing where the link leads changes.
 TEST(RelocationRecord, ARecoveryCopyFollowsItsSceneAndWhatItNames)
 {
 	struct FCase
@@ -247,7 +249,7 @@ TEST(RelocationRecord, ARecoveryCopyFollowsItsSceneAndWhatItNames)
 		std::function<TResult<FRelocationReport>(const FReferenceScope&)> Run;
 		const char* Scene; // what Recovery.json names afterwards
 		const char* Asset; // what the copy's model is afterwards
-		bool bLinkedFolder = false;
+		const char* LinkedFolder = nullptr; // moved outside the project, a link to it left in its place
 	};
 	const FCase Cases[] = {
 	    {"the scene's folder renamed",
@@ -262,20 +264,24 @@ TEST(RelocationRecord, ARecoveryCopyFollowsItsSceneAndWhatItNames)
 	    {"something else moved",
 	     [](const FReferenceScope& Scope) { return MoveContentAndReferences(Scope, "Models", "Props"); },
 	     "Content/Box/Inner.kmap", "Box/Crate.gltf"},
-	    {"the recovery folder reached through a link",
+	    {"the recovery folder reached through a link of the project's own folder",
 	     [](const FReferenceScope& Scope) { return RenameContentAndReferences(Scope, "Box", "Crates"); },
-	     "Content/Box/Inner.kmap", "Box/Crate.gltf", true},
+	     "Content/Box/Inner.kmap", "Box/Crate.gltf", ".korvo"},
+	    {"the recovery folder a link",
+	     [](const FReferenceScope& Scope) { return RenameContentAndReferences(Scope, "Box", "Crates"); },
+	     "Content/Box/Inner.kmap", "Box/Crate.gltf", ".korvo/Recovery"},
 	};
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
 		const FProject Project;
 		const FTempFolder Outside;
-		if (Case.bLinkedFolder)
+		if (Case.LinkedFolder != nullptr)
 		{
-			std::filesystem::rename(Project.Folder.Get() / ".korvo", Outside.Get() / ".korvo");
-			std::filesystem::create_directory_symlink(Outside.Get() / ".korvo", Project.Folder.Get() / ".korvo");
+			std::filesystem::rename(Project.Folder.Get() / Case.LinkedFolder, Outside.Get() / "Linked");
+			std::filesystem::create_directory_symlink(Outside.Get() / "Linked", Project.Folder.Get() / Case.LinkedFolder);
 		}
+		const FFileSnapshot OutsideBefore = Snapshot(Outside.Get());
 		for (const std::string& Name : FindContentReferences(Project.Scope(), "Box/Crate.gltf"))
 		{
 			EXPECT_EQ(Name.find(".korvo"), std::string::npos) << Name << " is named as a file that uses the model";
@@ -291,7 +297,33 @@ TEST(RelocationRecord, ARecoveryCopyFollowsItsSceneAndWhatItNames)
 			EXPECT_EQ(Name.find("Recovery"), std::string::npos) << Name << " is named as a file the user keeps";
 			EXPECT_EQ(Name.find("Autosave"), std::string::npos) << Name << " is named as a file the user keeps";
 		}
+		EXPECT_EQ(ListDifferences(OutsideBefore, Snapshot(Outside.Get())), std::vector<std::string>{});
 	}
+}
+
+// The search for what names a file never opens the recovery files, which it would not report
+// anyway: a copy of a scene may be as large as the scene, and is read only by a rename's rewrite.
+TEST(RelocationRecord, TheSearchForReferencesNeverOpensTheRecoveryFiles)
+{
+	const FProject Project;
+	const int Watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+	ASSERT_GE(Watch, 0);
+	ASSERT_GE(::inotify_add_watch(Watch, GetRecoveryFolder(Project.Folder.Get()).c_str(), IN_OPEN), 0);
+	EXPECT_EQ(FindContentReferences(Project.Scope(), "Box/Crate.gltf"),
+	          (std::vector<std::string>{"Box/Inner.kmap", "Box/Sub/Deep.lua", "Scenes/A.kmap"}));
+	alignas(inotify_event) char Events[4096];
+	std::string Opened;
+	for (ssize_t Count; (Count = ::read(Watch, Events, sizeof(Events))) > 0;)
+	{
+		for (ssize_t At = 0; At < Count;)
+		{
+			const auto* Event = reinterpret_cast<const inotify_event*>(Events + At);
+			Opened += std::string(Event->len > 0 ? Event->name : "the folder") + " ";
+			At += static_cast<ssize_t>(sizeof(inotify_event) + Event->len);
+		}
+	}
+	::close(Watch);
+	EXPECT_EQ(Opened, "") << "the recovery files were opened";
 }
 
 // The temporary files of files that move are put in place or removed, wherever the move took

@@ -43,6 +43,7 @@ TEST_F(FControlCommandFixture, HelpListsTheCommandSetByName)
 	                                           "get_field",
 	                                           "get_log",
 	                                           "get_state",
+	                                           "get_ui",
 	                                           "help",
 	                                           "list_component_types",
 	                                           "list_entities",

@@ -2,10 +2,19 @@
 
 #include "Control/ControlTestClient.h"
 
+#include "KorvoTest/DeathTestChild.h"
+#include "KorvoTest/SyscallFilter.h"
+
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,7 +57,44 @@ const char* NameTable(KorvoTcp::EPeerTable Table)
 {
 	return Table == KorvoTcp::EPeerTable::SocketDiagnostics ? "socket diagnostics" : "text tables";
 }
+
+// From here on this process is refused every netlink socket, as on a kernel without socket
+// diagnostics; false when the refusal could not be set up.
+bool RefuseNetlinkSockets()
+{
+	sock_filter Filter[] = {
+	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 0, 3),
+	    BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+	    BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AF_NETLINK, 0, 1),
+	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAFNOSUPPORT),
+	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+	};
+	return InstallSyscallFilter(Filter);
+}
+
+// In a child refused netlink sockets: exits 0 when the owner of a tool's end is this user, 2
+// when the refusal could not be set up, 1 otherwise.
+[[noreturn]] void FindOwnerWithoutSocketDiagnostics()
+{
+	if (!RefuseNetlinkSockets() || ::socket(AF_NETLINK, SOCK_DGRAM, 0) >= 0)
+	{
+		EndDeathTestChild(2);
+	}
+	FAcceptedConnection Connection;
+	FControlTestClient Tool(Connection.Port, 30000);
+	const bool bFound = Tool.IsConnected() && Connection.Accept() &&
+	                    KorvoTcp::FindPeerOwner(Connection.Accepted) == std::optional<std::uint32_t>(::geteuid());
+	EndDeathTestChild(bFound ? 0 : 1);
+}
 } // namespace
+
+// Where the kernel has no socket diagnostics, the owner of a tool's end comes from the text
+// tables, so the endpoint still serves the user's own tools.
+TEST(TcpSocketTests, WithoutSocketDiagnosticsTheOwnerComesFromTheTextTables)
+{
+	EXPECT_EXIT(FindOwnerWithoutSocketDiagnostics(), ::testing::ExitedWithCode(0), "");
+}
 
 // However a tool of this user connects, and whether or not it has shut down its sending side, its
 // end is found in either table under this user, and what it was sent waits in its own socket until

@@ -533,6 +533,36 @@ TEST_F(ScriptTextViewTests, UndoHistoryOutlivesTheTextLosingTheKeyboard)
 	EXPECT_EQ(Script().Text, "x = 1\n");
 }
 
+// A rename in the content browser rewrites an open script's path, and its undo and redo steps
+// with it: Ctrl+Z after the rename must not bring back text naming the old path, nor a save
+// write it.
+TEST_F(ScriptTextViewTests, UndoAndRedoAfterARenameNameTheNewPath)
+{
+	Folder.Write("Content/Models/Box.glb", "box");
+	OpenWith("m = 'Models/Box.glb'\n", 20);
+	Type(" .. x");
+	ASSERT_EQ(Script().Text, "m = 'Models/Box.glb' .. x\n");
+	std::filesystem::rename(Content / "Models", Content / "Props");
+	Panel.FollowPathChange("Models", "Props");
+	Ui.RunFrames(3, Draw);
+	EXPECT_EQ(Script().Text, "m = 'Props/Box.glb' .. x\n");
+	Panel.JumpTo(Script(), 0);
+	Ui.RunFrames(3, Draw);
+	ASSERT_TRUE(IsTextActive());
+	for (const char* Expected : {"m = 'Props/Box.glb' .. \n", "m = 'Props/Box.glb'\n", "m = 'Props/Box.glb'\n"})
+	{
+		Tap(GLFW_KEY_Z, true);
+		EXPECT_EQ(Script().Text, Expected) << "undo";
+	}
+	ASSERT_TRUE(Panel.Save(Script(), Session));
+	EXPECT_EQ(FTempFolder::Read(File), "m = 'Props/Box.glb'\n");
+	for (const char* Expected : {"m = 'Props/Box.glb' .. \n", "m = 'Props/Box.glb' .. x\n"})
+	{
+		Tap(GLFW_KEY_Y, true);
+		EXPECT_EQ(Script().Text, Expected) << "redo";
+	}
+}
+
 TEST_F(ScriptTextViewTests, AReadOnlyScriptCannotBeTypedInto)
 {
 	OpenWith("-- caf\xE9\n", 0);

@@ -1,11 +1,11 @@
 #pragma once
 
-// The editor command set of the control endpoint: 29 synchronous commands that query and edit
+// The editor command set of the control endpoint: 30 synchronous commands that query and edit
 // the scene through the editor session (so every edit is validated, counted as unsaved and
 // recorded for undo like the editor's own), load and save scenes, run play mode, play sound,
-// read the editor log and move the editor camera. The entry calls RegisterEditorApiCommands
-// once, right after creating the dispatcher; the session and the camera must outlive the
-// dispatcher. Everything here runs on the main thread, inside the control server's pump.
+// read the editor log, move the editor camera and tell where the panels stand. The entry calls
+// RegisterEditorApiCommands once, right after creating the dispatcher; the session and the
+// camera must outlive the dispatcher. Everything here runs on the main thread, inside the control server's pump.
 //
 // The shared pieces below are the parameter readers every handler uses (each writes one
 // English sentence into OutError and returns false) and the field assignments of
