@@ -6,13 +6,12 @@
 // filter: it can never be lifted, so only a death-test child installs one. Linux on x86-64 or
 // AArch64.
 
+#include "KorvoTest/SyscallFilter.h"
+
 #include <cerrno>
 #include <cstddef>
 
 #include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 
 // False when the system would not install the filter.
@@ -32,6 +31,5 @@ inline bool RefuseSystemCall(long Call, int Error)
 	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(Error) & SECCOMP_RET_DATA)),
 	    BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
 	};
-	const sock_fprog Filter = {static_cast<unsigned short>(sizeof(Program) / sizeof(Program[0])), Program};
-	return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &Filter) == 0;
+	return InstallSyscallFilter(Program);
 }

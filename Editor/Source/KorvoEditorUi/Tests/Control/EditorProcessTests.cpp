@@ -193,12 +193,12 @@ TEST_F(EditorProcessTests, ControlledSessionSurvivesAbuseAndEndsInTheSavedScene)
 	{
 		Names.push_back(Command["name"]);
 	}
-	ASSERT_EQ(Names.size(), 35u);
+	ASSERT_EQ(Names.size(), 36u);
 	EXPECT_EQ(Names.front(), "add_component");
 	EXPECT_EQ(Names[11], "get_render_settings");
-	EXPECT_EQ(Names[18], "ping");
-	EXPECT_EQ(Names[21], "quit");
-	EXPECT_EQ(Names[25], "screenshot");
+	EXPECT_EQ(Names[19], "ping");
+	EXPECT_EQ(Names[22], "quit");
+	EXPECT_EQ(Names[26], "screenshot");
 	EXPECT_EQ(Names.back(), "undo");
 	const std::uint64_t StartCount = Parse(Client.Request(R"({"id":3,"cmd":"get_state"})"))["result"]["entity_count"];
 

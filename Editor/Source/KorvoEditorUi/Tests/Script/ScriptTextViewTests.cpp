@@ -542,7 +542,9 @@ TEST_F(ScriptTextViewTests, UndoAndRedoAfterARenameNameTheNewPath)
 	OpenWith("m = 'Models/Box.glb'\n", 20);
 	Type(" .. x");
 	ASSERT_EQ(Script().Text, "m = 'Models/Box.glb' .. x\n");
+	// As the content browser's rename does: the folder moves and the saved script is rewritten.
 	std::filesystem::rename(Content / "Models", Content / "Props");
+	Folder.Write("Content/Scripts/View.lua", "m = 'Props/Box.glb'\n");
 	Panel.FollowPathChange("Models", "Props");
 	Ui.RunFrames(3, Draw);
 	EXPECT_EQ(Script().Text, "m = 'Props/Box.glb' .. x\n");
