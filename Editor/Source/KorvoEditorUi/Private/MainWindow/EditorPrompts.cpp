@@ -285,11 +285,10 @@ void FEditorUi::DrawRecoveryPrompt()
 	            FormatRecoveryTime(Recovery->Time).c_str());
 	ImGui::TextDisabled("Recover puts the copy in place of the saved scene. The saved scene is kept in the Backups "
 	                    "folder.");
-	if (!bRecoveryChecked)
-	{
-		ImGui::TextDisabled(bRecoverWhenChecked ? "The copy is being checked; it is recovered once it passes."
-		                                        : "The copy is being checked; Recover waits until it is.");
-	}
+	// The line stays once the check is done, so the buttons never move under a pointer on its way.
+	ImGui::TextDisabled("%s", bRecoveryChecked      ? "The copy has been checked and can be recovered."
+	                          : bRecoverWhenChecked ? "The copy is being checked; it is recovered once it passes."
+	                                                : "The copy is being checked; Recover waits until it is.");
 	ImGui::Spacing();
 	if (ImGui::Button("Recover"))
 	{

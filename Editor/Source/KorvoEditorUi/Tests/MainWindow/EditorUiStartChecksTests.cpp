@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,4 +126,35 @@ TEST_F(EditorUiStartChecks, ARecoveryCopyIsAskedAboutAtOnceAndRecoveredOnlyWhenI
 	EXPECT_FALSE(std::filesystem::exists(ProjectFolder / "Backups"));
 	EXPECT_FALSE(Window->bExitConfirmed) << "the editor stays on the project";
 	EXPECT_TRUE(std::filesystem::exists(Folder / AutosaveFileName)) << "the files are left as they are";
+}
+
+// The question's buttons stand where they stood while the copy was checked: a Recover aimed
+// while the check ran lands on Recover once it is done, and the copy is put in place.
+TEST_F(EditorUiStartChecks, TheRecoveryButtonsStayPutWhenTheCheckEnds)
+{
+	const std::filesystem::path Folder = GetRecoveryFolder(ProjectFolder);
+	std::filesystem::create_directories(Folder);
+	std::ofstream(Folder / InfoFileName) << R"({"scene": "Content/Scenes/Main.kmap", "time": "20240102-030405"})";
+	std::ofstream(Folder / AutosaveFileName, std::ios::binary) << WriteCubeLevelText(60'000);
+	OpenWindow();
+	std::optional<ImVec2> AimedWhileChecking;
+	int FramesShown = 0;
+	ASSERT_TRUE(WaitForEvent(
+	    [&]
+	    {
+		    Ui.RunFrame(Draw);
+		    FramesShown = IsPopupOpen("Recover unsaved work") ? FramesShown + 1 : 0;
+		    if (FramesShown >= 2 && !AimedWhileChecking && !Window->bRecoveryChecked)
+		    {
+			    AimedWhileChecking = LastRowButton("Recover unsaved work", {"Recover", "Discard"}, 0);
+		    }
+		    return Window->bRecoveryChecked && FramesShown >= 2;
+	    }));
+	ASSERT_TRUE(AimedWhileChecking.has_value()) << "the question was drawn while the copy was checked";
+	const ImVec2 Aimed = LastRowButton("Recover unsaved work", {"Recover", "Discard"}, 0);
+	EXPECT_EQ(Aimed.x, AimedWhileChecking->x);
+	EXPECT_EQ(Aimed.y, AimedWhileChecking->y);
+	Ui.Click(*AimedWhileChecking, Draw);
+	EXPECT_FALSE(Window->Recovery.has_value()) << "the click aimed while checking recovered the copy";
+	EXPECT_TRUE(Window->bExitConfirmed);
 }
