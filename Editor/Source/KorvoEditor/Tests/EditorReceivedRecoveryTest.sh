@@ -34,7 +34,7 @@ wait_for_port "$work/out" "$pid"
 wait_for_title "$title" "$pid" || fail "the editor did not open"
 # The prompt's Recover button. A Recover that succeeds starts the editor again at once, so the
 # click is not followed by frames.
-point_in_panel "Recover unsaved work" 63 116
+point_in_panel "Recover unsaved work" 63 137
 xdo mousedown 1 mouseup 1
 log_text() { request '{"id":1,"cmd":"get_log","params":{"since":0,"max":1000}}'; }
 refused() { log_text | grep -qF "'$project/Backups' is a symbolic link"; }

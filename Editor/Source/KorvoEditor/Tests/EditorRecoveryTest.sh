@@ -96,7 +96,7 @@ grep -q "\"Content/${scene#"$project/Content/"}\"" "$record" || fail "the recove
 # The prompt's Recover button. A Recover that succeeds starts the editor again at once, so the
 # click is not followed by frames.
 pid=${pids[1]}
-point_in_panel "Recover unsaved work" 63 116
+point_in_panel "Recover unsaved work" 63 137
 xdo mousedown 1 mouseup 1
 wait_until 300 test -d "$project/Backups" || fail "Recover did not keep the old scene under Backups"
 wait "${pids[1]}"
