@@ -53,19 +53,20 @@ click_in() {
 "$editor" --project "$project" --scene "$project/Content/Scenes/Showcase.kmap" "${run[@]}" >"$work/out" 2>"$work/log" &
 pid=$!
 wait_for_title "$title" "$pid" || fail "the editor did not open"
-# Frames through the endpoint before each click: the menu bar is laid out, then the menu that
-# the click on File opened is drawn.
+# The endpoint tells what a frame drew: the menu bar stands once a frame is drawn, and the
+# second entry of File, Open Project..., is clicked once the menu the click on File opened is.
 wait_for_port "$work/out" "$pid"
-wait_frames 3
+wait_until 300 ui_holds "r['frame'] >= 1" || fail "the editor drew no frame within five minutes"
 is_browser_shown() {
 	xwininfo -root -tree | grep -qF "\"$browser\":"
 }
-# File, then its second entry, Open Project..., clicked again while no browser shows within a
-# minute and the editor still runs: on a loaded machine a click can come before the menu is drawn.
 open_browser() {
 	kill -0 "$pid" 2>/dev/null || return 0
-	click_in "$title" 22 12 1
-	wait_frames 5
+	if ! ui_holds "len(r['menus']) > 0"; then
+		click_in "$title" 22 12 1
+		settle
+		ui_holds "len(r['menus']) > 0" || return 1
+	fi
 	click_in "$title" 57 63 1
 	wait_until 60 is_browser_shown
 }

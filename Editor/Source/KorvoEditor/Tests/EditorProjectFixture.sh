@@ -146,12 +146,6 @@ call() {
 	esac
 }
 
-# wait_frames <count>: the endpoint at $port answers once a frame, so that many answers in a row
-# span that many frames of the editor: a measure of frame time, never a wait for input.
-wait_frames() {
-	for _ in $(seq 1 "$1"); do call '{"id":0,"cmd":"ping"}'; done
-}
-
 # ui <python expression>: sets $ui_result to the expression over r, what the last frame of the
 # editor at $port drew and took in (the endpoint's get_ui), where panel(<title>) is the first
 # panel of that title drawn (None without one); fails the test unless the editor answers.

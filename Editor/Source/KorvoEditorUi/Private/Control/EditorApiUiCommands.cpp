@@ -38,21 +38,31 @@ FOrderedJson DescribeUi(const ImGuiContext& Context)
 	Pointer["buttons"] = std::move(Buttons);
 
 	FOrderedJson Panels = FOrderedJson::array();
+	FOrderedJson Menus = FOrderedJson::array();
 	for (const ImGuiWindow* Window : Context.Windows)
 	{
+		if (!Window->Active || Window->Hidden)
+		{
+			continue;
+		}
+		// A menu is untitled: it is told apart, so a click at one of its entries waits for it.
+		const bool bMenu = (Window->Flags & ImGuiWindowFlags_ChildMenu) != 0;
 		// A panel in a tab behind another is not drawn; untitled regions are parts of a panel.
 		const std::string_view Title = ReadTitle(*Window);
-		if (!Window->Active || Window->Hidden || Title.empty())
+		if (!bMenu && Title.empty())
 		{
 			continue;
 		}
 		FOrderedJson Panel = FOrderedJson::object();
-		Panel["title"] = std::string(Title);
+		if (!bMenu)
+		{
+			Panel["title"] = std::string(Title);
+		}
 		Panel["x"] = static_cast<double>(Window->Pos.x);
 		Panel["y"] = static_cast<double>(Window->Pos.y);
 		Panel["width"] = static_cast<double>(Window->Size.x);
 		Panel["height"] = static_cast<double>(Window->Size.y);
-		Panels.push_back(std::move(Panel));
+		(bMenu ? Menus : Panels).push_back(std::move(Panel));
 	}
 
 	FOrderedJson Ui = FOrderedJson::object();
@@ -61,6 +71,7 @@ FOrderedJson DescribeUi(const ImGuiContext& Context)
 	Ui["typing"] = Io.WantTextInput;
 	Ui["pointer"] = std::move(Pointer);
 	Ui["panels"] = std::move(Panels);
+	Ui["menus"] = std::move(Menus);
 	return Ui;
 }
 } // namespace
@@ -71,7 +82,7 @@ void RegisterUiQueryCommands(FApiDispatcher& Dispatcher)
 	    "get_ui",
 	    "What the last frame drew and took in: frame (its number), input_waiting (window input not yet handed to "
 	    "the panels), typing (a text field has the keys), pointer {x, y, buttons [left, right, middle]} and panels "
-	    "[{title, x, y, width, height}] in window pixels.",
+	    "[{title, x, y, width, height}] and open menus [{x, y, width, height}] in window pixels.",
 	    [](const FOrderedJson&)
 	    {
 		    const ImGuiContext* Context = ImGui::GetCurrentContext();

@@ -72,4 +72,38 @@ TEST_F(FControlCommandFixture, GetUiTellsThePanelsTheLastFrameDrewAndThePointerI
 	EXPECT_EQ(Drawn["pointer"]["buttons"], (FOrderedJson{true, false, false}));
 	EXPECT_EQ(Drawn["input_waiting"], false);
 	EXPECT_EQ(Drawn["typing"], false);
+	EXPECT_EQ(Drawn["menus"], FOrderedJson::array());
+}
+
+// A test clicks an entry of a menu only once the menu it opened is drawn; a menu is untitled, so
+// it is told apart from the panels.
+TEST_F(FControlCommandFixture, GetUiTellsTheOpenMenus)
+{
+	FImguiFixture Ui;
+	const auto DrawMenuBar = []
+	{
+		ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+		ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
+		ImGui::Begin("Window", nullptr, ImGuiWindowFlags_MenuBar);
+		if (ImGui::BeginMenuBar())
+		{
+			if (ImGui::BeginMenu("File"))
+			{
+				ImGui::MenuItem("Open Project...");
+				ImGui::EndMenu();
+			}
+			ImGui::EndMenuBar();
+		}
+		ImGui::End();
+	};
+	Ui.RunFrames(2, DrawMenuBar);
+	EXPECT_EQ(Result("get_ui")["menus"], FOrderedJson::array());
+
+	const float MenuBarY = ImGui::GetFrameHeight() + ImGui::GetFrameHeight() / 2.0f;
+	Ui.Click(ImVec2(20.0f, MenuBarY), DrawMenuBar);
+	Ui.RunFrames(2, DrawMenuBar);
+	const FOrderedJson Drawn = Result("get_ui");
+	ASSERT_EQ(Drawn["menus"].size(), 1u) << Drawn.dump();
+	EXPECT_GT(Drawn["menus"][0]["y"].get<double>(), MenuBarY);
+	EXPECT_EQ(Titles(Drawn), std::vector<std::string>{"Window"});
 }
