@@ -8,9 +8,10 @@
 # next Ctrl+S writes it; and switched to Dvorak, the Script Editor's Ctrl+V pastes and Ctrl+/
 # comments where Dvorak puts V and '/'. Each check waits for the saved screen or script or the
 # editor's state it needs.
-# Usage: EditorKeyboardLayoutTest.sh <KorvoEditor> <content folder>; needs Xvfb, setxkbmap and
-# xdotool.
+# Usage: EditorKeyboardLayoutTest.sh <KorvoEditor> <content folder> [<layouts>]; needs Xvfb,
+# setxkbmap and xdotool. The layouts are "de fr" unless given: one a test, they run beside each other.
 set -uo pipefail
+layouts=${3:-de fr}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
 begin_program_test "$@"
@@ -41,7 +42,7 @@ open_at() {
 screen_has() { grep -qF -- "$1" "$screen"; }
 screen_lacks() { ! grep -qF -- "$1" "$screen"; }
 
-for layout in de fr; do
+for layout in $layouts; do
 	setxkbmap -layout "$layout" || fail "setxkbmap could not set the $layout layout"
 	setxkbmap -query | grep -q "^layout: *$layout\$" || fail "the display did not keep the $layout layout"
 	project="$work/Layout-$layout"

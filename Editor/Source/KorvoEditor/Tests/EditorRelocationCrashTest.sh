@@ -12,10 +12,13 @@
 # recovery copy of the default scene stands through each kill, naming six of Box's models: it must
 # follow as the scene does, naming the scene and the models where they stand. The test passes
 # only when some kills landed while the record stood.
-# Usage: EditorRelocationCrashTest.sh <KorvoEditor> <content folder> [<kills>]; needs an X
-# display and xdotool.
+# Usage: EditorRelocationCrashTest.sh <KorvoEditor> <content folder> [<kills> [<first run>]];
+# needs an X display and xdotool. Run n does the operation and the kind of kill run n of one long
+# run would, so a few tests of one kill each, from different first runs, run beside each other.
 set -uo pipefail
 kills=${3:-${KORVO_RELOCATION_KILLS:-3}}
+first=${4:-1}
+last=$((first + kills - 1))
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
 begin_program_test "$@"
@@ -197,15 +200,16 @@ tool_verdict() {
 	[ -n "$line" ] || fail "$1: a record was left, yet the Log of $3 says nothing of it"
 }
 
-started=0 recorded=0 finished=0 undone=0 copies=0
+started=0 recorded=0 finished=0 undone=0 copies=0 killed=
 operations=(rename move multi)
 tools=(--exporter --project-settings --project-browser)
 # On a quiet machine a record may stand only a few milliseconds: when none of the kills asked for
 # found one, a few more are aimed at the moment the record appears.
-run=0
-while [ "$run" -lt "$kills" ] || { [ "$recorded" = 0 ] && [ "$run" -lt $((kills + 6)) ]; }; do
+run=$((first - 1))
+while [ "$run" -lt "$last" ] || { [ "$recorded" = 0 ] && [ "$run" -lt $((last + 6)) ]; }; do
 	run=$((run + 1))
 	operation=${operations[$((run % 3))]}
+	killed+=" $operation"
 	project="$work/Project$run"
 	cp -a "$template" "$project"
 	# The files fail prints; removed first, so no line of an earlier run is read.
@@ -244,7 +248,7 @@ while [ "$run" -lt "$kills" ] || { [ "$recorded" = 0 ] && [ "$run" -lt $((kills 
 	esac
 	# A quarter of the kills come while the new texts are written, a random few milliseconds
 	# after the first appears; the rest once the record stands, sooner, since it may stand briefly.
-	if [ "$run" -gt "$kills" ]; then
+	if [ "$run" -gt "$last" ]; then
 		trigger="$project/Content/.KorvoRelocation" delay=0
 	elif [ $((run % 4)) = 1 ]; then
 		trigger="$project/Content/Scenes/.Level*.kmap.*.tmp" delay=$(printf '0.%03d' $((RANDOM % 40)))
@@ -296,4 +300,4 @@ while [ "$run" -lt "$kills" ] || { [ "$recorded" = 0 ] && [ "$run" -lt $((kills 
 	rm -rf "$work/Project$run" "$copy" "$tool_copy"
 done
 [ "$recorded" -gt 0 ] || fail "none of the $started kills landed while the record stood: nothing was tested"
-echo "PASS: $started kills over rename, move and a move of two items, $recorded of them with the record standing ($finished finished, $undone undone, counting their $copies copies); every one and each copy left the project whole"
+echo "PASS: $started kills (operations:$killed), $recorded of them with the record standing ($finished finished, $undone undone, counting their $copies copies); every one and each copy left the project whole"
