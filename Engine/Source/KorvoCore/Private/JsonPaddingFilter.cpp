@@ -153,6 +153,40 @@ void FJsonPaddingFilter::FilterStringUnit(int First)
 	}
 }
 
+bool FJsonPaddingFilter::KeepsDigit(char Character)
+{
+	if (Character < '0' || Character > '9')
+	{
+		// Outside strings, digits follow one another only in a number; an exponent may be signed.
+		const bool bSign = Character == '+' || Character == '-';
+		bExponentLead = Character == 'e' || Character == 'E' || (bExponentLead && bSign);
+		bExponentZero = false;
+		Digits = 0;
+		bStickyDigit = false;
+		return true;
+	}
+	if (bExponentLead)
+	{
+		if (Character == '0')
+		{
+			const bool bFirst = !bExponentZero;
+			bExponentZero = true;
+			return bFirst;
+		}
+		bExponentLead = false;
+	}
+	if (++Digits <= KeptDigits)
+	{
+		return true;
+	}
+	if (Character != '0' && !bStickyDigit)
+	{
+		bStickyDigit = true;
+		return true;
+	}
+	return false;
+}
+
 FJsonPaddingFilter::int_type FJsonPaddingFilter::underflow()
 {
 	if (gptr() < egptr())
@@ -188,6 +222,7 @@ FJsonPaddingFilter::int_type FJsonPaddingFilter::underflow()
 		}
 		else if (IsBlank(Next))
 		{
+			KeepsDigit(Character);
 			Count(Character, ++Blanks <= KeptBlanks);
 		}
 		else
@@ -195,7 +230,7 @@ FJsonPaddingFilter::int_type FJsonPaddingFilter::underflow()
 			Blanks = 0;
 			bInString = Character == '"';
 			StringBytes = 0;
-			Count(Character, true);
+			Count(Character, KeepsDigit(Character));
 		}
 	}
 	if (Produced == 0)

@@ -1,12 +1,14 @@
 #pragma once
 
 // The text a JSON check hands the JSON library's lexer, with its padding cut: a run of blanks
-// is cut to its first KeptBlanks, and a string to its first KeptStringBytes, each character
-// after those checked here by the lexer's own rules. The lexer keeps every character since its
-// last value (for its messages) and the whole of the string it reads, so padding it never sees
-// costs no memory; the text still means the same to every reader of root keys and head values,
-// which are far shorter. A character the check refuses goes to the lexer as written, and the
-// rest of the text with it, so the lexer's own sentence says why. Where the lexer says where
+// is cut to its first KeptBlanks, a string to its first KeptStringBytes, each character after
+// those checked here by the lexer's own rules, and a run of digits in a number to its first
+// KeptDigits (an exponent's leading zeros to one) and the first digit after them that is not 0,
+// so the number stays of its kind and rounds to the same double unless an exponent undoes a
+// cut. The lexer keeps every character since its last value (for its messages) and the whole
+// of the token it reads, so padding it never sees costs no memory; the text still means the
+// same to every reader of root keys and head values, which are far shorter. A character the check refuses goes to the
+// lexer as written, and the rest of the text with it, so the lexer's own sentence says why. Where the lexer says where
 // it stopped, SourcePosition gives the place in the text itself.
 
 #include <array>
@@ -20,6 +22,8 @@ class FJsonPaddingFilter : public std::streambuf
 public:
 	static constexpr std::size_t KeptBlanks = 64;
 	static constexpr std::size_t KeptStringBytes = 4096;
+	// More than the 767 significant digits that can tell a double's rounding.
+	static constexpr std::size_t KeptDigits = 1024;
 
 	explicit FJsonPaddingFilter(std::streambuf& InSource) : Source(InSource) {}
 
@@ -57,10 +61,16 @@ private:
 	bool bPassThrough = false; // after a character the check refused
 	std::size_t Blanks = 0;
 	std::size_t StringBytes = 0;
+	std::size_t Digits = 0;     // of the run of digits being read
+	bool bStickyDigit = false;  // a digit standing for the run's cut ones is handed out
+	bool bExponentLead = false; // an exponent's leading zeros are being read
+	bool bExponentZero = false; // and one of them handed out
 	bool bReadPastSource = false;
 
 	int ReadSource();
 	void Count(char Character, bool bHandedOut);
 	// One character of a string, escapes and UTF-8 sequences whole.
 	void FilterStringUnit(int First);
+	// Whether a digit outside strings is handed out; Character is any other character there.
+	bool KeepsDigit(char Character);
 };
