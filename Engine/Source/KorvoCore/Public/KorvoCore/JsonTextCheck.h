@@ -4,10 +4,11 @@
 // library's own sentence, line and column, when it is not), whether its root is an object, its
 // first unknown root key, and the values of a few named root members. Memory does not grow with
 // the text: nothing is kept but those members and the one token being read, and of a long run of
-// blanks or a long string only its start (the rest is checked as it passes). A file is read in
-// pieces, and a reader that needs only the head of a file stops as soon as it has it, or at a
-// bound it sets. The answers agree with ParseOrderedJsonText (nesting deeper than MaxJsonNestingDepth and a NUL
-// byte are refused alike). Nothing here throws.
+// blanks, a long string or a long number only its start (the rest is checked as it passes),
+// and of an empty list given again and again only the first. A file is read in pieces, and a
+// reader that needs only the head of a file stops as soon as it has it, or at a bound it sets.
+// The answers agree with ParseOrderedJsonText (nesting deeper than MaxJsonNestingDepth and a
+// NUL byte are refused alike). Nothing here throws.
 
 #include "KorvoCore/FileRead.h"
 #include "KorvoCore/FormatVersion.h"

@@ -8,8 +8,8 @@
 // far as its version, in memory that does not grow with it; a bounded scan reads no more than a
 // file's head, and leaves a file whose version does not stand there to be settled later,
 // beside whatever waits for the scan, since only a read of all before it says which of two
-// versions of a root is the first, the one the open takes. The upgrade reads, rewrites and lets go of one file at a
-// time. Each may run on any thread and blocks.
+// versions of a root is the first, the one the open takes. The upgrade reads, rewrites and
+// lets go of one file at a time. Each may run on any thread and blocks.
 
 #include "KorvoCore/FormatVersion.h"
 #include "KorvoCore/Result.h"
