@@ -157,14 +157,17 @@ bool FJsonPaddingFilter::KeepsDigit(char Character)
 {
 	if (Character < '0' || Character > '9')
 	{
-		// Outside strings, digits follow one another only in a number; an exponent may be signed.
-		const bool bSign = Character == '+' || Character == '-';
-		bExponentLead = Character == 'e' || Character == 'E' || (bExponentLead && bSign);
+		// Outside strings, digits follow one another only in a number, where an exponent's mark
+		// follows a digit (the e of true does not) and may be followed by a sign.
+		const bool bMark = (Character == 'e' || Character == 'E') && Digits > 0;
+		bExponentLead = bMark || (bAfterExponentMark && (Character == '+' || Character == '-'));
+		bAfterExponentMark = bMark;
 		bExponentZero = false;
 		Digits = 0;
 		bStickyDigit = false;
 		return true;
 	}
+	bAfterExponentMark = false;
 	if (bExponentLead)
 	{
 		if (Character == '0')
@@ -198,7 +201,14 @@ void FJsonPaddingFilter::FilterOutside(char Character)
 	Blanks = 0;
 	bInString = Character == '"';
 	StringBytes = 0;
-	Count(Character, KeepsDigit(Character));
+	const bool bKept = KeepsDigit(Character);
+	Count(Character, bKept);
+	// The lexer stops after a number's last digit it was handed, which is in the text after
+	// all of the number's digits.
+	if (!bKept)
+	{
+		Places[Produced] = Now;
+	}
 }
 
 void FJsonPaddingFilter::Hold(char Character)

@@ -69,6 +69,7 @@ private:
 	std::size_t StringBytes = 0;
 	std::size_t Digits = 0;     // of the run of digits being read
 	bool bStickyDigit = false;  // a digit standing for the run's cut ones is handed out
+	bool bAfterExponentMark = false;
 	bool bExponentLead = false; // an exponent's leading zeros are being read
 	bool bExponentZero = false; // and one of them handed out
 	std::array<char, LongestHeld> Held{};
