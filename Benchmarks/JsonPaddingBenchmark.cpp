@@ -1,8 +1,10 @@
 // The memory a check of a file's text takes, whatever padding the file holds: 512 MiB of blanks
 // before the version, a string of 512 MiB before it, and 256 MiB of blanks at the bottom of a
-// list nested as deep as a reader allows, each read to its version as the look at an unopened
-// project reads it; and the open of a scene of 1 GiB whose head already says version 2. AddedMiB
-// is the resident peak of one call less what was resident before it.
+// list nested as deep as a reader allows; 256 MiB of one token before it: the digits of a
+// fraction, of a whole number too large (which the check refuses, as the parser does), a key,
+// and empty lists one after another; each read to its version as the look at an unopened
+// project reads it; and the open of a scene of 1 GiB whose head already says version 2.
+// AddedMiB is the resident peak of one call less what was resident before it.
 
 #include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/JsonTextCheck.h"
@@ -22,6 +24,7 @@ namespace
 {
 constexpr double MiB = 1024.0 * 1024.0;
 constexpr std::uint64_t Padding = 512ull << 20;
+constexpr std::uint64_t TokenBytes = 256ull << 20;
 
 // The padded files, written once for the whole run.
 struct FPaddedFiles
@@ -31,16 +34,24 @@ struct FPaddedFiles
 	std::filesystem::path LongString = Folder / "LongString.kmap";
 	std::filesystem::path DeepBlanks = Folder / "DeepBlanks.kmap";
 	std::filesystem::path NewerHead = Folder / "NewerHead.kmap";
+	std::filesystem::path LongFraction = Folder / "LongFraction.kmap";
+	std::filesystem::path LongWholeNumber = Folder / "LongWholeNumber.kmap";
+	std::filesystem::path LongKey = Folder / "LongKey.kmap";
+	std::filesystem::path EmptyLists = Folder / "EmptyLists.kmap";
 
 	FPaddedFiles()
 	{
 		std::filesystem::create_directories(Folder);
 		const std::string Tail = R"("format": "korvo-scene", "version": 1, "entities": []})";
-		Write(Blanks, "{", ' ', Padding, Tail);
-		Write(LongString, "{\"note\": \"", 'x', Padding, "\", " + Tail);
-		Write(DeepBlanks, "{\"entities\": " + std::string(MaxJsonNestingDepth - 1, '['), ' ', Padding / 2,
+		Write(Blanks, "{", " ", Padding, Tail);
+		Write(LongString, "{\"note\": \"", "x", Padding, "\", " + Tail);
+		Write(DeepBlanks, "{\"entities\": " + std::string(MaxJsonNestingDepth - 1, '['), " ", Padding / 2,
 		      std::string(MaxJsonNestingDepth - 1, ']') + R"(, "format": "korvo-scene", "version": 1})");
-		Write(NewerHead, R"({"format": "korvo-scene", "version": 2, "entities": [)", ' ', 0, "");
+		Write(NewerHead, R"({"format": "korvo-scene", "version": 2, "entities": [)", " ", 0, "");
+		Write(LongFraction, "{\"x\": -0.", "0", TokenBytes, ", " + Tail);
+		Write(LongWholeNumber, "{\"x\": 1", "0", TokenBytes, ", " + Tail);
+		Write(LongKey, "{\"", "k", TokenBytes, "\": 1, " + Tail);
+		Write(EmptyLists, "{\"x\": [", "[], ", TokenBytes / 4, "[]], " + Tail);
 		std::filesystem::resize_file(NewerHead, MaxSceneFileBytes);
 	}
 	~FPaddedFiles()
@@ -51,16 +62,22 @@ struct FPaddedFiles
 	FPaddedFiles(const FPaddedFiles&) = delete;
 	FPaddedFiles& operator=(const FPaddedFiles&) = delete;
 
-	static void Write(const std::filesystem::path& File, const std::string& Head, char Fill, std::uint64_t Count,
-	                  const std::string& Tail)
+	// Head, Count copies of Pattern, Tail.
+	static void Write(const std::filesystem::path& File, const std::string& Head, const std::string& Pattern,
+	                  std::uint64_t Count, const std::string& Tail)
 	{
 		std::ofstream Out(File, std::ios::binary);
 		Out << Head;
-		const std::string Block(1 << 20, Fill);
-		for (std::uint64_t Written = 0; Written < Count; Written += Block.size())
+		const std::uint64_t PerBlock = (1 << 20) / Pattern.size();
+		std::string Block;
+		for (std::uint64_t Index = 0; Index < PerBlock; ++Index)
 		{
-			Out.write(Block.data(),
-			          static_cast<std::streamsize>(std::min<std::uint64_t>(Block.size(), Count - Written)));
+			Block += Pattern;
+		}
+		for (std::uint64_t Written = 0; Written < Count; Written += PerBlock)
+		{
+			const std::uint64_t Copies = std::min(PerBlock, Count - Written);
+			Out.write(Block.data(), static_cast<std::streamsize>(Copies * Pattern.size()));
 		}
 		Out << Tail;
 	}
@@ -123,6 +140,37 @@ void BlanksDeepInANestedList(benchmark::State& State)
 	CheckToTheVersion(State, GetFiles().DeepBlanks);
 }
 BENCHMARK(BlanksDeepInANestedList)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void FractionDigitsBeforeTheVersion(benchmark::State& State)
+{
+	CheckToTheVersion(State, GetFiles().LongFraction);
+}
+BENCHMARK(FractionDigitsBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A whole number this long overflows a double: the parser refuses the text there.
+void WholeNumberDigitsBeforeTheVersion(benchmark::State& State)
+{
+	MeasurePeak(State,
+	            [&]
+	            {
+		            const FJsonCheck Check = CheckJsonFile(GetFiles().LongWholeNumber, MaxSceneFileBytes,
+		                                                   {.Kept = {"version"}, .bStopAfterKept = true});
+		            return !Check.Parse && Check.Parse.Detail.find("number overflow") != std::string::npos;
+	            });
+}
+BENCHMARK(WholeNumberDigitsBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void LongKeyBeforeTheVersion(benchmark::State& State)
+{
+	CheckToTheVersion(State, GetFiles().LongKey);
+}
+BENCHMARK(LongKeyBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void EmptyListsBeforeTheVersion(benchmark::State& State)
+{
+	CheckToTheVersion(State, GetFiles().EmptyLists);
+}
+BENCHMARK(EmptyListsBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void OpenOfAGigabyteSceneWhoseHeadIsNewer(benchmark::State& State)
 {

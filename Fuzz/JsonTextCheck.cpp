@@ -1,12 +1,14 @@
-// The check of JSON text on arbitrary bytes, which cuts runs of blanks and long strings short
-// before the library's lexer: it agrees with the full parse on whether the text is JSON and an
-// object, in the same sentence, line and column, up to what the library quotes as last read.
+// The check of JSON text on arbitrary bytes, which cuts runs of blanks, long strings, long runs
+// of digits and repeated elements short before the library's lexer: it agrees with the full
+// parse on whether the text is JSON and an object, in the same sentence, line and column, up to
+// what the library quotes (as last read, or a number too large).
 
 #include "KorvoCore/JsonTextCheck.h"
 #include "KorvoCore/JsonObjectReader.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 	const FJsonCheck Check = CheckJsonText(Text, {});
 	const auto BeforeLastRead = [](const std::string& Detail)
 	{
-		return Detail.substr(0, Detail.find("; last read"));
+		return Detail.substr(0, std::min(Detail.find("; last read"), Detail.find(" parsing '")));
 	};
 	if (Check.Parse.Failure != Full.Failure || BeforeLastRead(Check.Parse.Detail) != BeforeLastRead(Full.Detail) ||
 	    (Check.bObject && Check.Parse) != Parsed.is_object())

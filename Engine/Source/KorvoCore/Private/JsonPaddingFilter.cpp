@@ -153,6 +153,129 @@ void FJsonPaddingFilter::FilterStringUnit(int First)
 	}
 }
 
+bool FJsonPaddingFilter::KeepsDigit(char Character)
+{
+	if (Character < '0' || Character > '9')
+	{
+		// Outside strings, digits follow one another only in a number, where an exponent's mark
+		// follows a digit (the e of true does not) and may be followed by a sign.
+		const bool bMark = (Character == 'e' || Character == 'E') && Digits > 0;
+		bExponentLead = bMark || (bAfterExponentMark && (Character == '+' || Character == '-'));
+		bAfterExponentMark = bMark;
+		bExponentZero = false;
+		Digits = 0;
+		bStickyDigit = false;
+		return true;
+	}
+	bAfterExponentMark = false;
+	if (bExponentLead)
+	{
+		if (Character == '0')
+		{
+			const bool bFirst = !bExponentZero;
+			bExponentZero = true;
+			return bFirst;
+		}
+		bExponentLead = false;
+	}
+	if (++Digits <= KeptDigits)
+	{
+		return true;
+	}
+	if (Character != '0' && !bStickyDigit)
+	{
+		bStickyDigit = true;
+		return true;
+	}
+	return false;
+}
+
+void FJsonPaddingFilter::FilterOutside(char Character)
+{
+	if (IsBlank(Character))
+	{
+		KeepsDigit(Character);
+		Count(Character, ++Blanks <= KeptBlanks);
+		return;
+	}
+	Blanks = 0;
+	bInString = Character == '"';
+	StringBytes = 0;
+	const bool bKept = KeepsDigit(Character);
+	Count(Character, bKept);
+	// The lexer stops after a number's last digit it was handed, which is in the text after
+	// all of the number's digits.
+	if (!bKept)
+	{
+		Places[Produced] = Now;
+	}
+}
+
+void FJsonPaddingFilter::Hold(char Character)
+{
+	const bool bOpen = Character == '[' || Character == '{';
+	const bool bClose = Character == ']' || Character == '}';
+	const bool bFits = HeldCount == 0 ? Character == ','
+	                                  : IsBlank(Character) || bOpen || (HeldDepth > 0 && (bClose || Character == ','));
+	if (!bFits || HeldCount == Held.size())
+	{
+		Release();
+		if (Character == ',')
+		{
+			Hold(Character);
+		}
+		else
+		{
+			FilterOutside(Character);
+		}
+		return;
+	}
+	Held[HeldCount++] = Character;
+	HeldDepth += bOpen ? 1 : (bClose ? -1 : 0);
+	if (!bClose || HeldDepth > 0)
+	{
+		return;
+	}
+	std::string Element;
+	for (std::size_t Index = 1; Index < HeldCount; ++Index)
+	{
+		if (!IsBlank(Held[Index]))
+		{
+			Element += Held[Index];
+		}
+	}
+	// The lexer took the same element just before, so it stands in a list, as deep as that one
+	// did: it means the same to every reader here, once or a million times.
+	const bool bRepeat = bAfterHeld && Element == LastHeld;
+	for (std::size_t Index = 0; Index < HeldCount; ++Index)
+	{
+		if (bRepeat)
+		{
+			Count(Held[Index], false);
+		}
+		else
+		{
+			FilterOutside(Held[Index]);
+		}
+	}
+	Blanks = 0;
+	HeldCount = 0;
+	LastHeld = std::move(Element);
+	bAfterHeld = true;
+}
+
+void FJsonPaddingFilter::Release()
+{
+	const std::size_t Waiting = HeldCount;
+	HeldCount = 0;
+	HeldDepth = 0;
+	bAfterHeld = false;
+	for (std::size_t Index = 0; Index < Waiting; ++Index)
+	{
+		FilterOutside(Held[Index]);
+	}
+}
+
 FJsonPaddingFilter::int_type FJsonPaddingFilter::underflow()
 {
 	if (gptr() < egptr())
@@ -167,6 +290,7 @@ FJsonPaddingFilter::int_type FJsonPaddingFilter::underflow()
 		const int Next = ReadSource();
 		if (Next < 0)
 		{
+			Release();
 			break;
 		}
 		const char Character = static_cast<char>(Next);
@@ -186,16 +310,14 @@ FJsonPaddingFilter::int_type FJsonPaddingFilter::underflow()
 				FilterStringUnit(Next);
 			}
 		}
-		else if (IsBlank(Next))
+		else if (HeldCount > 0 || Character == ',')
 		{
-			Count(Character, ++Blanks <= KeptBlanks);
+			Hold(Character);
 		}
 		else
 		{
-			Blanks = 0;
-			bInString = Character == '"';
-			StringBytes = 0;
-			Count(Character, true);
+			bAfterHeld = bAfterHeld && IsBlank(Next);
+			FilterOutside(Character);
 		}
 	}
 	if (Produced == 0)

@@ -1,14 +1,19 @@
 #pragma once
 
 // The text a JSON check hands the JSON library's lexer, with its padding cut: a run of blanks
-// is cut to its first KeptBlanks, and a string to its first KeptStringBytes, each character
-// after those checked here by the lexer's own rules. The lexer keeps every character since its
-// last value (for its messages) and the whole of the string it reads, so padding it never sees
-// costs no memory; the text still means the same to every reader of root keys and head values,
-// which are far shorter. A character the check refuses goes to the lexer as written, and the
-// rest of the text with it, so the lexer's own sentence says why. Where the lexer says where
-// it stopped, SourcePosition gives the place in the text itself.
+// is cut to its first KeptBlanks, a string to its first KeptStringBytes, each character after
+// those checked here by the lexer's own rules, and a run of digits in a number to its first
+// KeptDigits (an exponent's leading zeros to one) and the first digit after them that is not 0,
+// so the number stays of its kind and rounds to the same double unless an exponent undoes a
+// cut; and an element of a list that holds no text, number or literal (`[]`, `{}`, `[[], {}]`)
+// given again just after itself is given once. The lexer keeps every character since its last
+// text, number or literal (for its messages) and the whole of the token it reads, so padding it
+// never sees costs no memory; the text still means the same to every reader of root keys and
+// head values, which are far shorter. A character the check refuses goes to the lexer as
+// written, and the rest of the text with it, so the lexer's own sentence says why. Where the
+// lexer says where it stopped, SourcePosition gives the place in the text itself.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +25,8 @@ class FJsonPaddingFilter : public std::streambuf
 public:
 	static constexpr std::size_t KeptBlanks = 64;
 	static constexpr std::size_t KeptStringBytes = 4096;
+	// More than the 767 significant digits that can tell a double's rounding.
+	static constexpr std::size_t KeptDigits = 1024;
 
 	explicit FJsonPaddingFilter(std::streambuf& InSource) : Source(InSource) {}
 
@@ -45,11 +52,14 @@ private:
 
 	static constexpr std::size_t ChunkChars = 16 * 1024;
 	static constexpr std::size_t LongestUnit = 12; // a surrogate pair written as two escapes
+	// A comma and the element after it, held until it is known to repeat the one before.
+	static constexpr std::size_t LongestHeld = 64;
+	static constexpr std::size_t Spare = std::max(LongestUnit, LongestHeld + 1);
 
 	std::streambuf& Source;
-	std::array<char, ChunkChars + LongestUnit> Chunk{};
+	std::array<char, ChunkChars + Spare> Chunk{};
 	// Places[Index + 1] after Chunk[Index]; Places[0] after the last character of the chunk before.
-	std::array<FPlace, ChunkChars + LongestUnit + 1> Places{};
+	std::array<FPlace, ChunkChars + Spare + 1> Places{};
 	std::size_t ChunkStart = 0; // characters handed out before this chunk
 	std::size_t Produced = 0;
 	FPlace Now;
@@ -57,10 +67,28 @@ private:
 	bool bPassThrough = false; // after a character the check refused
 	std::size_t Blanks = 0;
 	std::size_t StringBytes = 0;
+	std::size_t Digits = 0;     // of the run of digits being read
+	bool bStickyDigit = false;  // a digit standing for the run's cut ones is handed out
+	bool bAfterExponentMark = false;
+	bool bExponentLead = false; // an exponent's leading zeros are being read
+	bool bExponentZero = false; // and one of them handed out
+	std::array<char, LongestHeld> Held{};
+	std::size_t HeldCount = 0;
+	int HeldDepth = 0;
+	std::string LastHeld;    // the last element handed after a comma, blanks left out
+	bool bAfterHeld = false; // it is the last thing handed but for blanks
 	bool bReadPastSource = false;
 
 	int ReadSource();
 	void Count(char Character, bool bHandedOut);
 	// One character of a string, escapes and UTF-8 sequences whole.
 	void FilterStringUnit(int First);
+	// Whether a digit outside strings is handed out; Character is any other character there.
+	bool KeepsDigit(char Character);
+	// A character outside strings, after any held ones.
+	void FilterOutside(char Character);
+	// A comma or what may follow it in a repeated element.
+	void Hold(char Character);
+	// The held characters handed out as they came.
+	void Release();
 };

@@ -7,11 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using FJson = nlohmann::ordered_json;
+
+namespace
+{
+// Count copies of Item, Separator between them.
+std::string Repeat(std::size_t Count, std::string_view Item, std::string_view Separator = "")
+{
+	std::string Text;
+	for (std::size_t Index = 0; Index < Count; ++Index)
+	{
+		Text.append(Index > 0 ? Separator : "").append(Item);
+	}
+	return Text;
+}
+} // namespace
 
 // The check says what the full parse would say, sentence for sentence, without building.
 TEST(JsonTextCheckTests, AgreesWithTheFullParseOnWhetherTextIsJsonAndAnObject)
@@ -46,14 +60,19 @@ TEST(JsonTextCheckTests, AgreesWithTheFullParseOnWhetherTextIsJsonAndAnObject)
 	    << "a refusal says where the text went wrong";
 }
 
-// Padding the lexer never keeps (long runs of blanks, long strings) changes no answer: the check
-// still says what the full parse says, line and column included, for faults before, inside and
-// after the padding; only the characters the library quotes as "last read" are fewer.
+// Padding the lexer never keeps (long runs of blanks, long strings, long numbers) changes no
+// answer: the check still says what the full parse says, line and column included, for faults
+// before, inside and after the padding, and keeps the same version; only the characters the
+// library quotes (as "last read", or a number too large) are fewer.
 TEST(JsonTextCheckTests, AgreesWithTheFullParseOnPaddedText)
 {
 	const std::string Blanks(100'000, ' ');
 	const std::string Long(100'000, 'x');
 	const std::string InString = "{\"a\": \"" + Long;
+	const std::string Zeros(100'000, '0');
+	const std::string Nines(100'000, '9');
+	// Exactly halfway between two doubles, so only digits far past it say which way it rounds.
+	const std::string Halfway = "1.00000000000000011102230246251565404236316680908203125";
 	const std::vector<std::string> Texts = {
 	    "{\"a\": 1," + Blanks + "\n\n  \"b\": [1; 2]}",
 	    Blanks + "\n" + Blanks + "{}" + Blanks,
@@ -72,10 +91,37 @@ TEST(JsonTextCheckTests, AgreesWithTheFullParseOnPaddedText)
 	    "{\"" + Long + "\": 1}",
 	    std::string(MaxJsonNestingDepth, '[') + Blanks + std::string(MaxJsonNestingDepth, ']'),
 	    Blanks + std::string(MaxJsonNestingDepth + 1, '['),
+	    "{\"x\": 1" + Zeros + ", \"version\": 3}",
+	    "{\"x\": -0." + Zeros + ", \"version\": 3}",
+	    "{\"version\": 2." + Zeros + "}",
+	    "{\"version\": 0." + Nines + "}",
+	    "{\"version\": " + Halfway + Zeros + "1}",
+	    "{\"version\": " + Halfway + Zeros + "}",
+	    "{\"version\": 1e+" + Zeros + "12}",
+	    "{\"version\": 1e" + Zeros + Zeros + "}",
+	    "{\"version\": -1" + Nines + "}",
+	    "{\"x\": 1" + Nines + ".}",
+	    "{\"x\": 1" + Nines + " 2}",
+	    "{\"x\": 0" + Zeros + "}",
+	    "{\"x\": true" + Zeros + "}",
+	    "{\"x\": true00e9}",
+	    "{\"x\": 1 1" + Nines + "}",
+	    "{\"x\": 1 1e+" + Zeros + "}",
+	    "{\"x\": [" + Repeat(30'000, "[]", ",") + "], \"version\": 3}",
+	    "{\"x\": [" + Repeat(30'000, "[[], {}]", " , ") + "], \"version\": 3}",
+	    "{\"x\": [" + Repeat(30'000, "[]", ",\n") + ", 1 2]}",
+	    "{\"x\": [" + Repeat(30'000, "[]", ",") + "], [], \"version\": 3}",
+	    "{\"x\": [" + Repeat(30'000, "[]", ",") + ",]}",
+	    "{\"x\": [" + Repeat(30'000, "{}", ", ") + ", {\"a\": 1}, {}]}",
+	    "[" + Repeat(30'000, "[]", ","),
+	    "{\"x\": [" + Repeat(30'000, "[]", ",") + ", tru]}",
+	    std::string(MaxJsonNestingDepth - 1, '[') + "[], [], [[]]" + std::string(MaxJsonNestingDepth - 1, ']'),
+	    Repeat(MaxJsonNestingDepth, "{\"a\": ") + "1" + std::string(MaxJsonNestingDepth, '}'),
+	    Repeat(MaxJsonNestingDepth + 1, "{\"a\": "),
 	};
 	const auto BeforeLastRead = [](const std::string& Detail)
 	{
-		return Detail.substr(0, Detail.find("; last read"));
+		return Detail.substr(0, std::min(Detail.find("; last read"), Detail.find(" parsing '")));
 	};
 	for (const std::string& Text : Texts)
 	{
@@ -85,8 +131,22 @@ TEST(JsonTextCheckTests, AgreesWithTheFullParseOnPaddedText)
 		const FJsonCheck Check = CheckJsonText(Text, {});
 		EXPECT_EQ(Check.Parse.Failure, Full.Failure);
 		EXPECT_EQ(BeforeLastRead(Check.Parse.Detail), BeforeLastRead(Full.Detail));
+		EXPECT_LT(Check.Parse.Detail.size(), 10'000u) << "what the lexer quotes, and so keeps, is cut short";
 		EXPECT_EQ(Check.bObject && Check.Parse, Parsed.is_object());
+		if (Parsed.is_object() && Parsed.contains("version"))
+		{
+			const FJson Kept = CheckJsonText(Text, {.Kept = {"version"}}).Head["version"];
+			EXPECT_EQ(Kept.type(), Parsed["version"].type());
+			EXPECT_EQ(Kept, Parsed["version"]) << "the version kept is the one the parser builds";
+		}
 	}
+	// An exponent may undo a cut of the digits before it, which moves the double kept, but never
+	// makes a whole number of it.
+	const std::string Undone = "{\"version\": 1" + Zeros + "e-" + std::to_string(Zeros.size()) + "}";
+	FJson Parsed;
+	ASSERT_TRUE(ParseOrderedJsonText(Undone, Parsed));
+	EXPECT_EQ(Parsed["version"], 1.0);
+	EXPECT_TRUE(CheckJsonText(Undone, {.Kept = {"version"}}).Head["version"].is_number_float());
 	const std::string Padded = "{" + Blanks + "\"format\": \"" + Long + "\"," + Blanks + "\"version\": 3}";
 	const FJsonCheck Head = CheckJsonText(Padded, {.Kept = {"version"}});
 	ASSERT_TRUE(Head.Parse) << Head.Parse.Detail;
@@ -176,43 +236,6 @@ TEST(JsonTextCheckTests, AHeadBoundJudgesTheTextAsFarAsItGoes)
 		EXPECT_TRUE(Check.bObject);
 		EXPECT_EQ(Check.bPartial, Case.bPartial);
 		EXPECT_EQ(Check.Head, Case.Head);
-	}
-}
-
-// A root member found from the end of its object's text alone: only the root's own, never a
-// nested key or one inside a string of that name, and the last of them, as the parser takes it.
-TEST(JsonTextCheckTests, ARootMemberIsFoundInTheTailOfItsObject)
-{
-	const std::string Entities = R"({"entities": [{"version": 7}, {"note": "\"version\": 8}"}])";
-	struct FCase
-	{
-		const char* Name;
-		std::string Tail;
-		std::optional<FJson> Value;
-	};
-	const std::vector<FCase> Cases = {
-	    {"sorted keys", R"(1.5]}]}], "format": "korvo-scene", "version": 0})", FJson(0)},
-	    {"one member after it", R"(], "version": 1, "zeta": {"version": 9}})", FJson(1)},
-	    {"only a nested key", R"(], "last": {"version": 9}})", std::nullopt},
-	    {"a key in a list's object", R"(, {"version": 9}]})", std::nullopt},
-	    {"a key inside a string",
-	     R"(], "note": "\"version\": 3}")"
-	     "}",
-	     std::nullopt},
-	    {"a key written inside a longer key", R"(], "a\"version": 3})", std::nullopt},
-	    {"the whole object", Entities.substr(0, Entities.size() - 1) + R"(, "version": 2})", FJson(2)},
-	    {"the root's last of two", R"(, "version": 3, "version": 4})", FJson(4)},
-	    {"a value that is a list", R"(], "version": [1]})", std::nullopt},
-	    {"cut short", R"(], "version": 1)", std::nullopt},
-	    {"text after the root",
-	     R"(], "version": 1} })"
-	     "x",
-	     std::nullopt},
-	};
-	for (const FCase& Case : Cases)
-	{
-		SCOPED_TRACE(Case.Name);
-		EXPECT_EQ(FindRootMemberInTail(Case.Tail, "version"), Case.Value);
 	}
 }
 

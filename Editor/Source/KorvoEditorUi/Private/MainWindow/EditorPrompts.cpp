@@ -79,7 +79,7 @@ void FEditorUi::SetProjectContext(std::string Name, std::string Folder, std::vec
 	}
 	// A bounded look at each file; one whose version it cannot find is read beside the frames.
 	const TResult<FProjectUpgradeScan> Scan =
-	    ScanProjectForUpgrade(ProjectFolder, GetProjectFormats(), EUpgradeScanReach::HeadAndTail);
+	    ScanProjectForUpgrade(ProjectFolder, GetProjectFormats(), EUpgradeScanReach::Head);
 	if (!Scan)
 	{
 		return;
@@ -686,7 +686,7 @@ std::string FEditorUi::RescanUpgradeFiles()
 	UnsettledFiles.clear();
 	ScannedFileCount = 0;
 	TResult<FProjectUpgradeScan> Scan =
-	    ScanProjectForUpgrade(ProjectFolder, GetProjectFormats(), EUpgradeScanReach::HeadAndTail);
+	    ScanProjectForUpgrade(ProjectFolder, GetProjectFormats(), EUpgradeScanReach::Head);
 	if (!Scan)
 	{
 		UpgradeSettle.Stop();

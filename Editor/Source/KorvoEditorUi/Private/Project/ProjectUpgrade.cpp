@@ -92,39 +92,21 @@ std::vector<std::filesystem::path> FindFormatFiles(const std::filesystem::path& 
 	return Found;
 }
 
-// A bounded look reads this much of a file's head, and as much of its tail.
+// A bounded look reads this much of a file's head.
 constexpr std::uint64_t LookBytes = 64 * 1024;
 
 enum class ELookOutcome : std::uint8_t
 {
 	Usable,
 	Unusable,
-	Unsettled, // the version stands neither in the head nor in the tail a bounded look reads
+	Unsettled, // the version does not stand in the head a bounded look reads
 };
-
-// The value of the version key when it stands whole in the file's tail.
-std::optional<FOrderedJson> ReadVersionFromTail(const std::filesystem::path& File, std::string_view Key)
-{
-	EFileReadStep Failed = EFileReadStep::None;
-	FReadableFile Readable = FReadableFile::Open(File, Failed);
-	if (!Readable.IsOpen())
-	{
-		return std::nullopt;
-	}
-	const std::uint64_t Bytes = std::min(Readable.GetSize(), LookBytes);
-	std::string Tail(static_cast<std::size_t>(Bytes), '\0');
-	if (!Readable.ReadAt(Readable.GetSize() - Bytes, Tail.data(), Tail.size()))
-	{
-		return std::nullopt;
-	}
-	return FindRootMemberInTail(Tail, Key);
-}
 
 ELookOutcome LookAtFile(const std::filesystem::path& ProjectFolder, FFileLook& Look, EUpgradeScanReach Reach,
                         const std::atomic<bool>* Stop, std::string& OutUnusable)
 {
 	const std::filesystem::path File = ProjectFolder / Look.Path;
-	const bool bBounded = Reach == EUpgradeScanReach::HeadAndTail;
+	const bool bBounded = Reach == EUpgradeScanReach::Head;
 	// The version stands at the head of a file as every writer here writes it, so the rest
 	// of a large scene is not read at all.
 	const FJsonCheck Head = CheckJsonFile(File, MaxUpgradeFileBytes,
@@ -147,18 +129,13 @@ ELookOutcome LookAtFile(const std::filesystem::path& ProjectFolder, FFileLook& L
 		OutUnusable = fmt::format("{}: is not a JSON object", Look.Path);
 		return ELookOutcome::Unusable;
 	}
-	FOrderedJson Versioned = Head.Head;
-	// A writer with sorted keys puts the version after the entities, at the end.
+	// A version past the head may follow another of its name, which the open takes: only a
+	// read of all that stands before it says which is the first.
 	if (Head.bPartial)
 	{
-		std::optional<FOrderedJson> Value = ReadVersionFromTail(File, Look.Format->VersionKey);
-		if (!Value)
-		{
-			return ELookOutcome::Unsettled;
-		}
-		Versioned[Look.Format->VersionKey] = std::move(*Value);
+		return ELookOutcome::Unsettled;
 	}
-	const TResult<std::int32_t> Version = ReadFormatVersion(Versioned, *Look.Format);
+	const TResult<std::int32_t> Version = ReadFormatVersion(Head.Head, *Look.Format);
 	if (!Version)
 	{
 		OutUnusable = fmt::format("{}: {}", Look.Path, Version.Error);

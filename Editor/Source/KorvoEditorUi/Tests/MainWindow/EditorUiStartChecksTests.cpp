@@ -1,6 +1,6 @@
 // What the editor's start reads of files that may be as large as any scene: a recovery copy
-// and the project's unopened scenes. The start asks and lists at once, from what a file's record,
-// head and tail say; what needs a file read whole is read beside the frames and shown when it is
+// and the project's unopened scenes. The start asks and lists at once, from what a file's record
+// and head say; what needs a file read whole is read beside the frames and shown when it is
 // known, so nothing of it can have been said when the start returns.
 
 #include "MainWindow/EditorUiFixture.h"
@@ -44,25 +44,27 @@ protected:
 };
 } // namespace
 
-// Unopened scenes of the whole bound a scene file may have, whose middle is damaged: one whose
-// version a writer with sorted keys put at its end is judged by its tail at once, without
-// reading the rest (the open refuses it, as one damaged after a version at its head); one whose
-// version stands in the middle is read beside the frames, and what it is comes after the start.
-TEST_F(EditorUiStartChecks, TheStartLooksAtTheEndsOfUnopenedScenesAndReadsTheRestBesideTheFrames)
+// Unopened scenes of the whole bound a scene file may have: one whose version stands at its head
+// is judged at once, without reading the rest (the open refuses it, as one damaged after a
+// version at its head); one whose version a writer with sorted keys put at its end, after a
+// damaged middle, is read beside the frames, since another version may stand before it, and
+// what it is comes after the start.
+TEST_F(EditorUiStartChecks, TheStartLooksAtTheHeadsOfUnopenedScenesAndReadsTheRestBesideTheFrames)
 {
 	const std::string Blanks(128 * 1024, ' ');
+	WriteSparseFile(Content / "Scenes/Head.kmap",
+	                "{\"format\": \"korvo-scene\", \"version\": 0, \"entities\": [" + Blanks, Blanks + "]}",
+	                MaxSceneFileBytes);
 	WriteSparseFile(Content / "Scenes/Sorted.kmap", "{\"entities\": [" + Blanks,
 	                Blanks + "], \"format\": \"korvo-scene\", \"version\": 0}", MaxSceneFileBytes);
-	WriteSparseFile(Content / "Scenes/Middle.kmap", "{\"entities\": [" + Blanks,
-	                Blanks + "], \"version\": 0, \"zeta\": [" + Blanks + "]}", MaxSceneFileBytes);
 	OpenWindow();
 	const std::string Older =
 	    "1 file of this project was made by an older KORVO and can be upgraded. See File > Upgrade Project Files.";
 	const std::string Damaged =
 	    "1 file cannot be used by this KORVO (a newer version, or damaged). See File > Upgrade Project Files.";
-	EXPECT_EQ(CountLines(Session, Older), 1u) << "the sorted scene is judged by its end, at once";
+	EXPECT_EQ(CountLines(Session, Older), 1u) << "the scene is judged by its head, at once";
 	EXPECT_EQ(CountLines(Session, Damaged), 0u) << "the start did not read the other one through";
-	EXPECT_EQ(Window->UnsettledFiles, std::vector<std::string>{"Content/Scenes/Middle.kmap"});
+	EXPECT_EQ(Window->UnsettledFiles, std::vector<std::string>{"Content/Scenes/Sorted.kmap"});
 
 	ASSERT_TRUE(WaitForEvent(
 	    [&]
@@ -83,8 +85,8 @@ TEST_F(EditorUiStartChecks, TheStartLooksAtTheEndsOfUnopenedScenesAndReadsTheRes
 		    return Window->UnsettledFiles.empty();
 	    }));
 	ASSERT_EQ(Window->UpgradeFiles.size(), 1u);
-	EXPECT_EQ(Window->UpgradeFiles[0].Path, "Content/Scenes/Sorted.kmap");
-	EXPECT_EQ(Window->UnusableFiles, std::vector<std::string>{"Content/Scenes/Middle.kmap: is not a JSON object"});
+	EXPECT_EQ(Window->UpgradeFiles[0].Path, "Content/Scenes/Head.kmap");
+	EXPECT_EQ(Window->UnusableFiles, std::vector<std::string>{"Content/Scenes/Sorted.kmap: is not a JSON object"});
 }
 
 // A recovery copy of a large scene, cut short inside its object: the question comes with the

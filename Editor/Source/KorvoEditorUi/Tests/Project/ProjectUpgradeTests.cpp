@@ -134,12 +134,11 @@ std::string DescribeScannedFile(const FProjectUpgradeScan& Scan, const std::stri
 }
 } // namespace
 
-// A bounded scan reads each file's head and tail alone: a writer's sorted keys put the version
-// at the end, where it is found without reading what stands before it (a syntax error there
-// is left for the open to refuse, as with one after a version at the head). A file whose
-// version stands in neither is left to be settled by reading it whole, which then judges it
+// A bounded scan reads each file's head alone (a syntax error after a version there is left for
+// the open to refuse). A file whose version stands past the head, even at the end where a
+// writer's sorted keys put it, is left to be settled by reading it whole, which then judges it
 // as the scan of whole files does.
-TEST(ProjectUpgradeTests, ABoundedScanFindsTheVersionAtEitherEndAndLeavesTheRestToBeSettled)
+TEST(ProjectUpgradeTests, ABoundedScanFindsTheVersionInTheHeadAndLeavesTheRestToBeSettled)
 {
 	const std::string Long(2 << 20, ' ');
 	const std::string Broken = Long + "[1; 2]" + Long;
@@ -151,10 +150,10 @@ TEST(ProjectUpgradeTests, ABoundedScanFindsTheVersionAtEitherEndAndLeavesTheRest
 		const char* Whole;   // what the scan of whole files says, and the settling
 	};
 	const std::vector<FCase> Cases = {
-	    {"Content/Sorted.kmap", "{\"entities\": [" + Long + "], \"format\": \"korvo-scene\", \"version\": 0}", "older",
-	     "older"},
+	    {"Content/Sorted.kmap", "{\"entities\": [" + Long + "], \"format\": \"korvo-scene\", \"version\": 0}",
+	     "unsettled", "older"},
 	    {"Content/SortedBroken.kmap", "{\"entities\": [" + Broken + "], \"format\": \"korvo-scene\", \"version\": 1}",
-	     "current", "is not a JSON object"},
+	     "unsettled", "is not a JSON object"},
 	    {"Content/HeadBroken.kmap", "{\"format\": \"korvo-scene\", \"version\": 1, \"entities\": [" + Broken + "]}",
 	     "current", "current"},
 	    {"Content/Middle.kmap", "{\"entities\": [" + Long + "], \"version\": 0, \"zeta\": [" + Long + "]}", "unsettled",
@@ -176,7 +175,7 @@ TEST(ProjectUpgradeTests, ABoundedScanFindsTheVersionAtEitherEndAndLeavesTheRest
 	}
 	std::ranges::sort(Unsettled);
 	TResult<FProjectUpgradeScan> Bounded =
-	    ScanProjectForUpgrade(Temp.Get(), GetProjectFormats(), EUpgradeScanReach::HeadAndTail);
+	    ScanProjectForUpgrade(Temp.Get(), GetProjectFormats(), EUpgradeScanReach::Head);
 	const TResult<FProjectUpgradeScan> Whole = ScanProjectForUpgrade(Temp.Get(), GetProjectFormats());
 	ASSERT_TRUE(Bounded && Whole);
 	EXPECT_EQ(Bounded.Value.Unsettled, Unsettled) << "in path order";
@@ -205,21 +204,34 @@ TEST(ProjectUpgradeTests, ABoundedScanFindsTheVersionAtEitherEndAndLeavesTheRest
 }
 
 // A root that names its version twice is judged by its first at the start, whether the look
-// is bounded or reads the whole file, and the open takes the same one: a scene the start calls
-// unusable never opens, and one it passes is never refused for its version. The level is large
-// enough that its last member stands past the head a bounded look reads.
+// is bounded (and settled beside the frames) or reads the whole file, and the open takes the
+// same one: a scene the start calls unusable never opens, and one it passes is never refused
+// for its version. The level is large enough that its last member stands past the head a
+// bounded look reads, and that one in its middle stands past the head and before the tail.
 TEST(ProjectUpgradeTests, TheStartAndTheOpenTakeTheFirstOfTwoRootVersions)
 {
 	const std::string Level = WriteCubeLevelText(3002);
 	const std::string Head = "\t\"version\": 1,";
+	const std::size_t EntitiesAt = Level.find("\t\"entities\"");
 	ASSERT_NE(Level.find(Head), std::string::npos);
+	ASSERT_NE(EntitiesAt, std::string::npos);
 	ASSERT_TRUE(Level.ends_with("\n\t]\n}\n"));
+	const std::string Entities = Level.substr(EntitiesAt, Level.size() - 3 - EntitiesAt);
 	// The level with its version First, and Last added as the root's last member.
 	const auto Twice = [&](int First, int Last)
 	{
 		std::string Text = Level;
 		Text.replace(Text.find(Head), Head.size(), fmt::format("\t\"version\": {},", First));
 		Text.insert(Text.size() - 3, fmt::format(",\n\t\"version\": {}", Last));
+		return Text;
+	};
+	// Neither in the head: First after the entities, then the entities again and Last.
+	const auto Past = [&](int First, int Last)
+	{
+		std::string Text = Level;
+		Text.erase(Text.find(Head), Head.size() + 1);
+		Text.insert(Text.size() - 3,
+		            fmt::format(",\n\t\"version\": {},\n{},\n\t\"version\": {}", First, Entities, Last));
 		return Text;
 	};
 	const std::string Newer = "version 2 is newer than the version 1 that this KORVO reads (update KORVO)";
@@ -240,16 +252,20 @@ TEST(ProjectUpgradeTests, TheStartAndTheOpenTakeTheFirstOfTwoRootVersions)
 	    // As a text editor may save it, with a byte order mark.
 	    {"Content/MarkedNewerFirst.kmap", "\xEF\xBB\xBF" + Twice(2, 1), Newer.c_str(), false},
 	    {"Content/MarkedCurrentFirst.kmap", "\xEF\xBB\xBF" + Twice(1, 2), "current", true},
+	    {"Content/PastNewerFirst.kmap", Past(2, 1), Newer.c_str(), false},
+	    {"Content/PastCurrentFirst.kmap", Past(1, 2), "current", true},
 	};
 	FTempFolder Temp;
 	for (const FCase& Case : Cases)
 	{
 		Temp.Write(Case.Path, Case.Text);
 	}
-	const TResult<FProjectUpgradeScan> Bounded =
-	    ScanProjectForUpgrade(Temp.Get(), GetProjectFormats(), EUpgradeScanReach::HeadAndTail);
+	TResult<FProjectUpgradeScan> Bounded =
+	    ScanProjectForUpgrade(Temp.Get(), GetProjectFormats(), EUpgradeScanReach::Head);
 	const TResult<FProjectUpgradeScan> Whole = ScanProjectForUpgrade(Temp.Get(), GetProjectFormats());
 	ASSERT_TRUE(Bounded && Whole);
+	MergeUpgradeScan(Bounded.Value,
+	                 SettleUpgradeScan(Temp.Get(), GetProjectFormats(), Bounded.Value.Unsettled, nullptr));
 	FTypeRegistry Types;
 	RegisterBuiltinComponents(Types);
 	for (const FCase& Case : Cases)

@@ -4,11 +4,11 @@
 // library's own sentence, line and column, when it is not), whether its root is an object, its
 // first unknown root key, and the values of a few named root members. Memory does not grow with
 // the text: nothing is kept but those members and the one token being read, and of a long run of
-// blanks or a long string only its start (the rest is checked as it passes). A file is read in
-// pieces, and a reader that needs only the head of a file stops as soon as it has it, or at a
-// bound it sets; a root member near the end of a file is read from its tail alone. The
-// answers agree with ParseOrderedJsonText (nesting deeper than MaxJsonNestingDepth and a NUL
-// byte are refused alike). Nothing here throws.
+// blanks, a long string or a long number only its start (the rest is checked as it passes),
+// and of an empty list given again and again only the first. A file is read in pieces, and a
+// reader that needs only the head of a file stops as soon as it has it, or at a bound it sets.
+// The answers agree with ParseOrderedJsonText (nesting deeper than MaxJsonNestingDepth and a
+// NUL byte are refused alike). Nothing here throws.
 
 #include "KorvoCore/FileRead.h"
 #include "KorvoCore/FormatVersion.h"
@@ -57,9 +57,3 @@ FJsonCheck CheckJsonText(std::string_view Text, const FJsonCheckRequest& Request
 
 // The file read 64 KiB at a time, no more than MaxBytes of it.
 FJsonCheck CheckJsonFile(const std::filesystem::path& File, std::uint64_t MaxBytes, const FJsonCheckRequest& Request);
-
-// The value of the root member Key of an object whose text ends with Tail, found from the end:
-// the text from the key on must close the object with nothing after it, so a key of a nested
-// value or inside a string is never taken for it. Null when the member does not stand whole in
-// the tail (or is not the last of its name there), or its value is an array or object.
-std::optional<FOrderedJson> FindRootMemberInTail(std::string_view Tail, std::string_view Key);

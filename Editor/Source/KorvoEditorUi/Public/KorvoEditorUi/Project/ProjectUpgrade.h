@@ -6,9 +6,10 @@
 // writing puts back the files already rewritten. Symbolic links to files are never followed,
 // so nothing outside the project is read, backed up or written. The scan reads each file only as
 // far as its version, in memory that does not grow with it; a bounded scan reads no more than a
-// file's head and tail, and leaves a file whose version stands in neither to be settled later,
-// beside whatever waits for the scan. The upgrade reads, rewrites and lets go of one file at a
-// time. Each may run on any thread and blocks.
+// file's head, and leaves a file whose version does not stand there to be settled later,
+// beside whatever waits for the scan, since only a read of all before it says which of two
+// versions of a root is the first, the one the open takes. The upgrade reads, rewrites and
+// lets go of one file at a time. Each may run on any thread and blocks.
 
 #include "KorvoCore/FormatVersion.h"
 #include "KorvoCore/Result.h"
@@ -33,15 +34,15 @@ struct FProjectUpgradeScan
 	std::vector<FUpgradableFile> Files; // older files, in path order
 	std::vector<std::string> Unusable;  // one message per file this KORVO cannot use
 	std::int32_t FileCount = 0;         // every recognised file
-	// Files a bounded scan could not judge: their version stands neither in their head nor in
-	// their tail. In path order; empty after a scan of whole files.
+	// Files a bounded scan could not judge: their version does not stand in their head. In path
+	// order; empty after a scan of whole files.
 	std::vector<std::string> Unsettled;
 };
 
 enum class EUpgradeScanReach : std::uint8_t
 {
-	WholeFiles,  // each file read as far as its version
-	HeadAndTail, // a bounded look at each file's head and tail
+	WholeFiles, // each file read as far as its version
+	Head,       // a bounded look at each file's head
 };
 
 struct FProjectUpgradeReport
