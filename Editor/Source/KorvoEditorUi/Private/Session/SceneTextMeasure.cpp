@@ -4,6 +4,25 @@
 
 #include <utility>
 
+namespace
+{
+std::uint64_t GetSceneBytes(const FEntityTextSizes& Sizes)
+{
+	return Sizes.EntityBytes + MeasureSceneFrameText(Sizes.Count);
+}
+
+void KeepSize(FEntityTextSizes& Sizes, FEntity Entity, std::uint64_t Bytes)
+{
+	if (Entity.Id >= Sizes.ById.size())
+	{
+		Sizes.ById.resize(std::size_t(Entity.Id) + 1);
+	}
+	Sizes.ById[Entity.Id] = {Entity, Bytes};
+	Sizes.EntityBytes += Bytes;
+	++Sizes.Count;
+}
+} // namespace
+
 TResult<FEntityTextSizes> MeasureEntityTextSizes(const FRegistry& Registry, const FTypeRegistry& Types)
 {
 	const std::vector<FEntity> Entities = Registry.GetAliveEntities();
@@ -15,33 +34,29 @@ TResult<FEntityTextSizes> MeasureEntityTextSizes(const FRegistry& Registry, cons
 	FEntityTextSizes Sizes;
 	for (std::size_t Index = 0; Index < Entities.size(); ++Index)
 	{
-		if (Entities[Index].Id >= Sizes.ById.size())
-		{
-			Sizes.ById.resize(std::size_t(Entities[Index].Id) + 1);
-		}
-		Sizes.ById[Entities[Index].Id] = {Entities[Index], Bytes.Value[Index]};
-		Sizes.EntityBytes += Bytes.Value[Index];
+		KeepSize(Sizes, Entities[Index], Bytes.Value[Index]);
 	}
-	Sizes.Count = Entities.size();
 	return TResult<FEntityTextSizes>::Success(std::move(Sizes));
 }
 
-namespace
+void FSceneTextMeasure::ForgetChanges(const FSceneTextState& Now)
 {
-std::uint64_t GetSceneBytes(const FEntityTextSizes& Sizes)
-{
-	return Sizes.EntityBytes + MeasureSceneFrameText(Sizes.Count);
+	Changes.Entries.clear();
+	Changes.FirstCounter = Now.ChangeCounter;
+	Changes.LastCounter = Now.ChangeCounter;
+	Changes.SceneGeneration = Now.SceneGeneration;
 }
-} // namespace
 
 void FSceneTextMeasure::SetMeasured(const FSceneTextState& Now, std::uint64_t Bytes)
 {
 	Measured = Now;
 	Oversize = Bytes > MaxSceneFileBytes ? std::optional<std::uint64_t>(Bytes) : std::nullopt;
 	Sizes.reset();
+	Pass.reset();
+	ForgetChanges(Now);
 }
 
-void FSceneTextMeasure::SetSizes(const FSceneTextState& Now, TResult<FEntityTextSizes> Measure)
+void FSceneTextMeasure::Keep(const FSceneTextState& Now, TResult<FEntityTextSizes> Measure)
 {
 	const std::uint64_t Bytes = Measure ? GetSceneBytes(Measure.Value) : 0;
 	SetMeasured(Now, Bytes);
@@ -58,7 +73,7 @@ TResult<std::uint64_t> FSceneTextMeasure::MeasureWhole(const FSceneTextState& No
 	TResult<FEntityTextSizes> Measure = MeasureEntityTextSizes(Registry, Types);
 	TResult<std::uint64_t> Bytes = Measure ? TResult<std::uint64_t>::Success(GetSceneBytes(Measure.Value))
 	                                       : TResult<std::uint64_t>::Failure(Measure.Error);
-	SetSizes(Now, std::move(Measure));
+	Keep(Now, std::move(Measure));
 	return Bytes;
 }
 
@@ -71,10 +86,17 @@ ESceneTextFit FSceneTextMeasure::GetFit(const FSceneTextState& Now) const
 	return Measured == Now ? ESceneTextFit::TooLarge : ESceneTextFit::Measuring;
 }
 
-bool FSceneTextMeasure::Follow(const FSceneTextState& Now, const FChangedEntities& Changes, const FRegistry& Registry,
-                               const FTypeRegistry& Types)
+void FSceneTextMeasure::NoteChanged(std::uint64_t Counter, std::uint64_t Generation, std::span<const FEntity> Entities)
 {
-	if (!Sizes || Work.IsBusy() || Measured.SceneGeneration != Now.SceneGeneration || Measured.Loads != Now.Loads)
+	if (Oversize)
+	{
+		NoteChangedEntities(Changes, Counter, Generation, Entities);
+	}
+}
+
+bool FSceneTextMeasure::Follow(const FSceneTextState& Now, const FRegistry& Registry, const FTypeRegistry& Types)
+{
+	if (!Sizes || Pass || Measured.SceneGeneration != Now.SceneGeneration || Measured.Loads != Now.Loads)
 	{
 		return false;
 	}
@@ -85,65 +107,117 @@ bool FSceneTextMeasure::Follow(const FSceneTextState& Now, const FChangedEntitie
 		return false;
 	}
 	FEntityTextSizes& Kept = *Sizes;
-	// An entity named twice is measured twice: each time its share is taken out and put back.
+	// Every named entity's share is taken out, then each one alive is measured once, side by
+	// side on the workers, however often it was named.
 	for (const FChangedEntity& Change : *Named)
 	{
 		const FEntity Entity = Change.Entity;
-		if (Entity.IsNull())
+		if (!Entity.IsNull() && Entity.Id < Kept.ById.size() && Kept.ById[Entity.Id].Entity == Entity)
 		{
-			continue;
-		}
-		if (Entity.Id >= Kept.ById.size())
-		{
-			Kept.ById.resize(std::size_t(Entity.Id) + 1);
-		}
-		FEntityTextSizes::FSlot& Slot = Kept.ById[Entity.Id];
-		if (Slot.Entity == Entity)
-		{
-			Kept.EntityBytes -= Slot.Bytes;
+			Kept.EntityBytes -= Kept.ById[Entity.Id].Bytes;
 			--Kept.Count;
-			Slot = {};
+			Kept.ById[Entity.Id] = {};
 		}
-		if (!Registry.IsAlive(Entity))
+	}
+	std::vector<FEntity> Alive;
+	for (const FChangedEntity& Change : *Named)
+	{
+		const FEntity Entity = Change.Entity;
+		if (Entity.IsNull() || !Registry.IsAlive(Entity))
 		{
 			continue;
 		}
-		const TResult<std::uint64_t> Bytes = MeasureEntityText(Registry, Types, Entity);
-		if (!Bytes)
+		if (Entity.Id < Kept.ById.size() && !Kept.ById[Entity.Id].Entity.IsNull())
 		{
-			SetMeasured(Now, 0);
-			return true;
+			if (Kept.ById[Entity.Id].Entity == Entity)
+			{
+				continue;
+			}
+			// Its Id is counted for an entity gone unnamed: what is kept no longer says which
+			// entities are counted.
+			Sizes.reset();
+			return false;
 		}
-		Slot = {Entity, Bytes.Value};
-		Kept.EntityBytes += Bytes.Value;
-		++Kept.Count;
+		KeepSize(Kept, Entity, 0);
+		Alive.push_back(Entity);
+	}
+	const TResult<std::vector<std::uint64_t>> Bytes = MeasureEntityTexts(Registry, Types, Alive);
+	if (!Bytes)
+	{
+		SetMeasured(Now, 0);
+		return true;
+	}
+	for (std::size_t Index = 0; Index < Alive.size(); ++Index)
+	{
+		Kept.ById[Alive[Index].Id].Bytes = Bytes.Value[Index];
+		Kept.EntityBytes += Bytes.Value[Index];
 	}
 	if (Kept.Count != Registry.GetAliveCount())
 	{
-		// Entities came or went unnamed (an Id taken again among them): what is kept no longer
-		// says which are counted.
+		// Entities came or went unnamed: what is kept no longer says which are counted.
 		Sizes.reset();
 		return false;
 	}
 	Measured = Now;
-	const std::uint64_t Bytes = GetSceneBytes(Kept);
-	Oversize = Bytes > MaxSceneFileBytes ? std::optional<std::uint64_t>(Bytes) : std::nullopt;
+	ForgetChanges(Now);
+	const std::uint64_t SceneBytes = GetSceneBytes(Kept);
+	Oversize = SceneBytes > MaxSceneFileBytes ? std::optional<std::uint64_t>(SceneBytes) : std::nullopt;
 	return true;
 }
 
-void FSceneTextMeasure::Update(const FSceneTextState& Now, double Time, const FChangedEntities& Changes,
-                               const FRegistry& Registry, const FTypeRegistry& Types)
+void FSceneTextMeasure::MeasureSlice(const FSceneTextState& Now, const FRegistry& Registry, const FTypeRegistry& Types)
 {
-	if (std::optional<TResult<FEntityTextSizes>> Done = Work.TakeResult())
+	FWholePass& Whole = *Pass;
+	const std::size_t End = std::min(Whole.Entities.size(), Whole.Next + std::max<std::size_t>(EntitiesPerUpdate, 1));
+	// Those gone since the pass started were named as they went: the follow at its end counts
+	// them out, as it counts in those made meanwhile.
+	std::vector<FEntity> Alive;
+	for (std::size_t Index = Whole.Next; Index < End; ++Index)
 	{
-		SetSizes(Running, std::move(*Done));
+		if (Registry.IsAlive(Whole.Entities[Index]))
+		{
+			Alive.push_back(Whole.Entities[Index]);
+		}
 	}
+	Whole.Next = End;
+	const TResult<std::vector<std::uint64_t>> Bytes = MeasureEntityTexts(Registry, Types, Alive);
+	if (!Bytes)
+	{
+		SetMeasured(Now, 0);
+		return;
+	}
+	for (std::size_t Index = 0; Index < Alive.size(); ++Index)
+	{
+		KeepSize(Whole.Sizes, Alive[Index], Bytes.Value[Index]);
+	}
+	if (Whole.Next < Whole.Entities.size())
+	{
+		return;
+	}
+	// Each entity counted was measured unchanged since the start or was named since, so the
+	// sizes hold for the start once the named changes are taken out and measured again.
+	const std::uint64_t SceneBytes = GetSceneBytes(Whole.Sizes);
+	Measured = Whole.Start;
+	Oversize = SceneBytes > MaxSceneFileBytes ? std::optional<std::uint64_t>(SceneBytes) : std::nullopt;
+	Sizes = std::move(Whole.Sizes);
+	Pass.reset();
+	if (!Oversize)
+	{
+		Sizes.reset();
+		return;
+	}
+	(void)Follow(Now, Registry, Types);
+}
+
+void FSceneTextMeasure::Update(const FSceneTextState& Now, double Time, const FRegistry& Registry,
+                               const FTypeRegistry& Types)
+{
 	if (!(Now == Seen))
 	{
 		Seen = Now;
 		SeenSince = Time;
 	}
-	if (Measured == Now || Follow(Now, Changes, Registry, Types))
+	if (Measured == Now || Follow(Now, Registry, Types))
 	{
 		return;
 	}
@@ -153,12 +227,21 @@ void FSceneTextMeasure::Update(const FSceneTextState& Now, double Time, const FC
 		Sizes.reset();
 		return;
 	}
-	if (Work.IsBusy() || Time - SeenSince < QuietSeconds)
+	if (Pass && (Pass->Start.Loads != Now.Loads ||
+	             !FindChangedEntities(Changes, Pass->Start.ChangeCounter, Now.ChangeCounter, Now.SceneGeneration)))
 	{
-		return;
+		// A change that named none came during the pass: what it measured may be stale.
+		Pass.reset();
 	}
-	Running = Now;
-	std::shared_ptr<const FRegistry> Snapshot = Registry.Clone();
-	Work.Start([Snapshot = std::move(Snapshot), &Types](const std::atomic<bool>&)
-	           { return MeasureEntityTextSizes(*Snapshot, Types); });
+	if (!Pass)
+	{
+		if (Time - SeenSince < QuietSeconds)
+		{
+			return;
+		}
+		Sizes.reset();
+		ForgetChanges(Now);
+		Pass = FWholePass{.Start = Now, .Entities = Registry.GetAliveEntities(), .Next = 0, .Sizes = {}};
+	}
+	MeasureSlice(Now, Registry, Types);
 }
