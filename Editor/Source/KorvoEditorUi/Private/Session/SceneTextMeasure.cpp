@@ -2,6 +2,8 @@
 
 #include "KorvoCore/SceneFile.h"
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace
@@ -94,7 +96,17 @@ void FSceneTextMeasure::NoteChanged(std::uint64_t Counter, std::uint64_t Generat
 	}
 }
 
-bool FSceneTextMeasure::Follow(const FSceneTextState& Now, const FRegistry& Registry, const FTypeRegistry& Types)
+void FSceneTextMeasure::DropStalePass(const FSceneTextState& Now)
+{
+	if (Pass && (Pass->Start.Loads != Now.Loads ||
+	             !FindChangedEntities(Changes, Pass->Start.ChangeCounter, Now.ChangeCounter, Now.SceneGeneration)))
+	{
+		// A change that named none came during the pass: what it measured may be stale.
+		Pass.reset();
+	}
+}
+
+bool FSceneTextMeasure::StartFollow(const FSceneTextState& Now, const FRegistry& Registry)
 {
 	if (!Sizes || Pass || Measured.SceneGeneration != Now.SceneGeneration || Measured.Loads != Now.Loads)
 	{
@@ -107,8 +119,8 @@ bool FSceneTextMeasure::Follow(const FSceneTextState& Now, const FRegistry& Regi
 		return false;
 	}
 	FEntityTextSizes& Kept = *Sizes;
-	// Every named entity's share is taken out, then each one alive is measured once, side by
-	// side on the workers, however often it was named.
+	// Every named entity's share is taken out, then each one alive is counted once to be
+	// measured again, however often it was named.
 	for (const FChangedEntity& Change : *Named)
 	{
 		const FEntity Entity = Change.Entity;
@@ -123,63 +135,37 @@ bool FSceneTextMeasure::Follow(const FSceneTextState& Now, const FRegistry& Regi
 	for (const FChangedEntity& Change : *Named)
 	{
 		const FEntity Entity = Change.Entity;
-		if (Entity.IsNull() || !Registry.IsAlive(Entity))
+		// Already counted here; an Id still counted for an entity gone unnamed is left to the
+		// count at the end of the pass.
+		if (Entity.IsNull() || !Registry.IsAlive(Entity) ||
+		    (Entity.Id < Kept.ById.size() && Kept.ById[Entity.Id].Entity == Entity))
 		{
 			continue;
-		}
-		if (Entity.Id < Kept.ById.size() && !Kept.ById[Entity.Id].Entity.IsNull())
-		{
-			if (Kept.ById[Entity.Id].Entity == Entity)
-			{
-				continue;
-			}
-			// Its Id is counted for an entity gone unnamed: what is kept no longer says which
-			// entities are counted.
-			Sizes.reset();
-			return false;
 		}
 		KeepSize(Kept, Entity, 0);
 		Alive.push_back(Entity);
 	}
-	const TResult<std::vector<std::uint64_t>> Bytes = MeasureEntityTexts(Registry, Types, Alive);
-	if (!Bytes)
-	{
-		SetMeasured(Now, 0);
-		return true;
-	}
-	for (std::size_t Index = 0; Index < Alive.size(); ++Index)
-	{
-		Kept.ById[Alive[Index].Id].Bytes = Bytes.Value[Index];
-		Kept.EntityBytes += Bytes.Value[Index];
-	}
-	if (Kept.Count != Registry.GetAliveCount())
-	{
-		// Entities came or went unnamed: what is kept no longer says which are counted.
-		Sizes.reset();
-		return false;
-	}
-	Measured = Now;
+	Pass = FPass{.Start = Now, .Entities = std::move(Alive), .Next = 0, .Sizes = std::move(Kept)};
+	Sizes.reset();
 	ForgetChanges(Now);
-	const std::uint64_t SceneBytes = GetSceneBytes(Kept);
-	Oversize = SceneBytes > MaxSceneFileBytes ? std::optional<std::uint64_t>(SceneBytes) : std::nullopt;
 	return true;
 }
 
 void FSceneTextMeasure::MeasureSlice(const FSceneTextState& Now, const FRegistry& Registry, const FTypeRegistry& Types)
 {
-	FWholePass& Whole = *Pass;
-	const std::size_t End = std::min(Whole.Entities.size(), Whole.Next + std::max<std::size_t>(EntitiesPerUpdate, 1));
-	// Those gone since the pass started were named as they went: the follow at its end counts
+	FPass& Running = *Pass;
+	const std::size_t End = std::min(Running.Entities.size(), Running.Next + std::max<std::size_t>(EntitiesPerSlice, 1));
+	// Those gone since the pass started were named as they went: the follow after it counts
 	// them out, as it counts in those made meanwhile.
 	std::vector<FEntity> Alive;
-	for (std::size_t Index = Whole.Next; Index < End; ++Index)
+	for (std::size_t Index = Running.Next; Index < End; ++Index)
 	{
-		if (Registry.IsAlive(Whole.Entities[Index]))
+		if (Registry.IsAlive(Running.Entities[Index]))
 		{
-			Alive.push_back(Whole.Entities[Index]);
+			Alive.push_back(Running.Entities[Index]);
 		}
 	}
-	Whole.Next = End;
+	Running.Next = End;
 	const TResult<std::vector<std::uint64_t>> Bytes = MeasureEntityTexts(Registry, Types, Alive);
 	if (!Bytes)
 	{
@@ -188,25 +174,54 @@ void FSceneTextMeasure::MeasureSlice(const FSceneTextState& Now, const FRegistry
 	}
 	for (std::size_t Index = 0; Index < Alive.size(); ++Index)
 	{
-		KeepSize(Whole.Sizes, Alive[Index], Bytes.Value[Index]);
+		FEntityTextSizes::FSlot* Slot =
+		    Alive[Index].Id < Running.Sizes.ById.size() ? &Running.Sizes.ById[Alive[Index].Id] : nullptr;
+		if (Slot != nullptr && Slot->Entity == Alive[Index])
+		{
+			Running.Sizes.EntityBytes += Bytes.Value[Index] - Slot->Bytes;
+			Slot->Bytes = Bytes.Value[Index];
+			continue;
+		}
+		KeepSize(Running.Sizes, Alive[Index], Bytes.Value[Index]);
 	}
-	if (Whole.Next < Whole.Entities.size())
+	if (Running.Next < Running.Entities.size())
 	{
 		return;
 	}
-	// Each entity counted was measured unchanged since the start or was named since, so the
-	// sizes hold for the start once the named changes are taken out and measured again.
-	const std::uint64_t SceneBytes = GetSceneBytes(Whole.Sizes);
-	Measured = Whole.Start;
-	Oversize = SceneBytes > MaxSceneFileBytes ? std::optional<std::uint64_t>(SceneBytes) : std::nullopt;
-	Sizes = std::move(Whole.Sizes);
+	FPass Done = std::move(Running);
 	Pass.reset();
-	if (!Oversize)
+	// Each entity counted was measured unchanged since the start or was named since, so the
+	// sizes hold for the start once the changes since are followed.
+	if (Done.Start == Now && Done.Sizes.Count != Registry.GetAliveCount())
 	{
-		Sizes.reset();
+		// Entities came or went unnamed: what is kept no longer says which are counted.
 		return;
 	}
-	(void)Follow(Now, Registry, Types);
+	Measured = Done.Start;
+	const std::uint64_t SceneBytes = GetSceneBytes(Done.Sizes);
+	Oversize = SceneBytes > MaxSceneFileBytes ? std::optional<std::uint64_t>(SceneBytes) : std::nullopt;
+	// Only a scene too large is followed; one that fits is left to the writer's own measure.
+	if (Oversize)
+	{
+		Sizes = std::move(Done.Sizes);
+	}
+}
+
+bool FSceneTextMeasure::Follow(const FSceneTextState& Now, const FRegistry& Registry, const FTypeRegistry& Types)
+{
+	DropStalePass(Now);
+	while (!(Measured == Now))
+	{
+		if (!Pass && !StartFollow(Now, Registry))
+		{
+			return false;
+		}
+		while (Pass)
+		{
+			MeasureSlice(Now, Registry, Types);
+		}
+	}
+	return true;
 }
 
 void FSceneTextMeasure::Update(const FSceneTextState& Now, double Time, const FRegistry& Registry,
@@ -217,31 +232,31 @@ void FSceneTextMeasure::Update(const FSceneTextState& Now, double Time, const FR
 		Seen = Now;
 		SeenSince = Time;
 	}
-	if (Measured == Now || Follow(Now, Registry, Types))
+	DropStalePass(Now);
+	const auto Began = std::chrono::steady_clock::now();
+	// At least one slice a call, so a pass ends however slow the machine.
+	while (!(Measured == Now))
 	{
-		return;
-	}
-	if (!Oversize)
-	{
-		// Fits by the last measure, and no longer followed: the writer's own measure guards it.
-		Sizes.reset();
-		return;
-	}
-	if (Pass && (Pass->Start.Loads != Now.Loads ||
-	             !FindChangedEntities(Changes, Pass->Start.ChangeCounter, Now.ChangeCounter, Now.SceneGeneration)))
-	{
-		// A change that named none came during the pass: what it measured may be stale.
-		Pass.reset();
-	}
-	if (!Pass)
-	{
-		if (Time - SeenSince < QuietSeconds)
+		if (!Oversize)
+		{
+			// Fits by the last measure, and no longer followed: the writer's own measure guards it.
+			Sizes.reset();
+			return;
+		}
+		if (!Pass && !StartFollow(Now, Registry))
+		{
+			if (Time - SeenSince < QuietSeconds)
+			{
+				return;
+			}
+			Sizes.reset();
+			ForgetChanges(Now);
+			Pass = FPass{.Start = Now, .Entities = Registry.GetAliveEntities(), .Next = 0, .Sizes = {}};
+		}
+		MeasureSlice(Now, Registry, Types);
+		if (std::chrono::duration<double>(std::chrono::steady_clock::now() - Began).count() >= SecondsPerUpdate)
 		{
 			return;
 		}
-		Sizes.reset();
-		ForgetChanges(Now);
-		Pass = FWholePass{.Start = Now, .Entities = Registry.GetAliveEntities(), .Next = 0, .Sizes = {}};
 	}
-	MeasureSlice(Now, Registry, Types);
 }

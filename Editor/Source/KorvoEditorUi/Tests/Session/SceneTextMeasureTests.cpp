@@ -18,11 +18,11 @@
 #include <thread>
 #include <vector>
 
-// Each edit of a scene too large to save is followed where it is made: the entities it named are
-// measured again on the calling thread, however many more than the scene's change log keeps, no
-// whole measure runs, and the size is the one a whole measure gives, separators, head and tail
-// included. A change that does not name what it touched is measured whole again, and the edits
-// after it are followed again.
+// Each edit of a scene too large to save is followed as it is made: the entities it named are
+// measured again, however many more than the scene's change log keeps, no whole measure runs,
+// and the size is the one a whole measure gives, separators, head and tail included. A change
+// that does not name what it touched is measured whole again, and the edits after it are
+// followed again.
 TEST(SceneTextMeasureTests, ASceneTooLargeToSaveKeepsTheSizeAWholeMeasureGivesThroughEveryKindOfEdit)
 {
 	FTempFolder Folder;
@@ -157,22 +157,15 @@ TEST(SceneTextMeasureTests, ASceneTooLargeToSaveKeepsTheSizeAWholeMeasureGivesTh
 	for (const FEdit& Edit : Edits)
 	{
 		ASSERT_TRUE(Edit.Make()) << Edit.Name;
-		Session.KeepTextMeasured(Time);
-		if (Edit.bNamesItsEntities)
-		{
-			EXPECT_FALSE(Session.TextMeasure.IsMeasuring()) << Edit.Name;
-		}
-		else
-		{
-			ASSERT_TRUE(WaitForEvent(
-			    [&]
-			    {
-				    Time += Session.TextMeasure.QuietSeconds;
-				    Session.KeepTextMeasured(Time);
-				    return Session.TextMeasure.GetFit(Session.GetTextState()) != ESceneTextFit::Measuring;
-			    }))
-			    << Edit.Name;
-		}
+		// Named, the edit is followed with no quiet time waited for, as only a whole measure waits.
+		ASSERT_TRUE(WaitForEvent(
+		    [&]
+		    {
+			    Time += Edit.bNamesItsEntities ? 0.0 : Session.TextMeasure.QuietSeconds;
+			    Session.KeepTextMeasured(Time);
+			    return Session.TextMeasure.GetFit(Session.GetTextState()) != ESceneTextFit::Measuring;
+		    }))
+		    << Edit.Name;
 		ASSERT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::TooLarge) << Edit.Name;
 		const TResult<std::uint64_t> Whole = MeasureSceneText(Session.Registry, Session.TypeRegistry);
 		ASSERT_TRUE(Whole) << Whole.Error;
@@ -229,11 +222,13 @@ TEST(SceneTextMeasureTests, AWholeMeasureReadsTheSceneOnlyWithinItsCallsASliceEa
 	RegisterWideComponent(Session.TypeRegistry);
 	std::atomic<bool> bBetweenCalls = false;
 	std::atomic<std::uint64_t> ReadsBetweenCalls = 0;
-	CountWideReads(Session.TypeRegistry, [&] { return bBetweenCalls.load(); }, ReadsBetweenCalls);
+	CountWideReads(
+	    Session.TypeRegistry, [&] { return bBetweenCalls.load(); }, ReadsBetweenCalls);
 	ASSERT_TRUE(Session.LoadScene(Folder.Write("Large.kmap", WriteCompactWideScene(Oversize.Count + 8))));
 	const std::vector<FEntity> Wide = Session.Commands.ListEntities();
 	const std::string North(1000, 'n');
-	Session.TextMeasure.EntitiesPerUpdate = Wide.size() / 6;
+	Session.TextMeasure.EntitiesPerSlice = Wide.size() / 6;
+	Session.TextMeasure.SecondsPerUpdate = 0.0;
 	double Time = 100.0;
 	std::size_t Calls = 0;
 	const auto Call = [&]

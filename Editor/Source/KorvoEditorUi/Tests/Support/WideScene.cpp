@@ -58,7 +58,8 @@ void CountWideReads(FTypeRegistry& Types, std::function<bool()> IsCounted, std::
 
 void CountWideReadsOn(FTypeRegistry& Types, std::thread::id Thread, std::atomic<std::uint64_t>& Reads)
 {
-	CountWideReads(Types, [Thread] { return std::this_thread::get_id() == Thread; }, Reads);
+	CountWideReads(
+	    Types, [Thread] { return std::this_thread::get_id() == Thread; }, Reads);
 }
 
 std::string WriteCompactWideScene(std::size_t Count)
