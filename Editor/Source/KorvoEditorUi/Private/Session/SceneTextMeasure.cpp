@@ -154,35 +154,30 @@ bool FSceneTextMeasure::StartFollow(const FSceneTextState& Now, const FRegistry&
 void FSceneTextMeasure::MeasureSlice(const FSceneTextState& Now, const FRegistry& Registry, const FTypeRegistry& Types)
 {
 	FPass& Running = *Pass;
-	const std::size_t End = std::min(Running.Entities.size(), Running.Next + std::max<std::size_t>(EntitiesPerSlice, 1));
-	// Those gone since the pass started were named as they went: the follow after it counts
-	// them out, as it counts in those made meanwhile.
-	std::vector<FEntity> Alive;
-	for (std::size_t Index = Running.Next; Index < End; ++Index)
-	{
-		if (Registry.IsAlive(Running.Entities[Index]))
-		{
-			Alive.push_back(Running.Entities[Index]);
-		}
-	}
+	const std::size_t End =
+	    std::min(Running.Entities.size(), Running.Next + std::max<std::size_t>(EntitiesPerSlice, 1));
+	// Those gone since the pass started are measured as empty: they were named as they went, so
+	// the follow after it counts them out, as it counts in those made meanwhile.
+	const std::span<const FEntity> Slice =
+	    std::span<const FEntity>(Running.Entities).subspan(Running.Next, End - Running.Next);
 	Running.Next = End;
-	const TResult<std::vector<std::uint64_t>> Bytes = MeasureEntityTexts(Registry, Types, Alive);
+	const TResult<std::vector<std::uint64_t>> Bytes = MeasureEntityTexts(Registry, Types, Slice);
 	if (!Bytes)
 	{
 		SetMeasured(Now, 0);
 		return;
 	}
-	for (std::size_t Index = 0; Index < Alive.size(); ++Index)
+	for (std::size_t Index = 0; Index < Slice.size(); ++Index)
 	{
 		FEntityTextSizes::FSlot* Slot =
-		    Alive[Index].Id < Running.Sizes.ById.size() ? &Running.Sizes.ById[Alive[Index].Id] : nullptr;
-		if (Slot != nullptr && Slot->Entity == Alive[Index])
+		    Slice[Index].Id < Running.Sizes.ById.size() ? &Running.Sizes.ById[Slice[Index].Id] : nullptr;
+		if (Slot != nullptr && Slot->Entity == Slice[Index])
 		{
 			Running.Sizes.EntityBytes += Bytes.Value[Index] - Slot->Bytes;
 			Slot->Bytes = Bytes.Value[Index];
 			continue;
 		}
-		KeepSize(Running.Sizes, Alive[Index], Bytes.Value[Index]);
+		KeepSize(Running.Sizes, Slice[Index], Bytes.Value[Index]);
 	}
 	if (Running.Next < Running.Entities.size())
 	{
