@@ -144,7 +144,7 @@ void AutosaveDecisionAfterAOneFieldEdit(benchmark::State& State)
 }
 BENCHMARK(AutosaveDecisionAfterAOneFieldEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-// After an edit that names no entity: a snapshot once the scene is still, measured beside the frames.
+// After an edit that names no entity: once the scene is still, measured whole a few slices a frame.
 void AutosaveDecisionAfterAnEditNamingNone(benchmark::State& State)
 {
 	DecideAfterEdit(State, EditOneCubeNamingNone);
