@@ -2,8 +2,10 @@
 // spinning cubes whose text as the editor writes it comes to 1.1 GB): the whole measure that the
 // autosave and every Save once ran there after an edit; the size followed after a one-field edit
 // the way the session makes them, by measuring the edited entity alone (the longest call of the
-// editing thread); the measure beside the frames after an edit that names no entity (the
-// longest call, its snapshot, and when the answer came); and the Save refused once the answer is in.
+// editing thread); the measure after each kind of change the change log does not name (an edit
+// that names no entity, a group edit of more entities than the log keeps, its undo and its redo:
+// the longest call of the editing thread, and when the answer came); and the Save refused once
+// the answer is in.
 
 #include "KorvoCore/SceneFile.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
@@ -70,6 +72,31 @@ void EditOneCubeNamingNone(FEditorSession& Session, int Step)
 	Session.MarkChanged();
 }
 
+// One gesture over more cubes than the change log keeps, each named as it is moved.
+constexpr std::size_t GroupCubes = ChangedEntitiesLimit + 4'464;
+
+void MoveManyCubes(FEditorSession& Session, int Step)
+{
+	const std::vector<FEntity> Entities = Session.Commands.ListEntities();
+	const FEditGroupScope Group(Session);
+	for (std::size_t Index = 0; Index < GroupCubes; ++Index)
+	{
+		(void)Session.SetField(Entities[Index], "Transform", "Position", glm::vec3(float(Step), 1.0f, 0.0f), false);
+	}
+}
+
+void MoveManyCubesAndUndo(FEditorSession& Session, int Step)
+{
+	MoveManyCubes(Session, Step);
+	(void)Session.Undo();
+}
+
+void MoveManyCubesUndoAndRedo(FEditorSession& Session, int Step)
+{
+	MoveManyCubesAndUndo(Session, Step);
+	(void)Session.Redo();
+}
+
 // The autosave's decision after Edit, taken once a frame until it is in: the longest call of the
 // editing thread, and how long after the edit the answer came, the quiet time included.
 void DecideAfterEdit(benchmark::State& State, void (*Edit)(FEditorSession&, int))
@@ -117,12 +144,34 @@ void AutosaveDecisionAfterAOneFieldEdit(benchmark::State& State)
 }
 BENCHMARK(AutosaveDecisionAfterAOneFieldEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-// After an edit that names no entity: a snapshot once the scene is still, measured beside the frames.
+// After an edit that names no entity: once the scene is still, measured whole a few slices a frame.
 void AutosaveDecisionAfterAnEditNamingNone(benchmark::State& State)
 {
 	DecideAfterEdit(State, EditOneCubeNamingNone);
 }
 BENCHMARK(AutosaveDecisionAfterAnEditNamingNone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// After a group edit past the change log, its undo and its redo.
+void AutosaveDecisionAfterAGroupEditPastTheChangeLog(benchmark::State& State)
+{
+	DecideAfterEdit(State, MoveManyCubes);
+}
+BENCHMARK(AutosaveDecisionAfterAGroupEditPastTheChangeLog)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+void AutosaveDecisionAfterUndoingAGroupEdit(benchmark::State& State)
+{
+	DecideAfterEdit(State, MoveManyCubesAndUndo);
+}
+BENCHMARK(AutosaveDecisionAfterUndoingAGroupEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void AutosaveDecisionAfterRedoingAGroupEdit(benchmark::State& State)
+{
+	DecideAfterEdit(State, MoveManyCubesUndoAndRedo);
+}
+BENCHMARK(AutosaveDecisionAfterRedoingAGroupEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // Save straight after a one-field edit: refused by the size the edit left, measured there.
 void SaveRefusedAfterAnEdit(benchmark::State& State)

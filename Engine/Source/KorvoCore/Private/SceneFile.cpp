@@ -544,7 +544,9 @@ TResult<std::uint64_t> MeasureEntityText(const FRegistry& Registry, const FTypeR
 TResult<std::vector<std::uint64_t>> MeasureEntityTexts(const FRegistry& Registry, const FTypeRegistry& Types,
                                                        std::span<const FEntity> Entities)
 {
-	constexpr std::size_t EntitiesPerPart = 2048;
+	// Small parts, so even the few thousand entities one frame's share of a measure holds are
+	// spread over every worker; a whole scene still makes one part a worker.
+	constexpr std::size_t EntitiesPerPart = 256;
 	std::vector<std::uint64_t> Bytes(Entities.size());
 	std::mutex ErrorMutex;
 	std::size_t FailedAt = Entities.size();

@@ -143,16 +143,19 @@ TResult<std::int32_t> RewriteSessionAssetReferences(FEditorSession& Session,
 		return FResult::Success(0);
 	}
 	const bool bWasSaved = Session.ChangeCounter == Session.SavedChangeCounter;
+	std::vector<FEntity> Edited;
+	Edited.reserve(Edits.size());
 	for (const FPendingEdit& Edit : Edits)
 	{
+		Edited.push_back(Edit.Entity);
 		if (FStatus Set = Session.Commands.SetField(Edit.Entity, Edit.Component, Edit.Field, FFieldValue(Edit.Value));
 		    !Set)
 		{
-			Session.MarkChanged();
+			Session.MarkChanged(Edited);
 			return FResult::Failure(std::move(Set.Error));
 		}
 	}
-	Session.MarkChanged();
+	Session.MarkChanged(Edited);
 	if (bWasSaved && !Session.SavePath.empty())
 	{
 		if (const FStatus Saved = Session.Save(); !Saved)

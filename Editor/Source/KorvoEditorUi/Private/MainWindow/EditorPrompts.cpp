@@ -191,7 +191,7 @@ void FEditorUi::UpdateAutosave()
 	{
 		return;
 	}
-	// A scene once too large to save is decided by its measure beside the frames: copied once it
+	// A scene once too large to save is decided by its measure over the frames: copied once it
 	// fits, and otherwise neither snapshotted for a copy nor warned about again.
 	const ESceneTextFit Fit = Session.TextMeasure.GetFit(Session.GetTextState());
 	if (Fit == ESceneTextFit::Measuring)

@@ -6,14 +6,14 @@ void NoteChangedEntities(FChangedEntities& Record, std::uint64_t Counter, std::u
                          std::span<const FEntity> Entities)
 {
 	const bool bFollows = Record.SceneGeneration == Generation && Record.LastCounter + 1 == Counter;
-	if (!bFollows || Record.Entries.size() + Entities.size() > ChangedEntitiesLimit)
+	if (!bFollows || Record.Entries.size() + Entities.size() > Record.Limit)
 	{
 		Record.Entries.clear();
 		Record.FirstCounter = Counter - 1;
 		Record.SceneGeneration = Generation;
 	}
 	Record.LastCounter = Counter;
-	if (Entities.size() > ChangedEntitiesLimit)
+	if (Entities.size() > Record.Limit)
 	{
 		Record.FirstCounter = Counter;
 		return;

@@ -72,6 +72,7 @@ void FEditorSession::MarkChanged(std::span<const FEntity> Entities)
 {
 	++ChangeCounter;
 	NoteChangedEntities(ChangedEntities, ChangeCounter, SceneGeneration, Entities);
+	TextMeasure.NoteChanged(ChangeCounter, SceneGeneration, Entities);
 }
 
 // ---- Creating entities ----
@@ -397,7 +398,7 @@ FStatus FEditorSession::Save()
 	const FHeldFieldScope Held(Commands, HeldFields);
 	// Measured too large as the scene is now, by the entities its edits named or beside the
 	// frames: refused without measuring the whole scene again.
-	(void)TextMeasure.Follow(GetTextState(), ChangedEntities, Registry, TypeRegistry);
+	(void)TextMeasure.Follow(GetTextState(), Registry, TypeRegistry);
 	FStatus Written = TextMeasure.GetFit(GetTextState()) == ESceneTextFit::TooLarge
 	                      ? CheckSceneFileSize(TextMeasure.GetOversizeBytes())
 	                      : FStatus::Success();
@@ -481,7 +482,7 @@ void FEditorSession::KeepTextMeasured(double Time)
 		return;
 	}
 	const FHeldFieldScope Held(Commands, HeldFields);
-	TextMeasure.Update(GetTextState(), Time, ChangedEntities, Registry, TypeRegistry);
+	TextMeasure.Update(GetTextState(), Time, Registry, TypeRegistry);
 }
 
 std::string FEditorSession::GetSceneContentPath() const

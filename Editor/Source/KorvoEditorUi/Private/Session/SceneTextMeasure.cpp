@@ -2,7 +2,28 @@
 
 #include "KorvoCore/SceneFile.h"
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
+
+namespace
+{
+std::uint64_t GetSceneBytes(const FEntityTextSizes& Sizes)
+{
+	return Sizes.EntityBytes + MeasureSceneFrameText(Sizes.Count);
+}
+
+void KeepSize(FEntityTextSizes& Sizes, FEntity Entity, std::uint64_t Bytes)
+{
+	if (Entity.Id >= Sizes.ById.size())
+	{
+		Sizes.ById.resize(std::size_t(Entity.Id) + 1);
+	}
+	Sizes.ById[Entity.Id] = {Entity, Bytes};
+	Sizes.EntityBytes += Bytes;
+	++Sizes.Count;
+}
+} // namespace
 
 TResult<FEntityTextSizes> MeasureEntityTextSizes(const FRegistry& Registry, const FTypeRegistry& Types)
 {
@@ -15,33 +36,29 @@ TResult<FEntityTextSizes> MeasureEntityTextSizes(const FRegistry& Registry, cons
 	FEntityTextSizes Sizes;
 	for (std::size_t Index = 0; Index < Entities.size(); ++Index)
 	{
-		if (Entities[Index].Id >= Sizes.ById.size())
-		{
-			Sizes.ById.resize(std::size_t(Entities[Index].Id) + 1);
-		}
-		Sizes.ById[Entities[Index].Id] = {Entities[Index], Bytes.Value[Index]};
-		Sizes.EntityBytes += Bytes.Value[Index];
+		KeepSize(Sizes, Entities[Index], Bytes.Value[Index]);
 	}
-	Sizes.Count = Entities.size();
 	return TResult<FEntityTextSizes>::Success(std::move(Sizes));
 }
 
-namespace
+void FSceneTextMeasure::ForgetChanges(const FSceneTextState& Now)
 {
-std::uint64_t GetSceneBytes(const FEntityTextSizes& Sizes)
-{
-	return Sizes.EntityBytes + MeasureSceneFrameText(Sizes.Count);
+	Changes.Entries.clear();
+	Changes.FirstCounter = Now.ChangeCounter;
+	Changes.LastCounter = Now.ChangeCounter;
+	Changes.SceneGeneration = Now.SceneGeneration;
 }
-} // namespace
 
 void FSceneTextMeasure::SetMeasured(const FSceneTextState& Now, std::uint64_t Bytes)
 {
 	Measured = Now;
 	Oversize = Bytes > MaxSceneFileBytes ? std::optional<std::uint64_t>(Bytes) : std::nullopt;
 	Sizes.reset();
+	Pass.reset();
+	ForgetChanges(Now);
 }
 
-void FSceneTextMeasure::SetSizes(const FSceneTextState& Now, TResult<FEntityTextSizes> Measure)
+void FSceneTextMeasure::Keep(const FSceneTextState& Now, TResult<FEntityTextSizes> Measure)
 {
 	const std::uint64_t Bytes = Measure ? GetSceneBytes(Measure.Value) : 0;
 	SetMeasured(Now, Bytes);
@@ -58,7 +75,7 @@ TResult<std::uint64_t> FSceneTextMeasure::MeasureWhole(const FSceneTextState& No
 	TResult<FEntityTextSizes> Measure = MeasureEntityTextSizes(Registry, Types);
 	TResult<std::uint64_t> Bytes = Measure ? TResult<std::uint64_t>::Success(GetSceneBytes(Measure.Value))
 	                                       : TResult<std::uint64_t>::Failure(Measure.Error);
-	SetSizes(Now, std::move(Measure));
+	Keep(Now, std::move(Measure));
 	return Bytes;
 }
 
@@ -71,10 +88,27 @@ ESceneTextFit FSceneTextMeasure::GetFit(const FSceneTextState& Now) const
 	return Measured == Now ? ESceneTextFit::TooLarge : ESceneTextFit::Measuring;
 }
 
-bool FSceneTextMeasure::Follow(const FSceneTextState& Now, const FChangedEntities& Changes, const FRegistry& Registry,
-                               const FTypeRegistry& Types)
+void FSceneTextMeasure::NoteChanged(std::uint64_t Counter, std::uint64_t Generation, std::span<const FEntity> Entities)
 {
-	if (!Sizes || Work.IsBusy() || Measured.SceneGeneration != Now.SceneGeneration || Measured.Loads != Now.Loads)
+	if (Oversize)
+	{
+		NoteChangedEntities(Changes, Counter, Generation, Entities);
+	}
+}
+
+void FSceneTextMeasure::DropStalePass(const FSceneTextState& Now)
+{
+	if (Pass && (Pass->Start.Loads != Now.Loads ||
+	             !FindChangedEntities(Changes, Pass->Start.ChangeCounter, Now.ChangeCounter, Now.SceneGeneration)))
+	{
+		// A change that named none came during the pass: what it measured may be stale.
+		Pass.reset();
+	}
+}
+
+bool FSceneTextMeasure::StartFollow(const FSceneTextState& Now, const FRegistry& Registry)
+{
+	if (!Sizes || Pass || Measured.SceneGeneration != Now.SceneGeneration || Measured.Loads != Now.Loads)
 	{
 		return false;
 	}
@@ -85,80 +119,139 @@ bool FSceneTextMeasure::Follow(const FSceneTextState& Now, const FChangedEntitie
 		return false;
 	}
 	FEntityTextSizes& Kept = *Sizes;
-	// An entity named twice is measured twice: each time its share is taken out and put back.
+	// Every named entity's share is taken out, then each one alive is counted once to be
+	// measured again, however often it was named.
 	for (const FChangedEntity& Change : *Named)
 	{
 		const FEntity Entity = Change.Entity;
-		if (Entity.IsNull())
+		if (!Entity.IsNull() && Entity.Id < Kept.ById.size() && Kept.ById[Entity.Id].Entity == Entity)
 		{
-			continue;
-		}
-		if (Entity.Id >= Kept.ById.size())
-		{
-			Kept.ById.resize(std::size_t(Entity.Id) + 1);
-		}
-		FEntityTextSizes::FSlot& Slot = Kept.ById[Entity.Id];
-		if (Slot.Entity == Entity)
-		{
-			Kept.EntityBytes -= Slot.Bytes;
+			Kept.EntityBytes -= Kept.ById[Entity.Id].Bytes;
 			--Kept.Count;
-			Slot = {};
+			Kept.ById[Entity.Id] = {};
 		}
-		if (!Registry.IsAlive(Entity))
+	}
+	std::vector<FEntity> Alive;
+	for (const FChangedEntity& Change : *Named)
+	{
+		const FEntity Entity = Change.Entity;
+		// Already counted here; an Id still counted for an entity gone unnamed is left to the
+		// count at the end of the pass.
+		if (Entity.IsNull() || !Registry.IsAlive(Entity) ||
+		    (Entity.Id < Kept.ById.size() && Kept.ById[Entity.Id].Entity == Entity))
 		{
 			continue;
 		}
-		const TResult<std::uint64_t> Bytes = MeasureEntityText(Registry, Types, Entity);
-		if (!Bytes)
-		{
-			SetMeasured(Now, 0);
-			return true;
-		}
-		Slot = {Entity, Bytes.Value};
-		Kept.EntityBytes += Bytes.Value;
-		++Kept.Count;
+		KeepSize(Kept, Entity, 0);
+		Alive.push_back(Entity);
 	}
-	if (Kept.Count != Registry.GetAliveCount())
-	{
-		// Entities came or went unnamed (an Id taken again among them): what is kept no longer
-		// says which are counted.
-		Sizes.reset();
-		return false;
-	}
-	Measured = Now;
-	const std::uint64_t Bytes = GetSceneBytes(Kept);
-	Oversize = Bytes > MaxSceneFileBytes ? std::optional<std::uint64_t>(Bytes) : std::nullopt;
+	Pass = FPass{.Start = Now, .Entities = std::move(Alive), .Next = 0, .Sizes = std::move(Kept)};
+	Sizes.reset();
+	ForgetChanges(Now);
 	return true;
 }
 
-void FSceneTextMeasure::Update(const FSceneTextState& Now, double Time, const FChangedEntities& Changes,
-                               const FRegistry& Registry, const FTypeRegistry& Types)
+void FSceneTextMeasure::MeasureSlice(const FSceneTextState& Now, const FRegistry& Registry, const FTypeRegistry& Types)
 {
-	if (std::optional<TResult<FEntityTextSizes>> Done = Work.TakeResult())
+	FPass& Running = *Pass;
+	const std::size_t End =
+	    std::min(Running.Entities.size(), Running.Next + std::max<std::size_t>(EntitiesPerSlice, 1));
+	// Those gone since the pass started are measured as empty: they were named as they went, so
+	// the follow after it counts them out, as it counts in those made meanwhile.
+	const std::span<const FEntity> Slice =
+	    std::span<const FEntity>(Running.Entities).subspan(Running.Next, End - Running.Next);
+	Running.Next = End;
+	const TResult<std::vector<std::uint64_t>> Bytes = MeasureEntityTexts(Registry, Types, Slice);
+	if (!Bytes)
 	{
-		SetSizes(Running, std::move(*Done));
+		SetMeasured(Now, 0);
+		return;
 	}
+	for (std::size_t Index = 0; Index < Slice.size(); ++Index)
+	{
+		FEntityTextSizes::FSlot* Slot =
+		    Slice[Index].Id < Running.Sizes.ById.size() ? &Running.Sizes.ById[Slice[Index].Id] : nullptr;
+		if (Slot != nullptr && Slot->Entity == Slice[Index])
+		{
+			Running.Sizes.EntityBytes += Bytes.Value[Index] - Slot->Bytes;
+			Slot->Bytes = Bytes.Value[Index];
+			continue;
+		}
+		KeepSize(Running.Sizes, Slice[Index], Bytes.Value[Index]);
+	}
+	if (Running.Next < Running.Entities.size())
+	{
+		return;
+	}
+	FPass Done = std::move(Running);
+	Pass.reset();
+	// Each entity counted was measured unchanged since the start or was named since, so the
+	// sizes hold for the start once the changes since are followed.
+	if (Done.Start == Now && Done.Sizes.Count != Registry.GetAliveCount())
+	{
+		// Entities came or went unnamed: what is kept no longer says which are counted.
+		return;
+	}
+	Measured = Done.Start;
+	const std::uint64_t SceneBytes = GetSceneBytes(Done.Sizes);
+	Oversize = SceneBytes > MaxSceneFileBytes ? std::optional<std::uint64_t>(SceneBytes) : std::nullopt;
+	// Only a scene too large is followed; one that fits is left to the writer's own measure.
+	if (Oversize)
+	{
+		Sizes = std::move(Done.Sizes);
+	}
+}
+
+bool FSceneTextMeasure::Follow(const FSceneTextState& Now, const FRegistry& Registry, const FTypeRegistry& Types)
+{
+	DropStalePass(Now);
+	while (!(Measured == Now))
+	{
+		if (!Pass && !StartFollow(Now, Registry))
+		{
+			return false;
+		}
+		while (Pass)
+		{
+			MeasureSlice(Now, Registry, Types);
+		}
+	}
+	return true;
+}
+
+void FSceneTextMeasure::Update(const FSceneTextState& Now, double Time, const FRegistry& Registry,
+                               const FTypeRegistry& Types)
+{
 	if (!(Now == Seen))
 	{
 		Seen = Now;
 		SeenSince = Time;
 	}
-	if (Measured == Now || Follow(Now, Changes, Registry, Types))
+	DropStalePass(Now);
+	const auto Began = std::chrono::steady_clock::now();
+	// At least one slice a call, so a pass ends however slow the machine.
+	while (!(Measured == Now))
 	{
-		return;
+		if (!Oversize)
+		{
+			// Fits by the last measure, and no longer followed: the writer's own measure guards it.
+			Sizes.reset();
+			return;
+		}
+		if (!Pass && !StartFollow(Now, Registry))
+		{
+			if (Time - SeenSince < QuietSeconds)
+			{
+				return;
+			}
+			Sizes.reset();
+			ForgetChanges(Now);
+			Pass = FPass{.Start = Now, .Entities = Registry.GetAliveEntities(), .Next = 0, .Sizes = {}};
+		}
+		MeasureSlice(Now, Registry, Types);
+		if (std::chrono::duration<double>(std::chrono::steady_clock::now() - Began).count() >= SecondsPerUpdate)
+		{
+			return;
+		}
 	}
-	if (!Oversize)
-	{
-		// Fits by the last measure, and no longer followed: the writer's own measure guards it.
-		Sizes.reset();
-		return;
-	}
-	if (Work.IsBusy() || Time - SeenSince < QuietSeconds)
-	{
-		return;
-	}
-	Running = Now;
-	std::shared_ptr<const FRegistry> Snapshot = Registry.Clone();
-	Work.Start([Snapshot = std::move(Snapshot), &Types](const std::atomic<bool>&)
-	           { return MeasureEntityTextSizes(*Snapshot, Types); });
 }

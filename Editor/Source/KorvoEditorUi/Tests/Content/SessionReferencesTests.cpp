@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace
 {
@@ -51,9 +54,19 @@ protected:
 
 TEST_F(SessionReferences, MovesEveryContentPathFieldThatNamesThePathAndNoUndoMovesItBack)
 {
+	const std::uint64_t Before = Session.ChangeCounter;
 	const TResult<std::int32_t> Changed = RewriteSessionAssetReferences(Session, "Models", "Props/Models");
 	ASSERT_TRUE(Changed) << Changed.Error;
 	EXPECT_EQ(Changed.Value, 2);
+	const std::optional<std::span<const FChangedEntity>> Named =
+	    FindChangedEntities(Session.ChangedEntities, Before, Session.ChangeCounter, Session.SceneGeneration);
+	ASSERT_TRUE(Named) << "the change names what it rewrote, so the caches over the scene follow it";
+	std::vector<FEntity> Rewritten;
+	for (const FChangedEntity& Change : *Named)
+	{
+		Rewritten.push_back(Change.Entity);
+	}
+	EXPECT_TRUE(Rewritten == (std::vector<FEntity>{Tree, Player}));
 	EXPECT_EQ(GetText(Session, Tree, "Model", "Asset"), "Props/Models/Oak.glb");
 	EXPECT_EQ(GetText(Session, Player, "Model", "Asset"), "Props/Models/Trees/x.glb");
 	EXPECT_EQ(GetText(Session, Cube, "Model", "Asset"), "builtin:cube");

@@ -331,11 +331,11 @@ TEST(EditorSessionTests, ASceneTooLargeToSaveInTheEditorsLayoutIsNamedWhenItOpen
 }
 
 // After a change that names no entity, once the scene has stayed as it is for the quiet time, a
-// scene too large to save is measured again beside the calling thread, from a snapshot: no field
-// of it is read there, and Save is then refused at once with the sentence the writer gives. A
-// Save after an edit that made it fit, before that edit is measured, is written: a size measured
-// before the change never refuses it.
-TEST(EditorSessionTests, ASceneTooLargeToSaveIsMeasuredAfterAnEditBesideTheCallingThread)
+// scene too large to save is measured again slice by slice, and Save is then refused at once,
+// reading none of the scene, with the sentence the writer gives. A Save after an edit that made
+// it fit, before that edit is measured, is written: a size measured before the change never
+// refuses it.
+TEST(EditorSessionTests, ASceneTooLargeToSaveIsMeasuredAgainOnceStillAfterAnEditNamingNone)
 {
 	FTempFolder Folder;
 	const FOversizeWideScene Oversize = FindOversizeWideScene();
@@ -355,7 +355,7 @@ TEST(EditorSessionTests, ASceneTooLargeToSaveIsMeasuredAfterAnEditBesideTheCalli
 	Session.TextMeasure.QuietSeconds = 10.0;
 	Session.KeepTextMeasured(100.0);
 	Session.KeepTextMeasured(109.0);
-	EXPECT_FALSE(Session.TextMeasure.IsMeasuring()) << "no snapshot is taken while the scene keeps changing";
+	EXPECT_FALSE(Session.TextMeasure.IsMeasuring()) << "no measure starts while the scene keeps changing";
 	ASSERT_TRUE(WaitForEvent(
 	    [&]
 	    {
@@ -367,11 +367,12 @@ TEST(EditorSessionTests, ASceneTooLargeToSaveIsMeasuredAfterAnEditBesideTheCalli
 	const std::uint64_t Bytes = Session.TextMeasure.GetOversizeBytes();
 	EXPECT_GT(Bytes, Oversize.SavedBytes) << "the cube is counted";
 	TakeLogTexts(Session);
+	Reads = 0;
 	EXPECT_EQ(Session.Save().Error,
 	          fmt::format("Cannot save '{}': The scene would have {} bytes, more than the limit of 1073741824 bytes "
 	                      "(1 GiB) a scene file may have, so nothing was written",
 	                      Scene.string(), Bytes));
-	EXPECT_EQ(Reads, 0u) << "neither the measure nor the refusal read the scene on this thread";
+	EXPECT_EQ(Reads, 0u) << "the refusal reads none of the scene on this thread";
 	EXPECT_EQ(std::filesystem::file_size(Scene), WriteCompactWideScene(Oversize.Count).size());
 
 	// Two wide entities fewer fit, cube and all; the save does not wait for their measure.

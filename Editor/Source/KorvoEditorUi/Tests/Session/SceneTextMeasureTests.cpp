@@ -18,10 +18,11 @@
 #include <thread>
 #include <vector>
 
-// Each edit of a scene too large to save is followed where it is made: the entities it named are
-// measured again on the calling thread, no snapshot is taken, and the size is the one a whole
-// measure gives, separators, head and tail included. A change that does not name what it touched
-// is measured whole again, beside the calling thread, and the edits after it are followed again.
+// Each edit of a scene too large to save is followed as it is made: the entities it named are
+// measured again, however many more than the scene's change log keeps, no whole measure runs,
+// and the size is the one a whole measure gives, separators, head and tail included. A change
+// that does not name what it touched is measured whole again, and the edits after it are
+// followed again.
 TEST(SceneTextMeasureTests, ASceneTooLargeToSaveKeepsTheSizeAWholeMeasureGivesThroughEveryKindOfEdit)
 {
 	FTempFolder Folder;
@@ -102,6 +103,29 @@ TEST(SceneTextMeasureTests, ASceneTooLargeToSaveKeepsTheSizeAWholeMeasureGivesTh
 	     {
 		     return Session.Redo();
 	     }},
+	    {"a group edit of more entities than the change log keeps",
+	     [&]
+	     {
+		     const FEditGroupScope Group(Session);
+		     for (std::size_t Index = 10; Index < 10 + ChangedEntitiesLimit + 100; ++Index)
+		     {
+			     if (FStatus Set = Session.SetField(Wide[Index], "Wide", North, 7.75f, false); !Set)
+			     {
+				     return Set;
+			     }
+		     }
+		     return FStatus::Success();
+	     }},
+	    {"its undo",
+	     [&]
+	     {
+		     return Session.Undo();
+	     }},
+	    {"its redo",
+	     [&]
+	     {
+		     return Session.Redo();
+	     }},
 	    {"a field edit that names no entity",
 	     [&]
 	     {
@@ -133,22 +157,15 @@ TEST(SceneTextMeasureTests, ASceneTooLargeToSaveKeepsTheSizeAWholeMeasureGivesTh
 	for (const FEdit& Edit : Edits)
 	{
 		ASSERT_TRUE(Edit.Make()) << Edit.Name;
-		Session.KeepTextMeasured(Time);
-		if (Edit.bNamesItsEntities)
-		{
-			EXPECT_FALSE(Session.TextMeasure.IsMeasuring()) << Edit.Name;
-		}
-		else
-		{
-			ASSERT_TRUE(WaitForEvent(
-			    [&]
-			    {
-				    Time += Session.TextMeasure.QuietSeconds;
-				    Session.KeepTextMeasured(Time);
-				    return Session.TextMeasure.GetFit(Session.GetTextState()) != ESceneTextFit::Measuring;
-			    }))
-			    << Edit.Name;
-		}
+		// Named, the edit is followed with no quiet time waited for, as only a whole measure waits.
+		ASSERT_TRUE(WaitForEvent(
+		    [&]
+		    {
+			    Time += Edit.bNamesItsEntities ? 0.0 : Session.TextMeasure.QuietSeconds;
+			    Session.KeepTextMeasured(Time);
+			    return Session.TextMeasure.GetFit(Session.GetTextState()) != ESceneTextFit::Measuring;
+		    }))
+		    << Edit.Name;
 		ASSERT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::TooLarge) << Edit.Name;
 		const TResult<std::uint64_t> Whole = MeasureSceneText(Session.Registry, Session.TypeRegistry);
 		ASSERT_TRUE(Whole) << Whole.Error;
@@ -191,4 +208,72 @@ TEST(SceneTextMeasureTests, EntitySharesAndTheFrameAddUpToTheSceneText)
 		          SaveSceneToString(Session.Registry, Session.TypeRegistry).Value.size())
 		    << Count << " entities";
 	}
+}
+
+// A whole measure after a change that names none reads the scene itself, a slice a call and never
+// between calls, so no copy of the scene is taken and an edit between calls meets no reader. The
+// changes named while it runs are in its answer; one that names none starts it again once the
+// scene is still.
+TEST(SceneTextMeasureTests, AWholeMeasureReadsTheSceneOnlyWithinItsCallsASliceEach)
+{
+	FTempFolder Folder;
+	const FOversizeWideScene Oversize = FindOversizeWideScene();
+	FEditorSession Session;
+	RegisterWideComponent(Session.TypeRegistry);
+	std::atomic<bool> bBetweenCalls = false;
+	std::atomic<std::uint64_t> ReadsBetweenCalls = 0;
+	CountWideReads(
+	    Session.TypeRegistry, [&] { return bBetweenCalls.load(); }, ReadsBetweenCalls);
+	ASSERT_TRUE(Session.LoadScene(Folder.Write("Large.kmap", WriteCompactWideScene(Oversize.Count + 8))));
+	const std::vector<FEntity> Wide = Session.Commands.ListEntities();
+	const std::string North(1000, 'n');
+	Session.TextMeasure.EntitiesPerSlice = Wide.size() / 6;
+	Session.TextMeasure.SecondsPerUpdate = 0.0;
+	double Time = 100.0;
+	std::size_t Calls = 0;
+	const auto Call = [&]
+	{
+		bBetweenCalls = false;
+		Session.KeepTextMeasured(Time);
+		++Calls;
+		bBetweenCalls = true;
+	};
+	const auto ChangeNamingNone = [&](FEntity Entity, float Value)
+	{
+		bBetweenCalls = false;
+		ASSERT_TRUE(Session.Commands.SetField(Entity, "Wide", North, Value));
+		Session.MarkChanged();
+		Call();
+		EXPECT_FALSE(Session.TextMeasure.IsMeasuring()) << "no measure starts while the scene keeps changing";
+		Time += Session.TextMeasure.QuietSeconds;
+		Call();
+		EXPECT_TRUE(Session.TextMeasure.IsMeasuring());
+	};
+
+	ChangeNamingNone(Wide[0], 3.5f);
+	Call();
+	ChangeNamingNone(Wide[3], 4.5f);
+	// Named while the pass runs: an entity it measured and one it has yet to, each edited and
+	// deleted, and an entity made.
+	bBetweenCalls = false;
+	ASSERT_TRUE(Session.SetField(Wide[1], "Wide", North, 1.5f, false));
+	ASSERT_TRUE(Session.SetField(Wide.back(), "Wide", North, 2.5f, false));
+	ASSERT_TRUE(Session.DestroyEntity(Wide[2]));
+	ASSERT_TRUE(Session.DestroyEntity(Wide[Wide.size() - 2]));
+	ASSERT_TRUE(Session.CreateCube());
+	Calls = 0;
+	ASSERT_TRUE(WaitForEvent(
+	    [&]
+	    {
+		    Call();
+		    return Session.TextMeasure.GetFit(Session.GetTextState()) != ESceneTextFit::Measuring;
+	    }))
+	    << "the measure ends";
+	bBetweenCalls = false;
+	EXPECT_EQ(ReadsBetweenCalls, 0u) << "nothing reads the scene between the calls";
+	EXPECT_GE(Calls, 5u) << "each call measures a slice of the scene";
+	ASSERT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::TooLarge);
+	const TResult<std::uint64_t> Whole = MeasureSceneText(Session.Registry, Session.TypeRegistry);
+	ASSERT_TRUE(Whole) << Whole.Error;
+	EXPECT_EQ(Session.TextMeasure.GetOversizeBytes(), Whole.Value);
 }

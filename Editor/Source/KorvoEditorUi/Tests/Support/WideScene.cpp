@@ -34,7 +34,7 @@ void RegisterWideComponent(FTypeRegistry& Types)
 	    .Field(std::string(1000, 'w'), &FWideComponent::West);
 }
 
-void CountWideReadsOn(FTypeRegistry& Types, std::thread::id Thread, std::atomic<std::uint64_t>& Reads)
+void CountWideReads(FTypeRegistry& Types, std::function<bool()> IsCounted, std::atomic<std::uint64_t>& Reads)
 {
 	for (const std::unique_ptr<FComponentInfo>& Info : Types.GetAll())
 	{
@@ -44,9 +44,9 @@ void CountWideReadsOn(FTypeRegistry& Types, std::thread::id Thread, std::atomic<
 		}
 		for (FFieldInfo& Field : Info->Fields)
 		{
-			Field.Get = [Read = std::move(Field.Get), Thread, &Reads](const void* Component)
+			Field.Get = [Read = std::move(Field.Get), IsCounted, &Reads](const void* Component)
 			{
-				if (std::this_thread::get_id() == Thread)
+				if (IsCounted())
 				{
 					Reads.fetch_add(1, std::memory_order_relaxed);
 				}
@@ -54,6 +54,12 @@ void CountWideReadsOn(FTypeRegistry& Types, std::thread::id Thread, std::atomic<
 			};
 		}
 	}
+}
+
+void CountWideReadsOn(FTypeRegistry& Types, std::thread::id Thread, std::atomic<std::uint64_t>& Reads)
+{
+	CountWideReads(
+	    Types, [Thread] { return std::this_thread::get_id() == Thread; }, Reads);
 }
 
 std::string WriteCompactWideScene(std::size_t Count)

@@ -10,13 +10,17 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 
 void RegisterWideComponent(FTypeRegistry& Types);
 
-// Counts in Reads each read of the component's fields made on Thread, so a test can tell whether
-// that thread measured or wrote the scene. Reads must outlive Types.
+// Counts in Reads each read of the component's fields for which IsCounted, asked on the reading
+// thread, says yes, so a test can tell when and where the scene was measured or written. Reads
+// and what IsCounted holds must outlive Types.
+void CountWideReads(FTypeRegistry& Types, std::function<bool()> IsCounted, std::atomic<std::uint64_t>& Reads);
+// Counts the reads made on Thread.
 void CountWideReadsOn(FTypeRegistry& Types, std::thread::id Thread, std::atomic<std::uint64_t>& Reads);
 
 // The compact text of Count entities that carry the component with its defaults.

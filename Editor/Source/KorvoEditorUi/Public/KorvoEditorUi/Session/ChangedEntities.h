@@ -30,6 +30,9 @@ struct FChangedEntities
 	std::uint64_t FirstCounter = 0;
 	std::uint64_t LastCounter = 0;
 	std::uint64_t SceneGeneration = 0;
+	// Past this many entries the record starts afresh; a reader that must follow every change,
+	// however many it names, keeps them all.
+	std::size_t Limit = ChangedEntitiesLimit;
 	std::vector<FChangedEntity> Entries;
 };
 

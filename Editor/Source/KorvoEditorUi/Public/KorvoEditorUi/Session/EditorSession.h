@@ -72,7 +72,7 @@ public:
 	std::uint64_t ChangeCounter = 0;
 	std::uint64_t SavedChangeCounter = 0;
 	// Whether the scene's text, as the editor writes it, passes what a scene file may hold:
-	// measured at its open and, for a scene too large, beside the frames after each change.
+	// measured at its open and, for a scene too large, a few slices a frame after each change.
 	FSceneTextMeasure TextMeasure;
 	std::uint64_t SceneLoads = 0;
 	// Moves whenever play starts or stops or swaps the scene: the entities then have new
