@@ -6,10 +6,13 @@
 
 #include "KorvoCore/FileWrite.h"
 #include "KorvoEditorUi/Content/ContentRelocation.h"
+#include "KorvoEditorUi/Content/ProjectRelocationRecovery.h"
 #include "KorvoEditorUi/Project/Recovery.h"
 #include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/FileSizeLimit.h"
+#include "KorvoTest/LogCapture.h"
 #include "KorvoTest/OrdinaryUser.h"
+#include "KorvoTest/RefusedSystemCall.h"
 #include "KorvoTest/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -830,6 +833,33 @@ TEST(RelocationRecord, AnUndoNeverPutsBackAnOldTextThatChangedSince)
 	                                     (Project.Content() / "Box/Inner.kmap").string()))
 	    << Opened.Error << Opened.Value;
 	EXPECT_TRUE(std::filesystem::exists(GetRelocationRecordPath(Project.Content())));
+}
+
+// Cut short once the first file (Box/Inner.kmap) holds its new text, the rename then meets an open
+// on a disk that refuses renames (a failing disk answers EIO): it can neither finish nor undo, and
+// its record stands. So must every text the record names, the kept old text of the file already
+// rewritten above all, which the sweep of leftovers would take for a killed save's: once the disk
+// renames again, the next open undoes the rename whole.
+TEST(RelocationRecord, ARecordAnOpenCannotObeyKeepsEveryTextItNamesForTheNextOpen)
+{
+	const FProject Project;
+	const FFileSnapshot Before = Snapshot(Project.Folder.Get());
+	CutRenameAfterFirstCommit(Project);
+	const std::filesystem::path ProjectFile = Project.Folder.Get() / "Project.vandproj";
+	EXPECT_EXIT(
+	    {
+		    const bool bRefused = RefuseSystemCall(SYS_renameat2, EIO) && RefuseSystemCall(SYS_renameat, EIO);
+		    const bool bStands = RecoverProjectRelocation(ProjectFile);
+		    EndDeathTestChild(bRefused && bStands ? 0 : 1);
+	    },
+	    testing::ExitedWithCode(0), "could not be finished or undone");
+	ASSERT_TRUE(std::filesystem::exists(GetRelocationRecordPath(Project.Content())));
+
+	FLogCapture Log;
+	EXPECT_FALSE(RecoverProjectRelocation(ProjectFile));
+	EXPECT_EQ(Log.TakeMessages(), std::vector<std::string>{"An interrupted rename of 'Box' to 'Crates' was undone: "
+	                                                       "every item and every reference is as it was before."});
+	EXPECT_EQ(ListDifferences(Before, Snapshot(Project.Folder.Get())), std::vector<std::string>{});
 }
 
 // Cut short once Box moved, before any file took its new text, with a scene the rename rewrites

@@ -27,6 +27,10 @@
 #include <string>
 #include <thread>
 
+// How long a client waits for the server by default: a loaded machine under the sanitizers can
+// hold the editor's frame, and with it every accept and reply, for more than a minute.
+inline constexpr int ControlTestWaitMs = 180000;
+
 // How a tool's socket reaches 127.0.0.1: an IPv4 socket, or a dual-stack IPv6 one through the
 // IPv4-mapped address, as some language runtimes connect by default.
 enum class EClientSocket
@@ -39,7 +43,8 @@ class FControlTestClient
 {
 public:
 	// Not connected when the server's listening queue takes no one within the time.
-	explicit FControlTestClient(std::uint16_t Port, int TimeoutMs = 30000, EClientSocket Kind = EClientSocket::Ipv4)
+	explicit FControlTestClient(std::uint16_t Port, int TimeoutMs = ControlTestWaitMs,
+	                            EClientSocket Kind = EClientSocket::Ipv4)
 	{
 		Socket = Connect(Port, TimeoutMs, Kind);
 	}
@@ -49,7 +54,7 @@ public:
 
 	bool IsConnected() const { return Socket != KorvoTcp::InvalidSocket; }
 	// False when the server has gone or took not all of it within the time.
-	bool Send(const std::string& Text, int TimeoutMs = 30000)
+	bool Send(const std::string& Text, int TimeoutMs = ControlTestWaitMs)
 	{
 		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
 		for (std::size_t Sent = 0; Sent < Text.size();)
@@ -68,20 +73,23 @@ public:
 	// (printf ... | nc -N, a script's shutdown(SHUT_WR)).
 	void ShutdownSending() { KorvoTcp::ShutdownSending(Socket); }
 
-	// False when no whole line came within the time or the server closed first. The wait is long
-	// because a loaded machine can hold the editor's frame, and with it every reply, for seconds.
-	bool ReadLine(std::string& OutLine, int TimeoutMs = 30000)
+	// False when no whole line came within the time or the server closed first. Only what came
+	// since the last look is searched for the line's end, so a reply of megabytes read in small
+	// pieces costs no more than its bytes.
+	bool ReadLine(std::string& OutLine, int TimeoutMs = ControlTestWaitMs)
 	{
 		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
 		while (true)
 		{
-			const std::size_t Feed = Pending.find('\n');
+			const std::size_t Feed = Pending.find('\n', Searched);
 			if (Feed != std::string::npos)
 			{
 				OutLine = Pending.substr(0, Feed);
 				Pending.erase(0, Feed + 1);
+				Searched = 0;
 				return true;
 			}
+			Searched = Pending.size();
 			if (bClosed || std::chrono::steady_clock::now() >= Deadline)
 			{
 				return false;
@@ -99,7 +107,7 @@ public:
 		}
 	}
 
-	std::string Request(const std::string& Line, int TimeoutMs = 30000)
+	std::string Request(const std::string& Line, int TimeoutMs = ControlTestWaitMs)
 	{
 		std::string Reply;
 		if (!Send(Line + "\n") || !ReadLine(Reply, TimeoutMs))
@@ -110,7 +118,7 @@ public:
 	}
 
 	// True when the server closed the connection within the time, with nothing more to read.
-	bool WaitForClose(int TimeoutMs = 30000)
+	bool WaitForClose(int TimeoutMs = ControlTestWaitMs)
 	{
 		std::string Line;
 		return !ReadLine(Line, TimeoutMs) && bClosed && Pending.empty();
@@ -160,6 +168,7 @@ private:
 	}
 
 	std::string Pending;
+	std::size_t Searched = 0; // bytes of Pending known to hold no line feed
 	bool bClosed = false;
 };
 

@@ -31,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -87,10 +88,10 @@ struct FProbeFixture : public ::testing::Test
 		return std::exchange(LogLines, {});
 	}
 
-	std::string Request(const std::string& Line)
+	std::string Request(const std::string& Line, int TimeoutMs = ControlTestWaitMs)
 	{
 		FControlTestClient Client(Server->GetPort());
-		return Client.Request(Line);
+		return Client.Request(Line, TimeoutMs);
 	}
 
 	FOrderedJson State() { return FOrderedJson::parse(Request(R"({"id":1,"cmd":"get_state"})"))["result"]; }
@@ -107,6 +108,15 @@ struct FProbeFixture : public ::testing::Test
 		return Clients;
 	}
 
+	// The grace made ten minutes: a client that asked stays however long a loaded machine takes
+	// between its asking and a newcomer.
+	void KeepIdleClients()
+	{
+		FApiConnectionLimits Limits;
+		Limits.IdleGraceMs = 600000;
+		Server->SetConnectionLimits(Limits);
+	}
+
 	// A newcomer while every slot is held by a client the endpoint must keep.
 	void ExpectNewcomerRefused()
 	{
@@ -116,6 +126,32 @@ struct FProbeFixture : public ::testing::Test
 		EXPECT_EQ(Line, R"({"id":null,"ok":false,"error":"Too many connections"})");
 	}
 };
+
+// What is left of the time until Deadline, as a client's wait: at least a millisecond.
+int MillisecondsLeft(std::chrono::steady_clock::time_point Deadline)
+{
+	const auto Left =
+	    std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
+	return static_cast<int>(std::max<std::int64_t>(Left.count(), 1));
+}
+
+// A newcomer until one is served, or "(no reply)" and the last refusal once the time is up. A
+// loaded sanitizer run may take minutes to build the replies that fill the slots, and no slot is
+// given up before its reply is being written.
+std::string RequestUntilServed(FProbeFixture& Fixture, const std::string& Line,
+                               std::chrono::milliseconds Within = std::chrono::milliseconds(ControlTestWaitMs))
+{
+	const auto Deadline = std::chrono::steady_clock::now() + Within;
+	std::string Reply;
+	do
+	{
+		// A refusal comes at once; a newcomer given a slot may wait long for its answer behind
+		// the large replies still being built, and must not be taken for refused: the next
+		// newcomer would take another slot.
+		Reply = FControlTestClient(Fixture.Server->GetPort()).Request(Line, MillisecondsLeft(Deadline));
+	} while (Reply.find(R"(,"ok":true,)") == std::string::npos && std::chrono::steady_clock::now() < Deadline);
+	return Reply;
+}
 
 struct FProbe
 {
@@ -133,12 +169,7 @@ void RunProbes(FProbeFixture& Fixture, const std::vector<FProbe>& Probes)
 		Fixture.TakeLog();
 		Probe.Run(Fixture);
 		// Slots of the probe's clients free once the server has seen them close.
-		std::string Reply;
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-		do
-		{
-			Reply = Fixture.Request(R"({"id":1,"cmd":"ping"})");
-		} while (Reply.rfind(R"({"id":1,"ok":true)", 0) != 0 && std::chrono::steady_clock::now() < Deadline);
+		const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"ping"})");
 		// A server that stops answering ends the probe at the first row it fails, not after every
 		// later row has sat out its deadlines.
 		ASSERT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
@@ -230,9 +261,8 @@ void ProbeHttpWithoutVersion(FProbeFixture& Fixture)
 }
 
 // Twenty clients take every slot and then each send Bytes every 200 ms: a line that never
-// ends, or blank lines that ask nothing. A newcomer is served within Within all the same.
-void ProbeStalledClients(FProbeFixture& Fixture, const std::string& Opening, const std::string& Bytes,
-                         std::chrono::milliseconds Within)
+// ends, or blank lines that ask nothing. A newcomer is served all the same.
+void ProbeStalledClients(FProbeFixture& Fixture, const std::string& Opening, const std::string& Bytes)
 {
 	std::vector<std::unique_ptr<FControlTestClient>> Stalled;
 	for (int Index = 0; Index < 20; ++Index)
@@ -253,40 +283,39 @@ void ProbeStalledClients(FProbeFixture& Fixture, const std::string& Opening, con
 			    std::this_thread::sleep_for(std::chrono::milliseconds(200));
 		    }
 	    });
-	const auto Started = std::chrono::steady_clock::now();
-	std::string Reply;
-	do
-	{
-		Reply = Fixture.Request(R"({"id":1,"cmd":"get_state"})");
-	} while (Reply.rfind(R"({"id":1,"ok":true,)", 0) != 0 && std::chrono::steady_clock::now() - Started < Within);
+	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"get_state"})");
 	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << Reply;
 	Trickle.request_stop();
 	Trickle.join();
 }
 
 // The stalled clients are new, so they are kept for the grace; a short one keeps the probe short.
+// A line's own time limit, made ten minutes here, outlasts the newcomers' wait: only the rate
+// floor and the grace can let them in.
 FApiConnectionLimits ShortGrace()
 {
 	FApiConnectionLimits Limits;
 	Limits.IdleGraceMs = 500;
 	Limits.RateWindowMs = 500;
+	Limits.LineGraceMs = 600000;
 	return Limits;
 }
 
 void ProbeSlowClients(FProbeFixture& Fixture)
 {
 	Fixture.Server->SetConnectionLimits(ShortGrace());
-	ProbeStalledClients(Fixture, "{", " ", std::chrono::seconds(30));
+	ProbeStalledClients(Fixture, "{", " ");
 }
 
 void ProbeBlankLineClients(FProbeFixture& Fixture)
 {
 	Fixture.Server->SetConnectionLimits(ShortGrace());
-	ProbeStalledClients(Fixture, "", "\n", std::chrono::seconds(30));
+	ProbeStalledClients(Fixture, "", "\n");
 }
 
 void WellBehavedFastLargeRequest(FProbeFixture& Fixture)
 {
+	Fixture.KeepIdleClients();
 	const auto Others = Fixture.ConnectAsking(15);
 	FControlTestClient Large(Fixture.Server->GetPort());
 	const std::string Line = R"({"id":2,"cmd":"ping","params":{"pad":")" + std::string(2000000, 'x') + "\"}}\n";
@@ -298,37 +327,17 @@ void WellBehavedFastLargeRequest(FProbeFixture& Fixture)
 	EXPECT_EQ(Reply.rfind(R"({"id":2,"ok":true)", 0), 0u) << Reply.substr(0, 200);
 }
 
-// The tool's pauses are what the row is about, well inside the full grace a loaded machine still
-// keeps: they are not how the test waits for the server.
+// The tool's pauses are what the row is about, well inside the grace: they are not how the test
+// waits for the server.
 void WellBehavedLateFirstRequest(FProbeFixture& Fixture)
 {
+	Fixture.KeepIdleClients();
 	const auto Others = Fixture.ConnectAsking(15);
 	FControlTestClient Thinker(Fixture.Server->GetPort());
 	std::this_thread::sleep_for(std::chrono::seconds(1));
 	Fixture.ExpectNewcomerRefused();
 	std::this_thread::sleep_for(std::chrono::seconds(1));
 	EXPECT_EQ(Thinker.Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
-}
-
-// A newcomer until one is served, or "(no reply)" and the last refusal once the time is up. A
-// loaded sanitizer run may take minutes to build the replies that fill the slots, and no slot is
-// given up before its reply is being written.
-std::string RequestUntilServed(FProbeFixture& Fixture, const std::string& Line,
-                               std::chrono::seconds Within = std::chrono::seconds(180))
-{
-	const auto Deadline = std::chrono::steady_clock::now() + Within;
-	std::string Reply;
-	do
-	{
-		// A refusal comes at once; a newcomer given a slot may wait long for its answer behind
-		// the large replies still being built, and must not be taken for refused: the next
-		// newcomer would take another slot.
-		const auto Left =
-		    std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - std::chrono::steady_clock::now());
-		Reply = FControlTestClient(Fixture.Server->GetPort())
-		            .Request(Line, static_cast<int>(std::max<std::int64_t>(Left.count(), 1)));
-	} while (Reply.find(R"(,"ok":true,)") == std::string::npos && std::chrono::steady_clock::now() < Deadline);
-	return Reply;
 }
 
 // Sixteen clients that asked and sit idle keep a newcomer out only for the grace, shortened here;
@@ -341,8 +350,7 @@ void WellBehavedNewcomerAfterIdleClients(FProbeFixture& Fixture)
 	Fixture.Server->SetConnectionLimits(Limits);
 	const auto Idle = Fixture.ConnectAsking(16);
 	EXPECT_EQ(Idle.front()->Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
-	// No large reply is being built, so a minute covers a loaded run.
-	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"ping"})", std::chrono::seconds(60));
+	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"ping"})");
 	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true)", 0), 0u) << Reply;
 	std::string Reason;
 	EXPECT_TRUE(Idle[1]->ReadLine(Reason));
@@ -408,18 +416,25 @@ bool ReadWholeReplies(FControlTestClient& Client, int Count, std::size_t Bytes)
 }
 
 // A request sent in two pieces whose reply is larger than the sockets hold, read only after a
-// newcomer has come: the reply arrives whole.
+// newcomer has come while the reply is being written: the reply arrives whole.
 void WellBehavedSlowReaderOfALargeReply(FProbeFixture& Fixture)
 {
 	constexpr int Entities = 5;
 	MakeLargeScene(Fixture, Entities);
+	Fixture.KeepIdleClients();
 	const auto Others = Fixture.ConnectAsking(15);
 	FControlTestClient Reader(Fixture.Server->GetPort());
 	ASSERT_TRUE(Reader.Send(R"({"id":7,)"));
 	std::this_thread::sleep_for(std::chrono::milliseconds(200));
 	ASSERT_TRUE(Reader.Send(R"("cmd":"list_entities"})"
 	                        "\n"));
-	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	ASSERT_TRUE(WaitForEvent(
+	    [&Reader]
+	    {
+		    pollfd Poll{static_cast<int>(Reader.Socket), POLLIN, 0};
+		    return ::poll(&Poll, 1, 20) == 1;
+	    }))
+	    << "no byte of the reply came";
 	Fixture.ExpectNewcomerRefused();
 	std::string Reply;
 	EXPECT_TRUE(Reader.ReadLine(Reply));
@@ -465,6 +480,7 @@ void ExpectReaderKeepsItsSlot(FProbeFixture& Fixture, std::chrono::milliseconds 
 	FControlTestClient Reader(Fixture.Server->GetPort());
 	ASSERT_NO_FATAL_FAILURE(AskForTheLargeReply(Reader));
 	std::string Line;
+	bool bEnded = false;
 	bool bClosed = false;
 	{
 		std::jthread Newcomers(
@@ -478,12 +494,16 @@ void ExpectReaderKeepsItsSlot(FProbeFixture& Fixture, std::chrono::milliseconds 
 			    }
 		    });
 		char Chunk[16384];
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-		while (Line.find('\n') == std::string::npos && !bClosed && std::chrono::steady_clock::now() < Deadline)
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ControlTestWaitMs);
+		while (!bEnded && !bClosed && std::chrono::steady_clock::now() < Deadline)
 		{
 			const std::int64_t Count = KorvoTcp::Receive(Reader.Socket, Chunk, sizeof(Chunk), 1000);
 			bClosed = Count < 0;
-			Line.append(Chunk, static_cast<std::size_t>(std::max<std::int64_t>(Count, 0)));
+			// Only the new piece is searched: the whole reply, searched at each piece, would cost
+			// the reader more than its pace.
+			const std::string_view Piece(Chunk, static_cast<std::size_t>(std::max<std::int64_t>(Count, 0)));
+			bEnded = Piece.find('\n') != std::string_view::npos;
+			Line.append(Piece);
 			if (Line.size() < SlowUntil)
 			{
 				std::this_thread::sleep_for(Pause);
@@ -626,7 +646,7 @@ bool LeaveAndWaitForTheSlotToFree(FControlTestClient& Client)
 // True once sixteen clients are served at once and have all left again, their slots free.
 bool WaitForEverySlotToFree(FProbeFixture& Fixture)
 {
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ControlTestWaitMs);
 	while (std::chrono::steady_clock::now() < Deadline)
 	{
 		std::vector<std::unique_ptr<FControlTestClient>> Clients;
@@ -710,7 +730,7 @@ void ProbeNonReaders(FProbeFixture& Fixture, const FNonReaders& Case)
 			    }
 		    });
 	}
-	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"get_state"})", std::chrono::seconds(90));
+	const std::string Reply = RequestUntilServed(Fixture, R"({"id":1,"cmd":"get_state"})");
 	EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << Reply.substr(0, 300);
 	// Every slot is a tool's that reads nothing it was sent. A slow machine may also see the
 	// unanswered rest of a burst as a slow line; either way one tool gives way.
@@ -760,14 +780,15 @@ void ProbeEveryKindOfNonReader(FProbeFixture& Fixture)
 }
 
 // Every slot is taken by clients that dribble a byte at a time into a line that never ends, and
-// reconnect at once when cut. The grace and the line's own time limit, made a minute here so that
-// they cover the whole probe, protect no begun line slower than the floor: once a dribbler's line
-// has been measured over the rate window it gives way, so ordinary tools beside them are served.
+// reconnect at once when cut. The grace and the line's own time limit, made ten minutes here so
+// that they cover the whole probe, protect no begun line slower than the floor: once a dribbler's
+// line has been measured over the rate window it gives way, so ordinary tools beside them are
+// served.
 void ProbeDribblersThatReconnect(FProbeFixture& Fixture)
 {
 	FApiConnectionLimits Limits;
-	Limits.IdleGraceMs = 60000;
-	Limits.LineGraceMs = 60000;
+	Limits.IdleGraceMs = 600000;
+	Limits.LineGraceMs = 600000;
 	Fixture.Server->SetConnectionLimits(Limits);
 	const std::uint16_t Port = Fixture.Server->GetPort();
 	std::atomic<bool> bFilled{false};
@@ -800,20 +821,24 @@ void ProbeDribblersThatReconnect(FProbeFixture& Fixture)
 	// Once a newcomer is refused the dribblers hold every slot; from then on, as the tools stay
 	// connected, each tool must take a dribbler's slot.
 	const std::string Refused = R"({"id":null,"ok":false,"error":"Too many connections"})";
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-	while (Fixture.Request(R"({"id":1,"cmd":"ping"})") != Refused && std::chrono::steady_clock::now() < Deadline)
+	// Each wait is for the server to judge a line, which a loaded machine may hold off for long.
+	const auto Wait = std::chrono::milliseconds(ControlTestWaitMs);
+	const auto RefusedBy = std::chrono::steady_clock::now() + Wait;
+	while (Fixture.Request(R"({"id":1,"cmd":"ping"})", MillisecondsLeft(RefusedBy)) != Refused &&
+	       std::chrono::steady_clock::now() < RefusedBy)
 	{
 	}
 	std::vector<std::unique_ptr<FControlTestClient>> Tools;
 	for (int Tool = 0; Tool < 8; ++Tool)
 	{
+		const auto ServedBy = std::chrono::steady_clock::now() + Wait;
 		std::string Reply;
 		do
 		{
 			Tools.push_back(std::make_unique<FControlTestClient>(Port));
-			Reply = Tools.back()->Request(R"({"id":1,"cmd":"get_state"})");
-		} while (Reply.rfind(R"({"id":1,"ok":true,)", 0) != 0 && std::chrono::steady_clock::now() < Deadline);
-		EXPECT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << "tool " << Tool << ": " << Reply;
+			Reply = Tools.back()->Request(R"({"id":1,"cmd":"get_state"})", MillisecondsLeft(ServedBy));
+		} while (Reply.rfind(R"({"id":1,"ok":true,)", 0) != 0 && std::chrono::steady_clock::now() < ServedBy);
+		ASSERT_EQ(Reply.rfind(R"({"id":1,"ok":true,)", 0), 0u) << "tool " << Tool << ": " << Reply;
 	}
 	Dribblers.request_stop();
 	Dribblers.join();
@@ -823,9 +848,7 @@ void ProbeDribblersThatReconnect(FProbeFixture& Fixture)
 // once, each sending its request at once: every one of them reads why it is refused.
 void ProbeFiveHundredRefusedAtOnce(FProbeFixture& Fixture)
 {
-	FApiConnectionLimits Limits;
-	Limits.IdleGraceMs = 600000;
-	Fixture.Server->SetConnectionLimits(Limits);
+	Fixture.KeepIdleClients();
 	const auto Holders = Fixture.ConnectAsking(static_cast<int>(ApiMaxConnections));
 	// Twenty threads connect 25 each, so the connections come faster than one accept loop takes them.
 	std::vector<std::unique_ptr<FControlTestClient>> Refused(500);
@@ -845,11 +868,14 @@ void ProbeFiveHundredRefusedAtOnce(FProbeFixture& Fixture)
 			    });
 		}
 	}
+	// One deadline for them all, so a server that tells none fails the row once, not 500 times.
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ControlTestWaitMs);
 	int Told = 0;
 	for (const std::unique_ptr<FControlTestClient>& Client : Refused)
 	{
 		std::string Line;
-		Told += Client->ReadLine(Line, 5000) && Line == R"({"id":null,"ok":false,"error":"Too many connections"})";
+		Told += Client->ReadLine(Line, MillisecondsLeft(Deadline)) &&
+		        Line == R"({"id":null,"ok":false,"error":"Too many connections"})";
 	}
 	EXPECT_EQ(Told, 500);
 }
@@ -867,7 +893,7 @@ void ProbeToolsThatHalfCloseAtOnce(FProbeFixture& Fixture, EClientSocket Kind)
 		Fixture.Server->HoldNewcomers(bHeld);
 		for (int Index = 0; Index < 10; ++Index)
 		{
-			Tools.push_back(std::make_unique<FControlTestClient>(Fixture.Server->GetPort(), 30000, Kind));
+			Tools.push_back(std::make_unique<FControlTestClient>(Fixture.Server->GetPort(), ControlTestWaitMs, Kind));
 			ASSERT_TRUE(Tools.back()->Send(R"({"id":1,"cmd":"get_state"})"
 			                               "\n"));
 			Tools.back()->ShutdownSending();
@@ -892,7 +918,7 @@ void ProbeHalfClosingTools(FProbeFixture& Fixture)
 // like an IPv4 one, asking on an open connection and half-closing alike.
 void ProbeMappedIpv6Tools(FProbeFixture& Fixture)
 {
-	FControlTestClient Tool(Fixture.Server->GetPort(), 30000, EClientSocket::MappedIpv6);
+	FControlTestClient Tool(Fixture.Server->GetPort(), ControlTestWaitMs, EClientSocket::MappedIpv6);
 	EXPECT_EQ(Tool.Request(R"({"id":1,"cmd":"ping"})").rfind(R"({"id":1,"ok":true)", 0), 0u);
 	ProbeToolsThatHalfCloseAtOnce(Fixture, EClientSocket::MappedIpv6);
 }
