@@ -1,15 +1,20 @@
 #include "KorvoEditorUi/Project/ProjectUpgrade.h"
 
+#include "KorvoAssets/AnimationSidecar.h"
+#include "KorvoAssets/MaterialAsset.h"
 #include "KorvoCore/SceneFile.h"
+#include "KorvoEditorUi/Project/ProjectFile.h"
 #include "KorvoTest/CubeLevel.h"
 #include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
+#include "KorvoUI/UiFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -18,6 +23,7 @@
 #include <chrono>
 #include <regex>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -279,6 +285,123 @@ TEST(ProjectUpgradeTests, TheStartAndTheOpenTakeTheFirstOfTwoRootVersions)
 		if (!Case.bOpens)
 		{
 			EXPECT_NE(Opened.Error.find("version 2"), std::string::npos) << Opened.Error;
+		}
+	}
+}
+
+namespace
+{
+// What a format's own reader makes of Text: "opens", or its refusal.
+std::string OpenAsItsFormat(const FFormatInfo& Format, const std::filesystem::path& File, const std::string& Text)
+{
+	const auto Answer = [](const auto& Result)
+	{
+		return Result ? std::string("opens") : Result.Error;
+	};
+	if (&Format == &GetSceneFormatInfo())
+	{
+		FTypeRegistry Types;
+		RegisterBuiltinComponents(Types);
+		FRegistry Registry;
+		return Answer(LoadSceneFromFile(Registry, Types, File));
+	}
+	if (&Format == &GetMaterialFormatInfo())
+	{
+		return Answer(ParseMaterialAsset(Text));
+	}
+	if (&Format == &GetAnimationsFormatInfo())
+	{
+		return Answer(ParseAnimationAsset(Text, FAnimationRig{}));
+	}
+	if (&Format == &GetUiFormatInfo())
+	{
+		return Answer(ParseUiDocument(Text));
+	}
+	EXPECT_EQ(&Format, &GetProjectFormatInfo()) << "every format the start looks at has its reader here";
+	return Answer(ParseProject(Text));
+}
+
+// The smallest file of the format that its reader opens, with Version written where the
+// format's writer puts it and Again as the root's last member, under the same name.
+std::string WriteVersionedTwice(const FFormatInfo& Format, std::int32_t Version, std::int32_t Again)
+{
+	const std::string Key = Format.VersionKey;
+	const std::string First = fmt::format("\"{}\": {}", Key, Version);
+	const std::string Last = fmt::format("\"{}\": {}", Key, Again);
+	if (&Format == &GetSceneFormatInfo())
+	{
+		return fmt::format("{{\"format\": \"korvo-scene\", {}, \"entities\": [], {}}}", First, Last);
+	}
+	if (&Format == &GetMaterialFormatInfo())
+	{
+		return fmt::format("{{\"Type\": \"Material\", {}, \"Roughness\": 0.5, {}}}", First, Last);
+	}
+	if (&Format == &GetAnimationsFormatInfo())
+	{
+		return fmt::format("{{\"Type\": \"Animations\", {}, {}}}", First, Last);
+	}
+	if (&Format == &GetUiFormatInfo())
+	{
+		std::string Text = SerializeUiDocument(MakeUiDocument("Main Menu"));
+		const std::string Written = fmt::format("\"{}\": {}", Key, Format.CurrentVersion);
+		EXPECT_TRUE(Text.ends_with("\n}\n"));
+		Text.replace(Text.find(Written), Written.size(), First);
+		return Text.insert(Text.size() - 3, ",\n\t" + Last);
+	}
+	return fmt::format("{{\"format\": \"korvo-project\", {}, \"name\": \"Game\", {}}}", First, Last);
+}
+} // namespace
+
+// Every format the start looks at is judged there by the first of two root versions, and its
+// reader takes the same one: a file the start calls unusable never opens, and one it passes is
+// never refused for its version, whichever of the two comes first.
+TEST(ProjectUpgradeTests, EveryFormatIsOpenedAsTheStartJudgedItsRepeatedVersion)
+{
+	FTempFolder Temp;
+	struct FCase
+	{
+		const FFormatInfo* Format;
+		std::string Path;
+		std::string Text;
+		std::int32_t First;
+	};
+	std::vector<FCase> Cases;
+	for (const FFormatInfo* Format : GetProjectFormats())
+	{
+		const std::int32_t Current = Format->CurrentVersion;
+		for (const auto& [Order, First, Last] :
+		     {std::tuple{"NewerFirst", Current + 1, Current}, std::tuple{"CurrentFirst", Current, Current + 1}})
+		{
+			FCase Case{Format, fmt::format("Content/{}{}", Order, Format->Extension),
+			           WriteVersionedTwice(*Format, First, Last), First};
+			Temp.Write(Case.Path, Case.Text);
+			Cases.push_back(std::move(Case));
+		}
+	}
+	TResult<FProjectUpgradeScan> Bounded =
+	    ScanProjectForUpgrade(Temp.Get(), GetProjectFormats(), EUpgradeScanReach::Head);
+	const TResult<FProjectUpgradeScan> Whole = ScanProjectForUpgrade(Temp.Get(), GetProjectFormats());
+	ASSERT_TRUE(Bounded && Whole);
+	MergeUpgradeScan(Bounded.Value,
+	                 SettleUpgradeScan(Temp.Get(), GetProjectFormats(), Bounded.Value.Unsettled, nullptr));
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Path + ": " + Case.Text);
+		const bool bNewer = Case.First > Case.Format->CurrentVersion;
+		const std::string Start =
+		    bNewer ? fmt::format("version {} is newer than the version {} that this KORVO reads (update KORVO)",
+		                         Case.First, Case.Format->CurrentVersion)
+		           : "current";
+		EXPECT_EQ(DescribeScannedFile(Bounded.Value, Case.Path), Start);
+		EXPECT_EQ(DescribeScannedFile(Whole.Value, Case.Path), Start);
+		const std::string Opened = OpenAsItsFormat(*Case.Format, Temp.Get() / Case.Path, Case.Text);
+		if (bNewer)
+		{
+			EXPECT_NE(Opened.find(fmt::format("version {}, newer", Case.First)), std::string::npos) << Opened;
+		}
+		else
+		{
+			EXPECT_EQ(Opened, "opens");
 		}
 	}
 }
