@@ -138,6 +138,23 @@ std::string DescribeScannedFile(const FProjectUpgradeScan& Scan, const std::stri
 	}
 	return "current";
 }
+
+// What the start says of a project's files: by a look at their heads, settled beside the frames
+// where the head does not tell, and by a look at whole files.
+struct FStartJudgement
+{
+	FProjectUpgradeScan Settled;
+	FProjectUpgradeScan Whole;
+};
+
+FStartJudgement JudgeAtStart(const std::filesystem::path& Folder)
+{
+	TResult<FProjectUpgradeScan> Bounded = ScanProjectForUpgrade(Folder, GetProjectFormats(), EUpgradeScanReach::Head);
+	TResult<FProjectUpgradeScan> Whole = ScanProjectForUpgrade(Folder, GetProjectFormats());
+	EXPECT_TRUE(Bounded && Whole) << Bounded.Error << Whole.Error;
+	MergeUpgradeScan(Bounded.Value, SettleUpgradeScan(Folder, GetProjectFormats(), Bounded.Value.Unsettled, nullptr));
+	return {std::move(Bounded.Value), std::move(Whole.Value)};
+}
 } // namespace
 
 // A bounded scan reads each file's head alone (a syntax error after a version there is left for
@@ -266,19 +283,14 @@ TEST(ProjectUpgradeTests, TheStartAndTheOpenTakeTheFirstOfTwoRootVersions)
 	{
 		Temp.Write(Case.Path, Case.Text);
 	}
-	TResult<FProjectUpgradeScan> Bounded =
-	    ScanProjectForUpgrade(Temp.Get(), GetProjectFormats(), EUpgradeScanReach::Head);
-	const TResult<FProjectUpgradeScan> Whole = ScanProjectForUpgrade(Temp.Get(), GetProjectFormats());
-	ASSERT_TRUE(Bounded && Whole);
-	MergeUpgradeScan(Bounded.Value,
-	                 SettleUpgradeScan(Temp.Get(), GetProjectFormats(), Bounded.Value.Unsettled, nullptr));
+	const FStartJudgement Start = JudgeAtStart(Temp.Get());
 	FTypeRegistry Types;
 	RegisterBuiltinComponents(Types);
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Path);
-		EXPECT_EQ(DescribeScannedFile(Bounded.Value, Case.Path), Case.Start);
-		EXPECT_EQ(DescribeScannedFile(Whole.Value, Case.Path), Case.Start);
+		EXPECT_EQ(DescribeScannedFile(Start.Settled, Case.Path), Case.Start);
+		EXPECT_EQ(DescribeScannedFile(Start.Whole, Case.Path), Case.Start);
 		FRegistry Registry;
 		const TResult<std::vector<FEntity>> Opened = LoadSceneFromFile(Registry, Types, Temp.Get() / Case.Path);
 		EXPECT_EQ(static_cast<bool>(Opened), Case.bOpens) << Opened.Error;
@@ -378,22 +390,17 @@ TEST(ProjectUpgradeTests, EveryFormatIsOpenedAsTheStartJudgedItsRepeatedVersion)
 			Cases.push_back(std::move(Case));
 		}
 	}
-	TResult<FProjectUpgradeScan> Bounded =
-	    ScanProjectForUpgrade(Temp.Get(), GetProjectFormats(), EUpgradeScanReach::Head);
-	const TResult<FProjectUpgradeScan> Whole = ScanProjectForUpgrade(Temp.Get(), GetProjectFormats());
-	ASSERT_TRUE(Bounded && Whole);
-	MergeUpgradeScan(Bounded.Value,
-	                 SettleUpgradeScan(Temp.Get(), GetProjectFormats(), Bounded.Value.Unsettled, nullptr));
+	const FStartJudgement Start = JudgeAtStart(Temp.Get());
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Path + ": " + Case.Text);
 		const bool bNewer = Case.First > Case.Format->CurrentVersion;
-		const std::string Start =
+		const std::string Judged =
 		    bNewer ? fmt::format("version {} is newer than the version {} that this KORVO reads (update KORVO)",
 		                         Case.First, Case.Format->CurrentVersion)
 		           : "current";
-		EXPECT_EQ(DescribeScannedFile(Bounded.Value, Case.Path), Start);
-		EXPECT_EQ(DescribeScannedFile(Whole.Value, Case.Path), Start);
+		EXPECT_EQ(DescribeScannedFile(Start.Settled, Case.Path), Judged);
+		EXPECT_EQ(DescribeScannedFile(Start.Whole, Case.Path), Judged);
 		const std::string Opened = OpenAsItsFormat(*Case.Format, Temp.Get() / Case.Path, Case.Text);
 		if (bNewer)
 		{
