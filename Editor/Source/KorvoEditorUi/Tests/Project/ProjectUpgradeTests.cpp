@@ -463,6 +463,22 @@ TEST(ProjectUpgradeTests, UpgradeBacksUpThenRewritesAndPicksAFreeBackupName)
 	EXPECT_TRUE(ScanProjectForUpgrade(Temp.Get(), ThingFormats).Value.Files.empty());
 }
 
+// The upgrade reads a repeated version by its first value, as the start listed the file.
+TEST(ProjectUpgradeTests, UpgradeTakesTheFirstOfTwoRootVersionsAsTheStartDid)
+{
+	FTempFolder Temp;
+	const std::string OlderFirst = R"({"format": "thing", "version": 1, "version": 2})";
+	const std::string CurrentFirst = R"({"format": "thing", "version": 2, "version": 1})";
+	Temp.Write("OlderFirst.kthing", OlderFirst);
+	Temp.Write("CurrentFirst.kthing", CurrentFirst);
+	const TResult<FProjectUpgradeReport> Report = UpgradeProjectFiles(Temp.Get(), "s", ThingFormats);
+	ASSERT_TRUE(Report) << Report.Error;
+	ASSERT_EQ(Report.Value.Files.size(), 1u);
+	EXPECT_EQ(Report.Value.Files[0].Path, "OlderFirst.kthing");
+	EXPECT_EQ(FTempFolder::Read(Temp.Get() / "OlderFirst.kthing"), NewThing);
+	EXPECT_EQ(FTempFolder::Read(Temp.Get() / "CurrentFirst.kthing"), CurrentFirst);
+}
+
 TEST(ProjectUpgradeTests, AWriteFailureHalfWayPutsBackEveryFileAlreadyRewritten)
 {
 	FTempFolder Temp;
