@@ -471,6 +471,7 @@ TResult<FParsedAnimations> ParseAnimationAsset(std::string_view Text, const FAni
 	using FResult = TResult<FParsedAnimations>;
 	FOrderedJson Document;
 	ParseOrderedJsonText(Text, Document);
+	KeepFirstRootValues(Text, {GetAnimationsFormatInfo().VersionKey}, Document);
 	if (Document.is_discarded() || !Document.is_object())
 	{
 		return FResult::Failure("The file is not a JSON object");

@@ -154,6 +154,7 @@ TResult<FMaterialAsset> ParseMaterialAsset(std::string_view Text)
 	using FAssetResult = TResult<FMaterialAsset>;
 	FOrderedJson Document;
 	ParseOrderedJsonText(Text, Document);
+	KeepFirstRootValues(Text, {GetMaterialFormatInfo().VersionKey}, Document);
 	if (Document.is_discarded() || !Document.is_object())
 	{
 		return FAssetResult::Failure("The file is not a JSON object");

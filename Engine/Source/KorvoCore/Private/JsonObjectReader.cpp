@@ -1,5 +1,7 @@
 #include "KorvoCore/JsonObjectReader.h"
 
+#include "JsonTextWalk.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -278,6 +280,55 @@ FJsonParseResult ParseOrderedJsonText(std::string_view Text, nlohmann::ordered_j
 	}
 	OutDocument = FJson(FJson::value_t::discarded);
 	return Result;
+}
+
+FJsonParseResult KeepFirstRootValues(std::string_view Text, std::initializer_list<std::string_view> Keys,
+                                     nlohmann::ordered_json& Document)
+{
+	if (!Document.is_object())
+	{
+		return {};
+	}
+	constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+	if (Text.starts_with(ByteOrderMark))
+	{
+		Text.remove_prefix(ByteOrderMark.size());
+	}
+	Text.remove_prefix(std::min(Text.find_first_not_of(" \t\n\r"), Text.size()));
+	try
+	{
+		// The walk ends at an unknown name that no known one precedes, so the root's first name
+		// is taken as known too; no more than that and Keys is listed, whatever the root holds.
+		bool bFirstName = true;
+		const auto IsListed = [&bFirstName, Keys](std::string_view Key)
+		{
+			const bool bListed = bFirstName || std::ranges::find(Keys, Key) != Keys.end();
+			bFirstName = false;
+			return bListed;
+		};
+		const FJsonTextObject Root = ListJsonTextMembers(Text, IsListed);
+		for (const std::string_view Key : Keys)
+		{
+			const FJsonTextMember* Member = Root.Find(Key);
+			if (Member == nullptr || Member->FirstValue.data() == Member->Value.data())
+			{
+				continue;
+			}
+			FJson First;
+			if (FJsonParseResult Parsed = ParseOrderedJsonText(Member->FirstValue, First); !Parsed)
+			{
+				Document = FJson(FJson::value_t::discarded);
+				return Parsed;
+			}
+			Document[std::string(Key)] = std::move(First);
+		}
+	}
+	catch (const std::bad_alloc&)
+	{
+		Document = FJson(FJson::value_t::discarded);
+		return {EJsonParseFailure::OutOfMemory, "the JSON value does not fit in memory"};
+	}
+	return {};
 }
 
 const std::string* FindUnknownJsonKey(const nlohmann::ordered_json& Object,

@@ -225,9 +225,14 @@ FStagedScene StageParsedScene(const FTypeRegistry& Types, std::string_view Text)
 		return FStagedScene::Failure(Upgraded.Error);
 	}
 	FOrderedJson Document;
-	if (const FJsonParseResult Parsed =
-	        ParseOrderedJsonText(Text, Document, {.MaxBytes = Text.size() * MaxSceneDocumentBytesPerTextByte});
-	    !Parsed)
+	FJsonParseResult Parsed =
+	    ParseOrderedJsonText(Text, Document, {.MaxBytes = Text.size() * MaxSceneDocumentBytesPerTextByte});
+	if (Parsed)
+	{
+		// The head was judged by the first of a repeated name; the document is read by it too.
+		Parsed = KeepFirstRootValues(Text, {"format", "version"}, Document);
+	}
+	if (!Parsed)
 	{
 		if (Parsed.Failure == EJsonParseFailure::OverBudget)
 		{

@@ -95,6 +95,46 @@ TEST(JsonObjectReaderTests, ManyKeysAndManyDuplicatesInOneObjectAreRead)
 	EXPECT_EQ(Repeated["k0"], 99999);
 }
 
+// Each case: the text, and the document once the root's "version" and "format" keep their
+// first values; every other member, and any name given once, reads as the parser gave it.
+TEST(JsonObjectReaderTests, KeepingFirstRootValuesChangesOnlyNamesGivenTwice)
+{
+	struct FCase
+	{
+		std::string Text;
+		std::string Kept;
+	};
+	const std::vector<FCase> Cases = {
+	    {R"({"version": 2, "a": 1, "version": 1})", R"({"version":2,"a":1})"},
+	    {R"({"version": 1, "a": 1, "version": 2, "version": 3})", R"({"version":1,"a":1})"},
+	    {R"({"a": 1, "a": 2, "version": 7})", R"({"a":2,"version":7})"},
+	    {R"({"z": 0, "a": [1], "vers\u0069on": {"x": [2]}, "a": 3, "version": 1, "format": "s"})",
+	     R"({"z":0,"a":3,"version":{"x":[2]},"format":"s"})"},
+	    {R"({"format": "x", "version": 1, "format": "y", "version": "2"})", R"({"format":"x","version":1})"},
+	    {"\xEF\xBB\xBF \r\n\t{\"version\": \"a\\\"}\", \"version\": 2}", R"({"version":"a\"}"})"},
+	    {R"({"deep": {"version": 1, "version": 2}, "version": [], "version": 0})",
+	     R"({"deep":{"version":2},"version":[]})"},
+	    {"{}", "{}"},
+	    {"[1, 1]", "[1,1]"},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FJson Document;
+		ASSERT_TRUE(ParseOrderedJsonText(Case.Text, Document)) << Case.Text;
+		EXPECT_TRUE(KeepFirstRootValues(Case.Text, {"version", "format"}, Document)) << Case.Text;
+		EXPECT_EQ(Document.dump(), Case.Kept) << Case.Text;
+	}
+
+	// In a root of a hundred thousand names the first, given again last, keeps its place and value.
+	FJson Many;
+	const std::string Text = MakeManyKeysObject(100000, false).insert(1, "\"k99999\": \"first\", ");
+	ASSERT_TRUE(ParseOrderedJsonText(Text, Many));
+	EXPECT_TRUE(KeepFirstRootValues(Text, {"k99999"}, Many));
+	EXPECT_EQ(Many.begin().key(), "k99999");
+	EXPECT_EQ(Many["k99999"], "first");
+	EXPECT_EQ(Many.size(), 100000u);
+}
+
 TEST(JsonObjectReaderTests, FindsTheFirstUnknownKeyInDocumentOrder)
 {
 	FJson Object;

@@ -344,6 +344,7 @@ TResult<FUiDocument> ParseUiDocument(std::string_view Text)
 {
 	FJson Screen;
 	ParseOrderedJsonText(Text, Screen);
+	KeepFirstRootValues(Text, {GetUiFormatInfo().VersionKey}, Screen);
 	if (Screen.is_discarded() || !Screen.is_object())
 	{
 		return TResult<FUiDocument>::Failure("The UI file is not valid JSON");

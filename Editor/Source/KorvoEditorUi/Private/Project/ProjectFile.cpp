@@ -104,6 +104,7 @@ TResult<FProject> ParseProject(std::string_view Text)
 	using FResult = TResult<FProject>;
 	FOrderedJson Document;
 	ParseOrderedJsonText(Text, Document);
+	KeepFirstRootValues(Text, {GetProjectFormatInfo().VersionKey}, Document);
 	if (Document.is_discarded() || !Document.is_object())
 	{
 		return FResult::Failure("The project file is not a JSON object");

@@ -226,7 +226,7 @@ std::vector<FUpgradableFile> ListOlderFiles(const std::vector<FFileLook>& Looks)
 
 // The file brought to the current version, as text: built whole, one file at a time, within
 // the multiple of its size that the scene reader allows itself. Empty text when the whole file
-// turns out current after all (a repeated version key whose last value is current).
+// turns out current after all (it changed since the look).
 TResult<std::string> WriteUpgradedText(const std::filesystem::path& File, const FFileLook& Look)
 {
 	FFileReadResult Read = ReadFileWithinLimit(File, MaxUpgradeFileBytes);
@@ -235,8 +235,12 @@ TResult<std::string> WriteUpgradedText(const std::filesystem::path& File, const 
 		return TResult<std::string>::Failure(DescribeFileReadFailure(Read.FailedStep, File, MaxUpgradeFileBytes));
 	}
 	FOrderedJson Document;
-	const FJsonParseResult Parsed =
+	FJsonParseResult Parsed =
 	    ParseOrderedJsonText(Read.Bytes, Document, {.MaxBytes = Read.Bytes.size() * MaxSceneDocumentBytesPerTextByte});
+	if (Parsed)
+	{
+		Parsed = KeepFirstRootValues(Read.Bytes, {Look.Format->VersionKey}, Document);
+	}
 	std::string().swap(Read.Bytes);
 	if (!Parsed || !Document.is_object())
 	{

@@ -1,15 +1,20 @@
 #include "KorvoEditorUi/Project/ProjectUpgrade.h"
 
+#include "KorvoAssets/AnimationSidecar.h"
+#include "KorvoAssets/MaterialAsset.h"
 #include "KorvoCore/SceneFile.h"
+#include "KorvoEditorUi/Project/ProjectFile.h"
 #include "KorvoTest/CubeLevel.h"
 #include "KorvoTest/DeathTestChild.h"
 #include "KorvoTest/OrdinaryUser.h"
 #include "KorvoTest/TempFolder.h"
+#include "KorvoUI/UiFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -18,6 +23,7 @@
 #include <chrono>
 #include <regex>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -131,6 +137,23 @@ std::string DescribeScannedFile(const FProjectUpgradeScan& Scan, const std::stri
 		}
 	}
 	return "current";
+}
+
+// What the start says of a project's files: by a look at their heads, settled beside the frames
+// where the head does not tell, and by a look at whole files.
+struct FStartJudgement
+{
+	FProjectUpgradeScan Settled;
+	FProjectUpgradeScan Whole;
+};
+
+FStartJudgement JudgeAtStart(const std::filesystem::path& Folder)
+{
+	TResult<FProjectUpgradeScan> Bounded = ScanProjectForUpgrade(Folder, GetProjectFormats(), EUpgradeScanReach::Head);
+	TResult<FProjectUpgradeScan> Whole = ScanProjectForUpgrade(Folder, GetProjectFormats());
+	EXPECT_TRUE(Bounded && Whole) << Bounded.Error << Whole.Error;
+	MergeUpgradeScan(Bounded.Value, SettleUpgradeScan(Folder, GetProjectFormats(), Bounded.Value.Unsettled, nullptr));
+	return {std::move(Bounded.Value), std::move(Whole.Value)};
 }
 } // namespace
 
@@ -260,25 +283,132 @@ TEST(ProjectUpgradeTests, TheStartAndTheOpenTakeTheFirstOfTwoRootVersions)
 	{
 		Temp.Write(Case.Path, Case.Text);
 	}
-	TResult<FProjectUpgradeScan> Bounded =
-	    ScanProjectForUpgrade(Temp.Get(), GetProjectFormats(), EUpgradeScanReach::Head);
-	const TResult<FProjectUpgradeScan> Whole = ScanProjectForUpgrade(Temp.Get(), GetProjectFormats());
-	ASSERT_TRUE(Bounded && Whole);
-	MergeUpgradeScan(Bounded.Value,
-	                 SettleUpgradeScan(Temp.Get(), GetProjectFormats(), Bounded.Value.Unsettled, nullptr));
+	const FStartJudgement Start = JudgeAtStart(Temp.Get());
 	FTypeRegistry Types;
 	RegisterBuiltinComponents(Types);
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Path);
-		EXPECT_EQ(DescribeScannedFile(Bounded.Value, Case.Path), Case.Start);
-		EXPECT_EQ(DescribeScannedFile(Whole.Value, Case.Path), Case.Start);
+		EXPECT_EQ(DescribeScannedFile(Start.Settled, Case.Path), Case.Start);
+		EXPECT_EQ(DescribeScannedFile(Start.Whole, Case.Path), Case.Start);
 		FRegistry Registry;
 		const TResult<std::vector<FEntity>> Opened = LoadSceneFromFile(Registry, Types, Temp.Get() / Case.Path);
 		EXPECT_EQ(static_cast<bool>(Opened), Case.bOpens) << Opened.Error;
 		if (!Case.bOpens)
 		{
 			EXPECT_NE(Opened.Error.find("version 2"), std::string::npos) << Opened.Error;
+		}
+	}
+}
+
+namespace
+{
+// What a format's own reader makes of Text: "opens", or its refusal.
+std::string OpenAsItsFormat(const FFormatInfo& Format, const std::filesystem::path& File, const std::string& Text)
+{
+	const auto Answer = [](const auto& Result)
+	{
+		return Result ? std::string("opens") : Result.Error;
+	};
+	if (&Format == &GetSceneFormatInfo())
+	{
+		FTypeRegistry Types;
+		RegisterBuiltinComponents(Types);
+		FRegistry Registry;
+		return Answer(LoadSceneFromFile(Registry, Types, File));
+	}
+	if (&Format == &GetMaterialFormatInfo())
+	{
+		return Answer(ParseMaterialAsset(Text));
+	}
+	if (&Format == &GetAnimationsFormatInfo())
+	{
+		return Answer(ParseAnimationAsset(Text, FAnimationRig{}));
+	}
+	if (&Format == &GetUiFormatInfo())
+	{
+		return Answer(ParseUiDocument(Text));
+	}
+	EXPECT_EQ(&Format, &GetProjectFormatInfo()) << "every format the start looks at has its reader here";
+	return Answer(ParseProject(Text));
+}
+
+// The smallest file of the format that its reader opens, with Version written where the
+// format's writer puts it and Again as the root's last member, under the same name.
+std::string WriteVersionedTwice(const FFormatInfo& Format, std::int32_t Version, std::int32_t Again)
+{
+	const std::string Key = Format.VersionKey;
+	const std::string First = fmt::format("\"{}\": {}", Key, Version);
+	const std::string Last = fmt::format("\"{}\": {}", Key, Again);
+	if (&Format == &GetSceneFormatInfo())
+	{
+		return fmt::format("{{\"format\": \"korvo-scene\", {}, \"entities\": [], {}}}", First, Last);
+	}
+	if (&Format == &GetMaterialFormatInfo())
+	{
+		return fmt::format("{{\"Type\": \"Material\", {}, \"Roughness\": 0.5, {}}}", First, Last);
+	}
+	if (&Format == &GetAnimationsFormatInfo())
+	{
+		return fmt::format("{{\"Type\": \"Animations\", {}, {}}}", First, Last);
+	}
+	if (&Format == &GetUiFormatInfo())
+	{
+		std::string Text = SerializeUiDocument(MakeUiDocument("Main Menu"));
+		const std::string Written = fmt::format("\"{}\": {}", Key, Format.CurrentVersion);
+		EXPECT_TRUE(Text.ends_with("\n}\n"));
+		Text.replace(Text.find(Written), Written.size(), First);
+		return Text.insert(Text.size() - 3, ",\n\t" + Last);
+	}
+	return fmt::format("{{\"format\": \"korvo-project\", {}, \"name\": \"Game\", {}}}", First, Last);
+}
+} // namespace
+
+// Every format the start looks at is judged there by the first of two root versions, and its
+// reader takes the same one: a file the start calls unusable never opens, and one it passes is
+// never refused for its version, whichever of the two comes first.
+TEST(ProjectUpgradeTests, EveryFormatIsOpenedAsTheStartJudgedItsRepeatedVersion)
+{
+	FTempFolder Temp;
+	struct FCase
+	{
+		const FFormatInfo* Format;
+		std::string Path;
+		std::string Text;
+		std::int32_t First;
+	};
+	std::vector<FCase> Cases;
+	for (const FFormatInfo* Format : GetProjectFormats())
+	{
+		const std::int32_t Current = Format->CurrentVersion;
+		for (const auto& [Order, First, Last] :
+		     {std::tuple{"NewerFirst", Current + 1, Current}, std::tuple{"CurrentFirst", Current, Current + 1}})
+		{
+			FCase Case{Format, fmt::format("Content/{}{}", Order, Format->Extension),
+			           WriteVersionedTwice(*Format, First, Last), First};
+			Temp.Write(Case.Path, Case.Text);
+			Cases.push_back(std::move(Case));
+		}
+	}
+	const FStartJudgement Start = JudgeAtStart(Temp.Get());
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Path + ": " + Case.Text);
+		const bool bNewer = Case.First > Case.Format->CurrentVersion;
+		const std::string Judged =
+		    bNewer ? fmt::format("version {} is newer than the version {} that this KORVO reads (update KORVO)",
+		                         Case.First, Case.Format->CurrentVersion)
+		           : "current";
+		EXPECT_EQ(DescribeScannedFile(Start.Settled, Case.Path), Judged);
+		EXPECT_EQ(DescribeScannedFile(Start.Whole, Case.Path), Judged);
+		const std::string Opened = OpenAsItsFormat(*Case.Format, Temp.Get() / Case.Path, Case.Text);
+		if (bNewer)
+		{
+			EXPECT_NE(Opened.find(fmt::format("version {}, newer", Case.First)), std::string::npos) << Opened;
+		}
+		else
+		{
+			EXPECT_EQ(Opened, "opens");
 		}
 	}
 }
@@ -331,6 +461,22 @@ TEST(ProjectUpgradeTests, UpgradeBacksUpThenRewritesAndPicksAFreeBackupName)
 	EXPECT_EQ(FTempFolder::Read(Backup / "Sub/B.kthing"), OldThing);
 	EXPECT_EQ(FTempFolder::Read(Backup / "A.kthing"), OldThing);
 	EXPECT_TRUE(ScanProjectForUpgrade(Temp.Get(), ThingFormats).Value.Files.empty());
+}
+
+// The upgrade reads a repeated version by its first value, as the start listed the file.
+TEST(ProjectUpgradeTests, UpgradeTakesTheFirstOfTwoRootVersionsAsTheStartDid)
+{
+	FTempFolder Temp;
+	const std::string OlderFirst = R"({"format": "thing", "version": 1, "version": 2})";
+	const std::string CurrentFirst = R"({"format": "thing", "version": 2, "version": 1})";
+	Temp.Write("OlderFirst.kthing", OlderFirst);
+	Temp.Write("CurrentFirst.kthing", CurrentFirst);
+	const TResult<FProjectUpgradeReport> Report = UpgradeProjectFiles(Temp.Get(), "s", ThingFormats);
+	ASSERT_TRUE(Report) << Report.Error;
+	ASSERT_EQ(Report.Value.Files.size(), 1u);
+	EXPECT_EQ(Report.Value.Files[0].Path, "OlderFirst.kthing");
+	EXPECT_EQ(FTempFolder::Read(Temp.Get() / "OlderFirst.kthing"), NewThing);
+	EXPECT_EQ(FTempFolder::Read(Temp.Get() / "CurrentFirst.kthing"), CurrentFirst);
 }
 
 TEST(ProjectUpgradeTests, AWriteFailureHalfWayPutsBackEveryFileAlreadyRewritten)

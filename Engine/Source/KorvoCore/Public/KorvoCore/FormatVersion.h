@@ -1,9 +1,11 @@
 #pragma once
 
 // The version framework shared by every versioned JSON file format. A reader parses the
-// text, checks its own format tag, then calls UpgradeFormat before reading any other key,
-// and from then on reads the document as the current version. Every function is pure: it
-// works on the caller's document and constant format records, logs nothing and never throws.
+// text, gives a version named twice its first value (KeepFirstRootValues, as the look at an
+// unopened file reads it), checks its own format tag, then calls UpgradeFormat before reading
+// any other key, and from then on reads the document as the current version. Every function
+// is pure: it works on the caller's document and constant format records, logs nothing and
+// never throws.
 
 #include "KorvoCore/Result.h"
 

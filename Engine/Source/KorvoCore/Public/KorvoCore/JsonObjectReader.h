@@ -65,6 +65,13 @@ struct FJsonParseOptions
 FJsonParseResult ParseOrderedJsonText(std::string_view Text, nlohmann::ordered_json& OutDocument,
                                       const FJsonParseOptions& Options);
 
+// Gives each of Keys that Text's root names more than once its first value in Document, the
+// value Text was parsed into (which keeps the last), so a reader judges a repeated version by
+// the member a look at the file's head stops at. Members named once are left as they are; a
+// Document that is no object is left alone. On failure Document is discarded.
+FJsonParseResult KeepFirstRootValues(std::string_view Text, std::initializer_list<std::string_view> Keys,
+                                     nlohmann::ordered_json& Document);
+
 // The first key of Object, in document order, that is not in Known; null when every key is
 // known or Object is not an object. Linear in the object's size.
 const std::string* FindUnknownJsonKey(const nlohmann::ordered_json& Object,
