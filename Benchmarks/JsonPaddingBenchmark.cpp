@@ -2,7 +2,8 @@
 // before the version, a string of 512 MiB before it, and 256 MiB of blanks at the bottom of a
 // list nested as deep as a reader allows; 256 MiB of one token before it: the digits of a
 // fraction, of a whole number too large (which the check refuses, as the parser does), a key,
-// and empty lists one after another; each read to its version as the look at an unopened
+// empty lists one after another, nulls, short lists and literals mixed, and nulls inside a list
+// nested 400 deep; each read to its version as the look at an unopened
 // project reads it; and the open of a scene of 1 GiB whose head already says version 2.
 // AddedMiB is the resident peak of one call less what was resident before it.
 
@@ -38,6 +39,9 @@ struct FPaddedFiles
 	std::filesystem::path LongWholeNumber = Folder / "LongWholeNumber.kmap";
 	std::filesystem::path LongKey = Folder / "LongKey.kmap";
 	std::filesystem::path EmptyLists = Folder / "EmptyLists.kmap";
+	std::filesystem::path Nulls = Folder / "Nulls.kmap";
+	std::filesystem::path MixedRepeats = Folder / "MixedRepeats.kmap";
+	std::filesystem::path DeepNulls = Folder / "DeepNulls.kmap";
 
 	FPaddedFiles()
 	{
@@ -52,6 +56,11 @@ struct FPaddedFiles
 		Write(LongWholeNumber, "{\"x\": 1", "0", TokenBytes, ", " + Tail);
 		Write(LongKey, "{\"", "k", TokenBytes, "\": 1, " + Tail);
 		Write(EmptyLists, "{\"x\": [", "[], ", TokenBytes / 4, "[]], " + Tail);
+		Write(Nulls, "{\"x\": [", "null,", TokenBytes / 5, "null], " + Tail);
+		const std::string Mixed = "true, [], {}, [null], false, {}, ";
+		Write(MixedRepeats, "{\"x\": [", Mixed, TokenBytes / Mixed.size(), "null], " + Tail);
+		Write(DeepNulls, "{\"entities\": " + std::string(400, '['), "null, ", TokenBytes / 6,
+		      "null" + std::string(400, ']') + R"(, "format": "korvo-scene", "version": 1})");
 		std::filesystem::resize_file(NewerHead, MaxSceneFileBytes);
 	}
 	~FPaddedFiles()
@@ -171,6 +180,24 @@ void EmptyListsBeforeTheVersion(benchmark::State& State)
 	CheckToTheVersion(State, GetFiles().EmptyLists);
 }
 BENCHMARK(EmptyListsBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void NullsBeforeTheVersion(benchmark::State& State)
+{
+	CheckToTheVersion(State, GetFiles().Nulls);
+}
+BENCHMARK(NullsBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void MixedShortRepeatsBeforeTheVersion(benchmark::State& State)
+{
+	CheckToTheVersion(State, GetFiles().MixedRepeats);
+}
+BENCHMARK(MixedShortRepeatsBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void NullsDeepInANestedList(benchmark::State& State)
+{
+	CheckToTheVersion(State, GetFiles().DeepNulls);
+}
+BENCHMARK(NullsDeepInANestedList)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void OpenOfAGigabyteSceneWhoseHeadIsNewer(benchmark::State& State)
 {

@@ -1,5 +1,7 @@
 #include "KorvoCore/JsonObjectReader.h"
 
+#include "QuotedText.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -132,7 +134,7 @@ public:
 	bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& Error)
 	{
 		Result.Failure = EJsonParseFailure::Syntax;
-		Result.Detail = Error.what();
+		Result.Detail = CutJsonLibraryQuote(Error.what());
 		return false;
 	}
 
@@ -274,7 +276,7 @@ FJsonParseResult ParseOrderedJsonText(std::string_view Text, nlohmann::ordered_j
 	catch (const std::exception& Error)
 	{
 		Result.Failure = EJsonParseFailure::Syntax;
-		Result.Detail = Error.what();
+		Result.Detail = CutJsonLibraryQuote(Error.what());
 	}
 	OutDocument = FJson(FJson::value_t::discarded);
 	return Result;

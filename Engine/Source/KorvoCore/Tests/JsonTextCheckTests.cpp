@@ -118,6 +118,23 @@ TEST(JsonTextCheckTests, AgreesWithTheFullParseOnPaddedText)
 	    std::string(MaxJsonNestingDepth - 1, '[') + "[], [], [[]]" + std::string(MaxJsonNestingDepth - 1, ']'),
 	    Repeat(MaxJsonNestingDepth, "{\"a\": ") + "1" + std::string(MaxJsonNestingDepth, '}'),
 	    Repeat(MaxJsonNestingDepth + 1, "{\"a\": "),
+	    "{\"x\": [" + Repeat(30'000, "null", ",") + "], \"version\": 3}",
+	    "{\"x\": [" + Repeat(30'000, "true", ", ") + ", nul]}",
+	    "{\"x\": [" + Repeat(30'000, "false", ",\n") + " 1]}",
+	    "{\"x\": [" + Repeat(30'000, "[null]", ",") + "], \"version\": 3}",
+	    "{\"x\": [" + Repeat(30'000, "null, [], true, {}", ", ") + ", nullx]}",
+	    "{\"x\": [" + Repeat(30'000, "[], {}", ", ") + ", ]}",
+	    "{\"x\": [" + Repeat(30'000, "{}", ",") + "], \"version\": 3}",
+	    "{\"x\": [" + Repeat(30'000, "0", ",") + "], \"version\": 3}",
+	    "{" + Repeat(30'000, "\"a\": null", ",") + ", \"version\": true}",
+	    "{\"version\": null, \"x\": [null]}",
+	    "[" + Repeat(30'000, "null", ",") + ", 1 2]",
+	    "{\"x\": [true" + Repeat(30'000, "null", ",") + "]}",
+	    "{\"x\": [1, null" + Blanks + ":]}",
+	    "{\"x\": [null",
+	    std::string(400, '[') + Repeat(30'000, "null, [], 0, \"\"", ", ") + std::string(400, ']'),
+	    std::string(MaxJsonNestingDepth - 1, '[') + Repeat(30'000, "null, [], {}", ", ") + ", [[]]" +
+	        std::string(MaxJsonNestingDepth - 1, ']'),
 	};
 	const auto BeforeLastRead = [](const std::string& Detail)
 	{
@@ -131,7 +148,8 @@ TEST(JsonTextCheckTests, AgreesWithTheFullParseOnPaddedText)
 		const FJsonCheck Check = CheckJsonText(Text, {});
 		EXPECT_EQ(Check.Parse.Failure, Full.Failure);
 		EXPECT_EQ(BeforeLastRead(Check.Parse.Detail), BeforeLastRead(Full.Detail));
-		EXPECT_LT(Check.Parse.Detail.size(), 10'000u) << "what the lexer quotes, and so keeps, is cut short";
+		EXPECT_LT(Check.Parse.Detail.size(), 400u) << "what the lexer quotes, and so keeps, is cut short";
+		EXPECT_LT(Full.Detail.size(), 400u) << "a sentence quotes a bounded piece of the text";
 		EXPECT_EQ(Check.bObject && Check.Parse, Parsed.is_object());
 		if (Parsed.is_object() && Parsed.contains("version"))
 		{
