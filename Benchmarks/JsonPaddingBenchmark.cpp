@@ -4,7 +4,8 @@
 // fraction, of a whole number too large (which the check refuses, as the parser does), a key,
 // empty lists one after another, nulls, short lists and literals mixed, and nulls inside a list
 // nested 400 deep; each read to its version as the look at an unopened
-// project reads it; and the open of a scene of 1 GiB whose head already says version 2.
+// project reads it; the open of the scene whose whole number is too large, refused with a
+// sentence of one line; and the open of a scene of 1 GiB whose head already says version 2.
 // AddedMiB is the resident peak of one call less what was resident before it.
 
 #include "KorvoCore/BuiltinComponents.h"
@@ -198,6 +199,22 @@ void NullsDeepInANestedList(benchmark::State& State)
 	CheckToTheVersion(State, GetFiles().DeepNulls);
 }
 BENCHMARK(NullsDeepInANestedList)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void OpenOfASceneWithAWholeNumberTooLarge(benchmark::State& State)
+{
+	FTypeRegistry Types;
+	RegisterBuiltinComponents(Types);
+	MeasurePeak(State,
+	            [&]
+	            {
+		            FRegistry Registry;
+		            const TResult<std::vector<FEntity>> Loaded =
+		                LoadSceneFromFile(Registry, Types, GetFiles().LongWholeNumber);
+		            State.counters["SentenceBytes"] = Loaded ? 0.0 : static_cast<double>(Loaded.Error.size());
+		            return !Loaded && Loaded.Error.find("number overflow") != std::string::npos;
+	            });
+}
+BENCHMARK(OpenOfASceneWithAWholeNumberTooLarge)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void OpenOfAGigabyteSceneWhoseHeadIsNewer(benchmark::State& State)
 {

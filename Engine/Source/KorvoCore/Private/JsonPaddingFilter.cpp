@@ -212,6 +212,7 @@ void FJsonPaddingFilter::EndWord(int Next)
 		{
 			Count(Letter, KeepsDigit(Letter));
 		}
+		LastSignificant = Letters.back();
 		return;
 	}
 	// In a list, a literal's value is kept by no reader here, while the lexer keeps every
@@ -325,7 +326,6 @@ void FJsonPaddingFilter::Hold(char Character)
 			FilterOutside(Held[Index]);
 		}
 	}
-	Blanks = 0;
 	HeldCount = 0;
 	if (!bRepeat && GivenInRun.size() < MostRemembered)
 	{
