@@ -212,7 +212,6 @@ void FJsonPaddingFilter::EndWord(int Next)
 		{
 			Count(Letter, KeepsDigit(Letter));
 		}
-		LastSignificant = Letters.back();
 		return;
 	}
 	// In a list, a literal's value is kept by no reader here, while the lexer keeps every
