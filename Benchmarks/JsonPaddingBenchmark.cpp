@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -133,29 +134,29 @@ void CheckToTheVersion(benchmark::State& State, const std::filesystem::path& Fil
 	            });
 }
 
-void BlanksBeforeTheVersion(benchmark::State& State)
+// Each padded file read to its version, as the look at an unopened project reads it.
+const bool bCheckedFilesRegistered = []
 {
-	CheckToTheVersion(State, GetFiles().Blanks);
-}
-BENCHMARK(BlanksBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void LongStringBeforeTheVersion(benchmark::State& State)
-{
-	CheckToTheVersion(State, GetFiles().LongString);
-}
-BENCHMARK(LongStringBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void BlanksDeepInANestedList(benchmark::State& State)
-{
-	CheckToTheVersion(State, GetFiles().DeepBlanks);
-}
-BENCHMARK(BlanksDeepInANestedList)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void FractionDigitsBeforeTheVersion(benchmark::State& State)
-{
-	CheckToTheVersion(State, GetFiles().LongFraction);
-}
-BENCHMARK(FractionDigitsBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
+	const std::pair<const char*, std::filesystem::path FPaddedFiles::*> Files[] = {
+	    {"BlanksBeforeTheVersion", &FPaddedFiles::Blanks},
+	    {"LongStringBeforeTheVersion", &FPaddedFiles::LongString},
+	    {"BlanksDeepInANestedList", &FPaddedFiles::DeepBlanks},
+	    {"FractionDigitsBeforeTheVersion", &FPaddedFiles::LongFraction},
+	    {"LongKeyBeforeTheVersion", &FPaddedFiles::LongKey},
+	    {"EmptyListsBeforeTheVersion", &FPaddedFiles::EmptyLists},
+	    {"NullsBeforeTheVersion", &FPaddedFiles::Nulls},
+	    {"MixedShortRepeatsBeforeTheVersion", &FPaddedFiles::MixedRepeats},
+	    {"NullsDeepInANestedList", &FPaddedFiles::DeepNulls},
+	};
+	for (const auto& [Name, File] : Files)
+	{
+		benchmark::RegisterBenchmark(Name,
+		                             [File](benchmark::State& State) { CheckToTheVersion(State, GetFiles().*File); })
+		    ->Unit(benchmark::kMillisecond)
+		    ->Iterations(2);
+	}
+	return true;
+}();
 
 // A whole number this long overflows a double: the parser refuses the text there.
 void WholeNumberDigitsBeforeTheVersion(benchmark::State& State)
@@ -169,36 +170,6 @@ void WholeNumberDigitsBeforeTheVersion(benchmark::State& State)
 	            });
 }
 BENCHMARK(WholeNumberDigitsBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void LongKeyBeforeTheVersion(benchmark::State& State)
-{
-	CheckToTheVersion(State, GetFiles().LongKey);
-}
-BENCHMARK(LongKeyBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void EmptyListsBeforeTheVersion(benchmark::State& State)
-{
-	CheckToTheVersion(State, GetFiles().EmptyLists);
-}
-BENCHMARK(EmptyListsBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void NullsBeforeTheVersion(benchmark::State& State)
-{
-	CheckToTheVersion(State, GetFiles().Nulls);
-}
-BENCHMARK(NullsBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void MixedShortRepeatsBeforeTheVersion(benchmark::State& State)
-{
-	CheckToTheVersion(State, GetFiles().MixedRepeats);
-}
-BENCHMARK(MixedShortRepeatsBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void NullsDeepInANestedList(benchmark::State& State)
-{
-	CheckToTheVersion(State, GetFiles().DeepNulls);
-}
-BENCHMARK(NullsDeepInANestedList)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void OpenOfASceneWithAWholeNumberTooLarge(benchmark::State& State)
 {
