@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -171,7 +172,8 @@ void WholeNumberDigitsBeforeTheVersion(benchmark::State& State)
 }
 BENCHMARK(WholeNumberDigitsBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void OpenOfASceneWithAWholeNumberTooLarge(benchmark::State& State)
+// The open of File, refused with a sentence that holds Cause.
+void MeasureRefusedOpen(benchmark::State& State, const std::filesystem::path& File, std::string_view Cause)
 {
 	FTypeRegistry Types;
 	RegisterBuiltinComponents(Types);
@@ -179,26 +181,21 @@ void OpenOfASceneWithAWholeNumberTooLarge(benchmark::State& State)
 	            [&]
 	            {
 		            FRegistry Registry;
-		            const TResult<std::vector<FEntity>> Loaded =
-		                LoadSceneFromFile(Registry, Types, GetFiles().LongWholeNumber);
+		            const TResult<std::vector<FEntity>> Loaded = LoadSceneFromFile(Registry, Types, File);
 		            State.counters["SentenceBytes"] = Loaded ? 0.0 : static_cast<double>(Loaded.Error.size());
-		            return !Loaded && Loaded.Error.find("number overflow") != std::string::npos;
+		            return !Loaded && Loaded.Error.find(Cause) != std::string::npos;
 	            });
+}
+
+void OpenOfASceneWithAWholeNumberTooLarge(benchmark::State& State)
+{
+	MeasureRefusedOpen(State, GetFiles().LongWholeNumber, "number overflow");
 }
 BENCHMARK(OpenOfASceneWithAWholeNumberTooLarge)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void OpenOfAGigabyteSceneWhoseHeadIsNewer(benchmark::State& State)
 {
-	FTypeRegistry Types;
-	RegisterBuiltinComponents(Types);
-	MeasurePeak(State,
-	            [&]
-	            {
-		            FRegistry Registry;
-		            const TResult<std::vector<FEntity>> Loaded =
-		                LoadSceneFromFile(Registry, Types, GetFiles().NewerHead);
-		            return !Loaded;
-	            });
+	MeasureRefusedOpen(State, GetFiles().NewerHead, "newer than the version");
 }
 BENCHMARK(OpenOfAGigabyteSceneWhoseHeadIsNewer)->Unit(benchmark::kMillisecond)->Iterations(2);
 } // namespace
