@@ -2,8 +2,10 @@
 // before the version, a string of 512 MiB before it, and 256 MiB of blanks at the bottom of a
 // list nested as deep as a reader allows; 256 MiB of one token before it: the digits of a
 // fraction, of a whole number too large (which the check refuses, as the parser does), a key,
-// and empty lists one after another; each read to its version as the look at an unopened
-// project reads it; and the open of a scene of 1 GiB whose head already says version 2.
+// empty lists one after another, nulls, short lists and literals mixed, and nulls inside a list
+// nested 400 deep; each read to its version as the look at an unopened
+// project reads it; the open of the scene whose whole number is too large, refused with a
+// sentence of one line; and the open of a scene of 1 GiB whose head already says version 2.
 // AddedMiB is the resident peak of one call less what was resident before it.
 
 #include "KorvoCore/BuiltinComponents.h"
@@ -19,6 +21,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace
 {
@@ -38,6 +42,9 @@ struct FPaddedFiles
 	std::filesystem::path LongWholeNumber = Folder / "LongWholeNumber.kmap";
 	std::filesystem::path LongKey = Folder / "LongKey.kmap";
 	std::filesystem::path EmptyLists = Folder / "EmptyLists.kmap";
+	std::filesystem::path Nulls = Folder / "Nulls.kmap";
+	std::filesystem::path MixedRepeats = Folder / "MixedRepeats.kmap";
+	std::filesystem::path DeepNulls = Folder / "DeepNulls.kmap";
 
 	FPaddedFiles()
 	{
@@ -52,6 +59,11 @@ struct FPaddedFiles
 		Write(LongWholeNumber, "{\"x\": 1", "0", TokenBytes, ", " + Tail);
 		Write(LongKey, "{\"", "k", TokenBytes, "\": 1, " + Tail);
 		Write(EmptyLists, "{\"x\": [", "[], ", TokenBytes / 4, "[]], " + Tail);
+		Write(Nulls, "{\"x\": [", "null,", TokenBytes / 5, "null], " + Tail);
+		const std::string Mixed = "true, [], {}, [null], false, {}, ";
+		Write(MixedRepeats, "{\"x\": [", Mixed, TokenBytes / Mixed.size(), "null], " + Tail);
+		Write(DeepNulls, "{\"entities\": " + std::string(400, '['), "null, ", TokenBytes / 6,
+		      "null" + std::string(400, ']') + R"(, "format": "korvo-scene", "version": 1})");
 		std::filesystem::resize_file(NewerHead, MaxSceneFileBytes);
 	}
 	~FPaddedFiles()
@@ -123,29 +135,29 @@ void CheckToTheVersion(benchmark::State& State, const std::filesystem::path& Fil
 	            });
 }
 
-void BlanksBeforeTheVersion(benchmark::State& State)
+// Each padded file read to its version, as the look at an unopened project reads it.
+const bool bCheckedFilesRegistered = []
 {
-	CheckToTheVersion(State, GetFiles().Blanks);
-}
-BENCHMARK(BlanksBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void LongStringBeforeTheVersion(benchmark::State& State)
-{
-	CheckToTheVersion(State, GetFiles().LongString);
-}
-BENCHMARK(LongStringBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void BlanksDeepInANestedList(benchmark::State& State)
-{
-	CheckToTheVersion(State, GetFiles().DeepBlanks);
-}
-BENCHMARK(BlanksDeepInANestedList)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void FractionDigitsBeforeTheVersion(benchmark::State& State)
-{
-	CheckToTheVersion(State, GetFiles().LongFraction);
-}
-BENCHMARK(FractionDigitsBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
+	const std::pair<const char*, std::filesystem::path FPaddedFiles::*> Files[] = {
+	    {"BlanksBeforeTheVersion", &FPaddedFiles::Blanks},
+	    {"LongStringBeforeTheVersion", &FPaddedFiles::LongString},
+	    {"BlanksDeepInANestedList", &FPaddedFiles::DeepBlanks},
+	    {"FractionDigitsBeforeTheVersion", &FPaddedFiles::LongFraction},
+	    {"LongKeyBeforeTheVersion", &FPaddedFiles::LongKey},
+	    {"EmptyListsBeforeTheVersion", &FPaddedFiles::EmptyLists},
+	    {"NullsBeforeTheVersion", &FPaddedFiles::Nulls},
+	    {"MixedShortRepeatsBeforeTheVersion", &FPaddedFiles::MixedRepeats},
+	    {"NullsDeepInANestedList", &FPaddedFiles::DeepNulls},
+	};
+	for (const auto& [Name, File] : Files)
+	{
+		benchmark::RegisterBenchmark(Name,
+		                             [File](benchmark::State& State) { CheckToTheVersion(State, GetFiles().*File); })
+		    ->Unit(benchmark::kMillisecond)
+		    ->Iterations(2);
+	}
+	return true;
+}();
 
 // A whole number this long overflows a double: the parser refuses the text there.
 void WholeNumberDigitsBeforeTheVersion(benchmark::State& State)
@@ -160,19 +172,8 @@ void WholeNumberDigitsBeforeTheVersion(benchmark::State& State)
 }
 BENCHMARK(WholeNumberDigitsBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void LongKeyBeforeTheVersion(benchmark::State& State)
-{
-	CheckToTheVersion(State, GetFiles().LongKey);
-}
-BENCHMARK(LongKeyBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void EmptyListsBeforeTheVersion(benchmark::State& State)
-{
-	CheckToTheVersion(State, GetFiles().EmptyLists);
-}
-BENCHMARK(EmptyListsBeforeTheVersion)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void OpenOfAGigabyteSceneWhoseHeadIsNewer(benchmark::State& State)
+// The open of File, refused with a sentence that holds Cause.
+void MeasureRefusedOpen(benchmark::State& State, const std::filesystem::path& File, std::string_view Cause)
 {
 	FTypeRegistry Types;
 	RegisterBuiltinComponents(Types);
@@ -180,10 +181,21 @@ void OpenOfAGigabyteSceneWhoseHeadIsNewer(benchmark::State& State)
 	            [&]
 	            {
 		            FRegistry Registry;
-		            const TResult<std::vector<FEntity>> Loaded =
-		                LoadSceneFromFile(Registry, Types, GetFiles().NewerHead);
-		            return !Loaded;
+		            const TResult<std::vector<FEntity>> Loaded = LoadSceneFromFile(Registry, Types, File);
+		            State.counters["SentenceBytes"] = Loaded ? 0.0 : static_cast<double>(Loaded.Error.size());
+		            return !Loaded && Loaded.Error.find(Cause) != std::string::npos;
 	            });
+}
+
+void OpenOfASceneWithAWholeNumberTooLarge(benchmark::State& State)
+{
+	MeasureRefusedOpen(State, GetFiles().LongWholeNumber, "number overflow");
+}
+BENCHMARK(OpenOfASceneWithAWholeNumberTooLarge)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void OpenOfAGigabyteSceneWhoseHeadIsNewer(benchmark::State& State)
+{
+	MeasureRefusedOpen(State, GetFiles().NewerHead, "newer than the version");
 }
 BENCHMARK(OpenOfAGigabyteSceneWhoseHeadIsNewer)->Unit(benchmark::kMillisecond)->Iterations(2);
 } // namespace

@@ -1,7 +1,8 @@
 // The check of JSON text on arbitrary bytes, which cuts runs of blanks, long strings, long runs
-// of digits and repeated elements short before the library's lexer: it agrees with the full
-// parse on whether the text is JSON and an object, in the same sentence, line and column, up to
-// what the library quotes (as last read, or a number too large).
+// of digits and repeated elements short, and gives literals in lists as digits, before the
+// library's lexer: it agrees with the full parse on whether the text is JSON and an object, in
+// the same sentence, line and column, up to what the library quotes (as last read, or a number
+// too large).
 
 #include "KorvoCore/JsonTextCheck.h"
 #include "KorvoCore/JsonObjectReader.h"

@@ -1,6 +1,7 @@
 #include "KorvoCore/JsonObjectReader.h"
 
 #include "JsonTextWalk.h"
+#include "QuotedText.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -134,7 +135,7 @@ public:
 	bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& Error)
 	{
 		Result.Failure = EJsonParseFailure::Syntax;
-		Result.Detail = Error.what();
+		Result.Detail = CutJsonLibraryQuote(Error.what());
 		return false;
 	}
 
@@ -276,7 +277,7 @@ FJsonParseResult ParseOrderedJsonText(std::string_view Text, nlohmann::ordered_j
 	catch (const std::exception& Error)
 	{
 		Result.Failure = EJsonParseFailure::Syntax;
-		Result.Detail = Error.what();
+		Result.Detail = CutJsonLibraryQuote(Error.what());
 	}
 	OutDocument = FJson(FJson::value_t::discarded);
 	return Result;

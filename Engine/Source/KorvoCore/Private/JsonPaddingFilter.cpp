@@ -34,10 +34,14 @@ void FJsonPaddingFilter::Count(char Character, bool bHandedOut)
 		++Now.SourceLines;
 		Now.SourceColumn = 0;
 	}
-	if (!bHandedOut)
+	if (bHandedOut)
 	{
-		return;
+		HandOut(Character);
 	}
+}
+
+void FJsonPaddingFilter::HandOut(char Character)
+{
 	++Now.Column;
 	if (Character == '\n')
 	{
@@ -190,8 +194,54 @@ bool FJsonPaddingFilter::KeepsDigit(char Character)
 	return false;
 }
 
+bool FJsonPaddingFilter::IsListElementPlace() const
+{
+	return Depth > 0 && Depth <= TrackedDepth && InList[Depth - 1] &&
+	       (LastSignificant == '[' || LastSignificant == ',');
+}
+
+void FJsonPaddingFilter::EndWord(int Next)
+{
+	const std::string_view Letters(Word.data(), WordLength);
+	const bool bLiteral = Letters == "null" || Letters == "true" || Letters == "false";
+	const bool bEnded = Next < 0 || IsBlank(Next) || Next == ',' || Next == ']' || Next == '}';
+	WordLength = 0;
+	if (!bLiteral || !bEnded)
+	{
+		for (const char Letter : Letters)
+		{
+			Count(Letter, KeepsDigit(Letter));
+		}
+		return;
+	}
+	// In a list, a literal's value is kept by no reader here, while the lexer keeps every
+	// character since its last number: a number of one digit means the same to the readers
+	// and lets the lexer forget.
+	for (const char Letter : Letters)
+	{
+		Count(Letter, false);
+	}
+	KeepsDigit('0');
+	HandOut('0');
+	LastSignificant = '0';
+}
+
 void FJsonPaddingFilter::FilterOutside(char Character)
 {
+	if (WordLength > 0)
+	{
+		if (Character >= 'a' && Character <= 'z' && WordLength < Word.size())
+		{
+			Word[WordLength++] = Character;
+			return;
+		}
+		EndWord(static_cast<unsigned char>(Character));
+	}
+	else if ((Character == 'n' || Character == 't' || Character == 'f') && IsListElementPlace())
+	{
+		Word[WordLength++] = Character;
+		return;
+	}
 	if (IsBlank(Character))
 	{
 		KeepsDigit(Character);
@@ -203,6 +253,19 @@ void FJsonPaddingFilter::FilterOutside(char Character)
 	StringBytes = 0;
 	const bool bKept = KeepsDigit(Character);
 	Count(Character, bKept);
+	LastSignificant = Character;
+	if (Character == '[' || Character == '{')
+	{
+		if (Depth < TrackedDepth)
+		{
+			InList[Depth] = Character == '[';
+		}
+		++Depth;
+	}
+	else if ((Character == ']' || Character == '}') && Depth > 0)
+	{
+		--Depth;
+	}
 	// The lexer stops after a number's last digit it was handed, which is in the text after
 	// all of the number's digits.
 	if (!bKept)
@@ -244,9 +307,13 @@ void FJsonPaddingFilter::Hold(char Character)
 			Element += Held[Index];
 		}
 	}
-	// The lexer took the same element just before, so it stands in a list, as deep as that one
-	// did: it means the same to every reader here, once or a million times.
-	const bool bRepeat = bAfterHeld && Element == LastHeld;
+	// The lexer took the same element earlier in this run of them, so it stands in the same list,
+	// as deep as that one did: it means the same to every reader here, once or a million times.
+	if (!bAfterHeld)
+	{
+		GivenInRun.clear();
+	}
+	const bool bRepeat = std::find(GivenInRun.begin(), GivenInRun.end(), Element) != GivenInRun.end();
 	for (std::size_t Index = 0; Index < HeldCount; ++Index)
 	{
 		if (bRepeat)
@@ -258,9 +325,11 @@ void FJsonPaddingFilter::Hold(char Character)
 			FilterOutside(Held[Index]);
 		}
 	}
-	Blanks = 0;
 	HeldCount = 0;
-	LastHeld = std::move(Element);
+	if (!bRepeat && GivenInRun.size() < MostRemembered)
+	{
+		GivenInRun.push_back(std::move(Element));
+	}
 	bAfterHeld = true;
 }
 
@@ -291,6 +360,10 @@ FJsonPaddingFilter::int_type FJsonPaddingFilter::underflow()
 		if (Next < 0)
 		{
 			Release();
+			if (WordLength > 0)
+			{
+				EndWord(-1);
+			}
 			break;
 		}
 		const char Character = static_cast<char>(Next);

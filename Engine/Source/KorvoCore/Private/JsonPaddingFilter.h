@@ -6,19 +6,23 @@
 // KeptDigits (an exponent's leading zeros to one) and the first digit after them that is not 0,
 // so the number stays of its kind and rounds to the same double unless an exponent undoes a
 // cut; and an element of a list that holds no text, number or literal (`[]`, `{}`, `[[], {}]`)
-// given again just after itself is given once. The lexer keeps every character since its last
-// text, number or literal (for its messages) and the whole of the token it reads, so padding it
-// never sees costs no memory; the text still means the same to every reader of root keys and
-// head values, which are far shorter. A character the check refuses goes to the lexer as
-// written, and the rest of the text with it, so the lexer's own sentence says why. Where the
-// lexer says where it stopped, SourcePosition gives the place in the text itself.
+// given again in the same run of them is given once; and a literal that stands as an element of
+// a list is given as the number 0, which every reader here takes as it takes the literal. The
+// lexer keeps every character since its last text or number (for its messages) and the whole
+// of the token it reads, so padding it never sees costs no memory; the text still means the
+// same to every reader of root keys and head values, which are far shorter. A character the
+// check refuses goes to the lexer as written, and the rest of the text with it, so the lexer's
+// own sentence says why. Where the lexer says where it stopped, SourcePosition gives the place
+// in the text itself.
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 class FJsonPaddingFilter : public std::streambuf
 {
@@ -54,7 +58,12 @@ private:
 	static constexpr std::size_t LongestUnit = 12; // a surrogate pair written as two escapes
 	// A comma and the element after it, held until it is known to repeat the one before.
 	static constexpr std::size_t LongestHeld = 64;
-	static constexpr std::size_t Spare = std::max(LongestUnit, LongestHeld + 1);
+	static constexpr std::size_t LongestLiteral = 5; // false
+	static constexpr std::size_t Spare = std::max(LongestUnit, LongestHeld + 1) + LongestLiteral;
+	// Elements of one run remembered to be given once; and lists and objects told apart, as deep
+	// as the parser allows and more.
+	static constexpr std::size_t MostRemembered = 8;
+	static constexpr std::size_t TrackedDepth = 1024;
 
 	std::streambuf& Source;
 	std::array<char, ChunkChars + Spare> Chunk{};
@@ -75,18 +84,29 @@ private:
 	std::array<char, LongestHeld> Held{};
 	std::size_t HeldCount = 0;
 	int HeldDepth = 0;
-	std::string LastHeld;    // the last element handed after a comma, blanks left out
-	bool bAfterHeld = false; // it is the last thing handed but for blanks
+	std::vector<std::string> GivenInRun; // elements handed after commas, blanks left out
+	bool bAfterHeld = false;             // the last of them is the last thing handed but for blanks
+	std::bitset<TrackedDepth> InList;    // at each depth, whether the innermost value is a list
+	std::size_t Depth = 0;
+	char LastSignificant = 0;                // the last character handed outside texts but blanks
+	std::array<char, LongestLiteral> Word{}; // a literal's letters, held until it ends
+	std::size_t WordLength = 0;
 	bool bReadPastSource = false;
 
 	int ReadSource();
 	void Count(char Character, bool bHandedOut);
+	// One character given to the lexer, counted as the lexer counts.
+	void HandOut(char Character);
 	// One character of a string, escapes and UTF-8 sequences whole.
 	void FilterStringUnit(int First);
 	// Whether a digit outside strings is handed out; Character is any other character there.
 	bool KeepsDigit(char Character);
 	// A character outside strings, after any held ones.
 	void FilterOutside(char Character);
+	// Whether a literal starting here stands as an element of a list.
+	bool IsListElementPlace() const;
+	// The held letters, as the number 0 when they are a whole literal ended by Next.
+	void EndWord(int Next);
 	// A comma or what may follow it in a repeated element.
 	void Hold(char Character);
 	// The held characters handed out as they came.

@@ -1,6 +1,7 @@
 #include "KorvoCore/JsonTextCheck.h"
 
 #include "JsonPaddingFilter.h"
+#include "QuotedText.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -54,7 +55,7 @@ public:
 	bool parse_error(std::size_t Position, const std::string&, const nlohmann::detail::exception& Error)
 	{
 		Check.Parse.Failure = EJsonParseFailure::Syntax;
-		Check.Parse.Detail = Error.what();
+		Check.Parse.Detail = CutJsonLibraryQuote(Error.what());
 		ErrorPosition = Position;
 		return false;
 	}
@@ -235,7 +236,7 @@ bool RunCheck(std::streambuf& Source, const FJsonCheckRequest& Request, FJsonChe
 	catch (const std::exception& Error)
 	{
 		Check.Parse.Failure = EJsonParseFailure::Syntax;
-		Check.Parse.Detail = Error.what();
+		Check.Parse.Detail = CutJsonLibraryQuote(Error.what());
 	}
 	return Filter.HasReadPastTheSource();
 }

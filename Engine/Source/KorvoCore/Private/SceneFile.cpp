@@ -8,6 +8,7 @@
 
 #include "JsonTextWalk.h"
 #include "JsonTextWrite.h"
+#include "QuotedText.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -78,7 +79,8 @@ FStatus StageComponent(const FComponentInfo& Info, std::string_view Text, FStage
 	{
 		if (Fields.FirstUnknown && Index == Fields.MembersBeforeUnknown)
 		{
-			return FStatus::Failure(fmt::format("component '{}' has no field '{}'", Info.Name, *Fields.FirstUnknown));
+			return FStatus::Failure(
+			    fmt::format("component '{}' has no field '{}'", Info.Name, CutForQuote(*Fields.FirstUnknown)));
 		}
 		if (Index == Fields.Members.size())
 		{
@@ -116,7 +118,7 @@ FStatus StageEntity(const FTypeRegistry& Types, std::string_view Text, FStagedEn
 	if (Entity.FirstUnknown)
 	{
 		return FStatus::Failure(
-		    fmt::format("unknown key '{}' (an entity only has 'components')", *Entity.FirstUnknown));
+		    fmt::format("unknown key '{}' (an entity only has 'components')", CutForQuote(*Entity.FirstUnknown)));
 	}
 	const FJsonTextMember* Components = Entity.Find("components");
 	if (Components == nullptr)
@@ -133,7 +135,7 @@ FStatus StageEntity(const FTypeRegistry& Types, std::string_view Text, FStagedEn
 	{
 		if (List.FirstUnknown && Index == List.MembersBeforeUnknown)
 		{
-			return FStatus::Failure(fmt::format("unknown component '{}'", *List.FirstUnknown));
+			return FStatus::Failure(fmt::format("unknown component '{}'", CutForQuote(*List.FirstUnknown)));
 		}
 		if (Index == List.Members.size())
 		{
@@ -196,7 +198,7 @@ FStagedScene StageEntities(const FTypeRegistry& Types, const FJsonTextObject& Ro
 FStagedScene RefuseUnknownRootKey(std::string_view Key)
 {
 	return FStagedScene::Failure(
-	    fmt::format("Unknown key '{}' in the scene (expected format, version and entities)", Key));
+	    fmt::format("Unknown key '{}' in the scene (expected format, version and entities)", CutForQuote(Key)));
 }
 
 // For text the strict scan leaves to the parser. It is judged first without building

@@ -81,6 +81,44 @@ TEST(JsonObjectReaderTests, RefusesBrokenAndTooDeepTextWithAReason)
 	EXPECT_TRUE(ParseOrderedJsonText("// note\n{}", Parsed, true)) << "comments are read when allowed";
 }
 
+// However long the token at fault, the sentence quotes its first characters only, whole
+// UTF-8 characters, and still says where the text went wrong.
+TEST(JsonObjectReaderTests, ARefusalQuotesABoundedPieceOfTheTokenAtFault)
+{
+	const std::string Digits = "1" + std::string(400'000, '0');
+	std::string Accents;
+	std::string Trues;
+	for (int Index = 0; Index < 50'000; ++Index)
+	{
+		Accents += "\xC3\xA9";
+		Trues += "true, ";
+	}
+	struct FCase
+	{
+		std::string Text;
+		std::string Quoted;
+	};
+	const FCase Cases[] = {
+	    {"{\"a\": " + Digits + "}", "number overflow parsing '" + Digits.substr(0, 64) + "…'"},
+	    {"{\"a\":\n \"" + std::string(100'000, 'x') + "\x01\"}", "last read: '\"" + std::string(63, 'x') + "…'"},
+	    {"{\"a\": \"" + Accents + "\x01\"}", "last read: '\"" + Accents.substr(0, 62) + "…'"},
+	    {"[" + Trues + "tru]", "last read: '[true, true, "},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FJson Parsed;
+		const FJsonParseResult Result = ParseOrderedJsonText(Case.Text, Parsed);
+		ASSERT_FALSE(Result);
+		EXPECT_LT(Result.Detail.size(), 300u) << Result.Detail.substr(0, 300);
+		EXPECT_NE(Result.Detail.find(Case.Quoted), std::string::npos) << Result.Detail.substr(0, 300);
+		EXPECT_EQ(Result.Detail.find("…"), Result.Detail.size() - std::string_view("…'").size())
+		    << "the cut piece ends the sentence";
+	}
+	FJson Parsed;
+	EXPECT_NE(ParseOrderedJsonText(Cases[1].Text, Parsed).Detail.find("line 2, column "), std::string::npos)
+	    << "the place of the fault is kept";
+}
+
 TEST(JsonObjectReaderTests, ManyKeysAndManyDuplicatesInOneObjectAreRead)
 {
 	FJson Distinct;

@@ -1,5 +1,6 @@
 #include "KorvoCore/JsonTextCheck.h"
 
+#include "JsonPaddingFilter.h"
 #include "KorvoCore/SceneFile.h"
 #include "KorvoTest/CubeLevel.h"
 #include "KorvoTest/TempFolder.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,23 @@ std::string Repeat(std::size_t Count, std::string_view Item, std::string_view Se
 		Text.append(Index > 0 ? Separator : "").append(Item);
 	}
 	return Text;
+}
+
+// The most characters the lexer holds at once for Text: it keeps all it was handed since it
+// began its last text or number.
+std::size_t MostHeldByTheLexer(const std::string& Text)
+{
+	std::stringbuf Source(Text);
+	FJsonPaddingFilter Filter(Source);
+	std::size_t Most = 0;
+	std::size_t Held = 0;
+	for (int Next = Filter.sbumpc(); Next != std::char_traits<char>::eof(); Next = Filter.sbumpc())
+	{
+		const bool bBegins = Next == '"' || Next == '-' || (Next >= '0' && Next <= '9');
+		Held = bBegins ? 1 : Held + 1;
+		Most = std::max(Most, Held);
+	}
+	return Most;
 }
 } // namespace
 
@@ -118,6 +137,27 @@ TEST(JsonTextCheckTests, AgreesWithTheFullParseOnPaddedText)
 	    std::string(MaxJsonNestingDepth - 1, '[') + "[], [], [[]]" + std::string(MaxJsonNestingDepth - 1, ']'),
 	    Repeat(MaxJsonNestingDepth, "{\"a\": ") + "1" + std::string(MaxJsonNestingDepth, '}'),
 	    Repeat(MaxJsonNestingDepth + 1, "{\"a\": "),
+	    "{\"x\": [" + Repeat(30'000, "null", ",") + "], \"version\": 3}",
+	    "{\"x\": [" + Repeat(30'000, "true", ", ") + ", nul]}",
+	    "{\"x\": [" + Repeat(30'000, "false", ",\n") + " 1]}",
+	    "{\"x\": [" + Repeat(30'000, "[null]", ",") + "], \"version\": 3}",
+	    "{\"x\": [" + Repeat(30'000, "null, [], true, {}", ", ") + ", nullx]}",
+	    "{\"x\": [" + Repeat(30'000, "[], {}", ", ") + ", ]}",
+	    "{\"x\": [" + Repeat(30'000, "{}", ",") + "], \"version\": 3}",
+	    "{\"x\": [" + Repeat(30'000, "0", ",") + "], \"version\": 3}",
+	    "{" + Repeat(30'000, "\"a\": null", ",") + ", \"version\": true}",
+	    "{\"version\": null, \"x\": [null]}",
+	    "[" + Repeat(30'000, "null", ",") + ", 1 2]",
+	    "{\"x\": [true" + Repeat(30'000, "null", ",") + "]}",
+	    "{\"x\": [1, null" + Blanks + ":]}",
+	    "{\"x\": [null",
+	    "{\"x\": [null.5]}",
+	    "{\"x\": [1 null]}",
+	    "{\"a\": 1, null}",
+	    "{\"a\": [" + Repeat(30'000, "[]", ",") + ", {} , null]}",
+	    std::string(400, '[') + Repeat(30'000, "null, [], 0, \"\"", ", ") + std::string(400, ']'),
+	    std::string(MaxJsonNestingDepth - 1, '[') + Repeat(30'000, "null, [], {}", ", ") + ", [[]]" +
+	        std::string(MaxJsonNestingDepth - 1, ']'),
 	};
 	const auto BeforeLastRead = [](const std::string& Detail)
 	{
@@ -131,7 +171,9 @@ TEST(JsonTextCheckTests, AgreesWithTheFullParseOnPaddedText)
 		const FJsonCheck Check = CheckJsonText(Text, {});
 		EXPECT_EQ(Check.Parse.Failure, Full.Failure);
 		EXPECT_EQ(BeforeLastRead(Check.Parse.Detail), BeforeLastRead(Full.Detail));
-		EXPECT_LT(Check.Parse.Detail.size(), 10'000u) << "what the lexer quotes, and so keeps, is cut short";
+		EXPECT_LT(Check.Parse.Detail.size(), 400u) << "what the lexer quotes, and so keeps, is cut short";
+		EXPECT_LT(Full.Detail.size(), 400u) << "a sentence quotes a bounded piece of the text";
+		EXPECT_LT(MostHeldByTheLexer(Text), 8'000u) << "the lexer is never handed a long run to keep";
 		EXPECT_EQ(Check.bObject && Check.Parse, Parsed.is_object());
 		if (Parsed.is_object() && Parsed.contains("version"))
 		{

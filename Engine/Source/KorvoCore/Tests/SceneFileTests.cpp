@@ -274,7 +274,17 @@ TEST_F(SceneFileTests, ScenesReadPieceByPieceAnswerAsTheParsedValueDoes)
 		std::string Text;
 		std::string Message;
 	};
+	// A name the file holds is quoted by its first characters only, however long.
+	const std::string Long(100'000, 'k');
+	const std::string Quoted = std::string(64, 'k') + "…";
 	const FCase Refused[] = {
+	    {SceneWith(R"({"components": {"Name": {")" + Long + R"(": 1}}})"),
+	     "Entity 0: component 'Name' has no field '" + Quoted + "'"},
+	    {SceneWith(R"({"components": {")" + Long + R"(": {}}})"), "Entity 0: unknown component '" + Quoted + "'"},
+	    {SceneWith(R"({")" + Long + R"(": 1})"),
+	     "Entity 0: unknown key '" + Quoted + "' (an entity only has 'components')"},
+	    {R"({")" + Long + R"(": 1, "format": "korvo-scene", "version": 1, "entities": []})",
+	     "Unknown key '" + Quoted + "' in the scene (expected format, version and entities)"},
 	    {SceneWith(R"({"components": {"Name": {"Name": 5, "Junk": 1, "Name": "x"}}})"),
 	     "Entity 0: component 'Name' has no field 'Junk'"},
 	    {SceneWith(R"({"components": {"Name": {"Name": 5, "Junk": 1}}})"),
