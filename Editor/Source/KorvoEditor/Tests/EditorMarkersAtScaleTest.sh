@@ -6,13 +6,14 @@
 # volumes whose small boxes stand round the eye; and the same with boxes that hold the eye. In
 # each, at a window of 1920 x 1080 and of 1280 x 720, the frame is timed still, with the camera
 # moving and with one marker selected (as after a click), and the resident peak is read (/proc).
-# The endpoint answers once a frame, so the time of a run of its answers is the frame's: still,
-# of pings; moving, of camera moves, each a frame of its own. Each case keeps the least of its
-# runs, and every marked one must stay within half as much time again as the control's, with
-# slack that a machine running six busy processes a core meets (the benchmark holds the finer
-# bound of a quarter), and within a fifth more memory. Drawing a badge as shapes took 1.2 to 1.9
-# times the frame, 1.23 to 1.38 times the memory, and a box for every box round the eye 1.9 to
-# 4.4 times the frame.
+# A frame's cost is the processor time the editor spent over a run of frames (the endpoint's
+# frame count) divided by their number: still, over pings; moving, over camera moves, each a
+# frame of its own. Each case keeps the least of its runs, and every marked one must stay within
+# half as much processor time again as the control's (the software GPU draws every badge's pixels
+# on the processor: 1.05 to 1.4 times, the most with boxes at 1280 wide; the benchmark holds the
+# quarter for the editor's own work), and within a fifth more memory. Drawing a badge as shapes
+# took 1.2 to 1.9 times the frame, 1.23 to 1.38 times the memory, and a box for every box round
+# the eye 1.9 to 4.4 times the frame.
 # Usage: EditorMarkersAtScaleTest.sh <KorvoEditor> <content folder>; needs an X display of at
 # least 1920 x 1080.
 set -uo pipefail
@@ -65,8 +66,6 @@ for scene in $scenes; do
 	sed -i 's|Scenes/Showcase.kmap|Scenes/Wall.kmap|' "$work/$scene/Project.vandproj"
 done
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
 # keep_least <variable> <value>
 keep_least() {
 	if [ -z "${!1:-}" ] || [ "$2" -lt "${!1}" ]; then printf -v "$1" '%s' "$2"; fi
@@ -83,12 +82,21 @@ resize_window() {
 	wait_until 60 has_size "$id" "$1x$2" || fail "the editor's window did not take the size $1 x $2"
 }
 
+# cpu_ticks: the processor time the editor has used, all its threads (the software GPU's among
+# them), in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+
 # time_frames <variable> <motion: still, moving or selected>: keeps in the variable the least
-# mean time of an answer over three runs of twenty: pings, or camera moves to and fro.
+# processor time a frame took, in microseconds, over three runs of twenty answers: pings, or
+# camera moves to and fro. The processor time the editor spends, not the time that passes, is
+# what a frame costs: on a busy machine the wait for a processor swings the time between
+# answers several times over, while the work of a frame stays what it is.
 time_frames() {
-	local run step start
+	local run step ticks frames
 	for run in 1 2 3; do
-		start=$(now_ms)
+		ui 'r["frame"]'
+		frames=$ui_result
+		ticks=$(cpu_ticks)
 		for step in $(seq 1 20); do
 			if [ "$2" = moving ]; then
 				call "{\"id\":6,\"cmd\":\"set_camera\",\"params\":{\"position\":[0.$((step % 2)),0,40],\"target\":[0.$((step % 2)),0,0]}}"
@@ -96,7 +104,10 @@ time_frames() {
 				call '{"id":6,"cmd":"ping"}'
 			fi
 		done
-		keep_least "$1" $((($(now_ms) - start) / 20))
+		ticks=$(($(cpu_ticks) - ticks))
+		ui 'r["frame"]'
+		frames=$((ui_result - frames))
+		keep_least "$1" $((ticks * 1000000 / $(getconf CLK_TCK) / frames))
 	done
 }
 
@@ -141,9 +152,9 @@ for scene in sounds boxes inside; do
 		for motion in still moving selected; do
 			marked_var="ms_${scene}_${width}_${motion}"
 			plain_var="ms_plain_${width}_${motion}"
-			echo "$scene at $width wide, $motion: ${!marked_var} ms, without markers ${!plain_var} ms"
-			[ "${!marked_var}" -le $((${!plain_var} * 3 / 2 + 30)) ] ||
-				failures="$failures; a frame $motion at $width wide with the $scene took ${!marked_var} ms, against ${!plain_var} ms without markers"
+			echo "$scene at $width wide, $motion: ${!marked_var} us, without markers ${!plain_var} us"
+			[ "${!marked_var}" -le $((${!plain_var} * 3 / 2)) ] ||
+				failures="$failures; a frame $motion at $width wide with the $scene took ${!marked_var} us of processor time, against ${!plain_var} us without markers"
 		done
 	done
 	kb_var="kb_$scene"
