@@ -387,6 +387,69 @@ TEST(EditorSessionTests, ASceneTooLargeToSaveIsMeasuredAgainOnceStillAfterAnEdit
 	EXPECT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::Fits);
 }
 
+// A Save asked for while a scene last measured too large is measured again after a change naming
+// no entity reads none of the scene on the asking thread: it waits beside the frames, saying so
+// once however often it is asked, and the one save is refused with the writer's sentence once the
+// measure is in, as a Save after it would be. A scene that fits is saved when asked.
+TEST(EditorSessionTests, ASaveAskedForWhileASceneTooLargeIsMeasuredAgainWaitsForThatMeasure)
+{
+	FTempFolder Folder;
+	const FOversizeWideScene Oversize = FindOversizeWideScene();
+	FEditorSession Session;
+	RegisterWideComponent(Session.TypeRegistry);
+	std::atomic<std::uint64_t> Reads = 0;
+	CountWideReadsOn(Session.TypeRegistry, std::this_thread::get_id(), Reads);
+	const std::string Compact = WriteCompactWideScene(Oversize.Count);
+	const std::filesystem::path Scene = Folder.Write("Large.kmap", Compact);
+	ASSERT_TRUE(Session.LoadScene(Scene));
+	Session.SetSavePath(Scene);
+	ASSERT_TRUE(Session.CreateCube());
+	Session.MarkChanged();
+	ASSERT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::Measuring);
+	TakeLogTexts(Session);
+
+	Reads = 0;
+	std::vector<std::string> Outcomes;
+	const auto Tell = [&Outcomes](const FStatus& Saved)
+	{
+		Outcomes.push_back(Saved ? "saved" : Saved.Error);
+	};
+	Session.RequestSave(Tell);
+	Session.RequestSave(Tell);
+	EXPECT_EQ(Reads, 0u) << "asking for a save reads none of the scene on this thread";
+	EXPECT_TRUE(Session.IsSaveWaiting());
+	EXPECT_TRUE(Outcomes.empty()) << "nothing is decided before the measure";
+	EXPECT_EQ(TakeLogTexts(Session),
+	          std::vector<std::string>{"The save waits for the scene's size: it was too large to save before the "
+	                                   "last change, and is being measured again"});
+	double Time = 100.0;
+	ASSERT_TRUE(WaitForEvent(
+	    [&]
+	    {
+		    Session.KeepTextMeasured(Time);
+		    Time += Session.TextMeasure.QuietSeconds;
+		    return !Session.IsSaveWaiting();
+	    }))
+	    << "the save is decided once the scene is measured";
+	ASSERT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::TooLarge);
+	const std::string Refusal =
+	    fmt::format("Cannot save '{}': The scene would have {} bytes, more than the limit of 1073741824 bytes (1 GiB) "
+	                "a scene file may have, so nothing was written",
+	                Scene.string(), Session.TextMeasure.GetOversizeBytes());
+	EXPECT_EQ(Outcomes, (std::vector<std::string>{Refusal, Refusal})) << "one save, and both askers told";
+	EXPECT_EQ(TakeLogTexts(Session), std::vector<std::string>{Refusal}) << "the save is made once";
+	EXPECT_EQ(std::filesystem::file_size(Scene), Compact.size());
+
+	FEditorSession Small;
+	const std::filesystem::path SmallScene = Folder.Get() / "Small.kmap";
+	Small.SetSavePath(SmallScene);
+	MakeMovable(Small, "A");
+	Small.RequestSave(Tell);
+	EXPECT_FALSE(Small.IsSaveWaiting());
+	EXPECT_EQ(Outcomes.back(), "saved") << "a scene that fits is saved when asked";
+	EXPECT_FALSE(Small.IsDirty());
+}
+
 TEST(EditorSessionTests, SaveFailureNamesTheFile)
 {
 	FTempFolder Folder;
