@@ -5,8 +5,11 @@
 # program in turn (saveable, too large, saveable, too large). After one edit the longest wait
 # for a frame over the next 75 s, which hold the first autosave, must stay within twice the
 # saveable scene's (whose autosave takes a snapshot and writes its copy beside the frames), with
-# some slack; and a Save of the scene too large must be refused within a few frames. Measuring
-# the whole scene within the frame took seconds at each autosave after an edit and each Save.
+# some slack; and a Save of the scene too large must be refused within a few frames. A Save asked
+# for at once after a change naming no entity waits for the scene to be measured again, and no
+# frame meanwhile may wait longer than that bound (the frames after the undo also rebuild what
+# the change moved). Measuring the whole scene within the frame took seconds at each autosave
+# after an edit and each Save.
 # Usage: EditorTooLargeSceneTest.sh <KorvoEditor> <content folder>; needs an X display.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -55,6 +58,22 @@ measure() {
 		reply=$(request '{"id":3,"cmd":"save_scene"}')
 		refusal_ms=$(($(now_ms) - start))
 		case "$reply" in *'"ok":false'*"more than the limit of 1073741824 bytes"*) ;; *) fail "the Save was answered '$reply'" ;; esac
+		# After a change naming no entity (the undo brings back more than it names) the scene is
+		# measured again beside the frames: a Save asked for at once waits for that measure while
+		# the frames go on, and is refused once it is in.
+		call '{"id":5,"cmd":"clear_scene"}'
+		call '{"id":6,"cmd":"undo"}'
+		request '{"id":7,"cmd":"save_scene"}' >"$work/waiting-save" &
+		local saver=$!
+		waiting_ms=0
+		while kill -0 "$saver" 2>/dev/null; do
+			start=$(now_ms)
+			call '{"id":0,"cmd":"ping"}'
+			spent=$(($(now_ms) - start))
+			[ "$spent" -le "$waiting_ms" ] || waiting_ms=$spent
+		done
+		wait "$saver"
+		case "$(cat "$work/waiting-save")" in *'"ok":false'*"more than the limit of 1073741824 bytes"*) ;; *) fail "the Save waiting for the scene's size was answered '$(cat "$work/waiting-save")'" ;; esac
 	fi
 	call '{"id":4,"cmd":"quit","params":{"discard":true}}'
 	end_cleanly 30 "Cannot keep a copy"
@@ -63,6 +82,8 @@ measure() {
 saveable_ms=
 too_large_ms=
 refused_ms=
+waiting_ms=
+waited_ms=
 least_frame_ms=
 for _ in 1 2; do
 	measure "$work/Saveable" 700000 1
@@ -70,11 +91,14 @@ for _ in 1 2; do
 	measure "$work/TooLarge" 760000 0
 	keep_least too_large_ms "$wait_ms"
 	keep_least refused_ms "$refusal_ms"
+	keep_least waited_ms "$waiting_ms"
 	keep_least least_frame_ms "$frame_ms"
 done
-echo "longest wait for a frame after an edit: $too_large_ms ms too large to save, $saveable_ms ms saveable; Save refused after $refused_ms ms, a frame $least_frame_ms ms"
+echo "longest wait for a frame after an edit: $too_large_ms ms too large to save, $saveable_ms ms saveable; Save refused after $refused_ms ms, a frame $least_frame_ms ms; while a Save waited for the scene's size, the longest wait for a frame $waited_ms ms"
 [ "$too_large_ms" -le $((2 * saveable_ms + 250)) ] ||
 	fail "after an edit, a frame of the scene too large to save waited $too_large_ms ms, against $saveable_ms ms for one that can be saved"
 [ "$refused_ms" -le $((3 * least_frame_ms + 500)) ] ||
 	fail "the Save of the scene too large to save was refused after $refused_ms ms"
+[ "$waited_ms" -le $((2 * saveable_ms + 250)) ] ||
+	fail "while a Save waited for the size of the scene too large to save, a frame waited $waited_ms ms, against $saveable_ms ms after an edit of one that can be saved"
 echo "PASS"

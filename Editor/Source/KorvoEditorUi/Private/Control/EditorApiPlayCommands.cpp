@@ -48,7 +48,8 @@ FApiResult LoadScene(FEditorSession& Session, const FOrderedJson& Params)
 	return StateAfter(Session, Loaded);
 }
 
-FApiResult SaveScene(FEditorSession& Session, const FOrderedJson& Params)
+// Replies when the save is decided, which for a scene being measured again is a few frames on.
+void SaveScene(FEditorSession& Session, const FOrderedJson& Params, FApiReplyFunction Reply)
 {
 	const std::filesystem::path Previous = Session.SavePath;
 	if (Params.contains("path"))
@@ -57,33 +58,42 @@ FApiResult SaveScene(FEditorSession& Session, const FOrderedJson& Params)
 		std::string Text;
 		if (FStatus Status = ReadJsonText(Params, "", "path", Text, Expected); !Status || Text.empty())
 		{
-			return FApiResult::Failure(FormatJsonTypeError("path", Expected));
+			Reply(FApiResult::Failure(FormatJsonTypeError("path", Expected)));
+			return;
 		}
 		TResult<std::filesystem::path> Made = MakePathFromText(Text, "'path'");
 		if (!Made)
 		{
-			return FApiResult::Failure(std::move(Made.Error));
+			Reply(FApiResult::Failure(std::move(Made.Error)));
+			return;
 		}
 		const std::filesystem::path& Path = Made.Value;
 		if (!HasSceneExtension(Path))
 		{
-			return FApiResult::Failure("'path' must be a scene file ending in .kmap");
+			Reply(FApiResult::Failure("'path' must be a scene file ending in .kmap"));
+			return;
 		}
 		Session.SetSavePath(Path);
 	}
 	if (Session.SavePath.empty())
 	{
-		return FApiResult::Failure("There is no save path: pass 'path'");
+		Reply(FApiResult::Failure("There is no save path: pass 'path'"));
+		return;
 	}
-	FOrderedJson Result = FOrderedJson::object();
-	Result["path"] = Session.SavePath.string();
-	if (const FStatus Saved = Session.Save(); !Saved)
-	{
-		// A path that could not be written must not catch the editor's own later saves.
-		Session.SetSavePath(Previous);
-		return FApiResult::Failure(Saved.Error);
-	}
-	return FApiResult::Success(std::move(Result));
+	Session.RequestSave(
+	    [&Session, Previous, Path = Session.SavePath, Reply = std::move(Reply)](const FStatus& Saved)
+	    {
+		    if (!Saved)
+		    {
+			    // A path that could not be written must not catch the editor's own later saves.
+			    Session.SetSavePath(Previous);
+			    Reply(FApiResult::Failure(Saved.Error));
+			    return;
+		    }
+		    FOrderedJson Result = FOrderedJson::object();
+		    Result["path"] = Path.string();
+		    Reply(FApiResult::Success(std::move(Result)));
+	    });
 }
 
 // Stopping loads the scene as it was before play, so every entity comes back as a new one; the
@@ -158,9 +168,11 @@ void RegisterScenePlayCommands(FApiDispatcher& Dispatcher, FEditorSession& Sessi
 {
 	Dispatcher.RegisterSync("load_scene", "params: path. Adds the entities of a scene file to the scene.",
 	                        [&Session](const FOrderedJson& Params) { return LoadScene(Session, Params); });
-	Dispatcher.RegisterSync("save_scene",
-	                        "params: path (optional; if given it becomes the save path). Writes the scene.",
-	                        [&Session](const FOrderedJson& Params) { return SaveScene(Session, Params); });
+	Dispatcher.Register("save_scene",
+	                    "params: path (optional; if given it becomes the save path). Writes the scene, answering once "
+	                    "the save is decided.",
+	                    [&Session](const FOrderedJson& Params, FApiReplyFunction Reply)
+	                    { SaveScene(Session, Params, std::move(Reply)); });
 	Dispatcher.RegisterSync("play", "Stores the scene and starts running the scripts.",
 	                        [&Session](const FOrderedJson&) { return StateAfter(Session, Session.StartPlay()); });
 	Dispatcher.RegisterSync(

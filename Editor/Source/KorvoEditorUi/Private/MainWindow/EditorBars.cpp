@@ -52,7 +52,7 @@ bool DrawEditorToolbar(FEditorSession& Session)
 		if (EditorIconButton("##save", EEditorIcon::Save, Button, false, IM_COL32(150, 190, 245, 255),
 		                     "Save the scene (Ctrl/Cmd+S)"))
 		{
-			Session.Save();
+			Session.RequestSave();
 		}
 		ImGui::EndDisabled();
 		ImGui::SameLine(0.0f, 18.0f);

@@ -87,7 +87,7 @@ void FEditorUi::HandleMenuAction(const FMenuAction& Action)
 		}
 		break;
 	case EMenuCommand::Save:
-		Session.Save();
+		Session.RequestSave();
 		break;
 	case EMenuCommand::Quit:
 		RequestQuit();

@@ -406,21 +406,36 @@ void FEditorUi::DrawQuitPrompt()
 	}
 	ImGui::Spacing();
 	const bool bQuit = ExitKind == EEditorExit::Quit;
-	ImGui::BeginDisabled(bSceneUnsaved && Session.SavePath.empty());
+	ImGui::BeginDisabled((bSceneUnsaved && Session.SavePath.empty()) || bExitSaveWaiting);
 	if (ImGui::Button(bQuit ? "Save and quit" : "Save and switch"))
 	{
 		if (Session.bPlaying)
 		{
 			Session.StopPlay();
 		}
-		const bool bSaved = (!Session.IsDirty() || Session.Save()) && SaveDocuments();
-		if (bSaved)
+		bExitSaved = !Session.IsDirty();
+		if (!bExitSaved)
+		{
+			bExitSaveWaiting = true;
+			Session.RequestSave(
+			    [this](const FStatus& Saved)
+			    {
+				    // After Cancel the save still counts, but nothing is left.
+				    bExitSaved = bExitSaveWaiting && Saved;
+				    bExitSaveWaiting = false;
+			    });
+		}
+	}
+	ImGui::EndDisabled();
+	if (bExitSaved)
+	{
+		bExitSaved = false;
+		if (SaveDocuments())
 		{
 			bExitConfirmed = true;
 			ImGui::CloseCurrentPopup();
 		}
 	}
-	ImGui::EndDisabled();
 	ImGui::SameLine();
 	if (ImGui::Button(bQuit ? "Quit without saving" : "Switch without saving"))
 	{
@@ -434,7 +449,8 @@ void FEditorUi::DrawQuitPrompt()
 	ImGui::SameLine();
 	if (ImGui::Button("Cancel"))
 	{
-		// Nothing is to start after a later plain close.
+		// Nothing is to start after a later plain close, nor after a save still waiting.
+		bExitSaveWaiting = false;
 		ExitKind = EEditorExit::Quit;
 		ExitProjectFolder.clear();
 		ExitScene.clear();

@@ -445,7 +445,7 @@ void FEditorUi::HandleShortcuts()
 	{
 		if (!bToolSaves)
 		{
-			Session.Save();
+			Session.RequestSave();
 		}
 		return;
 	}

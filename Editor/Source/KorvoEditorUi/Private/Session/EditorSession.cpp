@@ -475,14 +475,51 @@ FStatus FEditorSession::LoadScene(const std::filesystem::path& Path)
 	return FStatus::Success();
 }
 
-void FEditorSession::KeepTextMeasured(double Time)
+void FEditorSession::RequestSave(std::function<void(const FStatus&)> Decided)
 {
-	if (bPlaying || TextMeasure.IsCurrent(GetTextState()))
+	if (Decided)
+	{
+		SaveWaiters.push_back(std::move(Decided));
+	}
+	if (bSaveWaiting)
 	{
 		return;
 	}
-	const FHeldFieldScope Held(Commands, HeldFields);
-	TextMeasure.Update(GetTextState(), Time, Registry, TypeRegistry);
+	if (bPlaying || TextMeasure.GetFit(GetTextState()) != ESceneTextFit::Measuring)
+	{
+		DecideWaitingSave();
+		return;
+	}
+	bSaveWaiting = true;
+	Log.Add(EEditorLogLevel::Info, "The save waits for the scene's size: it was too large to save before the last "
+	                               "change, and is being measured again");
+}
+
+void FEditorSession::DecideWaitingSave()
+{
+	bSaveWaiting = false;
+	const FStatus Saved = Save();
+	// Taken first: a waiter may ask for another save.
+	const std::vector<std::function<void(const FStatus&)>> Waiters = std::move(SaveWaiters);
+	SaveWaiters.clear();
+	for (const std::function<void(const FStatus&)>& Waiter : Waiters)
+	{
+		Waiter(Saved);
+	}
+}
+
+void FEditorSession::KeepTextMeasured(double Time)
+{
+	if (!bPlaying && !TextMeasure.IsCurrent(GetTextState()))
+	{
+		const FHeldFieldScope Held(Commands, HeldFields);
+		TextMeasure.Update(GetTextState(), Time, Registry, TypeRegistry);
+	}
+	// Decided as a save now would be: refused while playing, and otherwise by the measure.
+	if (bSaveWaiting && (bPlaying || TextMeasure.GetFit(GetTextState()) != ESceneTextFit::Measuring))
+	{
+		DecideWaitingSave();
+	}
 }
 
 std::string FEditorSession::GetSceneContentPath() const

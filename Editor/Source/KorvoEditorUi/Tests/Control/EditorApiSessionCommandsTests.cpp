@@ -3,11 +3,15 @@
 #include "Control/ControlCommandFixture.h"
 
 #include "KorvoAudio/AudioEngine.h"
+#include "KorvoCore/SceneFile.h"
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/WaitForEvent.h"
+#include "Support/WideScene.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,6 +176,42 @@ TEST_F(FControlCommandFixture, ScenesSaveOnlyAsSceneFilesAndMergedLoadsCountAsUn
 	EXPECT_EQ(Reopened["dirty"], false) << "reopening the scene's own file into an empty scene is clean";
 	EXPECT_EQ(Error("load_scene", R"({"path":"/nonexistent/No.kmap"})").rfind("Cannot load '/nonexistent/No.kmap'", 0),
 	          0u);
+}
+
+// save_scene on a scene too large to save, while it is measured again after a change naming no
+// entity, answers when its save is decided beside the frames: not while the measure runs, and
+// then with the refusal a save after the measure gives.
+TEST_F(FControlCommandFixture, SaveSceneAnswersWhenASaveWaitingForTheScenesSizeIsDecided)
+{
+	FTempFolder Folder;
+	RegisterWideComponent(Session.TypeRegistry);
+	const std::filesystem::path Scene =
+	    Folder.Write("Large.kmap", WriteCompactWideScene(FindOversizeWideScene().Count));
+	ASSERT_TRUE(Session.LoadScene(Scene));
+	Session.SetSavePath(Scene);
+	Result("clear_scene");
+	ASSERT_TRUE(Session.Undo());
+	ASSERT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::Measuring);
+
+	std::optional<std::string> Reply;
+	Dispatcher.Handle(R"({"id":7,"cmd":"save_scene","params":{}})", [&Reply](std::string Line) { Reply = Line; });
+	EXPECT_FALSE(Reply.has_value()) << "no answer before the save is decided";
+	double Time = 100.0;
+	ASSERT_TRUE(WaitForEvent(
+	    [&]
+	    {
+		    Session.KeepTextMeasured(Time);
+		    Time += Session.TextMeasure.QuietSeconds;
+		    return Reply.has_value();
+	    }))
+	    << "the answer comes once the scene is measured";
+	ASSERT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::TooLarge);
+	const FOrderedJson Answer = FOrderedJson::parse(*Reply);
+	EXPECT_EQ(Answer["id"], 7);
+	EXPECT_FALSE(Answer["ok"].get<bool>());
+	EXPECT_EQ(Answer["error"].get<std::string>(), "Cannot save '" + Scene.string() + "': " +
+	                                                  CheckSceneFileSize(Session.TextMeasure.GetOversizeBytes()).Error);
+	EXPECT_EQ(Result("get_state")["save_path"], Scene.string()) << "the refused path is still the scene's own";
 }
 
 TEST_F(FControlCommandFixture, LogPagesNeverRepeatOrSkipKeptLines)

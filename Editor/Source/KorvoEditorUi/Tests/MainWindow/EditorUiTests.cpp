@@ -116,6 +116,36 @@ TEST_F(EditorUiDrawing, SaveAndQuitSavesTheScriptsListed)
 	EXPECT_EQ(ReadFile(Content / "Scripts/Game.lua"), Before + "\n-- changed\n");
 }
 
+// The question's Save, asked while a scene last measured too large is measured again, waits
+// beside the frames with the question open, and quits once the measure has let it save.
+TEST_F(EditorUiDrawing, SaveAndQuitWaitsForTheScenesSizeWithTheQuestionOpen)
+{
+	ASSERT_TRUE(Session.CreateCube());
+	Session.TextMeasure.SetMeasured(Session.GetTextState(), MaxSceneFileBytes + 1);
+	Session.TextMeasure.QuietSeconds = 1e9;
+	Session.MarkChanged();
+	const std::string Before = ReadFile(Session.SavePath);
+	Window->RequestQuit();
+	Ui.RunFrames(2, Draw);
+	const FList Labels = {"Save and quit", "Quit without saving", "Cancel"};
+	Ui.Click(LastRowButton("Unsaved changes", Labels, 0), Draw);
+	EXPECT_TRUE(Session.IsSaveWaiting());
+	EXPECT_FALSE(Window->bExitConfirmed) << "the save waits for the scene's size";
+	EXPECT_TRUE(IsPopupOpen("Unsaved changes"));
+	EXPECT_EQ(ReadFile(Session.SavePath), Before);
+
+	Session.TextMeasure.QuietSeconds = 0.0;
+	ASSERT_TRUE(WaitForEvent(
+	    [&]
+	    {
+		    Ui.RunFrame(Draw);
+		    return Window->bExitConfirmed;
+	    }))
+	    << "the save is decided once the scene is measured, and the quit follows";
+	EXPECT_FALSE(Session.IsDirty());
+	EXPECT_NE(ReadFile(Session.SavePath), Before);
+}
+
 TEST_F(EditorUiDrawing, SaveAndQuitIsDisabledForASceneWithNowhereToGo)
 {
 	Session.SetSavePath({});

@@ -330,23 +330,38 @@ TEST(EditorSessionTests, ASceneTooLargeToSaveInTheEditorsLayoutIsNamedWhenItOpen
 	EXPECT_EQ(TakeLogTexts(Small).size(), 1u);
 }
 
+namespace
+{
+// A session on a scene too large to save, opened from its own file and saving to it, with the
+// reads of the scene made on this thread counted.
+class EditorSessionTooLargeScene : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		RegisterWideComponent(Session.TypeRegistry);
+		CountWideReadsOn(Session.TypeRegistry, std::this_thread::get_id(), Reads);
+		ASSERT_TRUE(Session.LoadScene(Scene));
+		Session.SetSavePath(Scene);
+		ASSERT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::TooLarge);
+	}
+
+	FTempFolder Folder;
+	const FOversizeWideScene Oversize = FindOversizeWideScene();
+	const std::string Compact = WriteCompactWideScene(Oversize.Count);
+	const std::filesystem::path Scene = Folder.Write("Large.kmap", Compact);
+	std::atomic<std::uint64_t> Reads = 0;
+	FEditorSession Session;
+};
+} // namespace
+
 // After a change that names no entity, once the scene has stayed as it is for the quiet time, a
 // scene too large to save is measured again slice by slice, and Save is then refused at once,
 // reading none of the scene, with the sentence the writer gives. A Save after an edit that made
 // it fit, before that edit is measured, is written: a size measured before the change never
 // refuses it.
-TEST(EditorSessionTests, ASceneTooLargeToSaveIsMeasuredAgainOnceStillAfterAnEditNamingNone)
+TEST_F(EditorSessionTooLargeScene, IsMeasuredAgainOnceStillAfterAnEditNamingNone)
 {
-	FTempFolder Folder;
-	const FOversizeWideScene Oversize = FindOversizeWideScene();
-	FEditorSession Session;
-	RegisterWideComponent(Session.TypeRegistry);
-	std::atomic<std::uint64_t> Reads = 0;
-	CountWideReadsOn(Session.TypeRegistry, std::this_thread::get_id(), Reads);
-	const std::filesystem::path Scene = Folder.Write("Large.kmap", WriteCompactWideScene(Oversize.Count));
-	ASSERT_TRUE(Session.LoadScene(Scene));
-	Session.SetSavePath(Scene);
-	ASSERT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::TooLarge);
 
 	Reads = 0;
 	const FEntity Cube = Session.CreateCube().Value;
@@ -373,7 +388,7 @@ TEST(EditorSessionTests, ASceneTooLargeToSaveIsMeasuredAgainOnceStillAfterAnEdit
 	                      "(1 GiB) a scene file may have, so nothing was written",
 	                      Scene.string(), Bytes));
 	EXPECT_EQ(Reads, 0u) << "the refusal reads none of the scene on this thread";
-	EXPECT_EQ(std::filesystem::file_size(Scene), WriteCompactWideScene(Oversize.Count).size());
+	EXPECT_EQ(std::filesystem::file_size(Scene), Compact.size());
 
 	// Two wide entities fewer fit, cube and all; the save does not wait for their measure.
 	std::vector<FEntity> Entities = Session.Commands.ListEntities();
@@ -385,6 +400,59 @@ TEST(EditorSessionTests, ASceneTooLargeToSaveIsMeasuredAgainOnceStillAfterAnEdit
 	ASSERT_TRUE(Measured);
 	EXPECT_EQ(std::filesystem::file_size(Scene), Measured.Value);
 	EXPECT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::Fits);
+}
+
+// A Save asked for while a scene last measured too large is measured again after a change naming
+// no entity reads none of the scene on the asking thread: it waits beside the frames, saying so
+// once however often it is asked, and the one save is refused with the writer's sentence once the
+// measure is in, as a Save after it would be. A scene that fits is saved when asked.
+TEST_F(EditorSessionTooLargeScene, ASaveAskedForWhileItIsMeasuredAgainWaitsForThatMeasure)
+{
+	ASSERT_TRUE(Session.CreateCube());
+	Session.MarkChanged();
+	ASSERT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::Measuring);
+	TakeLogTexts(Session);
+
+	Reads = 0;
+	std::vector<std::string> Outcomes;
+	const auto Tell = [&Outcomes](const FStatus& Saved)
+	{
+		Outcomes.push_back(Saved ? "saved" : Saved.Error);
+	};
+	Session.RequestSave(Tell);
+	Session.RequestSave(Tell);
+	EXPECT_EQ(Reads, 0u) << "asking for a save reads none of the scene on this thread";
+	EXPECT_TRUE(Session.IsSaveWaiting());
+	EXPECT_TRUE(Outcomes.empty()) << "nothing is decided before the measure";
+	EXPECT_EQ(TakeLogTexts(Session),
+	          std::vector<std::string>{"The save waits for the scene's size: it was too large to save before the "
+	                                   "last change, and is being measured again"});
+	double Time = 100.0;
+	ASSERT_TRUE(WaitForEvent(
+	    [&]
+	    {
+		    Session.KeepTextMeasured(Time);
+		    Time += Session.TextMeasure.QuietSeconds;
+		    return !Session.IsSaveWaiting();
+	    }))
+	    << "the save is decided once the scene is measured";
+	ASSERT_EQ(Session.TextMeasure.GetFit(Session.GetTextState()), ESceneTextFit::TooLarge);
+	const std::string Refusal =
+	    fmt::format("Cannot save '{}': The scene would have {} bytes, more than the limit of 1073741824 bytes (1 GiB) "
+	                "a scene file may have, so nothing was written",
+	                Scene.string(), Session.TextMeasure.GetOversizeBytes());
+	EXPECT_EQ(Outcomes, (std::vector<std::string>{Refusal, Refusal})) << "one save, and both askers told";
+	EXPECT_EQ(TakeLogTexts(Session), std::vector<std::string>{Refusal}) << "the save is made once";
+	EXPECT_EQ(std::filesystem::file_size(Scene), Compact.size());
+
+	FEditorSession Small;
+	const std::filesystem::path SmallScene = Folder.Get() / "Small.kmap";
+	Small.SetSavePath(SmallScene);
+	MakeMovable(Small, "A");
+	Small.RequestSave(Tell);
+	EXPECT_FALSE(Small.IsSaveWaiting());
+	EXPECT_EQ(Outcomes.back(), "saved") << "a scene that fits is saved when asked";
+	EXPECT_FALSE(Small.IsDirty());
 }
 
 TEST(EditorSessionTests, SaveFailureNamesTheFile)

@@ -132,6 +132,9 @@ public:
 	std::vector<FNimbraBakeReport> BakeReports;
 	bool bExitConfirmed = false;
 	bool bQuitPromptRequested = false;
+	// The question's save, while it waits for the scene's size and once it has saved.
+	bool bExitSaveWaiting = false;
+	bool bExitSaved = false;
 	bool bExportPromptRequested = false;
 	std::int32_t PendingExportTarget = 1;
 	std::optional<FRecoveryInfo> Recovery;

@@ -134,7 +134,7 @@ public:
 	void MarkChanged(FEntity Entity) { MarkChanged(std::span<const FEntity>(&Entity, 1)); }
 	FSceneTextState GetTextState() const { return {ChangeCounter, SceneGeneration, SceneLoads}; }
 	// Once a frame, Time in seconds: the measure of a scene too large to save follows its
-	// changes. Not while playing.
+	// changes, not while playing, and a save waiting for it is decided once it is in.
 	void KeepTextMeasured(double Time);
 
 	// A named entity ("Entity" when empty) with default components; records and selects nothing.
@@ -160,7 +160,14 @@ public:
 	FStatus Undo();
 	FStatus Redo();
 
+	// Saves now; a scene last measured too large and changed since is measured at once here.
 	FStatus Save();
+	// A save the user or a client asks for: at once, or, while the size of a scene last measured
+	// too large is being measured again, by KeepTextMeasured once that measure is in, so no frame
+	// waits for it. Decided is told the outcome either way; a save asked for while one waits
+	// joins it and is told the same outcome.
+	void RequestSave(std::function<void(const FStatus&)> Decided = {});
+	bool IsSaveWaiting() const { return bSaveWaiting; }
 	// Adds the file's entities beside the scene's. The save path is forgotten unless it is this
 	// file and the scene was empty: a save must not write merged scenes over one file.
 	FStatus LoadScene(const std::filesystem::path& Path);
@@ -209,6 +216,12 @@ private:
 	void ApplyPlaySceneRequest();
 	void ReportScriptErrors();
 	void DestroyAllEntities();
+	// Saves now and tells every waiter the outcome.
+	void DecideWaitingSave();
+
+	// A save asked for while the measure runs, and those to tell its outcome.
+	bool bSaveWaiting = false;
+	std::vector<std::function<void(const FStatus&)>> SaveWaiters;
 };
 
 // Opens an edit group for its lifetime: the undo steps recorded meanwhile become one.
