@@ -17,6 +17,7 @@ function(korvo_add_module NAME)
 			target_link_libraries(${NAME}Tests PRIVATE ${NAME} ${ARG_PRIVATE_DEPS} KorvoWarnings KorvoTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
 			target_compile_definitions(${NAME}Tests PRIVATE
 				KORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+			korvo_use_test_headers(${NAME}Tests KorvoEngineTestHeaders)
 			gtest_discover_tests(${NAME}Tests DISCOVERY_MODE PRE_TEST
 				WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" PROPERTIES LABELS ${NAME})
 		endif()

@@ -4,6 +4,7 @@
 #include "KorvoGame/InstalledGame.h"
 #include "KorvoTest/TempFolder.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -24,7 +25,7 @@ struct FRun
 FRun RunOnce(const std::string& Arguments)
 {
 	FRun Run;
-	const std::string Command = std::string("'") + KORVO_RUNTIME_PROGRAM + "' " + Arguments + " 2>&1";
+	const std::string Command = fmt::format("'{}' {} 2>&1", KORVO_RUNTIME_PROGRAM, Arguments);
 	FILE* Pipe = popen(Command.c_str(), "r");
 	if (!Pipe)
 	{
