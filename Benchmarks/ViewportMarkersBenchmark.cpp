@@ -390,8 +390,16 @@ void WallsAndMotions(benchmark::internal::Benchmark* Run)
 
 // wall: 0 plain, 1 sound sources, 2 probes round the eye, 3 plain with entities near the eye,
 // 4 boxes near the eye, 5 the eye inside boxes; motion: 0 still, 1 moving, 2 one selected.
-BENCHMARK(TimeEditorFrames)->Apply(WallsAndMotions)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(TimeViewportFrames)->Apply(WallsAndMotions)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(TimeEditorFrames)
+    ->Apply(WallsAndMotions)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(TimeViewportFrames)
+    ->Apply(WallsAndMotions)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 BENCHMARK(TimeEditAmong)
     ->ArgName("wall")
     ->Arg(int(EWall::Plain))
