@@ -1,7 +1,7 @@
 #pragma once
 
 // Marker badges painted once into the font atlas, so that each badge a frame draws is one
-// textured octagon from the texture every window already draws with, not its own circles and icon
+// textured square from the texture every window already draws with, not its own circles and icon
 // shapes: thousands of badges then cost the frame and its buffers a few vertices each. The
 // pictures are glyphs of the atlas's first font at code points of the private use area, found
 // by whoever draws in the atlas the renderer uploaded; where the atlas lacks them (a context
@@ -12,8 +12,12 @@
 
 #include <imgui.h>
 
-// The side of a badge's picture in screen units: the badge's disc, its ring and their fringe.
-inline constexpr float MarkerBadgeUnits = 32.0f;
+// How far from its centre a badge's picture may be other than clear, in screen units: the
+// badge's disc, its ring and their fringe.
+inline constexpr float MarkerBadgeReach = 16.0f;
+// The side of a badge's picture in screen units: the badge in a clear border, so that a square
+// reaching up to four units beyond MarkerBadgeReach samples nothing but the picture.
+inline constexpr float MarkerBadgeUnits = 2.0f * MarkerBadgeReach + 8.0f;
 
 // Adds a picture per marker kind to Atlas, builds it and paints them, at two pixels a unit.
 // Call once the fonts are added and before the renderer uploads the atlas; false, adding
