@@ -148,13 +148,13 @@ ImVec2 ToScreen(const glm::vec2& Point, const ImVec2& Origin)
 }
 
 void DrawWorldLine(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Origin, const glm::vec3& From,
-                   const glm::vec3& To, ImU32 Color, float Thickness)
+                   const glm::vec3& To, ImU32 Color)
 {
 	glm::vec2 A(0.0f);
 	glm::vec2 B(0.0f);
 	if (ProjectToViewport(Basis, From, A) && ProjectToViewport(Basis, To, B))
 	{
-		List->AddLine(ToScreen(A, Origin), ToScreen(B, Origin), Color, Thickness);
+		DrawMarkerLine(List, ToScreen(A, Origin), ToScreen(B, Origin), Color);
 	}
 }
 
@@ -171,7 +171,7 @@ void DrawRing(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Origin, c
 		    ProjectToViewport(Basis, Centre + (U * std::cos(Theta) + V * std::sin(Theta)) * Radius, Current);
 		if (bCurrent && bPrevious)
 		{
-			List->AddLine(ToScreen(Previous, Origin), ToScreen(Current, Origin), Color, 1.5f);
+			DrawMarkerLine(List, ToScreen(Previous, Origin), ToScreen(Current, Origin), Color);
 		}
 		Previous = Current;
 		bPrevious = bCurrent;
@@ -238,7 +238,7 @@ void DrawBox(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Origin, co
 			if ((Corner & Bit) == 0)
 			{
 				DrawWorldLine(List, Basis, Origin, Corners[std::size_t(Corner)], Corners[std::size_t(Corner | Bit)],
-				              Color, 1.5f);
+				              Color);
 			}
 		}
 	}
@@ -259,8 +259,8 @@ void DrawFrustum(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Origin
 	    Centre - Right * HalfWidth - Up * HalfHeight, Centre + Right * HalfWidth - Up * HalfHeight};
 	for (std::size_t Index = 0; Index < 4; ++Index)
 	{
-		DrawWorldLine(List, Basis, Origin, Marker.Position, Corners[Index], Color, 1.5f);
-		DrawWorldLine(List, Basis, Origin, Corners[Index], Corners[(Index + 1) % 4], Color, 1.5f);
+		DrawWorldLine(List, Basis, Origin, Marker.Position, Corners[Index], Color);
+		DrawWorldLine(List, Basis, Origin, Corners[Index], Corners[(Index + 1) % 4], Color);
 	}
 }
 

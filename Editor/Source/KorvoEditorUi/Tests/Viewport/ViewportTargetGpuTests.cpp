@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
 #include "KorvoEditorUi/Viewport/EditorViewport.h"
 #include "KorvoEditorUi/Viewport/GizmoDrawing.h"
+#include "KorvoEditorUi/Viewport/MarkerBadges.h"
 #include "KorvoRHI/HeadlessGpu.h"
 #include "KorvoRHI/ModelRenderer.h"
 #include "KorvoTest/LogCapture.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -265,4 +267,81 @@ TEST_F(ViewportTargetGpu, ThePanelsTargetFollowsItsSizeAndShowsTheSelectionsGizm
 	Frame();
 	EXPECT_EQ(Target->GetWidth(), FirstWidth - 60u) << "the target follows the panel one frame later";
 	EXPECT_EQ(Target->GetHeight(), Viewport.RequestedHeight);
+}
+
+// A marker's line, one quad of the atlas's strip, lands on the pixels ImGui's anti-aliased line
+// of that width would, with the same fall of alpha across its fringes: steep, shallow, upright and
+// level, translucent and opaque, long and a few pixels short, and of no length.
+TEST_F(ViewportTargetGpu, MarkerLinesLandAsImGuisAntiAliasedLinesDo)
+{
+	Target = std::make_unique<FViewportTarget>(&Gpu->GetDevice());
+	ASSERT_TRUE(Target->Resize(Width, Height));
+	Imgui = std::make_unique<FImguiFixture>(ImVec2(float(Width), float(Height)));
+	Imgui->ReplaceFonts(
+	    [](ImGuiIO& Io)
+	    {
+		    Io.Fonts->AddFontDefault();
+		    ASSERT_TRUE(AddMarkerBadges(*Io.Fonts));
+	    });
+	ImguiRenderer = FImguiRenderer::Create(Gpu->GetDeviceRef());
+	ASSERT_NE(ImguiRenderer, nullptr);
+	ASSERT_TRUE(ImguiRenderer->BuildFonts());
+
+	struct FLine
+	{
+		ImVec2 A;
+		ImVec2 B;
+		ImU32 Color = 0;
+	};
+	const std::vector<FLine> Lines = {
+	    {ImVec2(10.3f, 20.7f), ImVec2(240.2f, 31.1f), IM_COL32(80, 200, 220, 110)},
+	    {ImVec2(30.0f, 180.0f), ImVec2(200.0f, 15.5f), IM_COL32(255, 170, 80, 255)},
+	    {ImVec2(128.25f, 10.0f), ImVec2(128.25f, 180.0f), IM_COL32(150, 220, 150, 200)},
+	    {ImVec2(5.0f, 100.0f), ImVec2(250.0f, 100.0f), IM_COL32(255, 214, 90, 255)},
+	    {ImVec2(60.6f, 150.2f), ImVec2(63.1f, 152.9f), IM_COL32(200, 160, 240, 255)},
+	    {ImVec2(90.0f, 60.0f), ImVec2(90.0f, 60.0f), IM_COL32(255, 255, 255, 255)},
+	};
+	const auto Render = [&](bool bStrip)
+	{
+		const ImDrawData* DrawData = Imgui->RunFrame(
+		    [&]()
+		    {
+			    ImDrawList* List = ImGui::GetForegroundDrawList();
+			    for (const FLine& Line : Lines)
+			    {
+				    if (bStrip)
+				    {
+					    DrawMarkerLine(List, Line.A, Line.B, Line.Color);
+				    }
+				    else
+				    {
+					    List->AddLine(Line.A, Line.B, Line.Color, MarkerLineThickness);
+				    }
+			    }
+		    });
+		const FGpuColor Clear = {0.05f, 0.06f, 0.08f, 1.0f};
+		EXPECT_TRUE(ImguiRenderer->Render(DrawData, Target->GetFrameTarget().Framebuffer, &Clear));
+		std::vector<std::uint8_t> Pixels;
+		EXPECT_TRUE(Target->ReadPixels(Pixels));
+		return Pixels;
+	};
+	const std::vector<std::uint8_t> Expected = Render(false);
+	const std::vector<std::uint8_t> Drawn = Render(true);
+	ASSERT_EQ(Drawn.size(), Expected.size());
+	int Lit = 0;
+	int Largest = 0;
+	std::size_t Worst = 0;
+	for (std::size_t Index = 0; Index < Expected.size(); ++Index)
+	{
+		Lit += Expected[Index] != Expected[Index % 4] ? 1 : 0;
+		const int Difference = std::abs(int(Drawn[Index]) - int(Expected[Index]));
+		if (Difference > Largest)
+		{
+			Largest = Difference;
+			Worst = Index;
+		}
+	}
+	EXPECT_GT(Lit, 1000) << "the lines cover pixels";
+	EXPECT_LE(Largest, 2) << "each pixel as ImGui's line leaves it, at worst pixel " << Worst / 4 % Width << ", "
+	                      << Worst / 4 / Width;
 }
