@@ -15,7 +15,7 @@
 
 // How far from its centre a badge's picture may be other than clear, in screen units: the
 // badge's disc, its ring and their fringe.
-inline constexpr float MarkerBadgeReach = 16.0f;
+inline constexpr float MarkerBadgeReach = 15.5f;
 // The side of a badge's picture in screen units: the badge in a clear border, so that a square
 // reaching up to four units beyond MarkerBadgeReach samples nothing but the picture.
 inline constexpr float MarkerBadgeUnits = 2.0f * MarkerBadgeReach + 8.0f;
