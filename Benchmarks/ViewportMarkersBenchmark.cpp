@@ -7,7 +7,10 @@
 // shifts a little every frame, so what the view shows is gathered again each frame); or with
 // one marker selected, as after a click. PeakMiB is the process's resident peak over the timed
 // frames, after warm-up frames (run each benchmark in a process of its own to compare peaks: an
-// earlier one's freed memory may stay resident), vertices the frame's draw data. The marked
+// earlier one's freed memory may stay resident), vertices the frame's draw data. The CPU column
+// is the processor time of the whole process, so it holds what the software rasteriser's threads
+// spend on each badge's and box edge's pixels, which the elapsed time, spread over those threads,
+// understates. The marked
 // frames should stay within 1.25x the time and 1.2x the memory of the plain ones: what markers
 // cost follows the screen, not the scene.
 // Walls: 200,000 sound sources; 200,000 plain entities with 20,000 reflection probes and
@@ -390,8 +393,16 @@ void WallsAndMotions(benchmark::internal::Benchmark* Run)
 
 // wall: 0 plain, 1 sound sources, 2 probes round the eye, 3 plain with entities near the eye,
 // 4 boxes near the eye, 5 the eye inside boxes; motion: 0 still, 1 moving, 2 one selected.
-BENCHMARK(TimeEditorFrames)->Apply(WallsAndMotions)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(TimeViewportFrames)->Apply(WallsAndMotions)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(TimeEditorFrames)
+    ->Apply(WallsAndMotions)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(TimeViewportFrames)
+    ->Apply(WallsAndMotions)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 BENCHMARK(TimeEditAmong)
     ->ArgName("wall")
     ->Arg(int(EWall::Plain))

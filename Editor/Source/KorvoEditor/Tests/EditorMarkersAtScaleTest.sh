@@ -10,10 +10,10 @@
 # frame count) divided by their number: still, over pings; moving, over camera moves, each a
 # frame of its own. Each case keeps the least of its runs, and every marked one must stay within
 # half as much processor time again as the control's (the software GPU's threads fill every
-# badge's pixels on the processor, so its time grows more than the frame's: 1.05 to 1.4 times,
-# the most with boxes at 1280 wide), and within a fifth more memory. Drawing a badge as shapes
-# took 1.2 to 1.9 times the frame, 1.23 to 1.38 times the memory, and a box for every box round
-# the eye 1.9 to 4.4 times the frame.
+# badge's and box edge's pixels on the processor, so its time grows more than the frame's: 0.9
+# to 1.3 times, the most with boxes at 1280 wide), and within a fifth more memory. Drawing a
+# badge as shapes took 1.2 to 1.9 times the frame, 1.23 to 1.38 times the memory, and a box for
+# every box round the eye 1.9 to 4.4 times the frame.
 # Usage: EditorMarkersAtScaleTest.sh <KorvoEditor> <content folder>; needs an X display of at
 # least 1920 x 1080.
 set -uo pipefail

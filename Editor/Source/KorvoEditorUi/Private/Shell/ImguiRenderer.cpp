@@ -15,6 +15,8 @@ extern const std::uint32_t ImguiVertexCode[];
 extern const std::size_t ImguiVertexCodeWords;
 extern const std::uint32_t ImguiFragmentCode[];
 extern const std::size_t ImguiFragmentCodeWords;
+extern const std::uint32_t ImguiSrgbFragmentCode[];
+extern const std::size_t ImguiSrgbFragmentCodeWords;
 
 static_assert(sizeof(ImDrawIdx) == 2, "the renderer draws with 16-bit indices");
 static_assert(sizeof(ImDrawVert) == 20, "the input layout expects ImGui's 20-byte vertex");
@@ -56,8 +58,12 @@ std::span<const std::uint32_t> GetImguiVertexSpirv()
 	return {ImguiVertexCode, ImguiVertexCodeWords};
 }
 
-std::span<const std::uint32_t> GetImguiFragmentSpirv()
+std::span<const std::uint32_t> GetImguiFragmentSpirv(bool bSrgbTarget)
 {
+	if (bSrgbTarget)
+	{
+		return {ImguiSrgbFragmentCode, ImguiSrgbFragmentCodeWords};
+	}
 	return {ImguiFragmentCode, ImguiFragmentCodeWords};
 }
 
@@ -93,12 +99,11 @@ bool ComputeScissor(float ClipMinX, float ClipMinY, float ClipMaxX, float ClipMa
 	return OutRect.MinX < OutRect.MaxX && OutRect.MinY < OutRect.MaxY;
 }
 
-FImguiPush MakeImguiPush(ImVec2 DisplayPos, ImVec2 DisplaySize, bool bSrgbTarget)
+FImguiPush MakeImguiPush(ImVec2 DisplayPos, ImVec2 DisplaySize)
 {
 	FImguiPush Push;
 	Push.ScaleTranslate = {2.0f / DisplaySize.x, -2.0f / DisplaySize.y, -1.0f - DisplayPos.x * 2.0f / DisplaySize.x,
 	                       1.0f + DisplayPos.y * 2.0f / DisplaySize.y};
-	Push.Settings = {bSrgbTarget ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f};
 	return Push;
 }
 
@@ -127,8 +132,10 @@ FImguiRenderer::~FImguiRenderer()
 bool FImguiRenderer::Initialize()
 {
 	VertexShader = Device->CreateShader({EGpuShaderStage::Vertex, "main", "ImguiVertex"}, GetImguiVertexSpirv());
-	PixelShader = Device->CreateShader({EGpuShaderStage::Pixel, "main", "ImguiPixel"}, GetImguiFragmentSpirv());
-	if (!VertexShader || !PixelShader)
+	PixelShader = Device->CreateShader({EGpuShaderStage::Pixel, "main", "ImguiPixel"}, GetImguiFragmentSpirv(false));
+	SrgbPixelShader =
+	    Device->CreateShader({EGpuShaderStage::Pixel, "main", "ImguiSrgbPixel"}, GetImguiFragmentSpirv(true));
+	if (!VertexShader || !PixelShader || !SrgbPixelShader)
 	{
 		LogError("Failed to create the user interface shaders");
 		return false;
@@ -260,8 +267,10 @@ bool FImguiRenderer::EnsurePipeline(const FGpuFramebuffer& Framebuffer)
 	{
 		return true;
 	}
+	const bool bSrgbTarget = GetGpuFormatInfo(Info.ColorFormats[0]).bIsSrgb;
 	FGpuGraphicsPipelineRef Made = Device->CreateGraphicsPipeline(
-	    MakeOverlayPipelineDesc(InputLayout, VertexShader, PixelShader, BindingLayout), Info);
+	    MakeOverlayPipelineDesc(InputLayout, VertexShader, bSrgbTarget ? SrgbPixelShader : PixelShader, BindingLayout),
+	    Info);
 	if (!Made)
 	{
 		ReportOnce(bReportedPipelineFailure, "Failed to create the user interface pipeline");
@@ -388,8 +397,7 @@ bool FImguiRenderer::Render(const ImDrawData* DrawData, FGpuFramebuffer* Framebu
 		IndexOffset += ListIndexBytes;
 	}
 
-	const FImguiPush Push = MakeImguiPush(DrawData->DisplayPos, DrawData->DisplaySize,
-	                                      GetGpuFormatInfo(PipelineInfo.ColorFormats[0]).bIsSrgb);
+	const FImguiPush Push = MakeImguiPush(DrawData->DisplayPos, DrawData->DisplaySize);
 	// During a resize the target may be a frame behind the display size; never cut outside it.
 	const std::int32_t ClipWidth = std::min(Width, static_cast<std::int32_t>(Framebuffer->GetWidth()));
 	const std::int32_t ClipHeight = std::min(Height, static_cast<std::int32_t>(Framebuffer->GetHeight()));

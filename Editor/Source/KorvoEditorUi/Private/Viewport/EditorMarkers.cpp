@@ -148,13 +148,13 @@ ImVec2 ToScreen(const glm::vec2& Point, const ImVec2& Origin)
 }
 
 void DrawWorldLine(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Origin, const glm::vec3& From,
-                   const glm::vec3& To, ImU32 Color, float Thickness)
+                   const glm::vec3& To, ImU32 Color)
 {
 	glm::vec2 A(0.0f);
 	glm::vec2 B(0.0f);
 	if (ProjectToViewport(Basis, From, A) && ProjectToViewport(Basis, To, B))
 	{
-		List->AddLine(ToScreen(A, Origin), ToScreen(B, Origin), Color, Thickness);
+		DrawMarkerLine(List, ToScreen(A, Origin), ToScreen(B, Origin), Color);
 	}
 }
 
@@ -171,7 +171,7 @@ void DrawRing(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Origin, c
 		    ProjectToViewport(Basis, Centre + (U * std::cos(Theta) + V * std::sin(Theta)) * Radius, Current);
 		if (bCurrent && bPrevious)
 		{
-			List->AddLine(ToScreen(Previous, Origin), ToScreen(Current, Origin), Color, 1.5f);
+			DrawMarkerLine(List, ToScreen(Previous, Origin), ToScreen(Current, Origin), Color);
 		}
 		Previous = Current;
 		bPrevious = bCurrent;
@@ -238,7 +238,7 @@ void DrawBox(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Origin, co
 			if ((Corner & Bit) == 0)
 			{
 				DrawWorldLine(List, Basis, Origin, Corners[std::size_t(Corner)], Corners[std::size_t(Corner | Bit)],
-				              Color, 1.5f);
+				              Color);
 			}
 		}
 	}
@@ -259,8 +259,8 @@ void DrawFrustum(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Origin
 	    Centre - Right * HalfWidth - Up * HalfHeight, Centre + Right * HalfWidth - Up * HalfHeight};
 	for (std::size_t Index = 0; Index < 4; ++Index)
 	{
-		DrawWorldLine(List, Basis, Origin, Marker.Position, Corners[Index], Color, 1.5f);
-		DrawWorldLine(List, Basis, Origin, Corners[Index], Corners[(Index + 1) % 4], Color, 1.5f);
+		DrawWorldLine(List, Basis, Origin, Marker.Position, Corners[Index], Color);
+		DrawWorldLine(List, Basis, Origin, Corners[Index], Corners[(Index + 1) % 4], Color);
 	}
 }
 
@@ -452,27 +452,23 @@ void DrawEditorMarker(ImDrawList* List, const FEditorMarker& Marker, const FView
 		DrawMarkerBadge(List, Marker.Kind, Centre, 1.0f, bSelected);
 		return;
 	}
-	// An octagon round the disc and its ring, not the picture's square: a fifth fewer pixels to
-	// blend where thousands of badges fill the view.
-	constexpr float Reach = 15.5f / 0.9238795f;
-	const float Half = MarkerBadgeUnits * 0.5f;
+	// One square of the picture, its edges on whole blocks of four pixels: a software rasteriser
+	// shades four by four pixels at a time, for each triangle that touches them, so where
+	// thousands of badges fill the view a square's two triangles cost far less than an octagon's
+	// six, though they cover more pixels. What lies beyond the badge is clear and blends to nothing.
+	constexpr float Block = 4.0f;
+	const ImVec2 Min(std::floor((Centre.x - MarkerBadgeReach) / Block) * Block,
+	                 std::floor((Centre.y - MarkerBadgeReach) / Block) * Block);
+	const ImVec2 Max(std::ceil((Centre.x + MarkerBadgeReach) / Block) * Block,
+	                 std::ceil((Centre.y + MarkerBadgeReach) / Block) * Block);
+	const auto UvAt = [Picture, &Centre](const ImVec2& Corner)
+	{
+		return ImVec2(Picture->U0 + (Picture->U1 - Picture->U0) * (0.5f + (Corner.x - Centre.x) / MarkerBadgeUnits),
+		              Picture->V0 + (Picture->V1 - Picture->V0) * (0.5f + (Corner.y - Centre.y) / MarkerBadgeUnits));
+	};
 	List->PushTextureID(ImGui::GetIO().Fonts->TexID);
-	List->PrimReserve(18, 8);
-	const ImDrawIdx First = static_cast<ImDrawIdx>(List->_VtxCurrentIdx);
-	for (int Corner = 0; Corner < 8; ++Corner)
-	{
-		const float Angle = (float(Corner) + 0.5f) * TwoPi / 8.0f;
-		const ImVec2 Offset(std::cos(Angle) * Reach, std::sin(Angle) * Reach);
-		const ImVec2 Uv(Picture->U0 + (Picture->U1 - Picture->U0) * (0.5f + Offset.x / (2.0f * Half)),
-		                Picture->V0 + (Picture->V1 - Picture->V0) * (0.5f + Offset.y / (2.0f * Half)));
-		List->PrimWriteVtx(ImVec2(Centre.x + Offset.x, Centre.y + Offset.y), Uv, IM_COL32_WHITE);
-	}
-	for (int Triangle = 1; Triangle + 1 < 8; ++Triangle)
-	{
-		List->PrimWriteIdx(First);
-		List->PrimWriteIdx(static_cast<ImDrawIdx>(First + Triangle));
-		List->PrimWriteIdx(static_cast<ImDrawIdx>(First + Triangle + 1));
-	}
+	List->PrimReserve(6, 4);
+	List->PrimRectUV(Min, Max, UvAt(Min), UvAt(Max), IM_COL32_WHITE);
 	List->PopTextureID();
 }
 

@@ -14,6 +14,19 @@ constexpr int PictureSide = int(MarkerBadgeUnits) * PixelsPerUnit;
 constexpr ImWchar FirstBadgeCode = 0xE000;
 constexpr int KindCount = 8;
 static_assert(static_cast<int>(EEditorMarkerKind::ReflectionProbe) + 1 == KindCount, "a picture per kind");
+constexpr ImWchar LineStripCode = FirstBadgeCode + KindCount;
+
+// ImGui draws a line of width W as a full core W - 1 pixels wide between fringes one pixel wide
+// whose alpha falls to nothing. The strip's texels stand half a pixel apart across the line, from
+// the outer edge of one fringe to that of the other: alpha 0, 1/2, 1, 1, 1/2, 0, and linear
+// filtering between their centres gives the fringes' fall exactly. Three rows, so the middle one
+// is sampled alone.
+constexpr float LineFringe = 1.0f;
+constexpr float LineReach = MarkerLineThickness * 0.5f + LineFringe * 0.5f;
+constexpr float LineTexelPixels = 0.5f;
+constexpr std::array<std::uint8_t, 6> LineStripAlpha = {0, 128, 255, 255, 128, 0};
+static_assert((LineStripAlpha.size() - 1) * LineTexelPixels == 2.0f * LineReach, "the strip spans the line");
+constexpr int LineStripRows = 3;
 
 // Premultiplied colour, 0..1.
 struct FPixel
@@ -133,6 +146,8 @@ bool AddMarkerBadges(ImFontAtlas& Atlas)
 		Rects[std::size_t(Kind)] = Atlas.AddCustomRectFontGlyph(Atlas.Fonts[0], ImWchar(FirstBadgeCode + Kind),
 		                                                        PictureSide, PictureSide, 0.0f);
 	}
+	const int StripRect =
+	    Atlas.AddCustomRectFontGlyph(Atlas.Fonts[0], LineStripCode, int(LineStripAlpha.size()), LineStripRows, 0.0f);
 	unsigned char* Pixels = nullptr;
 	int Width = 0;
 	int Height = 0;
@@ -146,6 +161,17 @@ bool AddMarkerBadges(ImFontAtlas& Atlas)
 		PaintBadge(Atlas, static_cast<EEditorMarkerKind>(Kind), *Atlas.GetCustomRectByIndex(Rects[std::size_t(Kind)]),
 		           Pixels, Width);
 	}
+	const ImFontAtlasCustomRect& Strip = *Atlas.GetCustomRectByIndex(StripRect);
+	for (int Row = 0; Row < LineStripRows; ++Row)
+	{
+		for (std::size_t Column = 0; Column < LineStripAlpha.size(); ++Column)
+		{
+			unsigned char* Out =
+			    Pixels + (std::size_t(Strip.Y + Row) * std::size_t(Width) + std::size_t(Strip.X) + Column) * 4;
+			Out[0] = Out[1] = Out[2] = 255;
+			Out[3] = LineStripAlpha[Column];
+		}
+	}
 	return true;
 }
 
@@ -157,4 +183,40 @@ const ImFontGlyph* FindMarkerBadge(EEditorMarkerKind Kind)
 		return nullptr;
 	}
 	return Atlas->Fonts[0]->FindGlyphNoFallback(ImWchar(FirstBadgeCode + static_cast<int>(Kind)));
+}
+
+void DrawMarkerLine(ImDrawList* List, const ImVec2& A, const ImVec2& B, ImU32 Color)
+{
+	const ImFontAtlas* Atlas = ImGui::GetIO().Fonts;
+	const ImFontGlyph* Strip = Atlas != nullptr && !Atlas->Fonts.empty() && Atlas->IsBuilt()
+	                               ? Atlas->Fonts[0]->FindGlyphNoFallback(LineStripCode)
+	                               : nullptr;
+	if (Strip == nullptr)
+	{
+		List->AddLine(A, B, Color, MarkerLineThickness);
+		return;
+	}
+	if ((Color & IM_COL32_A_MASK) == 0)
+	{
+		return;
+	}
+	// Where ImGui's line stands: half a pixel down and right, its normal the unit turn of its way
+	// (none for a line of no length, which then covers nothing).
+	const ImVec2 From(A.x + 0.5f, A.y + 0.5f);
+	const ImVec2 To(B.x + 0.5f, B.y + 0.5f);
+	const float Length = std::sqrt((To.x - From.x) * (To.x - From.x) + (To.y - From.y) * (To.y - From.y));
+	const ImVec2 Normal = Length > 0.0f ? ImVec2((To.y - From.y) / Length * LineReach,
+	                                             -(To.x - From.x) / Length * LineReach)
+	                                    : ImVec2(0.0f, 0.0f);
+	// The strip's first and last texel centres lie on the line's outer edges.
+	const float Texels = float(LineStripAlpha.size());
+	const float Row = (Strip->V0 + Strip->V1) * 0.5f;
+	const ImVec2 Outer(Strip->U0 + (Strip->U1 - Strip->U0) * 0.5f / Texels, Row);
+	const ImVec2 Other(Strip->U1 - (Strip->U1 - Strip->U0) * 0.5f / Texels, Row);
+	List->PushTextureID(Atlas->TexID);
+	List->PrimReserve(6, 4);
+	List->PrimQuadUV(ImVec2(From.x + Normal.x, From.y + Normal.y), ImVec2(To.x + Normal.x, To.y + Normal.y),
+	                 ImVec2(To.x - Normal.x, To.y - Normal.y), ImVec2(From.x - Normal.x, From.y - Normal.y), Outer,
+	                 Outer, Other, Other, Color);
+	List->PopTextureID();
 }

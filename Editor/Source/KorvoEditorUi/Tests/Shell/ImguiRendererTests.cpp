@@ -46,7 +46,7 @@ TEST(ImguiScissor, ClipRectanglesBecomeWholePixelsInsideTheFramebuffer)
 
 TEST(ImguiPush, DisplayCornersMapToClipSpaceCorners)
 {
-	const FImguiPush Push = MakeImguiPush(ImVec2(100, 50), ImVec2(400, 200), true);
+	const FImguiPush Push = MakeImguiPush(ImVec2(100, 50), ImVec2(400, 200));
 	const auto ToClip = [&](float X, float Y)
 	{
 		return ImVec2(X * Push.ScaleTranslate[0] + Push.ScaleTranslate[2],
@@ -56,6 +56,4 @@ TEST(ImguiPush, DisplayCornersMapToClipSpaceCorners)
 	EXPECT_FLOAT_EQ(ToClip(100, 50).y, 1.0f) << "the display's top edge is clip-space +1";
 	EXPECT_FLOAT_EQ(ToClip(500, 250).x, 1.0f);
 	EXPECT_FLOAT_EQ(ToClip(500, 250).y, -1.0f);
-	EXPECT_EQ(Push.Settings[0], 1.0f);
-	EXPECT_EQ(MakeImguiPush(ImVec2(0, 0), ImVec2(10, 10), false).Settings[0], 0.0f);
 }

@@ -2,6 +2,7 @@
 
 #include "KorvoAudio/AudioSource.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "KorvoEditorUi/Viewport/MarkerBadges.h"
 #include "Support/ImguiFixture.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -183,4 +184,40 @@ TEST(EditorMarkersTests, DrawingShowsBadgesAndTheExtrasThatTheSwitchesAllow)
 	EXPECT_EQ(CountVertices(Lamp.Entity, Nothing, LampColor), 0)
 	    << "turning off light arrows also hides the range rings";
 	EXPECT_GT(CountVertices(FEntity{}, Nothing, ProbeFaint), 0) << "probe boxes stay with every switch off";
+}
+
+// With the line strip in the atlas, each edge of a probe's box in view is one quad of it, faint
+// or, selected, in the kind's full colour; ImGui's own line would be three.
+TEST(EditorMarkersTests, ABoxInViewIsTwelveQuadsOfTheLineStrip)
+{
+	FEditorMarker Probe;
+	Probe.Entity = FEntity{2, 0};
+	Probe.Kind = EEditorMarkerKind::ReflectionProbe;
+	Probe.Size = glm::vec3(2.0f);
+	const ImU32 Full = GetMarkerColor(EEditorMarkerKind::ReflectionProbe);
+	for (const bool bSelected : {false, true})
+	{
+		FImguiFixture Imgui;
+		Imgui.ReplaceFonts(
+		    [](ImGuiIO& Io)
+		    {
+			    Io.Fonts->AddFontDefault();
+			    ASSERT_TRUE(AddMarkerBadges(*Io.Fonts));
+		    });
+		Imgui.RunFrame(
+		    [&]()
+		    {
+			    ImDrawList* List = ImGui::GetForegroundDrawList();
+			    const int Before = List->VtxBuffer.Size;
+			    const int IndicesBefore = List->IdxBuffer.Size;
+			    DrawEditorMarker(List, Probe, MakeBasis(), ImVec2(0, 0), bSelected, FViewportShow{}, false, true);
+			    EXPECT_EQ(List->VtxBuffer.Size - Before, 12 * 4) << "four corners to an edge";
+			    EXPECT_EQ(List->IdxBuffer.Size - IndicesBefore, 12 * 6) << "two triangles to an edge";
+			    for (int Index = Before; Index < List->VtxBuffer.Size; ++Index)
+			    {
+				    EXPECT_EQ(List->VtxBuffer[Index].col, bSelected ? Full : (Full & ~IM_COL32_A_MASK) | (110u << 24))
+				        << "the box's colour at every corner; the strip fades the fringes";
+			    }
+		    });
+	}
 }

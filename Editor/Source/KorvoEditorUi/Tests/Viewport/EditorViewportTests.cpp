@@ -1188,8 +1188,9 @@ TEST(EditorViewportTests, AMultiSelectionDragKeepsTheMarkersOfTheDraggedEntities
 	Scene.Imgui.RunFrames(2, Scene.Draw);
 }
 
-// With the badge pictures in the atlas, each badge but the selected one is one textured octagon.
-TEST(EditorViewportTests, BadgesAreOneOctagonOfTheirPictureEachAndTheSelectedOneIsDrawnAsShapes)
+// With the badge pictures in the atlas, each badge but the selected one is one textured square on
+// whole blocks of four pixels, holding all of the badge's picture that is not clear.
+TEST(EditorViewportTests, BadgesAreOneSquareOfTheirPictureOnWholeBlocksAndTheSelectedOneIsDrawnAsShapes)
 {
 	FViewportScene Scene;
 	Scene.Imgui.ReplaceFonts(
@@ -1208,7 +1209,14 @@ TEST(EditorViewportTests, BadgesAreOneOctagonOfTheirPictureEachAndTheSelectedOne
 	}
 	const ImFontGlyph* Picture = FindMarkerBadge(EEditorMarkerKind::AudioSource);
 	ASSERT_NE(Picture, nullptr);
-	const auto Count = [&Scene, Picture]()
+	// Where a picture's vertex samples, in units from the picture's centre.
+	const auto Offset = [Picture](const ImDrawVert& Vertex)
+	{
+		return glm::vec2((Vertex.uv.x - Picture->U0) / (Picture->U1 - Picture->U0) - 0.5f,
+		                 (Vertex.uv.y - Picture->V0) / (Picture->V1 - Picture->V0) - 0.5f) *
+		       MarkerBadgeUnits;
+	};
+	const auto Count = [&Scene, Picture, &Offset]()
 	{
 		std::pair<int, int> Found{0, 0};
 		const ImDrawList* List = Scene.Imgui.FindWindowDrawList("Viewport");
@@ -1216,18 +1224,26 @@ TEST(EditorViewportTests, BadgesAreOneOctagonOfTheirPictureEachAndTheSelectedOne
 		{
 			const bool bOnPicture = Vertex.uv.x >= Picture->U0 && Vertex.uv.x <= Picture->U1 &&
 			                        Vertex.uv.y >= Picture->V0 && Vertex.uv.y <= Picture->V1;
-			Found.first += bOnPicture ? 1 : 0;
+			if (bOnPicture)
+			{
+				++Found.first;
+				EXPECT_EQ(std::fmod(Vertex.pos.x, 4.0f), 0.0f) << "a corner on a block's edge";
+				EXPECT_EQ(std::fmod(Vertex.pos.y, 4.0f), 0.0f) << "a corner on a block's edge";
+				const glm::vec2 Reach = glm::abs(Offset(Vertex));
+				EXPECT_GE(std::min(Reach.x, Reach.y), MarkerBadgeReach - 0.01f) << "the square holds the badge";
+				EXPECT_LE(std::max(Reach.x, Reach.y), MarkerBadgeReach + 4.01f) << "and reaches no further block";
+			}
 			Found.second += Vertex.col == IM_COL32(18, 20, 26, 190) ? 1 : 0;
 		}
 		return Found;
 	};
 	Scene.Session.Selection.Clear();
 	Scene.Imgui.RunFrames(2, Scene.Draw);
-	EXPECT_EQ(Count(), std::make_pair(5 * 8, 0)) << "five octagons of the sound's picture and no disc drawn as shapes";
+	EXPECT_EQ(Count(), std::make_pair(5 * 4, 0)) << "five squares of the sound's picture and no disc drawn as shapes";
 	Scene.Session.Selection.SelectOnly(Sounds[2]);
 	Scene.Imgui.RunFrames(2, Scene.Draw);
 	const std::pair<int, int> Selected = Count();
-	EXPECT_EQ(Selected.first, 4 * 8) << "the others keep their octagons";
+	EXPECT_EQ(Selected.first, 4 * 4) << "the others keep their squares";
 	EXPECT_GT(Selected.second, 0) << "the selected badge is drawn as shapes, with the accent's ring";
 }
 
@@ -1265,16 +1281,25 @@ TEST(EditorViewportTests, BadgePicturesHoldTheDiscRingAndIconOfTheirKind)
 		const ImFontGlyph* Picture = FindMarkerBadge(Kind);
 		ASSERT_NE(Picture, nullptr);
 		EXPECT_NEAR(Picture->U1 - Picture->U0, MarkerBadgeUnits * 2.0f / float(Width), 1e-6f);
-		EXPECT_EQ(At(*Picture, 1, 1)[3], 0) << "clear outside the ring";
-		const std::array<int, 4> Disc = At(*Picture, 16 + 12, 16);
+		constexpr float Middle = MarkerBadgeUnits * 0.5f;
+		for (const float Corner : {0.25f, Middle - MarkerBadgeReach, Middle + MarkerBadgeReach - 0.5f})
+		{
+			EXPECT_EQ(At(*Picture, Corner, Corner)[3], 0) << "clear outside the ring, at " << Corner;
+		}
+		for (float Along = 0.0f; Along < MarkerBadgeUnits; Along += 0.5f)
+		{
+			EXPECT_EQ(At(*Picture, Along, Middle - MarkerBadgeReach - 0.5f)[3], 0) << "clear round the badge";
+			EXPECT_EQ(At(*Picture, Middle + MarkerBadgeReach, Along)[3], 0) << "clear round the badge";
+		}
+		const std::array<int, 4> Disc = At(*Picture, Middle + 12, Middle);
 		EXPECT_NEAR(Disc[0], 18, 3);
 		EXPECT_NEAR(Disc[2], 26, 3);
 		EXPECT_NEAR(Disc[3], 190, 3) << "the dark disc between the icon and the ring";
-		EXPECT_GT(At(*Picture, 16 + 14, 16)[0], Disc[0] + 10) << "the light ring";
+		EXPECT_GT(At(*Picture, Middle + 14, Middle)[0], Disc[0] + 10) << "the light ring";
 		std::string Icon;
-		for (float Y = 8; Y < 24; Y += 0.5f)
+		for (float Y = Middle - 8; Y < Middle + 8; Y += 0.5f)
 		{
-			for (float X = 8; X < 24; X += 0.5f)
+			for (float X = Middle - 8; X < Middle + 8; X += 0.5f)
 			{
 				const std::array<int, 4> Pixel = At(*Picture, X, Y);
 				Icon += char('a' + Pixel[0] / 32) + std::string(1, char('a' + Pixel[1] / 32));

@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
 #include "KorvoEditorUi/Viewport/EditorViewport.h"
 #include "KorvoEditorUi/Viewport/GizmoDrawing.h"
+#include "KorvoEditorUi/Viewport/MarkerBadges.h"
 #include "KorvoRHI/HeadlessGpu.h"
 #include "KorvoRHI/ModelRenderer.h"
 #include "KorvoTest/LogCapture.h"
@@ -13,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +81,70 @@ protected:
 		const std::vector<FModelInstance> Instances = {Cube};
 		ASSERT_TRUE(Models->Render(Target->GetFrameTarget(), FCamera{}, Instances, GetDefaultMainLight(), Environment,
 		                           FRenderSettings{}));
+	}
+
+	// A target of Width x Height and the ImGui renderer over an atlas holding the markers' pictures.
+	void StartMarkerDrawing()
+	{
+		Target = std::make_unique<FViewportTarget>(&Gpu->GetDevice());
+		ASSERT_TRUE(Target->Resize(Width, Height));
+		Imgui = std::make_unique<FImguiFixture>(ImVec2(float(Width), float(Height)));
+		Imgui->ReplaceFonts(
+		    [](ImGuiIO& Io)
+		    {
+			    Io.Fonts->AddFontDefault();
+			    ASSERT_TRUE(AddMarkerBadges(*Io.Fonts));
+		    });
+		ImguiRenderer = FImguiRenderer::Create(Gpu->GetDeviceRef());
+		ASSERT_NE(ImguiRenderer, nullptr);
+		ASSERT_TRUE(ImguiRenderer->BuildFonts());
+	}
+
+	// The pixels a frame drawn by Draw leaves over a dark clear target.
+	std::vector<std::uint8_t> RenderMarkerFrame(const std::function<void()>& Draw)
+	{
+		const ImDrawData* DrawData = Imgui->RunFrame(Draw);
+		const FGpuColor Clear = {0.05f, 0.06f, 0.08f, 1.0f};
+		EXPECT_TRUE(ImguiRenderer->Render(DrawData, Target->GetFrameTarget().Framebuffer, &Clear));
+		std::vector<std::uint8_t> Pixels;
+		EXPECT_TRUE(Target->ReadPixels(Pixels));
+		return Pixels;
+	}
+
+	// How the frame Drawn draws differs from the one Expected draws: channels the expected frame
+	// changed from the clear colour, the largest difference of a channel and the pixel it is in,
+	// and the differences' sum over the changed channels.
+	struct FPixelComparison
+	{
+		int Lit = 0;
+		int Largest = 0;
+		double Mean = 0.0;
+		glm::ivec2 Worst{0};
+	};
+	FPixelComparison CompareMarkerDrawing(const std::function<void()>& Expected, const std::function<void()>& Drawn)
+	{
+		const std::vector<std::uint8_t> Want = RenderMarkerFrame(Expected);
+		const std::vector<std::uint8_t> Got = RenderMarkerFrame(Drawn);
+		FPixelComparison Compared;
+		if (Want.size() != Got.size() || Want.empty())
+		{
+			ADD_FAILURE() << "the frames were not read back alike";
+			return Compared;
+		}
+		double Sum = 0.0;
+		for (std::size_t Index = 0; Index < Want.size(); ++Index)
+		{
+			Compared.Lit += Want[Index] != Want[Index % 4] ? 1 : 0;
+			const int Difference = std::abs(int(Got[Index]) - int(Want[Index]));
+			Sum += double(Difference);
+			if (Difference > Compared.Largest)
+			{
+				Compared.Largest = Difference;
+				Compared.Worst = glm::ivec2(int(Index / 4 % Width), int(Index / 4 / Width));
+			}
+		}
+		Compared.Mean = Sum / double(std::max(Compared.Lit, 1));
+		return Compared;
 	}
 
 	FGpuErrors Errors;
@@ -265,4 +332,87 @@ TEST_F(ViewportTargetGpu, ThePanelsTargetFollowsItsSizeAndShowsTheSelectionsGizm
 	Frame();
 	EXPECT_EQ(Target->GetWidth(), FirstWidth - 60u) << "the target follows the panel one frame later";
 	EXPECT_EQ(Target->GetHeight(), Viewport.RequestedHeight);
+}
+
+// A marker's line, one quad of the atlas's strip, lands on the pixels ImGui's anti-aliased line
+// of that width would, with the same fall of alpha across its fringes: steep, shallow, upright and
+// level, translucent and opaque, long and a few pixels short, and of no length.
+TEST_F(ViewportTargetGpu, MarkerLinesLandAsImGuisAntiAliasedLinesDo)
+{
+	ASSERT_NO_FATAL_FAILURE(StartMarkerDrawing());
+
+	struct FLine
+	{
+		ImVec2 A;
+		ImVec2 B;
+		ImU32 Color = 0;
+	};
+	const std::vector<FLine> Lines = {
+	    {ImVec2(10.3f, 20.7f), ImVec2(240.2f, 31.1f), IM_COL32(80, 200, 220, 110)},
+	    {ImVec2(30.0f, 180.0f), ImVec2(200.0f, 15.5f), IM_COL32(255, 170, 80, 255)},
+	    {ImVec2(128.25f, 10.0f), ImVec2(128.25f, 180.0f), IM_COL32(150, 220, 150, 200)},
+	    {ImVec2(5.0f, 100.0f), ImVec2(250.0f, 100.0f), IM_COL32(255, 214, 90, 255)},
+	    {ImVec2(60.6f, 150.2f), ImVec2(63.1f, 152.9f), IM_COL32(200, 160, 240, 255)},
+	    {ImVec2(90.0f, 60.0f), ImVec2(90.0f, 60.0f), IM_COL32(255, 255, 255, 255)},
+	};
+	const auto Draw = [&](bool bStrip)
+	{
+		ImDrawList* List = ImGui::GetForegroundDrawList();
+		for (const FLine& Line : Lines)
+		{
+			if (bStrip)
+			{
+				DrawMarkerLine(List, Line.A, Line.B, Line.Color);
+			}
+			else
+			{
+				List->AddLine(Line.A, Line.B, Line.Color, MarkerLineThickness);
+			}
+		}
+	};
+	const FPixelComparison Compared = CompareMarkerDrawing([&]() { Draw(false); }, [&]() { Draw(true); });
+	EXPECT_GT(Compared.Lit, 1000) << "the lines cover pixels";
+	EXPECT_LE(Compared.Largest, 2) << "each pixel as ImGui's line leaves it, at worst pixel " << Compared.Worst.x
+	                               << ", " << Compared.Worst.y;
+}
+
+// A badge drawn from its picture, one square of the atlas on whole blocks of four pixels, lands as
+// the shapes it was painted from would, wherever between pixels its centre falls.
+TEST_F(ViewportTargetGpu, BadgePicturesLandAsTheirShapesWould)
+{
+	ASSERT_NO_FATAL_FAILURE(StartMarkerDrawing());
+	const FViewBasis Basis = MakeViewBasis(glm::vec3(0, 0, 5), glm::vec3(0), glm::vec3(0, 1, 0), 1.0471976f,
+	                                       glm::vec2(float(Width), float(Height)));
+	std::vector<FEditorMarker> Markers;
+	for (const glm::vec3& Position : {glm::vec3(-1.7f, 0.63f, 0.0f), glm::vec3(0.021f, -0.4f, 0.0f),
+	                                  glm::vec3(1.55f, 0.9f, 0.0f), glm::vec3(1.1f, -1.2f, 0.0f)})
+	{
+		FEditorMarker Marker;
+		Marker.Entity = FEntity{std::uint32_t(Markers.size() + 1), 0};
+		Marker.Kind = Markers.size() % 2 == 0 ? EEditorMarkerKind::AudioSource : EEditorMarkerKind::Camera;
+		Marker.Position = Position;
+		Markers.push_back(Marker);
+	}
+	const auto Draw = [&](bool bPicture)
+	{
+		for (const FEditorMarker& Marker : Markers)
+		{
+			glm::vec2 Point(0.0f);
+			ASSERT_TRUE(ProjectToViewport(Basis, Marker.Position, Point));
+			if (bPicture)
+			{
+				DrawEditorMarker(ImGui::GetForegroundDrawList(), Marker, Basis, ImVec2(0, 0), false, FViewportShow{},
+				                 true, false);
+			}
+			else
+			{
+				DrawMarkerBadge(ImGui::GetForegroundDrawList(), Marker.Kind, ImVec2(Point.x, Point.y), 1.0f, false);
+			}
+		}
+	};
+	const FPixelComparison Compared = CompareMarkerDrawing([&]() { Draw(false); }, [&]() { Draw(true); });
+	EXPECT_GT(Compared.Lit, 4 * 500) << "the badges cover pixels";
+	// The picture was painted at twice the pixels and is filtered down, so its icon and edges part
+	// from shapes drawn at once by about 9.5 a changed channel; drawn half a pixel off, by 14.
+	EXPECT_LE(Compared.Mean, 11.0) << "the picture stands where its shapes would";
 }

@@ -3,7 +3,6 @@
 layout(push_constant, std430) uniform FImguiPush
 {
 	vec4 ScaleTranslate;
-	vec4 Settings;
 } Push;
 
 layout(location = 0) in vec2 InPosition;

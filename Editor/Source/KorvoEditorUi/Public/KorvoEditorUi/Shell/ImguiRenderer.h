@@ -26,15 +26,13 @@ struct FScissorRect
 	std::int32_t MaxY = 0;
 };
 
-// The 32-byte push-constant block both shaders read.
+// The 16-byte push-constant block the vertex shader reads.
 struct FImguiPush
 {
 	// 2 / width, -2 / height, then the translation putting the display's top-left corner at (-1, 1).
 	std::array<float, 4> ScaleTranslate{};
-	// x = 1 when the target is sRGB: the pixel shader decodes ImGui's colours before the write.
-	std::array<float, 4> Settings{};
 };
-static_assert(sizeof(FImguiPush) == 32);
+static_assert(sizeof(FImguiPush) == 16);
 
 // The clip rectangle of a command in framebuffer pixels, clamped to the framebuffer: minimum
 // edges truncated, maximum edges rounded up. False when an input is not finite, a framebuffer
@@ -44,11 +42,12 @@ bool ComputeScissor(float ClipMinX, float ClipMinY, float ClipMaxX, float ClipMa
                     float ScaleX, float ScaleY, std::int32_t FramebufferWidth, std::int32_t FramebufferHeight,
                     FScissorRect& OutRect);
 
-FImguiPush MakeImguiPush(ImVec2 DisplayPos, ImVec2 DisplaySize, bool bSrgbTarget);
+FImguiPush MakeImguiPush(ImVec2 DisplayPos, ImVec2 DisplaySize);
 
-// The compiled shaders as SPIR-V words.
+// The compiled shaders as SPIR-V words; the pixel shader for an sRGB target decodes ImGui's colours
+// before the write.
 std::span<const std::uint32_t> GetImguiVertexSpirv();
-std::span<const std::uint32_t> GetImguiFragmentSpirv();
+std::span<const std::uint32_t> GetImguiFragmentSpirv(bool bSrgbTarget);
 
 class FImguiRenderer
 {
@@ -109,6 +108,7 @@ private:
 	FGpuDeviceRef Device;
 	FGpuShaderRef VertexShader;
 	FGpuShaderRef PixelShader;
+	FGpuShaderRef SrgbPixelShader;
 	FGpuInputLayoutRef InputLayout;
 	FGpuBindingLayoutRef BindingLayout;
 	FGpuSamplerRef Sampler;
