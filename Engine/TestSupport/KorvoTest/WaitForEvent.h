@@ -2,12 +2,13 @@
 
 // Waiting for what another thread or process brings about: the condition is asked again every
 // few milliseconds until it holds or the deadline passes. The deadline is one a loaded sanitizer
-// run meets, so it only bounds a test that is failing; a passing test goes on at the event.
+// run meets (at six busy loops a processor, checking a recovery copy of 60,000 cubes took over a
+// minute), so it only bounds a test that is failing; a passing test goes on at the event.
 
 #include <chrono>
 #include <thread>
 
-inline constexpr std::chrono::seconds TestEventDeadline{60};
+inline constexpr std::chrono::seconds TestEventDeadline{300};
 
 // True once Condition() holds; false when the deadline passed first.
 template <typename TCondition>
