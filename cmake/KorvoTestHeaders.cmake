@@ -19,8 +19,7 @@ endfunction()
 function(korvo_use_test_headers TARGET HOLDER)
 	target_precompile_headers(${TARGET} REUSE_FROM ${HOLDER})
 	if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-		target_compile_options(${TARGET} PRIVATE -Wno-array-bounds -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread
-			-Wno-maybe-uninitialized)
+		target_compile_options(${TARGET} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 	endif()
 endfunction()
 
