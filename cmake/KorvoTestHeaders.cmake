@@ -6,9 +6,14 @@ if(KORVO_FUZZ)
 	return()
 endif()
 
+# The optimised tree tests optimised libraries; the tests' own code, most of that tree's compile,
+# is built at -O1, which compiles it a quarter faster. The holder of the copy matches its users.
+set(korvo_test_optimisation $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+
 function(korvo_add_test_headers NAME HEADER)
 	add_executable(${NAME} "${CMAKE_SOURCE_DIR}/cmake/TestHeaders/Holder.cpp")
 	target_link_libraries(${NAME} PRIVATE ${ARGN} KorvoWarnings GTest::gtest GTest::gmock)
+	target_compile_options(${NAME} PRIVATE ${korvo_test_optimisation})
 	target_precompile_headers(${NAME} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/TestHeaders/${HEADER}")
 endfunction()
 
@@ -16,10 +21,21 @@ endfunction()
 # GCC 12 no longer treats what it reads from a precompiled copy as system headers, so its bounds
 # and overflow checks report libstdc++'s inlined string code in a test (as they do at -O3, see
 # KorvoWarnings); the engine and editor libraries, built without the copy, keep them.
+#
+# A test program's files compile eight to a unit: each file's own code is small beside the templates
+# of GoogleTest and the standard library it instantiates, which a unit instantiates once for all
+# eight (about two fifths less compile). So a file's helpers in an unnamed namespace need names of
+# their own within its program, and GCC, which takes every file of a unit but the first for a
+# header, must not count a fixture in an unnamed namespace as a header's type.
 function(korvo_use_test_headers TARGET HOLDER)
 	target_precompile_headers(${TARGET} REUSE_FROM ${HOLDER})
-	if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-		target_compile_options(${TARGET} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+	target_compile_options(${TARGET} PRIVATE ${korvo_test_optimisation})
+	set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+	if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+		target_compile_options(${TARGET} PRIVATE -Wno-subobject-linkage)
+		if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+			target_compile_options(${TARGET} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+		endif()
 	endif()
 endfunction()
 

@@ -1,7 +1,11 @@
 # Warnings for our own code only; third-party headers come in as SYSTEM includes.
+# A program compiled several files to a unit (the test programs) checks only locals that shadow
+# locals: there one file's names at namespace scope are in view of the next file's functions.
 add_library(KorvoWarnings INTERFACE)
 target_compile_options(KorvoWarnings INTERFACE
-	-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+	-Wall -Wextra -Wpedantic
+	$<IF:$<AND:$<CXX_COMPILER_ID:GNU>,$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>>,-Wshadow=local,-Wshadow>
+	-Wnon-virtual-dtor -Woverloaded-virtual
 	-Wimplicit-fallthrough -Wmissing-declarations -Wdouble-promotion -Wformat=2)
 if(KORVO_WERROR)
 	target_compile_options(KorvoWarnings INTERFACE -Werror)

@@ -1,5 +1,6 @@
 #include "KorvoAssets/AnimationClip.h"
 #include "KorvoAssets/ImportedModel.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,6 @@ std::vector<FDecomposedTransform> SampleOne(const FAnimationChannel& Channel, fl
 
 TEST(AnimationClipTests, TimesWrapWhenLoopingAndClampOtherwise)
 {
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	const float Inf = std::numeric_limits<float>::infinity();
 	struct FCase
 	{

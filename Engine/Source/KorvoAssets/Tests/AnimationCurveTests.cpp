@@ -1,5 +1,6 @@
 #include "KorvoAssets/AnimationClip.h"
 #include "KorvoAssets/AnimationCurve.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@ constexpr ECurveInterpolation Smooth = ECurveInterpolation::Smooth;
 
 TEST(AnimationCurveTests, ValidationNamesTheFirstBrokenRule)
 {
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	struct FCase
 	{
 		FAnimationCurve Curve;
@@ -73,7 +73,6 @@ TEST(AnimationCurveTests, ValidationNamesTheFirstBrokenRule)
 
 TEST(AnimationCurveTests, EvaluatesEachInterpolation)
 {
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	const float Inf = std::numeric_limits<float>::infinity();
 	struct FCase
 	{

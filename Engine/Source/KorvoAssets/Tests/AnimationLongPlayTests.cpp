@@ -18,17 +18,17 @@
 
 namespace
 {
-constexpr const char* ModelName = "Models/Legs.gltf";
+constexpr const char* LegsModel = "Models/Legs.gltf";
 
 // The skinned test model (its file has the clip "Walk") with an animation sidecar.
 void SaveLegs(const FTempFolder& Content, const std::vector<FAnimationClip>& Clips,
               const std::vector<FBlendSpace>& BlendSpaces)
 {
 	std::filesystem::create_directories(Content.Get() / "Models");
-	std::ofstream(Content.Get() / ModelName, std::ios::binary) << MakeSkinnedDocument().dump();
-	const TResult<FImportedModel> Imported = LoadModelAsset(ModelName, Content.Get());
+	std::ofstream(Content.Get() / LegsModel, std::ios::binary) << MakeSkinnedDocument().dump();
+	const TResult<FImportedModel> Imported = LoadModelAsset(LegsModel, Content.Get());
 	ASSERT_TRUE(Imported) << Imported.Error;
-	ASSERT_TRUE(SaveAnimationSidecar(ModelName, Content.Get(), Clips, BlendSpaces, MakeAnimationRig(Imported.Value)));
+	ASSERT_TRUE(SaveAnimationSidecar(LegsModel, Content.Get(), Clips, BlendSpaces, MakeAnimationRig(Imported.Value)));
 }
 } // namespace
 
@@ -47,7 +47,7 @@ TEST(AnimationLongPlayTests, ALoopingClipAndItsEventsStayExactFor200Hours)
 
 	FRegistry Registry;
 	const FEntity Entity = Registry.CreateEntity();
-	Registry.Add<FModelComponent>(Entity).Asset = ModelName;
+	Registry.Add<FModelComponent>(Entity).Asset = LegsModel;
 	FAnimationComponent& Animation = Registry.Add<FAnimationComponent>(Entity);
 	Animation.Clip = "Idle";
 	FAnimationLibrary Library(Content.Get());
@@ -98,7 +98,7 @@ TEST(AnimationLongPlayTests, ALoopingBlendSpaceMovesSmoothlyFor200Hours)
 
 	FRegistry Registry;
 	const FEntity Entity = Registry.CreateEntity();
-	Registry.Add<FModelComponent>(Entity).Asset = ModelName;
+	Registry.Add<FModelComponent>(Entity).Asset = LegsModel;
 	FAnimationComponent& Animation = Registry.Add<FAnimationComponent>(Entity);
 	Animation.BlendSpace = "Move";
 	Animation.BlendX = 0.5f;

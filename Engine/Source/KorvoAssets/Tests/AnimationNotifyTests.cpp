@@ -1,4 +1,5 @@
 #include "KorvoAssets/AnimationNotify.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,6 @@ TEST(AnimationNotifyTests, SortingIsStableAndComparisonOrdered)
 
 TEST(AnimationNotifyTests, WindowsAreOpenAtTheStartAndClosedAtTheEnd)
 {
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	struct FCase
 	{
 		std::vector<float> Times;

@@ -1,6 +1,7 @@
 #include "KorvoAssets/Atmosphere.h"
 
 #include "KorvoCore/Assert.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 FSkyParameters MakeSky(glm::vec3 Sun, float Haze = 1.0f)
 {

@@ -1,4 +1,5 @@
 #include "KorvoAssets/BlendSpace.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -40,7 +41,6 @@ void ExpectWeights(const std::vector<FBlendWeight>& Actual, const std::vector<FB
 
 TEST(BlendSpaceTests, WeightsInterpolateBetweenNeighbouringSamples)
 {
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	EXPECT_TRUE(ComputeBlendWeights(MakeLine({}), {0.5f, 0}).empty());
 	ExpectWeights(ComputeBlendWeights(MakeLine({0, 1}), {0.25f, 9}), {{0, 0.75f}, {1, 0.25f}});
 	ExpectWeights(ComputeBlendWeights(MakeLine({0, 1}), {2, 0}), {{1, 1.0f}});
@@ -61,7 +61,6 @@ TEST(BlendSpaceTests, WeightsInterpolateBetweenNeighbouringSamples)
 
 TEST(BlendSpaceTests, ValidationNamesTheFirstBrokenRule)
 {
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	auto With = [](FBlendSpace Space, auto Change)
 	{
 		Change(Space);
@@ -88,7 +87,7 @@ TEST(BlendSpaceTests, ValidationNamesTheFirstBrokenRule)
 	    {With(MakeLine({0}), [](FBlendSpace& S) { S.Dimensions = 3; }), "A blend space has 1 or 2 dimensions"},
 	    {With(MakeLine({0}), [](FBlendSpace& S) { S.Max.x = 0; }),
 	     "The axes of a blend space need a minimum below the maximum"},
-	    {With(MakeLine({0}), [NaN](FBlendSpace& S) { S.Min.y = NaN; }),
+	    {With(MakeLine({0}), [](FBlendSpace& S) { S.Min.y = NaN; }),
 	     "The axes of a blend space need a minimum below the maximum"},
 	    {With(MakeSquare(), [](FBlendSpace& S) { S.Min.y = 2; }),
 	     "The axes of a blend space need a minimum below the maximum"},
@@ -99,7 +98,7 @@ TEST(BlendSpaceTests, ValidationNamesTheFirstBrokenRule)
 	    {With(MakeLine({0}), [](FBlendSpace& S) { S.Samples[0].Clip.clear(); }), "Sample 1 has no animation"},
 	    {With(MakeLine({0, 2}), [](FBlendSpace&) {}), "Sample 2 ('Clip1') is outside the axes"},
 	    {With(MakeLine({0}), [](FBlendSpace& S) { S.Samples[0].Point.y = 500; }), ""},
-	    {With(MakeLine({0}), [NaN](FBlendSpace& S) { S.Samples[0].Point.y = NaN; }),
+	    {With(MakeLine({0}), [](FBlendSpace& S) { S.Samples[0].Point.y = NaN; }),
 	     "Sample 1 ('Clip0') is outside the axes"},
 	    {MakeLine({0.3f, 0.300001f}), "Samples 1 and 2 are on the same point"},
 	    {With(MakeLine({0.0001f, 0.000105f}), [](FBlendSpace& S) { S.Max.x = 0.001f; }), ""},

@@ -1,6 +1,7 @@
 #include "KorvoAssets/Cubemap.h"
 
 #include "KorvoCore/Assert.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -61,9 +62,6 @@ FCubemap MakeIndexedCubemap(std::uint32_t Size)
 	}
 	return Cube;
 }
-
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Infinity = std::numeric_limits<float>::infinity();
 } // namespace
 
 TEST(CubemapTests, DirectionPicksTheMajorAxisWithTiesToXThenY)

@@ -1,4 +1,5 @@
 #include "KorvoAssets/GltfAccessors.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -359,7 +360,6 @@ TEST(GltfAccessorsTests, FloatsReadInPlaceSkipThePaddingAndRefuseNonFiniteCompon
 		EXPECT_EQ(Elements.Value.Count, Count) << Case.Name;
 
 		std::vector<std::uint8_t> Broken = Case.Bytes;
-		const float Infinity = std::numeric_limits<float>::infinity();
 		std::memcpy(Broken.data() + (Count - 1) * Elements.Value.Stride + (Case.Components - 1) * sizeof(float),
 		            &Infinity, sizeof(float));
 		Source.Data = Broken;

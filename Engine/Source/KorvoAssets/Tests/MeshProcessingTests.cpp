@@ -1,4 +1,5 @@
 #include "KorvoAssets/MeshProcessing.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,6 @@ FStaticMeshData MakeQuad(bool bMirrorU)
 
 TEST(MeshProcessingTests, ValidationNamesTheFirstBrokenRule)
 {
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	struct FCase
 	{
 		FStaticMeshData Mesh;
@@ -120,7 +120,6 @@ TEST(MeshProcessingTests, BoundsIgnoreNaNComponents)
 {
 	EXPECT_EQ(ComputeBounds(FStaticMeshData{}).Min, glm::vec3(0));
 	EXPECT_EQ(ComputeBounds(FStaticMeshData{}).Max, glm::vec3(0));
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	const FBounds Bounds = ComputeBounds(MakeMesh({{1, 2, 3}, {-1, NaN, 5}, {0, 4, -2}}, {}));
 	EXPECT_EQ(Bounds.Min, glm::vec3(-1, 2, -2));
 	EXPECT_EQ(Bounds.Max, glm::vec3(1, 4, 5));

@@ -1,4 +1,5 @@
 #include "KorvoAssets/TransformDecomposition.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <glm/gtc/type_ptr.hpp>
 #include <gtest/gtest.h>
@@ -57,7 +58,6 @@ TEST(TransformDecompositionTests, RefusesMatricesItCannotRepresent)
 		float Value;
 		const char* Message;
 	};
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	const FCase Cases[] = {
 	    {15, 2.0f, "The matrix is not affine (its last row must be 0 0 0 1)"},
 	    {3, 0.5f, "The matrix is not affine (its last row must be 0 0 0 1)"},

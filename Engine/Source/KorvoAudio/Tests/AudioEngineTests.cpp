@@ -4,6 +4,7 @@
 
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,8 +22,6 @@ using AudioTest::MakeToneWav;
 using AudioTest::MeasureRms;
 
 constexpr std::int32_t TestRate = 48000;
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Infinity = std::numeric_limits<float>::infinity();
 
 class FHeadlessAudio : public ::testing::Test
 {

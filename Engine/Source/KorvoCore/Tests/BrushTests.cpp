@@ -1,4 +1,5 @@
 #include "KorvoCore/Brush.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,6 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 FBrushComponent MakeShape(const char* Shape)
 {

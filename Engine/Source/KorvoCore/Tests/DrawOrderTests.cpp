@@ -1,5 +1,6 @@
 #include "KorvoCore/DrawOrder.h"
 #include "KorvoCore/MeshEdges.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@ using ::testing::IsEmpty;
 
 TEST(DrawOrderTests, FarthestFirstStableWithNaNLast)
 {
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	const std::vector<float> Distances = {1.0f, 5.0f, 5.0f, NaN, 3.0f};
 	EXPECT_THAT(OrderBackToFront(Distances), ElementsAre(1u, 2u, 4u, 0u, 3u));
 	EXPECT_THAT(OrderBackToFront({}), IsEmpty());

@@ -1,6 +1,7 @@
 #include "KorvoCore/Fog.h"
 
 #include "KorvoCore/Registry.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Infinity = std::numeric_limits<float>::infinity();
 
 FTransformComponent MakeTransformAt(float Height)
 {

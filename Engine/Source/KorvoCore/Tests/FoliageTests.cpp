@@ -2,6 +2,7 @@
 
 #include "KorvoCore/Base64Text.h"
 #include "KorvoTest/LogCapture.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 std::vector<FFoliageInstance> MakeInstances(std::size_t Count)
 {

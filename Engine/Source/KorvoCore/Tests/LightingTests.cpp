@@ -1,6 +1,7 @@
 #include "KorvoCore/Lighting.h"
 
 #include "KorvoCore/Registry.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -10,8 +11,6 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Infinity = std::numeric_limits<float>::infinity();
 
 bool IsFinite(const glm::vec3& Value)
 {

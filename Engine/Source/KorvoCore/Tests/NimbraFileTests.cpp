@@ -96,8 +96,8 @@ TEST(NimbraFileTests, ReaderChecksInOrder)
 	WrongMagic[0] = 'X';
 	std::vector<std::uint8_t> Infinite = Good;
 	PutFloat(Infinite, 44 + 48 * 7 + 4 * 11, std::numeric_limits<float>::infinity());
-	std::vector<std::uint8_t> NaN = Good;
-	PutFloat(NaN, 44 + 4, std::numeric_limits<float>::quiet_NaN());
+	std::vector<std::uint8_t> NaNFile = Good;
+	PutFloat(NaNFile, 44 + 4, std::numeric_limits<float>::quiet_NaN());
 	std::vector<std::uint8_t> BadSpacing = Good;
 	PutFloat(BadSpacing, 20, 0.0f);
 	std::vector<std::uint8_t> BadOrigin = Good;
@@ -126,7 +126,7 @@ TEST(NimbraFileTests, ReaderChecksInOrder)
 	    {"header only", MakeHeader(1, glm::ivec3(2)), "The Nimbra probe file is cut short or has extra data"},
 	    {"one byte extra", Extra, "The Nimbra probe file is cut short or has extra data"},
 	    {"infinite last value", Infinite, "The Nimbra probe file holds a number that is not a number"},
-	    {"NaN", NaN, "The Nimbra probe file holds a number that is not a number"},
+	    {"NaN", NaNFile, "The Nimbra probe file holds a number that is not a number"},
 	    {"zero records", Valid2x2x2, "success"},
 	};
 	for (const FCase& Case : Cases)

@@ -1,4 +1,5 @@
 #include "KorvoCore/NimbraGrid.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 FNimbraGridLayout MakeLayout(glm::ivec3 Counts, glm::vec3 Origin = glm::vec3(0.0f), float Spacing = 1.0f)
 {

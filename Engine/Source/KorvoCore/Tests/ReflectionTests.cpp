@@ -1,6 +1,7 @@
 #include "KorvoCore/Reflection.h"
 
 #include "CheckLine.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,6 @@ struct FUnregistered
 {
 	int Value = 0;
 };
-
-constexpr float Infinity = std::numeric_limits<float>::infinity();
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 bool SameBits(const glm::quat& A, const glm::quat& B)
 {

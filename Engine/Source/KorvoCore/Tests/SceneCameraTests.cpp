@@ -1,4 +1,5 @@
 #include "KorvoCore/SceneCamera.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -8,8 +9,6 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Infinity = std::numeric_limits<float>::infinity();
 
 FEntity AddCamera(FRegistry& Registry, float X, bool bMain, bool bTransform = true)
 {

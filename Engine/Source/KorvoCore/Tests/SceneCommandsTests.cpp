@@ -2,6 +2,7 @@
 
 #include "KorvoCore/BuiltinComponents.h"
 #include "KorvoCore/Components.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,6 @@ TEST_F(SceneCommandsTests, RefusedCommandsNameTheProblemAndChangeNothing)
 		FStatus Status;
 		std::string Message;
 	};
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	const FCase Cases[] = {
 	    {Commands.AddComponent(Entity, "transform"), "Unknown component 'transform'"},
 	    {Commands.AddComponent(Entity, "Transform"), Who + " already has component 'Transform'"},

@@ -1,6 +1,7 @@
 #include "KorvoCore/Sea.h"
 
 #include "KorvoCore/Registry.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float TwoPi = 2.0f * std::numbers::pi_v<float>;
 
 FSeaSettings MakeSea(void (*Edit)(FSeaComponent&) = nullptr, glm::vec3 Position = glm::vec3(0.0f))

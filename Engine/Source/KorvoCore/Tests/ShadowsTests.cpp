@@ -1,4 +1,5 @@
 #include "KorvoCore/Shadows.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -22,9 +23,6 @@ void ExpectVec3Near(const glm::vec3& Actual, const glm::vec3& Expected, float To
 	EXPECT_NEAR(Actual.y, Expected.y, Tolerance);
 	EXPECT_NEAR(Actual.z, Expected.z, Tolerance);
 }
-
-constexpr float Infinity = std::numeric_limits<float>::infinity();
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 } // namespace
 
 TEST(BoxTests, DefaultBoxIsInvalidAndOnePointMakesItValid)

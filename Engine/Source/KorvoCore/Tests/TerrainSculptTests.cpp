@@ -1,4 +1,5 @@
 #include "KorvoCore/TerrainSculpt.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 // 5 x 5 samples over a side of 4: cell 1, sample (x, z) at (x - 2, z - 2); one sample step is
 // 1/1024 of a unit with HeightRange 64.

@@ -1,4 +1,5 @@
 #include "KorvoCore/Terrain.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 // A small grid with HeightRange 65536, so one sample step is exactly one unit of height.
 FHeightGrid MakeGrid(std::int32_t Resolution, float Size)
@@ -21,7 +21,7 @@ FHeightGrid MakeGrid(std::int32_t Resolution, float Size)
 	return Grid;
 }
 
-void SetHeight(FHeightGrid& Grid, std::int32_t X, std::int32_t Z, float Height)
+void SetGridHeight(FHeightGrid& Grid, std::int32_t X, std::int32_t Z, float Height)
 {
 	Grid.Samples[static_cast<std::size_t>(Z) * Grid.Resolution + X] = HeightToSample(Height, Grid.HeightRange);
 }
@@ -133,8 +133,8 @@ TEST(TerrainTests, InterpolationFollowsTheMeshDiagonal)
 	// One cell of size 2 with a single raised corner (1, 0): the split runs from (1, 0) to
 	// (0, 1), so the raised corner is shared by both triangles.
 	FHeightGrid Grid = MakeGrid(2, 2.0f);
-	SetHeight(Grid, 1, 0, 8.0f);
-	SetHeight(Grid, 1, 1, 4.0f);
+	SetGridHeight(Grid, 1, 0, 8.0f);
+	SetGridHeight(Grid, 1, 1, 4.0f);
 	struct FCase
 	{
 		float X;
@@ -158,7 +158,7 @@ TEST(TerrainTests, InterpolationFollowsTheMeshDiagonal)
 TEST(TerrainTests, NormalsUseCentralAndOneSidedDifferences)
 {
 	FHeightGrid Grid = MakeGrid(3, 2.0f); // cell 1
-	SetHeight(Grid, 1, 1, 2.0f);
+	SetGridHeight(Grid, 1, 1, 2.0f);
 	EXPECT_EQ(GetTerrainNormal(Grid, 1, 1), glm::vec3(0.0f, 1.0f, 0.0f));
 	// (0, 1): one-sided in x, dx = 2 / 1; flat in z.
 	const glm::vec3 Left = GetTerrainNormal(Grid, 0, 1);
@@ -178,7 +178,7 @@ TEST(TerrainTests, RayCastsFindTheSurface)
 	{
 		for (std::int32_t X = 0; X < 9; ++X)
 		{
-			SetHeight(Grid, X, Z, static_cast<float>(X) * 0.5f);
+			SetGridHeight(Grid, X, Z, static_cast<float>(X) * 0.5f);
 		}
 	}
 	struct FCase

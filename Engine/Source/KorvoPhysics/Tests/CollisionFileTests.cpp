@@ -1,6 +1,7 @@
 #include "KorvoPhysics/CollisionFile.h"
 
 #include "GeometryExpectations.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <cmath>
 #include <limits>
@@ -188,7 +189,6 @@ TEST(CollisionFileTests, ReaderRefusesBadFilesWithTheirMessage)
 
 TEST(CollisionFileTests, ValidationChecksEachKindInOrder)
 {
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	const auto Validate = [](auto Change)
 	{
 		FCollisionSet Set;

@@ -2,6 +2,7 @@
 
 #include "GeometryExpectations.h"
 #include "MeshBuilders.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gmock/gmock.h>
 
@@ -223,7 +224,6 @@ TEST(ConvexHullTests, InteriorRepeatedAndNonFinitePointsChangeNothing)
 	const FConvexHullMesh Plain = BuildConvexHull(MakeCubeCorners());
 	std::vector<glm::vec3> Noisy = MakeCubeCorners();
 	const float Inf = std::numeric_limits<float>::infinity();
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	Noisy.insert(Noisy.begin() + 3, glm::vec3(0.0f));
 	Noisy.push_back(glm::vec3(0.5f));
 	Noisy.push_back(glm::vec3(-0.5f));
@@ -242,7 +242,6 @@ TEST(ConvexHullTests, InteriorRepeatedAndNonFinitePointsChangeNothing)
 
 TEST(ConvexHullTests, PointsWithoutVolumeGiveTheEmptyHull)
 {
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	const std::pair<std::string, std::vector<glm::vec3>> Cases[] = {
 	    {"no points", {}},
 	    {"three points", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},

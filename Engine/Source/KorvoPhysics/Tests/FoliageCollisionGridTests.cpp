@@ -1,6 +1,7 @@
 #include "KorvoPhysics/FoliageCollisionGrid.h"
 
 #include "GeometryExpectations.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gmock/gmock.h>
 
@@ -52,7 +53,6 @@ TEST(FoliageCollisionGridTests, CapsulesStandOnTheirCopies)
 
 TEST(FoliageCollisionGridTests, BoxQueriesAppendSortedCopiesNearTheBox)
 {
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	const auto Instances = std::make_shared<const std::vector<FFoliageInstance>>(std::vector<FFoliageInstance>{
 	    MakeInstance({100, 0, 100}), MakeInstance({-100, 0, 0}), MakeInstance({1, 0, 1}), MakeInstance({NaN, 0, 0}),
 	    MakeInstance({2, 0, 2}, 0.0f), MakeInstance({-1, 5, -1})});

@@ -3,6 +3,7 @@
 #include "GeometryExpectations.h"
 
 #include "KorvoPhysics/ConvexHull.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <limits>
 
@@ -60,7 +61,6 @@ TEST(KDopTests, BevelsCutTheCornersOfASphereCloud)
 
 TEST(KDopTests, NoVolumeGivesAnEmptyConvex)
 {
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	const float Inf = std::numeric_limits<float>::infinity();
 	const std::vector<glm::vec3> Cases[] = {
 	    {},

@@ -2,6 +2,7 @@
 
 #include "GeometryExpectations.h"
 #include "PhysicsWorldScenes.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 namespace
 {
 constexpr float Inf = std::numeric_limits<float>::infinity();
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 class PhysicsRaycastTest : public testing::Test
 {

@@ -5,6 +5,7 @@
 
 #include "KorvoTest/LogCapture.h"
 #include "KorvoTest/TempFolder.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 namespace
 {
 constexpr float Inf = std::numeric_limits<float>::infinity();
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float Step = 1.0f / 60.0f;
 
 // A kinematic body at 1 m/s along X counts simulated steps in its position.

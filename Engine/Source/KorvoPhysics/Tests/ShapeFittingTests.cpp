@@ -1,12 +1,12 @@
 #include "KorvoPhysics/ShapeFitting.h"
 
 #include "GeometryExpectations.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <limits>
 
 TEST(ShapeFittingTests, WithoutFinitePointsEachFitGivesItsDefaults)
 {
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	for (const std::vector<glm::vec3>& Points : {std::vector<glm::vec3>(), std::vector<glm::vec3>{{NaN, 0, 0}}})
 	{
 		EXPECT_EQ(FitBoxToPoints(Points), FCollisionBox());

@@ -3,6 +3,7 @@
 #include "GeometryExpectations.h"
 
 #include "KorvoPhysics/CompiledCollision.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -47,7 +48,6 @@ FTransformComponent MakeTransform(const glm::vec3& Position, const glm::vec3& Sc
 TEST(TerrainCollisionTests, SurfaceScaleIsPositiveAndRotationIsIgnored)
 {
 	const FHeightGrid Grid = MakeFlatGrid();
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	const FTerrainSurface Flat = MakeTerrainSurface(MakeTransform({1, 2, 3}, {0, -2, NaN}), Grid);
 	EXPECT_EQ(Flat.Grid, &Grid);
 	EXPECT_EQ(Flat.Origin, glm::vec3(1, 2, 3));
@@ -73,7 +73,6 @@ TEST(TerrainCollisionTests, SpheresTouchFromAboveAndBelowTheSurface)
 {
 	const FHeightGrid Grid = MakeFlatGrid();
 	const FTerrainSurface Surface = MakeTerrainSurface(FTransformComponent(), Grid);
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	const float Inf = std::numeric_limits<float>::infinity();
 	struct FCase
 	{

@@ -141,9 +141,9 @@ TEST(WindowDisplay, WithoutAWindowEverySwitchFailsAndNothingChanges)
 	EXPECT_EQ(Display.GetMode(), EWindowMode::Windowed);
 	for (const EWindowMode Target : {EWindowMode::Windowed, EWindowMode::Fullscreen})
 	{
-		const FStatus Status = Display.SetMode(Target);
-		EXPECT_FALSE(Status);
-		EXPECT_EQ(Status.Error, "There is no window");
+		const FStatus SwitchStatus = Display.SetMode(Target);
+		EXPECT_FALSE(SwitchStatus);
+		EXPECT_EQ(SwitchStatus.Error, "There is no window");
 	}
 	EXPECT_EQ(Display.Toggle().Error, "There is no window");
 	EXPECT_EQ(Display.GetMode(), EWindowMode::Windowed);

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr std::uint32_t Size = 16;
+constexpr std::uint32_t RecordTargetSide = 16;
 
 class FDrawRecordMemoryTest : public FModelRendererTest
 {
@@ -29,9 +29,9 @@ protected:
 		Settings.bAmbientOcclusion = false;
 		if (Offscreen.Color == nullptr)
 		{
-			Offscreen = MakeTarget(Size, Size);
+			Offscreen = MakeTarget(RecordTargetSide, RecordTargetSide);
 		}
-		return RenderAndRead(Target, Offscreen, FCamera{}, Instances, Settings)[(Size / 2) * Size + Size / 2];
+		return RenderAndRead(Target, Offscreen, FCamera{}, Instances, Settings)[(RecordTargetSide / 2) * RecordTargetSide + RecordTargetSide / 2];
 	}
 
 	FOffscreenTarget Offscreen;

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr std::uint32_t Size = 32;
+constexpr std::uint32_t CubeSide = 32;
 
 using FEnvironmentTest = FModelRendererTest;
 } // namespace
@@ -19,7 +19,7 @@ TEST_F(FEnvironmentTest, MissingHdrFallsBackToTheBuiltinSkyOnce)
 	ASSERT_NE(Fresh, nullptr);
 	FEnvironmentSettings Environment;
 	Environment.Asset = "Skies/Missing.hdr";
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FOffscreenTarget Target = MakeTarget(CubeSide, CubeSide);
 	FLogCapture Log;
 	const std::vector<FRgba8> Pixels = RenderAndRead(*Fresh, Target, FCamera{}, {}, FRenderSettings{}, Environment);
 	const std::vector<FCapturedLine> Lines = Log.Take();
@@ -35,7 +35,7 @@ TEST_F(FEnvironmentTest, MissingHdrFallsBackToTheBuiltinSkyOnce)
 	EXPECT_THAT(Problems[0], ::testing::HasSubstr("Skies/Missing.hdr"));
 	EXPECT_EQ(Problems[1], "Using the built-in sky instead of 'Skies/Missing.hdr'");
 	EXPECT_EQ(Fresh->GetInternals().GetEnvironment().Name, "builtin:sky");
-	const FRgba8& Top = Pixels[Size / 8 * Size + Size / 2];
+	const FRgba8& Top = Pixels[CubeSide / 8 * CubeSide + CubeSide / 2];
 	const FRenderSettings Defaults;
 	EXPECT_GT(std::abs(float(Top[2]) - GetExpectedTonemapped(Defaults.ClearColor[2])), 5.0f) << "the sky is drawn";
 
@@ -115,10 +115,10 @@ TEST_F(FEnvironmentTest, HdrEnvironmentStaysBoundWhenAMissingOneIsAskedFor)
 	EXPECT_THAT(Lines[0].Message, ::testing::HasSubstr("Skies/Missing.hdr"));
 	EXPECT_EQ(Fresh->GetInternals().GetEnvironment().Name, "Skies/Grey.hdr");
 
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FOffscreenTarget Target = MakeTarget(CubeSide, CubeSide);
 	FEnvironmentSettings Environment;
 	Environment.Asset = "Skies/Grey.hdr";
-	const FRgba8 Sky = RenderAndRead(*Fresh, Target, FCamera{}, {}, FRenderSettings{}, Environment)[Size / 2];
+	const FRgba8 Sky = RenderAndRead(*Fresh, Target, FCamera{}, {}, FRenderSettings{}, Environment)[CubeSide / 2];
 	EXPECT_NEAR(Sky[0], GetExpectedTonemapped(0.5f), 2.0f) << "the grey panorama is the background, no sun or clouds";
 	EXPECT_NEAR(Sky[2], GetExpectedTonemapped(0.5f), 2.0f);
 	Fresh.reset();

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr std::uint32_t Size = 64;
+constexpr std::uint32_t TargetSide = 64;
 
 class FFogOceanPassTest : public FModelRendererTest
 {
@@ -28,14 +28,14 @@ protected:
 
 	const FRgba8& At(const std::vector<FRgba8>& Pixels, glm::ivec2 Pixel)
 	{
-		return Pixels[std::size_t(Pixel.y) * Size + std::size_t(Pixel.x)];
+		return Pixels[std::size_t(Pixel.y) * TargetSide + std::size_t(Pixel.x)];
 	}
 };
 } // namespace
 
 TEST_F(FFogOceanPassTest, FogPullsADistantSurfaceTowardsTheFogColourMoreThanANearOne)
 {
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FOffscreenTarget Target = MakeTarget(TargetSide, TargetSide);
 	FRenderSettings Settings;
 	Settings.bShadows = false;
 	Settings.bAmbientOcclusion = false;
@@ -44,8 +44,8 @@ TEST_F(FFogOceanPassTest, FogPullsADistantSurfaceTowardsTheFogColourMoreThanANea
 	const glm::vec3 FarPoint(12.0f, 0.0f, -40.0f);
 	const std::vector<FModelInstance> Instances = {MakeCube(NearPoint - glm::vec3(0, 0, 0.5f), 1.0f),
 	                                               MakeCube(FarPoint - glm::vec3(0, 0, 4.0f), 8.0f)};
-	const glm::ivec2 NearPixel = ProjectToPixel(Camera, Size, Size, NearPoint);
-	const glm::ivec2 FarPixel = ProjectToPixel(Camera, Size, Size, FarPoint);
+	const glm::ivec2 NearPixel = ProjectToPixel(Camera, TargetSide, TargetSide, NearPoint);
+	const glm::ivec2 FarPixel = ProjectToPixel(Camera, TargetSide, TargetSide, FarPoint);
 	const glm::ivec2 EmptyPixel(2, 2);
 
 	const std::vector<FRgba8> Clear = RenderAndRead(Renderer(), Target, Camera, Instances, Settings);
@@ -68,7 +68,7 @@ TEST_F(FFogOceanPassTest, FogPullsADistantSurfaceTowardsTheFogColourMoreThanANea
 
 TEST_F(FFogOceanPassTest, FogStartingBeyondEverythingLeavesTheSurfacesUnchanged)
 {
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FOffscreenTarget Target = MakeTarget(TargetSide, TargetSide);
 	FRenderSettings Settings;
 	Settings.bShadows = false;
 	Settings.bAmbientOcclusion = false;
@@ -80,13 +80,13 @@ TEST_F(FFogOceanPassTest, FogStartingBeyondEverythingLeavesTheSurfacesUnchanged)
 	Fog.MaxDistance = 60.0f;
 	Renderer().SetFog(Fog);
 	const std::vector<FRgba8> Fogged = RenderAndRead(Renderer(), Target, FCamera{}, Instances, Settings);
-	const glm::ivec2 Centre(Size / 2, Size / 2);
+	const glm::ivec2 Centre(TargetSide / 2, TargetSide / 2);
 	EXPECT_LE(GetRgbDistance(At(Fogged, Centre), At(Clear, Centre)), 1.5f);
 }
 
 TEST_F(FFogOceanPassTest, OceanDrawsAFlatSeaAtItsLevelThatHidesWhatLiesBelow)
 {
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FOffscreenTarget Target = MakeTarget(TargetSide, TargetSide);
 	FRenderSettings Settings;
 	Settings.bShadows = false;
 	Settings.bAmbientOcclusion = false;
@@ -95,10 +95,10 @@ TEST_F(FFogOceanPassTest, OceanDrawsAFlatSeaAtItsLevelThatHidesWhatLiesBelow)
 	Camera.Target = {0.0f, -0.5f, 0.0f};
 	// A cube whose lower half lies below the sea level of -1.
 	const std::vector<FModelInstance> Instances = {MakeCube({0.0f, -1.0f, 0.0f}, 1.0f)};
-	const glm::ivec2 AboveWater = ProjectToPixel(Camera, Size, Size, {0.0f, -0.6f, 0.5f});
-	const glm::ivec2 BelowWater = ProjectToPixel(Camera, Size, Size, {0.0f, -1.4f, 0.5f});
-	const glm::ivec2 OpenSea = ProjectToPixel(Camera, Size, Size, {-2.5f, -1.0f, 2.0f});
-	const glm::ivec2 Sky(Size / 2, 1);
+	const glm::ivec2 AboveWater = ProjectToPixel(Camera, TargetSide, TargetSide, {0.0f, -0.6f, 0.5f});
+	const glm::ivec2 BelowWater = ProjectToPixel(Camera, TargetSide, TargetSide, {0.0f, -1.4f, 0.5f});
+	const glm::ivec2 OpenSea = ProjectToPixel(Camera, TargetSide, TargetSide, {-2.5f, -1.0f, 2.0f});
+	const glm::ivec2 Sky(TargetSide / 2, 1);
 
 	const std::vector<FRgba8> Dry = RenderAndRead(Renderer(), Target, Camera, Instances, Settings);
 	FSeaSettings Sea;
@@ -115,7 +115,7 @@ TEST_F(FFogOceanPassTest, OceanDrawsAFlatSeaAtItsLevelThatHidesWhatLiesBelow)
 
 TEST_F(FFogOceanPassTest, WireframeViewDrawsNeitherSeaNorFog)
 {
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FOffscreenTarget Target = MakeTarget(TargetSide, TargetSide);
 	FRenderSettings Settings;
 	Settings.bShadows = false;
 	Settings.bAmbientOcclusion = false;

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr std::uint32_t Size = 64;
+constexpr std::uint32_t FrameSide = 64;
 
 // Whole-number distance of a pixel's colour channels from an expected colour.
 int GetColorDistance(const FRgba8& Pixel, const glm::vec3& Expected)
@@ -43,7 +43,7 @@ protected:
 
 	const FRgba8& At(const std::vector<FRgba8>& Pixels, glm::ivec2 Pixel)
 	{
-		return Pixels[std::size_t(Pixel.y) * Size + std::size_t(Pixel.x)];
+		return Pixels[std::size_t(Pixel.y) * FrameSide + std::size_t(Pixel.x)];
 	}
 };
 } // namespace
@@ -58,9 +58,9 @@ TEST_F(FFrameRenderingTest, EmptyDrawListShowsTheToneMappedClearColourInUnormAnd
 	// Both targets report generation 1: the tone-mapping pipeline must still follow the format.
 	for (EGpuFormat Format : {EGpuFormat::RGBA8_UNORM, EGpuFormat::SRGBA8_UNORM, EGpuFormat::RGBA8_UNORM})
 	{
-		FOffscreenTarget Target = MakeTarget(Size, Size, Format);
+		FOffscreenTarget Target = MakeTarget(FrameSide, FrameSide, Format);
 		const std::vector<FRgba8> Pixels = RenderAndRead(Renderer(), Target, FCamera{}, {}, Settings);
-		ASSERT_EQ(Pixels.size(), std::size_t(Size) * Size);
+		ASSERT_EQ(Pixels.size(), std::size_t(FrameSide) * FrameSide);
 		int Worst = 0;
 		for (const FRgba8& Pixel : Pixels)
 		{
@@ -72,7 +72,7 @@ TEST_F(FFrameRenderingTest, EmptyDrawListShowsTheToneMappedClearColourInUnormAnd
 
 TEST_F(FFrameRenderingTest, CubeAboveTheViewCentreAppearsInTheUpperHalfWithBackFacesCulled)
 {
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FOffscreenTarget Target = MakeTarget(FrameSide, FrameSide);
 	const FRenderSettings Settings;
 	const std::vector<FRgba8> Pixels =
 	    RenderAndRead(Renderer(), Target, FCamera{}, {MakeCube({0.0f, 1.0f, 0.0f})}, Settings);
@@ -83,12 +83,12 @@ TEST_F(FFrameRenderingTest, CubeAboveTheViewCentreAppearsInTheUpperHalfWithBackF
 	{
 		if (GetColorDistance(Pixels[Index], Clear) > 3)
 		{
-			(Index / Size < Size / 2 ? Upper : Lower) += 1;
+			(Index / FrameSide < FrameSide / 2 ? Upper : Lower) += 1;
 		}
 	}
 	EXPECT_GT(Upper, 50u) << "the cube covers part of the upper half";
 	EXPECT_EQ(Lower, 0u) << "nothing is drawn in the lower half";
-	EXPECT_GT(GetColorDistance(At(Pixels, {Size / 2, Size / 4}), Clear), 3);
+	EXPECT_GT(GetColorDistance(At(Pixels, {FrameSide / 2, FrameSide / 4}), Clear), 3);
 }
 
 TEST_F(FFrameRenderingTest, DebugViewsShowNormalsBaseColourAndEdges)
@@ -97,8 +97,8 @@ TEST_F(FFrameRenderingTest, DebugViewsShowNormalsBaseColourAndEdges)
 	FMaterialParams Red;
 	Red.BaseColor = {1.0f, 0.0f, 0.0f, 1.0f};
 	FRenderSettings Settings;
-	const glm::ivec2 Centre = {Size / 2, Size / 2};
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	const glm::ivec2 Centre = {FrameSide / 2, FrameSide / 2};
+	FOffscreenTarget Target = MakeTarget(FrameSide, FrameSide);
 
 	Settings.DebugView = 2;
 	const FRgba8 Normal = At(RenderAndRead(Renderer(), Target, FCamera{}, {Cube}, Settings), Centre);
@@ -118,8 +118,8 @@ TEST_F(FFrameRenderingTest, DebugViewsShowNormalsBaseColourAndEdges)
 	                             GetExpectedTonemapped(1.0f)};
 	const std::size_t EdgePixels = static_cast<std::size_t>(
 	    std::ranges::count_if(Wire, [&](const FRgba8& Pixel) { return GetColorDistance(Pixel, WireColor) <= 2; }));
-	EXPECT_GT(EdgePixels, std::size_t(Size)) << "the cube's edges are drawn";
-	EXPECT_LT(EdgePixels, std::size_t(Size) * Size / 4) << "the faces are not filled";
+	EXPECT_GT(EdgePixels, std::size_t(FrameSide)) << "the cube's edges are drawn";
+	EXPECT_LT(EdgePixels, std::size_t(FrameSide) * FrameSide / 4) << "the faces are not filled";
 }
 
 TEST_F(FFrameRenderingTest, CubeCastsAShadowOnTheGround)
@@ -132,19 +132,19 @@ TEST_F(FFrameRenderingTest, CubeCastsAShadowOnTheGround)
 	Light.Radiance = glm::vec3(3.0f);
 	const std::vector<FModelInstance> Instances = {MakeCube({0.0f, -0.05f, 0.0f}, {10.0f, 0.1f, 10.0f}),
 	                                               MakeCube({0.0f, 1.0f, 0.0f})};
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FOffscreenTarget Target = MakeTarget(FrameSide, FrameSide);
 	const std::vector<FRgba8> Pixels =
 	    RenderAndRead(Renderer(), Target, Camera, Instances, FRenderSettings{}, MakeNoSky(), Light);
-	const FRgba8& Shadowed = At(Pixels, ProjectToPixel(Camera, Size, Size, {-1.4f, 0.0f, 0.0f}));
-	const FRgba8& Lit = At(Pixels, ProjectToPixel(Camera, Size, Size, {1.4f, 0.0f, 0.0f}));
+	const FRgba8& Shadowed = At(Pixels, ProjectToPixel(Camera, FrameSide, FrameSide, {-1.4f, 0.0f, 0.0f}));
+	const FRgba8& Lit = At(Pixels, ProjectToPixel(Camera, FrameSide, FrameSide, {1.4f, 0.0f, 0.0f}));
 	EXPECT_LT(GetLuminance(Shadowed) + 10.0f, GetLuminance(Lit));
 
 	FRenderSettings NoShadows;
 	NoShadows.bShadows = false;
 	const std::vector<FRgba8> Unshadowed =
 	    RenderAndRead(Renderer(), Target, Camera, Instances, NoShadows, MakeNoSky(), Light);
-	EXPECT_NEAR(GetLuminance(At(Unshadowed, ProjectToPixel(Camera, Size, Size, {-1.4f, 0.0f, 0.0f}))),
-	            GetLuminance(At(Unshadowed, ProjectToPixel(Camera, Size, Size, {1.4f, 0.0f, 0.0f}))), 4.0f)
+	EXPECT_NEAR(GetLuminance(At(Unshadowed, ProjectToPixel(Camera, FrameSide, FrameSide, {-1.4f, 0.0f, 0.0f}))),
+	            GetLuminance(At(Unshadowed, ProjectToPixel(Camera, FrameSide, FrameSide, {1.4f, 0.0f, 0.0f}))), 4.0f)
 	    << "without the shadow map both points get the same light";
 }
 
@@ -153,18 +153,18 @@ TEST_F(FFrameRenderingTest, InstancesPastTheModelListAreSkipped)
 	FModelInstance Missing = MakeCube({0.0f, 0.0f, 0.0f}, glm::vec3(2.0f));
 	Missing.ModelIndex = static_cast<std::uint32_t>(Renderer().GetModelCount());
 	const FRenderSettings Settings;
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FOffscreenTarget Target = MakeTarget(FrameSide, FrameSide);
 	const std::vector<FRgba8> Pixels = RenderAndRead(Renderer(), Target, FCamera{}, {Missing}, Settings);
-	EXPECT_LE(GetColorDistance(At(Pixels, {Size / 2, Size / 2}), GetExpectedClear(Settings)), 1);
+	EXPECT_LE(GetColorDistance(At(Pixels, {FrameSide / 2, FrameSide / 2}), GetExpectedClear(Settings)), 1);
 }
 
 TEST_F(FFrameRenderingTest, BuiltinSkyIsDrawnBehindTheScene)
 {
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FOffscreenTarget Target = MakeTarget(FrameSide, FrameSide);
 	const FRenderSettings Settings;
 	const std::vector<FRgba8> Pixels =
 	    RenderAndRead(Renderer(), Target, FCamera{}, {}, Settings, FEnvironmentSettings{});
-	EXPECT_GT(GetColorDistance(At(Pixels, {Size / 2, Size / 8}), GetExpectedClear(Settings)), 5)
+	EXPECT_GT(GetColorDistance(At(Pixels, {FrameSide / 2, FrameSide / 8}), GetExpectedClear(Settings)), 5)
 	    << "the sky replaces the clear colour";
 	EXPECT_EQ(Renderer().GetInternals().GetEnvironment().Name, "builtin:sky");
 	EXPECT_EQ(Renderer().GetInternals().GetEnvironment().MaxSpecularLevel, 7.0f);
@@ -176,13 +176,13 @@ TEST_F(FFrameRenderingTest, BackFaceCullingHidesTheInsideOfACube)
 	Inside.Position = {0.0f, 0.0f, 0.5f};
 	Inside.Target = {0.0f, 0.0f, -1.0f};
 	const FModelInstance Cube = MakeCube({0.0f, 0.0f, 0.0f}, glm::vec3(4.0f));
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FOffscreenTarget Target = MakeTarget(FrameSide, FrameSide);
 	FRenderSettings Settings;
 	const glm::vec3 Clear = GetExpectedClear(Settings);
-	const FRgba8 Culled = At(RenderAndRead(Renderer(), Target, Inside, {Cube}, Settings), {Size / 2, Size / 2});
+	const FRgba8 Culled = At(RenderAndRead(Renderer(), Target, Inside, {Cube}, Settings), {FrameSide / 2, FrameSide / 2});
 	EXPECT_LE(GetColorDistance(Culled, Clear), 1) << "from inside every face is a back face";
 	Settings.bBackFaceCulling = false;
-	const FRgba8 Drawn = At(RenderAndRead(Renderer(), Target, Inside, {Cube}, Settings), {Size / 2, Size / 2});
+	const FRgba8 Drawn = At(RenderAndRead(Renderer(), Target, Inside, {Cube}, Settings), {FrameSide / 2, FrameSide / 2});
 	EXPECT_GT(GetColorDistance(Drawn, Clear), 3) << "without culling the far face shows";
 }
 
@@ -203,7 +203,7 @@ TEST_F(FFrameRenderingTest, AmbientOcclusionDarkensAnInnerCornerOnly)
 	}
 	FMainLight Light;
 	Light.Radiance = glm::vec3(0.0f);
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FOffscreenTarget Target = MakeTarget(FrameSide, FrameSide);
 	FRenderSettings Settings;
 	Settings.bShadows = false;
 	Settings.AmbientOcclusionRadius = 1.0f;
@@ -212,8 +212,8 @@ TEST_F(FFrameRenderingTest, AmbientOcclusionDarkensAnInnerCornerOnly)
 	Settings.bAmbientOcclusion = false;
 	const std::vector<FRgba8> WithoutAo =
 	    RenderAndRead(Renderer(), Target, Camera, Instances, Settings, FEnvironmentSettings{}, Light);
-	const glm::ivec2 Corner = ProjectToPixel(Camera, Size, Size, {0.0f, 0.05f, -1.95f});
-	const glm::ivec2 OpenFloor = ProjectToPixel(Camera, Size, Size, {0.0f, 0.0f, 2.0f});
+	const glm::ivec2 Corner = ProjectToPixel(Camera, FrameSide, FrameSide, {0.0f, 0.05f, -1.95f});
+	const glm::ivec2 OpenFloor = ProjectToPixel(Camera, FrameSide, FrameSide, {0.0f, 0.0f, 2.0f});
 	EXPECT_LT(GetLuminance(At(WithAo, Corner)) + 3.0f, GetLuminance(At(WithoutAo, Corner)));
 	EXPECT_NEAR(GetLuminance(At(WithAo, OpenFloor)), GetLuminance(At(WithoutAo, OpenFloor)), 3.0f);
 }
@@ -231,8 +231,8 @@ TEST_F(FFrameRenderingTest, BlendedSurfacesAreDrawnFarthestFirst)
 	FRenderSettings Settings;
 	Settings.DebugView = 1;
 	Settings.ClearColor = {0.0f, 0.0f, 0.0f, 1.0f};
-	FOffscreenTarget Target = MakeTarget(Size, Size);
-	const FRgba8 Centre = At(RenderAndRead(Renderer(), Target, FCamera{}, {Near, Far}, Settings), {Size / 2, Size / 2});
+	FOffscreenTarget Target = MakeTarget(FrameSide, FrameSide);
+	const FRgba8 Centre = At(RenderAndRead(Renderer(), Target, FCamera{}, {Near, Far}, Settings), {FrameSide / 2, FrameSide / 2});
 	// Far first: green / 2 + blue / 4 over black; the other order would give blue / 2 + green / 4.
 	EXPECT_GT(Centre[1], Centre[2] + 20) << "green " << int(Centre[1]) << ", blue " << int(Centre[2]);
 	EXPECT_GT(Centre[2], 20) << "the far surface shows through";
@@ -250,14 +250,14 @@ TEST_F(FFrameRenderingTest, CutoutSurfaceBelowItsCutoffCastsNoShadow)
 	Cutout.bAlphaMask = true;
 	Cutout.BaseColor.a = 0.2f;
 	Leaf.MaterialOverride = Cutout;
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FOffscreenTarget Target = MakeTarget(FrameSide, FrameSide);
 	const std::vector<FRgba8> Pixels =
 	    RenderAndRead(Renderer(), Target, Camera, {MakeCube({0.0f, -0.05f, 0.0f}, {10.0f, 0.1f, 10.0f}), Leaf},
 	                  FRenderSettings{}, MakeNoSky(), Light);
-	EXPECT_NEAR(GetLuminance(At(Pixels, ProjectToPixel(Camera, Size, Size, {-1.4f, 0.0f, 0.0f}))),
-	            GetLuminance(At(Pixels, ProjectToPixel(Camera, Size, Size, {1.4f, 0.0f, 0.0f}))), 4.0f);
-	EXPECT_NEAR(GetLuminance(At(Pixels, ProjectToPixel(Camera, Size, Size, {0.0f, 1.0f, 0.5f}))),
-	            GetLuminance(At(Pixels, ProjectToPixel(Camera, Size, Size, {1.4f, 0.0f, 0.0f}))), 4.0f)
+	EXPECT_NEAR(GetLuminance(At(Pixels, ProjectToPixel(Camera, FrameSide, FrameSide, {-1.4f, 0.0f, 0.0f}))),
+	            GetLuminance(At(Pixels, ProjectToPixel(Camera, FrameSide, FrameSide, {1.4f, 0.0f, 0.0f}))), 4.0f);
+	EXPECT_NEAR(GetLuminance(At(Pixels, ProjectToPixel(Camera, FrameSide, FrameSide, {0.0f, 1.0f, 0.5f}))),
+	            GetLuminance(At(Pixels, ProjectToPixel(Camera, FrameSide, FrameSide, {1.4f, 0.0f, 0.0f}))), 4.0f)
 	    << "the cut-out cube itself is discarded";
 }
 
@@ -268,8 +268,8 @@ TEST_F(FFrameRenderingTest, PointLightInRangeBrightensTheSurface)
 	Dark.Radiance = glm::vec3(0.0f);
 	FEnvironmentSettings NoAmbient = MakeNoSky();
 	NoAmbient.Intensity = 0.0f;
-	FOffscreenTarget Target = MakeTarget(Size, Size);
-	const glm::ivec2 Centre = {Size / 2, Size / 2};
+	FOffscreenTarget Target = MakeTarget(FrameSide, FrameSide);
+	const glm::ivec2 Centre = {FrameSide / 2, FrameSide / 2};
 	auto RenderWithLight = [&](float Range)
 	{
 		FLocalLight Light;

@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr std::uint32_t Size = 64;
+constexpr std::uint32_t CacheTargetSide = 64;
 
 // A quad whose base colour is a 2 x 2 texture (red, green / blue, white), sampled without filtering.
 std::string MakeTwoByTwoQuadGltf()
@@ -159,7 +159,7 @@ TEST_F(FModelCacheTest, TexturedModelRendersWithItsTexture)
 	Camera.Position = {0.0f, 0.0f, 2.0f};
 	FRenderSettings Settings;
 	Settings.DebugView = 1;
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FOffscreenTarget Target = MakeTarget(CacheTargetSide, CacheTargetSide);
 	const std::vector<FRgba8> Pixels = RenderAndRead(Renderer(), Target, Camera, {Quad}, Settings);
 	const std::uint8_t Full = static_cast<std::uint8_t>(std::lround(GetExpectedTonemapped(1.0f)));
 	const struct
@@ -174,8 +174,8 @@ TEST_F(FModelCacheTest, TexturedModelRendersWithItsTexture)
 	};
 	for (const auto& Case : Cases)
 	{
-		const glm::ivec2 Pixel = ProjectToPixel(Camera, Size, Size, Case.Point);
-		const FRgba8& Seen = Pixels[std::size_t(Pixel.y) * Size + std::size_t(Pixel.x)];
+		const glm::ivec2 Pixel = ProjectToPixel(Camera, CacheTargetSide, CacheTargetSide, Case.Point);
+		const FRgba8& Seen = Pixels[std::size_t(Pixel.y) * CacheTargetSide + std::size_t(Pixel.x)];
 		EXPECT_LE(GetColorDistance(Seen, Case.Expected), 2)
 		    << "at (" << Case.Point.x << ", " << Case.Point.y << ") saw " << int(Seen[0]) << ", " << int(Seen[1])
 		    << ", " << int(Seen[2]);
@@ -194,18 +194,18 @@ TEST_F(FModelCacheTest, TexturedSampleModelShowsMoreThanOneColour)
 	Camera.Position = {0.0f, 0.0f, 2.2f};
 	FRenderSettings Settings;
 	Settings.DebugView = 1;
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FOffscreenTarget Target = MakeTarget(CacheTargetSide, CacheTargetSide);
 	auto CountColours = [&](std::uint32_t ModelIndex)
 	{
 		FModelInstance Instance;
 		Instance.ModelIndex = ModelIndex;
 		std::vector<FRgba8> Pixels = RenderAndRead(*Samples, Target, Camera, {Instance}, Settings);
 		std::vector<FRgba8> Centre;
-		for (std::uint32_t Y = Size / 4; Y < 3 * Size / 4; ++Y)
+		for (std::uint32_t Y = CacheTargetSide / 4; Y < 3 * CacheTargetSide / 4; ++Y)
 		{
-			for (std::uint32_t X = Size / 4; X < 3 * Size / 4; ++X)
+			for (std::uint32_t X = CacheTargetSide / 4; X < 3 * CacheTargetSide / 4; ++X)
 			{
-				Centre.push_back(Pixels[Y * Size + X]);
+				Centre.push_back(Pixels[Y * CacheTargetSide + X]);
 			}
 		}
 		std::ranges::sort(Centre);

@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr std::uint32_t Size = 64;
+constexpr std::uint32_t LitSide = 64;
 
 // A 3 x 2 x 3 probe grid over x -5..-1, y -1..1, z -2..2 whose probes all see bright red light.
 FNimbraProbeGrid MakeRedGrid()
@@ -38,7 +38,7 @@ protected:
 		{
 			return;
 		}
-		Target = MakeTarget(Size, Size);
+		Target = MakeTarget(LitSide, LitSide);
 		Settings.bShadows = false;
 		Settings.bAmbientOcclusion = false;
 		Settings.Nimbra.bScreen = false;
@@ -72,9 +72,9 @@ protected:
 
 	const FRgba8& At(const std::vector<FRgba8>& Pixels, const glm::vec3& Point) const
 	{
-		const glm::ivec2 Pixel = ProjectToPixel(FCamera{}, Size, Size, Point);
-		EXPECT_TRUE(Pixel.x >= 0 && Pixel.y >= 0 && Pixel.x < int(Size) && Pixel.y < int(Size)) << "point off screen";
-		return Pixels[std::size_t(Pixel.y) * Size + std::size_t(Pixel.x)];
+		const glm::ivec2 Pixel = ProjectToPixel(FCamera{}, LitSide, LitSide, Point);
+		EXPECT_TRUE(Pixel.x >= 0 && Pixel.y >= 0 && Pixel.x < int(LitSide) && Pixel.y < int(LitSide)) << "point off screen";
+		return Pixels[std::size_t(Pixel.y) * LitSide + std::size_t(Pixel.x)];
 	}
 
 	FOffscreenTarget Target;

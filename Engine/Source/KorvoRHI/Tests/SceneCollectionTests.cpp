@@ -26,7 +26,7 @@
 
 namespace
 {
-constexpr std::uint32_t Size = 96;
+constexpr std::uint32_t CollectionSide = 96;
 
 // A quad of two joints whose upper joint the clip "Wave" lifts by one unit over one second.
 std::string MakeAnimatedQuadGltf()
@@ -224,7 +224,7 @@ TEST_F(FSceneCollectionTest, TerrainTexturesFollowTheirKeysAndAreReleasedWithThe
 TEST_F(FSceneCollectionTest, WholeSceneRendersWithTerrainBrushCharacterFoliageAndSea)
 {
 	FTestScene Scene;
-	FOffscreenTarget Target = MakeTarget(Size, Size);
+	FOffscreenTarget Target = MakeTarget(CollectionSide, CollectionSide);
 	FRenderSettings Settings;
 	std::vector<FModelInstance> Instances;
 	std::vector<FRgba8> Pixels;
@@ -233,11 +233,11 @@ TEST_F(FSceneCollectionTest, WholeSceneRendersWithTerrainBrushCharacterFoliageAn
 		const FCamera Camera = Scene.PrepareFrame(Renderer(), Instances);
 		Pixels = RenderAndRead(Renderer(), Target, Camera, Instances, Settings, FindEnvironment(Scene.Registry),
 		                       FindMainLight(Scene.Registry));
-		ASSERT_EQ(Pixels.size(), std::size_t(Size) * Size);
+		ASSERT_EQ(Pixels.size(), std::size_t(CollectionSide) * CollectionSide);
 		auto At = [&](const glm::vec3& Point)
 		{
-			const glm::ivec2 Pixel = ProjectToPixel(Camera, Size, Size, Point);
-			return Pixels[std::size_t(Pixel.y) * Size + std::size_t(Pixel.x)];
+			const glm::ivec2 Pixel = ProjectToPixel(Camera, CollectionSide, CollectionSide, Point);
+			return Pixels[std::size_t(Pixel.y) * CollectionSide + std::size_t(Pixel.x)];
 		};
 		const FRgba8 Grass = At({8.0f, 0.0f, 8.0f});
 		EXPECT_GT(Grass[1], Grass[0]) << "terrain layer 0 is green";
@@ -558,16 +558,16 @@ TEST_F(FModelRendererTest, SkinnedModelWithoutAPlayableClipStandsInItsRestPose)
 		Camera.Target = {0.0f, 0.0f, 0.0f};
 		FRenderSettings Settings;
 		Settings.DebugView = 1;
-		FOffscreenTarget Target = MakeTarget(Size, Size);
+		FOffscreenTarget Target = MakeTarget(CollectionSide, CollectionSide);
 		const std::vector<FRgba8> Pixels = RenderAndRead(*Samples, Target, Camera, Instances, Settings);
 		const FRgba8 Clear = Pixels[0];
-		glm::ivec2 Min{static_cast<int>(Size)};
+		glm::ivec2 Min{static_cast<int>(CollectionSide)};
 		glm::ivec2 Max{-1};
-		for (std::uint32_t Y = 0; Y < Size; ++Y)
+		for (std::uint32_t Y = 0; Y < CollectionSide; ++Y)
 		{
-			for (std::uint32_t X = 0; X < Size; ++X)
+			for (std::uint32_t X = 0; X < CollectionSide; ++X)
 			{
-				if (Pixels[Y * Size + X] != Clear)
+				if (Pixels[Y * CollectionSide + X] != Clear)
 				{
 					Min = glm::min(Min, glm::ivec2(int(X), int(Y)));
 					Max = glm::max(Max, glm::ivec2(int(X), int(Y)));

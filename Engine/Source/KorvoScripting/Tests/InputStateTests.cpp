@@ -1,6 +1,7 @@
 #include "KorvoScripting/InputState.h"
 
 #include "KorvoPlatform/PlatformInput.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,6 @@ TEST(InputStateTests, SticksUseARadialDeadZone)
 		float X, Y, ExpectedX, ExpectedY;
 	};
 	const float Diagonal = std::sqrt(0.5f);
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	const FCase Cases[] = {
 	    {0.15f, 0.1f, 0.0f, 0.0f}, {1.0f, 0.0f, 1.0f, 0.0f},   {1.0f, 1.0f, Diagonal, Diagonal},
 	    {0.6f, 0.0f, 0.5f, 0.0f},  {-0.6f, 0.0f, -0.5f, 0.0f}, {5.0f, 0.0f, 1.0f, 0.0f},

@@ -1,4 +1,5 @@
 #include "KorvoUI/UiSystem.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 
 namespace
 {
-FUiWidget MakeAt(EUiWidgetType Type, const char* Name, glm::vec2 Min, glm::vec2 Max)
+FUiWidget MakeWidgetAt(EUiWidgetType Type, const char* Name, glm::vec2 Min, glm::vec2 Max)
 {
 	FUiWidget Widget = MakeUiWidget(Type, Name);
 	Widget.OffsetMin = Min;
@@ -19,15 +20,15 @@ FUiDocument MakeMenu(const char* Name = "Menu")
 {
 	FUiDocument Document = MakeUiDocument(Name);
 	Document.ScaleMode = EUiScaleMode::ConstantPixelSize;
-	FUiWidget Play = MakeAt(EUiWidgetType::Button, "Play", {0, 0}, {100, 40});
+	FUiWidget Play = MakeWidgetAt(EUiWidgetType::Button, "Play", {0, 0}, {100, 40});
 	Play.Action = "start";
 	Document.Root.Children.push_back(Play);
-	Document.Root.Children.push_back(MakeAt(EUiWidgetType::Button, "Options", {0, 50}, {100, 90}));
-	Document.Root.Children.push_back(MakeAt(EUiWidgetType::Button, "Quit", {0, 100}, {100, 140}));
-	FUiWidget Volume = MakeAt(EUiWidgetType::Slider, "Volume", {200, 0}, {300, 20});
+	Document.Root.Children.push_back(MakeWidgetAt(EUiWidgetType::Button, "Options", {0, 50}, {100, 90}));
+	Document.Root.Children.push_back(MakeWidgetAt(EUiWidgetType::Button, "Quit", {0, 100}, {100, 140}));
+	FUiWidget Volume = MakeWidgetAt(EUiWidgetType::Slider, "Volume", {200, 0}, {300, 20});
 	Volume.Max = 10.0f;
 	Document.Root.Children.push_back(Volume);
-	Document.Root.Children.push_back(MakeAt(EUiWidgetType::Checkbox, "Sound", {200, 50}, {220, 70}));
+	Document.Root.Children.push_back(MakeWidgetAt(EUiWidgetType::Checkbox, "Sound", {200, 50}, {220, 70}));
 	return Document;
 }
 
@@ -108,7 +109,6 @@ TEST(UiSystemScreensTests, AddShowHideRemove)
 
 TEST_F(UiSystemTest, SettersValidateAndKeepOldValuesOnFailure)
 {
-	constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 	EXPECT_EQ(System.SetWidgetValue("Nowhere", "X", NaN).Error, "A value must be a finite number");
 	EXPECT_EQ(System.SetWidgetText("Nowhere", "X", "a").Error, "There is no UI screen 'Nowhere'");
 	EXPECT_EQ(System.SetWidgetText("Menu", "X", "a").Error, "The UI screen 'Menu' has no widget 'X'");

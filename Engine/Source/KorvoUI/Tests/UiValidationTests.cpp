@@ -1,4 +1,5 @@
 #include "KorvoUI/UiValidation.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,6 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Infinity = std::numeric_limits<float>::infinity();
 
 // A valid screen with one child "Item" that each case changes.
 FUiDocument MakeScreenWithItem(EUiWidgetType Type = EUiWidgetType::Panel)

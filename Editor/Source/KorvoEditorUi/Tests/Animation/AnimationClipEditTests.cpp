@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Animation/AnimationEditModel.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,8 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
-FAnimationRig MakeRig()
+FAnimationRig MakeClipRig()
 {
 	FAnimationRig Rig;
 	Rig.NodeNames = {"Hips", "Head"};
@@ -26,7 +26,7 @@ protected:
 		FAnimationClip Idle;
 		Idle.Name = "Idle";
 		Idle.Duration = 2.0f;
-		Model.Open("Models/Hero.glb", MakeRig(), {Idle}, {Idle});
+		Model.Open("Models/Hero.glb", MakeClipRig(), {Idle}, {Idle});
 		ASSERT_TRUE(Model.CreateClip("Wave", 2.0f).bOk);
 	}
 	FAnimationEditModel Model;

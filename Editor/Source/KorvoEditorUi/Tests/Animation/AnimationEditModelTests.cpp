@@ -8,7 +8,7 @@
 
 namespace
 {
-FAnimationRig MakeRig()
+FAnimationRig MakeModelRig()
 {
 	FAnimationRig Rig;
 	Rig.NodeNames = {"Hips", "Spine", "Head"};
@@ -36,7 +36,7 @@ FAnimationClip MakeWalk()
 class FAnimationEditModelTest : public ::testing::Test
 {
 protected:
-	void SetUp() override { Model.Open("Models/Hero.glb", MakeRig(), {MakeWalk()}, {MakeWalk()}); }
+	void SetUp() override { Model.Open("Models/Hero.glb", MakeModelRig(), {MakeWalk()}, {MakeWalk()}); }
 	FAnimationEditModel Model;
 };
 } // namespace
@@ -187,8 +187,8 @@ TEST_F(FAnimationEditModelTest, LookupsAndEvaluation)
 TEST(AnimationClipEquality, ComparesEveryPartInOrder)
 {
 	const FAnimationClip Walk = MakeWalk();
-	FAnimationClip NaN = Walk;
-	NaN.Duration = std::numeric_limits<float>::quiet_NaN();
+	FAnimationClip NaNClip = Walk;
+	NaNClip.Duration = std::numeric_limits<float>::quiet_NaN();
 	FAnimationClip Reordered = Walk;
 	FAnimationChannel Second = Walk.Channels[0];
 	Second.Path = EAnimationPath::Scale;
@@ -198,7 +198,7 @@ TEST(AnimationClipEquality, ComparesEveryPartInOrder)
 	FAnimationClip Moved = Walk;
 	Moved.Channels[0].Values[1].w = 1.0f;
 	EXPECT_TRUE(AreClipsEqual(Walk, MakeWalk()));
-	EXPECT_FALSE(AreClipsEqual(NaN, NaN));
+	EXPECT_FALSE(AreClipsEqual(NaNClip, NaNClip));
 	EXPECT_FALSE(AreClipsEqual(Reordered, Extended)) << "channel order matters";
 	EXPECT_FALSE(AreClipsEqual(Walk, Moved));
 }

@@ -13,7 +13,7 @@
 
 namespace
 {
-FAnimationRig MakeRig()
+FAnimationRig MakeSidecarRig()
 {
 	FAnimationRig Rig;
 	Rig.NodeNames = {"Hips", "Spine", "Head"};
@@ -118,7 +118,7 @@ void ApplyRandomEdit(FAnimationEditModel& Model, std::mt19937& Random)
 TEST(AnimationSidecarEdits, EditsUndoneToTheStartWriteTheSameSidecar)
 {
 	const FTempFolder Folder;
-	const FAnimationRig Rig = MakeRig();
+	const FAnimationRig Rig = MakeSidecarRig();
 	const std::vector<FAnimationClip> ModelClips = {MakeClip("Idle", 2.0f)};
 	FAnimationClip EditedIdle = MakeClip("Idle", 2.0f);
 	EditedIdle.Notifies.push_back(FAnimationNotify{1.0f, "Breathe"});
@@ -152,7 +152,7 @@ TEST(AnimationSidecarEdits, EditsUndoneToTheStartWriteTheSameSidecar)
 TEST(AnimationSidecarEdits, SavedSidecarLoadsAsEdited)
 {
 	const FTempFolder Folder;
-	const FAnimationRig Rig = MakeRig();
+	const FAnimationRig Rig = MakeSidecarRig();
 	FAnimationEditModel Model;
 	Model.Open("Hero.glb", Rig, {MakeClip("Idle", 2.0f)}, {MakeClip("Idle", 2.0f)});
 	ASSERT_TRUE(Model.SetKey(0, 2, EAnimationPath::Translation, 0.5f, glm::vec4(1, 2, 3, 0), false).bOk);

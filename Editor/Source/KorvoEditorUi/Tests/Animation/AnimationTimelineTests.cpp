@@ -1,15 +1,10 @@
 #include "KorvoEditorUi/Animation/AnimationTimeline.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <vector>
-
-namespace
-{
-constexpr float Infinity = std::numeric_limits<float>::infinity();
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-} // namespace
 
 TEST(AnimationTimeline, TicksUseRoundStepsAndEndOnTheDuration)
 {

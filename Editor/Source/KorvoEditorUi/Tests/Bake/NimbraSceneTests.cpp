@@ -31,7 +31,7 @@ FNimbraScene MakeWall(float Z, float Half = 1.0f)
 	return Scene;
 }
 
-std::filesystem::path NoContent()
+std::filesystem::path NoContentFolder()
 {
 	return std::filesystem::temp_directory_path() / "korvo-nimbra-scene-no-content";
 }
@@ -51,7 +51,7 @@ TEST(NimbraSceneTest, EmptyRegistryGivesAnEmptySceneThatHitsNothing)
 {
 	FRegistry Registry;
 	FNimbraScene Scene;
-	EXPECT_EQ(AddRegistryToNimbraScene(Registry, NoContent(), Scene), 0);
+	EXPECT_EQ(AddRegistryToNimbraScene(Registry, NoContentFolder(), Scene), 0);
 	Scene.Build();
 	EXPECT_TRUE(Scene.Nodes.empty());
 	EXPECT_EQ(Scene.SceneHash, 0u);
@@ -241,7 +241,7 @@ TEST(NimbraSceneTest, RegistryModelsAndTheSceneHash)
 	const auto HashOf = [](FRegistry& Registry)
 	{
 		FNimbraScene Scene;
-		AddRegistryToNimbraScene(Registry, NoContent(), Scene);
+		AddRegistryToNimbraScene(Registry, NoContentFolder(), Scene);
 		Scene.Build();
 		return Scene.SceneHash;
 	};
@@ -263,7 +263,7 @@ TEST(NimbraSceneTest, RegistryModelsAndTheSceneHash)
 	AddModel(Reverse, "missing.glb", glm::vec3(1.0f));
 	AddModel(Reverse, "missing.glb", glm::vec3(2.0f));
 	FNimbraScene Scene;
-	EXPECT_EQ(AddRegistryToNimbraScene(Reverse, NoContent(), Scene), 1);
+	EXPECT_EQ(AddRegistryToNimbraScene(Reverse, NoContentFolder(), Scene), 1);
 	Scene.Build();
 	EXPECT_EQ(Scene.SceneHash, Hash);
 	EXPECT_EQ(Scene.Triangles.size(), 24u);
@@ -274,7 +274,7 @@ TEST(NimbraSceneTest, RegistryModelsAndTheSceneHash)
 	// The cube is tinted; the emissive is not.
 	Reverse.Get<FModelComponent>(Moved).Tint = glm::vec3(0.5f, 1.0f, 0.0f);
 	FNimbraScene Tinted;
-	AddRegistryToNimbraScene(Reverse, NoContent(), Tinted);
+	AddRegistryToNimbraScene(Reverse, NoContentFolder(), Tinted);
 	bool bFoundTint = false;
 	for (const FNimbraScene::FSurface& Surface : Tinted.Surfaces)
 	{

@@ -65,11 +65,11 @@ const std::string SceneNamingBox = R"({"entities": [{"components": {"Model": {"A
 const std::string SceneNamingCrates = R"({"entities": [{"components": {"Model": {"Asset": "Crates/Crate.gltf"}}}]})";
 
 // A folder Box and a scene that names a model in it.
-struct FProject
+struct FLockProject
 {
 	FTempFolder Folder;
 
-	FProject()
+	FLockProject()
 	{
 		Folder.Write("Content/Box/Crate.gltf", "{}");
 		Folder.Write("Content/Scenes/A.kmap", SceneNamingBox);
@@ -99,7 +99,7 @@ struct FProject
 }
 
 // The one line the Log holds: that no lock could be had, never that another program holds it.
-bool SaysNoLockOnce(const std::vector<std::string>& Lines, const FProject& Project, std::string& OutProblem)
+bool SaysNoLockOnce(const std::vector<std::string>& Lines, const FLockProject& Project, std::string& OutProblem)
 {
 	const std::string Start = "No lock can be taken in " + Project.Content().string() + " (";
 	std::string All;
@@ -131,7 +131,7 @@ TEST(RelocationLock, WhereNoLockCanBeHadTheWorkGoesOnAndTheLogSaysSo)
 	for (const FNoLockCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
-		const FProject Project;
+		const FLockProject Project;
 		EXPECT_EXIT(
 		    {
 			    FLogCapture Log;
@@ -189,7 +189,7 @@ TEST(RelocationLock, WhereNoLockCanBeHadTheWorkGoesOnAndTheLogSaysSo)
 // without a word, and while a program on another machine holds the lock file a rename is refused.
 TEST(RelocationLock, OnNfsTheLockFileHoldsTheLock)
 {
-	const FProject Project;
+	const FLockProject Project;
 	FLogCapture Log;
 	const FLocksAsOnNfs Nfs;
 	const TResult<FRelocationReport> Renamed =
@@ -211,7 +211,7 @@ TEST(RelocationLock, OnNfsTheLockFileHoldsTheLock)
 // its own, so the scene ends naming both where they now stand, never the Kegs that is gone.
 TEST(RelocationLock, ARenameKeepsWhatAnotherProgramRewroteBeforeItTookTheLock)
 {
-	const FProject Project;
+	const FLockProject Project;
 	Project.Folder.Write("Content/Kegs/Keg.gltf", "{}");
 	const auto NamingBoth = [](const char* Box, const char* Kegs)
 	{
@@ -239,7 +239,7 @@ struct FHolder
 {
 	const char* Name;
 	// Takes the lock as that program would; it is held while the returned descriptor is open.
-	std::function<std::optional<ContentPaths::FRelocationLock>(const FProject&, int&)> Take;
+	std::function<std::optional<ContentPaths::FRelocationLock>(const FLockProject&, int&)> Take;
 };
 
 // The lock of another program still refuses a rename, changing nothing: this version's lock, an earlier version's (on
@@ -255,17 +255,17 @@ TEST(RelocationLock, ARenameWhileAnotherProgramHoldsTheLockChangesNothing)
 	};
 	const FHolder Holders[] = {
 	    {"this version",
-	     [](const FProject& Project, int&)
+	     [](const FLockProject& Project, int&)
 	     {
 		     return std::optional(ContentPaths::TakeRelocationLock(Project.Content(), {}));
 	     }},
 	    {"an earlier version",
-	     [&](const FProject& Project, int& OutDescriptor)
+	     [&](const FLockProject& Project, int& OutDescriptor)
 	     {
 		     return LockAt(Project.Content(), O_RDONLY | O_DIRECTORY, OutDescriptor);
 	     }},
 	    {"a program on another machine",
-	     [&](const FProject& Project, int& OutDescriptor)
+	     [&](const FLockProject& Project, int& OutDescriptor)
 	     {
 		     return LockAt(Project.Content() / ".KorvoRelocationLock", O_RDWR | O_CREAT, OutDescriptor);
 	     }},
@@ -273,7 +273,7 @@ TEST(RelocationLock, ARenameWhileAnotherProgramHoldsTheLockChangesNothing)
 	for (const FHolder& Holder : Holders)
 	{
 		SCOPED_TRACE(Holder.Name);
-		const FProject Project;
+		const FLockProject Project;
 		const FFileSnapshot Before = Project.Snapshot();
 		{
 			int Descriptor = -1;
@@ -304,7 +304,7 @@ TEST(RelocationLock, ASweepMeetingARenameLeavesItsCopiesOfTheOldTexts)
 	for (const ERelocationStep Met : {ERelocationStep::Prepared, ERelocationStep::Recorded})
 	{
 		SCOPED_TRACE(static_cast<int>(Met));
-		const FProject Project;
+		const FLockProject Project;
 		std::size_t Swept = 0;
 		std::size_t Temporaries = 0;
 		const TResult<FRelocationReport> Renamed = ContentPaths::RenameContentAndReferences(

@@ -29,7 +29,7 @@
 
 namespace
 {
-std::string Scene(const std::string& Asset)
+std::string SceneWithBox(const std::string& Asset)
 {
 	return "{\n\t\"format\": \"korvo-scene\",\n\t\"version\": 1,\n\t\"entities\": [\n\t\t{\"components\": "
 	       "{\"Name\": {\"Name\": \"Box\"}, \"Model\": {\"Asset\": \"" +
@@ -50,24 +50,24 @@ FFileSnapshot Snapshot(const std::filesystem::path& Folder)
 
 // A project where what moves is named from files that stay, from a file inside the moving
 // folder, from a script that names itself, and from the project file beside Content.
-struct FProject
+struct FRecordProject
 {
 	FTempFolder Folder;
 
-	FProject()
+	FRecordProject()
 	{
 		Folder.Write("Content/Box/Crate.gltf", "{}");
-		Folder.Write("Content/Box/Inner.kmap", Scene("Box/Crate.gltf"));
+		Folder.Write("Content/Box/Inner.kmap", SceneWithBox("Box/Crate.gltf"));
 		Folder.Write("Content/Box/Sub/Deep.lua", "return 'Box/Crate.gltf'");
 		Folder.Write("Content/Models/Oak.glb", "oak");
 		Folder.Write("Content/Models/Oak.glb.kanim", R"({"Clips": [{"Name": "Box"}], "Model": "Models/Oak.glb"})");
-		Folder.Write("Content/Scenes/A.kmap", Scene("Box/Crate.gltf"));
-		Folder.Write("Content/Scenes/B.kmap", Scene("Models/Oak.glb"));
-		Folder.Write("Content/Scenes/C.kmap", Scene("Box/Sub/Deep.lua"));
+		Folder.Write("Content/Scenes/A.kmap", SceneWithBox("Box/Crate.gltf"));
+		Folder.Write("Content/Scenes/B.kmap", SceneWithBox("Models/Oak.glb"));
+		Folder.Write("Content/Scenes/C.kmap", SceneWithBox("Box/Sub/Deep.lua"));
 		Folder.Write("Content/Scripts/Restart.lua", "return 'Scripts/Restart.lua'");
 		Folder.Write("Project.vandproj", R"({"name": "Box", "include": ["Box", "Scripts/Restart.lua"]})");
 		// The crash-recovery copy of the scene inside the folder that moves, which names what moves.
-		Folder.Write(".korvo/Recovery/Autosave.kmap", Scene("Box/Crate.gltf"));
+		Folder.Write(".korvo/Recovery/Autosave.kmap", SceneWithBox("Box/Crate.gltf"));
 		Folder.Write(".korvo/Recovery/Recovery.json",
 		             "{\n  \"scene\": \"Content/Box/Inner.kmap\",\n  \"time\": \"20260101-120000\"\n}\n");
 		std::filesystem::create_directories(Content() / "Props");
@@ -76,7 +76,7 @@ struct FProject
 
 	std::filesystem::path Content() const { return Folder.Get() / "Content"; }
 	// What another disk or a backup holds after a plain copy: the same bytes in new files.
-	void CopyFrom(const FProject& Source) const
+	void CopyFrom(const FRecordProject& Source) const
 	{
 		for (const auto& Entry : std::filesystem::directory_iterator(Folder.Get()))
 		{
@@ -105,19 +105,19 @@ struct FProject
 struct FOperation
 {
 	const char* Name;
-	std::function<bool(const FProject&, const FRelocationSteps&)> Run;
+	std::function<bool(const FRecordProject&, const FRelocationSteps&)> Run;
 	const char* Finished; // the Log's sentence when the next open finishes it
 	const char* Undone;   // and when it undoes it
 };
 
 const FOperation Operations[] = {
     {"a folder renamed",
-     [](const FProject& Project, const FRelocationSteps& Steps)
+     [](const FRecordProject& Project, const FRelocationSteps& Steps)
      { return bool(ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false, Steps)); },
      "An interrupted rename of 'Box' to 'Crates' was finished: every reference in 7 rewritten files uses the new path.",
      "An interrupted rename of 'Box' to 'Crates' was undone: every item and every reference is as it was before."},
     {"a script that names itself moved",
-     [](const FProject& Project, const FRelocationSteps& Steps) {
+     [](const FRecordProject& Project, const FRelocationSteps& Steps) {
 	     return bool(
 	         ContentPaths::MoveContentAndReferences(Project.Scope(), "Scripts/Restart.lua", "Props", false, Steps));
      },
@@ -126,14 +126,14 @@ const FOperation Operations[] = {
      "An interrupted move of 'Scripts/Restart.lua' to 'Props/Restart.lua' was undone: every item and every reference "
      "is as it was before."},
     {"references rewritten alone",
-     [](const FProject& Project, const FRelocationSteps& Steps)
+     [](const FRecordProject& Project, const FRelocationSteps& Steps)
      { return bool(ContentPaths::RewriteContentReferences(Project.Scope(), "Box", "Props/Box", Steps)); },
      "An interrupted update of the references to 'Box' to name 'Props/Box' was finished: every reference in 7 "
      "rewritten files uses the new path.",
      "An interrupted update of the references to 'Box' to name 'Props/Box' was undone: every item and every "
      "reference is as it was before."},
     {"a folder moved into one whose name has a percent sign, made outside the editor",
-     [](const FProject& Project, const FRelocationSteps& Steps)
+     [](const FRecordProject& Project, const FRelocationSteps& Steps)
      { return bool(ContentPaths::MoveContentAndReferences(Project.Scope(), "Box", "Props 100%", false, Steps)); },
      "An interrupted move of 'Box' to 'Props 100%/Box' was finished: every reference in 7 rewritten files uses the "
      "new path.",
@@ -143,7 +143,7 @@ const FOperation Operations[] = {
 
 // A new text that waits beside its file and is not in place yet: a temporary file holding what
 // the finished relocation gives a file that still holds its old text. Empty when none is left.
-std::filesystem::path FindWaitingNewText(const FProject& Project, const FFileSnapshot& Whole)
+std::filesystem::path FindWaitingNewText(const FRecordProject& Project, const FFileSnapshot& Whole)
 {
 	for (const auto& Entry : std::filesystem::recursive_directory_iterator(Project.Folder.Get()))
 	{
@@ -174,10 +174,10 @@ TEST(RelocationRecord, AnOperationCutShortAtAnyStepIsFinishedOrUndoneAtTheNextOp
 	for (const FOperation& Operation : Operations)
 	{
 		SCOPED_TRACE(Operation.Name);
-		const FProject Untouched;
+		const FRecordProject Untouched;
 		const FFileSnapshot Before = Snapshot(Untouched.Folder.Get());
 		std::size_t StepCount = 0;
-		const FProject Done;
+		const FRecordProject Done;
 		ASSERT_TRUE(Operation.Run(Done, [&](ERelocationStep, std::size_t) { ++StepCount; }));
 		const FFileSnapshot After = Snapshot(Done.Folder.Get());
 		ASSERT_FALSE(ListDifferences(Before, After).empty());
@@ -187,7 +187,7 @@ TEST(RelocationRecord, AnOperationCutShortAtAnyStepIsFinishedOrUndoneAtTheNextOp
 			for (const bool bLoseANewText : {false, true})
 			{
 				SCOPED_TRACE("cut after step " + std::to_string(Cut) + (bLoseANewText ? ", a new text lost" : ""));
-				const FProject Project;
+				const FRecordProject Project;
 				EXPECT_EXIT(
 				    {
 					    std::size_t Step = 0;
@@ -209,7 +209,7 @@ TEST(RelocationRecord, AnOperationCutShortAtAnyStepIsFinishedOrUndoneAtTheNextOp
 				}
 				std::filesystem::remove(Lost);
 				const bool bRecorded = std::filesystem::exists(GetRelocationRecordPath(Project.Content()));
-				const FProject Copy;
+				const FRecordProject Copy;
 				Copy.CopyFrom(Project);
 				const TResult<std::string> Opened = Project.Open();
 				ASSERT_TRUE(Opened) << Opened.Error;
@@ -277,7 +277,7 @@ TEST(RelocationRecord, ARecoveryCopyFollowsItsSceneAndWhatItNames)
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
-		const FProject Project;
+		const FRecordProject Project;
 		const FTempFolder Outside;
 		if (Case.LinkedFolder != nullptr)
 		{
@@ -294,7 +294,7 @@ TEST(RelocationRecord, ARecoveryCopyFollowsItsSceneAndWhatItNames)
 		const std::filesystem::path Recovery = GetRecoveryFolder(Project.Folder.Get());
 		EXPECT_EQ(FTempFolder::Read(Recovery / InfoFileName),
 		          "{\n  \"scene\": \"" + std::string(Case.Scene) + "\",\n  \"time\": \"20260101-120000\"\n}\n");
-		EXPECT_EQ(FTempFolder::Read(Recovery / AutosaveFileName), Scene(Case.Asset));
+		EXPECT_EQ(FTempFolder::Read(Recovery / AutosaveFileName), SceneWithBox(Case.Asset));
 		for (const std::string& Name : Done.Value.UpdatedFiles)
 		{
 			EXPECT_EQ(Name.find("Recovery"), std::string::npos) << Name << " is named as a file the user keeps";
@@ -308,7 +308,7 @@ TEST(RelocationRecord, ARecoveryCopyFollowsItsSceneAndWhatItNames)
 // anyway: a copy of a scene may be as large as the scene, and is read only by a rename's rewrite.
 TEST(RelocationRecord, TheSearchForReferencesNeverOpensTheRecoveryFiles)
 {
-	const FProject Project;
+	const FRecordProject Project;
 	const int Watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
 	ASSERT_GE(Watch, 0);
 	ASSERT_GE(::inotify_add_watch(Watch, GetRecoveryFolder(Project.Folder.Get()).c_str(), IN_OPEN), 0);
@@ -341,13 +341,13 @@ TEST(RelocationRecord, AFileThatMovesAndIsRewrittenLeavesNoTemporaryFileBehind)
 		std::string Expected;
 	};
 	const FCase Cases[] = {
-	    {"inside a renamed folder", 0, "Content/Crates/Inner.kmap", Scene("Crates/Crate.gltf")},
+	    {"inside a renamed folder", 0, "Content/Crates/Inner.kmap", SceneWithBox("Crates/Crate.gltf")},
 	    {"a file moved alone", 1, "Content/Props/Restart.lua", "return 'Props/Restart.lua'"},
 	};
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
-		const FProject Project;
+		const FRecordProject Project;
 		ASSERT_TRUE(Operations[Case.Operation].Run(Project, {}));
 		EXPECT_EQ(FTempFolder::Read(Project.Folder.Get() / Case.MovedFile), Case.Expected);
 		for (const auto& Entry : std::filesystem::recursive_directory_iterator(Project.Folder.Get()))
@@ -361,7 +361,7 @@ TEST(RelocationRecord, AFileThatMovesAndIsRewrittenLeavesNoTemporaryFileBehind)
 // Renames Box to Crates as the ordinary user, in a child: files are committed in name order,
 // Box/Inner.kmap, Box/Sub/Deep.lua, Project.vandproj, then the scenes, and once the first two hold
 // their new text the folders given refuse every change. The child's message must match Pattern.
-void RenameWithFoldersLockedAfterTwoCommits(const FProject& Project, const std::vector<std::filesystem::path>& Locked,
+void RenameWithFoldersLockedAfterTwoCommits(const FRecordProject& Project, const std::vector<std::filesystem::path>& Locked,
                                             const std::string& Pattern)
 {
 	EXPECT_EXIT(
@@ -391,7 +391,7 @@ void RenameWithFoldersLockedAfterTwoCommits(const FProject& Project, const std::
 // so the next open puts it back.
 TEST(RelocationRecord, AnUndoThatCannotRestoreAFileNamesItAndWhereItsOldTextIsKept)
 {
-	const FProject Project;
+	const FRecordProject Project;
 	const std::filesystem::path Box = Project.Content() / "Box";
 	// The scenes' folder and the one Deep.lua moved to.
 	RenameWithFoldersLockedAfterTwoCommits(
@@ -410,12 +410,12 @@ TEST(RelocationRecord, AnUndoThatCannotRestoreAFileNamesItAndWhereItsOldTextIsKe
 	}
 	EXPECT_EQ(OldTexts, 1u) << "the old text stands where the message says";
 	EXPECT_EQ(FTempFolder::Read(Box / "Sub/Deep.lua"), "return 'Crates/Crate.gltf'");
-	EXPECT_EQ(FTempFolder::Read(Box / "Inner.kmap"), Scene("Box/Crate.gltf")) << "what could be restored was";
+	EXPECT_EQ(FTempFolder::Read(Box / "Inner.kmap"), SceneWithBox("Box/Crate.gltf")) << "what could be restored was";
 
 	const TResult<std::string> Opened = Project.Open();
 	EXPECT_EQ(Opened.Value, "An interrupted rename of 'Box' to 'Crates' was undone: every item and every reference "
 	                        "is as it was before.");
-	EXPECT_EQ(ListDifferences(Snapshot(FProject().Folder.Get()), Snapshot(Project.Folder.Get())),
+	EXPECT_EQ(ListDifferences(Snapshot(FRecordProject().Folder.Get()), Snapshot(Project.Folder.Get())),
 	          std::vector<std::string>{});
 }
 
@@ -423,7 +423,7 @@ TEST(RelocationRecord, AnUndoThatCannotRestoreAFileNamesItAndWhereItsOldTextIsKe
 // the next open puts it back.
 TEST(RelocationRecord, AnUndoThatCannotPutAnItemBackSaysSoAndTheNextOpenDoes)
 {
-	const FProject Project;
+	const FRecordProject Project;
 	// The scenes' folder refuses its new texts, and Content refuses Crates its way back.
 	RenameWithFoldersLockedAfterTwoCommits(
 	    Project, {Project.Content() / "Scenes", Project.Content()},
@@ -434,7 +434,7 @@ TEST(RelocationRecord, AnUndoThatCannotPutAnItemBackSaysSoAndTheNextOpenDoes)
 	EXPECT_TRUE(std::filesystem::exists(GetRelocationRecordPath(Project.Content()))) << "the record stays";
 	EXPECT_EQ(Project.Open().Value, "An interrupted rename of 'Box' to 'Crates' was undone: every item and every "
 	                                "reference is as it was before.");
-	EXPECT_EQ(ListDifferences(Snapshot(FProject().Folder.Get()), Snapshot(Project.Folder.Get())),
+	EXPECT_EQ(ListDifferences(Snapshot(FRecordProject().Folder.Get()), Snapshot(Project.Folder.Get())),
 	          std::vector<std::string>{});
 }
 
@@ -444,7 +444,7 @@ TEST(RelocationRecord, AnUndoThatCannotPutAnItemBackSaysSoAndTheNextOpenDoes)
 // one copy.
 TEST(RelocationRecord, ARelocationThatCannotKeepAnOldTextChangesNothing)
 {
-	const FProject Project;
+	const FRecordProject Project;
 	const FFileSnapshot Before = Snapshot(Project.Folder.Get());
 	const std::filesystem::path Largest = Project.Content() / "Scenes/C.kmap";
 	TResult<FRelocationReport> Renamed = TResult<FRelocationReport>::Failure("");
@@ -460,7 +460,7 @@ TEST(RelocationRecord, ARelocationThatCannotKeepAnOldTextChangesNothing)
 // sweep keeps (no record stands beside it): the next open removes it, and only it.
 TEST(RelocationRecord, ARecordCutShortWhileWrittenIsRemovedAtTheNextOpen)
 {
-	const FProject Project;
+	const FRecordProject Project;
 	const std::filesystem::path Record = GetRelocationRecordPath(Project.Content());
 	const std::string Name = Record.filename().string();
 	const std::filesystem::path CutShort = Project.Content() / ("." + Name + ".0123456789abcdef.tmp");
@@ -540,7 +540,7 @@ TEST(RelocationRecord, ARecordThatCannotBeTrustedChangesNothing)
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
-		const FProject Project;
+		const FRecordProject Project;
 		const FTempFolder Outside;
 		for (const FTempFolder* Folder : {&Outside, &Project.Folder})
 		{
@@ -591,7 +591,7 @@ TEST(RelocationRecord, ARecordThatCannotBeTrustedChangesNothing)
 // never read: it is sparse, so reading it would cost memory and no disk.
 TEST(RelocationRecord, AHugeRecordIsRefusedUnread)
 {
-	const FProject Project;
+	const FRecordProject Project;
 	const std::filesystem::path Record = GetRelocationRecordPath(Project.Content());
 	Project.Folder.Write(Record.lexically_relative(Project.Folder.Get()), "korvo-relocation 2\n");
 	std::filesystem::resize_file(Record, std::uintmax_t(256) << 20);
@@ -679,7 +679,7 @@ TEST(RelocationRecord, ARecordThatReachesALinkThroughItsOwnMovesChangesNothing)
 	for (const FHostileCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
-		const FProject Project;
+		const FRecordProject Project;
 		const FTempFolder Outside;
 		Outside.Write("victim.txt", "the user's");
 		Outside.Write(Copy, "planted");
@@ -719,31 +719,31 @@ TEST(RelocationRecord, WhatIsSwappedForALinkDuringARenameIsNeverWrittenThrough)
 	struct FCase
 	{
 		const char* Name;
-		std::function<void(const FProject&, const FTempFolder&)> Swap;
+		std::function<void(const FRecordProject&, const FTempFolder&)> Swap;
 		bool bLinkStays; // the file's place holds the link made there, else its old text
 	};
 	const FCase Cases[] = {
 	    {"the folder of a file it rewrites",
-	     [](const FProject& Project, const FTempFolder& Outside)
+	     [](const FRecordProject& Project, const FTempFolder& Outside)
 	     {
 		     std::filesystem::rename(Project.Content() / "Scenes", Outside.Get() / "Scenes");
 		     std::filesystem::create_directory_symlink(Outside.Get() / "Scenes", Project.Content() / "Scenes");
 	     },
 	     false},
 	    {"a new text",
-	     [](const FProject& Project, const FTempFolder& Outside)
+	     [](const FRecordProject& Project, const FTempFolder& Outside)
 	     {
 		     const std::filesystem::path Text =
-		         FindNewText(Project.Content() / "Scenes", "A.kmap", Scene("Crates/Crate.gltf"));
+		         FindNewText(Project.Content() / "Scenes", "A.kmap", SceneWithBox("Crates/Crate.gltf"));
 		     std::filesystem::remove(Text);
 		     std::filesystem::create_symlink(Outside.Write("Secret", "the user's secret"), Text);
 	     },
 	     false},
 	    {"a file it rewrites",
-	     [](const FProject& Project, const FTempFolder& Outside)
+	     [](const FRecordProject& Project, const FTempFolder& Outside)
 	     {
 		     std::filesystem::remove(Project.Content() / "Scenes/A.kmap");
-		     std::filesystem::create_symlink(Outside.Write("Victim", Scene("Box/Crate.gltf")),
+		     std::filesystem::create_symlink(Outside.Write("Victim", SceneWithBox("Box/Crate.gltf")),
 		                                     Project.Content() / "Scenes/A.kmap");
 	     },
 	     true},
@@ -751,7 +751,7 @@ TEST(RelocationRecord, WhatIsSwappedForALinkDuringARenameIsNeverWrittenThrough)
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
-		const FProject Project;
+		const FRecordProject Project;
 		const FTempFolder Outside;
 		FFileSnapshot OutsideAtTheSwap;
 		const TResult<FRelocationReport> Renamed =
@@ -773,7 +773,7 @@ TEST(RelocationRecord, WhatIsSwappedForALinkDuringARenameIsNeverWrittenThrough)
 		EXPECT_TRUE(std::filesystem::exists(Project.Content() / "Box/Inner.kmap")) << "the rename was undone";
 		const std::filesystem::path File = Project.Content() / "Scenes/A.kmap";
 		EXPECT_EQ(std::filesystem::is_symlink(File), Case.bLinkStays);
-		EXPECT_EQ(FTempFolder::Read(File), Scene("Box/Crate.gltf"));
+		EXPECT_EQ(FTempFolder::Read(File), SceneWithBox("Box/Crate.gltf"));
 	}
 }
 
@@ -781,7 +781,7 @@ namespace
 {
 // Renames Box to Crates in a child cut short once the first file, Box/Inner.kmap (in Crates now),
 // holds its new text, as a kill there would.
-void CutRenameAfterFirstCommit(const FProject& Project)
+void CutRenameAfterFirstCommit(const FRecordProject& Project)
 {
 	EXPECT_EXIT(
 	    {
@@ -805,19 +805,19 @@ void CutRenameAfterFirstCommit(const FProject& Project)
 // file held, so it never takes the file's place, and the Log names both.
 TEST(RelocationRecord, AnUndoNeverPutsBackAnOldTextThatChangedSince)
 {
-	const FProject Project;
+	const FRecordProject Project;
 	CutRenameAfterFirstCommit(Project);
 	const std::filesystem::path Inner = Project.Content() / "Crates/Inner.kmap";
-	ASSERT_EQ(FTempFolder::Read(Inner), Scene("Crates/Crate.gltf"));
+	ASSERT_EQ(FTempFolder::Read(Inner), SceneWithBox("Crates/Crate.gltf"));
 	std::filesystem::path Changed;
 	for (const auto& [Path, Bytes] : Snapshot(Project.Folder.Get()))
 	{
 		const std::filesystem::path File = Project.Folder.Get() / Path;
-		if (Path.starts_with("Content/Crates/.Inner.kmap.") && Bytes == Scene("Box/Crate.gltf"))
+		if (Path.starts_with("Content/Crates/.Inner.kmap.") && Bytes == SceneWithBox("Box/Crate.gltf"))
 		{
 			Changed = File;
 		}
-		if (Path.starts_with("Content/Scenes/.A.kmap.") && Bytes == Scene("Crates/Crate.gltf"))
+		if (Path.starts_with("Content/Scenes/.A.kmap.") && Bytes == SceneWithBox("Crates/Crate.gltf"))
 		{
 			std::filesystem::remove(File);
 		}
@@ -826,7 +826,7 @@ TEST(RelocationRecord, AnUndoNeverPutsBackAnOldTextThatChangedSince)
 	Project.Folder.Write(Changed.lexically_relative(Project.Folder.Get()), "a sync tool's text");
 
 	const TResult<std::string> Opened = Project.Open();
-	EXPECT_EQ(FTempFolder::Read(Project.Content() / "Box/Inner.kmap"), Scene("Crates/Crate.gltf"))
+	EXPECT_EQ(FTempFolder::Read(Project.Content() / "Box/Inner.kmap"), SceneWithBox("Crates/Crate.gltf"))
 	    << "the file keeps the text it held";
 	EXPECT_TRUE(Opened.Error.starts_with("An interrupted rename of 'Box' to 'Crates' could not be finished or "
 	                                     "undone: these files do not hold their old text: " +
@@ -842,7 +842,7 @@ TEST(RelocationRecord, AnUndoNeverPutsBackAnOldTextThatChangedSince)
 // renames again, the next open undoes the rename whole.
 TEST(RelocationRecord, ARecordAnOpenCannotObeyKeepsEveryTextItNamesForTheNextOpen)
 {
-	const FProject Project;
+	const FRecordProject Project;
 	const FFileSnapshot Before = Snapshot(Project.Folder.Get());
 	CutRenameAfterFirstCommit(Project);
 	const std::filesystem::path ProjectFile = Project.Folder.Get() / "Project.vandproj";
@@ -867,7 +867,7 @@ TEST(RelocationRecord, ARecordAnOpenCannotObeyKeepsEveryTextItNamesForTheNextOpe
 // undoes the rename and the edit stays.
 TEST(RelocationRecord, AFileEditedAfterTheCrashKeepsTheEdit)
 {
-	const FProject Project;
+	const FRecordProject Project;
 	EXPECT_EXIT(
 	    {
 		    ContentPaths::RenameContentAndReferences(Project.Scope(), "Box", "Crates", false,
@@ -881,7 +881,7 @@ TEST(RelocationRecord, AFileEditedAfterTheCrashKeepsTheEdit)
 		    EndDeathTestChild(1);
 	    },
 	    testing::ExitedWithCode(0), "");
-	const std::string Edited = Scene("Box/Crate.gltf") + "\n";
+	const std::string Edited = SceneWithBox("Box/Crate.gltf") + "\n";
 	Project.Folder.Write("Content/Scenes/A.kmap", Edited);
 	EXPECT_EQ(Project.Open().Value, Operations[0].Undone);
 	EXPECT_EQ(FTempFolder::Read(Project.Content() / "Scenes/A.kmap"), Edited);
@@ -901,16 +901,16 @@ TEST(RelocationRecord, AFileEditedAfterItTookItsNewTextIsNeverLeftNamingWhatIsNo
 	for (const FCase& Case : {FCase{"finished", false}, FCase{"undone, another new text lost", true}})
 	{
 		SCOPED_TRACE(Case.Name);
-		const FProject Project;
+		const FRecordProject Project;
 		CutRenameAfterFirstCommit(Project);
-		const std::string Edited = Scene("Crates/Crate.gltf") + "{\"note\": \"the user's\"}\n";
-		ASSERT_EQ(FTempFolder::Read(Project.Content() / "Crates/Inner.kmap"), Scene("Crates/Crate.gltf"));
+		const std::string Edited = SceneWithBox("Crates/Crate.gltf") + "{\"note\": \"the user's\"}\n";
+		ASSERT_EQ(FTempFolder::Read(Project.Content() / "Crates/Inner.kmap"), SceneWithBox("Crates/Crate.gltf"));
 		Project.Folder.Write("Content/Crates/Inner.kmap", Edited);
 		if (Case.bLoseANewText)
 		{
 			for (const auto& [Path, Bytes] : Snapshot(Project.Folder.Get()))
 			{
-				if (Path.starts_with("Content/Scenes/.A.kmap.") && Bytes == Scene("Crates/Crate.gltf"))
+				if (Path.starts_with("Content/Scenes/.A.kmap.") && Bytes == SceneWithBox("Crates/Crate.gltf"))
 				{
 					std::filesystem::remove(Project.Folder.Get() / Path);
 				}
@@ -929,7 +929,7 @@ TEST(RelocationRecord, AFileEditedAfterItTookItsNewTextIsNeverLeftNamingWhatIsNo
 			              " names 'Crates/Crate.gltf'. Make the rename again, or change those files to name what "
 			              "stands.")
 			    << Opened.Value;
-			EXPECT_EQ(FTempFolder::Read(Project.Content() / "Scenes/A.kmap"), Scene("Box/Crate.gltf"));
+			EXPECT_EQ(FTempFolder::Read(Project.Content() / "Scenes/A.kmap"), SceneWithBox("Box/Crate.gltf"));
 		}
 		else
 		{
@@ -937,7 +937,7 @@ TEST(RelocationRecord, AFileEditedAfterItTookItsNewTextIsNeverLeftNamingWhatIsNo
 			                        "rewritten files uses the new path (" +
 			                            Inner.string() + " was changed since and kept as it was found).")
 			    << Opened.Error;
-			EXPECT_EQ(FTempFolder::Read(Project.Content() / "Scenes/A.kmap"), Scene("Crates/Crate.gltf"));
+			EXPECT_EQ(FTempFolder::Read(Project.Content() / "Scenes/A.kmap"), SceneWithBox("Crates/Crate.gltf"));
 			EXPECT_FALSE(std::filesystem::exists(Project.Content() / "Box"));
 		}
 		EXPECT_EQ(Project.Open().Value, "");
@@ -952,20 +952,20 @@ TEST(RelocationRecord, WhatStandsAtTheRecordsNameIsNamedForWhatItIs)
 	struct FCase
 	{
 		const char* Name;
-		std::function<void(const FProject&, const std::filesystem::path&)> Make;
+		std::function<void(const FRecordProject&, const std::filesystem::path&)> Make;
 		std::string Problem;
 		bool bNoRecord;
 	};
 	const std::string Obeyed = "korvo-relocation 2\nverb rename\nitem Box\tCrates\nmove Box\tCrates\n";
 	const FCase Cases[] = {
 	    {"a folder",
-	     [](const FProject&, const std::filesystem::path& Record) { std::filesystem::create_directory(Record); },
+	     [](const FRecordProject&, const std::filesystem::path& Record) { std::filesystem::create_directory(Record); },
 	     "is a folder, not a regular file.", true},
 	    {"a named pipe",
-	     [](const FProject&, const std::filesystem::path& Record) { ASSERT_EQ(::mkfifo(Record.c_str(), 0644), 0); },
+	     [](const FRecordProject&, const std::filesystem::path& Record) { ASSERT_EQ(::mkfifo(Record.c_str(), 0644), 0); },
 	     "is a named pipe, not a regular file, so it was not read.", true},
 	    {"a socket a program listens on",
-	     [](const FProject&, const std::filesystem::path& Record)
+	     [](const FRecordProject&, const std::filesystem::path& Record)
 	     {
 		     sockaddr_un Address = {};
 		     Address.sun_family = AF_UNIX;
@@ -978,11 +978,11 @@ TEST(RelocationRecord, WhatStandsAtTheRecordsNameIsNamedForWhatItIs)
 	     },
 	     "is a socket, not a regular file, so it was not read.", true},
 	    {"a link to a record",
-	     [&](const FProject& Project, const std::filesystem::path& Record)
+	     [&](const FRecordProject& Project, const std::filesystem::path& Record)
 	     { std::filesystem::create_symlink(Project.Folder.Write("Obeyed", Obeyed), Record); },
 	     "is a symbolic link, not a regular file, so it was not followed.", true},
 	    {"a record with Windows line ends",
-	     [&](const FProject& Project, const std::filesystem::path& Record)
+	     [&](const FRecordProject& Project, const std::filesystem::path& Record)
 	     {
 		     std::string Text;
 		     for (const char Character : Obeyed)
@@ -999,7 +999,7 @@ TEST(RelocationRecord, WhatStandsAtTheRecordsNameIsNamedForWhatItIs)
 	for (const FCase& Case : Cases)
 	{
 		SCOPED_TRACE(Case.Name);
-		const FProject Project;
+		const FRecordProject Project;
 		const std::filesystem::path Record = GetRelocationRecordPath(Project.Content());
 		Case.Make(Project, Record);
 		const FFileSnapshot Before = Snapshot(Project.Folder.Get() / "Content/Box");

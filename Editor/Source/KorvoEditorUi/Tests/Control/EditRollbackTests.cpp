@@ -3,6 +3,7 @@
 #include "Control/ControlCommandFixture.h"
 
 #include "KorvoCore/SceneFile.h"
+#include "Support/SceneText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,6 @@ FComponentInfo& FindInfo(FEditorSession& Session, const std::string& Name)
 	}
 	ADD_FAILURE() << "no component " << Name;
 	return *Session.TypeRegistry.GetAll().front();
-}
-
-std::string SceneText(const FEditorSession& Session)
-{
-	return SaveSceneToString(Session.Registry, Session.TypeRegistry).Value;
 }
 
 struct FRollbackFixture : public FControlCommandFixture

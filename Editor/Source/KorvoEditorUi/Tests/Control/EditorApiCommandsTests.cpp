@@ -3,6 +3,7 @@
 #include "Control/ControlCommandFixture.h"
 
 #include "KorvoCore/SceneFile.h"
+#include "Support/SceneText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,6 @@ struct FErrorCase
 	std::string Error;
 };
 
-std::string SceneText(const FEditorSession& Session)
-{
-	return SaveSceneToString(Session.Registry, Session.TypeRegistry).Value;
-}
 } // namespace
 
 TEST_F(FControlCommandFixture, HelpListsTheCommandSetByName)

@@ -17,7 +17,7 @@
 
 namespace
 {
-struct FErrorCase
+struct FSessionErrorCase
 {
 	std::string Command;
 	std::string Params;
@@ -64,7 +64,7 @@ std::string MakeWav()
 
 TEST_F(FControlCommandFixture, PlayPauseAdvanceAndStopRunThePlayWorld)
 {
-	const std::vector<FErrorCase> BeforePlay = {
+	const std::vector<FSessionErrorCase> BeforePlay = {
 	    {"advance", "{}", "Parameter 'seconds' (a positive number) is required"},
 	    {"advance", R"({"seconds":0})", "Parameter 'seconds' (a positive number) is required"},
 	    {"advance", R"({"seconds":-1})", "Parameter 'seconds' (a positive number) is required"},
@@ -78,7 +78,7 @@ TEST_F(FControlCommandFixture, PlayPauseAdvanceAndStopRunThePlayWorld)
 	    {"pause", "{}", "Not playing"},
 	    {"stop", "{}", "Not playing"},
 	};
-	for (const FErrorCase& Case : BeforePlay)
+	for (const FSessionErrorCase& Case : BeforePlay)
 	{
 		EXPECT_EQ(Error(Case.Command, Case.Params), Case.Error) << Case.Command << " " << Case.Params;
 	}
@@ -123,7 +123,7 @@ TEST_F(FControlCommandFixture, ScenesSaveOnlyAsSceneFilesAndMergedLoadsCountAsUn
 	Create(R"({"name":"A"})");
 	Create(R"({"name":"B"})");
 	Create(R"({"name":"C"})");
-	const std::vector<FErrorCase> Refused = {
+	const std::vector<FSessionErrorCase> Refused = {
 	    {"save_scene", "{}", "There is no save path: pass 'path'"},
 	    {"save_scene", R"({"path":""})", "'path' must be a non-empty string"},
 	    {"save_scene", R"({"path":5})", "'path' must be a non-empty string"},
@@ -135,7 +135,7 @@ TEST_F(FControlCommandFixture, ScenesSaveOnlyAsSceneFilesAndMergedLoadsCountAsUn
 	    {"load_scene", R"({"path":"A\u001b.kmap"})",
 	     "'path' holds a control character (byte 1 is 0x1B); a path cannot hold one"},
 	};
-	for (const FErrorCase& Case : Refused)
+	for (const FSessionErrorCase& Case : Refused)
 	{
 		EXPECT_EQ(Error(Case.Command, Case.Params), Case.Error) << Case.Command << " " << Case.Params;
 	}
@@ -252,14 +252,14 @@ TEST_F(FControlCommandFixture, LogPagesNeverRepeatOrSkipKeptLines)
 	}
 	Session.Log.Clear();
 	EXPECT_EQ(Result("get_log").dump(), R"({"lines":[],"next":600})");
-	const std::vector<FErrorCase> Refused = {
+	const std::vector<FSessionErrorCase> Refused = {
 	    {"get_log", R"({"since":-1})", "'since' must be a non-negative integer"},
 	    {"get_log", R"({"since":1.5})", "'since' must be a non-negative integer"},
 	    {"get_log", R"({"since":-1,"max":0})", "'since' must be a non-negative integer"},
 	    {"get_log", R"({"max":0})", "'max' must be an integer from 1 to 1000"},
 	    {"get_log", R"({"max":1001})", "'max' must be an integer from 1 to 1000"},
 	};
-	for (const FErrorCase& Case : Refused)
+	for (const FSessionErrorCase& Case : Refused)
 	{
 		EXPECT_EQ(Error(Case.Command, Case.Params), Case.Error) << Case.Params;
 	}
@@ -275,7 +275,7 @@ TEST_F(FControlCommandFixture, CameraCommandsPlaceTheEditorCamera)
 	EXPECT_EQ(Result("focus", R"({"entity":)" + E + "}").dump(), R"({"position":[0,0,10]})");
 	EXPECT_EQ(Result("focus", R"({"entity":)" + E + R"(,"distance":0.01})").dump(), R"({"position":[0,0,0.125]})");
 	const std::uint64_t Bare = Create();
-	const std::vector<FErrorCase> Refused = {
+	const std::vector<FSessionErrorCase> Refused = {
 	    {"set_camera", R"({"position":[1,1,1]})", "Parameters 'position' and 'target' (each [x, y, z]) are required"},
 	    {"set_camera", R"({"position":[1,1],"target":[0,0,0]})",
 	     "Parameters 'position' and 'target' (each [x, y, z]) are required"},
@@ -285,7 +285,7 @@ TEST_F(FControlCommandFixture, CameraCommandsPlaceTheEditorCamera)
 	    {"focus", R"({"entity":)" + E + R"(,"distance":true})", "'distance' must be a positive number"},
 	    {"focus", R"({"entity":)" + std::to_string(Bare) + "}", "The entity has no Transform"},
 	};
-	for (const FErrorCase& Case : Refused)
+	for (const FSessionErrorCase& Case : Refused)
 	{
 		EXPECT_EQ(Error(Case.Command, Case.Params), Case.Error) << Case.Command << " " << Case.Params;
 	}
@@ -311,7 +311,7 @@ TEST_F(FControlCommandFixture, AudioCommandsReachTheSessionsEngine)
 	Session.AudioEngine = Audio.get();
 	EXPECT_EQ(Result("get_audio_state").dump(),
 	          R"({"available":true,"silent":true,"master_volume":1.0,"playing":0,"paused":false})");
-	const std::vector<FErrorCase> Refused = {
+	const std::vector<FSessionErrorCase> Refused = {
 	    {"set_master_volume", R"({"volume":"1"})", "'volume' must be a number"},
 	    {"set_master_volume", R"({"volume":10.5})", "'volume' must be from 0 to 10"},
 	    {"set_master_volume", R"({"volume":-0.5})", "'volume' must be from 0 to 10"},
@@ -325,7 +325,7 @@ TEST_F(FControlCommandFixture, AudioCommandsReachTheSessionsEngine)
 	    {"play_sound", R"({"path":"Be\u007fep.wav"})",
 	     "'path' holds a control character (byte 2 is 0x7F); a path cannot hold one"},
 	};
-	for (const FErrorCase& Case : Refused)
+	for (const FSessionErrorCase& Case : Refused)
 	{
 		EXPECT_EQ(Error(Case.Command, Case.Params), Case.Error) << Case.Command << " " << Case.Params;
 	}

@@ -5,19 +5,12 @@
 #include "KorvoCore/Components.h"
 #include "KorvoCore/SceneFile.h"
 #include "KorvoCore/TerrainStore.h"
+#include "Support/SceneText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
-
-namespace
-{
-std::string SceneText(const FEditorSession& Session)
-{
-	return SaveSceneToString(Session.Registry, Session.TypeRegistry).Value;
-}
-} // namespace
 
 // A client adds a Brush or a Terrain to a cube, with editor frames between its requests, and
 // undoes and redoes it: the cube gets its own asset back and then the generated one again.

@@ -21,7 +21,7 @@ struct FGateComponent
 	bool bOpen = false;
 };
 
-constexpr const char* Scene = "Content/Scenes/Main.kmap";
+constexpr const char* SceneFile = "Content/Scenes/Main.kmap";
 } // namespace
 
 // A copy written in the background is on disk whenever the editor goes on from it: when it
@@ -50,7 +50,7 @@ TEST(RecoveryWriterTests, TheBackgroundCopyIsOnDiskBeforeTheEditorGoesOn)
 		     EXPECT_TRUE(Waited.has_value()) << "the copy's outcome is handed out";
 		     EXPECT_TRUE(Waited && *Waited) << (Waited ? Waited->Error : "");
 		     const std::string Newer = "{\"format\": \"korvo-scene\", \"version\": 1, \"entities\": [], \"newer\": 1}";
-		     EXPECT_TRUE(WriteRecovery(Project, Scene, Newer, "20240102-030406"));
+		     EXPECT_TRUE(WriteRecovery(Project, SceneFile, Newer, "20240102-030406"));
 		     return Newer;
 	     }},
 	};
@@ -74,7 +74,7 @@ TEST(RecoveryWriterTests, TheBackgroundCopyIsOnDiskBeforeTheEditorGoesOn)
 			return Read(Component);
 		};
 		auto Writer = std::make_unique<FRecoveryWriter>();
-		Writer->Start(std::move(Snapshot), Types, Project.Get(), Scene, "20240102-030405");
+		Writer->Start(std::move(Snapshot), Types, Project.Get(), SceneFile, "20240102-030405");
 		std::thread Opener(
 		    [&Opening]
 		    {

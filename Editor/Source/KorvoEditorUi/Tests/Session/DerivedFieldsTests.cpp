@@ -6,6 +6,7 @@
 #include "KorvoCore/Terrain.h"
 #include "KorvoCore/TerrainStore.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "Support/SceneText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@
 
 namespace
 {
-std::string SceneText(const FEditorSession& Session)
-{
-	return SaveSceneToString(Session.Registry, Session.TypeRegistry).Value;
-}
-
 // What a failure names instead of two whole scene texts.
 std::string AssetOf(const FEditorSession& Session, FEntity Entity)
 {

@@ -2,6 +2,7 @@
 
 #include "KorvoCore/SceneFile.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
+#include "Support/SceneText.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,6 @@ glm::vec3 PositionOf(const FEditorSession& Session, FEntity Entity)
 	return std::get<glm::vec3>(Session.Commands.GetField(Entity, "Transform", "Position").Value);
 }
 
-std::string SceneText(const FEditorSession& Session)
-{
-	return SaveSceneToString(Session.Registry, Session.TypeRegistry).Value;
-}
 } // namespace
 
 TEST(EditorClipboardTests, CopiesAreNamedAfterTheirSource)

@@ -4,6 +4,7 @@
 #include "KorvoTest/TempFolder.h"
 #include "KorvoTest/WaitForEvent.h"
 #include "Support/WideScene.h"
+#include "Support/SceneText.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,6 @@ std::vector<std::string> TakeLogTexts(FEditorSession& Session)
 	}
 	Session.Log.Clear();
 	return Texts;
-}
-
-std::string SceneText(const FEditorSession& Session)
-{
-	return SaveSceneToString(Session.Registry, Session.TypeRegistry).Value;
 }
 
 FEntity MakeMovable(FEditorSession& Session, const char* Name)

@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Session/GizmoTransform.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -54,8 +55,6 @@ TEST(GizmoTransformTests, ComposePutsScaledRotationColumnsAndTranslation)
 
 TEST(GizmoTransformTests, BrokenRotationsComposeAsTheIdentity)
 {
-	const float Infinity = std::numeric_limits<float>::infinity();
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	const glm::quat Cases[] = {glm::quat(0, 0, 0, 0), glm::quat(Infinity, 0, 0, 0), glm::quat(1, NaN, 0, 0)};
 	for (const glm::quat& Rotation : Cases)
 	{
@@ -68,8 +67,6 @@ TEST(GizmoTransformTests, BrokenRotationsComposeAsTheIdentity)
 
 TEST(GizmoTransformTests, DecomposeHandlesSpecialMatrices)
 {
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
-	const float Infinity = std::numeric_limits<float>::infinity();
 	const glm::vec3 Position(4.0f, -5.0f, 6.0f);
 	const glm::mat4 Translated = glm::translate(glm::mat4(1.0f), Position);
 	struct FCase

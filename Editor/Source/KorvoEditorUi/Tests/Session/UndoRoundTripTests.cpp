@@ -6,6 +6,7 @@
 #include "KorvoEditorUi/Session/PaletteSpawn.h"
 #include "KorvoPhysics/PhysicsComponents.h"
 #include "KorvoScripting/ScriptComponent.h"
+#include "Support/SceneText.h"
 
 #include <gtest/gtest.h>
 
@@ -255,10 +256,6 @@ private:
 	FEditorClipboard Clipboard;
 };
 
-std::string SceneText(const FEditorSession& Session)
-{
-	return SaveSceneToString(Session.Registry, Session.TypeRegistry).Value;
-}
 } // namespace
 
 // Each edit is followed by an editor frame, whose sync of generated models must find nothing

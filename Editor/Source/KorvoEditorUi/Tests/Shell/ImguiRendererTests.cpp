@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Shell/ImguiRenderer.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,6 @@
 
 TEST(ImguiScissor, ClipRectanglesBecomeWholePixelsInsideTheFramebuffer)
 {
-	const float NaN = std::numeric_limits<float>::quiet_NaN();
 	const float Inf = std::numeric_limits<float>::infinity();
 	const struct
 	{

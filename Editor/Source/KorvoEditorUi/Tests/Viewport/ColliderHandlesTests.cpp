@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Viewport/ColliderHandles.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Infinity = std::numeric_limits<float>::infinity();
 
 FColliderComponent MakeCollider(const char* Shape, glm::vec3 Size = glm::vec3(1.0f), float Radius = 0.5f,
                                 float Height = 1.8f)
@@ -33,7 +32,7 @@ FTransformComponent MakeTransform(glm::vec3 Position = glm::vec3(0.0f), glm::vec
 	return Transform;
 }
 
-void ExpectNear(const glm::vec3& Actual, const glm::vec3& Expected, float Tolerance, const std::string& Name)
+void ExpectHandleNear(const glm::vec3& Actual, const glm::vec3& Expected, float Tolerance, const std::string& Name)
 {
 	for (int Index = 0; Index < 3; ++Index)
 	{
@@ -137,7 +136,7 @@ TEST(ColliderHandlesTests, HandlesOfEachShape)
 			const FColliderHandle& Handle = Handles[static_cast<std::size_t>(Index)];
 			EXPECT_EQ(Handle.Id, Index) << Case.Name;
 			EXPECT_EQ(Handle.Kind, Case.Handles[Index].Kind) << Case.Name << " handle " << Index;
-			ExpectNear(Handle.Position, Case.Handles[Index].Position, 1e-6f,
+			ExpectHandleNear(Handle.Position, Case.Handles[Index].Position, 1e-6f,
 			           std::string(Case.Name) + " handle " + std::to_string(Index));
 			const glm::vec3 Axis =
 			    Index == 0 ? glm::vec3(0.0f)
@@ -186,8 +185,8 @@ TEST(ColliderHandlesTests, BoxPulls)
 		FColliderComponent Collider = MakeCollider("Box", glm::vec3(2.0f));
 		Collider.bTrigger = true;
 		const FColliderComponent Result = DragColliderHandle(Case.Transform, Collider, Case.Id, Case.Amount);
-		ExpectNear(Result.Size, Case.Size, 1e-6f, Case.Name);
-		ExpectNear(Result.Offset, Case.Offset, 1e-6f, Case.Name);
+		ExpectHandleNear(Result.Size, Case.Size, 1e-6f, Case.Name);
+		ExpectHandleNear(Result.Offset, Case.Offset, 1e-6f, Case.Name);
 		EXPECT_EQ(Result.Shape, "Box") << Case.Name;
 		EXPECT_TRUE(Result.bTrigger) << Case.Name;
 		EXPECT_EQ(Result.Radius, Collider.Radius) << Case.Name;
@@ -257,7 +256,7 @@ TEST(ColliderHandlesTests, SphereAndCapsulePulls)
 		const FColliderComponent Result = DragColliderHandle(Case.Transform, Case.Collider, Case.Id, Case.Amount);
 		EXPECT_NEAR(Result.Radius, Case.Radius, 1e-6f) << Case.Name;
 		EXPECT_NEAR(Result.Height, Case.Height, 1e-5f) << Case.Name;
-		ExpectNear(Result.Offset, Case.Offset, 1e-6f, Case.Name);
+		ExpectHandleNear(Result.Offset, Case.Offset, 1e-6f, Case.Name);
 		EXPECT_EQ(Result.Size, Case.Collider.Size) << Case.Name;
 		const FResolvedCollider Resolved = ResolveCollider(Case.Transform, Result);
 		if (Resolved.Shape == EColliderShape::Capsule)
@@ -327,14 +326,14 @@ TEST(ColliderHandlesTests, CentreMovesAreExpressedInTheEntitysFrame)
 		FColliderComponent Collider = MakeCollider("Sphere");
 		Collider.Offset = glm::vec3(0.5f);
 		const FColliderComponent Result = MoveColliderCenter(Case.Transform, Collider, Case.Delta);
-		ExpectNear(Result.Offset, glm::vec3(0.5f) + Case.Offset, 1e-5f, Case.Name);
+		ExpectHandleNear(Result.Offset, glm::vec3(0.5f) + Case.Offset, 1e-5f, Case.Name);
 	}
 	// With a usable scale the resolved centre follows the displacement exactly.
 	const FTransformComponent Transform =
 	    MakeTransform({1, 2, 3}, {2, -3, 0.5f}, glm::angleAxis(0.9f, glm::vec3(0, 0, 1)));
 	const FColliderComponent Collider = MakeCollider("Box");
 	const glm::vec3 Delta(0.3f, -1.2f, 2.0f);
-	ExpectNear(ResolveCollider(Transform, MoveColliderCenter(Transform, Collider, Delta)).Center,
+	ExpectHandleNear(ResolveCollider(Transform, MoveColliderCenter(Transform, Collider, Delta)).Center,
 	           ResolveCollider(Transform, Collider).Center + Delta, 1e-5f, "resolved centre");
 }
 
@@ -480,10 +479,10 @@ TEST(ColliderHandlesTests, FitToModelBounds)
 		Collider.bTrigger = true;
 		const FColliderComponent Result = FitCollider(Case.Transform, Collider, Case.Shape, Min, Max);
 		EXPECT_EQ(Result.Shape, Case.ShapeName) << Case.Name;
-		ExpectNear(Result.Size, Case.Size, 1e-5f, Case.Name);
+		ExpectHandleNear(Result.Size, Case.Size, 1e-5f, Case.Name);
 		EXPECT_NEAR(Result.Radius, Case.Radius, 1e-5f) << Case.Name;
 		EXPECT_NEAR(Result.Height, Case.Height, 1e-5f) << Case.Name;
-		ExpectNear(Result.Offset, Case.Offset, 1e-5f, Case.Name);
+		ExpectHandleNear(Result.Offset, Case.Offset, 1e-5f, Case.Name);
 		EXPECT_TRUE(Result.bTrigger) << Case.Name;
 	}
 
@@ -491,8 +490,8 @@ TEST(ColliderHandlesTests, FitToModelBounds)
 	const FTransformComponent Turned = MakeTransform({5, 0, 0}, {1, 1, 1}, Turn45);
 	const FResolvedCollider Resolved =
 	    ResolveCollider(Turned, FitCollider(Turned, MakeCollider("Box"), EColliderShape::Box, Min, Max));
-	ExpectNear(Resolved.Center, {5, 1, 0}, 1e-5f, "turned centre");
-	ExpectNear(Resolved.HalfExtents, {Root2, 1, Root2}, 1e-5f, "turned half extents");
+	ExpectHandleNear(Resolved.Center, {5, 1, 0}, 1e-5f, "turned centre");
+	ExpectHandleNear(Resolved.HalfExtents, {Root2, 1, Root2}, 1e-5f, "turned half extents");
 }
 
 TEST(ColliderHandlesTests, RefusedFits)
@@ -521,6 +520,6 @@ TEST(ColliderHandlesTests, RefusedFits)
 	}
 	const FColliderComponent Point =
 	    FitCollider(MakeTransform(), Collider, EColliderShape::Box, glm::vec3(0.0f), glm::vec3(0.0f));
-	ExpectNear(Point.Size, glm::vec3(0.005f), 1e-7f, "flat bounds get the minimum size");
+	ExpectHandleNear(Point.Size, glm::vec3(0.005f), 1e-7f, "flat bounds get the minimum size");
 	EXPECT_TRUE(IsFiniteCollider(Point));
 }

@@ -7,6 +7,7 @@
 #include "KorvoTest/TempFolder.h"
 #include "Support/ImguiFixture.h"
 #include "Support/ImguiQueries.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
@@ -17,10 +18,9 @@
 
 namespace
 {
-constexpr float QuarterTurn = 1.5707964f;
 
 // Eye (0, 0, 10) looking at the origin, 90 degrees, 200 x 200: one unit at depth 10 is 10 pixels.
-FViewBasis MakeBasis()
+FViewBasis MakeOverlayBasis()
 {
 	return MakeViewBasis(glm::vec3(0, 0, 10), glm::vec3(0.0f), glm::vec3(0, 1, 0), QuarterTurn, glm::vec2(200, 200));
 }
@@ -30,7 +30,7 @@ struct FColliderScene
 	FEditorSession Session;
 	FEntity Entity;
 	FColliderOverlay Overlay;
-	FViewBasis Basis = MakeBasis();
+	FViewBasis Basis = MakeOverlayBasis();
 
 	FColliderScene()
 	{

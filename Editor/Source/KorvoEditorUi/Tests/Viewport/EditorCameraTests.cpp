@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Viewport/EditorCamera.h"
 
 #include "KorvoEditorUi/Viewport/ViewPreset.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,9 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Infinity = std::numeric_limits<float>::infinity();
 constexpr float Pi = 3.14159265f;
 
-void ExpectNear(const glm::vec3& Actual, const glm::vec3& Expected, float Tolerance, const std::string& Name)
+void ExpectCameraNear(const glm::vec3& Actual, const glm::vec3& Expected, float Tolerance, const std::string& Name)
 {
 	for (int Index = 0; Index < 3; ++Index)
 	{
@@ -39,8 +38,8 @@ TEST(EditorCameraTests, NewCameraLooksSlightlyDownTheNegativeZAxis)
 	EXPECT_TRUE(std::signbit(Camera.Yaw)) << "the yaw of a new camera is -0";
 	EXPECT_NEAR(Camera.Pitch, std::asin(-1.7f / std::sqrt(51.89f)), 1e-6f);
 	EXPECT_NEAR(Camera.Pitch, -0.238245f, 1e-5f);
-	ExpectNear(Camera.GetForward(), glm::vec3(0.0f, -0.236f, -0.972f), 1e-3f, "forward");
-	ExpectNear(Camera.GetRight(), glm::vec3(1, 0, 0), 1e-7f, "right");
+	ExpectCameraNear(Camera.GetForward(), glm::vec3(0.0f, -0.236f, -0.972f), 1e-3f, "forward");
+	ExpectCameraNear(Camera.GetRight(), glm::vec3(1, 0, 0), 1e-7f, "right");
 }
 
 TEST(EditorCameraTests, SetLookAt)
@@ -143,7 +142,7 @@ TEST(EditorCameraTests, UpdateSteps)
 		FEditorCamera Camera;
 		Camera.SetLookAt(glm::vec3(0.0f), glm::vec3(0, 0, -1));
 		Camera.Update(Case.Input);
-		ExpectNear(Camera.Position, Case.Position, 1e-5f, Case.Name);
+		ExpectCameraNear(Camera.Position, Case.Position, 1e-5f, Case.Name);
 		EXPECT_NEAR(Camera.Yaw, Case.Yaw, 1e-6f) << Case.Name;
 		EXPECT_NEAR(Camera.Pitch, Case.Pitch, 1e-6f) << Case.Name;
 	}
@@ -186,7 +185,7 @@ TEST(EditorCameraTests, FocusOnBacksAwayAlongTheViewDirection)
 		FEditorCamera Camera;
 		const float Yaw = Camera.Yaw;
 		Camera.FocusOn(Target, Case.Radius);
-		ExpectNear(Camera.Position, Target - Camera.GetForward() * Case.Distance, 1e-6f, Case.Name);
+		ExpectCameraNear(Camera.Position, Target - Camera.GetForward() * Case.Distance, 1e-6f, Case.Name);
 		EXPECT_NEAR(glm::length(Camera.Position - Target), Case.Distance, 1e-5f) << Case.Name;
 		EXPECT_EQ(Camera.Yaw, Yaw) << Case.Name;
 	}
@@ -206,7 +205,7 @@ TEST(EditorCameraTests, ApplyToWritesOnlyPositionAndTarget)
 	Engine.Up = glm::vec3(1, 0, 0);
 	Camera.ApplyTo(Engine);
 	EXPECT_EQ(Engine.Position, Camera.Position);
-	ExpectNear(Engine.Target, Camera.Position + Camera.GetForward(), 1e-6f, "target");
+	ExpectCameraNear(Engine.Target, Camera.Position + Camera.GetForward(), 1e-6f, "target");
 	EXPECT_EQ(Engine.FieldOfView, 0.5f);
 	EXPECT_EQ(Engine.NearPlane, 0.3f);
 	EXPECT_EQ(Engine.FarPlane, 70.0f);
@@ -234,8 +233,8 @@ TEST(ViewPresetTests, NamesDirectionsAndRightAxes)
 		EXPECT_EQ(GetViewPresetDirection(Preset), Case.Direction) << Case.Name;
 		FEditorCamera Camera;
 		ApplyViewPreset(Camera, Preset, Target, 7.0f);
-		ExpectNear(Camera.Position, Target - Case.Direction * 7.0f, 1e-6f, Case.Name);
-		ExpectNear(Camera.GetRight(), Case.Right, 1e-6f, Case.Name);
+		ExpectCameraNear(Camera.Position, Target - Case.Direction * 7.0f, 1e-6f, Case.Name);
+		ExpectCameraNear(Camera.GetRight(), Case.Right, 1e-6f, Case.Name);
 	}
 	EXPECT_EQ(std::string(GetViewPresetName(EViewPreset::Perspective)), "Perspective");
 	EXPECT_EQ(GetViewPresetDirection(EViewPreset::Perspective), glm::vec3(0.0f));
@@ -283,7 +282,7 @@ TEST(ViewPresetTests, ApplyingPresets)
 	{
 		FEditorCamera Camera;
 		ApplyViewPreset(Camera, Case.Preset, Case.Target, Case.Distance);
-		ExpectNear(Camera.Position, Case.Position, 1e-6f, Case.Name);
+		ExpectCameraNear(Camera.Position, Case.Position, 1e-6f, Case.Name);
 		EXPECT_EQ(Camera.Yaw, Case.Yaw) << Case.Name;
 		EXPECT_EQ(Camera.Pitch, Case.Pitch) << Case.Name;
 	}

@@ -4,6 +4,7 @@
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "KorvoEditorUi/Viewport/MarkerBadges.h"
 #include "Support/ImguiFixture.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -14,9 +15,8 @@
 
 namespace
 {
-constexpr float QuarterTurn = 1.5707964f;
 
-FViewBasis MakeBasis()
+FViewBasis MakeMarkersBasis()
 {
 	return MakeViewBasis(glm::vec3(0, 0, 5), glm::vec3(0.0f), glm::vec3(0, 1, 0), QuarterTurn, glm::vec2(200, 100));
 }
@@ -89,7 +89,7 @@ TEST(EditorMarkersTests, EveryMarkedKindGetsOneMarkerWithCheckedValues)
 
 TEST(EditorMarkersTests, PickingTakesTheNearerBadgeUnlessAnotherIsClearlyCloserToTheMouse)
 {
-	const FViewBasis Basis = MakeBasis();
+	const FViewBasis Basis = MakeMarkersBasis();
 	FEditorMarker Far;
 	Far.Entity = FEntity{1, 0};
 	Far.Position = glm::vec3(0, 0, -5);
@@ -141,7 +141,7 @@ TEST(EditorMarkersTests, DropPositionUsesTheGroundWithinTheLimit)
 
 TEST(EditorMarkersTests, DrawingShowsBadgesAndTheExtrasThatTheSwitchesAllow)
 {
-	const FViewBasis Basis = MakeBasis();
+	const FViewBasis Basis = MakeMarkersBasis();
 	FEditorMarker Lamp;
 	Lamp.Entity = FEntity{1, 0};
 	Lamp.Kind = EEditorMarkerKind::Light;
@@ -210,7 +210,7 @@ TEST(EditorMarkersTests, ABoxInViewIsTwelveQuadsOfTheLineStrip)
 			    ImDrawList* List = ImGui::GetForegroundDrawList();
 			    const int Before = List->VtxBuffer.Size;
 			    const int IndicesBefore = List->IdxBuffer.Size;
-			    DrawEditorMarker(List, Probe, MakeBasis(), ImVec2(0, 0), bSelected, FViewportShow{}, false, true);
+			    DrawEditorMarker(List, Probe, MakeMarkersBasis(), ImVec2(0, 0), bSelected, FViewportShow{}, false, true);
 			    EXPECT_EQ(List->VtxBuffer.Size - Before, 12 * 4) << "four corners to an edge";
 			    EXPECT_EQ(List->IdxBuffer.Size - IndicesBefore, 12 * 6) << "two triangles to an edge";
 			    for (int Index = Before; Index < List->VtxBuffer.Size; ++Index)

@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Viewport/EulerAngles.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Infinity = std::numeric_limits<float>::infinity();
 
 void ExpectNear(const glm::vec3& Actual, const glm::vec3& Expected, float Tolerance, const char* Name)
 {

@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Viewport/GizmoDrawing.h"
 
 #include "Support/ImguiFixture.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,10 @@
 
 namespace
 {
-constexpr float QuarterTurn = 1.5707964f;
 constexpr ImU32 DotFill = IM_COL32(255, 255, 255, 235);
 
 // Eye (0, 0, 5) looking at the origin, 90 degrees, 200 x 100: 96 pixels at depth 5 are 9.6 units.
-FViewBasis MakeBasis()
+FViewBasis MakeGizmoBasis()
 {
 	return MakeViewBasis(glm::vec3(0, 0, 5), glm::vec3(0.0f), glm::vec3(0, 1, 0), QuarterTurn, glm::vec2(200, 100));
 }
@@ -22,7 +22,7 @@ FViewBasis MakeBasis()
 std::map<ImU32, int> DrawAndCount(const FGizmo& Gizmo, const FGizmoTransform& Transform, int Highlight)
 {
 	FImguiFixture Imgui;
-	const FViewBasis Basis = MakeBasis();
+	const FViewBasis Basis = MakeGizmoBasis();
 	Imgui.RunFrames(2,
 	                [&]()
 	                {

@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Viewport/Gizmo.h"
 
 #include "Viewport/ReferenceView.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Infinity = std::numeric_limits<float>::infinity();
 // A ray straight down -z through (x, y): perpendicular to the x and y axes, so the nearest point on
 // the x axis through the origin is exactly x.
 FRay MakeDownRay(float X, float Y)

@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Viewport/LocalKey.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 void ExpectNear(const glm::vec4& Actual, const glm::vec4& Expected, const char* Name)
 {

@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Viewport/MarkerLayout.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,10 @@
 
 namespace
 {
-constexpr float QuarterTurn = 1.5707964f;
 
 // From (0, 0, 10) down -Z over 800 x 400 pixels: at depth 10 one unit is 20 pixels and the
 // origin lands on (400, 200), in the cell of x 378..406.
-FViewBasis MakeBasis()
+FViewBasis MakeLayoutBasis()
 {
 	return MakeViewBasis(glm::vec3(0, 0, 10), glm::vec3(0.0f), glm::vec3(0, 1, 0), QuarterTurn, glm::vec2(800, 400));
 }
@@ -71,7 +71,7 @@ FMarkerDescriber DescribeFrom(const std::vector<FEditorMarker>& Markers, int* Ca
 FMarkerLayout LayOut(const std::vector<FEditorMarker>& Markers, std::uint32_t Selected)
 {
 	const FEntity Chosen = Selected == 0 ? FEntity{} : FEntity{Selected, 0};
-	return LayOutMarkers(BuildMarkerIndex(Markers), MakeBasis(), Chosen, DescribeFrom(Markers));
+	return LayOutMarkers(BuildMarkerIndex(Markers), MakeLayoutBasis(), Chosen, DescribeFrom(Markers));
 }
 
 std::string Ids(const FMarkerLayout& Layout, bool bBadges)
@@ -242,7 +242,7 @@ TEST(MarkerLayoutTests, ALayoutIsKeptUntilTheIndexTheViewOrTheSelectionMoves)
 	int Described = 0;
 	const FMarkerDescriber Describe = DescribeFrom(Markers, &Described);
 	FMarkerLayoutCache Cache;
-	const FViewBasis Basis = MakeBasis();
+	const FViewBasis Basis = MakeLayoutBasis();
 	RefreshMarkerLayout(Cache, Index, 1, Basis, FEntity{}, Describe);
 	const int First = Described;
 	EXPECT_GT(First, 0);

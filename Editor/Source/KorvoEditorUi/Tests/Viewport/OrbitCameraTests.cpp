@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Viewport/OrbitCamera.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,8 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-void ExpectNear(const glm::vec3& Actual, const glm::vec3& Expected, float Tolerance, const char* Name)
+void ExpectOrbitNear(const glm::vec3& Actual, const glm::vec3& Expected, float Tolerance, const char* Name)
 {
 	for (int Index = 0; Index < 3; ++Index)
 	{
@@ -32,8 +31,8 @@ void ExpectUnchanged(const FOrbitCamera& Camera, const char* Name)
 TEST(OrbitCameraTests, NewCameraEyeAndAxes)
 {
 	const FOrbitCamera Camera;
-	ExpectNear(Camera.GetPosition(), glm::vec3(3.182f, 2.057f, 4.652f), 1e-3f, "eye");
-	ExpectNear(Camera.GetRight(), glm::vec3(std::cos(0.6f), 0.0f, -std::sin(0.6f)), 1e-7f, "right");
+	ExpectOrbitNear(Camera.GetPosition(), glm::vec3(3.182f, 2.057f, 4.652f), 1e-3f, "eye");
+	ExpectOrbitNear(Camera.GetRight(), glm::vec3(std::cos(0.6f), 0.0f, -std::sin(0.6f)), 1e-7f, "right");
 	const glm::vec3 Up = Camera.GetUp();
 	const glm::vec3 ToTarget = glm::normalize(Camera.Target - Camera.GetPosition());
 	EXPECT_NEAR(glm::length(Up), 1.0f, 1e-6f);
@@ -139,11 +138,11 @@ TEST(OrbitCameraTests, PanFollowsTheMouseInTheScreenPlane)
 	FOrbitCamera Camera;
 	Camera.Yaw = 0.0f;
 	Camera.Pan(10, 0, 0.01f);
-	ExpectNear(Camera.Target, glm::vec3(-0.1f, 0, 0), 1e-6f, "pan right");
+	ExpectOrbitNear(Camera.Target, glm::vec3(-0.1f, 0, 0), 1e-6f, "pan right");
 
 	FOrbitCamera Down;
 	Down.Pan(0, 10, 0.01f);
-	ExpectNear(Down.Target, 0.1f * Down.GetUp(), 1e-6f, "pan down follows the tilted up axis");
+	ExpectOrbitNear(Down.Target, 0.1f * Down.GetUp(), 1e-6f, "pan down follows the tilted up axis");
 
 	struct FCase
 	{

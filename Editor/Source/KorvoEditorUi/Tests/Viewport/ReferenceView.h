@@ -3,10 +3,9 @@
 // The view the picking and gizmo tests measure against.
 
 #include "KorvoEditorUi/Viewport/ViewBasis.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <glm/glm.hpp>
-
-inline constexpr float QuarterTurn = 1.5707964f;
 
 // Eye (0, 0, 5) looking at the origin, 90 degrees, 200 x 100.
 inline FViewBasis MakeReferenceBasis()

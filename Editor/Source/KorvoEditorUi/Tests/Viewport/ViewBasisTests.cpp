@@ -1,6 +1,7 @@
 #include "KorvoEditorUi/Viewport/ViewBasis.h"
 
 #include "Viewport/ReferenceView.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 
 namespace
 {
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float Infinity = std::numeric_limits<float>::infinity();
 void ExpectDefaultBasis(const FViewBasis& Basis, const char* Name)
 {
 	const FViewBasis Default;
@@ -24,7 +23,7 @@ void ExpectDefaultBasis(const FViewBasis& Basis, const char* Name)
 	EXPECT_EQ(Basis.ViewportSize, Default.ViewportSize) << Name;
 }
 
-void ExpectNear(const glm::vec3& Actual, const glm::vec3& Expected, float Tolerance, const char* Name)
+void ExpectBasisNear(const glm::vec3& Actual, const glm::vec3& Expected, float Tolerance, const char* Name)
 {
 	for (int Index = 0; Index < 3; ++Index)
 	{
@@ -140,10 +139,10 @@ TEST(ViewBasisTests, RaysThroughTheCentreAndTheCorner)
 	const FViewBasis Basis = MakeReferenceBasis();
 	const FRay Centre = MakeViewRay(Basis, glm::vec2(100, 50));
 	EXPECT_EQ(Centre.Origin, glm::vec3(0, 0, 5));
-	ExpectNear(Centre.Direction, Basis.Forward, 1e-6f, "centre");
+	ExpectBasisNear(Centre.Direction, Basis.Forward, 1e-6f, "centre");
 	// Half the vertical field of view (45 degrees) up and half the horizontal one (tan = 2) left.
 	const FRay Corner = MakeViewRay(Basis, glm::vec2(0, 0));
-	ExpectNear(Corner.Direction, glm::normalize(glm::vec3(-2, 1, -1)), 1e-6f, "top-left corner");
+	ExpectBasisNear(Corner.Direction, glm::normalize(glm::vec3(-2, 1, -1)), 1e-6f, "top-left corner");
 }
 
 TEST(ViewBasisTests, RaysNeverCarryNaN)

@@ -3,6 +3,7 @@
 #include "KorvoEditorUi/Session/ContentDragPayload.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
 #include "Support/ImguiFixture.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr float QuarterTurn = 1.5707964f;
 
 // Looking straight down from 10 units: the middle of the image is the ground's origin.
 FViewBasis MakeDownBasis()

@@ -12,7 +12,7 @@
 namespace
 {
 // Every model is the unit box around its origin, except "wide" (4 units on x) and "none".
-bool TestBounds(std::string_view Asset, glm::vec3& OutMin, glm::vec3& OutMax)
+bool PickingBounds(std::string_view Asset, glm::vec3& OutMin, glm::vec3& OutMax)
 {
 	if (Asset == "none")
 	{
@@ -43,7 +43,7 @@ FRay RayFrom(const glm::vec3& Origin, const glm::vec3& Direction)
 
 FEntity Pick(FPickScene& Scene, const FEditorSession& Session, const FRay& Ray)
 {
-	RefreshPickScene(Scene, Session, TestBounds);
+	RefreshPickScene(Scene, Session, PickingBounds);
 	return PickModel(Scene, Ray);
 }
 } // namespace

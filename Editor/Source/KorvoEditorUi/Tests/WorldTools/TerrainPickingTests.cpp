@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/WorldTools/TerrainPicking.h"
+#include "KorvoTest/TestNumbers.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ FHeightGrid MakeSlopedGrid()
 	return Grid;
 }
 
-const glm::vec3 Untouched(123.0f, 456.0f, 789.0f);
+const glm::vec3 UntouchedPoint(123.0f, 456.0f, 789.0f);
 } // namespace
 
 TEST(TerrainPickingTest, BrushRadiusIsMeasuredOnTheGround)
@@ -98,17 +99,16 @@ TEST(TerrainPickingTest, DistanceLimitIsInWorldUnits)
 	glm::vec3 World;
 	ASSERT_TRUE(RaycastTerrainEntity(Scaled, Flat, Ray, 60.0f, Local, World));
 	EXPECT_NEAR(World.y, 0.0f, 1e-3f);
-	Local = Untouched;
-	World = Untouched;
+	Local = UntouchedPoint;
+	World = UntouchedPoint;
 	EXPECT_FALSE(RaycastTerrainEntity(Scaled, Flat, Ray, 40.0f, Local, World));
-	EXPECT_EQ(Local, Untouched);
-	EXPECT_EQ(World, Untouched);
+	EXPECT_EQ(Local, UntouchedPoint);
+	EXPECT_EQ(World, UntouchedPoint);
 }
 
 TEST(TerrainPickingTest, DegenerateInputsMiss)
 {
 	const FHeightGrid Grid = MakeSlopedGrid();
-	const float Infinity = std::numeric_limits<float>::infinity();
 	struct FCase
 	{
 		const char* Name;
@@ -130,11 +130,11 @@ TEST(TerrainPickingTest, DegenerateInputsMiss)
 		FRay Ray;
 		Ray.Origin = glm::vec3(1.0f, 30.0f, 1.0f);
 		Ray.Direction = Case.Direction;
-		glm::vec3 Local = Untouched;
-		glm::vec3 World = Untouched;
+		glm::vec3 Local = UntouchedPoint;
+		glm::vec3 World = UntouchedPoint;
 		EXPECT_FALSE(RaycastTerrainEntity(MakeTransform(glm::vec3(0.0f), Case.Scale), Grid, Ray, Case.MaxDistance,
 		                                  Local, World));
-		EXPECT_EQ(Local, Untouched);
-		EXPECT_EQ(World, Untouched);
+		EXPECT_EQ(Local, UntouchedPoint);
+		EXPECT_EQ(World, UntouchedPoint);
 	}
 }
