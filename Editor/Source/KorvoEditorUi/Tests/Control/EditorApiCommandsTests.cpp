@@ -3,7 +3,7 @@
 #include "Control/ControlCommandFixture.h"
 
 #include "KorvoCore/SceneFile.h"
-#include "Support/SceneText.h"
+#include "Session/SceneText.h"
 
 #include <gtest/gtest.h>
 

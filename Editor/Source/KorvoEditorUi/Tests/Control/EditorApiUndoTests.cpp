@@ -5,7 +5,7 @@
 #include "KorvoCore/Components.h"
 #include "KorvoCore/SceneFile.h"
 #include "KorvoCore/TerrainStore.h"
-#include "Support/SceneText.h"
+#include "Session/SceneText.h"
 
 #include <gtest/gtest.h>
 

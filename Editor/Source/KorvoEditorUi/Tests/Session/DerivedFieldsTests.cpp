@@ -6,7 +6,7 @@
 #include "KorvoCore/Terrain.h"
 #include "KorvoCore/TerrainStore.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
-#include "Support/SceneText.h"
+#include "Session/SceneText.h"
 
 #include <gtest/gtest.h>
 

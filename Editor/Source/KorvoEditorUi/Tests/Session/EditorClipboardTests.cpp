@@ -2,7 +2,7 @@
 
 #include "KorvoCore/SceneFile.h"
 #include "KorvoEditorUi/Session/EditorSession.h"
-#include "Support/SceneText.h"
+#include "Session/SceneText.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "KorvoTest/TempFolder.h"
 #include "KorvoTest/WaitForEvent.h"
 #include "Support/WideScene.h"
-#include "Support/SceneText.h"
+#include "Session/SceneText.h"
 
 #include <gtest/gtest.h>
 
