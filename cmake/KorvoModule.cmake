@@ -1,3 +1,29 @@
+# korvo_compile_in_units(<library>)
+# A library's files compile eight to a unit: most of a file's compile is the headers it reads and
+# the templates it instantiates, which a unit does once for all eight. So a file's helpers in an
+# unnamed namespace need names of their own within its library, and GCC, which takes every file
+# of a unit but the first for a header, must not count a type in an unnamed namespace as a
+# header's.
+#
+# The fuzz build keeps one file a unit, so one tree still checks that no local hides a name a
+# file holds at namespace scope.
+function(korvo_compile_in_units TARGET)
+	if(KORVO_FUZZ)
+		return()
+	endif()
+	set_target_properties(${TARGET} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+	if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+		target_compile_options(${TARGET} PRIVATE -Wno-subobject-linkage)
+	endif()
+endfunction()
+
+# korvo_compile_alone(<files>)
+# A file whose includes depend on macros it sets first (a header library's implementation, GLFW's
+# Vulkan declarations) compiles on its own, out of its library's units.
+function(korvo_compile_alone)
+	set_source_files_properties(${ARGN} DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # korvo_add_module(Name DEPS <public deps> PRIVATE_DEPS <private deps>)
 # A module is Public/ (its include directory), Private/ (its sources) and Tests/
 # (GoogleTest sources, one executable per module, run by CTest).
@@ -8,6 +34,11 @@ function(korvo_add_module NAME)
 	target_include_directories(${NAME} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/Public"
 		PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/Private")
 	target_link_libraries(${NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS} KorvoWarnings)
+	korvo_compile_in_units(${NAME})
+	if(KORVO_FUZZ)
+		# The fuzz build makes its targets and what they link, no more.
+		set_target_properties(${NAME} PROPERTIES EXCLUDE_FROM_ALL ON)
+	endif()
 	if(NOT KORVO_FUZZ AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/Tests")
 		file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/Tests/*.cpp")
 		if(test_sources)

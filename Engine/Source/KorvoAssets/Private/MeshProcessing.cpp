@@ -1,4 +1,5 @@
 #include "KorvoAssets/MeshProcessing.h"
+#include "KorvoCore/FiniteVector.h"
 
 #include "GeneratedVector.h"
 #include "KorvoCore/WorkerPool.h"
@@ -284,10 +285,6 @@ std::size_t GetTangentPartCount(std::size_t TriangleCount, std::size_t Threads)
 	return std::max<std::size_t>(1, std::min({Threads, std::size_t(16), TriangleCount / 32768}));
 }
 
-bool IsFinite(const glm::vec3& Value)
-{
-	return std::isfinite(Value.x) && std::isfinite(Value.y) && std::isfinite(Value.z);
-}
 } // namespace
 
 FStatus ValidateStaticMeshIndices(const FStaticMeshData& Mesh)

@@ -1,4 +1,5 @@
 #include "KorvoAudio/AudioEngine.h"
+#include "KorvoCore/FiniteVector.h"
 
 #include "AudioSound.h"
 #include "OpenAl.h"
@@ -38,11 +39,6 @@ bool IsPanValid(float Pan)
 {
 	return Pan >= -1.0f && Pan <= 1.0f;
 }
-bool IsFinite(const glm::vec3& Value)
-{
-	return std::isfinite(Value.x) && std::isfinite(Value.y) && std::isfinite(Value.z);
-}
-
 bool AreDistancesValid(const FPlayParams& Params)
 {
 	return IsFinite(Params.Position) && Params.MinDistance > 0.0f && Params.MinDistance < Params.MaxDistance &&

@@ -12,7 +12,7 @@ namespace
 {
 // The highest pitch Play accepts; stream buffers are sized so one headless block at this pitch
 // never drains the queue.
-constexpr double HighestPitch = 4.0;
+constexpr double HighestPitchFactor = 4.0;
 constexpr std::size_t SmallestStreamBufferFrames = 1024;
 constexpr std::size_t LargestStreamBufferFrames = std::size_t(1) << 18;
 constexpr std::size_t DecodeChunkFrames = 16384;
@@ -21,7 +21,8 @@ using FSoundResult = TResult<std::unique_ptr<FAudioSound>>;
 
 std::size_t GetStreamBufferFrames(std::int32_t FileRate, std::int32_t MixRate)
 {
-	const double FramesPerBlock = FAudioEngine::HeadlessBlockFrames * HighestPitch * FileRate / std::max(MixRate, 1);
+	const double FramesPerBlock =
+	    FAudioEngine::HeadlessBlockFrames * HighestPitchFactor * FileRate / std::max(MixRate, 1);
 	// A quarter of a second per buffer rides out a slow frame on a device.
 	const double Wanted = std::max(FileRate / 4.0, std::ceil(FramesPerBlock) + 64.0);
 	return std::clamp(static_cast<std::size_t>(Wanted), SmallestStreamBufferFrames, LargestStreamBufferFrames);

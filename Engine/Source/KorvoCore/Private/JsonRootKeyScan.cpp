@@ -16,11 +16,6 @@
 
 namespace
 {
-bool IsJsonSpace(char Character)
-{
-	return Character == ' ' || Character == '\t' || Character == '\n' || Character == '\r';
-}
-
 bool IsDigit(char Character)
 {
 	return Character >= '0' && Character <= '9';

@@ -12,11 +12,6 @@
 
 namespace
 {
-bool IsJsonSpace(char Character)
-{
-	return Character == ' ' || Character == '\t' || Character == '\n' || Character == '\r';
-}
-
 std::size_t SkipSpace(std::string_view Text, std::size_t Position)
 {
 	while (Position < Text.size() && IsJsonSpace(Text[Position]))

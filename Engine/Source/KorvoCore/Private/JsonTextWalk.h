@@ -16,6 +16,12 @@
 #include <string_view>
 #include <vector>
 
+// The four characters JSON allows between its tokens.
+inline bool IsJsonSpace(char Character)
+{
+	return Character == ' ' || Character == '\t' || Character == '\n' || Character == '\r';
+}
+
 // True when Text is one JSON object that ParseOrderedJsonText accepts; false also where the
 // scan leaves the answer to the parser (a byte order mark, say). OutUnknown gets the first
 // root key, in document order, that is not in Known.

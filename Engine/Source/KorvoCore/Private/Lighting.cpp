@@ -1,4 +1,5 @@
 #include "KorvoCore/Lighting.h"
+#include "KorvoCore/FiniteVector.h"
 
 #include "KorvoCore/SanitizeValues.h"
 
@@ -11,11 +12,6 @@
 
 namespace
 {
-bool IsFinite(const glm::vec3& Value)
-{
-	return std::isfinite(Value.x) && std::isfinite(Value.y) && std::isfinite(Value.z);
-}
-
 // A zero or NaN rotation would turn the light's axis into NaN; it counts as the identity.
 glm::vec3 RotateAxis(const glm::quat& Rotation, const glm::vec3& Axis)
 {

@@ -1,4 +1,5 @@
 #include "KorvoCore/NimbraGrid.h"
+#include "KorvoCore/FiniteVector.h"
 
 #include "KorvoCore/SanitizeValues.h"
 
@@ -10,11 +11,6 @@
 
 namespace
 {
-bool IsFinite(const glm::vec3& Value)
-{
-	return std::isfinite(Value.x) && std::isfinite(Value.y) && std::isfinite(Value.z);
-}
-
 constexpr float TwoThirds = 0.6666667f;
 
 // Trilinear blend of eight corners; Fetch(cornerX, cornerY, cornerZ) returns the coefficients.

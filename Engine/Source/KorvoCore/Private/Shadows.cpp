@@ -1,15 +1,8 @@
 #include "KorvoCore/Shadows.h"
+#include "KorvoCore/FiniteVector.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-bool IsFinite(const glm::vec3& Value)
-{
-	return std::isfinite(Value.x) && std::isfinite(Value.y) && std::isfinite(Value.z);
-}
-} // namespace
 
 bool FBox::IsValid() const
 {

@@ -60,12 +60,12 @@ std::string ToLower(std::string Text)
 	return Text;
 }
 
-bool EndsWith(std::string_view Text, std::string_view Suffix)
+bool HasStemAndSuffix(std::string_view Text, std::string_view Suffix)
 {
 	return Text.size() > Suffix.size() && Text.substr(Text.size() - Suffix.size()) == Suffix;
 }
 
-bool IsRegularFile(const std::filesystem::path& Path)
+bool IsExistingFile(const std::filesystem::path& Path)
 {
 	std::error_code Error;
 	return std::filesystem::is_regular_file(Path, Error);
@@ -115,7 +115,7 @@ std::vector<FRename> PlanRenames(const std::filesystem::path& Folder)
 		            const std::string Lower = ToLower(Name);
 		            for (const auto& [Old, New] : Endings)
 		            {
-			            if (EndsWith(Lower, Old))
+			            if (HasStemAndSuffix(Lower, Old))
 			            {
 				            const std::string Stem = Name.substr(0, Name.size() - Old.size());
 				            Renames.push_back({File, File.parent_path() / (Stem + std::string(New))});
@@ -192,12 +192,12 @@ void UndoRenames(const std::vector<FRename>& Renames, std::size_t Count)
 
 bool IsLegacyProjectFolder(const std::filesystem::path& Folder)
 {
-	return IsRegularFile(Folder / LegacyProjectFileName) && !IsRegularFile(Folder / ProjectFileName);
+	return IsExistingFile(Folder / LegacyProjectFileName) && !IsExistingFile(Folder / ProjectFileName);
 }
 
 bool HasProjectFile(const std::filesystem::path& Folder)
 {
-	return IsRegularFile(Folder / ProjectFileName) || IsRegularFile(Folder / LegacyProjectFileName);
+	return IsExistingFile(Folder / ProjectFileName) || IsExistingFile(Folder / LegacyProjectFileName);
 }
 
 std::string RewriteLegacyFileNames(std::string_view Text)

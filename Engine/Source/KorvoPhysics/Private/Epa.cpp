@@ -1,4 +1,5 @@
 #include "Epa.h"
+#include "KorvoCore/FiniteVector.h"
 
 #include "ConvexSupport.h"
 
@@ -34,11 +35,6 @@ using FEdge = std::pair<std::uint32_t, std::uint32_t>;
 // Faces across a rim edge that the fan would fold over are cut away too; a few rounds
 // settle every fold seen in practice, and the cap keeps one bad vertex from costing more.
 constexpr int MaxFoldRounds = 16;
-
-bool IsFinite(const glm::vec3& V)
-{
-	return std::isfinite(V.x) && std::isfinite(V.y) && std::isfinite(V.z);
-}
 
 // How far rounding may move a point of the polytope: the absolute floor for small shapes, and a
 // share of the polytope's reach for large ones, where the floor is below one float step.

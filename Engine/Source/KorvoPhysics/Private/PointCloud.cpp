@@ -5,11 +5,6 @@
 #include <cfloat>
 #include <cmath>
 
-bool IsFinite(const glm::vec3& Point)
-{
-	return std::isfinite(Point.x) && std::isfinite(Point.y) && std::isfinite(Point.z);
-}
-
 std::vector<glm::vec3> FinitePoints(std::span<const glm::vec3> Points)
 {
 	std::vector<glm::vec3> Finite;

@@ -2,12 +2,12 @@
 
 // Small helpers over point lists shared by the hull builder and the shape generators.
 
+#include "KorvoCore/FiniteVector.h"
+
 #include <glm/vec3.hpp>
 
 #include <span>
 #include <vector>
-
-bool IsFinite(const glm::vec3& Point);
 
 // The finite points in their input order.
 std::vector<glm::vec3> FinitePoints(std::span<const glm::vec3> Points);

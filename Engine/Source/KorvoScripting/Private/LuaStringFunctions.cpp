@@ -13,7 +13,7 @@ namespace
 // The library keeps string results that a length count must hold below the int range.
 constexpr std::uint64_t MaxResultSize = INT_MAX;
 
-lua_Integer ReadStartPosition(lua_Integer Position, std::size_t Length)
+lua_Integer ReadStringStart(lua_Integer Position, std::size_t Length)
 {
 	if (Position > 0)
 	{
@@ -134,7 +134,7 @@ int SubString(lua_State* L)
 {
 	std::size_t Length = 0;
 	const char* Text = luaL_checklstring(L, 1, &Length);
-	const lua_Integer Start = ReadStartPosition(luaL_checkinteger(L, 2), Length);
+	const lua_Integer Start = ReadStringStart(luaL_checkinteger(L, 2), Length);
 	const lua_Integer End = ReadEndPosition(luaL_optinteger(L, 3, -1), Length);
 	if (Start > End)
 	{
@@ -154,7 +154,7 @@ int StringBytes(lua_State* L)
 	// The end defaults to the start as given, before it is made relative: byte(s, -9) of a
 	// shorter string gives nothing.
 	const lua_Integer GivenStart = luaL_optinteger(L, 2, 1);
-	const lua_Integer Start = ReadStartPosition(GivenStart, Length);
+	const lua_Integer Start = ReadStringStart(GivenStart, Length);
 	const lua_Integer End = ReadEndPosition(luaL_optinteger(L, 3, GivenStart), Length);
 	if (Start > End)
 	{

@@ -62,12 +62,12 @@ FUiRect Intersect(const FUiRect& A, const FUiRect& B)
 	return Result;
 }
 
-int CountSubtree(const FUiWidget& Widget)
+int CountWidgetsUnder(const FUiWidget& Widget)
 {
 	int Count = 1;
 	for (const FUiWidget& Child : Widget.Children)
 	{
-		Count += CountSubtree(Child);
+		Count += CountWidgetsUnder(Child);
 	}
 	return Count;
 }
@@ -823,7 +823,7 @@ void FBuilder::Visit(const FUiWidget& Widget, float ParentOpacity)
 	const int Index = NextIndex++;
 	if (!Widget.Visible)
 	{
-		NextIndex += CountSubtree(Widget) - 1;
+		NextIndex += CountWidgetsUnder(Widget) - 1;
 		return;
 	}
 	const float Opacity = ParentOpacity * Widget.Opacity;

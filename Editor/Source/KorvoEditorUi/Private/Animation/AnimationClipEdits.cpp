@@ -15,7 +15,7 @@ constexpr float MaxClipLength = 3600.0f;
 constexpr float SameTimeTolerance = 1e-4f;
 constexpr std::size_t MaxCurvesPerClip = 64;
 constexpr std::size_t MaxEventsPerClip = 256;
-constexpr int MaxUniqueSuffix = 99999;
+constexpr int MaxClipNameSuffix = 99999;
 
 const char* const NoAnimation = "There is no such animation";
 const char* const NoKey = "There is no such key";
@@ -116,7 +116,7 @@ std::string FAnimationEditModel::MakeUniqueName(std::string_view Base) const
 	{
 		return std::string(Base);
 	}
-	for (int Number = 2; Number <= MaxUniqueSuffix; ++Number)
+	for (int Number = 2; Number <= MaxClipNameSuffix; ++Number)
 	{
 		std::string Candidate = fmt::format("{} {}", Base, Number);
 		if (FindClip(Candidate) < 0)

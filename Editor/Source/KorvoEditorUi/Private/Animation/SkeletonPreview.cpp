@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Animation/SkeletonPreview.h"
+#include "KorvoCore/FiniteVector.h"
 
 #include "KorvoEditorUi/Animation/AnimationEditModel.h"
 
@@ -11,11 +12,6 @@
 
 namespace
 {
-bool IsFinite(const glm::vec3& V)
-{
-	return std::isfinite(V.x) && std::isfinite(V.y) && std::isfinite(V.z);
-}
-
 std::string ToLower(std::string_view Text)
 {
 	std::string Lower(Text);

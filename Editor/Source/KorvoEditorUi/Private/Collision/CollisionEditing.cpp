@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Collision/CollisionEditing.h"
+#include "KorvoCore/FiniteVector.h"
 
 #include "KorvoAssets/ModelAsset.h"
 #include "KorvoAssets/ModelFlattening.h"
@@ -17,11 +18,6 @@ namespace
 {
 constexpr const char* NoModelMessage = "No model is open for collision editing.";
 constexpr const char* NoPointsMessage = "The model has no points to build the shape from.";
-
-bool IsFinite(const glm::vec3& V)
-{
-	return std::isfinite(V.x) && std::isfinite(V.y) && std::isfinite(V.z);
-}
 
 glm::vec3 GetMean(const std::vector<glm::vec3>& Vertices)
 {

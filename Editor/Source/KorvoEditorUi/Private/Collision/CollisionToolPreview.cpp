@@ -26,7 +26,7 @@ glm::vec3 Place(const glm::mat4& M, const glm::vec3& P)
 	return glm::vec3(M * glm::vec4(P, 1.0f));
 }
 
-bool Contains(const std::vector<std::int32_t>& List, std::int32_t Value)
+bool HoldsIndex(const std::vector<std::int32_t>& List, std::int32_t Value)
 {
 	return std::find(List.begin(), List.end(), Value) != List.end();
 }
@@ -264,7 +264,7 @@ void FCollisionTool::ClickVertexElement(const FConvexPick& Pick, bool bShift, bo
 		{
 			Editor.SelectVertex(Pick.Vertex, EVertexSelectMode::Add);
 		}
-		else if (!Contains(Editor.SelectedVertices, Pick.Vertex))
+		else if (!HoldsIndex(Editor.SelectedVertices, Pick.Vertex))
 		{
 			Editor.SelectVertex(Pick.Vertex, EVertexSelectMode::Replace);
 		}
@@ -279,7 +279,7 @@ void FCollisionTool::ClickVertexElement(const FConvexPick& Pick, bool bShift, bo
 		Editor.SelectVertex(Pick.EdgeA, EVertexSelectMode::Add);
 		Editor.SelectVertex(Pick.EdgeB, EVertexSelectMode::Add);
 	}
-	else if (!Contains(Editor.SelectedVertices, Pick.EdgeA) || !Contains(Editor.SelectedVertices, Pick.EdgeB))
+	else if (!HoldsIndex(Editor.SelectedVertices, Pick.EdgeA) || !HoldsIndex(Editor.SelectedVertices, Pick.EdgeB))
 	{
 		Editor.SelectVertices({Pick.EdgeA, Pick.EdgeB});
 	}
@@ -289,7 +289,7 @@ void FCollisionTool::BeginVertexDrag(const FViewBasis& Basis, const glm::vec2& M
 {
 	(void)Mouse;
 	if (Editor.Selection.Kind != ECollisionShapeKind::Convex ||
-	    !IsCollisionShapeRefValid(Editor.Collision, Editor.Selection) || !Contains(Editor.SelectedVertices, Corner))
+	    !IsCollisionShapeRefValid(Editor.Collision, Editor.Selection) || !HoldsIndex(Editor.SelectedVertices, Corner))
 	{
 		return;
 	}
@@ -441,7 +441,7 @@ void FCollisionTool::DrawVertexOverlay(ImDrawList& DrawList, const FViewBasis& B
 		{
 			DrawList.AddCircle(P, 4.0f, IM_COL32(150, 150, 150, 220), 0, 1.5f);
 		}
-		else if (Contains(Editor.SelectedVertices, Corner))
+		else if (HoldsIndex(Editor.SelectedVertices, Corner))
 		{
 			DrawList.AddCircleFilled(P, 6.0f, IM_COL32(255, 160, 40, 255), 0);
 			DrawList.AddCircle(P, 6.0f, IM_COL32(255, 255, 255, 255), 0, 1.5f);

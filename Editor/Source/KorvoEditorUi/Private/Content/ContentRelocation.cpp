@@ -69,7 +69,7 @@ struct FRelocation
 	}
 };
 
-std::string QuoteList(const std::vector<std::string>& Items)
+std::string QuotePaths(const std::vector<std::string>& Items)
 {
 	std::string Text;
 	for (const std::string& Item : Items)
@@ -301,7 +301,7 @@ TResult<FRelocationReport> Relocate(const FRelocation& Relocation)
 		return FResult::Failure(Doing +
 		                        " would leave the old path in these files, which are links the editor never "
 		                        "writes through: " +
-		                        QuoteList(Texts.Value.KeptReferences) + ".");
+		                        QuotePaths(Texts.Value.KeptReferences) + ".");
 	}
 	if (Files.empty() && !Relocation.bMove)
 	{

@@ -28,18 +28,19 @@ void AdvanceSlices(FApiClientActivity& Activity, std::int64_t NowMs, const FApiC
 	Activity.NewestSlice = std::max(Activity.NewestSlice, Slice);
 }
 
-struct FWindow
+struct FActivityWindow
 {
 	std::uint64_t Bytes = 0;
 	std::int64_t SpanMs = 1;
 };
 
 // The line's bytes within the slices that end at NowMs, and the time those slices span.
-FWindow MeasureWindow(const FApiClientActivity& Activity, std::int64_t NowMs, const FApiConnectionLimits& Limits)
+FActivityWindow MeasureWindow(const FApiClientActivity& Activity, std::int64_t NowMs,
+                              const FApiConnectionLimits& Limits)
 {
 	const std::int64_t Slice = NowMs / SliceMs(Limits);
 	const std::int64_t Oldest = Slice - static_cast<std::int64_t>(ApiRateSlices) + 1;
-	FWindow Window;
+	FActivityWindow Window;
 	for (std::int64_t Index = std::max(Oldest, Activity.NewestSlice - std::int64_t(ApiRateSlices) + 1);
 	     Index <= std::min(Slice, Activity.NewestSlice); ++Index)
 	{
@@ -56,7 +57,7 @@ bool KeepsPace(const FApiClientActivity& Activity, std::int64_t NowMs, const FAp
 	{
 		return true;
 	}
-	const FWindow Window = MeasureWindow(Activity, NowMs, Limits);
+	const FActivityWindow Window = MeasureWindow(Activity, NowMs, Limits);
 	return Window.Bytes * 1000 >= static_cast<std::uint64_t>(Limits.MinLineBytesPerSecond * Window.SpanMs);
 }
 

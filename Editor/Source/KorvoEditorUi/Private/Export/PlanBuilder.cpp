@@ -15,7 +15,7 @@
 
 namespace
 {
-bool IsRegularFile(const std::filesystem::path& Path)
+bool IsExistingFile(const std::filesystem::path& Path)
 {
 	std::error_code Error;
 	return std::filesystem::is_regular_file(Path, Error);
@@ -82,7 +82,7 @@ FStatus FPlanBuilder::AddFile(const std::string& Path, const std::string& Referr
 	{
 		return FStatus::Failure(UnsafeMessage(Referrer, Path));
 	}
-	if (!IsRegularFile(ContentDirectory / Path))
+	if (!IsExistingFile(ContentDirectory / Path))
 	{
 		return FStatus::Failure(NeedsMessage(Referrer, Path));
 	}
@@ -232,7 +232,7 @@ FStatus FPlanBuilder::AddObjDependencies(const std::string& Path)
 			Warnings.push_back(UnsafeMessage(Referrer, Name));
 			return false;
 		}
-		if (!IsRegularFile(ContentDirectory / Resolved))
+		if (!IsExistingFile(ContentDirectory / Resolved))
 		{
 			Warnings.push_back(NeedsMessage(Referrer, Resolved));
 			return false;

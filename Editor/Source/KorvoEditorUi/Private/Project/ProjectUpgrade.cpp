@@ -35,7 +35,7 @@ struct FFileLook
 	std::int32_t Version = 0;
 };
 
-bool EndsWith(std::string_view Text, std::string_view Suffix)
+bool HasSuffix(std::string_view Text, std::string_view Suffix)
 {
 	return Text.size() >= Suffix.size() && Text.substr(Text.size() - Suffix.size()) == Suffix;
 }
@@ -44,7 +44,7 @@ const FFormatInfo* FindFormat(std::string_view FileName, std::span<const FFormat
 {
 	for (const FFormatInfo* Format : Formats)
 	{
-		if (Format && EndsWith(FileName, Format->Extension))
+		if (Format && HasSuffix(FileName, Format->Extension))
 		{
 			return Format;
 		}

@@ -11,8 +11,8 @@
 
 namespace
 {
-const ImVec4 ErrorColor(1.0f, 0.45f, 0.40f, 1.0f);
-const ImVec4 SuccessColor(0.5f, 0.9f, 0.55f, 1.0f);
+const ImVec4 DialogErrorColor(1.0f, 0.45f, 0.40f, 1.0f);
+const ImVec4 DialogSuccessColor(0.5f, 0.9f, 0.55f, 1.0f);
 
 EUiImageFormat FormatOf(int Index)
 {
@@ -145,7 +145,7 @@ void FUiEditorPanel::DrawExportDialog()
 	if (!ExportStatus.empty())
 	{
 		ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 520.0f);
-		ImGui::TextColored(bExportFailed ? ErrorColor : SuccessColor, "%s", ExportStatus.c_str());
+		ImGui::TextColored(bExportFailed ? DialogErrorColor : DialogSuccessColor, "%s", ExportStatus.c_str());
 		ImGui::PopTextWrapPos();
 	}
 	ImGui::Spacing();

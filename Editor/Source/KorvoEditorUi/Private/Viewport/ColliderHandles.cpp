@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Viewport/ColliderHandles.h"
+#include "KorvoCore/FiniteVector.h"
 
 #include "KorvoEditorUi/Session/GizmoTransform.h"
 
@@ -12,11 +13,6 @@ constexpr float MinWorldSize = 0.005f;
 constexpr float MinHalfExtent = 0.0025f;
 // Breaks ties between overlapping handles in favour of the one nearer the eye.
 constexpr float EyeDistanceWeight = 0.0005f;
-
-bool IsFinite(const glm::vec3& Value)
-{
-	return std::isfinite(Value.x) && std::isfinite(Value.y) && std::isfinite(Value.z);
-}
 
 // A NaN anywhere in the transform would carry into every handle and every written size.
 bool IsPlaceable(const FTransformComponent& Transform)

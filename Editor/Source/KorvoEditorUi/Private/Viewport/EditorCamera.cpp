@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Viewport/EditorCamera.h"
+#include "KorvoCore/FiniteVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +16,6 @@ const glm::vec3 WorldUp(0.0f, 1.0f, 0.0f);
 bool IsFinite(const glm::vec2& Value)
 {
 	return std::isfinite(Value.x) && std::isfinite(Value.y);
-}
-
-bool IsFinite(const glm::vec3& Value)
-{
-	return std::isfinite(Value.x) && std::isfinite(Value.y) && std::isfinite(Value.z);
 }
 
 // Sets the angles that look along Offset; a too short offset keeps them.

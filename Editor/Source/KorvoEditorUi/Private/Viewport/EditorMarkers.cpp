@@ -142,7 +142,7 @@ void CollectMarkers(FRegistry& Registry, TMarkedComponents<TMarked...>, std::vec
 	(CollectMarkersOf<TMarked>(Registry, Markers), ...);
 }
 
-ImVec2 ToScreen(const glm::vec2& Point, const ImVec2& Origin)
+ImVec2 ToMarkerScreen(const glm::vec2& Point, const ImVec2& Origin)
 {
 	return ImVec2(Origin.x + Point.x, Origin.y + Point.y);
 }
@@ -154,7 +154,7 @@ void DrawWorldLine(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Orig
 	glm::vec2 B(0.0f);
 	if (ProjectToViewport(Basis, From, A) && ProjectToViewport(Basis, To, B))
 	{
-		DrawMarkerLine(List, ToScreen(A, Origin), ToScreen(B, Origin), Color);
+		DrawMarkerLine(List, ToMarkerScreen(A, Origin), ToMarkerScreen(B, Origin), Color);
 	}
 }
 
@@ -171,7 +171,7 @@ void DrawRing(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Origin, c
 		    ProjectToViewport(Basis, Centre + (U * std::cos(Theta) + V * std::sin(Theta)) * Radius, Current);
 		if (bCurrent && bPrevious)
 		{
-			DrawMarkerLine(List, ToScreen(Previous, Origin), ToScreen(Current, Origin), Color);
+			DrawMarkerLine(List, ToMarkerScreen(Previous, Origin), ToMarkerScreen(Current, Origin), Color);
 		}
 		Previous = Current;
 		bPrevious = bCurrent;
@@ -209,15 +209,15 @@ void DrawLightArrow(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Ori
 	{
 		return;
 	}
-	List->AddLine(ToScreen(Start, Origin), ToScreen(End, Origin), Color, 2.0f);
+	List->AddLine(ToMarkerScreen(Start, Origin), ToMarkerScreen(End, Origin), Color, 2.0f);
 	const float ScreenLength = glm::length(End - Start);
 	if (ScreenLength > 6.0f)
 	{
 		const glm::vec2 Unit = (End - Start) / ScreenLength;
 		const glm::vec2 Across(-Unit.y, Unit.x);
 		const glm::vec2 Base = End - Unit * 12.0f;
-		List->AddTriangleFilled(ToScreen(End, Origin), ToScreen(Base + Across * 6.0f, Origin),
-		                        ToScreen(Base - Across * 6.0f, Origin), Color);
+		List->AddTriangleFilled(ToMarkerScreen(End, Origin), ToMarkerScreen(Base + Across * 6.0f, Origin),
+		                        ToMarkerScreen(Base - Across * 6.0f, Origin), Color);
 	}
 }
 
@@ -445,7 +445,7 @@ void DrawEditorMarker(ImDrawList* List, const FEditorMarker& Marker, const FView
 	{
 		return;
 	}
-	const ImVec2 Centre = ToScreen(Point, Origin);
+	const ImVec2 Centre = ToMarkerScreen(Point, Origin);
 	const ImFontGlyph* Picture = bSelected ? nullptr : FindMarkerBadge(Marker.Kind);
 	if (Picture == nullptr)
 	{
@@ -518,7 +518,7 @@ void DrawDropPreview(ImDrawList* List, const FViewBasis& Basis, const ImVec2& Or
 		return;
 	}
 	const ImU32 Accent = ImGui::ColorConvertFloat4ToU32(EditorAccentColor());
-	const ImVec2 Centre = ToScreen(Point, Origin);
+	const ImVec2 Centre = ToMarkerScreen(Point, Origin);
 	List->AddCircle(Centre, 14.0f, Accent, 24, 2.0f);
 	List->AddLine(ImVec2(Centre.x - 6.0f, Centre.y), ImVec2(Centre.x + 6.0f, Centre.y), Accent, 2.0f);
 	List->AddLine(ImVec2(Centre.x, Centre.y - 6.0f), ImVec2(Centre.x, Centre.y + 6.0f), Accent, 2.0f);

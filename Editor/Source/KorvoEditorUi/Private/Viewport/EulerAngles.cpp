@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Viewport/EulerAngles.h"
+#include "KorvoCore/FiniteVector.h"
 
 #include <cmath>
 
@@ -9,10 +10,6 @@ constexpr float DegreesPerRadian = 57.295776f;
 constexpr float PoleThreshold = 0.999999f;
 constexpr float QuarterTurn = 1.5707964f;
 
-bool IsFinite(const glm::vec3& Value)
-{
-	return std::isfinite(Value.x) && std::isfinite(Value.y) && std::isfinite(Value.z);
-}
 } // namespace
 
 glm::quat EulerDegreesToQuaternion(const glm::vec3& Degrees)

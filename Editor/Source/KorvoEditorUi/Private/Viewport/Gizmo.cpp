@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Viewport/Gizmo.h"
+#include "KorvoCore/FiniteVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,11 +8,6 @@ namespace
 {
 constexpr float TwoPi = 6.28318530718f;
 constexpr float DegreesToRadians = 3.14159265358979f / 180.0f;
-
-bool IsFinite(const glm::vec3& Value)
-{
-	return std::isfinite(Value.x) && std::isfinite(Value.y) && std::isfinite(Value.z);
-}
 
 bool IsFiniteRay(const FRay& Ray)
 {

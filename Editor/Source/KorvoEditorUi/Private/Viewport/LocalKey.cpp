@@ -4,14 +4,15 @@
 
 namespace
 {
-bool IsFinite(const glm::vec4& Value)
+bool IsFiniteColumn(const glm::vec4& Value)
 {
 	return std::isfinite(Value.x) && std::isfinite(Value.y) && std::isfinite(Value.z) && std::isfinite(Value.w);
 }
 
 bool IsFiniteMatrix(const glm::mat4& Matrix)
 {
-	return IsFinite(Matrix[0]) && IsFinite(Matrix[1]) && IsFinite(Matrix[2]) && IsFinite(Matrix[3]);
+	return IsFiniteColumn(Matrix[0]) && IsFiniteColumn(Matrix[1]) && IsFiniteColumn(Matrix[2]) &&
+	       IsFiniteColumn(Matrix[3]);
 }
 
 glm::vec4 ToKey(const glm::quat& Rotation)
@@ -39,7 +40,7 @@ glm::vec4 GetWorldKey(EAnimationPath Path, const FGizmoTransform& World)
 		Rest = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
 		break;
 	}
-	return IsFinite(Key) ? Key : Rest;
+	return IsFiniteColumn(Key) ? Key : Rest;
 }
 } // namespace
 

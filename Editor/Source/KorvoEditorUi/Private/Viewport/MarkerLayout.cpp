@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Viewport/MarkerLayout.h"
+#include "KorvoCore/FiniteVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +18,6 @@ constexpr int IndexCells = IndexSide * IndexSide * IndexSide;
 bool HasBox(EEditorMarkerKind Kind)
 {
 	return Kind == EEditorMarkerKind::NimbraVolume || Kind == EEditorMarkerKind::ReflectionProbe;
-}
-
-bool IsFinite(const glm::vec3& Value)
-{
-	return std::isfinite(Value.x) && std::isfinite(Value.y) && std::isfinite(Value.z);
 }
 
 bool IsInside(const glm::vec2& Point, const glm::vec2& Size, float Margin)

@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/Viewport/ViewBasis.h"
+#include "KorvoCore/FiniteVector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +11,6 @@ bool IsFinite(const glm::vec2& Value)
 	return std::isfinite(Value.x) && std::isfinite(Value.y);
 }
 
-bool IsFinite(const glm::vec3& Value)
-{
-	return std::isfinite(Value.x) && std::isfinite(Value.y) && std::isfinite(Value.z);
-}
 } // namespace
 
 FViewBasis MakeViewBasis(const glm::vec3& Eye, const glm::vec3& Target, const glm::vec3& Up, float FovY,

@@ -1,4 +1,5 @@
 #include "KorvoEditorUi/WorldTools/FoliageBrush.h"
+#include "KorvoCore/FiniteVector.h"
 
 #include "KorvoCore/SanitizeValues.h"
 
@@ -12,11 +13,6 @@ namespace
 {
 constexpr float Pi = 3.14159265358979f;
 constexpr std::uint32_t ZeroStateSeed = 0x510C4619u;
-
-bool IsFinite(const glm::vec3& Point)
-{
-	return std::isfinite(Point.x) && std::isfinite(Point.y) && std::isfinite(Point.z);
-}
 
 float HorizontalDistance2(const glm::vec3& A, const glm::vec3& B)
 {
