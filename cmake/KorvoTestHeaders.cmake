@@ -1,7 +1,9 @@
 # Every test file parses GoogleTest and much the same standard and third-party headers, which is
 # most of its compile: each kind of test program (the engine's, the editor areas') shares one
 # precompiled copy of them. A precompiled header is only used by files built with the same flags,
-# so each copy is made by a program of its own, as a test program is built.
+# so each copy is made by a target of its own, compiled as a test program is. It is a set of objects,
+# not a program: a program would link every library it uses first, and the test programs' compiles,
+# which wait for their copy, would then wait for all of those.
 if(KORVO_FUZZ)
 	return()
 endif()
@@ -11,7 +13,12 @@ endif()
 set(korvo_test_optimisation $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
 
 function(korvo_add_test_headers NAME HEADER)
-	add_executable(${NAME} "${CMAKE_SOURCE_DIR}/cmake/TestHeaders/Holder.cpp")
+	add_library(${NAME} OBJECT "${CMAKE_SOURCE_DIR}/cmake/TestHeaders/Holder.cpp")
+	# Compiled as a program's code is (a copy made for a library's is refused by a program's files).
+	if(CMAKE_POSITION_INDEPENDENT_CODE)
+		set_target_properties(${NAME} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+		target_compile_options(${NAME} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+	endif()
 	target_link_libraries(${NAME} PRIVATE ${ARGN} KorvoWarnings GTest::gtest GTest::gmock)
 	target_compile_options(${NAME} PRIVATE ${korvo_test_optimisation})
 	target_precompile_headers(${NAME} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/TestHeaders/${HEADER}")

@@ -1,6 +1,2 @@
-// Builds nothing of its own: the program exists so its precompiled test headers are made with the
+// Compiles nothing of its own: it exists so its target makes the precompiled test headers with the
 // flags of a test program.
-int main()
-{
-	return 0;
-}
