@@ -29,6 +29,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -83,13 +84,19 @@ struct FChildRead
 	std::string Said;             // the reader's failure, or empty
 };
 
-// Read in a fork of this program; nullopt when the child did not report.
-std::optional<FChildRead> ReadInChild(const std::function<std::string()>& Read)
+// A read begun in a fork of this program, its report to come through Pipe.
+struct FChildJob
+{
+	pid_t Child = -1;
+	int Pipe = -1;
+};
+
+FChildJob StartChildRead(const std::function<std::string()>& Read)
 {
 	int Pipe[2] = {-1, -1};
 	if (::pipe(Pipe) != 0)
 	{
-		return std::nullopt;
+		return {};
 	}
 	const pid_t Child = ::fork();
 	if (Child == 0)
@@ -102,15 +109,26 @@ std::optional<FChildRead> ReadInChild(const std::function<std::string()>& Read)
 		EndDeathTestChild(bSent ? 0 : 1);
 	}
 	::close(Pipe[1]);
+	return {Child, Pipe[0]};
+}
+
+// The child's report; nullopt when it did not report.
+std::optional<FChildRead> FinishChildRead(const FChildJob& Job)
+{
+	if (Job.Pipe < 0)
+	{
+		return std::nullopt;
+	}
 	std::string Report;
 	char Buffer[4096];
-	for (ssize_t Count; (Count = ::read(Pipe[0], Buffer, sizeof(Buffer))) > 0;)
+	for (ssize_t Count; (Count = ::read(Job.Pipe, Buffer, sizeof(Buffer))) > 0;)
 	{
 		Report.append(Buffer, static_cast<std::size_t>(Count));
 	}
-	::close(Pipe[0]);
+	::close(Job.Pipe);
 	int Status = 0;
-	if (Child < 0 || ::waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
+	if (Job.Child < 0 || ::waitpid(Job.Child, &Status, 0) != Job.Child || !WIFEXITED(Status) ||
+	    WEXITSTATUS(Status) != 0)
 	{
 		return std::nullopt;
 	}
@@ -120,6 +138,32 @@ std::optional<FChildRead> ReadInChild(const std::function<std::string()>& Read)
 		return std::nullopt;
 	}
 	return FChildRead{std::strtoull(Report.c_str(), nullptr, 10), Report.substr(Break + 1)};
+}
+
+std::optional<FChildRead> ReadInChild(const std::function<std::string()>& Read)
+{
+	return FinishChildRead(StartChildRead(Read));
+}
+
+// Each read in a fork of its own, a few side by side: each child counts only its own memory,
+// and on a busy machine the reads take their turns together rather than one after another.
+std::vector<std::optional<FChildRead>> ReadInChildren(const std::vector<std::function<std::string()>>& Reads)
+{
+	constexpr std::size_t AtOnce = 4;
+	std::vector<FChildJob> Jobs(Reads.size());
+	std::vector<std::optional<FChildRead>> Results(Reads.size());
+	for (std::size_t Started = 0, Finished = 0; Finished < Reads.size();)
+	{
+		if (Started < Reads.size() && Started - Finished < AtOnce)
+		{
+			Jobs[Started] = StartChildRead(Reads[Started]);
+			++Started;
+			continue;
+		}
+		Results[Finished] = FinishChildRead(Jobs[Finished]);
+		++Finished;
+	}
+	return Results;
 }
 
 class ReaderMemory : public EditorUiFixture
@@ -142,19 +186,18 @@ protected:
 // costs no more than one that can, or is refused in memory that does not grow beyond its text.
 TEST_F(ReaderMemory, EachReaderTakesWhatItNeedsOfAFileOfTensOfMegabytes)
 {
-	const std::filesystem::path Scene = Content / "Scenes/Level.kmap";
-	const auto StartEditor = [&]
+	const auto StartEditor = [&](const std::filesystem::path& Project)
 	{
-		Window->SetProjectContext("Demo", ProjectFolder.string(), {});
+		Window->SetProjectContext("Demo", Project.string(), {});
 		return Window->Recovery ? std::string("a copy is offered") : std::string();
 	};
-	const auto OpenInEditor = [&]
+	const auto OpenInEditor = [](const std::filesystem::path& Scene)
 	{
 		FEditorSession Opened;
 		const FStatus Loaded = Opened.LoadScene(Scene);
 		return Loaded ? std::string() : Loaded.Error;
 	};
-	const auto OpenInPlayer = [&]
+	const auto OpenInPlayer = [&](const std::filesystem::path& Scene)
 	{
 		FTypeRegistry Types;
 		RegisterBuiltinComponents(Types);
@@ -164,15 +207,13 @@ TEST_F(ReaderMemory, EachReaderTakesWhatItNeedsOfAFileOfTensOfMegabytes)
 		const auto World = BuildWorld(Setup, {Scene.string()}, Scene.string());
 		return World ? std::string() : World.Error;
 	};
-	// What the quick path takes for the level as the editor and the player open it.
-	std::filesystem::create_directories(Scene.parent_path());
-	std::ofstream(Scene, std::ios::binary) << Level;
-	const std::optional<FChildRead> EditorOpen = ReadInChild(OpenInEditor);
-	const std::optional<FChildRead> PlayerOpen = ReadInChild(OpenInPlayer);
-	ASSERT_TRUE(EditorOpen && PlayerOpen);
-	ASSERT_EQ(EditorOpen->Said, "");
-	ASSERT_EQ(PlayerOpen->Said, "");
-	std::filesystem::remove(Scene);
+	// A copy of the project that holds a large recovery copy of its scene, so the start that is
+	// offered it reads beside the start that is not.
+	const std::filesystem::path Recovered = ProjectFolder.parent_path() / "Recovered";
+	std::filesystem::copy(ProjectFolder, Recovered, std::filesystem::copy_options::recursive);
+	std::filesystem::create_directories(Recovered / ".korvo/Recovery");
+	std::ofstream(Recovered / ".korvo/Recovery/Recovery.json")
+	    << R"({"scene": "Content/Scenes/Main.kmap", "time": "20240102-030405"})";
 
 	// The text the readers are given: the level, cut short, or with one separator gone bad.
 	const std::string ByteOrderMark = "\xEF\xBB\xBF";
@@ -180,63 +221,99 @@ TEST_F(ReaderMemory, EachReaderTakesWhatItNeedsOfAFileOfTensOfMegabytes)
 	std::string Misspelt = Level;
 	Misspelt[Misspelt.find(",\n", Misspelt.size() * 7 / 10)] = ';';
 
-	const std::string NotJsonAtLine = fmt::format(
-	    "{}: Scene is not valid JSON: [json.exception.parse_error.101] parse error at line ", Scene.string());
+	// The first two are the quick path, what the editor and the player take for the level itself:
+	// the measure of the cases that are to cost no more.
+	constexpr std::size_t EditorQuickPath = 0;
+	constexpr std::size_t PlayerQuickPath = 1;
+	enum class EReader
+	{
+		Start,
+		Editor,
+		Player
+	};
 	struct FCase
 	{
 		const char* Name;
-		const char* File; // in the project
+		std::filesystem::path File;
 		std::string Text;
-		std::function<std::string()> Read;
-		std::string Said; // a part of what the reader said, or empty when it was to say nothing
-		// What the read may add beyond a few megabytes: a share of the file's size, and what the
-		// quick path added for the level itself, when it is to cost no more than that.
+		EReader Reader;
+		// The reader fails saying that the file is not JSON, or says nothing.
+		bool bNotJson = false;
+		// What the read may add beyond a few megabytes: a share of the file's size, or what the
+		// quick path added for the level itself when it is to cost no more than that.
 		double TextShare = 0.0;
-		std::optional<std::uint64_t> AsQuickPath = std::nullopt;
+		std::optional<std::size_t> AsQuickPath = std::nullopt;
+		bool bOffered = false; // the start offers the recovery copy
 	};
+	const std::filesystem::path Scenes = Content / "Scenes";
 	const std::vector<FCase> Cases = {
-	    {"the editor starts on a project holding a large scene it does not open", "Content/Scenes/Level.kmap", Level,
-	     StartEditor, "", 0.0},
-	    {"the editor starts on a project with a large recovery copy", ".korvo/Recovery/Autosave.kmap", Level,
-	     [&]
-	     {
-		     std::ofstream(ProjectFolder / ".korvo/Recovery/Recovery.json")
-		         << R"({"scene": "Content/Scenes/Main.kmap", "time": "20240102-030405"})";
-		     return StartEditor();
-	     },
-	     "a copy is offered", 0.0},
-	    {"the editor opens a scene with a byte order mark", "Content/Scenes/Level.kmap", ByteOrderMark + Level,
-	     OpenInEditor, "", 0.0, EditorOpen->AddedBytes},
-	    {"the player opens a scene with a byte order mark", "Content/Scenes/Level.kmap", ByteOrderMark + Level,
-	     OpenInPlayer, "", 0.0, PlayerOpen->AddedBytes},
-	    {"the editor opens a save cut short", "Content/Scenes/Level.kmap", CutShort, OpenInEditor, NotJsonAtLine, 1.0},
-	    {"the player opens a save cut short", "Content/Scenes/Level.kmap", CutShort, OpenInPlayer, NotJsonAtLine, 1.0},
-	    {"the editor opens a scene with a syntax error", "Content/Scenes/Level.kmap", Misspelt, OpenInEditor,
-	     NotJsonAtLine, 1.0},
-	    {"the player opens a scene with a syntax error", "Content/Scenes/Level.kmap", Misspelt, OpenInPlayer,
-	     NotJsonAtLine, 1.0},
+	    {"the editor opens the level", Scenes / "Level.kmap", Level, EReader::Editor},
+	    {"the player opens the level", Scenes / "Level-Player.kmap", Level, EReader::Player},
+	    {"the editor starts on a project holding a large scene it does not open", Scenes / "Unopened.kmap", Level,
+	     EReader::Start},
+	    {"the editor starts on a project with a large recovery copy", Recovered / ".korvo/Recovery/Autosave.kmap",
+	     Level, EReader::Start, false, 0.0, std::nullopt, true},
+	    {"the editor opens a scene with a byte order mark", Scenes / "Marked.kmap", ByteOrderMark + Level,
+	     EReader::Editor, false, 0.0, EditorQuickPath},
+	    {"the player opens a scene with a byte order mark", Scenes / "Marked-Player.kmap", ByteOrderMark + Level,
+	     EReader::Player, false, 0.0, PlayerQuickPath},
+	    {"the editor opens a save cut short", Scenes / "Cut.kmap", CutShort, EReader::Editor, true, 1.0},
+	    {"the player opens a save cut short", Scenes / "Cut-Player.kmap", CutShort, EReader::Player, true, 1.0},
+	    {"the editor opens a scene with a syntax error", Scenes / "Misspelt.kmap", Misspelt, EReader::Editor, true,
+	     1.0},
+	    {"the player opens a scene with a syntax error", Scenes / "Misspelt-Player.kmap", Misspelt, EReader::Player,
+	     true, 1.0},
 	};
-	constexpr std::uint64_t Slack = 8 * MiB;
+	std::vector<std::function<std::string()>> Reads;
 	for (const FCase& Case : Cases)
 	{
-		SCOPED_TRACE(Case.Name);
-		const std::filesystem::path File = ProjectFolder / Case.File;
-		std::filesystem::create_directories(File.parent_path());
-		std::ofstream(File, std::ios::binary) << Case.Text;
-		const std::optional<FChildRead> Read = ReadInChild(Case.Read);
-		std::filesystem::remove(File);
-		std::filesystem::remove(ProjectFolder / ".korvo/Recovery/Recovery.json");
-		ASSERT_TRUE(Read) << "the child reports";
-		if (Case.Said.empty())
+		std::ofstream(Case.File, std::ios::binary) << Case.Text;
+		switch (Case.Reader)
 		{
-			EXPECT_EQ(Read->Said, "");
+		case EReader::Start:
+			Reads.emplace_back([&, Project = Case.bOffered ? Recovered : ProjectFolder]
+			                   { return StartEditor(Project); });
+			break;
+		case EReader::Editor:
+			Reads.emplace_back([&, File = Case.File] { return OpenInEditor(File); });
+			break;
+		case EReader::Player:
+			Reads.emplace_back([&, File = Case.File] { return OpenInPlayer(File); });
+			break;
+		}
+	}
+	const std::vector<std::optional<FChildRead>> Results = ReadInChildren(Reads);
+	for (const FCase& Case : Cases)
+	{
+		std::filesystem::remove(Case.File);
+	}
+	ASSERT_TRUE(Results[EditorQuickPath] && Results[PlayerQuickPath]);
+
+	constexpr std::uint64_t Slack = 8 * MiB;
+	for (std::size_t Index = 0; Index < Cases.size(); ++Index)
+	{
+		const FCase& Case = Cases[Index];
+		const std::optional<FChildRead>& Read = Results[Index];
+		SCOPED_TRACE(Case.Name);
+		ASSERT_TRUE(Read) << "the child reports";
+		if (Case.bNotJson)
+		{
+			const std::string NotJsonAtLine =
+			    fmt::format("{}: Scene is not valid JSON: [json.exception.parse_error.101] parse error at line ",
+			                Case.File.string());
+			EXPECT_NE(Read->Said.find(NotJsonAtLine), std::string::npos) << Read->Said;
 		}
 		else
 		{
-			EXPECT_NE(Read->Said.find(Case.Said), std::string::npos) << Read->Said;
+			EXPECT_EQ(Read->Said, Case.bOffered ? "a copy is offered" : "");
+		}
+		if (Index == EditorQuickPath || Index == PlayerQuickPath)
+		{
+			continue;
 		}
 		const double Size = static_cast<double>(Case.Text.size());
-		const std::uint64_t Allowed = Case.AsQuickPath ? *Case.AsQuickPath + *Case.AsQuickPath / 10 + Slack
+		const std::uint64_t QuickPath = Case.AsQuickPath ? Results[*Case.AsQuickPath]->AddedBytes : 0;
+		const std::uint64_t Allowed = Case.AsQuickPath ? QuickPath + QuickPath / 10 + Slack
 		                                               : static_cast<std::uint64_t>(Case.TextShare * Size) + Slack;
 		EXPECT_LE(Read->AddedBytes, Allowed)
 		    << fmt::format("the read added {} MiB for a file of {} MiB, where {} MiB were allowed",
