@@ -47,3 +47,12 @@ function(korvo_use_test_headers TARGET HOLDER)
 endfunction()
 
 korvo_add_test_headers(KorvoEngineTestHeaders EngineTestHeaders.h fmt::fmt KorvoGlm)
+
+# korvo_test_runs_program(<test program> <program> <definition>)
+# The test program runs that program, whose path it is given as the definition. Its link waits for
+# the program, not its compiles: a dependency between the targets would hold every compile of the
+# test program until the program and all it links were built (Ninja takes the file as it is).
+function(korvo_test_runs_program TARGET PROGRAM DEFINITION)
+	target_compile_definitions(${TARGET} PRIVATE ${DEFINITION}="$<TARGET_FILE:${PROGRAM}>")
+	set_property(TARGET ${TARGET} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${PROGRAM}>)
+endfunction()
