@@ -125,16 +125,12 @@ open_project() {
 }
 
 # find_middle: sets $middle to the handle of the wall's middle entity, found by its name (a scene
-# loaded again has handles of its own). The list of 40,000 entities is read in blocks: the
-# shell's read takes a socket a byte at a time, minutes for the list on a busy machine.
+# loaded again has handles of its own).
 find_middle() {
-	middle=$(python3 -c '
-import json, socket, sys
-with socket.create_connection(("127.0.0.1", int(sys.argv[1]))) as connection:
-    connection.sendall(b"{\"id\":4,\"cmd\":\"list_entities\"}\n")
-    reply = connection.makefile("rb").readline()
-listed = json.loads(reply)["result"]["entities"]
-print(next(e["entity"] for e in listed if e["label"] == "Middle"))' "$port") || fail "the wall's middle entity is not listed"
+	middle=$(request '{"id":4,"cmd":"list_entities"}' | python3 -c '
+import json, sys
+listed = json.loads(sys.stdin.readline())["result"]["entities"]
+print(next(e["entity"] for e in listed if e["label"] == "Middle"))') || fail "the wall's middle entity is not listed"
 }
 
 # face_wall [<entity>]: the eye faces the wall, and the selection is cleared or that entity alone.

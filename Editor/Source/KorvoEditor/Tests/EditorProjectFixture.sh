@@ -119,27 +119,18 @@ wait_for_port() {
 
 # request <json>: one request on a fresh connection to $port; prints the reply line, read until
 # it ends however long the editor's frames take (a loaded sanitizer run's may take minutes), or
-# what came of it when the editor closes the connection or ten minutes pass first.
+# what came of it, with the reason on stderr and a failing status, when the editor closes the
+# connection or ten minutes pass first.
+fixture_folder=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 request() {
-	local reply= piece= status deadline=$((SECONDS + 600))
-	exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
-	printf '%s\n' "$1" >&3
-	while :; do
-		# A read that times out keeps what it had read of the line; the next one goes on from there.
-		IFS= read -r -t 5 piece <&3
-		status=$?
-		reply+=$piece
-		[ "$status" -gt 128 ] && [ "$SECONDS" -lt "$deadline" ] || break
-	done
-	exec 3>&-
-	printf '%s\n' "$reply"
+	python3 "$fixture_folder/ControlRequest.py" "$port" "$1"
 }
 
 # call <json>: sends the request and keeps its reply in $reply, failing the test unless the
 # request succeeded.
 reply=
 call() {
-	reply=$(request "$1")
+	reply=$(request "$1") || fail "the request $1 was answered '$reply', cut short"
 	case "$reply" in
 	*'"ok":true'*) ;;
 	*) fail "the request $1 was answered '$reply'" ;;

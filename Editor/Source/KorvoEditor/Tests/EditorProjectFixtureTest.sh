@@ -52,4 +52,32 @@ reply=$(request '{"id":1,"cmd":"ping"}')
 [ "$reply" = '{"id":1,"ok":true,"result":{}}' ] || fail "a reply written in two parts was read as '$reply'"
 wait "$pid"
 pid=
+
+# A reply cut short by the editor's close, or none at all, is reported as such, never taken for a
+# reply: not by request, nor by call, though what came says "ok":true.
+python3 -c '
+import socket
+server = socket.create_server(("127.0.0.1", 0))
+print(server.getsockname()[1], flush=True)
+for sent in (b"{\"id\":1,\"ok\":true,", b"", b"{\"id\":1,\"ok\":true,"):
+    client, _ = server.accept()
+    client.makefile().readline()
+    client.sendall(sent)
+    client.close()' >"$work/server" &
+pid=$!
+wait_until 60 grep -q . "$work/server" || fail "the stand-in endpoint did not listen"
+port=$(cat "$work/server")
+for came in '{"id":1,"ok":true,' ''; do
+	reply=$(request '{"id":1,"cmd":"ping"}' 2>"$work/why") && fail "the reply cut short at '$came' was taken for one"
+	[ "$reply" = "$came" ] || fail "the reply cut short at '$came' was read as '$reply'"
+	grep -q "closed the connection before the reply line ended ($(printf %s "$came" | wc -c) bytes came)" "$work/why" ||
+		fail "the reply cut short at '$came' was reported as: $(cat "$work/why")"
+done
+message=$(call '{"id":1,"cmd":"ping"}' 2>/dev/null)
+case "$message" in
+"FAIL: the request {\"id\":1,\"cmd\":\"ping\"} was answered '{\"id\":1,\"ok\":true,', cut short"*) ;;
+*) fail "call took a reply cut short as: $message" ;;
+esac
+wait "$pid"
+pid=
 echo "PASS"
