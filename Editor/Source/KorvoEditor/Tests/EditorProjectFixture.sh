@@ -122,6 +122,11 @@ wait_for_port() {
 # what came of it, with the reason on stderr and a failing status, when the editor closes the
 # connection or ten minutes pass first.
 fixture_folder=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The set-up installs Debian's python3; a version manager's shim found first in PATH would start
+# each of the hundreds of small scripts a program test runs several times slower.
+if [ -x /usr/bin/python3 ]; then
+	python3() { /usr/bin/python3 "$@"; }
+fi
 request() {
 	python3 "$fixture_folder/ControlRequest.py" "$port" "$1"
 }
@@ -143,12 +148,8 @@ call() {
 # ui_holds <python expression>: true when the expression holds.
 ui_result=
 ui() {
-	call '{"id":0,"cmd":"get_ui"}'
-	ui_result=$(python3 -c '
-import json, sys
-r = json.loads(sys.argv[1])["result"]
-panel = lambda title: next((p for p in r["panels"] if p["title"] == title), None)
-print(eval(sys.argv[2]))' "$reply" "$1")
+	ui_result=$(python3 "$fixture_folder/ControlRequest.py" "$port" '{"id":0,"cmd":"get_ui"}' --ui "$1") ||
+		fail "the request {\"id\":0,\"cmd\":\"get_ui\"} was answered '$ui_result'"
 }
 ui_holds() {
 	ui "$1"
