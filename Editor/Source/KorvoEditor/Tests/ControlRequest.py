@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-"""One request to the editor's control endpoint, for the program tests' fixture.
+"""Requests to the editor's control endpoint, for the program tests' fixture.
 
-Usage: ControlRequest.py <port> <request line> [--ui <python expression>]
+Usage: ControlRequest.py <port> [--ui <python expression>] <request line>...
 
-Prints the reply line, read in blocks until it ends, however long the editor pauses within it
-(up to ten minutes: a loaded sanitizer run's frames may take minutes). When the connection fails,
-the editor closes it before the line ends, or the time runs out first, prints what came of the
-line, says why on stderr and exits with 1, so a reply cut short is never taken for one.
+Sends the lines one after another on one connection, each once the last is answered, and prints
+each reply line, read in blocks until it ends, however long the editor pauses within it (up to
+ten minutes: a loaded sanitizer run's frames may take minutes). When the connection fails, the
+editor closes it before a line ends, or the time runs out first, prints what came, says why on
+stderr and exits with 1, so a reply cut short is never taken for one.
 
-With --ui the request is a get_ui: prints the expression over r, its result, where panel(<title>)
-is the first panel of that title (None without one); prints the reply and exits with 1 unless it
-succeeded. One process for the request and the question: a program test asks hundreds.
+With --ui the one request is a get_ui: prints the expression over r, its result, where
+panel(<title>) is the first panel of that title (None without one); prints the reply and exits
+with 1 unless it succeeded. One process for a run of requests, or a request and the question over
+its reply: a program test asks hundreds.
 """
 
 import json
@@ -18,40 +20,49 @@ import socket
 import sys
 import time
 
+SECONDS = 600.0
+
 
 def main():
-    port, line = int(sys.argv[1]), sys.argv[2]
-    expression = sys.argv[4] if len(sys.argv) > 4 and sys.argv[3] == "--ui" else None
-    seconds = 600.0
-    deadline = time.monotonic() + seconds
+    arguments = sys.argv[1:]
+    port = int(arguments.pop(0))
+    expression = None
+    if arguments[:1] == ["--ui"]:
+        expression = arguments[1]
+        arguments = arguments[2:]
     received = bytearray()
+    replies = []
     why = None
+    line = arguments[0]
     try:
-        with socket.create_connection(("127.0.0.1", port), timeout=seconds) as connection:
-            connection.sendall(line.encode() + b"\n")
-            while b"\n" not in received:
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    raise TimeoutError(f"no reply line within {seconds:g} s")
-                connection.settimeout(left)
-                block = connection.recv(65536)
-                if not block:
-                    why = "the editor closed the connection before the reply line ended"
-                    break
-                received += block
+        with socket.create_connection(("127.0.0.1", port), timeout=SECONDS) as connection:
+            for line in arguments:
+                connection.sendall(line.encode() + b"\n")
+                deadline = time.monotonic() + SECONDS
+                while b"\n" not in received:
+                    left = deadline - time.monotonic()
+                    if left <= 0:
+                        raise TimeoutError(f"no reply line within {SECONDS:g} s")
+                    connection.settimeout(left)
+                    block = connection.recv(65536)
+                    if not block:
+                        raise ConnectionError("the editor closed the connection before the reply line ended")
+                    received += block
+                reply, _, rest = bytes(received).partition(b"\n")
+                replies.append(reply.decode(errors="replace"))
+                received = bytearray(rest)
     except OSError as error:
-        why = f"the request failed: {error}"
-    reply = bytes(received).split(b"\n", 1)[0].decode(errors="replace")
+        why = str(error)
     if why is not None:
-        print(reply)
+        print("\n".join(replies + [bytes(received).decode(errors="replace")]))
         print(f"{line} to port {port}: {why} ({len(received)} bytes came)", file=sys.stderr)
         return 1
     if expression is None:
-        print(reply)
+        print("\n".join(replies))
         return 0
-    answer = json.loads(reply)
+    answer = json.loads(replies[0])
     if not answer.get("ok"):
-        print(reply)
+        print(replies[0])
         return 1
     r = answer["result"]
     panel = lambda title: next((p for p in r["panels"] if p["title"] == title), None)

@@ -98,17 +98,18 @@ frame_count() {
 	frames=$(printf '%s' "$reply" | sed -n 's/.*"frame":\([0-9]*\).*/\1/p')
 }
 time_frames() {
-	local step ticks frames before
+	local step ticks frames before requests=()
+	for step in $(seq 1 20); do
+		if [ "$2" = moving ]; then
+			requests+=("{\"id\":6,\"cmd\":\"set_camera\",\"params\":{\"position\":[0.$((step % 2)),0,40],\"target\":[0.$((step % 2)),0,0]}}")
+		else
+			requests+=('{"id":6,"cmd":"ping"}')
+		fi
+	done
 	frame_count
 	before=$frames
 	ticks=$(cpu_ticks)
-	for step in $(seq 1 20); do
-		if [ "$2" = moving ]; then
-			call "{\"id\":6,\"cmd\":\"set_camera\",\"params\":{\"position\":[0.$((step % 2)),0,40],\"target\":[0.$((step % 2)),0,0]}}"
-		else
-			call '{"id":6,"cmd":"ping"}'
-		fi
-	done
+	call_each "${requests[@]}"
 	ticks=$(($(cpu_ticks) - ticks))
 	frame_count
 	frames=$((frames - before))

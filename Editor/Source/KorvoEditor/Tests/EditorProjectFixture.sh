@@ -142,6 +142,22 @@ call() {
 	esac
 }
 
+# call_each <json>...: the requests one after another on one connection, each sent once the last
+# is answered, failing the test unless each succeeded: one process for a run of them.
+call_each() {
+	local replies line count=0
+	replies=$(python3 "$fixture_folder/ControlRequest.py" "$port" "$@") ||
+		fail "the requests $* were answered '$replies', cut short"
+	while IFS= read -r line; do
+		count=$((count + 1))
+		case "$line" in
+		*'"ok":true'*) ;;
+		*) fail "request $count of $* was answered '$line'" ;;
+		esac
+	done <<<"$replies"
+	[ "$count" = $# ] || fail "the requests $* were answered '$replies'"
+}
+
 # ui <python expression>: sets $ui_result to the expression over r, what the last frame of the
 # editor at $port drew and took in (the endpoint's get_ui), where panel(<title>) is the first
 # panel of that title drawn (None without one); fails the test unless the editor answers.

@@ -80,4 +80,29 @@ case "$message" in
 esac
 wait "$pid"
 pid=
+
+# A run of requests on one connection: each goes once the last is answered, and one that fails
+# fails the run, naming it.
+python3 -c '
+import socket
+server = socket.create_server(("127.0.0.1", 0))
+print(server.getsockname()[1], flush=True)
+for answers in ([b"true", b"true"], [b"true", b"false"]):
+    client, _ = server.accept()
+    lines = client.makefile("rb")
+    for answer in answers:
+        lines.readline()
+        client.sendall(b"{\"id\":6,\"ok\":" + answer + b"}\n")
+    client.close()' >"$work/server" &
+pid=$!
+wait_until 60 grep -q . "$work/server" || fail "the stand-in endpoint did not listen"
+port=$(cat "$work/server")
+message=$(call_each '{"id":6,"cmd":"ping"}' '{"id":6,"cmd":"ping"}') || fail "a run answered in full failed: $message"
+message=$(call_each '{"id":6,"cmd":"ping"}' '{"id":6,"cmd":"ping"}')
+case "$message" in
+"FAIL: request 2 of "*" was answered '{\"id\":6,\"ok\":false}'"*) ;;
+*) fail "a run whose second request failed was taken as: $message" ;;
+esac
+wait "$pid"
+pid=
 echo "PASS"
