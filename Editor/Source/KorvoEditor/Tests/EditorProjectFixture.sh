@@ -164,7 +164,7 @@ call_each() {
 # ui_holds <python expression>: true when the expression holds.
 ui_result=
 ui() {
-	ui_result=$(python3 "$fixture_folder/ControlRequest.py" "$port" '{"id":0,"cmd":"get_ui"}' --ui "$1") ||
+	ui_result=$(python3 "$fixture_folder/ControlRequest.py" "$port" --ui "$1" '{"id":0,"cmd":"get_ui"}') ||
 		fail "the request {\"id\":0,\"cmd\":\"get_ui\"} was answered '$ui_result'"
 }
 ui_holds() {

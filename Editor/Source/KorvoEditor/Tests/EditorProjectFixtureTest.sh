@@ -105,4 +105,27 @@ case "$message" in
 esac
 wait "$pid"
 pid=
+
+# A question over the last frame is asked of the get_ui reply it gets; a failed one fails the test.
+python3 -c '
+import socket
+server = socket.create_server(("127.0.0.1", 0))
+print(server.getsockname()[1], flush=True)
+for answer in (b"true,\"result\":{\"frame\":3,\"panels\":[{\"title\":\"A\",\"x\":5}]}", b"false"):
+    client, _ = server.accept()
+    client.makefile("rb").readline()
+    client.sendall(b"{\"id\":0,\"ok\":" + answer + b"}\n")
+    client.close()' >"$work/server" &
+pid=$!
+wait_until 60 grep -q . "$work/server" || fail "the stand-in endpoint did not listen"
+port=$(cat "$work/server")
+ui "panel('A')['x'] + r['frame'], panel('B')"
+[ "$ui_result" = "(8, None)" ] || fail "a question over the last frame was answered '$ui_result'"
+message=$(ui "r['frame']")
+case "$message" in
+"FAIL: the request {\"id\":0,\"cmd\":\"get_ui\"} was answered '{\"id\":0,\"ok\":false}'"*) ;;
+*) fail "a failed get_ui was taken as: $message" ;;
+esac
+wait "$pid"
+pid=
 echo "PASS"
