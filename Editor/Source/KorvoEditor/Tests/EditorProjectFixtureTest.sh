@@ -53,20 +53,34 @@ reply=$(request '{"id":1,"cmd":"ping"}')
 wait "$pid"
 pid=
 
-# A reply cut short by the editor's close, or none at all, is reported as such, never taken for a
-# reply: not by request, nor by call, though what came says "ok":true.
-python3 -c '
-import socket
+# stand_in <connections>: a stand-in endpoint in the background as $pid at $port, which takes the
+# connections in turn and answers each line of one with the next of its replies (a Python list of
+# lists of bytes), then closes it.
+stand_in() {
+	python3 -c '
+import socket, sys
 server = socket.create_server(("127.0.0.1", 0))
 print(server.getsockname()[1], flush=True)
-for sent in (b"{\"id\":1,\"ok\":true,", b"", b"{\"id\":1,\"ok\":true,"):
+for replies in eval(sys.argv[1]):
     client, _ = server.accept()
-    client.makefile().readline()
-    client.sendall(sent)
-    client.close()' >"$work/server" &
-pid=$!
-wait_until 60 grep -q . "$work/server" || fail "the stand-in endpoint did not listen"
-port=$(cat "$work/server")
+    lines = client.makefile("rb")
+    for reply in replies:
+        lines.readline()
+        client.sendall(reply)
+    lines.close()
+    client.close()' "$1" >"$work/server" &
+	pid=$!
+	wait_until 60 grep -q . "$work/server" || fail "the stand-in endpoint did not listen"
+	port=$(cat "$work/server")
+}
+end_stand_in() {
+	wait "$pid"
+	pid=
+}
+
+# A reply cut short by the editor's close, or none at all, is reported as such, never taken for a
+# reply: not by request, nor by call, though what came says "ok":true.
+stand_in '[[b"{\"id\":1,\"ok\":true,"], [b""], [b"{\"id\":1,\"ok\":true,"]]'
 for came in '{"id":1,"ok":true,' ''; do
 	reply=$(request '{"id":1,"cmd":"ping"}' 2>"$work/why") && fail "the reply cut short at '$came' was taken for one"
 	[ "$reply" = "$came" ] || fail "the reply cut short at '$came' was read as '$reply'"
@@ -78,47 +92,22 @@ case "$message" in
 "FAIL: the request {\"id\":1,\"cmd\":\"ping\"} was answered '{\"id\":1,\"ok\":true,', cut short"*) ;;
 *) fail "call took a reply cut short as: $message" ;;
 esac
-wait "$pid"
-pid=
+end_stand_in
 
 # A run of requests on one connection: each goes once the last is answered, and one that fails
 # fails the run, naming it.
-python3 -c '
-import socket
-server = socket.create_server(("127.0.0.1", 0))
-print(server.getsockname()[1], flush=True)
-for answers in ([b"true", b"true"], [b"true", b"false"]):
-    client, _ = server.accept()
-    lines = client.makefile("rb")
-    for answer in answers:
-        lines.readline()
-        client.sendall(b"{\"id\":6,\"ok\":" + answer + b"}\n")
-    client.close()' >"$work/server" &
-pid=$!
-wait_until 60 grep -q . "$work/server" || fail "the stand-in endpoint did not listen"
-port=$(cat "$work/server")
+stand_in '[[b"{\"id\":6,\"ok\":true}\n"] * 2, [b"{\"id\":6,\"ok\":true}\n", b"{\"id\":6,\"ok\":false}\n"]]'
 message=$(call_each '{"id":6,"cmd":"ping"}' '{"id":6,"cmd":"ping"}') || fail "a run answered in full failed: $message"
 message=$(call_each '{"id":6,"cmd":"ping"}' '{"id":6,"cmd":"ping"}')
 case "$message" in
 "FAIL: request 2 of "*" was answered '{\"id\":6,\"ok\":false}'"*) ;;
 *) fail "a run whose second request failed was taken as: $message" ;;
 esac
-wait "$pid"
-pid=
+end_stand_in
 
 # A question over the last frame is asked of the get_ui reply it gets; a failed one fails the test.
-python3 -c '
-import socket
-server = socket.create_server(("127.0.0.1", 0))
-print(server.getsockname()[1], flush=True)
-for answer in (b"true,\"result\":{\"frame\":3,\"panels\":[{\"title\":\"A\",\"x\":5}]}", b"false"):
-    client, _ = server.accept()
-    client.makefile("rb").readline()
-    client.sendall(b"{\"id\":0,\"ok\":" + answer + b"}\n")
-    client.close()' >"$work/server" &
-pid=$!
-wait_until 60 grep -q . "$work/server" || fail "the stand-in endpoint did not listen"
-port=$(cat "$work/server")
+stand_in '[[b"{\"id\":0,\"ok\":true,\"result\":{\"frame\":3,\"panels\":[{\"title\":\"A\",\"x\":5}]}}\n"],
+	[b"{\"id\":0,\"ok\":false}\n"]]'
 ui "panel('A')['x'] + r['frame'], panel('B')"
 [ "$ui_result" = "(8, None)" ] || fail "a question over the last frame was answered '$ui_result'"
 message=$(ui "r['frame']")
@@ -126,6 +115,5 @@ case "$message" in
 "FAIL: the request {\"id\":0,\"cmd\":\"get_ui\"} was answered '{\"id\":0,\"ok\":false}'"*) ;;
 *) fail "a failed get_ui was taken as: $message" ;;
 esac
-wait "$pid"
-pid=
+end_stand_in
 echo "PASS"
