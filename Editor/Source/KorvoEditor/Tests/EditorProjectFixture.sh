@@ -117,16 +117,17 @@ wait_for_port() {
 	fail "the editor printed no control port within five minutes"
 }
 
-# request <json>: one request on a fresh connection to $port; prints the reply line, read until
-# it ends however long the editor's frames take (a loaded sanitizer run's may take minutes), or
-# what came of it, with the reason on stderr and a failing status, when the editor closes the
-# connection or ten minutes pass first.
 fixture_folder=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # The set-up installs Debian's python3; a version manager's shim found first in PATH would start
 # each of the hundreds of small scripts a program test runs several times slower.
 if [ -x /usr/bin/python3 ]; then
 	python3() { /usr/bin/python3 "$@"; }
 fi
+
+# request <json>: one request on a fresh connection to $port; prints the reply line, read until
+# it ends however long the editor's frames take (a loaded sanitizer run's may take minutes), or
+# what came of it, with the reason on stderr and a failing status, when the editor closes the
+# connection or ten minutes pass first.
 request() {
 	python3 "$fixture_folder/ControlRequest.py" "$port" "$1"
 }
