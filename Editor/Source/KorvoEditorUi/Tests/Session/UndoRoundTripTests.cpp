@@ -259,74 +259,80 @@ private:
 } // namespace
 
 // Each edit is followed by an editor frame, whose sync of generated models must find nothing
-// left that the edit's undo step does not hold.
-TEST(UndoRoundTripTests, TenThousandRandomEditsUndoAndRedoToTheSameBytes)
+// left that the edit's undo step does not hold. Each seed is a case of its own, so the two run
+// side by side: under the sanitizers one takes minutes.
+class UndoRoundTripTests : public testing::TestWithParam<std::uint32_t>
+{
+};
+
+TEST_P(UndoRoundTripTests, TenThousandRandomEditsUndoAndRedoToTheSameBytes)
 {
 	constexpr int EditCount = 10'000;
-	for (const std::uint32_t Seed : {20261227u, 7u})
+	const std::uint32_t Seed = GetParam();
+	FEditorSession Session;
+	RegisterScriptComponents(Session.TypeRegistry);
+	RegisterPhysicsComponents(Session.TypeRegistry);
+	RegisterAudioComponents(Session.TypeRegistry);
+	Session.History = FEditHistory(1'000'000);
+	FRandomEditor Editor(Session, Seed);
+	Editor.Populate(300);
+	Session.Tick(1.0 / 60.0);
+	Session.History.Clear();
+	const std::string Start = SceneText(Session);
+
+	// Scene texts on the way, by the number of undo steps recorded then.
+	std::vector<std::pair<std::uint64_t, std::string>> Checkpoints;
+	for (int Index = 1; Index <= EditCount; ++Index)
 	{
-		SCOPED_TRACE("seed " + std::to_string(Seed));
-		FEditorSession Session;
-		RegisterScriptComponents(Session.TypeRegistry);
-		RegisterPhysicsComponents(Session.TypeRegistry);
-		RegisterAudioComponents(Session.TypeRegistry);
-		Session.History = FEditHistory(1'000'000);
-		FRandomEditor Editor(Session, Seed);
-		Editor.Populate(300);
+		Editor.RunOne();
 		Session.Tick(1.0 / 60.0);
-		Session.History.Clear();
-		const std::string Start = SceneText(Session);
-
-		// Scene texts on the way, by the number of undo steps recorded then.
-		std::vector<std::pair<std::uint64_t, std::string>> Checkpoints;
-		for (int Index = 1; Index <= EditCount; ++Index)
+		if (Index % 1000 == 0)
 		{
-			Editor.RunOne();
-			Session.Tick(1.0 / 60.0);
-			if (Index % 1000 == 0)
-			{
-				Checkpoints.emplace_back(Session.History.GetUndoStepCount(), SceneText(Session));
-			}
+			Checkpoints.emplace_back(Session.History.GetUndoStepCount(), SceneText(Session));
 		}
-		const std::string End = SceneText(Session);
-		const std::uint64_t Steps = Session.History.GetUndoStepCount();
-		ASSERT_GT(Steps, std::uint64_t(EditCount / 2)) << "most edits record a step";
-		std::set<std::string> Types;
-		for (const auto& Info : Session.TypeRegistry.GetAll())
-		{
-			Types.insert(Info->Name);
-		}
-		EXPECT_EQ(Editor.AddedTypes, Types) << "every component type was added";
-		EXPECT_EQ(Editor.RemovedTypes, Types) << "every component type was removed";
-		EXPECT_EQ(Editor.SetFieldTypes.size(), 6u) << "a field of every type was set";
-
-		for (std::uint64_t Step = 0; Step < Steps; ++Step)
-		{
-			const FStatus Undone = Session.Undo();
-			ASSERT_TRUE(Undone) << "undo " << Step << ": " << Undone.Error;
-			for (const auto& [Remaining, Text] : Checkpoints)
-			{
-				if (Remaining == Session.History.GetUndoStepCount())
-				{
-					ASSERT_TRUE(SceneText(Session) == Text) << "undone to " << Remaining << " steps";
-				}
-			}
-		}
-		EXPECT_EQ(Session.Undo().Error, "Nothing to undo");
-		EXPECT_EQ(Session.History.GetUndoStepCount(), 0u) << "no step left over";
-		ASSERT_TRUE(SceneText(Session) == Start) << "undone to the start";
-		Session.Tick(1.0 / 60.0);
-		ASSERT_TRUE(SceneText(Session) == Start) << "and a frame later";
-
-		for (std::uint64_t Step = 0; Step < Steps; ++Step)
-		{
-			const FStatus Redone = Session.Redo();
-			ASSERT_TRUE(Redone) << "redo " << Step << ": " << Redone.Error;
-		}
-		EXPECT_EQ(Session.Redo().Error, "Nothing to redo");
-		EXPECT_EQ(Session.History.GetUndoStepCount(), Steps);
-		ASSERT_TRUE(SceneText(Session) == End) << "redone to the end";
-		Session.Tick(1.0 / 60.0);
-		ASSERT_TRUE(SceneText(Session) == End) << "and a frame later";
 	}
+	const std::string End = SceneText(Session);
+	const std::uint64_t Steps = Session.History.GetUndoStepCount();
+	ASSERT_GT(Steps, std::uint64_t(EditCount / 2)) << "most edits record a step";
+	std::set<std::string> Types;
+	for (const auto& Info : Session.TypeRegistry.GetAll())
+	{
+		Types.insert(Info->Name);
+	}
+	EXPECT_EQ(Editor.AddedTypes, Types) << "every component type was added";
+	EXPECT_EQ(Editor.RemovedTypes, Types) << "every component type was removed";
+	EXPECT_EQ(Editor.SetFieldTypes.size(), 6u) << "a field of every type was set";
+
+	for (std::uint64_t Step = 0; Step < Steps; ++Step)
+	{
+		const FStatus Undone = Session.Undo();
+		ASSERT_TRUE(Undone) << "undo " << Step << ": " << Undone.Error;
+		for (const auto& [Remaining, Text] : Checkpoints)
+		{
+			if (Remaining == Session.History.GetUndoStepCount())
+			{
+				ASSERT_TRUE(SceneText(Session) == Text) << "undone to " << Remaining << " steps";
+			}
+		}
+	}
+	EXPECT_EQ(Session.Undo().Error, "Nothing to undo");
+	EXPECT_EQ(Session.History.GetUndoStepCount(), 0u) << "no step left over";
+	ASSERT_TRUE(SceneText(Session) == Start) << "undone to the start";
+	Session.Tick(1.0 / 60.0);
+	ASSERT_TRUE(SceneText(Session) == Start) << "and a frame later";
+
+	for (std::uint64_t Step = 0; Step < Steps; ++Step)
+	{
+		const FStatus Redone = Session.Redo();
+		ASSERT_TRUE(Redone) << "redo " << Step << ": " << Redone.Error;
+	}
+	EXPECT_EQ(Session.Redo().Error, "Nothing to redo");
+	EXPECT_EQ(Session.History.GetUndoStepCount(), Steps);
+	ASSERT_TRUE(SceneText(Session) == End) << "redone to the end";
+	Session.Tick(1.0 / 60.0);
+	ASSERT_TRUE(SceneText(Session) == End) << "and a frame later";
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, UndoRoundTripTests, testing::Values(20261227u, 7u),
+                         [](const testing::TestParamInfo<std::uint32_t>& Info)
+                         { return "Seed" + std::to_string(Info.param); });
