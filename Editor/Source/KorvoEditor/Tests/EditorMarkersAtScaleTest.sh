@@ -128,7 +128,7 @@ open_project() {
 # find_middle: sets $middle to the handle of the wall's middle entity, found by its name (a scene
 # loaded again has handles of its own).
 find_middle() {
-	middle=$(request '{"id":4,"cmd":"list_entities"}' | python3 -c '
+	middle=$(request '{"id":4,"cmd":"list_entities"}' | "$python" -c '
 import json, sys
 listed = json.loads(sys.stdin.readline())["result"]["entities"]
 print(next(e["entity"] for e in listed if e["label"] == "Middle"))') || fail "the wall's middle entity is not listed"

@@ -20,7 +20,7 @@ use_validation_layer
 # a few on a loaded sanitizer run; the filter that once took minutes a frame still passes it.
 bound=60
 
-python3 - "$project/Content" <<'EOF' || fail "the textured scene could not be written"
+"$python" - "$project/Content" <<'EOF' || fail "the textured scene could not be written"
 import json, math, os, random, struct, sys, zlib
 content = sys.argv[1]
 side = 1024

@@ -119,17 +119,18 @@ wait_for_port() {
 
 fixture_folder=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # The set-up installs Debian's python3; a version manager's shim found first in PATH would start
-# each of the hundreds of small scripts a program test runs several times slower.
-if [ -x /usr/bin/python3 ]; then
-	python3() { /usr/bin/python3 "$@"; }
-fi
+# each of the hundreds of small scripts a program test runs several times slower. A variable, not
+# a function: a function run in the background is a subshell of its own, which $pid would name in
+# place of the interpreter.
+python=python3
+[ -x /usr/bin/python3 ] && python=/usr/bin/python3
 
 # request <json>: one request on a fresh connection to $port; prints the reply line, read until
 # it ends however long the editor's frames take (a loaded sanitizer run's may take minutes), or
 # what came of it, with the reason on stderr and a failing status, when the editor closes the
 # connection or ten minutes pass first.
 request() {
-	python3 "$fixture_folder/ControlRequest.py" "$port" "$1"
+	"$python" "$fixture_folder/ControlRequest.py" "$port" "$1"
 }
 
 # call <json>: sends the request and keeps its reply in $reply, failing the test unless the
@@ -147,7 +148,7 @@ call() {
 # is answered, failing the test unless each succeeded: one process for a run of them.
 call_each() {
 	local replies line count=0
-	replies=$(python3 "$fixture_folder/ControlRequest.py" "$port" "$@") ||
+	replies=$("$python" "$fixture_folder/ControlRequest.py" "$port" "$@") ||
 		fail "the requests $* were answered '$replies', cut short"
 	while IFS= read -r line; do
 		count=$((count + 1))
@@ -165,7 +166,7 @@ call_each() {
 # ui_holds <python expression>: true when the expression holds.
 ui_result=
 ui() {
-	ui_result=$(python3 "$fixture_folder/ControlRequest.py" "$port" --ui "$1" '{"id":0,"cmd":"get_ui"}') ||
+	ui_result=$("$python" "$fixture_folder/ControlRequest.py" "$port" --ui "$1" '{"id":0,"cmd":"get_ui"}') ||
 		fail "the request {\"id\":0,\"cmd\":\"get_ui\"} was answered '$ui_result'"
 }
 ui_holds() {
@@ -177,7 +178,7 @@ ui_holds() {
 # as the last frame drew it, once one is drawn (within five minutes).
 panel_corner() {
 	local quoted
-	quoted=$(python3 -c 'import sys; print(repr(sys.argv[1]))' "$1")
+	quoted=$("$python" -c 'import sys; print(repr(sys.argv[1]))' "$1")
 	wait_until 300 ui_holds "panel($quoted) is not None" || fail "the editor drew no panel '$1' within five minutes"
 	ui "'%d %d' % (panel($quoted)['x'], panel($quoted)['y'])"
 	corner=$ui_result

@@ -35,7 +35,7 @@ case "$message" in
 *) echo "FAIL: a child that printed no port was reported as: $message"; exit 1 ;;
 esac
 # A reply whose second half comes seconds after its first, as from an editor whose frame is slow.
-python3 -c '
+"$python" -c '
 import socket, sys, time
 server = socket.create_server(("127.0.0.1", 0))
 print(server.getsockname()[1], flush=True)
@@ -46,7 +46,7 @@ time.sleep(7)
 client.sendall(b"\"result\":{}}\n")
 client.close()' >"$work/server" &
 pid=$!
-wait_until 60 grep -q . "$work/server" || fail "the stand-in endpoint did not listen"
+wait_until 60 grep -qs . "$work/server" || fail "the stand-in endpoint did not listen"
 port=$(cat "$work/server")
 reply=$(request '{"id":1,"cmd":"ping"}')
 [ "$reply" = '{"id":1,"ok":true,"result":{}}' ] || fail "a reply written in two parts was read as '$reply'"
@@ -55,9 +55,11 @@ pid=
 
 # stand_in <connections>: a stand-in endpoint in the background as $pid at $port, which takes the
 # connections in turn and answers each line of one with the next of its replies (a Python list of
-# lists of bytes), then closes it.
+# lists of bytes), then closes it. The last one's port file goes first: a stand-in scheduled late
+# has not yet opened it afresh when the port is looked for.
 stand_in() {
-	python3 -c '
+	rm -f "$work/server"
+	"$python" -c '
 import socket, sys
 server = socket.create_server(("127.0.0.1", 0))
 print(server.getsockname()[1], flush=True)
@@ -70,7 +72,7 @@ for replies in eval(sys.argv[1]):
     lines.close()
     client.close()' "$1" >"$work/server" &
 	pid=$!
-	wait_until 60 grep -q . "$work/server" || fail "the stand-in endpoint did not listen"
+	wait_until 60 grep -qs . "$work/server" || fail "the stand-in endpoint did not listen"
 	port=$(cat "$work/server")
 }
 end_stand_in() {
