@@ -26,7 +26,7 @@ xvfb=
 trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 Xvfb -displayfd 5 -screen 0 1920x1080x24 -noreset -nolisten tcp 5>"$work/display" 2>"$work/xvfb-log" &
 xvfb=$!
-wait_until 60 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb-log")"
+wait_until 300 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb-log")"
 export DISPLAY=":$(tr -d '\n' <"$work/display")"
 
 # saved_ending <text>: true once the script file on disk ends with the text.

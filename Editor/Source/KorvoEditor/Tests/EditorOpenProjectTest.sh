@@ -72,7 +72,7 @@ open_browser() {
 }
 wait_until 300 open_browser
 wait_for_title "$browser" "$$" || fail "File > Open Project... started no project browser"
-wait "$pid"
+wait_end 300 "$pid"
 pid=
 [ "$(arguments_of "$browser")" = "$editor --project-browser ${run[*]} " ] ||
 	fail "the project browser was started as: $(arguments_of "$browser")"
@@ -88,7 +88,7 @@ open_recent() {
 	click_in "$browser" 100 138 2
 	wait_until 5 is_editor_shown
 }
-wait_until 120 open_recent
+wait_until 300 open_recent
 wait_for_title "$title" "$$" || fail "the browser started no editor on the project"
 [ "$(arguments_of "$title")" = "$editor --project $project ${run[*]} " ] ||
 	fail "the editor was started as: $(arguments_of "$title")"
@@ -96,7 +96,7 @@ wait_for_title "$title" "$$" || fail "the browser started no editor on the proje
 has_second_port() {
 	[ "$(grep -c '^KORVO_API_PORT=' "$work/out")" -ge 2 ]
 }
-wait_until 120 has_second_port
+wait_until 300 has_second_port
 port=$(sed -n 's/^KORVO_API_PORT=\([0-9]*\)$/\1/p' "$work/out" | tail -n 1)
 [ -n "$port" ] && [ "$(grep -c '^KORVO_API_PORT=' "$work/out")" -ge 2 ] || fail "the new editor opened no control endpoint"
 call '{"id":1,"cmd":"quit","params":{"discard":true}}'

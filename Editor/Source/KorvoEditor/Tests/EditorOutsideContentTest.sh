@@ -65,7 +65,7 @@ for entry in "${cases[@]}"; do
 	case "$program" in
 	editor)
 		start_editor "$editor" --project "$project" --no-audio --smoke-test
-		wait "$pid"
+		wait_end 900 "$pid"
 		pid=
 		;;
 	exporter | settings)
@@ -78,7 +78,7 @@ for entry in "${cases[@]}"; do
 		fi
 		wait_for_title "$window" "$pid" || fail "the $program did not open on the project"
 		kill "$pid"
-		wait "$pid"
+		wait_end 300 "$pid"
 		pid=
 		;;
 	esac
@@ -106,11 +106,11 @@ open_recent() {
 	[ -n "$window" ] && xdotool windowraise "$window" mousemove --window "$window" 100 138 click --repeat 2 --delay 80 1
 	wait_until 5 is_editor_shown
 }
-wait_until 120 open_recent || fail "the browser started no editor on the project"
+wait_until 300 open_recent || fail "the browser started no editor on the project"
 [ "$(listing)" = "$before" ] || fail "the browser changed the folder Content leads to: $(diff <(echo "$before") <(listing))"
 [ "$(said_times)" = 2 ] ||
 	fail "the browser and the editor it started did not each say which link they left alone"
-wait_until 120 eval '[ "$(grep -c "^KORVO_API_PORT=" "$work/out")" -ge 1 ]' || fail "the editor opened no endpoint"
+wait_until 300 eval '[ "$(grep -c "^KORVO_API_PORT=" "$work/out")" -ge 1 ]' || fail "the editor opened no endpoint"
 port=$(sed -n 's/^KORVO_API_PORT=\([0-9]*\)$/\1/p' "$work/out" | tail -n 1)
 call '{"id":1,"cmd":"create_entity","params":{"name":"Made on purpose","components":{"Transform":{"Position":[0,1,0]}}}}'
 call '{"id":2,"cmd":"save_scene"}'

@@ -214,13 +214,26 @@ settle() {
 		fail "the editor did not take in its input within five minutes"
 }
 
-# end_cleanly [<least frames>] [<pattern>]: waits for the editor started as $pid to end and
-# fails unless it ended with exit code 0 after presenting at least that many frames (one by
-# default), with no error or validation line, nor one matching the pattern, in its out and log
-# files. Sets $presented.
+# wait_end <seconds> <pid>: waits that long at most for the child to end, then sets $code to its
+# exit status; fails when it is still running, which it kills first: a program that never ends
+# fails its test there, not at the test run's limit with nothing said.
+has_ended() { ! kill -0 "$1" 2>/dev/null; }
+wait_end() {
+	if ! wait_until "$1" has_ended "$2"; then
+		kill -9 "$2" 2>/dev/null
+		fail "the program started as $2 did not end within $1 s"
+	fi
+	wait "$2"
+	code=$?
+}
+
+# end_cleanly [<least frames>] [<pattern>]: waits for the editor started as $pid to end (five
+# minutes at most: a loaded sanitizer run checks for leaks on its way out) and fails unless it
+# ended with exit code 0 after presenting at least that many frames (one by default), with no
+# error or validation line, nor one matching the pattern, in its out and log files. Sets
+# $presented.
 end_cleanly() {
-	wait "$pid"
-	local code=$?
+	wait_end 300 "$pid"
 	pid=
 	[ "$code" = 0 ] || fail "the editor ended with $code"
 	presented=$(sed -n 's/.*Exited after presenting \([0-9]*\) frames.*/\1/p' "$work/log" "$work/out" | head -n 1)

@@ -34,6 +34,25 @@ case "$message" in
 "FAIL: the editor ended before its control endpoint listened"*"no endpoint"*) ;;
 *) echo "FAIL: a child that printed no port was reported as: $message"; exit 1 ;;
 esac
+# A child that ends is waited for and its status kept; one that does not end within the time
+# given fails the test there, killed.
+sh -c 'exit 3' &
+wait_end 60 $!
+[ "$code" = 3 ] || fail "a child that ended with 3 was taken as $code"
+sleep 300 &
+pid=$!
+message=$(wait_end 1 "$pid")
+case "$message" in
+"FAIL: the program started as $pid did not end within 1 s"*) ;;
+*) fail "a child that did not end was taken as: $message" ;;
+esac
+{
+	wait "$pid"
+	status=$?
+} 2>/dev/null
+[ "$status" = 137 ] || fail "the child that did not end was not killed"
+pid=
+
 # A reply whose second half comes seconds after its first, as from an editor whose frame is slow.
 "$python" -c '
 import socket, sys, time

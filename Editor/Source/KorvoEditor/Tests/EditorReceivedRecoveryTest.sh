@@ -44,6 +44,6 @@ wait_until 120 answered || fail "Recover neither refused nor changed anything: $
 [ "$(sha256sum <"$scene")" = "$saved" ] || fail "Recover changed the saved scene though it kept no copy of it"
 [ -f "$project/.korvo/Recovery/Autosave.kmap" ] || fail "the recovery copy is gone"
 call '{"id":2,"cmd":"quit","params":{"discard":true}}'
-wait "$pid"
+wait_end 300 "$pid"
 pid=
 echo "PASS"

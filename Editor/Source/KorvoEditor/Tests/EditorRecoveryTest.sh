@@ -99,8 +99,7 @@ pid=${pids[1]}
 point_in_panel "Recover unsaved work" 63 137
 xdo mousedown 1 mouseup 1
 wait_until 300 test -d "$project/Backups" || fail "Recover did not keep the old scene under Backups"
-wait "${pids[1]}"
-code=$?
+wait_end 300 "${pids[1]}"
 [ "$code" = 0 ] || fail "the recovering editor ended with $code"
 grep -q "Exited after presenting" "$work/log2" || fail "the recovering editor did not end its loop"
 backup=$(find "$project/Backups" -name Showcase.kmap | head -n 1)
@@ -135,5 +134,5 @@ esac
 has_second_port() {
 	[ "$(grep -c '^KORVO_API_PORT=' "$work/out2")" -ge 2 ]
 }
-wait_until 120 has_second_port || fail "the restarted editor opened no control endpoint"
+wait_until 300 has_second_port || fail "the restarted editor opened no control endpoint"
 echo "PASS"

@@ -149,12 +149,14 @@ reopen() {
 # Log line that names the project they opened comes after the recovery's, with the project whole
 # and the Log true to it. The tool is then killed, having written nothing; sets $verdicts.
 open_tool() {
-	local tool_pid opened="^\[Info\] Editor: KORVO [A-Za-z ]* [^ ]* for Crash Test\$"
+	local tool_pid opened="^\[Info\] Editor: KORVO [A-Za-z ]* [^ ]* for Crash Test\$" deadline=$((SECONDS + 300))
+	# An earlier start's log goes first, so only this tool's lines are read.
+	rm -f "$out.next" "$log.next"
 	"$editor" "$3" --project "$project" >"$out.next" 2>"$log.next" &
 	tool_pid=$!
 	pid=$tool_pid
 	until grep -q "$opened" "$log.next" 2>/dev/null; do
-		kill -0 "$tool_pid" 2>/dev/null ||
+		kill -0 "$tool_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ] ||
 			fail "$1: $3 did not open the killed project: $(grep -v '^\[Info\]' "$log.next" | head -n 5)"
 		sleep 0.1
 	done
@@ -169,6 +171,7 @@ open_tool() {
 # before it reads it, and start the editor on it; sets $verdicts.
 browse() {
 	local browser="KORVO - Projects" browser_pid started_pid
+	rm -f "$out.next" "$log.next"
 	"$editor" --project-browser --no-audio >"$out.next" 2>"$log.next" &
 	browser_pid=$!
 	pid=$browser_pid
@@ -183,7 +186,7 @@ browse() {
 		[ -n "$window" ] && xdotool windowraise "$window" mousemove --window "$window" 100 138 click --repeat 2 --delay 80 1
 		wait_until 5 is_editor_shown
 	}
-	wait_until 120 open_first ||
+	wait_until 300 open_first ||
 		fail "$1: the browser started no editor on the killed project: $(grep -v '^\[Info\]' "$log.next" | head -n 5)"
 	started_pid=$(xdotool getwindowpid "$(xdotool search --name "^$title( \\*)?\$" | head -n 1)")
 	kill -9 "$started_pid" "$browser_pid" 2>/dev/null

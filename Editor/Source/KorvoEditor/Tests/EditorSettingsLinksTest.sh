@@ -33,8 +33,7 @@ for entry in "${cases[@]}"; do
 	wait_for_port "$work/out" "$pid"
 	shot=$(request '{"id":1,"cmd":"screenshot","params":{"width":64,"height":64}}')
 	call '{"id":2,"cmd":"quit","params":{"discard":true}}'
-	wait "$pid"
-	code=$?
+	wait_end 300 "$pid"
 	pid=
 	[ "$code" = 0 ] || fail "with ${linked:-no link} the editor ended with $code"
 	if [ -z "$linked" ]; then

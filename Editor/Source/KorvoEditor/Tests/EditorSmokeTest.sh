@@ -9,6 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/EditorProjectFixture.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $1"; cat "$work/log"; exit 1; }
 install_editor "$editor" "$content"
 make_project "$work/Smoke" "Smoke Test" "$content"
 
@@ -16,8 +17,7 @@ make_project "$work/Smoke" "Smoke Test" "$content"
 pid=$!
 titled=0
 wait_for_title "KORVO Editor - Smoke Test" "$pid" && titled=1
-wait "$pid"
-code=$?
+wait_end 900 "$pid"
 cat "$work/log"
 [ "$titled" = 1 ] || { echo "FAIL: no window titled 'KORVO Editor - Smoke Test'"; exit 1; }
 [ "$code" = 0 ] || { echo "FAIL: exit code $code"; exit 1; }
