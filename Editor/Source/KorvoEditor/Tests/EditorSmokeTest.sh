@@ -18,8 +18,7 @@ pid=$!
 titled=0
 wait_for_title "KORVO Editor - Smoke Test" "$pid" && titled=1
 wait_end 900 "$pid"
-cat "$work/log"
-[ "$titled" = 1 ] || { echo "FAIL: no window titled 'KORVO Editor - Smoke Test'"; exit 1; }
-[ "$code" = 0 ] || { echo "FAIL: exit code $code"; exit 1; }
-grep -q "Exited after presenting 120 frames" "$work/log" || { echo "FAIL: no presented-frame line"; exit 1; }
+[ "$titled" = 1 ] || fail "no window titled 'KORVO Editor - Smoke Test'"
+[ "$code" = 0 ] || fail "exit code $code"
+grep -q "Exited after presenting 120 frames" "$work/log" || fail "no presented-frame line"
 echo "PASS"
