@@ -8,17 +8,21 @@
 # with the camera moving and with the wall's middle entity selected (as after a click). A
 # frame's cost is the processor time the editor spent over a run of frames (the endpoint's frame
 # count) divided by their number: still, over pings; moving, over camera moves, each a frame of
-# its own. Each case keeps the least of its runs, and every marked one must stay within half as
-# much processor time again as the control's (the software GPU's threads fill every badge's and
-# box edge's pixels on the processor, so its time grows more than the frame's: 0.9 to 1.3 times,
-# the most with boxes at 1280 wide). The scenes take turns within a minute or two in one
-# process: on a busy machine the processor time the same work takes drifts by a third over
-# minutes and from one start of the program to the next, and scenes each timed in an editor of
-# their own were compared across that drift. Each scene is then opened in an editor of its own,
-# shown at both sizes with its middle entity selected, and its resident peak (/proc) must stay
-# within a fifth more than the control's. Drawing a badge as shapes took 1.2 to 1.9 times the
-# frame, 1.23 to 1.38 times the memory, and a box for every box round the eye 1.9 to 4.4 times
-# the frame.
+# its own. Each case keeps the least of its runs, and every marked one must stay within twice the
+# control's processor time. The time of the software GPU's rasteriser threads is left out: they
+# are most of a frame's time here (a real GPU's work), and on a busy machine the time they take
+# to fill the same pixels swings from run to run, so that with them the marked frames took at
+# most a fifth more than the control's in one run and three fifths more in another. What the
+# markers make the editor do, their layout, their draw lists and the software GPU's work on their
+# triangles before they are filled, is all in the rest: there the marked frames take up to half
+# as much again as the control's (the most when moving, where the layout is made afresh). The
+# scenes take turns within a minute or two in one process: on a busy machine the processor time
+# the same work takes drifts by a third over minutes and from one start of the program to the
+# next, and scenes each timed in an editor of their own were compared across that drift. Each
+# scene is then opened in an editor of its own, shown at both sizes with its middle entity
+# selected, and its resident peak (/proc) must stay within a fifth more than the control's.
+# Drawing a badge as shapes took 3.1 to 4.7 times the frame with the boxes, and 1.23 to 1.38
+# times the memory; a box for every box round the eye took several times the frame.
 # Usage: EditorMarkersAtScaleTest.sh <KorvoEditor> <content folder>; needs an X display of at
 # least 1920 x 1080.
 set -uo pipefail
@@ -83,9 +87,27 @@ resize_window() {
 		fail "the editor drew no frame $1 wide within five minutes"
 }
 
-# cpu_ticks: the processor time the editor has used, all its threads (the software GPU's among
-# them), in clock ticks.
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+# thread_ticks: each of the editor's threads but its software GPU's rasteriser threads
+# (llvmpipe-<n>), as "<thread> <processor time in clock ticks>".
+thread_ticks() {
+	local thread name
+	for thread in "/proc/$pid/task"/*; do
+		read -r name <"$thread/comm" 2>/dev/null || continue
+		[[ $name == llvmpipe-* ]] && continue
+		# Past the name, which may hold spaces, user and system time are the 12th and 13th fields.
+		awk -v thread="${thread##*/}" '{ sub(/.*\) /, ""); print thread, $12 + $13 }' "$thread/stat" 2>/dev/null
+	done
+}
+# ticks_since <earlier thread_ticks>: the processor time those threads have used since, in clock
+# ticks; a thread started since counts whole.
+ticks_since() {
+	thread_ticks | awk -v earlier="$1" 'BEGIN {
+		count = split(earlier, lines, "\n")
+		for (line = 1; line <= count; ++line) { split(lines[line], field, " "); before[field[1]] = field[2] }
+	}
+	{ used += $2 - ($1 in before ? before[$1] : 0) }
+	END { print used + 0 }'
+}
 
 # frame_count: sets $frames to the number of the editor's last frame.
 # time_frames <variable> <motion: still, moving or selected>: keeps in the variable the least
@@ -108,9 +130,9 @@ time_frames() {
 	done
 	frame_count
 	before=$frames
-	ticks=$(cpu_ticks)
+	ticks=$(thread_ticks)
 	call_each "${requests[@]}"
-	ticks=$(($(cpu_ticks) - ticks))
+	ticks=$(ticks_since "$ticks")
 	frame_count
 	frames=$((frames - before))
 	keep_least "$1" $((ticks * 1000000 / $(getconf CLK_TCK) / frames))
@@ -209,7 +231,7 @@ for scene in sounds boxes inside; do
 			marked_var="ms_${scene}_${width}_${motion}"
 			plain_var="ms_plain_${width}_${motion}"
 			echo "$scene at $width wide, $motion: ${!marked_var} us, without markers ${!plain_var} us"
-			[ "${!marked_var}" -le $((${!plain_var} * 3 / 2)) ] ||
+			[ "${!marked_var}" -le $((${!plain_var} * 2)) ] ||
 				failures="$failures; a frame $motion at $width wide with the $scene took ${!marked_var} us of processor time, against ${!plain_var} us without markers"
 		done
 	done
