@@ -22,7 +22,7 @@
 # scene is then opened in an editor of its own, shown at both sizes with its middle entity
 # selected, and its resident peak (/proc) must stay within a fifth more than the control's.
 # Drawing a badge as shapes took 3.1 to 4.7 times the frame with the boxes, and 1.23 to 1.38
-# times the memory; a box for every box round the eye took several times the frame.
+# times the memory; a box for every box round the eye 5 to 15 times the frame.
 # Usage: EditorMarkersAtScaleTest.sh <KorvoEditor> <content folder>; needs an X display of at
 # least 1920 x 1080.
 set -uo pipefail
