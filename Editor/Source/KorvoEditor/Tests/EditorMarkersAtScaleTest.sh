@@ -88,15 +88,19 @@ resize_window() {
 }
 
 # thread_ticks: each of the editor's threads but its software GPU's rasteriser threads
-# (llvmpipe-<n>), as "<thread> <processor time in clock ticks>".
+# (llvmpipe-<n>), as "<thread> <processor time in clock ticks>", read by one process for them all.
 thread_ticks() {
-	local thread name
-	for thread in "/proc/$pid/task"/*; do
-		read -r name <"$thread/comm" 2>/dev/null || continue
-		[[ $name == llvmpipe-* ]] && continue
-		# Past the name, which may hold spaces, user and system time are the 12th and 13th fields.
-		awk -v thread="${thread##*/}" '{ sub(/.*\) /, ""); print thread, $12 + $13 }' "$thread/stat" 2>/dev/null
-	done
+	# A thread that ends meanwhile is passed over.
+	cat "/proc/$pid/task"/*/stat 2>/dev/null | awk '{
+		# The name stands in brackets and may hold spaces; user and system time are the 12th and
+		# 13th fields past it.
+		name = substr($0, index($0, "(") + 1)
+		rest = substr(name, match(name, /\) [^)]*$/) + 2)
+		name = substr(name, 1, RSTART - 1)
+		if (name ~ /^llvmpipe-/) next
+		split(rest, field, " ")
+		print $1, field[12] + field[13]
+	}'
 }
 # ticks_since <earlier thread_ticks>: the processor time those threads have used since, in clock
 # ticks; a thread started since counts whole.
