@@ -49,8 +49,8 @@ function(korvo_add_module NAME)
 			target_compile_definitions(${NAME}Tests PRIVATE
 				KORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 			korvo_use_test_headers(${NAME}Tests KorvoEngineTestHeaders)
-			# A parameterised case is named as its suite names it: a printed value in the name (for some an
-			# address, new each run) keeps CTest from finding the case's time of an earlier run.
+			# A parameterised case is named as its suite names it: a printed value in the name
+			# (for some an address, new each run) keeps CTest from finding its time of an earlier run.
 			gtest_discover_tests(${NAME}Tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
 				WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" PROPERTIES LABELS ${NAME})
 		endif()
